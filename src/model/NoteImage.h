@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/store/Record.h"
+
+#include <optional>
+
+class NoteImage : public Record
+{
+    Q_OBJECT
+    Q_PROPERTY(QUuid id READ id WRITE setId NOTIFY idChanged)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(QString localPath READ localPath WRITE setLocalPath NOTIFY localPathChanged)
+    Q_PROPERTY(qint64 width READ width WRITE setWidth NOTIFY widthChanged)
+    Q_PROPERTY(qint64 height READ height WRITE setHeight NOTIFY heightChanged)
+    Q_PROPERTY(qint64 fileSize READ fileSize WRITE setFileSize NOTIFY fileSizeChanged)
+    Q_PROPERTY(Date createdAt READ createdAt WRITE setCreatedAt NOTIFY createdAtChanged)
+
+public:
+    // Persisted properties in declaration order (the stored schema order).
+    enum Property { Id, FileName, LocalPath, Width, Height, FileSize, CreatedAt };
+
+    static EntityDescription &entityDescription();
+
+    // A new record in no context describing an image file under NoteImages.
+    NoteImage(const QString &fileName, const QString &localPath, qint64 width, qint64 height, qint64 fileSize);
+
+    QUuid id() const { return get<QUuid>(Id); }
+    void setId(const QUuid &value) { set(Id, value); }
+    QString fileName() const { return get<QString>(FileName); }
+    void setFileName(const QString &value) { set(FileName, value); }
+    QString localPath() const { return get<QString>(LocalPath); }
+    void setLocalPath(const QString &value) { set(LocalPath, value); }
+    qint64 width() const { return get<qint64>(Width); }
+    void setWidth(qint64 value) { set(Width, value); }
+    qint64 height() const { return get<qint64>(Height); }
+    void setHeight(qint64 value) { set(Height, value); }
+    qint64 fileSize() const { return get<qint64>(FileSize); }
+    void setFileSize(qint64 value) { set(FileSize, value); }
+    Date createdAt() const { return get<Date>(CreatedAt); }
+    void setCreatedAt(const Date &value) { set(CreatedAt, value); }
+
+Q_SIGNALS:
+    void idChanged();
+    void fileNameChanged();
+    void localPathChanged();
+    void widthChanged();
+    void heightChanged();
+    void fileSizeChanged();
+    void createdAtChanged();
+
+private:
+    explicit NoteImage(LoadingTag);
+};

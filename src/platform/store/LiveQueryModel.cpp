@@ -1,0 +1,139 @@
+#include "LiveQueryModel.h"
+
+#include "ModelContext.h"
+
+#include <algorithm>
+
+LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter,
+                               LessThan lessThan, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_context(context)
+    , m_entity(entity)
+    , m_filter(std::move(filter))
+    , m_lessThan(std::move(lessThan))
+{
+    connect(context, &ModelContext::recordInserted, this, &LiveQueryModel::onInserted);
+    connect(context, &ModelContext::recordRemoved, this, &LiveQueryModel::onRemoved);
+    connect(context, &ModelContext::recordChanged, this, [this](Record *record, int) { onChanged(record); });
+    refetch();
+}
+
+int LiveQueryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+QVariant LiveQueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_records.size())
+        return {};
+    Record *record = m_records.at(index.row());
+    if (role == RecordRole)
+        return QVariant::fromValue<QObject *>(record);
+    return m_dataFunction ? m_dataFunction(record, role) : QVariant();
+}
+
+QHash<int, QByteArray> LiveQueryModel::roleNames() const
+{
+    return {{RecordRole, "record"}};
+}
+
+int LiveQueryModel::rowOf(const Record *record) const
+{
+    return int(m_records.indexOf(const_cast<Record *>(record)));
+}
+
+void LiveQueryModel::setFilter(Filter filter)
+{
+    m_filter = std::move(filter);
+    refetch();
+}
+
+void LiveQueryModel::setLessThan(LessThan lessThan)
+{
+    m_lessThan = std::move(lessThan);
+    refetch();
+}
+
+void LiveQueryModel::refetch()
+{
+    beginResetModel();
+    m_records.clear();
+    if (m_context) {
+        for (Record *r : m_context->fetchAll(m_entity)) {
+            if (!m_filter || m_filter(r))
+                m_records.append(r);
+        }
+        if (m_lessThan)
+            std::stable_sort(m_records.begin(), m_records.end(), m_lessThan);
+    }
+    endResetModel();
+}
+
+int LiveQueryModel::insertionRow(const Record *record) const
+{
+    if (!m_lessThan)
+        return int(m_records.size());
+    const auto it = std::upper_bound(m_records.cbegin(), m_records.cend(), record, m_lessThan);
+    return int(it - m_records.cbegin());
+}
+
+void LiveQueryModel::onInserted(Record *record)
+{
+    if (&record->entity() != &m_entity || (m_filter && !m_filter(record)) || m_records.contains(record))
+        return;
+    const int row = insertionRow(record);
+    beginInsertRows({}, row, row);
+    m_records.insert(row, record);
+    endInsertRows();
+}
+
+void LiveQueryModel::onRemoved(Record *record)
+{
+    const int row = rowOf(record);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_records.removeAt(row);
+    endRemoveRows();
+}
+
+void LiveQueryModel::onChanged(Record *record)
+{
+    if (&record->entity() != &m_entity)
+        return;
+    const int row = rowOf(record);
+    const bool belongs = !m_filter || m_filter(record);
+    if (row < 0) {
+        if (belongs)
+            onInserted(record);
+        return;
+    }
+    if (!belongs) {
+        onRemoved(record);
+        return;
+    }
+    const bool inOrder = !m_lessThan
+                         || ((row == 0 || !m_lessThan(record, m_records.at(row - 1)))
+                             && (row + 1 >= m_records.size() || !m_lessThan(m_records.at(row + 1), record)));
+    if (inOrder) {
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+        return;
+    }
+    m_records.removeAt(row);
+    const int target = insertionRow(record);
+    m_records.insert(row, record);
+    // Qt counts the destination before the move: moving down lands one further.
+    const int destination = target > row ? target + 1 : target;
+    if (destination == row || destination == row + 1) {
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+        return;
+    }
+    beginMoveRows({}, row, row, {}, destination);
+    m_records.move(row, target);
+    endMoveRows();
+    const QModelIndex moved = index(target);
+    emit dataChanged(moved, moved);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "FetchDescriptor.h"
+#include "Record.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <functional>
+
+class ModelContext;
+
+// A fetch that stays current: rows follow inserts (saved or not), deletes and
+// writes to any property of the class, re-checking the filter and the sort
+// position of the changed record only.
+class LiveQueryModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles { RecordRole = Qt::UserRole + 1 };
+
+    using Filter = std::function<bool(const Record *)>;
+    using LessThan = std::function<bool(const Record *, const Record *)>;
+    using DataFunction = std::function<QVariant(const Record *, int role)>;
+
+    LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter, LessThan lessThan,
+                   QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Record *recordAt(int row) const { return m_records.value(row); }
+    int rowOf(const Record *record) const;
+    const QList<Record *> &records() const { return m_records; }
+
+    // Answers the roles other than RecordRole (display text, icons, ...).
+    void setDataFunction(DataFunction function) { m_dataFunction = std::move(function); }
+
+    // Replaces the filter or the order and refetches.
+    void setFilter(Filter filter);
+    void setLessThan(LessThan lessThan);
+
+private:
+    void refetch();
+    void onInserted(Record *record);
+    void onRemoved(Record *record);
+    void onChanged(Record *record);
+    int insertionRow(const Record *record) const;
+
+    QPointer<ModelContext> m_context;
+    const EntityDescription &m_entity;
+    Filter m_filter;
+    LessThan m_lessThan;
+    DataFunction m_dataFunction;
+    QList<Record *> m_records;
+};
+
+// Typed front of LiveQueryModel for one model class.
+template<class T> class LiveQuery : public LiveQueryModel
+{
+public:
+    LiveQuery(ModelContext *context, FetchDescriptor<T> descriptor, QObject *parent = nullptr)
+        : LiveQueryModel(context, T::entityDescription(), filterOf(descriptor), lessThanOf(descriptor), parent)
+    {
+    }
+
+    T *at(int row) const { return static_cast<T *>(recordAt(row)); }
+    void setDescriptor(FetchDescriptor<T> descriptor)
+    {
+        setFilter(filterOf(descriptor));
+        setLessThan(lessThanOf(descriptor));
+    }
+
+private:
+    static Filter filterOf(const FetchDescriptor<T> &d)
+    {
+        if (!d.predicate)
+            return {};
+        return [p = d.predicate](const Record *r) { return p(static_cast<const T *>(r)); };
+    }
+    static LessThan lessThanOf(const FetchDescriptor<T> &d)
+    {
+        if (d.sortBy.isEmpty())
+            return {};
+        return [d](const Record *a, const Record *b) {
+            return d.lessThan(static_cast<const T *>(a), static_cast<const T *>(b));
+        };
+    }
+};

@@ -1,0 +1,310 @@
+#include "ModelContext.h"
+
+#include "StoreDatabase.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+#include <SQLiteCpp/Exception.h>
+
+ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *parent)
+    : QObject(parent), m_database(database), m_allowsSave(allowsSave)
+{
+    Q_ASSERT(database);
+    if (QCoreApplication::instance()) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_autosaveEnabled && hasChanges())
+                autosave();
+        });
+    }
+}
+
+ModelContext::~ModelContext() = default;
+
+const EntityDescription *ModelContext::entityNamed(QByteArrayView name) const
+{
+    return m_database->schema().entity(name);
+}
+
+void ModelContext::setAutosaveEnabled(bool enabled)
+{
+    m_autosaveEnabled = enabled;
+    if (enabled && hasChanges())
+        scheduleAutosave();
+}
+
+bool ModelContext::hasChanges() const
+{
+    return !m_inserted.isEmpty() || !m_dirty.isEmpty() || !m_deleted.isEmpty();
+}
+
+void ModelContext::adopt(Record *record)
+{
+    record->m_context = this;
+    record->setParent(this);
+}
+
+void ModelContext::insert(Record *record)
+{
+    Q_ASSERT(record && QThread::currentThread() == thread());
+    if (record->m_context == this || record->m_deleted)
+        return;
+    Q_ASSERT_X(!record->m_context, "ModelContext::insert", "a record belongs to one context");
+    adopt(record);
+    state(record->entity()).live.append(record);
+    m_inserted.append(record);
+    emit recordInserted(record);
+    scheduleAutosave();
+
+    // Records reachable through the new record's relationships come along.
+    if (record->m_relations) {
+        for (const QList<Record *> &list : std::as_const(record->m_relations->toMany)) {
+            for (Record *child : list) {
+                if (!child->m_context)
+                    insert(child);
+            }
+        }
+        for (Record *target : std::as_const(record->m_relations->toOne)) {
+            if (target && !target->m_context)
+                insert(target);
+        }
+    }
+}
+
+void ModelContext::remove(Record *record)
+{
+    Q_ASSERT(record && QThread::currentThread() == thread());
+    if (record->m_context != this || record->m_deleted)
+        return;
+    const EntityDescription &entity = record->entity();
+
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        const PropertyDescription &p = entity.property(i);
+        if (p.kind != PropertyKind::ToMany)
+            continue;
+        const QList<Record *> children = record->toMany(i);
+        for (Record *child : children) {
+            if (p.deleteRule == DeleteRule::Cascade) {
+                remove(child);
+            } else {
+                child->m_owner = nullptr;
+                child->m_ownerPk = 0;
+                child->m_ownerDirty = true;
+                markDirty(child);
+            }
+        }
+    }
+    record->detachFromOwner();
+    nullifyLinksTo(record);
+
+    record->m_deleted = true;
+    state(entity).live.removeOne(record);
+    m_dirty.remove(record);
+    if (record->m_pk == 0)
+        m_inserted.removeOne(record);
+    else
+        m_deleted.append(record);
+    emit recordRemoved(record);
+    scheduleAutosave();
+}
+
+// No to-one link may keep pointing at a deleted record.
+void ModelContext::nullifyLinksTo(Record *record)
+{
+    for (const EntityDescription *entity : m_database->schema().entities()) {
+        for (int i = 0; i < entity->propertyCount(); ++i) {
+            const PropertyDescription &p = entity->property(i);
+            if (p.kind != PropertyKind::ToOne || p.target != record->entity().name())
+                continue;
+            for (Record *candidate : fetchAll(*entity)) {
+                if (candidate->toOne(i) == record)
+                    candidate->setToOne(i, nullptr);
+            }
+        }
+    }
+}
+
+bool ModelContext::save(StoreError *error)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!hasChanges())
+        return true;
+    if (!m_allowsSave) {
+        if (error)
+            *error = StoreError{StoreError::Kind::ReadOnly, m_database->path(),
+                                QStringLiteral("This store is open read-only; changes cannot be saved.")};
+        return false;
+    }
+
+    QList<Record *> newlyStored;
+    try {
+        m_database->begin();
+        QList<Record *> incompleteLinks;
+        for (Record *r : std::as_const(m_inserted)) {
+            const bool complete = m_database->insert(r);
+            newlyStored.append(r);
+            if (!complete)
+                incompleteLinks.append(r);
+        }
+        for (Record *r : std::as_const(incompleteLinks))
+            m_database->updateLinks(r);
+        // Pending inserts are never in m_dirty: their whole row was written above.
+        for (Record *r : std::as_const(m_dirty))
+            m_database->update(r, r->m_dirtyMask, r->m_ownerDirty);
+        for (Record *r : std::as_const(m_deleted))
+            m_database->remove(r->entity(), r->m_pk);
+        m_database->commit();
+    } catch (const std::exception &e) {
+        m_database->rollback();
+        for (Record *r : std::as_const(newlyStored))
+            r->m_pk = 0;
+        const QString message = QStringLiteral("The changes could not be saved: %1").arg(QString::fromUtf8(e.what()));
+        if (error)
+            *error = StoreError{StoreError::Kind::SaveFailed, m_database->path(), message};
+        return false;
+    }
+
+    for (Record *r : std::as_const(newlyStored)) {
+        state(r->entity()).byRowId.insert(r->m_pk, r);
+        // Children appended before their owner had a row now know its id.
+        if (r->m_relations) {
+            for (const QList<Record *> &list : std::as_const(r->m_relations->toMany)) {
+                for (Record *child : list)
+                    child->m_ownerPk = r->m_pk;
+            }
+        }
+    }
+    for (Record *r : std::as_const(m_inserted)) {
+        r->m_dirtyMask = 0;
+        r->m_ownerDirty = false;
+    }
+    for (Record *r : std::as_const(m_dirty)) {
+        r->m_dirtyMask = 0;
+        r->m_ownerDirty = false;
+    }
+    for (Record *r : std::as_const(m_deleted))
+        state(r->entity()).byRowId.remove(r->m_pk);
+    m_inserted.clear();
+    m_dirty.clear();
+    m_deleted.clear();
+    emit didSave();
+    return true;
+}
+
+QList<Record *> ModelContext::fetchAll(const EntityDescription &entity)
+{
+    EntityState &s = state(entity);
+    if (!s.fullyLoaded) {
+        s.fullyLoaded = true;
+        try {
+            m_database->loadAll(entity, [&](qint64 pk, SQLite::Statement &row) {
+                if (!s.byRowId.contains(pk))
+                    materialize(entity, pk, row);
+            });
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "💾 [Store] Reading" << entity.name() << "failed:" << e.what();
+        }
+    }
+    return s.live;
+}
+
+Record *ModelContext::materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row)
+{
+    Record *record = entity.makeForLoading();
+    record->m_pk = pk;
+    m_database->readRow(record, row);
+    record->m_faultMask = entity.lazyMask();
+    record->m_dirtyMask = 0;
+    adopt(record);
+    EntityState &s = state(entity);
+    s.byRowId.insert(pk, record);
+    s.live.append(record);
+    return record;
+}
+
+Record *ModelContext::resolve(const EntityDescription &entity, qint64 pk)
+{
+    EntityState &s = state(entity);
+    if (Record *known = s.byRowId.value(pk))
+        return known->m_deleted ? nullptr : known;
+    if (s.fullyLoaded)
+        return nullptr;
+    Record *found = nullptr;
+    try {
+        m_database->loadOne(entity, pk, [&](qint64 id, SQLite::Statement &row) { found = materialize(entity, id, row); });
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "💾 [Store] Reading" << entity.name() << pk << "failed:" << e.what();
+    }
+    return found;
+}
+
+void ModelContext::faultIn(Record *record, int index)
+{
+    record->m_faultMask &= ~(quint64(1) << index);
+    if (record->m_pk == 0)
+        return;
+    try {
+        record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "💾 [Store] Reading" << record->entity().property(index).name << "failed:" << e.what();
+    }
+}
+
+QList<Record *> ModelContext::loadOwned(Record *owner, int index)
+{
+    const EntityDescription *target = entityNamed(owner->entity().property(index).target);
+    QList<Record *> children;
+    if (!target)
+        return children;
+    try {
+        for (qint64 pk : m_database->ownedRowIds(*target, owner->m_pk)) {
+            Record *child = resolve(*target, pk);
+            // A child moved elsewhere in memory but not yet saved is no longer ours.
+            if (child && (!child->m_ownerDirty || child->m_owner == owner))
+                children.append(child);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "💾 [Store] Reading" << target->name() << "failed:" << e.what();
+    }
+    return children;
+}
+
+void ModelContext::markDirty(Record *record)
+{
+    if (record->m_context != this || record->m_deleted)
+        return;
+    if (record->m_pk != 0)
+        m_dirty.insert(record);
+    scheduleAutosave();
+}
+
+void ModelContext::recordDidChange(Record *record, int index)
+{
+    markDirty(record);
+    emit recordChanged(record, index);
+}
+
+void ModelContext::scheduleAutosave()
+{
+    if (!m_autosaveEnabled || m_autosaveScheduled)
+        return;
+    m_autosaveScheduled = true;
+    QMetaObject::invokeMethod(this, &ModelContext::autosave, Qt::QueuedConnection);
+}
+
+void ModelContext::autosave()
+{
+    m_autosaveScheduled = false;
+    if (!m_autosaveEnabled || !hasChanges())
+        return;
+    StoreError error;
+    if (save(&error)) {
+        m_autosaveFailureReported = false;
+        return;
+    }
+    if (!m_autosaveFailureReported) {
+        m_autosaveFailureReported = true;
+        qWarning().noquote() << "💾 [Store] Autosave failed:" << error.description();
+        emit autosaveFailed(error);
+    }
+}

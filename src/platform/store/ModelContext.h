@@ -1,0 +1,110 @@
+#pragma once
+
+#include "FetchDescriptor.h"
+#include "Record.h"
+#include "StoreError.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <algorithm>
+
+class StoreDatabase;
+namespace SQLite {
+class Statement;
+}
+
+// The one place records are inserted, deleted, fetched and saved. Keeps one
+// object per stored row (an identity map), applies the delete rules, and
+// saves all pending changes in one transaction: a failed save rolls back and
+// keeps the changes pending. With autosave on (the default), pending changes
+// are saved together at the end of the event-loop turn in which they were made.
+class ModelContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ModelContext(StoreDatabase *database, bool allowsSave = true, QObject *parent = nullptr);
+    ~ModelContext() override;
+
+    void insert(Record *record);
+    // Deletes the record and applies the delete rules of its relationships.
+    void remove(Record *record);
+    // Saves every pending change; returns false and fills error when the
+    // database refused them, in which case nothing was written.
+    bool save(StoreError *error = nullptr);
+    bool hasChanges() const;
+
+    bool autosaveEnabled() const { return m_autosaveEnabled; }
+    void setAutosaveEnabled(bool enabled);
+
+    // Every live record of a class: stored ones not deleted, and pending inserts.
+    QList<Record *> fetchAll(const EntityDescription &entity);
+
+    template<class T> QList<T *> fetch(const FetchDescriptor<T> &descriptor = {})
+    {
+        QList<T *> result;
+        for (Record *r : fetchAll(T::entityDescription())) {
+            T *t = static_cast<T *>(r);
+            if (descriptor.matches(t))
+                result.append(t);
+        }
+        if (!descriptor.sortBy.isEmpty()) {
+            std::stable_sort(result.begin(), result.end(),
+                             [&](const T *a, const T *b) { return descriptor.lessThan(a, b); });
+        }
+        if (descriptor.fetchLimit >= 0 && result.size() > descriptor.fetchLimit)
+            result.resize(descriptor.fetchLimit);
+        return result;
+    }
+
+    template<class T> qsizetype fetchCount(const FetchDescriptor<T> &descriptor = {})
+    {
+        const QList<Record *> all = fetchAll(T::entityDescription());
+        return std::count_if(all.cbegin(), all.cend(),
+                             [&](Record *r) { return descriptor.matches(static_cast<T *>(r)); });
+    }
+
+Q_SIGNALS:
+    void recordInserted(Record *record);
+    void recordRemoved(Record *record);
+    void recordChanged(Record *record, int propertyIndex);
+    void didSave();
+    // Once per run of failed autosaves; the changes stay pending and the next
+    // change tries again.
+    void autosaveFailed(const StoreError &error);
+
+private:
+    friend class Record;
+
+    struct EntityState
+    {
+        QHash<qint64, Record *> byRowId;
+        QList<Record *> live;
+        bool fullyLoaded = false;
+    };
+
+    const EntityDescription *entityNamed(QByteArrayView name) const;
+    EntityState &state(const EntityDescription &entity) { return m_states[&entity]; }
+    Record *materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row);
+    Record *resolve(const EntityDescription &entity, qint64 pk);
+    void faultIn(Record *record, int index);
+    QList<Record *> loadOwned(Record *owner, int index);
+    void recordDidChange(Record *record, int index);
+    void markDirty(Record *record);
+    void nullifyLinksTo(Record *record);
+    void scheduleAutosave();
+    void autosave();
+    void adopt(Record *record);
+
+    StoreDatabase *m_database;
+    bool m_allowsSave;
+    bool m_autosaveEnabled = true;
+    bool m_autosaveScheduled = false;
+    bool m_autosaveFailureReported = false;
+    QHash<const EntityDescription *, EntityState> m_states;
+    QList<Record *> m_inserted;
+    QSet<Record *> m_dirty;
+    QList<Record *> m_deleted;
+};

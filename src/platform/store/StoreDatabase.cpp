@@ -1,0 +1,458 @@
+#include "StoreDatabase.h"
+
+#include "Date.h"
+#include "Record.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+const char kMetadataTable[] = "Z_METADATA";
+const char kApplication[] = "Quillet";
+
+QByteArray quoted(const QByteArray &name) { return '"' + name + '"'; }
+
+QByteArray sqlType(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Uuid:
+    case AttributeType::String: return "TEXT";
+    case AttributeType::Date:
+    case AttributeType::Double: return "REAL";
+    case AttributeType::Bool:
+    case AttributeType::Int: return "INTEGER";
+    case AttributeType::Data: return "BLOB";
+    }
+    return "BLOB";
+}
+
+bool hasColumn(const PropertyDescription &p) { return p.kind != PropertyKind::ToMany; }
+
+void bindValue(SQLite::Statement &stmt, int index, AttributeType type, const QVariant &value)
+{
+    if (value.isNull()) {
+        stmt.bind(index);
+        return;
+    }
+    switch (type) {
+    case AttributeType::Uuid:
+        stmt.bind(index, value.toUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+        break;
+    case AttributeType::String: stmt.bind(index, value.toString().toStdString()); break;
+    case AttributeType::Date: stmt.bind(index, value.value<Date>().timeIntervalSinceReferenceDate()); break;
+    case AttributeType::Bool: stmt.bind(index, value.toBool() ? 1 : 0); break;
+    case AttributeType::Int: stmt.bind(index, static_cast<int64_t>(value.toLongLong())); break;
+    case AttributeType::Double: stmt.bind(index, value.toDouble()); break;
+    case AttributeType::Data: {
+        const QByteArray bytes = value.toByteArray();
+        stmt.bind(index, bytes.constData(), int(bytes.size()));
+        break;
+    }
+    }
+}
+
+QVariant readValue(SQLite::Statement &stmt, int index, AttributeType type)
+{
+    const SQLite::Column column = stmt.getColumn(index);
+    if (column.isNull())
+        return {};
+    switch (type) {
+    case AttributeType::Uuid:
+        return QUuid::fromString(QLatin1StringView(column.getText(), column.getBytes()));
+    case AttributeType::String: return QString::fromUtf8(column.getText(), column.getBytes());
+    case AttributeType::Date: return QVariant::fromValue(Date(column.getDouble()));
+    case AttributeType::Bool: return column.getInt64() != 0;
+    case AttributeType::Int: return qint64(column.getInt64());
+    case AttributeType::Double: return column.getDouble();
+    case AttributeType::Data:
+        return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
+    }
+    return {};
+}
+
+StoreError makeError(StoreError::Kind kind, const QString &path, const QString &message)
+{
+    return StoreError{kind, path, message};
+}
+
+bool tableExists(SQLite::Database &db, const char *name)
+{
+    SQLite::Statement q(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?");
+    q.bind(1, name);
+    return q.executeStep() && q.getColumn(0).getInt() > 0;
+}
+
+// Reads the file without writing to it. Returns whether it holds no tables
+// (a new store), or fills error.
+bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, StoreError *error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement count(db, "SELECT count(*) FROM sqlite_master");
+        count.executeStep();
+        if (count.getColumn(0).getInt() == 0) {
+            *isEmpty = true;
+            return true;
+        }
+        *isEmpty = false;
+        if (!tableExists(db, kMetadataTable)) {
+            *error = makeError(StoreError::Kind::NotAStore, path,
+                               QStringLiteral("The file “%1” is not a Quillet store.").arg(shown));
+            return false;
+        }
+        SQLite::Statement meta(db, "SELECT value FROM Z_METADATA WHERE key='schemaVersion'");
+        const QVersionNumber stored = meta.executeStep()
+                                          ? QVersionNumber::fromString(QString::fromUtf8(meta.getColumn(0).getText()))
+                                          : QVersionNumber();
+        if (stored.isNull()) {
+            *error = makeError(StoreError::Kind::NotAStore, path,
+                               QStringLiteral("The file “%1” is not a Quillet store.").arg(shown));
+            return false;
+        }
+        if (QVersionNumber::compare(stored, schema.version()) > 0) {
+            *error = makeError(StoreError::Kind::NewerVersion, path,
+                               QStringLiteral("The store “%1” was written by a newer version of Quillet (schema %2); "
+                                              "this version reads schema %3. The file was left untouched.")
+                                   .arg(shown, stored.toString(), schema.version().toString()));
+            return false;
+        }
+        for (const EntityDescription *entity : schema.entities()) {
+            if (!tableExists(db, entity->name().constData())) {
+                *error = makeError(StoreError::Kind::Corrupt, path,
+                                   QStringLiteral("The store “%1” is damaged: the table “%2” is missing.")
+                                       .arg(shown, QString::fromUtf8(entity->name())));
+                return false;
+            }
+        }
+        return true;
+    } catch (const SQLite::Exception &e) {
+        const int code = e.getErrorCode();
+        if (code == SQLITE_NOTADB) {
+            *error = makeError(StoreError::Kind::NotAStore, path,
+                               QStringLiteral("The file “%1” is not a Quillet store (it is not a database).").arg(shown));
+        } else if (code == SQLITE_CORRUPT) {
+            *error = makeError(StoreError::Kind::Corrupt, path,
+                               QStringLiteral("The store “%1” is damaged: %2").arg(shown, QString::fromUtf8(e.what())));
+        } else {
+            *error = makeError(StoreError::Kind::CannotOpen, path,
+                               QStringLiteral("The store “%1” could not be opened: %2").arg(shown, QString::fromUtf8(e.what())));
+        }
+        return false;
+    }
+}
+
+bool createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+StoreDatabase::StoreDatabase(const Schema &schema, QString path)
+    : m_schema(schema), m_path(std::move(path))
+{
+}
+
+StoreDatabase::~StoreDatabase()
+{
+    m_statements.clear();
+}
+
+std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const QString &path, StoreError *error)
+{
+    const bool inMemory = path.isEmpty();
+    bool isNew = inMemory;
+    if (!inMemory) {
+        const QFileInfo info(path);
+        if (!AppPaths::ensurePrivateFolder(info.absolutePath())) {
+            *error = makeError(StoreError::Kind::CannotOpen, path,
+                               QStringLiteral("The folder “%1” could not be created.").arg(info.absolutePath()));
+            return nullptr;
+        }
+        if (!info.exists()) {
+            if (!createPrivateFile(path)) {
+                *error = makeError(StoreError::Kind::CannotOpen, path,
+                                   QStringLiteral("The store “%1” could not be created: %2")
+                                       .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(errno))));
+                return nullptr;
+            }
+            isNew = true;
+        } else if (!inspectExisting(schema, path, &isNew, error)) {
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<StoreDatabase> store(new StoreDatabase(schema, path));
+    try {
+        store->m_db = std::make_unique<SQLite::Database>(inMemory ? std::string(":memory:") : path.toStdString(),
+                                                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        store->m_db->exec("PRAGMA journal_mode=WAL");
+        store->m_db->exec("PRAGMA synchronous=FULL");
+        store->m_db->exec("PRAGMA foreign_keys=OFF");
+        if (isNew)
+            store->createTables();
+    } catch (const SQLite::Exception &e) {
+        *error = makeError(StoreError::Kind::CannotOpen, path,
+                           QStringLiteral("The store “%1” could not be opened: %2")
+                               .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
+        return nullptr;
+    }
+    return store;
+}
+
+void StoreDatabase::createTables()
+{
+    SQLite::Transaction transaction(*m_db);
+    m_db->exec("CREATE TABLE Z_METADATA (key TEXT PRIMARY KEY, value TEXT)");
+    SQLite::Statement meta(*m_db, "INSERT INTO Z_METADATA (key, value) VALUES (?, ?)");
+    const std::pair<const char *, std::string> rows[] = {
+        {"application", kApplication},
+        {"schemaVersion", m_schema.version().toString().toStdString()},
+    };
+    for (const auto &[key, value] : rows) {
+        meta.bind(1, key);
+        meta.bind(2, value);
+        meta.exec();
+        meta.reset();
+    }
+    for (const EntityDescription *entity : m_schema.entities()) {
+        QByteArray sql = "CREATE TABLE " + quoted(entity->name()) + " (_pk INTEGER PRIMARY KEY";
+        if (entity->owner())
+            sql += ", _owner INTEGER";
+        for (const PropertyDescription &p : entity->properties()) {
+            if (hasColumn(p))
+                sql += ", " + quoted(p.name) + ' ' + (p.kind == PropertyKind::ToOne ? "INTEGER" : sqlType(p.type));
+        }
+        sql += ')';
+        m_db->exec(sql.constData());
+        if (entity->owner())
+            m_db->exec(("CREATE INDEX " + entity->name() + "_owner ON " + quoted(entity->name()) + " (_owner)").constData());
+    }
+    transaction.commit();
+}
+
+SQLite::Statement &StoreDatabase::cached(const QByteArray &key, const std::function<QByteArray()> &sql)
+{
+    auto it = m_statements.find(key);
+    if (it == m_statements.end())
+        it = m_statements.insert(key, std::make_shared<SQLite::Statement>(*m_db, sql().constData()));
+    SQLite::Statement &stmt = **it;
+    stmt.reset();
+    stmt.clearBindings();
+    return stmt;
+}
+
+QByteArray StoreDatabase::selectColumns(const EntityDescription &entity) const
+{
+    QByteArray columns = "_pk";
+    if (entity.owner())
+        columns += ", _owner";
+    for (const PropertyDescription &p : entity.properties()) {
+        if (hasColumn(p) && !p.lazy)
+            columns += ", " + quoted(p.name);
+    }
+    return columns;
+}
+
+void StoreDatabase::loadAll(const EntityDescription &entity, const RowHandler &handler)
+{
+    SQLite::Statement stmt(*m_db, ("SELECT " + selectColumns(entity) + " FROM " + quoted(entity.name())).constData());
+    while (stmt.executeStep())
+        handler(stmt.getColumn(0).getInt64(), stmt);
+}
+
+bool StoreDatabase::loadOne(const EntityDescription &entity, qint64 pk, const RowHandler &handler)
+{
+    SQLite::Statement &stmt = cached("L1:" + entity.name(), [&] {
+        return "SELECT " + selectColumns(entity) + " FROM " + quoted(entity.name()) + " WHERE _pk=?";
+    });
+    stmt.bind(1, static_cast<int64_t>(pk));
+    if (!stmt.executeStep())
+        return false;
+    handler(pk, stmt);
+    stmt.reset();
+    return true;
+}
+
+void StoreDatabase::readRow(Record *record, SQLite::Statement &row) const
+{
+    const EntityDescription &entity = record->entity();
+    int column = 1;
+    if (entity.owner()) {
+        record->m_ownerPk = row.getColumn(column).getInt64();
+        ++column;
+    }
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        const PropertyDescription &p = entity.property(i);
+        if (!hasColumn(p) || p.lazy)
+            continue;
+        if (p.kind == PropertyKind::ToOne) {
+            const qint64 target = row.getColumn(column).getInt64();
+            if (target != 0)
+                record->relations().unresolvedToOne.insert(i, target);
+        } else {
+            record->m_values[i] = readValue(row, column, p.type);
+        }
+        ++column;
+    }
+}
+
+QVariant StoreDatabase::loadLazyValue(const EntityDescription &entity, qint64 pk, int property)
+{
+    const PropertyDescription &p = entity.property(property);
+    SQLite::Statement &stmt = cached("LZ:" + entity.name() + ':' + p.name, [&] {
+        return "SELECT " + quoted(p.name) + " FROM " + quoted(entity.name()) + " WHERE _pk=?";
+    });
+    stmt.bind(1, static_cast<int64_t>(pk));
+    QVariant value;
+    if (stmt.executeStep())
+        value = readValue(stmt, 0, p.type);
+    stmt.reset();
+    return value;
+}
+
+QList<qint64> StoreDatabase::ownedRowIds(const EntityDescription &child, qint64 ownerPk)
+{
+    SQLite::Statement &stmt = cached("OW:" + child.name(), [&] {
+        return "SELECT _pk FROM " + quoted(child.name()) + " WHERE _owner=? ORDER BY _pk";
+    });
+    stmt.bind(1, static_cast<int64_t>(ownerPk));
+    QList<qint64> ids;
+    while (stmt.executeStep())
+        ids.append(stmt.getColumn(0).getInt64());
+    stmt.reset();
+    return ids;
+}
+
+void StoreDatabase::begin() { m_db->exec("BEGIN IMMEDIATE"); }
+
+void StoreDatabase::commit() { m_db->exec("COMMIT"); }
+
+void StoreDatabase::rollback() noexcept
+{
+    if (m_db && !sqlite3_get_autocommit(m_db->getHandle()))
+        sqlite3_exec(m_db->getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool StoreDatabase::insert(Record *record)
+{
+    const EntityDescription &entity = record->entity();
+    SQLite::Statement &stmt = cached("IN:" + entity.name(), [&] {
+        QByteArray columns = "_pk";
+        QByteArray values = "NULL";
+        if (entity.owner()) {
+            columns += ", _owner";
+            values += ", ?";
+        }
+        for (const PropertyDescription &p : entity.properties()) {
+            if (hasColumn(p)) {
+                columns += ", " + quoted(p.name);
+                values += ", ?";
+            }
+        }
+        return "INSERT INTO " + quoted(entity.name()) + " (" + columns + ") VALUES (" + values + ')';
+    });
+    bool complete = true;
+    int index = 1;
+    auto bindLink = [&](Record *target) {
+        if (target && target->m_pk != 0)
+            stmt.bind(index, static_cast<int64_t>(target->m_pk));
+        else
+            stmt.bind(index);
+        if (target && target->m_pk == 0)
+            complete = false;
+        ++index;
+    };
+    if (entity.owner())
+        bindLink(record->owner());
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        const PropertyDescription &p = entity.property(i);
+        if (p.kind == PropertyKind::ToOne)
+            bindLink(record->toOne(i));
+        else if (p.kind == PropertyKind::Attribute)
+            bindValue(stmt, index++, p.type, record->value(i));
+    }
+    stmt.exec();
+    record->m_pk = m_db->getLastInsertRowid();
+    return complete;
+}
+
+void StoreDatabase::updateLinks(Record *record)
+{
+    const EntityDescription &entity = record->entity();
+    quint64 mask = 0;
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        if (entity.property(i).kind == PropertyKind::ToOne)
+            mask |= quint64(1) << i;
+    }
+    update(record, mask, entity.owner() != nullptr);
+}
+
+void StoreDatabase::update(Record *record, quint64 dirtyMask, bool ownerChanged)
+{
+    const EntityDescription &entity = record->entity();
+    quint64 columnMask = 0;
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        if ((dirtyMask & (quint64(1) << i)) && hasColumn(entity.property(i)))
+            columnMask |= quint64(1) << i;
+    }
+    ownerChanged = ownerChanged && entity.owner();
+    if (columnMask == 0 && !ownerChanged)
+        return;
+    const QByteArray key = "UP:" + entity.name() + ':' + QByteArray::number(columnMask) + (ownerChanged ? ":o" : "");
+    SQLite::Statement &stmt = cached(key, [&] {
+        QByteArray sets;
+        if (ownerChanged)
+            sets += "_owner=?";
+        for (int i = 0; i < entity.propertyCount(); ++i) {
+            if (columnMask & (quint64(1) << i))
+                sets += (sets.isEmpty() ? "" : ", ") + quoted(entity.property(i).name) + "=?";
+        }
+        return "UPDATE " + quoted(entity.name()) + " SET " + sets + " WHERE _pk=?";
+    });
+    int index = 1;
+    auto bindLink = [&](Record *target) {
+        if (target && target->m_pk != 0)
+            stmt.bind(index, static_cast<int64_t>(target->m_pk));
+        else
+            stmt.bind(index);
+        ++index;
+    };
+    if (ownerChanged)
+        bindLink(record->owner());
+    for (int i = 0; i < entity.propertyCount(); ++i) {
+        if (!(columnMask & (quint64(1) << i)))
+            continue;
+        const PropertyDescription &p = entity.property(i);
+        if (p.kind == PropertyKind::ToOne)
+            bindLink(record->toOne(i));
+        else
+            bindValue(stmt, index++, p.type, record->value(i));
+    }
+    stmt.bind(index, static_cast<int64_t>(record->m_pk));
+    stmt.exec();
+}
+
+void StoreDatabase::remove(const EntityDescription &entity, qint64 pk)
+{
+    SQLite::Statement &stmt = cached("RM:" + entity.name(), [&] {
+        return "DELETE FROM " + quoted(entity.name()) + " WHERE _pk=?";
+    });
+    stmt.bind(1, static_cast<int64_t>(pk));
+    stmt.exec();
+}

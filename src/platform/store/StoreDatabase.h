@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Schema.h"
+#include "StoreError.h"
+
+#include <QHash>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+
+class Record;
+
+// The SQLite file behind a model container: one table per model class, one
+// column per attribute, the owning record's row id in "_owner" and to-one
+// links as row ids. Throws SQLite::Exception from the write calls; the
+// context turns that into a rolled-back save.
+class StoreDatabase
+{
+public:
+    ~StoreDatabase();
+
+    // Opens or creates the store at path (empty: in memory). A file that is
+    // not a store of this schema, or was written by a newer schema version,
+    // is never written to.
+    static std::unique_ptr<StoreDatabase> open(const Schema &schema, const QString &path, StoreError *error);
+
+    const QString &path() const { return m_path; }
+    const Schema &schema() const { return m_schema; }
+
+    // Reading. Each call hands the row's id and a statement positioned on the row
+    // to fill(), which calls readRow().
+    using RowHandler = std::function<void(qint64 pk, SQLite::Statement &row)>;
+    void loadAll(const EntityDescription &entity, const RowHandler &handler);
+    bool loadOne(const EntityDescription &entity, qint64 pk, const RowHandler &handler);
+    void readRow(Record *record, SQLite::Statement &row) const;
+    QVariant loadLazyValue(const EntityDescription &entity, qint64 pk, int property);
+    QList<qint64> ownedRowIds(const EntityDescription &child, qint64 ownerPk);
+
+    // Writing, inside begin()/commit().
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    // Inserts the record's row; returns false when a link names a record that
+    // has no row yet, to be written by updateLinks() once it has.
+    bool insert(Record *record);
+    void updateLinks(Record *record);
+    void update(Record *record, quint64 dirtyMask, bool ownerChanged);
+    void remove(const EntityDescription &entity, qint64 pk);
+
+private:
+    StoreDatabase(const Schema &schema, QString path);
+    void createTables();
+    SQLite::Statement &cached(const QByteArray &key, const std::function<QByteArray()> &sql);
+    QByteArray selectColumns(const EntityDescription &entity) const;
+
+    const Schema &m_schema;
+    QString m_path;
+    std::unique_ptr<SQLite::Database> m_db;
+    QHash<QByteArray, std::shared_ptr<SQLite::Statement>> m_statements;
+};

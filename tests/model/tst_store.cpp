@@ -1,4 +1,484 @@
-#include <QTest>
-class TestStore2 : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(TestStore2)
+#include "TestStore.h"
+
+#include "model/Attachment.h"
+#include "model/CalendarEvent.h"
+#include "model/ChatMessage.h"
+#include "model/Folder.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
+#include "model/NoteTask.h"
+#include "model/Transcription.h"
+#include "platform/store/LiveQueryModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Runs SQL on the store file through a second connection, the way another
+// process (or a disk fault) would see it.
+bool execOnFile(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+template<class T> qsizetype countOf(ModelContext *context)
+{
+    return context->fetch<T>().size();
+}
+
+} // namespace
+
+class TestStoreBehaviour : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newStoreIsPrivate();
+    void identityIsTheObject();
+    void fetchingTwiceGivesTheSameObjects();
+    void everyWriteNotifiesEvenWhenUnchanged();
+    void valuesSurviveReopen();
+    void lazyContentIsReadAfterReopen();
+    void deletingANoteCascadesToItsEightRecords();
+    void deletingANoteNullifiesEventLinks();
+    void deletingAnEventLeavesItsNote();
+    void deletingAFolderLeavesItsNotes();
+    void movingATaskBetweenNotesIsSaved();
+    void failedSaveRollsBackAndKeepsChangesPending();
+    void autosaveSavesAtTheEndOfTheTurn();
+    void failedAutosaveReportsOnceAndRetries();
+    void unusableFilesAreNeverWritten_data();
+    void unusableFilesAreNeverWritten();
+    void liveQueryFollowsInsertsDeletesAndWrites();
+    void subMillisecondOrderSurvives();
+};
+
+void TestStoreBehaviour::newStoreIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("data/Quillet"));
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), {root + QStringLiteral("/Quillet.store")}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QCOMPARE(modeOf(root), 0700u);
+    QCOMPARE(modeOf(root + QStringLiteral("/Quillet.store")), 0600u);
+}
+
+void TestStoreBehaviour::identityIsTheObject()
+{
+    TestStore store;
+    auto *a = new Note(QStringLiteral("T"), QString(), std::nullopt);
+    auto *b = new Note(QStringLiteral("T"), QString(), std::nullopt);
+    store.context()->insert(a);
+    store.context()->insert(b);
+    QVERIFY(a->id() != b->id());
+    QVERIFY(a != b);
+    b->setId(a->id());
+    QVERIFY(a != b);
+    QCOMPARE(store.context()->fetch<Note>({[&](const Note *n) { return n->id() == a->id(); }}).size(), 2);
+
+    const size_t hashBefore = qHash(a);
+    a->setTitle(QStringLiteral("changed"));
+    a->setContent(QStringLiteral("other"));
+    QCOMPARE(qHash(a), hashBefore);
+}
+
+void TestStoreBehaviour::fetchingTwiceGivesTheSameObjects()
+{
+    TestStore store;
+    for (int i = 0; i < 3; ++i)
+        store.context()->insert(new Note(QString::number(i), QString(), std::nullopt));
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    const QList<Note *> first = store.context()->fetch<Note>();
+    const QList<Note *> second = store.context()->fetch<Note>();
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(first, second);
+}
+
+void TestStoreBehaviour::everyWriteNotifiesEvenWhenUnchanged()
+{
+    TestStore store;
+    auto *note = new Note(QStringLiteral("T"), QStringLiteral("body"), std::nullopt);
+    store.context()->insert(note);
+    QSignalSpy title(note, &Note::titleChanged);
+    QSignalSpy updated(note, &Note::updatedAtChanged);
+    QSignalSpy changed(store.context(), &ModelContext::recordChanged);
+    const Date before = note->updatedAt();
+
+    note->setTitle(QStringLiteral("T"));
+    QCOMPARE(title.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    note->setContent(QStringLiteral("new body"));
+    QCOMPARE(note->updatedAt(), before);
+    QCOMPARE(updated.size(), 0);
+}
+
+void TestStoreBehaviour::valuesSurviveReopen()
+{
+    TestStore store;
+    const QUuid folderId = QUuid::createUuid();
+    auto *note = new Note(QStringLiteral("Plan"), QStringLiteral("- [ ] Call\nñ ✓ 日本"), folderId);
+    note->setIsPinned(true);
+    note->setLockMethod(QStringLiteral("pin"));
+    note->setLockSalt(QByteArray("\x00\x01\xff", 3));
+    store.context()->insert(note);
+    auto *task = new NoteTask(QStringLiteral("Call"), QString(), Date(1000.5), 2);
+    note->appendToTasks(task);
+    auto *folder = new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 3);
+    store.context()->insert(folder);
+    QVERIFY(store.context()->save());
+
+    const QUuid noteId = note->id();
+    const Date created = note->createdAt();
+    QVERIFY(store.reopen());
+    const QList<Note *> notes = store.context()->fetch<Note>();
+    QCOMPARE(notes.size(), 1);
+    Note *loaded = notes.first();
+    QCOMPARE(loaded->id(), noteId);
+    QCOMPARE(loaded->title(), QStringLiteral("Plan"));
+    QCOMPARE(loaded->content(), QStringLiteral("- [ ] Call\nñ ✓ 日本"));
+    QCOMPARE(loaded->createdAt(), created);
+    QCOMPARE(loaded->isPinned(), true);
+    QCOMPARE(loaded->folderId(), std::optional<QUuid>(folderId));
+    QCOMPARE(loaded->isLocked(), false);
+    QCOMPARE(loaded->lockMethod(), std::optional<QString>(QStringLiteral("pin")));
+    QCOMPARE(loaded->lockSalt(), std::optional<QByteArray>(QByteArray("\x00\x01\xff", 3)));
+    QCOMPARE(loaded->encryptedContent(), std::nullopt);
+    QCOMPARE(loaded->tasks().size(), 1);
+    QCOMPARE(loaded->tasks().first()->dueDate(), std::optional<Date>(Date(1000.5)));
+    QCOMPARE(loaded->tasks().first()->position(), 2);
+    const QList<Folder *> folders = store.context()->fetch<Folder>();
+    QCOMPARE(folders.size(), 1);
+    QCOMPARE(folders.first()->sortOrder(), 3);
+    QCOMPARE(folders.first()->parentId(), std::nullopt);
+}
+
+void TestStoreBehaviour::lazyContentIsReadAfterReopen()
+{
+    TestStore store;
+    auto *note = new Note(QStringLiteral("T"), QString(5000, u'x'), std::nullopt);
+    store.context()->insert(note);
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    Note *loaded = store.context()->fetch<Note>().first();
+    QCOMPARE(loaded->content().size(), 5000);
+    loaded->setContent(QStringLiteral("short"));
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(store.context()->fetch<Note>().first()->content(), QStringLiteral("short"));
+}
+
+void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *note = new Note(QStringLiteral("Meeting"), QString(), std::nullopt);
+    ctx->insert(note);
+    note->appendToTasks(new NoteTask(QStringLiteral("a"), QString(), std::nullopt, 0));
+    note->appendToTasks(new NoteTask(QStringLiteral("b"), QString(), std::nullopt, 1));
+    note->appendToAttachments(new Attachment(QStringLiteral("a.pdf"), QStringLiteral("pdf"),
+                                             QStringLiteral("application/pdf"), 10,
+                                             QStringLiteral("Attachments/x.pdf"), AttachmentType::Pdf));
+    note->appendToTranscriptions(new Transcription(TranscriptionSource::Both, QStringLiteral("auto"), std::nullopt, std::nullopt));
+    for (int i = 0; i < 3; ++i)
+        note->appendToChatMessages(new ChatMessage(QStringLiteral("m"), MessageRole::User, std::nullopt));
+    note->appendToImages(new NoteImage(QStringLiteral("i.png"), QStringLiteral("NoteImages/i.png"), 1, 1, 1));
+    auto *other = new Note(QStringLiteral("Other"), QString(), std::nullopt);
+    ctx->insert(other);
+    other->appendToTasks(new NoteTask(QStringLiteral("keep"), QString(), std::nullopt, 0));
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    ctx = store.context();
+
+    Note *loaded = ctx->fetch<Note>({[](const Note *n) { return n->title() == u"Meeting"; }}).first();
+    auto total = [&] {
+        return countOf<NoteTask>(ctx) + countOf<Attachment>(ctx) + countOf<Transcription>(ctx)
+               + countOf<ChatMessage>(ctx) + countOf<NoteImage>(ctx);
+    };
+    QCOMPARE(total(), 9);
+    ctx->remove(loaded);
+    QCOMPARE(total(), 1);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    ctx = store.context();
+    QCOMPARE(total(), 1);
+    QCOMPARE(countOf<Note>(ctx), 1);
+    QCOMPARE(ctx->fetch<Note>().first()->tasks().size(), 1);
+}
+
+void TestStoreBehaviour::deletingANoteNullifiesEventLinks()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *note = new Note(QStringLiteral("Standup"), QString(), std::nullopt);
+    auto *event = new CalendarEvent(QStringLiteral("g1"), QStringLiteral("Standup"), std::nullopt, Date(0), Date(60),
+                                    std::nullopt, std::nullopt);
+    ctx->insert(note);
+    ctx->insert(event);
+    event->setLinkedNote(note);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    ctx = store.context();
+    CalendarEvent *loadedEvent = ctx->fetch<CalendarEvent>().first();
+    QCOMPARE(loadedEvent->linkedNote(), ctx->fetch<Note>().first());
+
+    ctx->remove(ctx->fetch<Note>().first());
+    QCOMPARE(loadedEvent->linkedNote(), nullptr);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(store.context()->fetch<CalendarEvent>().first()->linkedNote(), nullptr);
+}
+
+void TestStoreBehaviour::deletingAnEventLeavesItsNote()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *note = new Note(QStringLiteral("Standup"), QString(), std::nullopt);
+    auto *event = new CalendarEvent(QStringLiteral("g1"), QStringLiteral("Standup"), std::nullopt, Date(0), Date(60),
+                                    std::nullopt, std::nullopt);
+    ctx->insert(event);
+    event->setLinkedNote(note); // inserts the note along with the link
+    QCOMPARE(note->modelContext(), ctx);
+    QVERIFY(ctx->save());
+    ctx->remove(event);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(countOf<Note>(store.context()), 1);
+    QCOMPARE(countOf<CalendarEvent>(store.context()), 0);
+}
+
+void TestStoreBehaviour::deletingAFolderLeavesItsNotes()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *folder = new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 0);
+    ctx->insert(folder);
+    auto *child = new Folder(QStringLiteral("Sub"), QStringLiteral("folder"), QStringLiteral("#007AFF"), folder->id(), 0);
+    ctx->insert(child);
+    auto *note = new Note(QStringLiteral("In work"), QString(), folder->id());
+    ctx->insert(note);
+    QVERIFY(ctx->save());
+    const QUuid folderId = folder->id();
+    ctx->remove(folder);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(store.context()->fetch<Note>().first()->folderId(), std::optional<QUuid>(folderId));
+    QCOMPARE(store.context()->fetch<Folder>().first()->parentId(), std::optional<QUuid>(folderId));
+}
+
+void TestStoreBehaviour::movingATaskBetweenNotesIsSaved()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *a = new Note(QStringLiteral("A"), QString(), std::nullopt);
+    auto *b = new Note(QStringLiteral("B"), QString(), std::nullopt);
+    ctx->insert(a);
+    ctx->insert(b);
+    auto *task = new NoteTask(QStringLiteral("t"), QString(), std::nullopt, 0);
+    a->appendToTasks(task);
+    QVERIFY(ctx->save());
+    b->appendToTasks(task);
+    QCOMPARE(a->tasks().size(), 0);
+    QCOMPARE(b->tasks().size(), 1);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    for (Note *n : store.context()->fetch<Note>())
+        QCOMPARE(n->tasks().size(), n->title() == u"B" ? 1 : 0);
+}
+
+void TestStoreBehaviour::failedSaveRollsBackAndKeepsChangesPending()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *kept = new Note(QStringLiteral("kept"), QStringLiteral("saved text"), std::nullopt);
+    ctx->insert(kept);
+    QVERIFY(ctx->save());
+
+    // Any write to notes fails from now on, as a full disk would make it.
+    QVERIFY(execOnFile(store.path(), "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;"));
+    kept->setContent(QStringLiteral("unsaved text"));
+    auto *fresh = new Note(QStringLiteral("fresh"), QString(), std::nullopt);
+    ctx->insert(fresh);
+    StoreError error;
+    QVERIFY(!ctx->save(&error));
+    QCOMPARE(error.kind, StoreError::Kind::SaveFailed);
+    QVERIFY(error.description().contains(QStringLiteral("injected fault")));
+    QVERIFY(ctx->hasChanges());
+    QCOMPARE(fresh->persistentId(), 0);
+
+    // The update of the first note was part of the same transaction: not written either.
+    QVERIFY(execOnFile(store.path(), "DROP TRIGGER fail_insert;"));
+    QVERIFY2(ctx->save(&error), qPrintable(error.description()));
+    QVERIFY(!ctx->hasChanges());
+    QVERIFY(store.reopen());
+    QCOMPARE(countOf<Note>(store.context()), 2);
+    for (Note *n : store.context()->fetch<Note>()) {
+        if (n->title() == u"kept")
+            QCOMPARE(n->content(), QStringLiteral("unsaved text"));
+    }
+}
+
+void TestStoreBehaviour::autosaveSavesAtTheEndOfTheTurn()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    ctx->setAutosaveEnabled(true);
+    QSignalSpy saved(ctx, &ModelContext::didSave);
+    auto *note = new Note(QStringLiteral("auto"), QString(), std::nullopt);
+    ctx->insert(note);
+    note->setTitle(QStringLiteral("auto 2"));
+    QVERIFY(ctx->hasChanges());
+    QVERIFY(saved.wait(1000));
+    QCOMPARE(saved.size(), 1);
+    QVERIFY(!ctx->hasChanges());
+    QVERIFY(store.reopen());
+    QCOMPARE(store.context()->fetch<Note>().first()->title(), QStringLiteral("auto 2"));
+}
+
+void TestStoreBehaviour::failedAutosaveReportsOnceAndRetries()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    ctx->setAutosaveEnabled(true);
+    QVERIFY(execOnFile(store.path(), "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    QSignalSpy failed(ctx, &ModelContext::autosaveFailed);
+    QSignalSpy saved(ctx, &ModelContext::didSave);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Autosave failed")));
+    ctx->insert(new Note(QStringLiteral("one"), QString(), std::nullopt));
+    QTRY_COMPARE(failed.size(), 1);
+    ctx->insert(new Note(QStringLiteral("two"), QString(), std::nullopt));
+    QTest::qWait(50);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(ctx->hasChanges());
+
+    QVERIFY(execOnFile(store.path(), "DROP TRIGGER fail_insert;"));
+    ctx->insert(new Note(QStringLiteral("three"), QString(), std::nullopt));
+    QTRY_COMPARE(saved.size(), 1);
+    QVERIFY(store.reopen());
+    QCOMPARE(countOf<Note>(store.context()), 3);
+}
+
+void TestStoreBehaviour::unusableFilesAreNeverWritten_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("not a database") << QByteArray("garbage") << int(StoreError::Kind::NotAStore) << QStringLiteral("not a Quillet store");
+    QTest::newRow("another application's database") << QByteArray("other") << int(StoreError::Kind::NotAStore)
+                                                     << QStringLiteral("not a Quillet store");
+    QTest::newRow("newer schema") << QByteArray("newer") << int(StoreError::Kind::NewerVersion) << QStringLiteral("2.0.0");
+    QTest::newRow("missing table") << QByteArray("damaged") << int(StoreError::Kind::Corrupt) << QStringLiteral("NoteImage");
+}
+
+void TestStoreBehaviour::unusableFilesAreNeverWritten()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(int, kind);
+    QFETCH(QString, mentions);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    if (setup == "garbage") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'z'));
+    } else if (setup == "other") {
+        QVERIFY(execOnFile(path, "CREATE TABLE recipes (name TEXT); INSERT INTO recipes VALUES ('soup');"));
+    } else {
+        StoreError error;
+        QVERIFY(ModelContainer::create(QuilletSchema::schema(), {path}, &error));
+        if (setup == "newer")
+            QVERIFY(execOnFile(path, "UPDATE Z_METADATA SET value='2.0.0' WHERE key='schemaVersion';"));
+        else
+            QVERIFY(execOnFile(path, "DROP TABLE NoteImage;"));
+    }
+    const QByteArray before = fileBytes(path);
+
+    StoreError error;
+    QVERIFY(!ModelContainer::create(QuilletSchema::schema(), {path}, &error));
+    QCOMPARE(int(error.kind), kind);
+    QVERIFY2(error.description().contains(path), qPrintable(error.description()));
+    QVERIFY2(error.description().contains(mentions), qPrintable(error.description()));
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")) || fileBytes(path + QStringLiteral("-wal")).isEmpty());
+}
+
+void TestStoreBehaviour::liveQueryFollowsInsertsDeletesAndWrites()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *old = new Note(QStringLiteral("old"), QString(), std::nullopt);
+    old->setUpdatedAt(Date(10));
+    ctx->insert(old);
+    QVERIFY(ctx->save());
+
+    LiveQuery<Note> pinnedFirst(ctx, {[](const Note *n) { return !n->title().startsWith(u'_'); },
+                                      {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse),
+                                       SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}});
+    QSignalSpy moved(&pinnedFirst, &QAbstractItemModel::rowsMoved);
+    QCOMPARE(pinnedFirst.rowCount(), 1);
+
+    auto *newer = new Note(QStringLiteral("newer"), QString(), std::nullopt);
+    newer->setUpdatedAt(Date(20));
+    ctx->insert(newer); // not saved: still listed
+    QCOMPARE(pinnedFirst.rowCount(), 2);
+    QCOMPARE(pinnedFirst.at(0), newer);
+
+    old->setIsPinned(true); // a sort key
+    QCOMPARE(pinnedFirst.at(0), old);
+    QCOMPARE(moved.size(), 1);
+
+    newer->setTitle(QStringLiteral("_hidden")); // the filter
+    QCOMPARE(pinnedFirst.rowCount(), 1);
+    newer->setTitle(QStringLiteral("shown"));
+    QCOMPARE(pinnedFirst.rowCount(), 2);
+    QCOMPARE(pinnedFirst.at(1), newer);
+
+    ctx->remove(old);
+    QCOMPARE(pinnedFirst.rowCount(), 1);
+    QCOMPARE(pinnedFirst.at(0), newer);
+}
+
+void TestStoreBehaviour::subMillisecondOrderSurvives()
+{
+    TestStore store;
+    QList<QUuid> order;
+    for (int i = 0; i < 20; ++i) {
+        auto *n = new Note(QString::number(i), QString(), std::nullopt);
+        n->setUpdatedAt(Date(1000.0 + i * 0.0001)); // 100 µs apart
+        store.context()->insert(n);
+        order.prepend(n->id());
+    }
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    const QList<Note *> sorted =
+        store.context()->fetch<Note>({{}, {SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}});
+    QList<QUuid> ids;
+    for (Note *n : sorted)
+        ids.append(n->id());
+    QCOMPARE(ids, order);
+}
+
+QTEST_GUILESS_MAIN(TestStoreBehaviour)
 #include "tst_store.moc"

@@ -345,6 +345,9 @@ void StoreDatabase::commit() { m_db->exec("COMMIT"); }
 
 void StoreDatabase::rollback() noexcept
 {
+    // A statement that failed mid-step still holds its read snapshot until reset.
+    for (const auto &statement : std::as_const(m_statements))
+        statement->tryReset();
     if (m_db && !sqlite3_get_autocommit(m_db->getHandle()))
         sqlite3_exec(m_db->getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "app/StoreWindow.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
+    Translations::install();
 
     StoreError error;
     std::unique_ptr<ModelContainer> container =

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "platform/locale/PreferredLanguages.h"
+
 
 EntityDescription &AppSettings::entityDescription()
 {
@@ -69,4 +71,54 @@ AppSettings::AppSettings()
     setShowTaskProgress(true);
     setDefaultNoteView(QStringLiteral("editor"));
     setCloudSyncEnabled(false);
+}
+
+bool AppSettings::isGoogleConnected() const
+{
+    return googleAccessToken().has_value() && googleEmail().has_value();
+}
+
+bool AppSettings::isGoogleTokenExpired(const Date &now) const
+{
+    const std::optional<Date> expiry = googleTokenExpiry();
+    return !expiry || *expiry < now;
+}
+
+QString AppSettings::systemDefaultLanguage()
+{
+    struct Row
+    {
+        QString identifier;
+        QString language;
+        QStringList regions;
+    };
+    static const Row table[] = {
+        {"es-ES", "es", {"ES"}},
+        {"es-MX", "es", {"MX", "419"}},
+        {"en-US", "en", {"US"}},
+        {"en-GB", "en", {"GB", "AU", "NZ", "IE"}},
+        {"fr-FR", "fr", {"FR", "CA", "BE", "CH"}},
+        {"de-DE", "de", {"DE", "AT", "CH"}},
+        {"it-IT", "it", {"IT", "CH"}},
+        {"pt-BR", "pt", {"BR"}},
+        {"pt-PT", "pt", {"PT"}},
+        {"zh-CN", "zh", {"CN", "Hans"}},
+        {"ja-JP", "ja", {"JP"}},
+        {"ko-KR", "ko", {"KR"}},
+    };
+    const QStringList preferred = PreferredLanguages::list();
+    const PreferredLanguages::LanguageTag tag =
+        PreferredLanguages::parse(preferred.isEmpty() ? QStringLiteral("en-US") : preferred.first());
+    const QString language = tag.language.isEmpty() ? QStringLiteral("en") : tag.language;
+    if (!tag.region.isEmpty()) {
+        for (const Row &row : table) {
+            if (row.language == language && row.regions.contains(tag.region))
+                return row.identifier;
+        }
+    }
+    for (const Row &row : table) {
+        if (row.language == language)
+            return row.identifier;
+    }
+    return QStringLiteral("en-US");
 }

@@ -102,6 +102,16 @@ public:
     std::optional<QString> syncServerUrl() const { return getOptional<QString>(SyncServerUrl); }
     void setSyncServerUrl(const std::optional<QString> &value) { setOptional(SyncServerUrl, value); }
 
+    // True when an access token and an e-mail address are both present
+    // (empty texts count as present).
+    bool isGoogleConnected() const;
+    // True when there is no expiry, or it lies strictly before now.
+    bool isGoogleTokenExpired(const Date &now = Date::now()) const;
+
+    // The transcription locale that suits the first of the user's preferred
+    // languages: same language and region first, then same language, else "en-US".
+    static QString systemDefaultLanguage();
+
 Q_SIGNALS:
     void idChanged();
     void defaultTranscriptionLanguageChanged();

@@ -1,5 +1,7 @@
 #include "Attachment.h"
 
+#include "platform/DocumentPath.h"
+#include "platform/locale/ByteCountFormatter.h"
 
 EntityDescription &Attachment::entityDescription()
 {
@@ -69,4 +71,31 @@ Attachment::Attachment(const QString &fileName, const QString &fileExtension, co
 AttachmentType Attachment::type() const
 {
     return attachmentTypeFromRawValue(typeRawValue()).value_or(AttachmentType::Other);
+}
+
+QUrl Attachment::fileURL() const
+{
+    return DocumentPath::fileUrl(localPath(), QStringLiteral("Attachments"));
+}
+
+QString Attachment::formattedFileSize() const
+{
+    return ByteCountFormatter::fileStyle(fileSize());
+}
+
+AttachmentType attachmentTypeFromFileExtension(const QString &fileExtension)
+{
+    static const std::pair<AttachmentType, QStringList> kinds[] = {
+        {AttachmentType::Image, {"jpg", "jpeg", "png", "gif", "heic", "webp", "tiff", "bmp"}},
+        {AttachmentType::Pdf, {"pdf"}},
+        {AttachmentType::Document, {"doc", "docx", "txt", "rtf", "pages", "odt", "md"}},
+        {AttachmentType::Audio, {"mp3", "wav", "m4a", "aac", "ogg", "flac"}},
+        {AttachmentType::Video, {"mp4", "mov", "avi", "mkv", "webm"}},
+    };
+    const QString extension = fileExtension.toLower();
+    for (const auto &[type, extensions] : kinds) {
+        if (extensions.contains(extension))
+            return type;
+    }
+    return AttachmentType::Other;
 }

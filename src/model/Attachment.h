@@ -2,6 +2,7 @@
 
 #include "platform/store/Record.h"
 
+#include <QUrl>
 #include <optional>
 
 // The kind of an attached file; stored as its raw value.
@@ -9,6 +10,9 @@ enum class AttachmentType { Image, Pdf, Document, Audio, Video, Other };
 QString rawValue(AttachmentType type);
 // Exact, case-sensitive match of a raw value.
 std::optional<AttachmentType> attachmentTypeFromRawValue(QStringView raw);
+// The kind of a file by its extension (without the dot), in any letter case;
+// other for every extension not listed, the empty one included.
+AttachmentType attachmentTypeFromFileExtension(const QString &fileExtension);
 
 class Attachment : public Record
 {
@@ -57,6 +61,11 @@ public:
 
     // The AttachmentType of typeRawValue; unknown texts read as other.
     AttachmentType type() const;
+    // The copy of the file: localPath under the documents folder. Empty when
+    // localPath does not stay inside "Attachments/"; such a path is never used.
+    QUrl fileURL() const;
+    // fileSize as the desktop shows file sizes ("1.5 MB") in the current locale.
+    QString formattedFileSize() const;
 
 Q_SIGNALS:
     void idChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalendarAttendee.h"
 #include "platform/store/Record.h"
 
 #include <optional>
@@ -61,6 +62,22 @@ public:
     void setLastSyncedAt(const Date &value) { set(LastSyncedAt, value); }
     Note *linkedNote() const;
     void setLinkedNote(Note *record);
+
+    // The participants stored in attendees: the JSON list of participants,
+    // else a JSON list of e-mail addresses; empty for anything else.
+    QList<CalendarAttendee> attendeeList() const;
+    // Stores the participants as JSON in attendees (one change).
+    void setAttendees(const QList<CalendarAttendee> &attendees);
+    // Whether now lies within the event, both ends included.
+    bool isOngoing(const Date &now = Date::now()) const;
+    // "9:00 AM - 10:00 AM": start and end in the current locale's short time style.
+    QString timeRangeText() const;
+    // True when meetingLink is present and not empty (spaces count).
+    bool hasMeetingLink() const;
+    // The Markdown body of a new note for this meeting: date, time, the
+    // participants, the meeting link and the description where there are
+    // any, then a rule, the notes heading and an empty checklist item.
+    QString noteContent() const;
 
 Q_SIGNALS:
     void idChanged();

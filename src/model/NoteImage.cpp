@@ -1,5 +1,12 @@
 #include "NoteImage.h"
 
+#include "platform/AppPaths.h"
+#include "platform/DocumentPath.h"
+#include "platform/ImageSize.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
 
 EntityDescription &NoteImage::entityDescription()
 {
@@ -33,4 +40,90 @@ NoteImage::NoteImage(const QString &fileName, const QString &localPath, qint64 w
     setHeight(height);
     setFileSize(fileSize);
     setCreatedAt(Date::now());
+}
+
+QString description(NoteImageError error)
+{
+    switch (error) {
+    case NoteImageError::InvalidImageData: return QStringLiteral("Los datos de imagen no son válidos");
+    case NoteImageError::UnsupportedFormat: return QStringLiteral("Formato de imagen no soportado");
+    case NoteImageError::SaveFailed: return QStringLiteral("Error al guardar la imagen");
+    }
+    return {};
+}
+
+QString NoteImageSaveError::description() const
+{
+    return imageError ? ::description(*imageError) : fileErrorText;
+}
+
+namespace {
+
+const QString kFolder = QStringLiteral("NoteImages");
+
+// The lower-cased extension of the name when it is an image extension, else "png".
+QString storedExtension(const QString &fileName)
+{
+    static const QStringList imageExtensions = {"jpg", "jpeg", "png", "gif", "heic", "webp", "tiff", "bmp"};
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    return imageExtensions.contains(extension) ? extension : QStringLiteral("png");
+}
+
+void report(NoteImageSaveError *error, NoteImageSaveError value)
+{
+    if (error)
+        *error = std::move(value);
+}
+
+// Writes the bytes through a temporary file renamed into place, so a failed
+// write leaves nothing behind. The file is readable by the user only.
+bool writeFile(const QString &path, const QByteArray &data, QString *errorText)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *errorText = file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size() || !file.commit()) {
+        *errorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QUrl NoteImage::fileURL() const
+{
+    return DocumentPath::fileUrl(localPath(), kFolder);
+}
+
+std::unique_ptr<NoteImage> NoteImage::save(const QByteArray &imageData, const QString &fileExtension,
+                                           NoteImageSaveError *error)
+{
+    const std::optional<QSizeF> size = ImageSize::inPoints(imageData);
+    if (!size) {
+        report(error, {NoteImageError::InvalidImageData, {}});
+        return nullptr;
+    }
+    const QString folder = AppPaths::documentsFolder() + u'/' + kFolder;
+    if (!AppPaths::ensurePrivateFolder(folder)) {
+        const int code = errno;
+        report(error, {std::nullopt, QStringLiteral("%1: %2").arg(folder, qt_error_string(code))});
+        return nullptr;
+    }
+    const QUuid id = QUuid::createUuid();
+    const QString storedName = id.toString(QUuid::WithoutBraces).toUpper() + u'.' + storedExtension(fileExtension);
+    const QString localPath = kFolder + u'/' + storedName;
+    QString errorText;
+    if (!writeFile(folder + u'/' + storedName, imageData, &errorText)) {
+        report(error, {std::nullopt, errorText});
+        return nullptr;
+    }
+    auto image = std::make_unique<NoteImage>(fileExtension, localPath, qint64(size->width()), qint64(size->height()),
+                                             qint64(imageData.size()));
+    image->setId(id);
+    return image;
 }

@@ -2,7 +2,24 @@
 
 #include "platform/store/Record.h"
 
+#include <QUrl>
+#include <memory>
 #include <optional>
+
+// The image layer's own errors, each with its user-facing description.
+enum class NoteImageError { InvalidImageData, UnsupportedFormat, SaveFailed };
+QString description(NoteImageError error);
+
+// Why NoteImage::save failed: one of the image layer's own errors, or a file
+// error (the folder or the file could not be made) with the system's own text.
+struct NoteImageSaveError
+{
+    std::optional<NoteImageError> imageError;   // absent for a file error
+    QString fileErrorText;
+
+    bool isFileError() const { return !imageError; }
+    QString description() const;
+};
 
 class NoteImage : public Record
 {
@@ -38,6 +55,20 @@ public:
     void setFileSize(qint64 value) { set(FileSize, value); }
     Date createdAt() const { return get<Date>(CreatedAt); }
     void setCreatedAt(const Date &value) { set(CreatedAt, value); }
+
+    // The image file: localPath under the documents folder. Empty when
+    // localPath does not stay inside "NoteImages/"; such a path is never used.
+    QUrl fileURL() const;
+
+    // Writes imageData unchanged as a new file "NoteImages/<UUID>.<extension>"
+    // and returns a record describing it, in no context and owned by the
+    // caller; its id is that UUID. fileExtension carries a file name as the
+    // user knows it ("Pasted Image.png"), which becomes the record's fileName;
+    // its extension, lower-cased, names the file when it is an image
+    // extension, else "png". Data that is not a readable image fails with
+    // InvalidImageData and touches nothing on disk.
+    static std::unique_ptr<NoteImage> save(const QByteArray &imageData, const QString &fileExtension,
+                                           NoteImageSaveError *error = nullptr);
 
 Q_SIGNALS:
     void idChanged();

@@ -1,0 +1,105 @@
+#include "ImageSize.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <cmath>
+#include <libheif/heif.h>
+#include <memory>
+
+namespace ImageSize {
+
+namespace {
+
+constexpr double kInchesPerMeter = 0.0254;
+
+// Resolutions are stored in whole dots per metre, rounded from dots per inch.
+// Take the whole number of dots per inch that rounds to the stored value when
+// there is one (2835 is 72 dpi), so that a 72 dpi image keeps its pixel size.
+double dotsPerInch(int dotsPerMeter)
+{
+    const double exact = dotsPerMeter * kInchesPerMeter;
+    const double whole = std::round(exact);
+    return std::abs(whole / kInchesPerMeter - dotsPerMeter) <= 0.5 ? whole : exact;
+}
+
+double points(int pixels, int dotsPerMeter)
+{
+    return dotsPerMeter > 0 ? pixels * 72.0 / dotsPerInch(dotsPerMeter) : double(pixels);
+}
+
+// Whether decoding would pass Qt's allocation limit (a guard against images
+// that claim an enormous size), at four bytes a pixel.
+bool exceedsAllocationLimit(const QSize &size)
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    return limitMegabytes > 0 && qint64(size.width()) * size.height() * 4 > qint64(limitMegabytes) * 1024 * 1024;
+}
+
+// Reads through Qt's image plugins. The image is read into one whose
+// resolution is a marker value: handlers set a resolution only when the file
+// records one, so an untouched marker means none.
+std::optional<QSizeF> readWithQt(const QByteArray &imageData)
+{
+    constexpr int kNoResolution = 1;
+    QBuffer buffer;
+    buffer.setData(imageData);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize announced = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (announced.isValid() && exceedsAllocationLimit(announced))
+        return QSizeF(announced);   // too large to decode here: measured from its header
+    QImage image;
+    const bool marked = announced.isValid() && format != QImage::Format_Invalid;
+    if (marked) {
+        image = QImage(announced, format);
+        image.setDotsPerMeterX(kNoResolution);
+        image.setDotsPerMeterY(kNoResolution);
+    }
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    // Where no marked image could be offered, the handler made its own, with
+    // QImage's default resolution unless the file records one.
+    const int defaultResolution = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    const auto recorded = [&](int dotsPerMeter) {
+        const bool none = dotsPerMeter == kNoResolution || (!marked && dotsPerMeter == defaultResolution);
+        return none ? 0 : dotsPerMeter;
+    };
+    return QSizeF(points(image.width(), recorded(image.dotsPerMeterX())),
+                  points(image.height(), recorded(image.dotsPerMeterY())));
+}
+
+// HEIC and HEIF carry their size in the container; the picture is not decoded.
+std::optional<QSizeF> readWithLibheif(const QByteArray &imageData)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(imageData.constData());
+    if (heif_check_filetype(bytes, int(qMin<qsizetype>(imageData.size(), 64))) != heif_filetype_yes_supported)
+        return std::nullopt;
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes, size_t(imageData.size()), nullptr).code
+        != heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle *handle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
+        return std::nullopt;
+    const QSizeF size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    heif_image_handle_release(handle);
+    if (size.isEmpty())
+        return std::nullopt;
+    return size;
+}
+
+} // namespace
+
+std::optional<QSizeF> inPoints(const QByteArray &imageData)
+{
+    if (imageData.isEmpty())
+        return std::nullopt;
+    if (std::optional<QSizeF> size = readWithLibheif(imageData))
+        return size;
+    return readWithQt(imageData);
+}
+
+} // namespace ImageSize

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSizeF>
+#include <optional>
+
+// The size of an encoded image in points: pixel size × 72 / the resolution
+// the file records, else the pixel size. Reads every format Qt's image
+// plugins read, and HEIC/HEIF through libheif.
+namespace ImageSize {
+
+// Nothing when the data is not an image that can be read.
+std::optional<QSizeF> inPoints(const QByteArray &imageData);
+
+} // namespace ImageSize

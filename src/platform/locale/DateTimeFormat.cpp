@@ -1,0 +1,95 @@
+#include "DateTimeFormat.h"
+
+#include "IcuSupport.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+
+namespace DateTimeFormat {
+
+namespace {
+
+icu::DateFormat::EStyle icuStyle(Style style)
+{
+    switch (style) {
+    case Style::None: return icu::DateFormat::kNone;
+    case Style::Short: return icu::DateFormat::kShort;
+    case Style::Medium: return icu::DateFormat::kMedium;
+    case Style::Long: return icu::DateFormat::kLong;
+    case Style::Full: return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+QString format(icu::DateFormat *formatter, const Date &date)
+{
+    if (!formatter)
+        return {};
+    formatter->adoptTimeZone(IcuSupport::currentTimeZone().release());
+    icu::UnicodeString text;
+    formatter->format(IcuSupport::toUDate(date), text);
+    return IcuSupport::toQString(text);
+}
+
+std::unique_ptr<icu::SimpleDateFormat> fixedFormatter(const QString &pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale posix = IcuSupport::posixLocale();
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(IcuSupport::toUnicode(pattern), posix, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    formatter->adoptCalendar(new icu::GregorianCalendar(IcuSupport::currentTimeZone().release(), posix, status));
+    formatter->setLenient(false);
+    return U_SUCCESS(status) ? std::move(formatter) : nullptr;
+}
+
+} // namespace
+
+QString withSkeleton(const Date &date, const QString &skeleton, const QLocale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale = IcuSupport::locale(locale);
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    if (U_FAILURE(status))
+        return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(IcuSupport::toUnicode(skeleton), status);
+    if (U_FAILURE(status))
+        return {};
+    icu::SimpleDateFormat formatter(pattern, icuLocale, status);
+    return U_SUCCESS(status) ? format(&formatter, date) : QString();
+}
+
+QString withStyles(const Date &date, Style dateStyle, Style timeStyle, const QLocale &locale)
+{
+    std::unique_ptr<icu::DateFormat> formatter(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), IcuSupport::locale(locale)));
+    return format(formatter.get(), date);
+}
+
+QString withFixedPattern(const Date &date, const QString &pattern)
+{
+    const std::unique_ptr<icu::SimpleDateFormat> formatter = fixedFormatter(pattern);
+    if (!formatter)
+        return {};
+    icu::UnicodeString text;
+    formatter->format(IcuSupport::toUDate(date), text);
+    return IcuSupport::toQString(text);
+}
+
+std::optional<Date> parseFixedPattern(const QString &text, const QString &pattern)
+{
+    const std::unique_ptr<icu::SimpleDateFormat> formatter = fixedFormatter(pattern);
+    if (!formatter)
+        return std::nullopt;
+    const icu::UnicodeString input = IcuSupport::toUnicode(text);
+    icu::ParsePosition position(0);
+    const UDate millis = formatter->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return IcuSupport::fromUDate(millis);
+}
+
+} // namespace DateTimeFormat

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+
+// The application's texts are looked up by key with qtTrId("note.new"); the
+// English and Spanish tables are compiled into the application under ":/i18n/".
+namespace Translations {
+
+// Installs the English table, and above it the table of the locale's
+// language when there is one, replacing what an earlier call installed:
+// keys that the locale's table lacks read in English. Needs a
+// QCoreApplication. False when the English table is missing.
+bool install(const QLocale &locale = QLocale());
+
+// The language whose table answers first ("es", "en"); empty before install().
+QString installedLanguage();
+
+} // namespace Translations

@@ -1,3 +1,5 @@
+#include "app/AppState.h"
+#include "app/SingleInstance.h"
 #include "app/StoreWindow.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
@@ -7,23 +9,52 @@
 #include <QMessageBox>
 #include <cstdio>
 
+namespace {
+
+void fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
 
+    // A second launch gives its arguments to the running Quillet and ends here.
+    SingleInstance instance;
+    switch (instance.start(QApplication::arguments().mid(1))) {
+    case SingleInstance::Role::HandedOver:
+        return 0;
+    case SingleInstance::Role::Unresponsive:
+        std::fprintf(stderr, "Quillet is already running but does not answer.\n");
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Standalone:
+        break;
+    }
+
     StoreError error;
     std::unique_ptr<ModelContainer> container =
         ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{AppPaths::storePath()}, &error);
     if (!container) {
-        const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
+        fail(QStringLiteral("Could not create ModelContainer: ") + error.description());
         return 1;
     }
 
+    AppState appState;
+    appState.restoreSidebarSelection(*container->mainContext());
+
     StoreWindow window(container->mainContext());
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     window.show();
     return app.exec();
 }

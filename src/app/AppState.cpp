@@ -88,8 +88,7 @@ Folder *AppState::selectedFolder() const
 
 void AppState::setSelectedFolder(Folder *folder)
 {
-    m_selectedFolder = folder;
-    Q_EMIT selectedFolderChanged();
+    assign(m_selectedFolder, folder, &AppState::selectedFolderChanged);
 }
 
 void AppState::setSidebarSelection(const SidebarItem &item)
@@ -154,14 +153,12 @@ void AppState::restoreSidebarSelection(ModelContext &context)
 
 void AppState::setIsRecordingTranscription(bool value)
 {
-    m_isRecordingTranscription = value;
-    Q_EMIT isRecordingTranscriptionChanged();
+    assign(m_isRecordingTranscription, value, &AppState::isRecordingTranscriptionChanged);
 }
 
 void AppState::setPendingAutoTranscription(bool value)
 {
-    m_pendingAutoTranscription = value;
-    Q_EMIT pendingAutoTranscriptionChanged();
+    assign(m_pendingAutoTranscription, value, &AppState::pendingAutoTranscriptionChanged);
 }
 
 Transcription *AppState::activeTranscription() const
@@ -171,38 +168,32 @@ Transcription *AppState::activeTranscription() const
 
 void AppState::setActiveTranscription(Transcription *transcription)
 {
-    m_activeTranscription = transcription;
-    Q_EMIT activeTranscriptionChanged();
+    assign(m_activeTranscription, transcription, &AppState::activeTranscriptionChanged);
 }
 
 void AppState::setShowSummarizeButton(bool value)
 {
-    m_showSummarizeButton = value;
-    Q_EMIT showSummarizeButtonChanged();
+    assign(m_showSummarizeButton, value, &AppState::showSummarizeButtonChanged);
 }
 
 void AppState::setIsGeneratingSummary(bool value)
 {
-    m_isGeneratingSummary = value;
-    Q_EMIT isGeneratingSummaryChanged();
+    assign(m_isGeneratingSummary, value, &AppState::isGeneratingSummaryChanged);
 }
 
 void AppState::setShowingChat(bool value)
 {
-    m_showingChat = value;
-    Q_EMIT showingChatChanged();
+    assign(m_showingChat, value, &AppState::showingChatChanged);
 }
 
 void AppState::setSearchQuery(const QString &value)
 {
-    m_searchQuery = value;
-    Q_EMIT searchQueryChanged();
+    assign(m_searchQuery, value, &AppState::searchQueryChanged);
 }
 
 void AppState::setIsNoteMaximized(bool value)
 {
-    m_isNoteMaximized = value;
-    Q_EMIT isNoteMaximizedChanged();
+    assign(m_isNoteMaximized, value, &AppState::isNoteMaximizedChanged);
 }
 
 void AppState::toggleNoteMaximized()
@@ -217,8 +208,7 @@ void AppState::maximizeNote()
 
 void AppState::setRecentlyDeletedNoteIds(const QSet<QUuid> &ids)
 {
-    m_recentlyDeletedNoteIds = ids;
-    Q_EMIT recentlyDeletedNoteIdsChanged();
+    assign(m_recentlyDeletedNoteIds, ids, &AppState::recentlyDeletedNoteIdsChanged);
 }
 
 void AppState::insertRecentlyDeletedNoteId(const QUuid &id)
@@ -229,8 +219,7 @@ void AppState::insertRecentlyDeletedNoteId(const QUuid &id)
 
 void AppState::setAttachmentImportProgress(const std::optional<AttachmentImportProgress> &progress)
 {
-    m_attachmentImportProgress = progress;
-    Q_EMIT attachmentImportProgressChanged();
+    assign(m_attachmentImportProgress, progress, &AppState::attachmentImportProgressChanged);
 }
 
 void AppState::updateAttachmentImportProgress(const std::function<void(AttachmentImportProgress &)> &change)
@@ -243,6 +232,5 @@ void AppState::updateAttachmentImportProgress(const std::function<void(Attachmen
 
 void AppState::setCancelAttachmentImportRequested(bool value)
 {
-    m_cancelAttachmentImportRequested = value;
-    Q_EMIT cancelAttachmentImportRequestedChanged();
+    assign(m_cancelAttachmentImportRequested, value, &AppState::cancelAttachmentImportRequestedChanged);
 }

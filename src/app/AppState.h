@@ -170,6 +170,12 @@ Q_SIGNALS:
     void sidebarSelectionChanged();
 
 private:
+    // Stores the value and announces it: every assignment is a change.
+    template<class T, class V> void assign(T &field, const V &value, void (AppState::*changed)())
+    {
+        field = value;
+        Q_EMIT(this->*changed)();
+    }
     void persistSelectedNoteId();
     void persistSidebarSelection();
 

@@ -111,19 +111,19 @@ private Q_SLOTS:
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QSignalSpy received(&first, &SingleInstance::argumentsReceived);
 
-        QLocalSocket intruder;
-        intruder.connectToServer(serverName());
-        QVERIFY(intruder.waitForConnected(2000));
-        intruder.write(QByteArray("\x00\x00\x00\x05{oops", 9));
-        intruder.flush();
-        QTRY_COMPARE(intruder.state(), QLocalSocket::UnconnectedState);
-
-        QLocalSocket huge;
-        huge.connectToServer(serverName());
-        QVERIFY(huge.waitForConnected(2000));
-        huge.write(QByteArray("\x7f\xff\xff\xff", 4));
-        huge.flush();
-        QTRY_COMPARE(huge.state(), QLocalSocket::UnconnectedState);
+        // Each is cut off without an answer.
+        const auto sendRaw = [this](const QByteArray &bytes) {
+            QLocalSocket client;
+            client.connectToServer(serverName());
+            QVERIFY(client.waitForConnected(2000));
+            client.write(bytes);
+            client.flush();
+            QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+            QCOMPARE(client.bytesAvailable(), 0);
+        };
+        sendRaw(QByteArray("\x00\x00\x00\x05{oops", 9)); // not JSON
+        sendRaw(QByteArray("\x00\x00\x00\x04{}  ", 8));  // not a list
+        sendRaw(QByteArray("\x7f\xff\xff\xff", 4));      // far too long
         QCOMPARE(received.count(), 0);
 
         SecondLaunch second(serverName(), {QStringLiteral("ok")});

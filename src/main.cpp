@@ -1,3 +1,4 @@
+#include "app/AnalyticsService.h"
 #include "app/AppState.h"
 #include "app/SingleInstance.h"
 #include "app/StoreWindow.h"
@@ -9,21 +10,12 @@
 #include <QMessageBox>
 #include <cstdio>
 
-namespace {
-
-void fail(const QString &message)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
 
     // A second launch gives its arguments to the running Quillet and ends here.
     SingleInstance instance;
@@ -42,9 +34,18 @@ int main(int argc, char *argv[])
     std::unique_ptr<ModelContainer> container =
         ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{AppPaths::storePath()}, &error);
     if (!container) {
-        fail(QStringLiteral("Could not create ModelContainer: ") + error.description());
+        const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
         return 1;
     }
+
+    AnalyticsService &analytics = AnalyticsService::shared();
+    analytics.initialize();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics, [&analytics] {
+        analytics.endSession();
+        analytics.track(AnalyticsEvent::AppClosed);
+    });
 
     AppState appState;
     appState.restoreSidebarSelection(*container->mainContext());

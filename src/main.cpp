@@ -1,3 +1,6 @@
+#include "app/AnalyticsService.h"
+#include "app/AppState.h"
+#include "app/SingleInstance.h"
 #include "app/StoreWindow.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
@@ -14,6 +17,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
     Translations::install();
+    QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
+
+    // A second launch gives its arguments to the running Quillet and ends here.
+    SingleInstance instance;
+    switch (instance.start(QApplication::arguments().mid(1))) {
+    case SingleInstance::Role::HandedOver:
+        return 0;
+    case SingleInstance::Role::Unresponsive:
+        std::fprintf(stderr, "Quillet is already running but does not answer.\n");
+        return 1;
+    case SingleInstance::Role::Primary:
+    case SingleInstance::Role::Standalone:
+        break;
+    }
 
     StoreError error;
     std::unique_ptr<ModelContainer> container =
@@ -25,7 +42,22 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    AnalyticsService &analytics = AnalyticsService::shared();
+    analytics.initialize();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics, [&analytics] {
+        analytics.endSession();
+        analytics.track(AnalyticsEvent::AppClosed);
+    });
+
+    AppState appState;
+    appState.restoreSidebarSelection(*container->mainContext());
+
     StoreWindow window(container->mainContext());
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     window.show();
     return app.exec();
 }

@@ -1,0 +1,228 @@
+#include "AnalyticsService.h"
+
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+#include "platform/UuidText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QSysInfo>
+#include <QTimeZone>
+
+const QString AnalyticsService::kDistinctIdKey = QStringLiteral("mixpanel_distinct_id");
+
+namespace {
+
+QString orUnknown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("unknown") : text;
+}
+
+// The machine's product name as the firmware gives it ("ThinkPad X1 Carbon
+// Gen 9", "Standard PC (Q35 + ICH9, 2009)"); empty when it cannot be read.
+QString deviceModel()
+{
+    QFile file(QStringLiteral("/sys/class/dmi/id/product_name"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(256)).trimmed();
+}
+
+} // namespace
+
+AnalyticsService &AnalyticsService::shared()
+{
+    static AnalyticsService instance(Preferences::shared());
+    return instance;
+}
+
+AnalyticsService::AnalyticsService(Preferences &preferences, QObject *parent)
+    : QObject(parent), m_preferences(preferences)
+{
+}
+
+void AnalyticsService::initialize()
+{
+    if (m_isInitialized)
+        return;
+    if (m_preferences.contains(kDistinctIdKey))
+        m_distinctId = m_preferences.stringValue(kDistinctIdKey);
+    else
+        storeDistinctId(UuidText::format(QUuid::createUuid()));
+    m_isInitialized = true;
+    setupSuperProperties();
+    track(AnalyticsEvent::AppOpened);
+    startSession();
+    qInfo().noquote() << "📊 [Analytics] Initialized with ID:" << m_distinctId;
+}
+
+void AnalyticsService::setupSuperProperties()
+{
+    m_superProperties = {
+        {QStringLiteral("app_version"), orUnknown(QCoreApplication::applicationVersion())},
+        {QStringLiteral("build_number"), QStringLiteral("unknown")},
+        {QStringLiteral("os_version"), QSysInfo::prettyProductName()},
+        {QStringLiteral("device_model"), deviceModel()},
+        {QStringLiteral("locale"), QLocale::system().name()},
+        {QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())},
+        {QStringLiteral("platform"), QStringLiteral("Linux")},
+    };
+}
+
+void AnalyticsService::storeDistinctId(const QString &id)
+{
+    m_distinctId = id;
+    m_preferences.setValue(kDistinctIdKey, id);
+}
+
+void AnalyticsService::startSession()
+{
+    m_sessionStartTime = QDateTime::currentDateTimeUtc();
+    if (m_isInitialized)
+        track(AnalyticsEvent::SessionStarted);
+}
+
+void AnalyticsService::endSession()
+{
+    if (!m_sessionStartTime)
+        return;
+    const double duration = double(m_sessionStartTime->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
+    if (m_isInitialized)
+        track(AnalyticsEvent::SessionEnded, {{QStringLiteral("duration"), duration}});
+    m_sessionStartTime.reset();
+}
+
+void AnalyticsService::track(AnalyticsEvent event, const QVariantMap &properties)
+{
+    if (!m_isInitialized)
+        return;
+    // The payload takes the identity of the moment it is built, after the
+    // caller's current work.
+    QMetaObject::invokeMethod(
+        this, [this, name = analyticsEventName(event), properties] { prepareEvent(name, properties); },
+        Qt::QueuedConnection);
+}
+
+void AnalyticsService::prepareEvent(const QString &name, const QVariantMap &properties)
+{
+    const QString token = ServiceSettings::shared().value(ServiceSettings::Setting::AnalyticsToken);
+    if (token.isEmpty())
+        return; // analytics is not configured: nothing to do
+    QVariantMap all{{QStringLiteral("token"), token},
+                    {QStringLiteral("distinct_id"), m_distinctId},
+                    {QStringLiteral("time"), QDateTime::currentSecsSinceEpoch()}};
+    all.insert(m_superProperties);
+    all.insert(properties);
+    all.insert(QStringLiteral("$insert_id"), UuidText::format(QUuid::createUuid()));
+    Q_EMIT eventPrepared(name, all);
+}
+
+void AnalyticsService::identify(const QString &userId)
+{
+    if (!m_isInitialized)
+        return;
+    storeDistinctId(userId);
+}
+
+void AnalyticsService::reset()
+{
+    if (!m_isInitialized)
+        return;
+    track(AnalyticsEvent::GoogleDisconnected);
+    storeDistinctId(UuidText::format(QUuid::createUuid()));
+}
+
+void AnalyticsService::trackTranscriptionStarted(const QString &source, const QString &language)
+{
+    track(AnalyticsEvent::TranscriptionStarted,
+          {{QStringLiteral("source"), source}, {QStringLiteral("language"), language}});
+}
+
+void AnalyticsService::trackAttachmentImportStarted(int fileCount)
+{
+    track(AnalyticsEvent::AttachmentImportStarted, {{QStringLiteral("file_count"), fileCount}});
+}
+
+void AnalyticsService::trackAttachmentImportFailed(const QString &fileExtension, const QString &reason)
+{
+    track(AnalyticsEvent::AttachmentImportFailed,
+          {{QStringLiteral("file_extension"), fileExtension.toLower()}, {QStringLiteral("rejection_reason"), reason}});
+}
+
+void AnalyticsService::trackAttachmentImportCancelled(int remainingCount)
+{
+    track(AnalyticsEvent::AttachmentImportCancelled, {{QStringLiteral("remaining_count"), remainingCount}});
+}
+
+void AnalyticsService::trackChatMessageSent(const QString &contextScope, int messageLength)
+{
+    track(AnalyticsEvent::ChatMessageSent,
+          {{QStringLiteral("context_scope"), contextScope}, {QStringLiteral("message_length"), messageLength}});
+}
+
+void AnalyticsService::trackChatResponseReceived(const QString &contextScope, int responseTime, bool hasToolCalls)
+{
+    track(AnalyticsEvent::ChatResponseReceived, {{QStringLiteral("context_scope"), contextScope},
+                                                 {QStringLiteral("response_time"), responseTime},
+                                                 {QStringLiteral("has_tool_calls"), hasToolCalls}});
+}
+
+void AnalyticsService::trackVoiceConversationStarted(bool voiceSilent)
+{
+    track(AnalyticsEvent::VoiceConversationStarted, {{QStringLiteral("voice_silent"), voiceSilent}});
+}
+
+void AnalyticsService::trackVoiceConversationEnded(double duration, int turnCount, bool voiceSilent)
+{
+    track(AnalyticsEvent::VoiceConversationEnded, {{QStringLiteral("turn_count"), turnCount},
+                                                   {QStringLiteral("duration"), duration},
+                                                   {QStringLiteral("voice_silent"), voiceSilent}});
+}
+
+void AnalyticsService::trackVoiceOutputToggled(bool enabled, const QString &source)
+{
+    track(AnalyticsEvent::VoiceOutputToggled,
+          {{QStringLiteral("voice_output_enabled"), enabled}, {QStringLiteral("toggle_source"), source}});
+}
+
+void AnalyticsService::trackNoteCreated(bool fromTranscription, const std::optional<QUuid> &folderId)
+{
+    track(AnalyticsEvent::NoteCreated,
+          {{QStringLiteral("folder_id"), folderId ? UuidText::format(*folderId) : QStringLiteral("none")},
+           {QStringLiteral("from_transcription"), fromTranscription}});
+}
+
+void AnalyticsService::trackNoteDeleted(const QUuid &noteId)
+{
+    track(AnalyticsEvent::NoteDeleted, {{QStringLiteral("note_id"), UuidText::format(noteId)}});
+}
+
+void AnalyticsService::trackNotePinToggled(const QUuid &noteId, bool pinned)
+{
+    track(pinned ? AnalyticsEvent::NotePinned : AnalyticsEvent::NoteUnpinned,
+          {{QStringLiteral("note_id"), UuidText::format(noteId)}});
+}
+
+void AnalyticsService::trackSearch(int queryLength, int resultsCount)
+{
+    track(AnalyticsEvent::SearchPerformed,
+          {{QStringLiteral("query_length"), queryLength}, {QStringLiteral("results_count"), resultsCount}});
+}
+
+void AnalyticsService::trackError(const QString &type, const QString &message, const std::optional<QString> &context)
+{
+    track(AnalyticsEvent::ErrorOccurred, {{QStringLiteral("error_type"), type},
+                                          {QStringLiteral("error_message"), message},
+                                          {QStringLiteral("error_context"), context.value_or(QStringLiteral("unknown"))}});
+}
+
+void AnalyticsService::trackTitleGenerated(bool success)
+{
+    track(AnalyticsEvent::TitleGenerated, {{QStringLiteral("success"), success}});
+}
+
+void AnalyticsService::trackSummaryGenerated(const QString &type, bool success)
+{
+    track(AnalyticsEvent::SummaryGenerated, {{QStringLiteral("summary_type"), type}, {QStringLiteral("success"), success}});
+}

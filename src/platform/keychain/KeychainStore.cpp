@@ -1,0 +1,80 @@
+#include "KeychainStore.h"
+
+#include "SecretServiceKeychainBackend.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringDecoder>
+
+namespace {
+
+QMutex &backendMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<KeychainBackend> &backendSlot()
+{
+    static std::shared_ptr<KeychainBackend> backend;
+    return backend;
+}
+
+std::optional<QString> decodeUtf8(const QByteArray &data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(data);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString KeychainStore::applicationService()
+{
+    return QStringLiteral("com.quillet.app");
+}
+
+KeychainStore::KeychainStore(const QString &service) : m_service(service) {}
+
+std::shared_ptr<KeychainBackend> KeychainStore::backend()
+{
+    QMutexLocker lock(&backendMutex());
+    std::shared_ptr<KeychainBackend> &slot = backendSlot();
+    if (!slot)
+        slot = std::make_shared<SecretServiceKeychainBackend>();
+    return slot;
+}
+
+void KeychainStore::setBackend(std::shared_ptr<KeychainBackend> backend)
+{
+    QMutexLocker lock(&backendMutex());
+    backendSlot() = std::move(backend);
+}
+
+KeychainResult KeychainStore::lookup(const QString &account) const
+{
+    KeychainResult result = backend()->read(m_service, account);
+    if (result.found() && !decodeUtf8(result.data))
+        return {KeychainResult::Status::NotFound, {}};
+    return result;
+}
+
+std::optional<QString> KeychainStore::read(const QString &account) const
+{
+    const KeychainResult result = lookup(account);
+    if (!result.found())
+        return std::nullopt;
+    return decodeUtf8(result.data);
+}
+
+bool KeychainStore::write(const QString &account, const QString &value) const
+{
+    return backend()->write(m_service, account, value.toUtf8());
+}
+
+bool KeychainStore::remove(const QString &account) const
+{
+    return backend()->remove(m_service, account);
+}

@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/SingleInstance.h"
 #include "app/StoreWindow.h"
+#include "google/GoogleTokenStore.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/locale/Translations.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Standalone:
         break;
     }
+
+    GoogleTokenStore::shared().load();
 
     StoreError error;
     std::unique_ptr<ModelContainer> container =

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "google/GoogleTokenStore.h"
+
 #include "platform/locale/PreferredLanguages.h"
 
 
@@ -121,4 +123,26 @@ QString AppSettings::systemDefaultLanguage()
             return row.identifier;
     }
     return QStringLiteral("en-US");
+}
+
+std::optional<QString> AppSettings::googleAccessToken() const
+{
+    return GoogleTokenStore::shared().accessToken();
+}
+
+void AppSettings::setGoogleAccessToken(const std::optional<QString> &value)
+{
+    GoogleTokenStore::shared().setAccessToken(value);
+    notifyWritten(GoogleAccessToken);
+}
+
+std::optional<QString> AppSettings::googleRefreshToken() const
+{
+    return GoogleTokenStore::shared().refreshToken();
+}
+
+void AppSettings::setGoogleRefreshToken(const std::optional<QString> &value)
+{
+    GoogleTokenStore::shared().setRefreshToken(value);
+    notifyWritten(GoogleRefreshToken);
 }

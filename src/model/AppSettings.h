@@ -65,10 +65,12 @@ public:
     void setAudioDetectionSensitivity(double value) { set(AudioDetectionSensitivity, value); }
     bool showTranscriptionNotifications() const { return get<bool>(ShowTranscriptionNotifications); }
     void setShowTranscriptionNotifications(bool value) { set(ShowTranscriptionNotifications, value); }
-    std::optional<QString> googleAccessToken() const { return getOptional<QString>(GoogleAccessToken); }
-    void setGoogleAccessToken(const std::optional<QString> &value) { setOptional(GoogleAccessToken, value); }
-    std::optional<QString> googleRefreshToken() const { return getOptional<QString>(GoogleRefreshToken); }
-    void setGoogleRefreshToken(const std::optional<QString> &value) { setOptional(GoogleRefreshToken, value); }
+    // The two tokens are declared in the schema but kept in the keychain
+    // (GoogleTokenStore); their stored columns stay empty.
+    std::optional<QString> googleAccessToken() const;
+    void setGoogleAccessToken(const std::optional<QString> &value);
+    std::optional<QString> googleRefreshToken() const;
+    void setGoogleRefreshToken(const std::optional<QString> &value);
     std::optional<Date> googleTokenExpiry() const { return getOptional<Date>(GoogleTokenExpiry); }
     void setGoogleTokenExpiry(const std::optional<Date> &value) { setOptional(GoogleTokenExpiry, value); }
     std::optional<QString> googleEmail() const { return getOptional<QString>(GoogleEmail); }

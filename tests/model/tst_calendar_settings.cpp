@@ -8,6 +8,9 @@
 #include "platform/store/ModelContext.h"
 
 #include <QSignalSpy>
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+
 #include <QTest>
 #include <QTimeZone>
 
@@ -37,6 +40,7 @@ class TestCalendarSettings : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
         qputenv("TZ", "Europe/Madrid");
         useLocale(QLocale(QLocale::Spanish, QLocale::Spain));
     }

@@ -11,6 +11,9 @@
 #include "model/Transcription.h"
 #include "platform/store/ModelContext.h"
 
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+
 #include <QTest>
 
 namespace {
@@ -54,6 +57,7 @@ class TestModelRoundTrip : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>()); }
     void everyClassKeepsEveryValue()
     {
         TestStore store;

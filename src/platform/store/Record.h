@@ -52,6 +52,10 @@ protected:
     // A record about to receive a stored row's values.
     Record(const EntityDescription &entity, LoadingTag);
 
+    // For a property whose value lives outside the store: observers are told
+    // of the write, the stored column keeps its (empty) value.
+    void notifyWritten(int index) { didWrite(index); }
+
     template<class T> T get(int index) const { return value(index).template value<T>(); }
     template<class T> std::optional<T> getOptional(int index) const
     {

@@ -1,0 +1,108 @@
+#include "AppUpdater.h"
+
+#include "platform/ServiceSettings.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+AppUpdater &AppUpdater::shared()
+{
+    static AppUpdater instance(ServiceSettings::shared(), QCoreApplication::applicationVersion());
+    return instance;
+}
+
+AppUpdater::AppUpdater(ServiceSettings &settings, const QString &currentVersion, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_currentVersion(QVersionNumber::fromString(currentVersion))
+    , m_network(new QNetworkAccessManager(this))
+{
+    qRegisterMetaType<UpdateCheckResult>();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        checkForUpdates(false);
+        m_timer.start(kCheckIntervalMs);
+    });
+}
+
+bool AppUpdater::isConfigured() const
+{
+    return !m_settings.url(ServiceSettings::Setting::UpdateFeedUrl).isEmpty();
+}
+
+void AppUpdater::start()
+{
+    if (isConfigured())
+        m_timer.start(kFirstCheckDelayMs);
+}
+
+void AppUpdater::checkForUpdates(bool userInitiated)
+{
+    const QUrl feed = m_settings.url(ServiceSettings::Setting::UpdateFeedUrl);
+    if (feed.isEmpty() || isChecking())
+        return;
+    QNetworkRequest request(feed);
+    request.setTransferTimeout(kTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, [this, userInitiated] { replyFinished(userInitiated); });
+}
+
+void AppUpdater::replyFinished(bool userInitiated)
+{
+    QNetworkReply *reply = m_reply;
+    reply->deleteLater();
+    m_reply.clear();
+
+    UpdateCheckResult result;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && (status < 200 || status > 299)) {
+        result.error = QStringLiteral("The update feed answered with status %1.").arg(status);
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.error = reply->errorString();
+    } else {
+        const QByteArray document = reply->read(kMaximumFeedSize + 1);
+        if (document.size() > kMaximumFeedSize)
+            result.error = QStringLiteral("The update feed is too large.");
+        else
+            result = parseFeed(document, m_currentVersion);
+    }
+    result.userInitiated = userInitiated;
+    report(std::move(result));
+}
+
+void AppUpdater::report(UpdateCheckResult result)
+{
+    if (!result.userInitiated) {
+        if (result.outcome != UpdateCheckResult::Outcome::UpdateAvailable || result.version == m_announcedVersion)
+            return;
+    }
+    if (result.outcome == UpdateCheckResult::Outcome::UpdateAvailable)
+        m_announcedVersion = result.version;
+    Q_EMIT checkFinished(result);
+}
+
+UpdateCheckResult AppUpdater::parseFeed(const QByteArray &document, const QVersionNumber &currentVersion)
+{
+    UpdateCheckResult result;
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(document, &parseError);
+    const QJsonObject feed = json.object();
+    const QString version = feed.value(QStringLiteral("version")).toString().trimmed();
+    const QVersionNumber offered = QVersionNumber::fromString(version);
+    if (parseError.error != QJsonParseError::NoError || !json.isObject() || offered.isNull()) {
+        result.error = QStringLiteral("The update feed could not be read.");
+        return result;
+    }
+    result.version = version;
+    result.notes = feed.value(QStringLiteral("notes")).toString();
+    const QUrl page(feed.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+    if (page.isValid() && !page.host().isEmpty() && (page.scheme() == u"https" || page.scheme() == u"http"))
+        result.downloadPage = page;
+    result.outcome = QVersionNumber::compare(offered, currentVersion) > 0 ? UpdateCheckResult::Outcome::UpdateAvailable
+                                                                            : UpdateCheckResult::Outcome::UpToDate;
+    return result;
+}

@@ -1,0 +1,70 @@
+#include "FolderImport.h"
+
+#include "model/Folder.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
+
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+const QString kImportedFolderIcon = QStringLiteral("folder");
+const QString kImportedFolderColor = QStringLiteral("#007AFF");
+} // namespace
+
+FolderImport::FolderImport(ModelContext *context, QObject *parent) : QObject(parent), m_context(context)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &FolderImport::readFinished);
+}
+
+void FolderImport::start(const QString &directory, const std::optional<QUuid> &parentId)
+{
+    Q_ASSERT(!m_running);
+    m_running = true;
+    m_parentId = parentId;
+    m_watcher.setFuture(QtConcurrent::run([directory] { return FolderImportReader::read(directory); }));
+}
+
+void FolderImport::readFinished()
+{
+    m_entries = m_watcher.result();
+    m_folderIds = QList<QUuid>(m_entries.size());
+    insertBatch();
+}
+
+void FolderImport::insertBatch()
+{
+    if (!m_context) {
+        m_running = false;
+        return;
+    }
+    const qsizetype end = std::min(m_next + kBatchSize, m_entries.size());
+    for (; m_next < end; ++m_next) {
+        const FolderImportReader::Entry &entry = m_entries.at(m_next);
+        const std::optional<QUuid> parent =
+            entry.parent < 0 ? m_parentId : std::optional<QUuid>(m_folderIds.at(entry.parent));
+        if (entry.kind == FolderImportReader::Entry::Kind::Folder) {
+            auto *folder = new Folder(entry.name, kImportedFolderIcon, kImportedFolderColor, parent, 0);
+            m_context->insert(folder);
+            m_folderIds[m_next] = folder->id();
+        } else {
+            m_context->insert(new Note(entry.name, entry.content, parent));
+            ++m_noteCount;
+        }
+    }
+    if (m_next < m_entries.size())
+        QTimer::singleShot(0, this, &FolderImport::insertBatch);
+    else
+        finish();
+}
+
+void FolderImport::finish()
+{
+    m_running = false;
+    m_entries.clear();
+    StoreError error;
+    if (m_context->save(&error))
+        Q_EMIT succeeded(m_noteCount);
+    else
+        Q_EMIT failed(error);
+}

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void unusableFilesAreNeverWritten();
     void liveQueryFollowsInsertsDeletesAndWrites();
     void subMillisecondOrderSurvives();
+    void sortKeysApplyInOrderAndStably();
 };
 
 void TestStoreBehaviour::newStoreIsPrivate()
@@ -478,6 +479,40 @@ void TestStoreBehaviour::subMillisecondOrderSurvives()
     for (Note *n : sorted)
         ids.append(n->id());
     QCOMPARE(ids, order);
+}
+
+void TestStoreBehaviour::sortKeysApplyInOrderAndStably()
+{
+    TestStore store;
+    const struct { const char *title; bool pinned; } rows[] = {
+        {"b", false}, {"a10", true}, {"a2", true}, {"B", false}, {"c", true},
+    };
+    for (const auto &row : rows) {
+        auto *n = new Note(QString::fromLatin1(row.title), QString(), std::nullopt);
+        n->setIsPinned(row.pinned);
+        store.context()->insert(n);
+    }
+    auto titles = [](const QList<Note *> &notes) {
+        QStringList out;
+        for (Note *n : notes)
+            out.append(n->title());
+        return out;
+    };
+    // Pinned first, then titles as a person sorts them: numbers by value, case ignored, ties keep their order.
+    const QList<Note *> sorted = store.context()->fetch<Note>(
+        {{}, {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse), SortDescriptor<Note>(&Note::title)}});
+    QCOMPARE(titles(sorted), QStringList({"a2", "a10", "c", "b", "B"}));
+
+    const QList<Note *> byLength = store.context()->fetch<Note>(
+        {{}, {SortDescriptor<Note>([](const Note *a, const Note *b) { return int(a->title().size() - b->title().size()); },
+                                   SortOrder::Reverse)},
+         2});
+    QCOMPARE(titles(byLength), QStringList({"a10", "a2"}));
+
+    LiveQuery<Note> live(store.context(), {{}, {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse),
+                                                SortDescriptor<Note>(&Note::title)}});
+    QCOMPARE(titles(QList<Note *>({live.at(0), live.at(1), live.at(2), live.at(3), live.at(4)})),
+             QStringList({"a2", "a10", "c", "b", "B"}));
 }
 
 QTEST_GUILESS_MAIN(TestStoreBehaviour)

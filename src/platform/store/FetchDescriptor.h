@@ -7,8 +7,12 @@
 #include <QString>
 #include <QUuid>
 #include <compare>
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 enum class SortOrder { Forward, Reverse };
 
@@ -37,14 +41,28 @@ template<class V> int compare(const std::optional<V> &a, const std::optional<V> 
 template<class T> class SortDescriptor
 {
 public:
+    // Compares by positions in a list whose keys were read once up front.
+    using KeyedCompare = std::function<int(qsizetype, qsizetype)>;
+
     template<class V>
     SortDescriptor(V (T::*getter)() const, SortOrder order = SortOrder::Forward)
         : m_compare([getter](const T *a, const T *b) { return StoreCompare::compare((a->*getter)(), (b->*getter)()); })
+        , m_keyed([getter](const QList<T *> &records) -> KeyedCompare {
+            auto keys = std::make_shared<std::vector<std::decay_t<V>>>();
+            keys->reserve(records.size());
+            for (const T *r : records)
+                keys->push_back((r->*getter)());
+            return [keys](qsizetype a, qsizetype b) { return StoreCompare::compare((*keys)[a], (*keys)[b]); };
+        })
         , m_order(order)
     {
     }
     SortDescriptor(std::function<int(const T *, const T *)> compare, SortOrder order = SortOrder::Forward)
-        : m_compare(std::move(compare)), m_order(order)
+        : m_compare(compare)
+        , m_keyed([compare](const QList<T *> &records) -> KeyedCompare {
+            return [compare, records](qsizetype a, qsizetype b) { return compare(records.at(a), records.at(b)); };
+        })
+        , m_order(order)
     {
     }
 
@@ -54,10 +72,47 @@ public:
         return m_order == SortOrder::Forward ? c : -c;
     }
 
+    // Reads this key of every record once; the result compares positions in records.
+    KeyedCompare keyed(const QList<T *> &records) const
+    {
+        KeyedCompare c = m_keyed(records);
+        if (m_order == SortOrder::Forward)
+            return c;
+        return [c](qsizetype a, qsizetype b) { return -c(a, b); };
+    }
+
 private:
     std::function<int(const T *, const T *)> m_compare;
+    std::function<KeyedCompare(const QList<T *> &)> m_keyed;
     SortOrder m_order;
 };
+
+// Stable sort of many records: each key is read once per record instead of
+// once per comparison, and the comparisons run over contiguous keys.
+template<class T> void sortRecords(QList<T *> &records, const QList<SortDescriptor<T>> &sortBy)
+{
+    if (sortBy.isEmpty() || records.size() < 2)
+        return;
+    std::vector<typename SortDescriptor<T>::KeyedCompare> keys;
+    keys.reserve(sortBy.size());
+    for (const SortDescriptor<T> &s : sortBy)
+        keys.push_back(s.keyed(records));
+    std::vector<qsizetype> order(records.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        for (const auto &compare : keys) {
+            const int c = compare(a, b);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    QList<T *> sorted;
+    sorted.reserve(records.size());
+    for (qsizetype i : order)
+        sorted.append(records.at(i));
+    records = std::move(sorted);
+}
 
 // What to fetch: a predicate (none: every record), sort keys in order of
 // precedence and an optional limit.

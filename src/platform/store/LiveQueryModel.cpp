@@ -5,12 +5,13 @@
 #include <algorithm>
 
 LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter,
-                               LessThan lessThan, QObject *parent)
+                               LessThan lessThan, QObject *parent, Sorter sorter)
     : QAbstractListModel(parent)
     , m_context(context)
     , m_entity(entity)
     , m_filter(std::move(filter))
     , m_lessThan(std::move(lessThan))
+    , m_sorter(std::move(sorter))
 {
     connect(context, &ModelContext::recordInserted, this, &LiveQueryModel::onInserted);
     connect(context, &ModelContext::recordRemoved, this, &LiveQueryModel::onRemoved);
@@ -49,9 +50,10 @@ void LiveQueryModel::setFilter(Filter filter)
     refetch();
 }
 
-void LiveQueryModel::setLessThan(LessThan lessThan)
+void LiveQueryModel::setLessThan(LessThan lessThan, Sorter sorter)
 {
     m_lessThan = std::move(lessThan);
+    m_sorter = std::move(sorter);
     refetch();
 }
 
@@ -64,7 +66,9 @@ void LiveQueryModel::refetch()
             if (!m_filter || m_filter(r))
                 m_records.append(r);
         }
-        if (m_lessThan)
+        if (m_sorter)
+            m_sorter(m_records);
+        else if (m_lessThan)
             std::stable_sort(m_records.begin(), m_records.end(), m_lessThan);
     }
     endResetModel();

@@ -22,9 +22,11 @@ public:
     using Filter = std::function<bool(const Record *)>;
     using LessThan = std::function<bool(const Record *, const Record *)>;
     using DataFunction = std::function<QVariant(const Record *, int role)>;
+    // Sorts a whole fetch at once (faster than lessThan alone for large lists).
+    using Sorter = std::function<void(QList<Record *> &)>;
 
     LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter, LessThan lessThan,
-                   QObject *parent = nullptr);
+                   QObject *parent = nullptr, Sorter sorter = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -39,7 +41,7 @@ public:
 
     // Replaces the filter or the order and refetches.
     void setFilter(Filter filter);
-    void setLessThan(LessThan lessThan);
+    void setLessThan(LessThan lessThan, Sorter sorter = {});
 
 private:
     void refetch();
@@ -52,6 +54,7 @@ private:
     const EntityDescription &m_entity;
     Filter m_filter;
     LessThan m_lessThan;
+    Sorter m_sorter;
     DataFunction m_dataFunction;
     QList<Record *> m_records;
 };
@@ -61,7 +64,8 @@ template<class T> class LiveQuery : public LiveQueryModel
 {
 public:
     LiveQuery(ModelContext *context, FetchDescriptor<T> descriptor, QObject *parent = nullptr)
-        : LiveQueryModel(context, T::entityDescription(), filterOf(descriptor), lessThanOf(descriptor), parent)
+        : LiveQueryModel(context, T::entityDescription(), filterOf(descriptor), lessThanOf(descriptor), parent,
+                         sorterOf(descriptor))
     {
     }
 
@@ -69,7 +73,7 @@ public:
     void setDescriptor(FetchDescriptor<T> descriptor)
     {
         setFilter(filterOf(descriptor));
-        setLessThan(lessThanOf(descriptor));
+        setLessThan(lessThanOf(descriptor), sorterOf(descriptor));
     }
 
 private:
@@ -78,6 +82,19 @@ private:
         if (!d.predicate)
             return {};
         return [p = d.predicate](const Record *r) { return p(static_cast<const T *>(r)); };
+    }
+    static Sorter sorterOf(const FetchDescriptor<T> &d)
+    {
+        if (d.sortBy.isEmpty())
+            return {};
+        return [sortBy = d.sortBy](QList<Record *> &records) {
+            QList<T *> typed;
+            typed.reserve(records.size());
+            for (Record *r : records)
+                typed.append(static_cast<T *>(r));
+            sortRecords(typed, sortBy);
+            records = QList<Record *>(typed.cbegin(), typed.cend());
+        };
     }
     static LessThan lessThanOf(const FetchDescriptor<T> &d)
     {

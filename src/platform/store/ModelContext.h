@@ -50,10 +50,7 @@ public:
             if (descriptor.matches(t))
                 result.append(t);
         }
-        if (!descriptor.sortBy.isEmpty()) {
-            std::stable_sort(result.begin(), result.end(),
-                             [&](const T *a, const T *b) { return descriptor.lessThan(a, b); });
-        }
+        sortRecords(result, descriptor.sortBy);
         if (descriptor.fetchLimit >= 0 && result.size() > descriptor.fetchLimit)
             result.resize(descriptor.fetchLimit);
         return result;

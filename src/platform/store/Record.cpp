@@ -32,9 +32,15 @@ Record::Relations &Record::relations() const
 
 QVariant Record::value(int index) const
 {
-    if ((m_faultMask & (quint64(1) << index)) && m_context)
+    return valueRef(index);
+}
+
+void Record::faultIn(int index) const
+{
+    if (m_context)
         m_context->faultIn(const_cast<Record *>(this), index);
-    return m_values.at(index);
+    else
+        m_faultMask &= ~(quint64(1) << index);
 }
 
 void Record::setValue(int index, const QVariant &value)

@@ -56,10 +56,10 @@ protected:
     // of the write, the stored column keeps its (empty) value.
     void notifyWritten(int index) { didWrite(index); }
 
-    template<class T> T get(int index) const { return value(index).template value<T>(); }
+    template<class T> T get(int index) const { return valueRef(index).template value<T>(); }
     template<class T> std::optional<T> getOptional(int index) const
     {
-        const QVariant v = value(index);
+        const QVariant &v = valueRef(index);
         if (v.isNull())
             return std::nullopt;
         return v.template value<T>();
@@ -95,6 +95,13 @@ private:
         QHash<int, qint64> unresolvedToOne;
     };
 
+    const QVariant &valueRef(int index) const
+    {
+        if (m_faultMask & (quint64(1) << index))
+            faultIn(index);
+        return m_values.at(index);
+    }
+    void faultIn(int index) const;
     void applyDeclaredDefaults();
     void didWrite(int index);
     Relations &relations() const;

@@ -1,0 +1,153 @@
+// Reading every task of a large workspace: 5,000 notes holding 50,000 tasks,
+// parsed and laid out as one flat list model, as the all-tasks view does on
+// every change. Goal: under 30 ms.
+#include "model/Note.h"
+#include "navigation/DateUrgency.h"
+#include "navigation/ParsedTask.h"
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kNoteCount = 5000;
+constexpr int kTasksPerNote = 10;
+
+// One row per task, with its note beside it.
+class FlatTaskModel : public QAbstractListModel
+{
+public:
+    enum Role { TitleRole = Qt::UserRole + 1, CompletedRole, PriorityRole, DueDateRole };
+
+    void reset(const std::vector<std::unique_ptr<Note>> &notes)
+    {
+        beginResetModel();
+        m_tasks.clear();
+        m_notes.clear();
+        m_tasks.reserve(qsizetype(notes.size()) * kTasksPerNote);
+        m_notes.reserve(m_tasks.capacity());
+        for (const auto &note : notes) {
+            ParsedTask::parseAppending(note->content(), note->id(), m_tasks);
+            m_notes.insert(m_notes.size(), m_tasks.size() - m_notes.size(), note.get());
+        }
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_tasks.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_tasks.size())
+            return {};
+        const ParsedTask &task = m_tasks.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case TitleRole: return task.title();
+        case CompletedRole: return task.isCompleted();
+        case PriorityRole: return int(task.priority());
+        case DueDateRole: return task.dueDay() ? QVariant(*task.dueDay()) : QVariant();
+        }
+        return {};
+    }
+
+private:
+    QList<ParsedTask> m_tasks;
+    QList<Note *> m_notes;
+};
+
+// A note of about 30 lines: a heading, paragraphs, bullets and ten tasks
+// with a realistic mix of marks, markers and indentation.
+QString noteContent(int n)
+{
+    static const char *const priorities[] = {"high", "medium", "low", "none"};
+    QString content = QStringLiteral("# Project %1\n\nNotes from the weekly meeting about the roadmap and the "
+                                     "next release.\n\n## Actions\n")
+                          .arg(n);
+    for (int t = 0; t < kTasksPerNote; ++t) {
+        const int k = n * kTasksPerNote + t;
+        if (t % 3 == 0)
+            content += QStringLiteral("- A bullet point with some context for the following tasks\n");
+        content += k % 7 == 0 ? QStringLiteral("    ") : QString();
+        content += k % 5 == 0 ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+        content += QStringLiteral("Follow up on item %1 with the team").arg(k);
+        if (k % 3 == 0)
+            content += QStringLiteral(" @p(%1)").arg(QLatin1StringView(priorities[k % 4]));
+        if (k % 2 == 0)
+            content += QStringLiteral(" @due(2025-%1-%2)").arg(1 + k % 12, 2, 10, QChar(u'0')).arg(1 + k % 28, 2, 10, QChar(u'0'));
+        content += u'\n';
+    }
+    content += QStringLiteral("\nA closing paragraph with a few more words.\n\n<!-- TRANSCRIPTIONS -->\n\n"
+                              "Speaker one: we agreed on the dates above.\n");
+    return content;
+}
+
+const std::vector<std::unique_ptr<Note>> &workspace()
+{
+    static const std::vector<std::unique_ptr<Note>> notes = [] {
+        std::vector<std::unique_ptr<Note>> made;
+        made.reserve(kNoteCount);
+        for (int n = 0; n < kNoteCount; ++n)
+            made.push_back(std::make_unique<Note>(QStringLiteral("Project %1").arg(n), noteContent(n), std::nullopt));
+        return made;
+    }();
+    return notes;
+}
+
+void BM_ParseAllTasks(benchmark::State &state)
+{
+    const auto &notes = workspace();
+    qsizetype tasks = 0;
+    for (auto _ : state) {
+        tasks = 0;
+        for (const auto &note : notes)
+            tasks += ParsedTask::parse(note.get()).size();
+        benchmark::DoNotOptimize(tasks);
+    }
+    state.counters["tasks"] = double(tasks);
+}
+BENCHMARK(BM_ParseAllTasks)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAllTasksIntoFlatModel(benchmark::State &state)
+{
+    const auto &notes = workspace();
+    FlatTaskModel model;
+    for (auto _ : state) {
+        model.reset(notes);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["tasks"] = double(model.rowCount());
+}
+BENCHMARK(BM_ParseAllTasksIntoFlatModel)->Unit(benchmark::kMillisecond);
+
+// Rating every due date against today, as the overdue count and the rows do.
+void BM_RateAllDueDates(benchmark::State &state)
+{
+    const auto &notes = workspace();
+    QList<ParsedTask> all;
+    for (const auto &note : notes)
+        all += ParsedTask::parse(note.get());
+    for (auto _ : state) {
+        const DateUrgencyRater rater;
+        int overdue = 0;
+        for (const ParsedTask &task : all)
+            overdue += rater.urgencyOfDay(task.dueDay()) == DateUrgency::Overdue;
+        benchmark::DoNotOptimize(overdue);
+    }
+}
+BENCHMARK(BM_RateAllDueDates)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

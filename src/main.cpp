@@ -1,16 +1,41 @@
 #include "app/AnalyticsService.h"
 #include "app/AppState.h"
 #include "app/SingleInstance.h"
-#include "app/StoreWindow.h"
+#include "app/MainWindow.h"
+#include "app/QuilletApp.h"
 #include "google/GoogleTokenStore.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/locale/Translations.h"
+#include "platform/style/Appearance.h"
 #include "platform/store/ModelContainer.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// With QUILLET_SCREENSHOT=<file.png> the application saves a picture of its
+// main window once it has been painted, and quits.
+void takeScreenshotIfAsked(QuilletApp &quillet)
+{
+    const QString path = qEnvironmentVariable("QUILLET_SCREENSHOT");
+    if (path.isEmpty())
+        return;
+    MainWindow *window = quillet.mainWindow();
+    QObject::connect(window, &MainWindow::firstPainted, window, [&quillet, window, path] {
+        // Leave the layout and the icons a moment to settle.
+        QTimer::singleShot(500, window, [&quillet, window, path] {
+            if (!window->grab().save(path))
+                std::fprintf(stderr, "Could not write the screenshot %s\n", qPrintable(path));
+            quillet.quit();
+        });
+    });
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +43,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
     Translations::install();
+    Appearance::shared().setAppliesPalette(true);
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
 
     // A second launch gives its arguments to the running Quillet and ends here.
@@ -53,14 +79,10 @@ int main(int argc, char *argv[])
     });
 
     AppState appState;
-    appState.restoreSidebarSelection(*container->mainContext());
 
-    StoreWindow window(container->mainContext());
-    QObject::connect(&instance, &SingleInstance::argumentsReceived, &window, [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-    window.show();
+    QuilletApp quillet(container.get(), &appState);
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
+    takeScreenshotIfAsked(quillet);
+    quillet.start(QApplication::arguments().mid(1));
     return app.exec();
 }

@@ -39,5 +39,176 @@
         <source>Zero KB</source>
         <translation>Zero KB</translation>
     </message>
+    <message id="menu.file">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="menu.edit">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="menu.help">
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message id="menubar.newTranscription">
+        <source>New Transcription</source>
+        <translation>New Transcription</translation>
+    </message>
+    <message id="menu.importNotes">
+        <source>Import Notes…</source>
+        <translation>Import Notes…</translation>
+    </message>
+    <message id="menu.importGranola">
+        <source>Import from Granola…</source>
+        <translation>Import from Granola…</translation>
+    </message>
+    <message id="menu.settings">
+        <source>Settings…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message id="menu.quit">
+        <source>Quit Quillet</source>
+        <translation>Quit Quillet</translation>
+    </message>
+    <message id="menu.undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message id="menu.redo">
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message id="menu.cut">
+        <source>Cut</source>
+        <translation>Cut</translation>
+    </message>
+    <message id="menu.copy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="menu.paste">
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+    <message id="menu.selectAll">
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message id="findReplace.menu">
+        <source>Find and Replace…</source>
+        <translation>Find and Replace…</translation>
+    </message>
+    <message id="about.menu.title">
+        <source>About Quillet</source>
+        <translation>About Quillet</translation>
+    </message>
+    <message id="about.version">
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message id="about.credits.prefix">
+        <source>Made with care by </source>
+        <translation>Made with care by </translation>
+    </message>
+    <message id="about.credits.suffix">
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message id="update.menu.check">
+        <source>Check for Updates…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message id="update.available.title">
+        <source>A new version of Quillet is available</source>
+        <translation>A new version of Quillet is available</translation>
+    </message>
+    <message id="update.available.message">
+        <source>Quillet %1 can be downloaded from its web page.</source>
+        <translation>Quillet %1 can be downloaded from its web page.</translation>
+    </message>
+    <message id="update.download">
+        <source>Open Download Page</source>
+        <translation>Open Download Page</translation>
+    </message>
+    <message id="update.later">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message id="update.upToDate.title">
+        <source>Quillet is up to date</source>
+        <translation>Quillet is up to date</translation>
+    </message>
+    <message id="update.upToDate.message">
+        <source>Version %1 is the newest version.</source>
+        <translation>Version %1 is the newest version.</translation>
+    </message>
+    <message id="update.failed.title">
+        <source>Could not check for updates</source>
+        <translation>Could not check for updates</translation>
+    </message>
+    <message id="support.menu.title">
+        <source>Quillet Support</source>
+        <translation>Quillet Support</translation>
+    </message>
+    <message id="search.notes">
+        <source>Search notes</source>
+        <translation>Search notes</translation>
+    </message>
+    <message id="note.selectOrCreate">
+        <source>Select a note or create a new one</source>
+        <translation>Select a note or create a new one</translation>
+    </message>
+    <message id="import.panel.title">
+        <source>Import Notes</source>
+        <translation>Import Notes</translation>
+    </message>
+    <message id="import.panel.message">
+        <source>Choose a folder: its Markdown (.md) and text (.txt) files become notes, and its subfolders become folders.</source>
+        <translation>Choose a folder: its Markdown (.md) and text (.txt) files become notes, and its subfolders become folders.</translation>
+    </message>
+    <message id="import.success.title">
+        <source>Import complete</source>
+        <translation>Import complete</translation>
+    </message>
+    <message id="import.success.message %lld" numerus="yes">
+        <source>%n notes were imported.</source>
+        <translation>
+            <numerusform>%n note was imported.</numerusform>
+            <numerusform>%n notes were imported.</numerusform>
+        </translation>
+    </message>
+    <message id="import.failed.title">
+        <source>The import could not be saved</source>
+        <translation>The import could not be saved</translation>
+    </message>
+    <message id="import.failed.message">
+        <source>The imported notes could not be saved: %1</source>
+        <translation>The imported notes could not be saved: %1</translation>
+    </message>
+    <message id="settings.title">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="settings.general">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="settings.transcription">
+        <source>Transcription</source>
+        <translation>Transcription</translation>
+    </message>
+    <message id="settings.ai">
+        <source>AI</source>
+        <translation>AI</translation>
+    </message>
+    <message id="settings.integrations">
+        <source>Integrations</source>
+        <translation>Integrations</translation>
+    </message>
+    <message id="settings.advanced">
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
 </context>
 </TS>

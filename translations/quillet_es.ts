@@ -39,5 +39,176 @@
         <source>Zero KB</source>
         <translation>Cero KB</translation>
     </message>
+    <message id="menu.file">
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message id="menu.edit">
+        <source>Edit</source>
+        <translation>Edición</translation>
+    </message>
+    <message id="menu.help">
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message id="menubar.newTranscription">
+        <source>New Transcription</source>
+        <translation>Nueva transcripción</translation>
+    </message>
+    <message id="menu.importNotes">
+        <source>Import Notes…</source>
+        <translation>Importar notas…</translation>
+    </message>
+    <message id="menu.importGranola">
+        <source>Import from Granola…</source>
+        <translation>Importar desde Granola…</translation>
+    </message>
+    <message id="menu.settings">
+        <source>Settings…</source>
+        <translation>Ajustes…</translation>
+    </message>
+    <message id="menu.quit">
+        <source>Quit Quillet</source>
+        <translation>Salir de Quillet</translation>
+    </message>
+    <message id="menu.undo">
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message id="menu.redo">
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message id="menu.cut">
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message id="menu.copy">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="menu.paste">
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message id="menu.selectAll">
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message id="findReplace.menu">
+        <source>Find and Replace…</source>
+        <translation>Buscar y reemplazar…</translation>
+    </message>
+    <message id="about.menu.title">
+        <source>About Quillet</source>
+        <translation>Acerca de Quillet</translation>
+    </message>
+    <message id="about.version">
+        <source>Version %1</source>
+        <translation>Versión %1</translation>
+    </message>
+    <message id="about.credits.prefix">
+        <source>Made with care by </source>
+        <translation>Hecho con cariño por </translation>
+    </message>
+    <message id="about.credits.suffix">
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message id="update.menu.check">
+        <source>Check for Updates…</source>
+        <translation>Buscar actualizaciones…</translation>
+    </message>
+    <message id="update.available.title">
+        <source>A new version of Quillet is available</source>
+        <translation>Hay una nueva versión de Quillet</translation>
+    </message>
+    <message id="update.available.message">
+        <source>Quillet %1 can be downloaded from its web page.</source>
+        <translation>Quillet %1 se puede descargar desde su página web.</translation>
+    </message>
+    <message id="update.download">
+        <source>Open Download Page</source>
+        <translation>Abrir la página de descarga</translation>
+    </message>
+    <message id="update.later">
+        <source>Later</source>
+        <translation>Más tarde</translation>
+    </message>
+    <message id="update.upToDate.title">
+        <source>Quillet is up to date</source>
+        <translation>Quillet está actualizado</translation>
+    </message>
+    <message id="update.upToDate.message">
+        <source>Version %1 is the newest version.</source>
+        <translation>La versión %1 es la más reciente.</translation>
+    </message>
+    <message id="update.failed.title">
+        <source>Could not check for updates</source>
+        <translation>No se pudo buscar actualizaciones</translation>
+    </message>
+    <message id="support.menu.title">
+        <source>Quillet Support</source>
+        <translation>Soporte de Quillet</translation>
+    </message>
+    <message id="search.notes">
+        <source>Search notes</source>
+        <translation>Buscar notas</translation>
+    </message>
+    <message id="note.selectOrCreate">
+        <source>Select a note or create a new one</source>
+        <translation>Selecciona una nota o crea una nueva</translation>
+    </message>
+    <message id="import.panel.title">
+        <source>Import Notes</source>
+        <translation>Importar notas</translation>
+    </message>
+    <message id="import.panel.message">
+        <source>Choose a folder: its Markdown (.md) and text (.txt) files become notes, and its subfolders become folders.</source>
+        <translation>Elige una carpeta: sus archivos Markdown (.md) y de texto (.txt) se convierten en notas y sus subcarpetas en carpetas.</translation>
+    </message>
+    <message id="import.success.title">
+        <source>Import complete</source>
+        <translation>Importación completada</translation>
+    </message>
+    <message id="import.success.message %lld" numerus="yes">
+        <source>%n notes were imported.</source>
+        <translation>
+            <numerusform>Se importó %n nota.</numerusform>
+            <numerusform>Se importaron %n notas.</numerusform>
+        </translation>
+    </message>
+    <message id="import.failed.title">
+        <source>The import could not be saved</source>
+        <translation>No se pudo guardar la importación</translation>
+    </message>
+    <message id="import.failed.message">
+        <source>The imported notes could not be saved: %1</source>
+        <translation>No se pudieron guardar las notas importadas: %1</translation>
+    </message>
+    <message id="settings.title">
+        <source>Settings</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message id="settings.general">
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message id="settings.transcription">
+        <source>Transcription</source>
+        <translation>Transcripción</translation>
+    </message>
+    <message id="settings.ai">
+        <source>AI</source>
+        <translation>IA</translation>
+    </message>
+    <message id="settings.integrations">
+        <source>Integrations</source>
+        <translation>Integraciones</translation>
+    </message>
+    <message id="settings.advanced">
+        <source>Advanced</source>
+        <translation>Avanzado</translation>
+    </message>
 </context>
 </TS>

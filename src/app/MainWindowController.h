@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 
 #include <QList>
@@ -13,8 +15,6 @@
 
 class AppSettings;
 class FolderImport;
-class ModelContext;
-class Note;
 class NotificationBus;
 class Record;
 

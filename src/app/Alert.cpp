@@ -1,0 +1,12 @@
+#include "Alert.h"
+
+#include <QMessageBox>
+
+void Alert::present(const Alert &alert, QWidget *parent)
+{
+    QMessageBox box(alert.style == Style::Warning ? QMessageBox::Warning : QMessageBox::Information, alert.title,
+                    alert.title, QMessageBox::NoButton, parent);
+    box.setInformativeText(alert.text);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}

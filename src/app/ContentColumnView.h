@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QStackedWidget;
+
+// The middle column: the note list, or the all-tasks view when the sidebar
+// is on tasks, with a fade at its bottom edge.
+class ContentColumnView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ContentColumnView(QWidget *parent = nullptr);
+
+    bool isTasksView() const { return m_isTasksView; }
+    void setTasksView(bool tasks);
+    QString searchText() const { return m_searchText; }
+    // The window's search text, for the note list.
+    void setSearchText(const QString &text);
+
+    // The view on show: the note list ("noteList") or the tasks view ("tasksView").
+    QWidget *contentView() const;
+
+private:
+    QStackedWidget *m_stack;
+    QWidget *m_noteList;
+    QWidget *m_tasksView;
+    bool m_isTasksView = false;
+    QString m_searchText;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/MainWindowController.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+class BottomBlurGradient;
+class Note;
+class QStackedWidget;
+
+// The detail column, and the maximised note: the note screen of the current
+// note, or the dashboard, or the empty state; in front of it the translucent
+// strip at the bottom and the assistant panel docked over that strip.
+// Another note always gets a fresh note screen.
+class DetailColumnView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DetailColumnView(MainWindowController *controller, QWidget *parent = nullptr);
+
+    // Shows content; note is the current note (none for the dashboard and
+    // the empty state).
+    void showContent(MainWindowController::DetailContent content, Note *note);
+    // Drops the note screen, so that a hidden column keeps no second
+    // screen of a note shown elsewhere.
+    void clear();
+
+    // The view on show: the note screen ("noteScreen"), the dashboard
+    // ("dashboard") or the empty state ("emptyState"); none after clear().
+    QWidget *contentView() const;
+    QWidget *assistantPanel() const { return m_assistantPanel; }
+    // The id of the note whose screen is shown, null when none.
+    QUuid shownNoteId() const { return m_noteId; }
+
+private:
+    QWidget *noteScreen(Note *note);
+    QWidget *dashboard();
+    QWidget *emptyState();
+    void setAssistantNote(Note *note);
+
+    MainWindowController *m_controller;
+    QStackedWidget *m_content;
+    BottomBlurGradient *m_blur;
+    QWidget *m_assistantPanel;
+    QPointer<QWidget> m_noteScreen;
+    QPointer<QWidget> m_dashboard;
+    QPointer<QWidget> m_emptyState;
+    QUuid m_noteId;
+};

@@ -102,7 +102,7 @@ UpdateCheckResult AppUpdater::parseFeed(const QByteArray &document, const QVersi
     const QUrl page(feed.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
     if (page.isValid() && !page.host().isEmpty() && (page.scheme() == u"https" || page.scheme() == u"http"))
         result.downloadPage = page;
-    result.outcome = QVersionNumber::compare(offered, currentVersion) > 0 ? UpdateCheckResult::Outcome::UpdateAvailable
-                                                                            : UpdateCheckResult::Outcome::UpToDate;
+    const bool newer = QVersionNumber::compare(offered.normalized(), currentVersion.normalized()) > 0;
+    result.outcome = newer ? UpdateCheckResult::Outcome::UpdateAvailable : UpdateCheckResult::Outcome::UpToDate;
     return result;
 }

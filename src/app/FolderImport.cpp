@@ -38,6 +38,7 @@ void FolderImport::insertBatch()
         m_running = false;
         return;
     }
+    const qsizetype begin = m_next;
     const qsizetype end = std::min(m_next + kBatchSize, m_entries.size());
     for (; m_next < end; ++m_next) {
         const FolderImportReader::Entry &entry = m_entries.at(m_next);
@@ -52,6 +53,8 @@ void FolderImport::insertBatch()
             ++m_noteCount;
         }
     }
+    if (end > begin)
+        Q_EMIT batchInserted(int(end - begin));
     if (m_next < m_entries.size())
         QTimer::singleShot(0, this, &FolderImport::insertBatch);
     else

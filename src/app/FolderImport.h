@@ -33,6 +33,8 @@ public:
     bool isRunning() const { return m_running; }
 
 Q_SIGNALS:
+    // A batch of entryCount folders and notes went into the context.
+    void batchInserted(int entryCount);
     // Everything is saved; noteCount notes were created (0 or more).
     void succeeded(int noteCount);
     // The records were made but the store refused to save them.

@@ -1,0 +1,159 @@
+#include "LocalHttpServer.h"
+#include "app/AppUpdater.h"
+#include "app/SupportPage.h"
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Outcome = UpdateCheckResult::Outcome;
+
+// The update check against a feed on a local server, and the support page
+// address; both read their addresses from the service settings.
+class TestAppUpdater : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        qunsetenv("QUILLET_UPDATE_FEED_URL");
+        qunsetenv("QUILLET_SUPPORT_URL");
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
+        m_settings = std::make_unique<ServiceSettings>(*m_preferences);
+    }
+    void cleanup()
+    {
+        m_settings.reset();
+        m_preferences.reset();
+    }
+
+    void readsTheFeed_data()
+    {
+        QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QUrl>("page");
+        QTest::newRow("newer") << QByteArray("{\"version\":\"1.3.0\",\"url\":\"https://example.com/get\",\"notes\":\"n\"}")
+                               << Outcome::UpdateAvailable << "1.3.0" << QUrl("https://example.com/get");
+        QTest::newRow("newer patch") << QByteArray("{\"version\":\"1.2.10\"}") << Outcome::UpdateAvailable
+                                     << "1.2.10" << QUrl();
+        QTest::newRow("same") << QByteArray("{\"version\":\"1.2.3\"}") << Outcome::UpToDate << "1.2.3" << QUrl();
+        QTest::newRow("same, shorter") << QByteArray("{\"version\":\"1.2.3.0\"}") << Outcome::UpToDate
+                                       << "1.2.3.0" << QUrl();
+        QTest::newRow("older") << QByteArray("{\"version\":\"1.1\"}") << Outcome::UpToDate << "1.1" << QUrl();
+        QTest::newRow("page not a web address")
+            << QByteArray("{\"version\":\"2.0\",\"url\":\"file:///bin/sh\"}") << Outcome::UpdateAvailable << "2.0"
+            << QUrl();
+        QTest::newRow("no version") << QByteArray("{\"url\":\"https://example.com\"}") << Outcome::Failed
+                                    << QString() << QUrl();
+        QTest::newRow("not json") << QByteArray("<rss/>") << Outcome::Failed << QString() << QUrl();
+        QTest::newRow("array") << QByteArray("[\"1.3\"]") << Outcome::Failed << QString() << QUrl();
+    }
+    void readsTheFeed()
+    {
+        QFETCH(QByteArray, feed);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, version);
+        QFETCH(QUrl, page);
+        const UpdateCheckResult result = AppUpdater::parseFeed(feed, QVersionNumber(1, 2, 3));
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.version, version);
+        QCOMPARE(result.downloadPage, page);
+        QCOMPARE(result.error.isEmpty(), outcome != Outcome::Failed);
+    }
+
+    void aUserCheckReportsEveryOutcome_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("newer") << 200 << QByteArray("{\"version\":\"0.9\"}") << Outcome::UpdateAvailable;
+        QTest::newRow("same") << 200 << QByteArray("{\"version\":\"0.5.0\"}") << Outcome::UpToDate;
+        QTest::newRow("not found") << 404 << QByteArray("{\"version\":\"0.9\"}") << Outcome::Failed;
+        QTest::newRow("server error") << 500 << QByteArray() << Outcome::Failed;
+        QTest::newRow("too large") << 200 << QByteArray(AppUpdater::kMaximumFeedSize + 1, ' ') << Outcome::Failed;
+    }
+    void aUserCheckReportsEveryOutcome()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(Outcome, outcome);
+        LocalHttpServer server;
+        server.setResponse(status, body);
+        m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl, server.url(QStringLiteral("/feed.json")).toString());
+        AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
+        QVERIFY(updater.isConfigured());
+        QSignalSpy finished(&updater, &AppUpdater::checkFinished);
+        updater.checkForUpdates(true);
+        QVERIFY(updater.isChecking());
+        QVERIFY(finished.wait());
+        const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
+        QCOMPARE(result.outcome, outcome);
+        QVERIFY(result.userInitiated);
+        QCOMPARE(server.requestLines().constFirst(), QByteArray("GET /feed.json HTTP/1.1"));
+    }
+
+    void automaticChecksAnnounceANewVersionOnce()
+    {
+        LocalHttpServer server;
+        server.setResponse(200, "{\"version\":\"0.9\"}");
+        m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl, server.url().toString());
+        AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
+        QSignalSpy finished(&updater, &AppUpdater::checkFinished);
+        updater.checkForUpdates(false);
+        QVERIFY(finished.wait());
+        QVERIFY(!finished.constFirst().constFirst().value<UpdateCheckResult>().userInitiated);
+        updater.checkForUpdates(false);
+        QTRY_COMPARE(server.requestLines().size(), 2);
+        QTRY_VERIFY(!updater.isChecking());
+        QCOMPARE(finished.size(), 1);
+
+        // Nothing new, or a failure: automatic checks stay quiet.
+        server.setResponse(200, "{\"version\":\"0.5.0\"}");
+        updater.checkForUpdates(false);
+        QTRY_VERIFY(!updater.isChecking());
+        server.setResponse(500, "");
+        updater.checkForUpdates(false);
+        QTRY_VERIFY(!updater.isChecking());
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void withoutAFeedNothingIsChecked_data()
+    {
+        QTest::addColumn<QString>("feed");
+        QTest::newRow("not configured") << QString();
+        QTest::newRow("plain http elsewhere") << "http://example.com/feed.json";
+    }
+    void withoutAFeedNothingIsChecked()
+    {
+        QFETCH(QString, feed);
+        if (!feed.isEmpty())
+            m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl, feed);
+        AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
+        QVERIFY(!updater.isConfigured());
+        updater.start();
+        QVERIFY(!updater.isStarted());
+        updater.checkForUpdates(true);
+        QVERIFY(!updater.isChecking());
+    }
+
+    void theSupportPageCarriesTheDeviceIdentifier()
+    {
+        QVERIFY(SupportPage::url(*m_settings, QStringLiteral("abc")).isEmpty());
+        m_settings->setValue(ServiceSettings::Setting::SupportUrl, QStringLiteral("https://quillet.example/support/"));
+        QCOMPARE(SupportPage::url(*m_settings, QStringLiteral("0f1e")),
+                 QUrl(QStringLiteral("https://quillet.example/support/?d=0f1e")));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<ServiceSettings> m_settings;
+};
+
+QTEST_MAIN(TestAppUpdater)
+#include "tst_appupdater.moc"

@@ -32,6 +32,7 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     , m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
     connectMenuCommands();
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
@@ -128,6 +129,12 @@ void QuilletApp::openSupportPage()
 
 void QuilletApp::quit()
 {
-    m_mainWindow->setQuitting(true);
     QCoreApplication::quit();
+}
+
+bool QuilletApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        m_mainWindow->setQuitting(true);
+    return QObject::eventFilter(watched, event);
 }

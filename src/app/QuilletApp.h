@@ -47,6 +47,11 @@ public:
     // Ends the application; the hooks on aboutToQuit (autosave, analytics) run.
     void quit();
 
+protected:
+    // Any request to quit, also one from the desktop session, lets the main
+    // window close instead of hiding.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void connectMenuCommands();
     void mainWindowAppeared();

@@ -1,0 +1,551 @@
+#include "ImportFixture.h"
+#include "TestStore.h"
+#include "app/AboutPanel.h"
+#include "app/AppState.h"
+#include "app/ContentColumnView.h"
+#include "app/DetailColumnView.h"
+#include "app/EmptyStateView.h"
+#include "app/MainView.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MenuCommands.h"
+#include "app/NotificationBus.h"
+#include "app/QuilletApp.h"
+#include "app/SearchTracker.h"
+#include "app/SettingsWindow.h"
+#include "app/UrlHandler.h"
+#include "app/WindowActivator.h"
+#include "attachments/AttachmentImportOverlay.h"
+#include "editor/FindReplaceController.h"
+#include "google/CalendarSyncManager.h"
+#include "model/Folder.h"
+#include "model/Note.h"
+#include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
+#include "transcription/SystemAudioMonitor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+
+using SidebarItem = AppState::SidebarItem;
+using Command = MenuCommands::Command;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    MainWindow *window() const { return m_app->mainWindow(); }
+    MainView *view() const { return window()->mainView(); }
+    ModelContext *context() const { return m_store->context(); }
+    Folder *addFolder(const QString &name)
+    {
+        auto *folder = new Folder(name, QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 0);
+        context()->insert(folder);
+        return folder;
+    }
+    Note *addNote(const QString &title)
+    {
+        auto *note = new Note(title, QString(), std::nullopt);
+        context()->insert(note);
+        return note;
+    }
+    void showWindow()
+    {
+        m_app->start({});
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+    // Names posted on the shared bus while the spy lives.
+    QStringList postedNames(const QSignalSpy &spy) const
+    {
+        QStringList names;
+        for (const QList<QVariant> &post : spy)
+            names << post.constFirst().toString();
+        return names;
+    }
+    void recordAlerts(MainWindow *target)
+    {
+        target->setAlertPresenter([this](const Alert &alert) { m_alerts.append(alert); });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        m_preferences = std::make_unique<Preferences>(m_store->root() + QStringLiteral("/Quillet.conf"));
+        m_state = std::make_unique<AppState>(*m_preferences);
+        m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
+        m_alerts.clear();
+        recordAlerts(window());
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_state.reset();
+        m_preferences.reset();
+        m_store.reset();
+    }
+
+    // --- Window and menus -------------------------------------------------------------
+
+    void theMainWindowIsMainAt1200By800()
+    {
+        QCOMPARE(window()->objectName(), QStringLiteral("main"));
+        QCOMPARE(window()->windowTitle(), QStringLiteral("Quillet"));
+        QCOMPARE(window()->size(), QSize(1200, 800));
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+    }
+
+    void shortcutsPostTheirNames_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new note") << "Ctrl+N" << NotificationName::CreateNewNote;
+        QTest::newRow("new transcription") << "Ctrl+R" << NotificationName::TriggerNewTranscription;
+        QTest::newRow("import notes") << "Ctrl+Shift+I" << NotificationName::ImportNotes;
+    }
+    void shortcutsPostTheirNames()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, name);
+        showWindow();
+        window()->setDirectoryChooser([] { return QString(); });
+        QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
+        QTest::keySequence(window(), QKeySequence(keys));
+        QCOMPARE(postedNames(posted), QStringList{name});
+    }
+
+    void theMenusPostTheirNames()
+    {
+        QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
+        MenuCommands *menus = window()->menuCommands();
+        window()->setDirectoryChooser([] { return QString(); });
+        for (Command command : {Command::NewNote, Command::NewTranscription, Command::ImportNotes, Command::ImportGranola})
+            menus->action(command)->trigger();
+        QCOMPARE(postedNames(posted),
+                 (QStringList{NotificationName::CreateNewNote, NotificationName::TriggerNewTranscription,
+                              NotificationName::ImportNotes, NotificationName::ImportGranola}));
+        QVERIFY(menus->action(Command::ImportGranola)->shortcut().isEmpty());
+        QCOMPARE(menus->action(Command::NewNote)->text(), QStringLiteral("New Note"));
+    }
+
+    void everyShortcutBelongsToOneAction()
+    {
+        QHash<QKeySequence, QString> owners;
+        for (const QAction *action : window()->findChildren<QAction *>()) {
+            for (const QKeySequence &keys : action->shortcuts()) {
+                QVERIFY2(!owners.contains(keys), qPrintable(QStringLiteral("%1 is on %2 and %3")
+                                                                       .arg(keys.toString(), owners.value(keys),
+                                                                            action->objectName())));
+                owners.insert(keys, action->objectName());
+            }
+        }
+        for (const char *keys : {"Ctrl+N", "Ctrl+R", "Ctrl+Shift+I", "Ctrl+Alt+F", "Ctrl+,", "Ctrl+Q"})
+            QVERIFY2(owners.contains(QKeySequence(QString::fromLatin1(keys))), keys);
+    }
+
+    void findAndReplaceFollowsTheActiveEditor()
+    {
+        showWindow();
+        FindReplaceController &findReplace = FindReplaceController::shared();
+        QSignalSpy panels(&findReplace, &FindReplaceController::panelRequested);
+        QAction *find = window()->menuCommands()->action(Command::FindReplace);
+        QVERIFY(!find->isEnabled());
+        QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Alt+F")));
+        QCOMPARE(panels.size(), 0);
+
+        QObject editor;
+        findReplace.setActiveEditor(&editor);
+        QVERIFY(find->isEnabled());
+        QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Alt+F")));
+        QCOMPARE(panels.size(), 1);
+        findReplace.setActiveEditor(nullptr);
+        QVERIFY(!find->isEnabled());
+    }
+
+    void editCommandsActOnTheFocusedField()
+    {
+        showWindow();
+        QLineEdit *search = view()->searchField();
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        search->setText(QStringLiteral("budget"));
+        window()->menuCommands()->action(Command::SelectAll)->trigger();
+        QCOMPARE(search->selectedText(), QStringLiteral("budget"));
+    }
+
+    void settingsOpenWithCtrlCommaOnTheirFirstTab()
+    {
+        showWindow();
+        QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+,")));
+        QPointer<SettingsWindow> settings = m_app->settingsWindow();
+        QVERIFY(settings);
+        QVERIFY(settings->isVisible());
+        QCOMPARE(settings->size(), QSize(550, 450));
+        QCOMPARE(settings->selectedTab(), QStringLiteral("general"));
+        QCOMPARE(settings->tabs()->count(), 5);
+
+        NotificationBus::shared().post(NotificationName::OpenSettingsIntegrations);
+        QCOMPARE(settings->selectedTab(), QStringLiteral("integrations"));
+        NotificationBus::shared().post(NotificationName::SwitchToTranscriptionTab);
+        QCOMPARE(settings->selectedTab(), QStringLiteral("transcription"));
+
+        settings->close();
+        QTRY_VERIFY(!settings);
+        m_app->showSettingsWindow();
+        QCOMPARE(m_app->settingsWindow()->selectedTab(), QStringLiteral("general"));
+    }
+
+    void openSettingsTranscriptionTurnsToItsTab()
+    {
+        showWindow();
+        NotificationBus::shared().post(NotificationName::OpenSettingsTranscription);
+        QTRY_VERIFY(m_app->settingsWindow() && m_app->settingsWindow()->isVisible());
+        QTRY_COMPARE(m_app->settingsWindow()->selectedTab(), QStringLiteral("transcription"));
+    }
+
+    // --- Columns ------------------------------------------------------------------------
+
+    void theColumnsHaveTheirWidths()
+    {
+        showWindow();
+        QCOMPARE(view()->sidebarColumn()->minimumWidth(), 160);
+        QCOMPARE(view()->sidebarColumn()->maximumWidth(), 350);
+        QCOMPARE(view()->contentColumn()->minimumWidth(), 250);
+        QCOMPARE(view()->contentColumn()->maximumWidth(), 500);
+        QCOMPARE(view()->detailColumn()->minimumWidth(), 350);
+        QCOMPARE(view()->detailColumn()->maximumWidth(), QWIDGETSIZE_MAX);
+        const QList<int> sizes = view()->splitView()->sizes();
+        QCOMPARE(sizes.at(0), 215);
+        QCOMPARE(sizes.at(1), 300);
+        QVERIFY(sizes.at(2) >= 500);
+        QCOMPARE(view()->searchField()->placeholderText(), QStringLiteral("Search notes"));
+    }
+
+    void theDetailColumnShowsTheRightView_data()
+    {
+        QTest::addColumn<QString>("sidebar");
+        QTest::addColumn<bool>("noteSelected");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("note") << "folder" << true << "noteScreen" << "noteList";
+        QTest::newRow("home") << "home" << false << "dashboard" << "noteList";
+        QTest::newRow("tasks") << "tasks" << false << "emptyState" << "tasksView";
+        QTest::newRow("tasks with a note") << "tasks" << true << "noteScreen" << "tasksView";
+        QTest::newRow("nothing") << "folder" << false << "emptyState" << "noteList";
+    }
+    void theDetailColumnShowsTheRightView()
+    {
+        QFETCH(QString, sidebar);
+        QFETCH(bool, noteSelected);
+        QFETCH(QString, detail);
+        QFETCH(QString, content);
+        showWindow();
+        Folder *folder = addFolder(QStringLiteral("F"));
+        m_state->setSidebarSelection(sidebar == u"tasks"    ? SidebarItem::tasks()
+                                     : sidebar == u"home" ? SidebarItem::home()
+                                                          : SidebarItem::folder(folder->id()));
+        Note *note = noteSelected ? addNote(QStringLiteral("n")) : nullptr;
+        m_state->selectNote(note);
+
+        DetailColumnView *column = view()->detailColumn();
+        QVERIFY(!view()->showsMaximizedLayout());
+        QCOMPARE(column->contentView()->objectName(), detail);
+        QVERIFY(column->contentView()->isVisible());
+        QCOMPARE(view()->contentColumn()->contentView()->objectName(), content);
+        QCOMPARE(column->assistantPanel()->property("noteId").value<QUuid>(), note ? note->id() : QUuid());
+    }
+
+    void anotherNoteGetsAFreshNoteScreen()
+    {
+        showWindow();
+        Note *first = addNote(QStringLiteral("1"));
+        Note *second = addNote(QStringLiteral("2"));
+        m_state->selectNote(first);
+        QPointer<QWidget> firstScreen = view()->detailColumn()->contentView();
+        m_state->selectNote(first);
+        QCOMPARE(view()->detailColumn()->contentView(), firstScreen.data());
+        m_state->selectNote(second);
+        QCOMPARE(view()->detailColumn()->shownNoteId(), second->id());
+        QVERIFY(!firstScreen);
+    }
+
+    void aMaximisedNoteIsShownAlone()
+    {
+        showWindow();
+        m_state->setIsNoteMaximized(true);
+        QVERIFY(!view()->showsMaximizedLayout());
+        Note *note = addNote(QStringLiteral("n"));
+        m_state->selectNote(note);
+        QVERIFY(view()->showsMaximizedLayout());
+        QCOMPARE(view()->maximizedNoteView()->contentView()->objectName(), QStringLiteral("noteScreen"));
+        QCOMPARE(view()->maximizedNoteView()->shownNoteId(), note->id());
+        QVERIFY(view()->detailColumn()->shownNoteId().isNull());
+        QVERIFY(!view()->searchField()->isVisible());
+
+        m_state->setIsNoteMaximized(false);
+        QVERIFY(!view()->showsMaximizedLayout());
+        QCOMPARE(view()->detailColumn()->shownNoteId(), note->id());
+        QVERIFY(view()->maximizedNoteView()->shownNoteId().isNull());
+    }
+
+    void theEmptyStateCreatesANoteInTheSelectedFolder()
+    {
+        showWindow();
+        Folder *folder = addFolder(QStringLiteral("F"));
+        m_state->setSidebarSelection(SidebarItem::folder(folder->id()));
+        auto *empty = qobject_cast<EmptyStateView *>(view()->detailColumn()->contentView());
+        QVERIFY(empty);
+        QVERIFY(empty->newNoteButton()->shortcut().isEmpty());
+        QTest::mouseClick(empty->newNoteButton(), Qt::LeftButton);
+        Note *note = m_state->selectedNote();
+        QVERIFY(note);
+        QCOMPARE(note->folderId(), std::optional<QUuid>(folder->id()));
+        QCOMPARE(view()->detailColumn()->contentView()->objectName(), QStringLiteral("noteScreen"));
+    }
+
+    void searchTextGoesToTheNoteListAndTheTracking()
+    {
+        showWindow();
+        QTest::keyClicks(view()->searchField(), QStringLiteral("plan"));
+        QCOMPARE(view()->contentColumn()->searchText(), QStringLiteral("plan"));
+        QCOMPARE(view()->searchTracker()->searchText(), QStringLiteral("plan"));
+    }
+
+    void theImportCardCoversTheWindowWhileAttachmentsAreImported()
+    {
+        showWindow();
+        m_state->setAttachmentImportProgress(AttachmentImportProgress{4, 1, 1, QStringLiteral("report.pdf"),
+                                                                      AttachmentImportStage::Extracting});
+        QPointer<AttachmentImportOverlay> overlay = view()->importOverlay();
+        QVERIFY(overlay);
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->geometry(), view()->rect());
+        m_state->updateAttachmentImportProgress([](AttachmentImportProgress &p) { p.completed = 2; });
+        QCOMPARE(view()->importOverlay(), overlay.data());
+        QCOMPARE(overlay->progress().completed, 2);
+
+        QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+        QVERIFY(m_state->cancelAttachmentImportRequested());
+        m_state->setAttachmentImportProgress(std::nullopt);
+        QVERIFY(!view()->importOverlay());
+        QTRY_VERIFY(!overlay); // faded out, then gone
+    }
+
+    void theImportCardsFigures_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("completed");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("none") << 0 << 0 << 0;
+        QTest::newRow("half up") << 8 << 1 << 13;
+        QTest::newRow("two thirds") << 3 << 2 << 67;
+        QTest::newRow("clamped") << 2 << 5 << 100;
+    }
+    void theImportCardsFigures()
+    {
+        QFETCH(int, total);
+        QFETCH(int, completed);
+        QFETCH(int, percent);
+        const AttachmentImportProgress progress{total, completed, 0, {}, AttachmentImportStage::Copying};
+        QCOMPARE(AttachmentImportOverlay::percentage(progress), percent);
+        QCOMPARE(AttachmentImportOverlay::completedText(progress),
+                 QStringLiteral("%1 of %2 completed").arg(completed).arg(total));
+    }
+
+    // --- Start-up -----------------------------------------------------------------------
+
+    void appearingHandsTheStoreToTheServices()
+    {
+        showWindow();
+        QCOMPARE(CalendarSyncManager::shared().modelContext(), context());
+        QCOMPARE(CalendarSyncManager::shared().appState(), m_state.get());
+        QVERIFY(CalendarSyncManager::shared().isSyncTimerActive());
+        QVERIFY(CalendarSyncManager::shared().isMeetingCheckTimerActive());
+        QCOMPARE(SystemAudioMonitor::shared().modelContext(), context());
+        QCOMPARE(context()->fetchCount<Folder>(), 1);
+        QVERIFY(window()->controller()->isObserving());
+    }
+
+    // --- Folder import --------------------------------------------------------------------
+
+    void importingAFolderShowsTheAlertWithTheCount()
+    {
+        ImportFixture fixture;
+        showWindow();
+        window()->setDirectoryChooser([&fixture] { return fixture.path(); });
+        QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
+        QTRY_COMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_alerts.constFirst(), (Alert{Alert::Style::Informational, QStringLiteral("Import complete"),
+                                               QStringLiteral("3 notes were imported.")}));
+        QStringList titles;
+        for (const Note *note : context()->fetch<Note>())
+            titles << note->title();
+        titles.sort();
+        QCOMPARE(titles, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
+        QVERIFY(window()->menuCommands()->action(Command::ImportNotes)->isEnabled());
+    }
+
+    void importingNothingShowsNoAlert()
+    {
+        QTemporaryDir empty;
+        showWindow();
+        window()->setDirectoryChooser([&empty] { return empty.path(); });
+        QSignalSpy importing(window()->controller(), &MainWindowController::importingChanged);
+        NotificationBus::shared().post(NotificationName::ImportNotes);
+        QTRY_COMPARE(importing.size(), 2);
+        QVERIFY(m_alerts.isEmpty());
+    }
+
+    void anImportThatCannotBeSavedShowsAnError()
+    {
+        ImportFixture fixture;
+        StoreError error;
+        auto readOnly = ModelContainer::create(
+            QuilletSchema::schema(), ModelConfiguration{m_store->root() + QStringLiteral("/ro.store"), false}, &error);
+        QVERIFY(readOnly);
+        MainWindowController controller(readOnly->mainContext(), m_state.get());
+        MainWindow readOnlyWindow(&controller);
+        recordAlerts(&readOnlyWindow);
+        readOnlyWindow.setDirectoryChooser([&fixture] { return fixture.path(); });
+        readOnlyWindow.show();
+        Q_EMIT controller.importRequested();
+        QTRY_COMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_alerts.constFirst().style, Alert::Style::Warning);
+        QCOMPARE(m_alerts.constFirst().title, QStringLiteral("The import could not be saved"));
+    }
+
+    void theGranolaImportOpensAsASheet()
+    {
+        showWindow();
+        NotificationBus::shared().post(NotificationName::ImportGranola);
+        QTRY_VERIFY(window()->granolaImportSheet());
+        QCOMPARE(window()->granolaImportSheet()->windowModality(), Qt::WindowModal);
+    }
+
+    // --- Window activation --------------------------------------------------------------
+
+    void closingHidesTheWindowAndTheActivatorBringsItBack()
+    {
+        showWindow();
+        MainWindow *main = window();
+        QVERIFY(!main->close());
+        QVERIFY(!main->isVisible());
+        QVERIFY(!main->controller()->isObserving());
+
+        WindowActivator::shared().bringMainWindowToFront();
+        QVERIFY(main->isVisible());
+        QVERIFY(main->controller()->isObserving());
+        QCOMPARE(WindowActivator::findMainWindow(), main);
+        int mainWindows = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            mainWindows += qobject_cast<MainWindow *>(widget) ? 1 : 0;
+        QCOMPARE(mainWindows, 1);
+
+        main->showMinimized();
+        WindowActivator::shared().bringMainWindowToFront();
+        QVERIFY(!main->isMinimized());
+        QVERIFY(main->isVisible());
+    }
+
+    void withoutAWindowTheActivatorReopensIt()
+    {
+        m_app.reset();
+        QVERIFY(!WindowActivator::findMainWindow());
+        int reopened = 0;
+        WindowActivator::shared().setOpenMainWindowAction([&reopened] { ++reopened; });
+        WindowActivator::shared().bringMainWindowToFront();
+        QCOMPARE(reopened, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(reopened, 1);
+    }
+
+    void theMainWindowIsFoundByItsRules()
+    {
+        m_app.reset();
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("mainDialog"));
+        dialog.setWindowTitle(QStringLiteral("Quillet"));
+        QWidget floating(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        floating.setObjectName(QStringLiteral("mainFloating"));
+        QWidget item;
+        item.setWindowTitle(QStringLiteral("Item-0"));
+        QVERIFY(!WindowActivator::findMainWindow());
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Other"));
+        QCOMPARE(WindowActivator::findMainWindow(), &other);
+        QWidget titled;
+        titled.setWindowTitle(QStringLiteral("Quillet"));
+        QCOMPARE(WindowActivator::findMainWindow(), &titled);
+        QWidget named;
+        named.setObjectName(QStringLiteral("the-main-one"));
+        QCOMPARE(WindowActivator::findMainWindow(), &named);
+    }
+
+    void theRightThirdOfTheScreen()
+    {
+        QCOMPARE(WindowActivator::rightThird(QRect(0, 25, 1440, 875)), QRect(960, 25, 480, 875));
+    }
+
+    void urlsFromASecondLaunchBringTheWindowForward()
+    {
+        showWindow();
+        window()->hide();
+        QSignalSpy callbacks(&UrlHandler::shared(), &UrlHandler::googleSignInCallback);
+        m_app->handleArguments({QStringLiteral("quillet://oauth?code=1"), QStringLiteral("quillet://other")});
+        QVERIFY(window()->isVisible());
+        QCOMPARE(callbacks.size(), 1);
+    }
+
+    void theAboutPanelCreditsQuillet()
+    {
+        const QString linked = AboutPanel::creditsHtml(QUrl(QStringLiteral("https://quillet.example")));
+        QVERIFY(linked.contains(QStringLiteral("href=\"https://quillet.example\"")));
+        QVERIFY(linked.contains(QStringLiteral(">Quillet</a>")));
+        QVERIFY(linked.contains(qtTrId("about.credits.prefix").toHtmlEscaped()));
+        QVERIFY(linked.contains(QStringLiteral("align=\"center\"")));
+        QVERIFY(!AboutPanel::creditsHtml(QUrl()).contains(QStringLiteral("<a ")));
+        AboutPanel panel;
+        QCOMPARE(panel.creditsLabel()->font().pixelSize(), 11);
+    }
+
+    // Last: Quit ends the application's event loop, also with the main
+    // window open (closing it would only hide it), and the quit hooks run.
+    void quitEndsTheApplication()
+    {
+        showWindow();
+        context()->setAutosaveEnabled(true);
+        Note *note = addNote(QStringLiteral("unsaved"));
+        QVERIFY(context()->hasChanges());
+        QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, window(), [this] { QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Q"))); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(aboutToQuit.size(), 1);
+        QVERIFY(!window()->isVisible());
+        QVERIFY(!context()->hasChanges()); // saved before the end
+        QVERIFY(!note->isDeleted());
+    }
+
+private:
+    std::unique_ptr<TestStore> m_store;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QuilletApp> m_app;
+    QList<Alert> m_alerts;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -4,6 +4,8 @@
 #include "app/EmptyStateView.h"
 #include "app/PlaceholderView.h"
 #include "model/Note.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
 
 #include <QGridLayout>
 #include <QStackedWidget>
@@ -11,6 +13,7 @@
 namespace {
 constexpr int kAssistantBarHeight = 56;
 constexpr int kAssistantMargin = 12;
+constexpr int kAssistantRadius = 12;
 } // namespace
 
 DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
@@ -35,6 +38,17 @@ DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *pa
     layout->addWidget(dock, 0, 0, Qt::AlignBottom);
     m_blur->raise();
     dock->raise();
+    applyColors();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &DetailColumnView::applyColors);
+}
+
+void DetailColumnView::applyColors()
+{
+    m_assistantPanel->setAttribute(Qt::WA_StyledBackground);
+    m_assistantPanel->setStyleSheet(
+        QStringLiteral("#assistantPanel { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(NamedColors::color(NamedColor::ControlBackground).name(QColor::HexArgb),
+                 NamedColors::color(NamedColor::Separator).name(QColor::HexArgb), QString::number(kAssistantRadius)));
 }
 
 void DetailColumnView::showContent(MainWindowController::DetailContent content, Note *note)

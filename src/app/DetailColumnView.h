@@ -40,6 +40,7 @@ private:
     QWidget *dashboard();
     QWidget *emptyState();
     void setAssistantNote(Note *note);
+    void applyColors();
 
     MainWindowController *m_controller;
     QStackedWidget *m_content;

@@ -43,7 +43,7 @@ EmptyStateView::EmptyStateView(MainWindowController *controller, QWidget *parent
     layout->setSpacing(kSpacing);
     layout->addStretch();
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
-    layout->addWidget(m_message, 0, Qt::AlignHCenter);
+    layout->addWidget(m_message);
     layout->addWidget(m_button, 0, Qt::AlignHCenter);
     layout->addStretch();
 

@@ -6,6 +6,8 @@
 #include "app/PlaceholderView.h"
 #include "app/SearchTracker.h"
 #include "attachments/AttachmentImportOverlay.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 
 #include <QGraphicsOpacityEffect>
@@ -16,7 +18,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int kSearchFieldMargin = 8;
+// How much of the label colour tints the sidebar, which has no vibrancy here.
+constexpr qreal kSidebarTint = 0.045;
+
+QColor mixed(const QColor &base, const QColor &over, qreal amount)
+{
+    const qreal alpha = over.alphaF() * amount;
+    return QColor::fromRgbF(float(base.redF() * (1 - alpha) + over.redF() * alpha),
+                            float(base.greenF() * (1 - alpha) + over.greenF() * alpha),
+                            float(base.blueF() * (1 - alpha) + over.blueF() * alpha));
+}
+
 } // namespace
 
 MainView::MainView(MainWindowController *controller, QWidget *parent)
@@ -45,6 +59,7 @@ MainView::MainView(MainWindowController *controller, QWidget *parent)
     m_split->addWidget(m_sidebarColumn);
     m_split->addWidget(m_contentColumn);
     m_split->addWidget(m_detailColumn);
+    m_split->setHandleWidth(1);
     m_split->setChildrenCollapsible(false);
     m_split->setCollapsible(0, true);
     m_split->setStretchFactor(0, 0);
@@ -59,6 +74,8 @@ MainView::MainView(MainWindowController *controller, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_layouts);
 
+    applyColors();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &MainView::applyColors);
     connect(controller, &MainWindowController::layoutChanged, this, &MainView::refresh);
     connect(controller->appState(), &AppState::attachmentImportProgressChanged, this, &MainView::updateImportOverlay);
     refresh();
@@ -107,6 +124,18 @@ void MainView::refresh()
         m_detailColumn->showContent(m_controller->detailContent(), m_controller->currentNote());
         m_layouts->setCurrentWidget(m_split);
     }
+}
+
+// The columns are told apart by a thin separator and a tinted sidebar.
+void MainView::applyColors()
+{
+    const QColor window = NamedColors::color(NamedColor::WindowBackground);
+    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; }")
+                               .arg(NamedColors::color(NamedColor::Separator).name(QColor::HexArgb)));
+    m_sidebarColumn->setAutoFillBackground(true);
+    QPalette sidebar = m_sidebarColumn->palette();
+    sidebar.setColor(QPalette::Window, mixed(window, NamedColors::color(NamedColor::Label), kSidebarTint));
+    m_sidebarColumn->setPalette(sidebar);
 }
 
 void MainView::searchTextChanged(const QString &text)

@@ -52,6 +52,7 @@ protected:
 
 private:
     QWidget *makeSidebarColumn();
+    void applyColors();
     void searchTextChanged(const QString &text);
     void updateImportOverlay();
     void fadeOutImportOverlay();

@@ -2,6 +2,7 @@
 
 #include "app/Alert.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -9,7 +10,6 @@
 class MainView;
 class MainWindowController;
 class MenuCommands;
-class QDialog;
 struct StoreError;
 
 // The main window ("main"): the menus and the main view. Closing it only

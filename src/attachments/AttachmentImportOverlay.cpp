@@ -5,7 +5,6 @@
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +26,11 @@ constexpr int kBarHeight = 8;
 constexpr int kFileRowRadius = 10;
 constexpr int kFillAnimationMs = 200;
 constexpr qreal kDimming = 0.42;
+// The card's shadow: black at 32 %, 36 blurred, 14 down.
+constexpr qreal kShadowAlpha = 0.32;
+constexpr int kShadowBlur = 36;
+constexpr int kShadowOffset = 14;
+constexpr int kShadowLayers = 12;
 
 QString localized(const char *english, const char *spanish)
 {
@@ -46,22 +51,33 @@ QLinearGradient blueToPurple(const QRectF &rect, bool diagonal)
     return gradient;
 }
 
-// The card's rounded background with its faint white edge.
-class CardBackground : public QWidget
+// A rounded rectangle filled with a named colour (read when painted, so it
+// follows the appearance), with an optional hairline edge.
+class RoundedPanel : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    RoundedPanel(QWidget *parent, int radius, NamedColor fill, qreal fillAlpha,
+                 std::optional<QColor> edge = std::nullopt)
+        : QWidget(parent), m_radius(radius), m_fill(fill), m_fillAlpha(fillAlpha), m_edge(edge)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(withAlpha(Qt::white, 0.16), 1));
-        painter.setBrush(NamedColors::color(NamedColor::WindowBackground));
-        painter.drawRoundedRect(box, kCardRadius, kCardRadius);
+        painter.setPen(m_edge ? QPen(*m_edge, 1) : QPen(Qt::NoPen));
+        painter.setBrush(withAlpha(NamedColors::color(m_fill), NamedColors::color(m_fill).alphaF() * m_fillAlpha));
+        const QRectF box = m_edge ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+        painter.drawRoundedRect(box, m_radius, m_radius);
     }
+
+private:
+    int m_radius;
+    NamedColor m_fill;
+    qreal m_fillAlpha;
+    std::optional<QColor> m_edge;
 };
 
 // The stage symbol on a blue-to-purple disc.
@@ -139,23 +155,6 @@ private:
     double m_target = 0;
 };
 
-// The file being worked on, on a faint rounded background.
-class FileRow : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(NamedColors::color(NamedColor::Label), 0.06));
-        painter.drawRoundedRect(rect(), kFileRowRadius, kFileRowRadius);
-    }
-};
-
 QLabel *label(QWidget *parent, const QFont &font, NamedColor color)
 {
     auto *label = new QLabel(parent);
@@ -181,13 +180,8 @@ AttachmentImportOverlay::AttachmentImportOverlay(const AttachmentImportProgress 
 
 void AttachmentImportOverlay::buildCard()
 {
-    m_card = new CardBackground(this);
+    m_card = new RoundedPanel(this, kCardRadius, NamedColor::WindowBackground, 1.0, withAlpha(Qt::white, 0.16));
     m_card->setFixedWidth(kCardWidth);
-    auto *shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setColor(withAlpha(Qt::black, 0.32));
-    shadow->setBlurRadius(36);
-    shadow->setOffset(0, 14);
-    m_card->setGraphicsEffect(shadow);
 
     auto *badge = new StageBadge(m_card);
     m_badge = badge;
@@ -207,7 +201,8 @@ void AttachmentImportOverlay::buildCard()
     header->addStretch();
     header->addWidget(m_percentage);
 
-    auto *fileRow = new FileRow(m_card);
+    // The file being worked on, on a faint rounded background.
+    auto *fileRow = new RoundedPanel(m_card, kFileRowRadius, NamedColor::Label, 0.06);
     auto *fileSymbol = new QLabel(fileRow);
     fileSymbol->setPixmap(Symbols::icon(QStringLiteral("doc.fill"), NamedColors::color(NamedColor::SecondaryLabel))
                               .pixmap(QSize(12, 12), devicePixelRatio()));
@@ -270,6 +265,17 @@ void AttachmentImportOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), withAlpha(Qt::black, kDimming));
+    // The shadow is painted here rather than by a graphics effect: the fade
+    // of the whole overlay is one already, and Qt does not nest them.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF card = QRectF(m_card->geometry()).translated(0, kShadowOffset);
+    for (int layer = kShadowLayers; layer >= 1; --layer) {
+        const qreal spread = kShadowBlur / 2.0 * layer / kShadowLayers;
+        painter.setBrush(withAlpha(Qt::black, kShadowAlpha / kShadowLayers));
+        painter.drawRoundedRect(card.adjusted(-spread, -spread, spread, spread), kCardRadius + spread,
+                                kCardRadius + spread);
+    }
 }
 
 double AttachmentImportOverlay::fractionDone(const AttachmentImportProgress &progress)

@@ -52,10 +52,18 @@ int displayRotation(const AVStream *stream)
     return clockwise < 0 ? clockwise + 360 : clockwise;
 }
 
+// The libraries' own messages about broken files would only repeat what a
+// missing thumbnail already says.
 void silenceLibav()
 {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+void silencePoppler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); });
 }
 
 } // namespace
@@ -118,6 +126,7 @@ QImage videoFrameThumbnail(const QString &path, double seconds)
 
 QImage pdfPageThumbnail(const QString &path, int side)
 {
+    silencePoppler();
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked())
         return {};

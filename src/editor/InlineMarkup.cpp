@@ -123,36 +123,84 @@ void appendMerged(QList<Run> &runs, Run run)
 
 QString write(const QList<Run> &runs)
 {
-    QList<Run> merged;
-    merged.reserve(runs.size());
-    for (Run run : runs) {
-        run.text.remove(QChar::ObjectReplacementCharacter);
-        run.text.remove(u'\n');
-        appendMerged(merged, std::move(run));
-    }
+    Writer writer;
+    for (const Run &run : runs)
+        writer.append(run.text, run.style, run.href);
+    return writer.finish();
+}
 
-    QString out;
-    for (const Run &run : merged) {
-        if (run.style & Link) {
-            out += u'[' + run.text + QStringLiteral("](") + run.href + u')';
-            continue;
+void Writer::append(QStringView text, unsigned style, const QString &href)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar::ObjectReplacementCharacter || text[i] == u'\n') {
+            addPiece(text.sliced(start, i - start), style, href);
+            start = i + 1;
         }
-        if (run.text.contains(u"**") || run.text.contains(u"~~") || run.text.contains(u'`')) {
-            out += run.text;
-            continue;
-        }
-        QString s = run.text;
-        if ((run.style & Code) && !(run.style & Bold))
-            s = u'`' + s + u'`';
-        if (run.style & Strikethrough)
-            s = QStringLiteral("~~") + s + QStringLiteral("~~");
-        if (run.style & Bold)
-            s = QStringLiteral("**") + s + QStringLiteral("**");
-        else if (run.style & Italic)
-            s = u'*' + s + u'*';
-        out += s;
     }
-    return out;
+    addPiece(text.sliced(start), style, href);
+}
+
+void Writer::addPiece(QStringView piece, unsigned style, const QString &href)
+{
+    if (piece.isEmpty())
+        return;
+    if (m_pending && m_style == style && m_href == href) {
+        if (!m_buffered && m_view.data() + m_view.size() == piece.data()) {
+            m_view = QStringView(m_view.data(), m_view.size() + piece.size());
+            return;
+        }
+        if (!m_buffered) {
+            m_buffer = m_view.toString();
+            m_buffered = true;
+        }
+        m_buffer += piece;
+        return;
+    }
+    flush();
+    m_pending = true;
+    m_style = style;
+    m_href = href;
+    m_view = piece;
+    m_buffered = false;
+}
+
+void Writer::flush()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const QStringView text = m_buffered ? QStringView(m_buffer) : m_view;
+    if (m_style & Link) {
+        m_out += u'[';
+        m_out += text;
+        m_out += QStringLiteral("](");
+        m_out += m_href;
+        m_out += u')';
+        return;
+    }
+    if (m_style == Plain || text.contains(u"**") || text.contains(u"~~") || text.contains(u'`')) {
+        m_out += text;
+        return;
+    }
+    const bool code = (m_style & Code) && !(m_style & Bold);
+    const QStringView emphasis = (m_style & Bold) ? QStringView(u"**") : (m_style & Italic) ? QStringView(u"*") : QStringView();
+    const QStringView strike = (m_style & Strikethrough) ? QStringView(u"~~") : QStringView();
+    m_out += emphasis;
+    m_out += strike;
+    if (code)
+        m_out += u'`';
+    m_out += text;
+    if (code)
+        m_out += u'`';
+    m_out += strike;
+    m_out += emphasis;
+}
+
+QString Writer::finish()
+{
+    flush();
+    return m_out;
 }
 
 QString plainText(const QList<Run> &runs)

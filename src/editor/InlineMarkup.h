@@ -39,6 +39,28 @@ QList<Run> parse(const QString &text);
 // characters are never written.
 QString write(const QList<Run> &runs);
 
+// Builds text with markup from styled pieces, as write() does; the pieces
+// must stay alive until finish(). Neighbouring pieces of one style are
+// written as one run.
+class Writer
+{
+public:
+    void append(QStringView text, unsigned style, const QString &href);
+    QString finish();
+
+private:
+    void addPiece(QStringView piece, unsigned style, const QString &href);
+    void flush();
+
+    QString m_out;
+    bool m_pending = false;
+    unsigned m_style = Plain;
+    QString m_href;
+    QStringView m_view;  // the pending run while it is one contiguous piece
+    QString m_buffer;    // the pending run once it is made of several
+    bool m_buffered = false;
+};
+
 // Appends run to runs, joining it to the last run when both have the same style.
 void appendMerged(QList<Run> &runs, Run run);
 

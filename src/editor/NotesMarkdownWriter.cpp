@@ -13,6 +13,9 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVarLengthArray>
+
+#include <unordered_map>
 
 namespace {
 
@@ -21,49 +24,236 @@ constexpr QChar horizontalBar(0x2500); // ─
 constexpr QChar crossBar(0x253C);      // ┼
 constexpr QChar verticalBar(0x2502);   // │
 
-// Calls visit(format, text) for each fragment of the block, in order, until it returns true.
-template<typename Visit>
-void forEachFragment(const QTextBlock &block, Visit visit)
+std::optional<QString> textProperty(const QTextFormat &format, int key)
 {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.isValid() && visit(fragment.charFormat(), fragment.text()))
-            return;
+    if (!format.hasProperty(key))
+        return std::nullopt;
+    const QVariant value = format.property(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+qreal fontSize(const QTextCharFormat &format)
+{
+    const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+    return pixels > 0 ? pixels : format.fontPointSize();
+}
+
+QString withoutObjects(const QString &text)
+{
+    if (!text.contains(objectCharacter))
+        return text;
+    QString plain = text;
+    plain.remove(objectCharacter);
+    return plain;
+}
+
+// What the writer's rules ask of one character format, worked out once per
+// format of the document.
+struct FormatInfo
+{
+    unsigned style = InlineMarkup::Plain;
+    QString href;
+    std::optional<QString> youtubeMarker;
+    std::optional<QString> imageMarker; // the key, or the marker built from an image object
+    std::optional<QString> attachmentMarker;
+    int objectType = 0;
+    bool isChecked = false;
+    bool headingMark = false;
+    qreal size = 0;
+    // On an object character: the pill value it gives.
+    std::optional<QString> priority;
+    std::optional<std::optional<QString>> dueDate;
+
+    explicit FormatInfo(const QTextCharFormat &format)
+    {
+        using namespace EditorAttribute;
+        objectType = format.objectType();
+        youtubeMarker = textProperty(format, YoutubeMarker);
+        imageMarker = textProperty(format, NoteImageId);
+        if (!imageMarker && objectType == NoteImageObject)
+            imageMarker = NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
+        attachmentMarker = textProperty(format, NoteAttachmentId);
+        if (!attachmentMarker && objectType == NoteFileObject)
+            attachmentMarker = NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
+        isChecked = objectType == CheckboxObject && CheckboxAttachment::isChecked(format);
+        headingMark = format.boolProperty(HeadingMark);
+        size = fontSize(format);
+        readStyle(format);
+        readPillValue(format);
     }
-}
 
-QString withoutObjects(QString text)
-{
-    text.remove(objectCharacter);
-    return text;
-}
+    void readStyle(const QTextCharFormat &format)
+    {
+        if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+            style = InlineMarkup::Link;
+            href = format.anchorHref();
+            return;
+        }
+        if (format.fontWeight() >= QFont::DemiBold)
+            style |= InlineMarkup::Bold;
+        if (format.fontItalic())
+            style |= InlineMarkup::Italic;
+        if (format.fontFixedPitch())
+            style |= InlineMarkup::Code;
+        if (format.fontStrikeOut())
+            style |= InlineMarkup::Strikethrough;
+    }
 
-// The first marker a character of the line gives: its key's text, or the
-// marker built from an object of objectType.
-std::optional<QString> markerInLine(const QTextBlock &block, int key, int objectType,
-                                    QString (*build)(const QTextFormat &))
-{
-    std::optional<QString> marker;
-    forEachFragment(block, [&](const QTextCharFormat &format, const QString &) {
-        const QVariant value = format.property(key);
-        if (value.typeId() == QMetaType::QString)
-            marker = value.toString();
-        else if (build && format.objectType() == objectType)
-            marker = build(format);
-        return marker.has_value();
-    });
-    return marker;
-}
+    // Pill values count only on object characters: text typed after a pill
+    // may carry the pill's keys, and is title text all the same.
+    void readPillValue(const QTextCharFormat &format)
+    {
+        switch (objectType) {
+        case EditorAttribute::CheckboxObject: return;
+        case EditorAttribute::PriorityPillObject: priority = TaskPriorityPillAttachment::priority(format); return;
+        case EditorAttribute::DatePillObject: dueDate = TaskDatePillAttachment::dateString(format); return;
+        default: break;
+        }
+        priority = textProperty(format, EditorAttribute::TaskPriority);
+        if (priority)
+            return;
+        if (const auto date = textProperty(format, EditorAttribute::TaskDueDate))
+            dueDate = *date == EditorAttribute::NoDueDate ? std::nullopt : date;
+    }
+};
 
-QString builtImageMarker(const QTextFormat &format)
+// Format facts by format index, for one document.
+class FormatCache
 {
-    return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
-}
+public:
+    // The facts of a fragment's format; the reference stays valid as long as the cache.
+    const FormatInfo &info(const QTextFragment &fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        auto found = m_chars.find(index);
+        if (found == m_chars.end())
+            found = m_chars.emplace(index, FormatInfo(fragment.charFormat())).first;
+        return found->second;
+    }
 
-QString builtAttachmentMarker(const QTextFormat &format)
+    // The table row kind the reader left on a block (0 for none).
+    int tableRowKind(const QTextBlock &block)
+    {
+        const int index = block.blockFormatIndex();
+        auto found = m_blocks.constFind(index);
+        if (found == m_blocks.constEnd()) {
+            const QTextBlockFormat format = block.blockFormat();
+            const int kind = format.hasProperty(EditorAttribute::TableId)
+                ? qMax(1, format.intProperty(EditorAttribute::TableRow)) : 0;
+            found = m_blocks.insert(index, kind);
+        }
+        return *found;
+    }
+
+private:
+    std::unordered_map<int, FormatInfo> m_chars; // node-based: references stay valid
+    QHash<int, int> m_blocks;
+};
+
+// What the writer's rules ask of a line, gathered in one pass over its
+// fragments. A marker comes from the first character that gives one.
+struct LineScan
 {
-    return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
-}
+    struct Piece
+    {
+        QStringView text; // a view into the line's text
+        const FormatInfo *info;
+    };
+
+    QString text;
+    std::optional<QString> youtubeMarker;
+    std::optional<QString> imageMarker;
+    std::optional<QString> attachmentMarker;
+    bool hasCheckbox = false;
+    bool isChecked = false; // the first checkbox's state
+    QList<Piece> pieces;
+
+    LineScan(const QTextBlock &block, FormatCache &cache)
+    {
+        // The fragments' own texts make the line's text; asking the block for
+        // it, or a fragment for its position, would walk the document again.
+        QVarLengthArray<std::pair<const FormatInfo *, QString>, 8> fragments;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                fragments.append({&cache.info(fragment), fragment.text()});
+        }
+        if (fragments.size() == 1) {
+            text = fragments.first().second;
+        } else {
+            for (const auto &fragment : fragments)
+                text += fragment.second;
+        }
+        qsizetype offset = 0;
+        for (const auto &fragment : fragments) {
+            add(*fragment.first, QStringView(text).sliced(offset, fragment.second.size()));
+            offset += fragment.second.size();
+        }
+    }
+
+    void add(const FormatInfo &info, QStringView fragmentText)
+    {
+        if (!youtubeMarker)
+            youtubeMarker = info.youtubeMarker;
+        if (!imageMarker)
+            imageMarker = info.imageMarker;
+        if (!attachmentMarker)
+            attachmentMarker = info.attachmentMarker;
+        if (info.objectType == EditorAttribute::CheckboxObject && !hasCheckbox) {
+            hasCheckbox = true;
+            isChecked = info.isChecked;
+        }
+        pieces.append(Piece{fragmentText, &info});
+    }
+
+    QString inlineMarkdown() const
+    {
+        InlineMarkup::Writer writer;
+        for (const Piece &piece : pieces)
+            writer.append(piece.text, piece.info->style, piece.info->href);
+        return writer.finish();
+    }
+
+    // 1, 2 or 3 from the first character's size when it carries the heading mark.
+    std::optional<int> headingLevel() const
+    {
+        if (pieces.isEmpty() || !pieces.first().info->headingMark)
+            return std::nullopt;
+        const qreal size = pieces.first().info->size;
+        if (size >= 26)
+            return 1;
+        if (size >= 20)
+            return 2;
+        if (size >= 17)
+            return 3;
+        return std::nullopt;
+    }
+
+    NotesMarkdownWriter::TaskParts taskParts() const
+    {
+        NotesMarkdownWriter::TaskParts parts;
+        QString title;
+        for (const Piece &piece : pieces) {
+            const QStringView pieceText = piece.text;
+            qsizetype start = 0;
+            for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0; i = pieceText.indexOf(objectCharacter, start)) {
+                title += pieceText.sliced(start, i - start);
+                start = i + 1;
+                if (piece.info->priority)
+                    parts.priority = *piece.info->priority;
+                if (piece.info->dueDate)
+                    parts.dueDate = *piece.info->dueDate;
+            }
+            title += pieceText.sliced(start);
+        }
+        for (QChar removed : {QChar(u'\r'), QChar(u'\n'), QChar(0xE00D)})
+            title.remove(removed);
+        parts.title = title.trimmed();
+        return parts;
+    }
+};
 
 QStringList trimmedPieces(const QString &line, QChar separator)
 {
@@ -75,190 +265,149 @@ QStringList trimmedPieces(const QString &line, QChar separator)
 
 QString separatorLine(const QString &line) { return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1); }
 
-bool isRuleOnly(const QString &line)
+// The box-drawing characters a line holds, found in one pass.
+struct DisplayCharacters
 {
-    for (QChar c : line) {
-        if (c != horizontalBar && c != u' ')
-            return false;
+    bool horizontal = false; // ─
+    bool cross = false;      // ┼
+    bool vertical = false;   // │
+    bool onlyRule = true;    // nothing but ─ and spaces
+
+    explicit DisplayCharacters(const QString &line)
+    {
+        for (QChar c : line) {
+            if (c.unicode() < 0x2500) {
+                onlyRule = onlyRule && c == u' ';
+                continue;
+            }
+            horizontal = horizontal || c == horizontalBar;
+            cross = cross || c == crossBar;
+            vertical = vertical || c == verticalBar;
+            onlyRule = onlyRule && c == horizontalBar;
+        }
     }
-    return true;
-}
+};
 
-qreal fontSize(const QTextCharFormat &format)
+// The line written from the table identity the reader left on its block, so
+// that tables of one column (no "│", no "┼") stay tables.
+std::optional<QString> tableLine(int rowKind, const QString &text)
 {
-    const int pixels = format.intProperty(QTextFormat::FontPixelSize);
-    return pixels > 0 ? pixels : format.fontPointSize();
-}
-
-// The line written from the table identity the reader left on its block.
-std::optional<QString> tableLine(const QTextBlock &block, const QString &text)
-{
-    const QTextBlockFormat format = block.blockFormat();
-    if (!format.hasProperty(EditorAttribute::TableId) || text.isEmpty())
+    if (rowKind == 0 || text.isEmpty())
         return std::nullopt;
-    if (format.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator))
+    if (rowKind == int(EditorAttribute::TableRowKind::Separator))
         return separatorLine(text);
     return NoteBodyFormat::tableRow(trimmedPieces(text, verticalBar));
+}
+
+QString writtenLine(const QTextBlock &block, FormatCache &cache)
+{
+    const LineScan line(block, cache);
+    if (line.youtubeMarker)
+        return *line.youtubeMarker;
+    if (line.imageMarker)
+        return *line.imageMarker;
+    if (line.attachmentMarker)
+        return *line.attachmentMarker;
+
+    if (line.hasCheckbox && line.text.contains(objectCharacter)) {
+        const NotesMarkdownWriter::TaskParts task = line.taskParts();
+        return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
+    }
+    const QString plain = withoutObjects(line.text);
+    // A heading's own text may begin like a list item or hold box-drawing
+    // characters ("# 1. Introduction"); its mark decides before they do.
+    if (const std::optional<int> level = line.headingLevel())
+        return plain.isEmpty() ? QString() : QString(*level, u'#') + u' ' + plain;
+    if (auto table = tableLine(cache.tableRowKind(block), plain))
+        return *table;
+
+    const DisplayCharacters shown(plain);
+    if (shown.horizontal && shown.cross)
+        return separatorLine(plain);
+    if (shown.horizontal && shown.onlyRule)
+        return QStringLiteral("---");
+    if (shown.vertical)
+        return NoteBodyFormat::tableRow(trimmedPieces(plain, verticalBar));
+    if (plain.startsWith(QChar(0x2022))) { // •
+        const QString marked = line.inlineMarkdown();
+        return QStringLiteral("- ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(marked).sliced(1)).toString();
+    }
+    if (plain.startsWith(QChar(0x2503))) // ┃
+        return QStringLiteral("> ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(plain).sliced(1)).toString();
+    if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
+        return QStringLiteral("---");
+    return line.inlineMarkdown();
 }
 
 } // namespace
 
 QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 {
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.append(markdownLine(block));
-    return TextStandIns::fromDocument(lines.join(u'\n'));
+    FormatCache cache;
+    QString body;
+    body.reserve(document->characterCount());
+    bool first = true;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!first)
+            body += u'\n';
+        first = false;
+        body += writtenLine(block, cache);
+    }
+    return TextStandIns::fromDocument(body);
 }
 
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 {
-    if (auto marker = youtubeMarker(block))
-        return *marker;
-    if (auto marker = imageMarker(block))
-        return *marker;
-    if (auto marker = attachmentMarker(block))
-        return *marker;
-
-    const QString text = block.text();
-    if (text.contains(objectCharacter) && lineHasCheckbox(block)) {
-        const TaskParts task = taskLineParts(block);
-        return NoteBodyFormat::taskLine(checkboxIsChecked(block), task.title, task.priority, task.dueDate);
-    }
-    const QString plain = withoutObjects(text);
-    // A heading's own text may begin like a list item or hold box-drawing
-    // characters ("# 1. Introduction"); its mark decides before they do.
-    if (const std::optional<int> level = headingLevel(block))
-        return plain.isEmpty() ? QString() : QString(*level, u'#') + u' ' + plain;
-    if (auto line = tableLine(block, plain))
-        return *line;
-
-    if (plain.contains(horizontalBar) && plain.contains(crossBar))
-        return separatorLine(plain);
-    if (plain.contains(horizontalBar) && isRuleOnly(plain))
-        return QStringLiteral("---");
-    if (plain.contains(verticalBar))
-        return NoteBodyFormat::tableRow(trimmedPieces(plain, verticalBar));
-    if (plain.startsWith(QChar(0x2022))) { // •
-        const QString marked = inlineMarkdown(block);
-        return QStringLiteral("- ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(marked).sliced(1)).toString();
-    }
-    if (plain.startsWith(QChar(0x2503))) // ┃
-        return QStringLiteral("> ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(plain).sliced(1)).toString();
-    if (plain.contains(QStringLiteral("───")) && !plain.contains(crossBar))
-        return QStringLiteral("---");
-    return inlineMarkdown(block);
+    FormatCache cache;
+    return TextStandIns::fromDocument(writtenLine(block, cache));
 }
 
-std::optional<QString> NotesMarkdownWriter::youtubeMarker(const QTextBlock &block)
+namespace {
+
+// Answers ask(scan) for a single line, with a cache of its own.
+template<typename Ask>
+auto askLine(const QTextBlock &block, Ask ask)
 {
-    return markerInLine(block, EditorAttribute::YoutubeMarker, 0, nullptr);
+    FormatCache cache;
+    const LineScan scan(block, cache);
+    return ask(scan);
 }
 
-std::optional<QString> NotesMarkdownWriter::imageMarker(const QTextBlock &block)
-{
-    return markerInLine(block, EditorAttribute::NoteImageId, EditorAttribute::NoteImageObject, builtImageMarker);
+} // namespace
+
+std::optional<QString> NotesMarkdownWriter::youtubeMarker(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.youtubeMarker; });
+}
+
+std::optional<QString> NotesMarkdownWriter::imageMarker(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.imageMarker; });
 }
 
 std::optional<QString> NotesMarkdownWriter::attachmentMarker(const QTextBlock &block)
 {
-    return markerInLine(block, EditorAttribute::NoteAttachmentId, EditorAttribute::NoteFileObject,
-                        builtAttachmentMarker);
+    return askLine(block, [](const LineScan &line) { return line.attachmentMarker; });
 }
 
-bool NotesMarkdownWriter::lineHasCheckbox(const QTextBlock &block)
-{
-    bool found = false;
-    forEachFragment(block, [&](const QTextCharFormat &format, const QString &) {
-        found = CheckboxAttachment::isCheckbox(format);
-        return found;
-    });
-    return found;
+bool NotesMarkdownWriter::lineHasCheckbox(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.hasCheckbox; });
 }
 
-bool NotesMarkdownWriter::checkboxIsChecked(const QTextBlock &block)
-{
-    bool checked = false;
-    forEachFragment(block, [&](const QTextCharFormat &format, const QString &) {
-        if (!CheckboxAttachment::isCheckbox(format))
-            return false;
-        checked = CheckboxAttachment::isChecked(format);
-        return true;
-    });
-    return checked;
+bool NotesMarkdownWriter::checkboxIsChecked(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.isChecked; });
 }
 
 NotesMarkdownWriter::TaskParts NotesMarkdownWriter::taskLineParts(const QTextBlock &block)
 {
-    TaskParts parts;
-    QString title;
-    const auto readObject = [&](const QTextCharFormat &format) {
-        switch (format.objectType()) {
-        case EditorAttribute::CheckboxObject: return;
-        case EditorAttribute::PriorityPillObject: parts.priority = TaskPriorityPillAttachment::priority(format); return;
-        case EditorAttribute::DatePillObject: parts.dueDate = TaskDatePillAttachment::dateString(format); return;
-        default: break;
-        }
-        const QVariant priority = format.property(EditorAttribute::TaskPriority);
-        const QVariant date = format.property(EditorAttribute::TaskDueDate);
-        if (priority.typeId() == QMetaType::QString)
-            parts.priority = priority.toString();
-        else if (date.typeId() == QMetaType::QString)
-            parts.dueDate = date.toString() == EditorAttribute::NoDueDate ? std::nullopt : std::optional(date.toString());
-    };
-    forEachFragment(block, [&](const QTextCharFormat &format, const QString &text) {
-        for (QChar c : text) {
-            if (c == objectCharacter)
-                readObject(format);
-            else if (c != u'\r' && c != u'\n' && c != QChar(0xE00D))
-                title += c;
-        }
-        return false;
-    });
-    parts.title = title.trimmed();
-    return parts;
+    return askLine(block, [](const LineScan &line) { return line.taskParts(); });
 }
 
-QString NotesMarkdownWriter::inlineMarkdown(const QTextBlock &block)
-{
-    QList<InlineMarkup::Run> runs;
-    forEachFragment(block, [&](const QTextCharFormat &format, const QString &text) {
-        InlineMarkup::Run run{text, InlineMarkup::Plain, {}};
-        if (format.isAnchor() && !format.anchorHref().isEmpty()) {
-            run.style = InlineMarkup::Link;
-            run.href = format.anchorHref();
-        } else {
-            if (format.fontWeight() >= QFont::DemiBold)
-                run.style |= InlineMarkup::Bold;
-            if (format.fontItalic())
-                run.style |= InlineMarkup::Italic;
-            if (format.fontFixedPitch())
-                run.style |= InlineMarkup::Code;
-            if (format.fontStrikeOut())
-                run.style |= InlineMarkup::Strikethrough;
-        }
-        runs.append(run);
-        return false;
-    });
-    return InlineMarkup::write(runs);
+QString NotesMarkdownWriter::inlineMarkdown(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.inlineMarkdown(); });
 }
 
 std::optional<int> NotesMarkdownWriter::headingLevel(const QTextBlock &block)
 {
-    std::optional<int> level;
-    forEachFragment(block, [&](const QTextCharFormat &format, const QString &) {
-        if (!format.boolProperty(EditorAttribute::HeadingMark))
-            return true;
-        const qreal size = fontSize(format);
-        if (size >= 26)
-            level = 1;
-        else if (size >= 20)
-            level = 2;
-        else if (size >= 17)
-            level = 3;
-        return true;
-    });
-    return level;
+    return askLine(block, [](const LineScan &line) { return line.headingLevel(); });
 }
 
 QString NotesMarkdownWriter::normalForm(const QString &body)

@@ -91,6 +91,23 @@ NotesMarkdownReader::NotesMarkdownReader(Context context)
     m_link.setForeground(style.color(Color::Link));
     m_link.setFontUnderline(true);
     m_link.setAnchor(true);
+
+    for (int level = 1; level <= 3; ++level) {
+        m_headingFonts[level - 1] = style.headingFont(level);
+        m_headings[level - 1] = fontFormat(m_headingFonts[level - 1]);
+        m_headingBlocks[level - 1] = EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12);
+    }
+    m_checklistBlock = EditorStyle::checklistBlockFormat();
+    m_bulletBlock.setLeftMargin(20);
+    m_bulletBlock.setTextIndent(-20);
+    m_pillSpacer = fontFormat(style.systemFont(4));
+    m_quoteBar = m_base;
+    m_quoteBar.setForeground(style.color(Color::SystemYellow));
+    m_rule = fontFormat(style.systemFont(12));
+    m_rule.setForeground(style.color(Color::Separator));
+    m_ruleBlock = EditorStyle::blockFormat(0, 12, 12);
+    m_ruleBlock.setAlignment(Qt::AlignHCenter);
+    m_media = fontFormat(style.systemFont(16));
 }
 
 // ---- Document ------------------------------------------------------------------
@@ -121,8 +138,8 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
     cursor.beginEditBlock();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const StyledLine &line = lines[i];
-        const QTextCharFormat blockChars =
-            line.runs.isEmpty() ? m_base : EditorAttribute::typingFormat(line.runs.first().format);
+        const QTextCharFormat &first = line.runs.isEmpty() ? m_base : line.runs.first().format;
+        const QTextCharFormat blockChars = first.objectType() ? EditorAttribute::typingFormat(first) : first;
         if (i == 0) {
             cursor.setBlockFormat(line.blockFormat);
             cursor.setBlockCharFormat(blockChars);
@@ -228,11 +245,10 @@ QList<StyledRun> NotesMarkdownReader::applyInlineStyles(const QString &text, con
 
 StyledLine NotesMarkdownReader::heading(const QString &text, int level) const
 {
-    const QFont font = EditorStyle::shared().headingFont(level);
-    const QTextCharFormat base = fontFormat(font);
-    StyledLine line{EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12), applyInlineStyles(text, base)};
+    const int index = qBound(1, level, 3) - 1;
+    StyledLine line{m_headingBlocks[index], applyInlineStyles(text, m_headings[index])};
     for (StyledRun &run : line.runs) {
-        EditorStyle::setFont(run.format, font);
+        EditorStyle::setFont(run.format, m_headingFonts[index]);
         run.format.setProperty(EditorAttribute::HeadingMark, true);
     }
     return line;
@@ -242,7 +258,7 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
 {
     const EditorStyle &style = EditorStyle::shared();
     const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(text);
-    StyledLine line{EditorStyle::checklistBlockFormat(), {}};
+    StyledLine line{m_checklistBlock, {}};
     line.runs.append({objectCharacter, merged(m_base, CheckboxAttachment::format(isChecked))});
     line.runs.append({QString(QChar::Nbsp), m_base});
     for (StyledRun run : applyInlineStyles(task.title, m_base)) {
@@ -254,17 +270,14 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     }
     line.runs.append({QStringLiteral(" "), m_base});
     line.runs.append({objectCharacter, merged(m_base, TaskPriorityPillAttachment::format(task.priority, isChecked))});
-    line.runs.append({QStringLiteral(" "), fontFormat(style.systemFont(4))});
+    line.runs.append({QStringLiteral(" "), m_pillSpacer});
     line.runs.append({objectCharacter, merged(m_base, TaskDatePillAttachment::format(task.dueDate, isChecked))});
     return line;
 }
 
 StyledLine NotesMarkdownReader::bulletLine(const QString &text) const
 {
-    QTextBlockFormat block;
-    block.setLeftMargin(20);
-    block.setTextIndent(-20);
-    StyledLine line{block, {{QStringLiteral("•  "), m_base}}};
+    StyledLine line{m_bulletBlock, {{QStringLiteral("•  "), m_base}}};
     line.runs.append(applyInlineStyles(text, m_base));
     return line;
 }
@@ -279,9 +292,7 @@ StyledLine NotesMarkdownReader::numberedLine(const QString &number, const QStrin
 StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
 {
     const EditorStyle &style = EditorStyle::shared();
-    QTextCharFormat bar = m_base;
-    bar.setForeground(style.color(Color::SystemYellow));
-    StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), bar}}};
+    StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), m_quoteBar}}};
     for (StyledRun run : applyInlineStyles(text, m_italic)) {
         run.format.setForeground(style.color(Color::SecondaryLabel));
         line.runs.append(run);
@@ -291,12 +302,7 @@ StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
 
 StyledLine NotesMarkdownReader::horizontalRule() const
 {
-    const EditorStyle &style = EditorStyle::shared();
-    QTextCharFormat rule = fontFormat(style.systemFont(12));
-    rule.setForeground(style.color(Color::Separator));
-    QTextBlockFormat block = EditorStyle::blockFormat(0, 12, 12);
-    block.setAlignment(Qt::AlignHCenter);
-    return StyledLine{block, {{QString(15, QChar(0x2500)), rule}}};
+    return StyledLine{m_ruleBlock, {{QString(15, QChar(0x2500)), m_rule}}};
 }
 
 // ---- Tables ----------------------------------------------------------------------
@@ -367,7 +373,7 @@ StyledLine NotesMarkdownReader::imageLine(const QUuid &id, const QString &marker
         if (const std::optional<QString> path = m_noteImages->filePath(id)) {
             const QSize pixels = FileThumbnails::imageFileHeaderSize(*path);
             if (pixels.isValid()) {
-                const QTextCharFormat format = merged(fontFormat(EditorStyle::shared().systemFont(16)),
+                const QTextCharFormat format = merged(m_media,
                                                       NoteImageAttachment::format(id, *path, pixels, marker));
                 return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
             }
@@ -384,7 +390,7 @@ StyledLine NotesMarkdownReader::fileAttachmentLine(const QUuid &id, const QStrin
                                         [&](const Attachment *attachment) { return attachment->id() == id; });
         if (found != attachments.cend()) {
             if (const auto path = EditorFiles::attachmentFilePath(**found, m_context.documentsFolder)) {
-                const QTextCharFormat format = merged(fontFormat(EditorStyle::shared().systemFont(16)),
+                const QTextCharFormat format = merged(m_media,
                                                       NoteFileAttachment::format(**found, *path, marker));
                 return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
             }
@@ -398,7 +404,7 @@ StyledLine NotesMarkdownReader::youTubeCardLine(const QString &videoId, const QS
 {
     if (m_context.resolveMedia && !VideoThumbnailCache::shared().contains(videoId))
         VideoThumbnailCache::shared().request(videoId);
-    const QTextCharFormat format = merged(fontFormat(EditorStyle::shared().systemFont(16)),
+    const QTextCharFormat format = merged(m_media,
                                           YouTubeCardAttachment::format(videoId, title, marker));
     return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
 }

@@ -92,5 +92,16 @@ private:
     QTextCharFormat m_strike;
     QTextCharFormat m_code;
     QTextCharFormat m_link;
+    // Line styles, made once.
+    QFont m_headingFonts[3];
+    QTextCharFormat m_headings[3];
+    QTextBlockFormat m_headingBlocks[3];
+    QTextBlockFormat m_checklistBlock;
+    QTextBlockFormat m_bulletBlock;
+    QTextCharFormat m_pillSpacer;
+    QTextCharFormat m_quoteBar;
+    QTextCharFormat m_rule;
+    QTextBlockFormat m_ruleBlock;
+    QTextCharFormat m_media;
     std::optional<EditorFiles::NoteImagesListing> m_noteImages;
 };

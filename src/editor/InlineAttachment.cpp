@@ -57,3 +57,25 @@ void InlineAttachment::drawClippedImage(QPainter *painter, const QRectF &rect, q
     painter->drawImage(rect, image);
     painter->restore();
 }
+
+QPainterPath InlineAttachment::fillRoundedRect(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter->fillPath(path, color);
+    return path;
+}
+
+void InlineAttachment::paintPlayBadge(QPainter *painter, const QPointF &centre, qreal radius, qreal opacity,
+                                      const std::array<QPointF, 3> &triangle)
+{
+    QPainterPath disc;
+    disc.addEllipse(centre, radius, radius);
+    painter->fillPath(disc, QColor(0, 0, 0, qRound(opacity * 255)));
+    QPainterPath play;
+    play.moveTo(centre + triangle[0]);
+    play.lineTo(centre + triangle[1]);
+    play.lineTo(centre + triangle[2]);
+    play.closeSubpath();
+    painter->fillPath(play, Qt::white);
+}

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPainterPath>
 #include <QTextObjectInterface>
+
+#include <array>
 
 // The base of the editor's inline objects: an object character of a
 // QTextDocument drawn by its handler. Objects in QTextDocument stand on the
@@ -38,6 +41,12 @@ protected:
     // One line of text from the top left of rect, cut with an ellipsis when too long.
     static void drawTextLine(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font,
                              const QColor &color);
+    // Fills a rounded rectangle and gives back its outline, for a border.
+    static QPainterPath fillRoundedRect(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color);
+    // A black disc of radius at opacity around centre with a white triangle
+    // whose corners are given relative to the centre.
+    static void paintPlayBadge(QPainter *painter, const QPointF &centre, qreal radius, qreal opacity,
+                               const std::array<QPointF, 3> &triangle);
     // Draws image into rect, clipped to a rounded rectangle of radius.
     static void drawClippedImage(QPainter *painter, const QRectF &rect, qreal radius, const QImage &image);
 };

@@ -7,49 +7,19 @@ namespace NoteBodyFormat {
 
 namespace {
 
-constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
-
-const QRegularExpression &numberedPattern()
+// The format's patterns, compiled once.
+QRegularExpression pattern(const char *text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\. "), unicode);
-    return pattern;
+    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
 }
 
-const QRegularExpression &metadataOnlyPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^(@p\\([^)]+\\)\\s*|@due\\([^)]+\\)\\s*)+$"), unicode);
-    return pattern;
-}
-
-const QRegularExpression &priorityPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("@p\\((high|medium|low|none)\\)"), unicode);
-    return pattern;
-}
-
-const QRegularExpression &dueDatePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("@due\\((\\d{4}-\\d{2}-\\d{2})\\)"), unicode);
-    return pattern;
-}
-
-const QRegularExpression &videoPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\{\\{youtube:([A-Za-z0-9_-]+)\\|(.+?)\\}\\}"), unicode);
-    return pattern;
-}
-
-const QRegularExpression &imagePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\{\\{img:([A-Fa-f0-9\\-]+)\\}\\}"), unicode);
-    return pattern;
-}
-
-const QRegularExpression &attachmentPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("\\{\\{attachment:([A-Fa-f0-9\\-]+)\\}\\}"), unicode);
-    return pattern;
-}
+const QRegularExpression numberedPattern = pattern("^(\\d+)\\. ");
+const QRegularExpression metadataOnlyPattern = pattern("^(@p\\([^)]+\\)\\s*|@due\\([^)]+\\)\\s*)+$");
+const QRegularExpression priorityPattern = pattern("@p\\((high|medium|low|none)\\)");
+const QRegularExpression dueDatePattern = pattern("@due\\((\\d{4}-\\d{2}-\\d{2})\\)");
+const QRegularExpression videoPattern = pattern("\\{\\{youtube:([A-Za-z0-9_-]+)\\|(.+?)\\}\\}");
+const QRegularExpression imagePattern = pattern("\\{\\{img:([A-Fa-f0-9\\-]+)\\}\\}");
+const QRegularExpression attachmentPattern = pattern("\\{\\{attachment:([A-Fa-f0-9\\-]+)\\}\\}");
 
 bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -146,7 +116,7 @@ qsizetype numberedPrefixLength(QStringView line)
 {
     if (line.isEmpty() || (line[0].unicode() < 0x80 && !line[0].isDigit()))
         return 0;
-    const QRegularExpressionMatch match = numberedPattern().match(line);
+    const QRegularExpressionMatch match = numberedPattern.match(line);
     return match.hasMatch() ? match.capturedLength(0) : 0;
 }
 
@@ -190,7 +160,7 @@ QString rejoinTaskMetadataLines(const QString &body)
         return body;
     for (qsizetype i = lines.size() - 1; i >= 1; --i) {
         const QStringView trimmed = trimSpacesAndTabs(lines[i]);
-        if (trimmed.isEmpty() || !trimmed.startsWith(u'@') || !metadataOnlyPattern().match(trimmed).hasMatch())
+        if (trimmed.isEmpty() || !trimmed.startsWith(u'@') || !metadataOnlyPattern.match(trimmed).hasMatch())
             continue;
         if (!startsChecklist(trimSpacesAndTabs(lines[i - 1])))
             continue;
@@ -298,12 +268,12 @@ TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
     TaskLineMetadata metadata;
     QString rest = text;
     if (rest.contains(u'@')) {
-        const QRegularExpressionMatch priority = priorityPattern().match(rest);
+        const QRegularExpressionMatch priority = priorityPattern.match(rest);
         if (priority.hasMatch()) {
             metadata.priority = priority.captured(1);
             rest.remove(priority.capturedStart(0), priority.capturedLength(0));
         }
-        const QRegularExpressionMatch due = dueDatePattern().match(rest);
+        const QRegularExpressionMatch due = dueDatePattern.match(rest);
         if (due.hasMatch()) {
             metadata.dueDate = due.captured(1);
             rest.remove(due.capturedStart(0), due.capturedLength(0));
@@ -330,7 +300,7 @@ std::optional<VideoMarker> findVideoMarker(QStringView line)
 {
     if (!line.contains(u"{{youtube:"))
         return std::nullopt;
-    const QRegularExpressionMatch match = videoPattern().match(line);
+    const QRegularExpressionMatch match = videoPattern.match(line);
     if (!match.hasMatch())
         return std::nullopt;
     return VideoMarker{match.captured(0), match.captured(1), match.captured(2)};
@@ -338,12 +308,12 @@ std::optional<VideoMarker> findVideoMarker(QStringView line)
 
 std::optional<MediaMarker> findImageMarker(QStringView line)
 {
-    return findUuidMarker(line, imagePattern(), u"{{img:");
+    return findUuidMarker(line, imagePattern, u"{{img:");
 }
 
 std::optional<MediaMarker> findAttachmentMarker(QStringView line)
 {
-    return findUuidMarker(line, attachmentPattern(), u"{{attachment:");
+    return findUuidMarker(line, attachmentPattern, u"{{attachment:");
 }
 
 std::optional<QUuid> parseStrictUuid(QStringView text)

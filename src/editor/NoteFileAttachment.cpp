@@ -95,9 +95,7 @@ qreal NoteFileAttachment::baselineOffset(const QTextFormat &) const { return Bas
 void NoteFileAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {
     const EditorStyle &style = EditorStyle::shared();
-    QPainterPath frame;
-    frame.addRoundedRect(rect, 12, 12);
-    painter->fillPath(frame, style.color(EditorStyle::Color::ControlBackground));
+    const QPainterPath frame = fillRoundedRect(painter, rect, 12, style.color(EditorStyle::Color::ControlBackground));
     QColor border = style.color(EditorStyle::Color::Separator);
     border.setAlphaF(border.alphaF() * 0.55f);
     painter->strokePath(frame, QPen(border, 0.7));
@@ -125,9 +123,7 @@ void NoteFileAttachment::paintCard(QPainter *painter, const QRectF &rect, const 
     const qreal x = rect.x();
     const qreal y = rect.y();
     const QRectF well(x + 12, y + 12, 80, 80);
-    QPainterPath wellPath;
-    wellPath.addRoundedRect(well, 9, 9);
-    painter->fillPath(wellPath, style.color(C::WindowBackground));
+    const QPainterPath wellPath = fillRoundedRect(painter, well, 9, style.color(C::WindowBackground));
     painter->save();
     painter->setClipPath(wellPath, Qt::IntersectClip);
     paintThumbnail(painter, well.adjusted(8, 8, -8, -8), thumbnail, 0);
@@ -153,15 +149,7 @@ void NoteFileAttachment::paintPreview(QPainter *painter, const QRectF &rect, con
 
     if (fileType(format) == AttachmentType::Video) {
         const QPointF centre = picture.center();
-        QPainterPath badge;
-        badge.addEllipse(centre, 23, 23);
-        painter->fillPath(badge, QColor(0, 0, 0, int(0.55 * 255)));
-        QPainterPath triangle;
-        triangle.moveTo(centre + QPointF(-6, -10));
-        triangle.lineTo(centre + QPointF(-6, 10));
-        triangle.lineTo(centre + QPointF(12, 0));
-        triangle.closeSubpath();
-        painter->fillPath(triangle, Qt::white);
+        paintPlayBadge(painter, centre, 23, 0.55, {QPointF(-6, -10), QPointF(-6, 10), QPointF(12, 0)});
     }
 
     const qreal captionTop = rect.y() + pictureHeight;

@@ -61,9 +61,7 @@ qreal NoteImageAttachment::baselineOffset(const QTextFormat &) const { return Ba
 void NoteImageAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {
     const EditorStyle &style = EditorStyle::shared();
-    QPainterPath frame;
-    frame.addRoundedRect(rect, 12, 12);
-    painter->fillPath(frame, style.color(EditorStyle::Color::ControlBackground));
+    const QPainterPath frame = fillRoundedRect(painter, rect, 12, style.color(EditorStyle::Color::ControlBackground));
     if (const auto picture = MediaPreviewCache::shared().picture(MediaPreviewCache::Kind::Image, filePath(format)))
         drawClippedImage(painter, rect, 12, *picture);
     painter->strokePath(frame, QPen(style.color(EditorStyle::Color::Separator), 0.5));

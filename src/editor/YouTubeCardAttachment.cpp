@@ -89,23 +89,13 @@ void YouTubeCardAttachment::paintCard(QPainter *painter, const QRectF &rect, con
 {
     using C = EditorStyle::Color;
     const EditorStyle &style = EditorStyle::shared();
-    QPainterPath card;
-    card.addRoundedRect(rect, 10, 10);
-    painter->fillPath(card, style.color(C::ControlBackground));
+    fillRoundedRect(painter, rect, 10, style.color(C::ControlBackground));
 
     const QRectF picture(rect.x(), rect.y(), Width, Height - TitleStrip);
     drawClippedImage(painter, picture, 10, thumbnail);
 
     const QPointF centre = picture.center();
-    QPainterPath badge;
-    badge.addEllipse(centre, 24, 24);
-    painter->fillPath(badge, QColor(0, 0, 0, int(0.6 * 255)));
-    QPainterPath triangle;
-    triangle.moveTo(centre + QPointF(-8, 10));
-    triangle.lineTo(centre + QPointF(-8, -10));
-    triangle.lineTo(centre + QPointF(12, 0));
-    triangle.closeSubpath();
-    painter->fillPath(triangle, Qt::white);
+    paintPlayBadge(painter, centre, 24, 0.6, {QPointF(-8, 10), QPointF(-8, -10), QPointF(12, 0)});
 
     drawTextLine(painter, QRectF(rect.x() + 10, rect.y() + Height - 8 - 20, Width - 20, 20), title,
                  style.systemFont(13, QFont::Medium), style.color(C::Label));

@@ -3,6 +3,8 @@
 #include "editor/NotesMarkdownReader.h"
 
 #include <QList>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -16,6 +18,13 @@ struct Fragment
     QString text;
     QTextCharFormat format;
 };
+
+// English (United States) as the current locale, home as the data root.
+inline void useHome(const QTemporaryDir &home)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("QUILLET_HOME", home.path().toUtf8());
+}
 
 inline QList<Fragment> fragments(const QTextBlock &block)
 {

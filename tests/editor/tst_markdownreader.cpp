@@ -32,8 +32,7 @@ class TestMarkdownReader : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        useHome(m_home);
     }
 
     void boldAndItalicInTheBaseSize()

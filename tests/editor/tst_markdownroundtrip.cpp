@@ -44,8 +44,7 @@ class TestMarkdownRoundTrip : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        useHome(m_home);
         const QString documents = m_home.filePath("Documents");
         QVERIFY(QDir().mkpath(documents + "/NoteImages"));
         QVERIFY(QDir().mkpath(documents + "/Attachments"));

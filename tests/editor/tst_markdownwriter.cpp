@@ -63,8 +63,7 @@ class TestMarkdownWriter : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        useHome(m_home);
     }
 
     void normalForm_data()

@@ -42,8 +42,7 @@ class TestMediaAttachments : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        useHome(m_home);
         m_documents = m_home.filePath("Documents");
         QVERIFY(QDir().mkpath(m_documents + "/NoteImages"));
         QVERIFY(QDir().mkpath(m_documents + "/Attachments"));

@@ -2,6 +2,7 @@
 
 #include "NoteBodyFormat.h"
 #include "model/Attachment.h"
+#include "platform/DocumentPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,30 +11,13 @@
 
 namespace EditorFiles {
 
-namespace {
-
-bool isInside(const QString &path, const QString &folder)
-{
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonicalFolder.isEmpty() && !canonical.isEmpty() && canonical.startsWith(canonicalFolder + u'/');
-}
-
-} // namespace
-
 std::optional<QString> resolveLocalPath(const QString &documentsFolder, const QString &localPath)
 {
-    if (localPath.isEmpty() || QDir::isAbsolutePath(localPath) || localPath.contains(u'\\'))
+    const QString folder = localPath.section(u'/', 0, 0, QString::SectionSkipEmpty);
+    if (folder != u"Attachments" && folder != u"NoteImages")
         return std::nullopt;
-    const QStringList parts = localPath.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() < 2 || (parts.first() != u"Attachments" && parts.first() != u"NoteImages"))
-        return std::nullopt;
-    if (parts.contains(QStringLiteral("..")))
-        return std::nullopt;
-    const QString folder = documentsFolder + u'/' + parts.first();
-    const QString path = folder + u'/' + parts.mid(1).join(u'/');
-    const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && !isInside(path, folder))
+    const QString path = DocumentPath::resolve(localPath, folder, documentsFolder);
+    if (path.isEmpty())
         return std::nullopt;
     return path;
 }

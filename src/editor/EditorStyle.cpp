@@ -1,5 +1,9 @@
 #include "EditorStyle.h"
 
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
+#include "platform/style/Symbols.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -8,51 +12,26 @@
 
 namespace {
 
-struct ColorPair
-{
-    QColor light;
-    QColor dark;
-};
-
-QColor alpha(QColor color, qreal opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
-ColorPair colorPair(EditorStyle::Color color)
+NamedColor namedColor(EditorStyle::Color color)
 {
     using C = EditorStyle::Color;
-    const QColor black(0, 0, 0);
-    const QColor white(255, 255, 255);
     switch (color) {
-    case C::Label: return {alpha(black, 0.85), alpha(white, 0.85)};
-    case C::SecondaryLabel: return {alpha(black, 0.5), alpha(white, 0.55)};
-    case C::TertiaryLabel: return {alpha(black, 0.26), alpha(white, 0.25)};
-    case C::QuaternaryLabel: return {alpha(black, 0.1), alpha(white, 0.1)};
-    case C::Separator: return {alpha(black, 0.1), alpha(white, 0.1)};
-    case C::Link: return {QColor(0x00, 0x68, 0xDA), QColor(0x41, 0x9C, 0xFF)};
-    case C::ControlBackground: return {white, QColor(0x1E, 0x1E, 0x1E)};
-    case C::WindowBackground: return {QColor(0xEC, 0xEC, 0xEC), QColor(0x32, 0x32, 0x32)};
-    case C::SystemRed: return {QColor(0xFF, 0x3B, 0x30), QColor(0xFF, 0x45, 0x3A)};
-    case C::SystemOrange: return {QColor(0xFF, 0x95, 0x00), QColor(0xFF, 0x9F, 0x0A)};
-    case C::SystemYellow: return {QColor(0xFF, 0xCC, 0x00), QColor(0xFF, 0xD6, 0x0A)};
-    case C::SystemGreen: return {QColor(0x28, 0xCD, 0x41), QColor(0x32, 0xD7, 0x4B)};
-    case C::SystemBlue: return {QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF)};
-    case C::SystemPink: return {QColor(0xFF, 0x2D, 0x55), QColor(0xFF, 0x37, 0x5F)};
+    case C::Label: return NamedColor::Label;
+    case C::SecondaryLabel: return NamedColor::SecondaryLabel;
+    case C::TertiaryLabel: return NamedColor::TertiaryLabel;
+    case C::QuaternaryLabel: return NamedColor::QuaternaryLabel;
+    case C::Separator: return NamedColor::Separator;
+    case C::Link: return NamedColor::Link;
+    case C::ControlBackground: return NamedColor::ControlBackground;
+    case C::WindowBackground: return NamedColor::WindowBackground;
+    case C::SystemRed: return NamedColor::SystemRed;
+    case C::SystemOrange: return NamedColor::SystemOrange;
+    case C::SystemYellow: return NamedColor::SystemYellow;
+    case C::SystemGreen: return NamedColor::SystemGreen;
+    case C::SystemBlue: return NamedColor::SystemBlue;
+    case C::SystemPink: return NamedColor::SystemPink;
     }
-    return {black, white};
-}
-
-// Symbol names of the design mapped to Breeze icon names, first found wins.
-const QHash<QString, QStringList> &symbolTable()
-{
-    static const QHash<QString, QStringList> table = {
-        {QStringLiteral("calendar"), {QStringLiteral("view-calendar"), QStringLiteral("office-calendar")}},
-        {QStringLiteral("doc"), {QStringLiteral("text-x-generic"), QStringLiteral("document-new")}},
-        {QStringLiteral("play.fill"), {QStringLiteral("media-playback-start")}},
-    };
-    return table;
+    return NamedColor::Label;
 }
 
 } // namespace
@@ -67,26 +46,17 @@ EditorStyle::EditorStyle()
 {
     m_systemFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     m_monospacedFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QStringLiteral("breeze"));
     followEnvironment();
 }
 
 void EditorStyle::followEnvironment()
 {
-    const QString forced = qEnvironmentVariable("QUILLET_APPEARANCE").toLower();
-    if (forced == u"dark" || forced == u"light") {
-        m_dark = forced == u"dark";
-        return;
-    }
-    m_dark = qGuiApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_dark = Appearance::shared().isDark();
 }
 
 QColor EditorStyle::color(Color color) const
 {
-    const ColorPair pair = colorPair(color);
-    return m_dark ? pair.dark : pair.light;
+    return NamedColors::color(namedColor(color), m_dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
 }
 
 QColor EditorStyle::defaultTextColor() const { return m_dark ? QColor(Qt::white) : QColor(Qt::black); }
@@ -116,12 +86,7 @@ QFont EditorStyle::italic(QFont font) const
 
 QIcon EditorStyle::symbol(const QString &name) const
 {
-    for (const QString &iconName : symbolTable().value(name)) {
-        const QIcon icon = QIcon::fromTheme(iconName);
-        if (!icon.isNull())
-            return icon;
-    }
-    return {};
+    return Symbols::contains(name) ? Symbols::icon(name) : QIcon();
 }
 
 QIcon EditorStyle::fileIcon(const QString &filePath) const

@@ -1,15 +1,17 @@
 #include "EditorTexts.h"
 
+#include "platform/locale/ByteCountFormatter.h"
+#include "platform/locale/CurrentLocale.h"
+#include "platform/locale/DateTimeFormat.h"
+#include "platform/store/Date.h"
+
 #include <QLocale>
 
 namespace EditorTexts {
 
 bool isSpanishLocale()
 {
-    QString code = QLocale().name().section(u'_', 0, 0);
-    if (code.isEmpty() || code == u"C")
-        code = QStringLiteral("en");
-    return code.startsWith(u"es");
+    return CurrentLocale::isSpanish();
 }
 
 QString translated(const char *key, const char *english)
@@ -35,12 +37,7 @@ QString tomorrow() { return translated("tasks.date.tomorrow", "Tomorrow"); }
 
 QString dayAndMonth(const QDate &date)
 {
-    const QLocale locale;
-    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype day = pattern.indexOf(u'd');
-    const qsizetype month = pattern.indexOf(u'M');
-    const bool monthFirst = month >= 0 && (day < 0 || month < day);
-    return locale.toString(date, monthFirst ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
+    return DateTimeFormat::withSkeleton(Date::fromDateTime(date.startOfDay()), QStringLiteral("dMMM"));
 }
 
 QString imageNotFound() { return QStringLiteral("📷 [Imagen no encontrada]"); }
@@ -55,6 +52,6 @@ QString fileCardHint()
     return isSpanishLocale() ? QStringLiteral("Doble clic para abrir") : QStringLiteral("Double-click to open");
 }
 
-QString formattedFileSize(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+QString formattedFileSize(qint64 bytes) { return ByteCountFormatter::fileStyle(bytes); }
 
 } // namespace EditorTexts

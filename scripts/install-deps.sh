@@ -11,6 +11,7 @@ packages=(
   qt6-svg-dev qt6-image-formats-plugins libqt6svg6
   libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev
   qtkeychain-qt6-dev libheif-dev libbenchmark-dev
+  libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # run time
   breeze-icon-theme
   # tests

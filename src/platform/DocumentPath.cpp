@@ -47,10 +47,15 @@ QString realLocation(const QString &path)
 
 QString resolve(const QString &localPath, const QString &folder)
 {
+    return resolve(localPath, folder, AppPaths::documentsFolder());
+}
+
+QString resolve(const QString &localPath, const QString &folder, const QString &documentsFolder)
+{
     if (!isWellFormed(localPath, folder))
         return {};
-    const QString root = QDir::cleanPath(AppPaths::documentsFolder() + u'/' + folder);
-    const QString path = QDir::cleanPath(AppPaths::documentsFolder() + u'/' + localPath);
+    const QString root = QDir::cleanPath(documentsFolder + u'/' + folder);
+    const QString path = QDir::cleanPath(documentsFolder + u'/' + localPath);
     if (!isInside(path, root))
         return {};
     const QString realRoot = realLocation(root);

@@ -14,6 +14,8 @@ namespace DocumentPath {
 // inside folder (a folder name such as "Attachments"); empty when refused.
 // The file itself need not exist.
 QString resolve(const QString &localPath, const QString &folder);
+// The same below another documents folder.
+QString resolve(const QString &localPath, const QString &folder, const QString &documentsFolder);
 
 // resolve() as a file URL; an empty QUrl when refused.
 QUrl fileUrl(const QString &localPath, const QString &folder);

@@ -1,0 +1,148 @@
+// Our Markdown reader and writer against QTextDocument's own Markdown import
+// (md4c) and export, on the same generated note bodies of 1,000, 10,000 and
+// 50,000 lines: inline marks, tasks, lists, headings, quotes, and a table
+// every 200 lines. Prints the time ratios at the end (below 1: ours is faster).
+
+#include "editor/NotesMarkdownReader.h"
+#include "editor/NotesMarkdownWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+QString generatedBody(int lineCount)
+{
+    QStringList lines;
+    lines.reserve(lineCount);
+    for (int i = 0; lines.size() < lineCount; ++i) {
+        if (i % 200 == 0 && lines.size() + 4 <= lineCount) {
+            lines << "| Name | Owner | Due |" << "| --- | --- | --- |" << QString("| Row %1 | Ana | 2025-01-01 |").arg(i)
+                  << "| Second | Luis | soon |";
+            continue;
+        }
+        const QString n = QString::number(i);
+        switch (i % 10) {
+        case 0: lines << "## Section " + n; break;
+        case 1: lines << "Some **bold** text with *italic* and `code` in line " + n + "."; break;
+        case 2: lines << "- [ ] Task " + n + " @p(high) @due(2025-06-01)"; break;
+        case 3: lines << "- [x] Done task " + n; break;
+        case 4: lines << "- bullet item with a [link](https://example.com/" + n + ")"; break;
+        case 5: lines << "1. numbered item " + n; break;
+        case 6: lines << "> a quote line " + n; break;
+        case 7: lines << "Plain text line number " + n + " with some more words to make it a realistic line."; break;
+        case 8: lines << QString(); break;
+        default: lines << "~~struck~~ and plain words " + n; break;
+        }
+    }
+    return lines.join(u'\n');
+}
+
+const QString &body(int lineCount)
+{
+    static std::map<int, QString> bodies;
+    auto found = bodies.find(lineCount);
+    if (found == bodies.end())
+        found = bodies.emplace(lineCount, generatedBody(lineCount)).first;
+    return found->second;
+}
+
+NotesMarkdownReader::Context readerContext()
+{
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    return context;
+}
+
+void BM_Reader(benchmark::State &state)
+{
+    const QString &text = body(int(state.range(0)));
+    QTextDocument document;
+    NotesMarkdownReader reader(readerContext());
+    for (auto _ : state)
+        reader.read(text, &document);
+    state.counters["blocks"] = document.blockCount();
+}
+
+void BM_QtSetMarkdown(benchmark::State &state)
+{
+    const QString &text = body(int(state.range(0)));
+    QTextDocument document;
+    for (auto _ : state)
+        document.setMarkdown(text);
+    state.counters["blocks"] = document.blockCount();
+}
+
+void BM_Writer(benchmark::State &state)
+{
+    QTextDocument document;
+    NotesMarkdownReader(readerContext()).read(body(int(state.range(0))), &document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NotesMarkdownWriter::markdown(&document));
+}
+
+void BM_QtToMarkdown(benchmark::State &state)
+{
+    QTextDocument document;
+    document.setMarkdown(body(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.toMarkdown());
+}
+
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Reader)->Apply(sizes);
+BENCHMARK(BM_QtSetMarkdown)->Apply(sizes);
+BENCHMARK(BM_Writer)->Apply(sizes);
+BENCHMARK(BM_QtToMarkdown)->Apply(sizes);
+
+// Keeps each run's real time per iteration, to print the ratios afterwards.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const
+    {
+        std::printf("\nratio = ours / Qt's (below 1: ours is faster)\n");
+        for (const char *size : {"1000", "10000", "50000"}) {
+            const auto ratio = [&](const char *ours, const char *theirs) {
+                const auto a = times.find(std::string(ours) + "/" + size);
+                const auto b = times.find(std::string(theirs) + "/" + size);
+                return a == times.end() || b == times.end() || b->second == 0 ? 0.0 : a->second / b->second;
+            };
+            std::printf("%6s lines: reader / setMarkdown = %.2f, writer / toMarkdown = %.2f\n", size,
+                        ratio("BM_Reader", "BM_QtSetMarkdown"), ratio("BM_Writer", "BM_QtToMarkdown"));
+        }
+    }
+
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QTextFormat>
+
+// The editor's own keys on QTextFormat: what an object character stands for,
+// the marker texts of media lines, the task pill values, and a few marks the
+// reader leaves so that the writer can tell lines apart. None of them reaches a
+// stored note, which holds only Markdown.
+namespace EditorAttribute {
+
+// The five attribute keys every reader and writer of editor text shares.
+enum Key : int {
+    YoutubeMarker = QTextFormat::UserProperty + 1, // "com.quillet.youtubeMarker": the video marker as read
+    NoteImageId,                                   // "com.quillet.noteImageId": the image marker as read
+    NoteAttachmentId,                              // "com.quillet.noteAttachmentId": the file marker as read
+    TaskPriority,                                  // "com.quillet.taskPriority": "high", "medium", "low", "none"
+    TaskDueDate,                                   // "com.quillet.taskDueDate": "yyyy-MM-dd" or NoDueDate
+};
+
+// The literal name of a key ("com.quillet.taskPriority", ...); empty for other values.
+QString keyName(int key);
+// The key of a literal name; 0 when the name is not one of the five.
+int keyForName(QStringView name);
+
+// taskDueDate's value for a task without a date.
+inline constexpr QStringView NoDueDate = u"__none__";
+
+// Marks of the editor's own.
+enum Mark : int {
+    // Character format: the text is a heading (set by the reader, the heading
+    // command and the paste reader together with the heading font).
+    HeadingMark = QTextFormat::UserProperty + 32,
+    // Block format: the line is part of a table; the value tells tables apart.
+    TableId,
+    // Block format: TableRowKind of a table line.
+    TableRow,
+};
+
+enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };
+
+// Values of the inline objects, kept in the object character's format.
+enum ObjectValue : int {
+    IsChecked = QTextFormat::UserProperty + 64, // checkbox state
+    IsCompleted,                                // pills: drawn for a done task
+    ReferenceDay,                               // date pill: the day it was made (Julian day)
+    ImageUuid,                                  // inline image: the record's id text
+    ImagePath,                                  // inline image: its file
+    ImagePixelSize,                             // inline image: size read from the file's header
+    AttachmentUuid,                             // file card: the attachment's id text
+    FilePath,                                   // file card: the attachment's file
+    FileTypeValue,                              // file card: AttachmentType as int
+    FileName,                                   // file card: shown name
+    FileExtension,                              // file card: extension as stored
+    FileSizeText,                               // file card: formatted size
+    VideoId,                                    // video card
+    VideoTitle,
+    VideoUrl,
+};
+
+// Object types of the editor's inline objects (QTextFormat::ObjectType).
+enum ObjectType : int {
+    CheckboxObject = QTextFormat::UserObject + 1,
+    PriorityPillObject,
+    DatePillObject,
+    NoteImageObject,
+    NoteFileObject,
+    YouTubeCardObject,
+};
+
+bool isEditorObject(int objectType);
+
+// The format new typing gets when the caret stands after format: the editor's
+// object and its values, the pill keys and the marker keys never carry over
+// to typed text, so typing after a pill or a card makes ordinary text.
+QTextCharFormat typingFormat(const QTextCharFormat &format);
+
+} // namespace EditorAttribute

@@ -1,0 +1,360 @@
+#include "NoteBodyFormat.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace NoteBodyFormat {
+
+namespace {
+
+// The format's patterns, compiled once.
+QRegularExpression pattern(const char *text)
+{
+    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
+}
+
+const QRegularExpression numberedPattern = pattern("^(\\d+)\\. ");
+const QRegularExpression metadataOnlyPattern = pattern("^(@p\\([^)]+\\)\\s*|@due\\([^)]+\\)\\s*)+$");
+const QRegularExpression priorityPattern = pattern("@p\\((high|medium|low|none)\\)");
+const QRegularExpression dueDatePattern = pattern("@due\\((\\d{4}-\\d{2}-\\d{2})\\)");
+const QRegularExpression videoPattern = pattern("\\{\\{youtube:([A-Za-z0-9_-]+)\\|(.+?)\\}\\}");
+const QRegularExpression imagePattern = pattern("\\{\\{img:([A-Fa-f0-9\\-]+)\\}\\}");
+const QRegularExpression attachmentPattern = pattern("\\{\\{attachment:([A-Fa-f0-9\\-]+)\\}\\}");
+
+bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+
+bool startsChecklist(QStringView trimmed)
+{
+    return trimmed.startsWith(u"- [ ] ") || trimmed.startsWith(u"- [x] ") || trimmed.startsWith(u"- [X] ");
+}
+
+std::optional<MediaMarker> findUuidMarker(QStringView line, const QRegularExpression &pattern, QStringView prefix)
+{
+    if (!line.contains(prefix))
+        return std::nullopt;
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::optional<QUuid> id = parseStrictUuid(match.capturedView(1));
+    if (!id)
+        return std::nullopt;
+    return MediaMarker{match.captured(0), *id};
+}
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+// ---- Content ---------------------------------------------------------------
+
+ContentParts splitContent(const QString &content)
+{
+    const qsizetype at = content.indexOf(TranscriptsMarker);
+    if (at < 0)
+        return {content, std::nullopt};
+    QString body = content.left(at);
+    if (body.endsWith(u"\n\n"))
+        body.chop(2);
+    const QString transcripts = content.mid(at + TranscriptsMarker.size()).trimmed();
+    return {body, transcripts.isEmpty() ? std::nullopt : std::optional<QString>(transcripts)};
+}
+
+QString joinContent(const QString &body, const std::optional<QString> &transcripts)
+{
+    if (!transcripts)
+        return body;
+    return body + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + *transcripts;
+}
+
+QString appendTranscript(const QString &content, const QString &transcript)
+{
+    const qsizetype at = content.indexOf(TranscriptsMarker);
+    if (at < 0)
+        return content + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + transcript;
+    QString result = content;
+    result.insert(at + TranscriptsMarker.size(), QStringLiteral("\n\n") + transcript);
+    return result;
+}
+
+// ---- Lines -----------------------------------------------------------------
+
+QStringView trimSpacesAndTabs(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceOrTab(text[start]))
+        ++start;
+    while (end > start && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+bool isBlank(QStringView line) { return trimSpacesAndTabs(line).isEmpty(); }
+
+qsizetype characterCount(QStringView text)
+{
+    bool simple = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x300 || c == u'\r') {
+            simple = false;
+            break;
+        }
+    }
+    if (simple)
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+qsizetype numberedPrefixLength(QStringView line)
+{
+    if (line.isEmpty() || (line[0].unicode() < 0x80 && !line[0].isDigit()))
+        return 0;
+    const QRegularExpressionMatch match = numberedPattern.match(line);
+    return match.hasMatch() ? match.capturedLength(0) : 0;
+}
+
+LineKind lineKind(QStringView line)
+{
+    if (line.startsWith(u"# "))
+        return LineKind::Heading1;
+    if (line.startsWith(u"## "))
+        return LineKind::Heading2;
+    if (line.startsWith(u"### "))
+        return LineKind::Heading3;
+    if (line.startsWith(u"- [ ] "))
+        return LineKind::OpenTask;
+    if (line.startsWith(u"- [x] ") || line.startsWith(u"- [X] "))
+        return LineKind::DoneTask;
+    if (line.startsWith(u"- "))
+        return LineKind::Bullet;
+    if (numberedPrefixLength(line) > 0)
+        return LineKind::Numbered;
+    if (line.startsWith(u"> "))
+        return LineKind::Quote;
+    if (line == u"---" || line == u"***")
+        return LineKind::Rule;
+    if (line.contains(u"{{")) {
+        if (findVideoMarker(line))
+            return LineKind::Video;
+        if (findImageMarker(line))
+            return LineKind::Image;
+        if (findAttachmentMarker(line))
+            return LineKind::Attachment;
+    }
+    return LineKind::Text;
+}
+
+QString rejoinTaskMetadataLines(const QString &body)
+{
+    if (!body.contains(u'@'))
+        return body;
+    QStringList lines = body.split(u'\n');
+    if (lines.size() < 2)
+        return body;
+    for (qsizetype i = lines.size() - 1; i >= 1; --i) {
+        const QStringView trimmed = trimSpacesAndTabs(lines[i]);
+        if (trimmed.isEmpty() || !trimmed.startsWith(u'@') || !metadataOnlyPattern.match(trimmed).hasMatch())
+            continue;
+        if (!startsChecklist(trimSpacesAndTabs(lines[i - 1])))
+            continue;
+        lines[i - 1] += u' ' + trimmed.toString();
+        lines.removeAt(i);
+    }
+    return lines.join(u'\n');
+}
+
+// ---- Tables ----------------------------------------------------------------
+
+bool isPipeRow(QStringView line)
+{
+    const QStringView trimmed = trimSpacesAndTabs(line);
+    return trimmed.size() >= 2 && trimmed.startsWith(u'|') && trimmed.endsWith(u'|') && characterCount(trimmed) >= 3;
+}
+
+bool isTableSeparatorRow(QStringView line)
+{
+    const QStringView trimmed = trimSpacesAndTabs(line);
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'|') || !trimmed.endsWith(u'|'))
+        return false;
+    bool hasDash = false;
+    for (QChar c : trimmed.sliced(1, trimmed.size() - 2)) {
+        if (c == u'-')
+            hasDash = true;
+        else if (c != u'|' && c != u':' && c != u' ')
+            return false;
+    }
+    return hasDash;
+}
+
+QStringList tableCells(QStringView row)
+{
+    QStringList cells;
+    const QList<QStringView> pieces = row.split(u'|');
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        cells.append(trimSpacesAndTabs(pieces[i]).toString());
+    if (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+QString tabLineAsPipeRow(QStringView line)
+{
+    QString row = QStringLiteral("| ");
+    bool first = true;
+    for (QStringView piece : line.split(u'\t')) {
+        if (!first)
+            row += QStringLiteral(" | ");
+        row += piece;
+        first = false;
+    }
+    return row + QStringLiteral(" |");
+}
+
+BodyBlock blockAt(const QStringList &lines, qsizetype index)
+{
+    const QString &line = lines[index];
+    if (isPipeRow(line) && !isTableSeparatorRow(line)) {
+        BodyBlock block{LineKind::Table, 0, {}};
+        for (qsizetype i = index; i < lines.size(); ++i) {
+            const bool separator = isTableSeparatorRow(lines[i]);
+            if (!separator && !isPipeRow(lines[i]))
+                break;
+            if (!separator)
+                block.tableRows.append(lines[i]);
+            ++block.lineCount;
+        }
+        return block;
+    }
+    const LineKind kind = lineKind(line);
+    const auto isTabRow = [&](const QString &candidate) {
+        return candidate.contains(u'\t') && !isBlank(candidate) && lineKind(candidate) == LineKind::Text;
+    };
+    if (kind == LineKind::Text && isTabRow(line)) {
+        BodyBlock block{LineKind::Table, 0, {}};
+        for (qsizetype i = index; i < lines.size() && isTabRow(lines[i]); ++i) {
+            block.tableRows.append(tabLineAsPipeRow(lines[i]));
+            ++block.lineCount;
+        }
+        return block;
+    }
+    return BodyBlock{kind, 1, {}};
+}
+
+QList<LineKind> classifyBody(const QString &body)
+{
+    const QStringList lines = rejoinTaskMetadataLines(body).split(u'\n');
+    QList<LineKind> kinds;
+    kinds.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size();) {
+        const BodyBlock block = blockAt(lines, i);
+        for (qsizetype n = 0; n < block.lineCount; ++n)
+            kinds.append(block.kind);
+        i += block.lineCount;
+    }
+    return kinds;
+}
+
+// ---- Task lines --------------------------------------------------------------
+
+TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
+{
+    TaskLineMetadata metadata;
+    QString rest = text;
+    if (rest.contains(u'@')) {
+        const QRegularExpressionMatch priority = priorityPattern.match(rest);
+        if (priority.hasMatch()) {
+            metadata.priority = priority.captured(1);
+            rest.remove(priority.capturedStart(0), priority.capturedLength(0));
+        }
+        const QRegularExpressionMatch due = dueDatePattern.match(rest);
+        if (due.hasMatch()) {
+            metadata.dueDate = due.captured(1);
+            rest.remove(due.capturedStart(0), due.capturedLength(0));
+        }
+    }
+    metadata.title = trim == TrimSet::SpacesAndTabs ? trimSpacesAndTabs(rest).toString() : rest.trimmed();
+    return metadata;
+}
+
+QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
+{
+    QString line = isChecked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+    line += title;
+    if (priority != u"none")
+        line += QStringLiteral(" @p(") + priority + u')';
+    if (dueDate && *dueDate != QStringLiteral("__none__"))
+        line += QStringLiteral(" @due(") + *dueDate + u')';
+    return line;
+}
+
+// ---- Markers -------------------------------------------------------------------
+
+std::optional<VideoMarker> findVideoMarker(QStringView line)
+{
+    if (!line.contains(u"{{youtube:"))
+        return std::nullopt;
+    const QRegularExpressionMatch match = videoPattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return VideoMarker{match.captured(0), match.captured(1), match.captured(2)};
+}
+
+std::optional<MediaMarker> findImageMarker(QStringView line)
+{
+    return findUuidMarker(line, imagePattern, u"{{img:");
+}
+
+std::optional<MediaMarker> findAttachmentMarker(QStringView line)
+{
+    return findUuidMarker(line, attachmentPattern, u"{{attachment:");
+}
+
+std::optional<QUuid> parseStrictUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphenPlace ? text[i] != u'-' : !isHex(text[i]))
+            return std::nullopt;
+    }
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull() && text != u"00000000-0000-0000-0000-000000000000")
+        return std::nullopt;
+    return id;
+}
+
+QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+QString videoMarker(const QString &videoId, const QString &title)
+{
+    return QStringLiteral("{{youtube:") + videoId + u'|' + title + QStringLiteral("}}");
+}
+
+QString imageMarker(const QUuid &id) { return QStringLiteral("{{img:") + uuidText(id) + QStringLiteral("}}"); }
+
+QString attachmentMarker(const QUuid &id)
+{
+    return QStringLiteral("{{attachment:") + uuidText(id) + QStringLiteral("}}");
+}
+
+// ---- Normal form of single constructs -------------------------------------------
+
+QString tableRow(const QStringList &cells) { return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"); }
+
+QString tableSeparator(qsizetype columns)
+{
+    QStringList dashes;
+    for (qsizetype i = 0; i < columns; ++i)
+        dashes.append(QStringLiteral("---"));
+    return tableRow(dashes);
+}
+
+} // namespace NoteBodyFormat

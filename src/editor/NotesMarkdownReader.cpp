@@ -1,0 +1,410 @@
+#include "NotesMarkdownReader.h"
+
+#include "CheckboxAttachment.h"
+#include "EditorAttributes.h"
+#include "EditorStyle.h"
+#include "EditorTexts.h"
+#include "FileThumbnails.h"
+#include "NoteBodyFormat.h"
+#include "NoteFileAttachment.h"
+#include "NoteImageAttachment.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
+#include "TextStandIns.h"
+#include "VideoThumbnailCache.h"
+#include "YouTubeCardAttachment.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+#include "platform/AppPaths.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+using NoteBodyFormat::LineKind;
+using Color = EditorStyle::Color;
+
+namespace {
+
+const QString objectCharacter(QChar::ObjectReplacementCharacter);
+
+QTextCharFormat fontFormat(const QFont &font)
+{
+    QTextCharFormat format;
+    EditorStyle::setFont(format, font);
+    return format;
+}
+
+QTextCharFormat merged(QTextCharFormat format, const QTextCharFormat &over)
+{
+    format.merge(over);
+    return format;
+}
+
+int nextTableId()
+{
+    static int counter = 0;
+    return ++counter;
+}
+
+QString padded(const QString &cell, qsizetype width)
+{
+    const qsizetype missing = width - NoteBodyFormat::characterCount(cell);
+    return missing > 0 ? cell + QString(missing, u' ') : cell;
+}
+
+} // namespace
+
+QString StyledLine::text() const
+{
+    QString text;
+    for (const StyledRun &run : runs)
+        text += run.text;
+    return text;
+}
+
+NotesMarkdownReader::NotesMarkdownReader()
+    : NotesMarkdownReader(Context{})
+{
+}
+
+NotesMarkdownReader::NotesMarkdownReader(Context context)
+    : m_context(std::move(context))
+{
+    const EditorStyle &style = EditorStyle::shared();
+    if (m_context.documentsFolder.isEmpty())
+        m_context.documentsFolder = AppPaths::documentsFolder();
+    const QFont body = style.systemFont(m_context.baseFontSize);
+    m_base = fontFormat(body);
+    m_baseBlock = EditorStyle::bodyBlockFormat();
+
+    m_bold = m_base;
+    m_bold.setFontWeight(QFont::Bold);
+    m_italic = m_base;
+    m_italic.setFontItalic(true);
+    m_strike = m_base;
+    m_strike.setForeground(style.color(Color::SecondaryLabel));
+    m_strike.setFontStrikeOut(true);
+    m_code = fontFormat(style.monospacedFont(14));
+    m_code.setForeground(style.color(Color::SystemPink));
+    m_code.setBackground(style.color(Color::QuaternaryLabel));
+    m_link = m_base;
+    m_link.setForeground(style.color(Color::Link));
+    m_link.setFontUnderline(true);
+    m_link.setAnchor(true);
+
+    for (int level = 1; level <= 3; ++level) {
+        m_headingFonts[level - 1] = style.headingFont(level);
+        m_headings[level - 1] = fontFormat(m_headingFonts[level - 1]);
+        m_headingBlocks[level - 1] = EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12);
+    }
+    m_checklistBlock = EditorStyle::checklistBlockFormat();
+    m_bulletBlock.setLeftMargin(20);
+    m_bulletBlock.setTextIndent(-20);
+    m_pillSpacer = fontFormat(style.systemFont(4));
+    m_quoteBar = m_base;
+    m_quoteBar.setForeground(style.color(Color::SystemYellow));
+    m_rule = fontFormat(style.systemFont(12));
+    m_rule.setForeground(style.color(Color::Separator));
+    m_ruleBlock = EditorStyle::blockFormat(0, 12, 12);
+    m_ruleBlock.setAlignment(Qt::AlignHCenter);
+    m_media = fontFormat(style.systemFont(16));
+}
+
+// ---- Document ------------------------------------------------------------------
+
+QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
+{
+    const QStringList lines = NoteBodyFormat::rejoinTaskMetadataLines(body).split(u'\n');
+    QList<StyledLine> styled;
+    styled.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size();) {
+        const NoteBodyFormat::BodyBlock block = NoteBodyFormat::blockAt(lines, i);
+        if (block.kind == LineKind::Table)
+            styled.append(renderTable(block.tableRows));
+        else
+            styled.append(renderLine(lines[i], int(block.kind)));
+        i += block.lineCount;
+    }
+    return styled;
+}
+
+void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
+{
+    const QList<StyledLine> lines = styledLines(body);
+    const bool undoEnabled = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const StyledLine &line = lines[i];
+        const QTextCharFormat &first = line.runs.isEmpty() ? m_base : line.runs.first().format;
+        const QTextCharFormat blockChars = first.objectType() ? EditorAttribute::typingFormat(first) : first;
+        if (i == 0) {
+            cursor.setBlockFormat(line.blockFormat);
+            cursor.setBlockCharFormat(blockChars);
+        } else {
+            cursor.insertBlock(line.blockFormat, blockChars);
+        }
+        for (const StyledRun &run : line.runs) {
+            if (!run.text.isEmpty())
+                cursor.insertText(TextStandIns::toDocument(run.text), run.format);
+        }
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undoEnabled);
+}
+
+// ---- Lines -----------------------------------------------------------------------
+
+StyledLine NotesMarkdownReader::renderLine(const QString &line)
+{
+    return renderLine(line, int(NoteBodyFormat::lineKind(line)));
+}
+
+StyledLine NotesMarkdownReader::renderLine(const QString &line, int kind)
+{
+    switch (LineKind(kind)) {
+    case LineKind::Heading1: return heading(line.mid(2), 1);
+    case LineKind::Heading2: return heading(line.mid(3), 2);
+    case LineKind::Heading3: return heading(line.mid(4), 3);
+    case LineKind::OpenTask: return checkboxLine(line.mid(6), false);
+    case LineKind::DoneTask: return checkboxLine(line.mid(6), true);
+    case LineKind::Bullet: return bulletLine(line.mid(2));
+    case LineKind::Numbered: {
+        const qsizetype prefix = NoteBodyFormat::numberedPrefixLength(line);
+        return numberedLine(line.left(prefix), line.mid(prefix));
+    }
+    case LineKind::Quote: return quoteLine(line.mid(2));
+    case LineKind::Rule: return horizontalRule();
+    case LineKind::Video: {
+        const auto marker = NoteBodyFormat::findVideoMarker(line);
+        return youTubeCardLine(marker->videoId, marker->title, marker->marker);
+    }
+    case LineKind::Image: {
+        const auto marker = NoteBodyFormat::findImageMarker(line);
+        return imageLine(marker->id, marker->marker);
+    }
+    case LineKind::Attachment: {
+        const auto marker = NoteBodyFormat::findAttachmentMarker(line);
+        return fileAttachmentLine(marker->id, marker->marker);
+    }
+    case LineKind::Table:
+    case LineKind::Text: break;
+    }
+    return StyledLine{m_baseBlock, applyInlineStyles(line, m_base)};
+}
+
+QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const
+{
+    const bool body = &base == &m_base;
+    QTextCharFormat format;
+    switch (run.style) {
+    case InlineMarkup::Plain: return base;
+    case InlineMarkup::Bold:
+        if (body)
+            return m_bold;
+        format = base;
+        format.setFontWeight(QFont::Bold);
+        return format;
+    case InlineMarkup::Italic:
+        if (body)
+            return m_italic;
+        format = base;
+        format.setFontItalic(true);
+        return format;
+    case InlineMarkup::Strikethrough:
+        if (body)
+            return m_strike;
+        format = base;
+        format.setForeground(m_strike.foreground());
+        format.setFontStrikeOut(true);
+        return format;
+    case InlineMarkup::Code: return m_code;
+    default:
+        format = body ? m_link : base;
+        if (!body) {
+            format.setForeground(m_link.foreground());
+            format.setFontUnderline(true);
+            format.setAnchor(true);
+        }
+        format.setAnchorHref(run.href);
+        return format;
+    }
+}
+
+QList<StyledRun> NotesMarkdownReader::applyInlineStyles(const QString &text, const QTextCharFormat &base) const
+{
+    QList<StyledRun> runs;
+    const QList<InlineMarkup::Run> parsed = InlineMarkup::parse(text);
+    runs.reserve(parsed.size());
+    for (const InlineMarkup::Run &run : parsed)
+        runs.append(StyledRun{run.text, runFormat(run, base)});
+    return runs;
+}
+
+StyledLine NotesMarkdownReader::heading(const QString &text, int level) const
+{
+    const int index = qBound(1, level, 3) - 1;
+    StyledLine line{m_headingBlocks[index], applyInlineStyles(text, m_headings[index])};
+    for (StyledRun &run : line.runs) {
+        EditorStyle::setFont(run.format, m_headingFonts[index]);
+        run.format.setProperty(EditorAttribute::HeadingMark, true);
+    }
+    return line;
+}
+
+StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked) const
+{
+    const EditorStyle &style = EditorStyle::shared();
+    const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(text);
+    StyledLine line{m_checklistBlock, {}};
+    line.runs.append({objectCharacter, merged(m_base, CheckboxAttachment::format(isChecked))});
+    line.runs.append({QString(QChar::Nbsp), m_base});
+    for (StyledRun run : applyInlineStyles(task.title, m_base)) {
+        if (isChecked) {
+            run.format.setForeground(style.color(Color::SecondaryLabel));
+            run.format.setFontStrikeOut(true);
+        }
+        line.runs.append(run);
+    }
+    line.runs.append({QStringLiteral(" "), m_base});
+    line.runs.append({objectCharacter, merged(m_base, TaskPriorityPillAttachment::format(task.priority, isChecked))});
+    line.runs.append({QStringLiteral(" "), m_pillSpacer});
+    line.runs.append({objectCharacter, merged(m_base, TaskDatePillAttachment::format(task.dueDate, isChecked))});
+    return line;
+}
+
+StyledLine NotesMarkdownReader::bulletLine(const QString &text) const
+{
+    StyledLine line{m_bulletBlock, {{QStringLiteral("•  "), m_base}}};
+    line.runs.append(applyInlineStyles(text, m_base));
+    return line;
+}
+
+StyledLine NotesMarkdownReader::numberedLine(const QString &number, const QString &text) const
+{
+    StyledLine line{m_baseBlock, {{number, m_base}}};
+    line.runs.append(applyInlineStyles(text, m_base));
+    return line;
+}
+
+StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
+{
+    const EditorStyle &style = EditorStyle::shared();
+    StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), m_quoteBar}}};
+    for (StyledRun run : applyInlineStyles(text, m_italic)) {
+        run.format.setForeground(style.color(Color::SecondaryLabel));
+        line.runs.append(run);
+    }
+    return line;
+}
+
+StyledLine NotesMarkdownReader::horizontalRule() const
+{
+    return StyledLine{m_ruleBlock, {{QString(15, QChar(0x2500)), m_rule}}};
+}
+
+// ---- Tables ----------------------------------------------------------------------
+
+QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows) const
+{
+    const EditorStyle &style = EditorStyle::shared();
+    const QTextCharFormat regular = fontFormat(style.monospacedFont(13));
+    const QTextCharFormat semibold = fontFormat(style.monospacedFont(13, QFont::DemiBold));
+    QTextCharFormat separatorFormat = regular;
+    separatorFormat.setForeground(style.color(Color::Separator));
+
+    QList<QStringList> cells;
+    qsizetype columns = 1;
+    for (const QString &row : rows) {
+        cells.append(NoteBodyFormat::tableCells(row));
+        columns = qMax(columns, cells.last().size());
+    }
+    QList<qsizetype> widths(columns, 1);
+    for (const QStringList &rowCells : cells) {
+        for (qsizetype c = 0; c < rowCells.size(); ++c)
+            widths[c] = qMax(widths[c], NoteBodyFormat::characterCount(rowCells[c]));
+    }
+
+    using EditorAttribute::TableRowKind;
+    QTextBlockFormat block = EditorStyle::blockFormat(2, 0);
+    block.setProperty(EditorAttribute::TableId, nextTableId());
+    const auto tableLine = [&](TableRowKind kind, const QString &text, const QTextCharFormat &format) {
+        QTextBlockFormat rowBlock = block;
+        rowBlock.setProperty(EditorAttribute::TableRow, int(kind));
+        return StyledLine{rowBlock, {{text, format}}};
+    };
+
+    QList<StyledLine> lines;
+    for (qsizetype r = 0; r < cells.size(); ++r) {
+        QStringList shown;
+        for (qsizetype c = 0; c < columns; ++c)
+            shown.append(QStringLiteral("  ") + padded(c < cells[r].size() ? cells[r][c] : QString(), widths[c]) + QStringLiteral("  "));
+        const bool header = r == 0;
+        lines.append(tableLine(header ? TableRowKind::Header : TableRowKind::Body, shown.join(QChar(0x2502)),
+                               header ? semibold : regular));
+        if (header) {
+            QStringList dashes;
+            for (qsizetype c = 0; c < columns; ++c)
+                dashes.append(QString(widths[c] + 4, QChar(0x2500)));
+            lines.append(tableLine(TableRowKind::Separator, dashes.join(QChar(0x253C)), separatorFormat));
+        }
+    }
+    return lines;
+}
+
+// ---- Media lines ------------------------------------------------------------------
+
+QTextCharFormat NotesMarkdownReader::notFoundFormat(int markerKey, const QString &marker) const
+{
+    const EditorStyle &style = EditorStyle::shared();
+    QTextCharFormat format = fontFormat(style.systemFont(14));
+    format.setForeground(style.color(Color::SecondaryLabel));
+    format.setProperty(markerKey, marker);
+    return format;
+}
+
+StyledLine NotesMarkdownReader::imageLine(const QUuid &id, const QString &marker)
+{
+    if (m_context.resolveMedia) {
+        if (!m_noteImages)
+            m_noteImages.emplace(m_context.documentsFolder);
+        if (const std::optional<QString> path = m_noteImages->filePath(id)) {
+            const QSize pixels = FileThumbnails::imageFileHeaderSize(*path);
+            if (pixels.isValid()) {
+                const QTextCharFormat format = merged(m_media,
+                                                      NoteImageAttachment::format(id, *path, pixels, marker));
+                return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
+            }
+        }
+    }
+    return StyledLine{QTextBlockFormat(), {{EditorTexts::imageNotFound(), notFoundFormat(EditorAttribute::NoteImageId, marker)}}};
+}
+
+StyledLine NotesMarkdownReader::fileAttachmentLine(const QUuid &id, const QString &marker)
+{
+    if (m_context.resolveMedia && m_context.note) {
+        const QList<Attachment *> attachments = m_context.note->attachments();
+        const auto found = std::find_if(attachments.cbegin(), attachments.cend(),
+                                        [&](const Attachment *attachment) { return attachment->id() == id; });
+        if (found != attachments.cend()) {
+            if (const auto path = EditorFiles::attachmentFilePath(**found, m_context.documentsFolder)) {
+                const QTextCharFormat format = merged(m_media,
+                                                      NoteFileAttachment::format(**found, *path, marker));
+                return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
+            }
+        }
+    }
+    return StyledLine{QTextBlockFormat(),
+                      {{EditorTexts::fileNotFound(), notFoundFormat(EditorAttribute::NoteAttachmentId, marker)}}};
+}
+
+StyledLine NotesMarkdownReader::youTubeCardLine(const QString &videoId, const QString &title, const QString &marker)
+{
+    if (m_context.resolveMedia && !VideoThumbnailCache::shared().contains(videoId))
+        VideoThumbnailCache::shared().request(videoId);
+    const QTextCharFormat format = merged(m_media,
+                                          YouTubeCardAttachment::format(videoId, title, marker));
+    return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "EditorFiles.h"
+#include "InlineMarkup.h"
+
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QUuid>
+
+#include <optional>
+
+class Note;
+class QTextDocument;
+
+// One run of styled text of a line.
+struct StyledRun
+{
+    QString text;
+    QTextCharFormat format;
+};
+
+// One line of styled text: a block of the document.
+struct StyledLine
+{
+    QTextBlockFormat blockFormat;
+    QList<StyledRun> runs;
+
+    QString text() const;
+};
+
+// Reads a note body into styled text: headings, checklist lines with a
+// checkbox and two pills, bullets, numbers, quotes, rules, box-drawn tables,
+// images, file cards and video cards, and inline bold, italic,
+// strikethrough, code and links. Each body line becomes one block, except a
+// table, which becomes one block per row plus the separator line under its
+// header. The whole document is built inside one edit block.
+class NotesMarkdownReader
+{
+public:
+    struct Context
+    {
+        // The editor's font size (pixels equal to points).
+        qreal baseFontSize = 18;
+        // The note whose attachments file lines name; none: every file line is not found.
+        const Note *note = nullptr;
+        // Where "NoteImages" and "Attachments" live; the data root's documents folder when empty.
+        QString documentsFolder;
+        // False: marker lines are read without looking at files or asking for thumbnails.
+        bool resolveMedia = true;
+    };
+
+    explicit NotesMarkdownReader(Context context);
+    NotesMarkdownReader();
+
+    // Replaces the document's text with the body, in one edit block, and
+    // leaves the undo stack empty.
+    void read(const QString &body, QTextDocument *document);
+    // The styled lines that read() puts into a document.
+    QList<StyledLine> styledLines(const QString &body);
+
+    StyledLine renderLine(const QString &line);
+    StyledLine heading(const QString &text, int level) const;
+    StyledLine checkboxLine(const QString &text, bool isChecked) const;
+    StyledLine bulletLine(const QString &text) const;
+    StyledLine numberedLine(const QString &number, const QString &text) const;
+    StyledLine quoteLine(const QString &text) const;
+    StyledLine horizontalRule() const;
+    StyledLine imageLine(const QUuid &id, const QString &marker);
+    StyledLine fileAttachmentLine(const QUuid &id, const QString &marker);
+    StyledLine youTubeCardLine(const QString &videoId, const QString &title, const QString &marker);
+    // The rows (pipe form, separator rows left out) as a header, its separator line and the other rows.
+    QList<StyledLine> renderTable(const QStringList &rows) const;
+    // The text with its inline markup turned into styles on top of base.
+    QList<StyledRun> applyInlineStyles(const QString &text, const QTextCharFormat &base) const;
+
+    // The body font's format and the body paragraph style.
+    const QTextCharFormat &baseFormat() const { return m_base; }
+
+private:
+    StyledLine renderLine(const QString &line, int kind);
+    QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
+    QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
+
+    Context m_context;
+    QTextCharFormat m_base;
+    QTextBlockFormat m_baseBlock;
+    // Inline formats over the body font, made once.
+    QTextCharFormat m_bold;
+    QTextCharFormat m_italic;
+    QTextCharFormat m_strike;
+    QTextCharFormat m_code;
+    QTextCharFormat m_link;
+    // Line styles, made once.
+    QFont m_headingFonts[3];
+    QTextCharFormat m_headings[3];
+    QTextBlockFormat m_headingBlocks[3];
+    QTextBlockFormat m_checklistBlock;
+    QTextBlockFormat m_bulletBlock;
+    QTextCharFormat m_pillSpacer;
+    QTextCharFormat m_quoteBar;
+    QTextCharFormat m_rule;
+    QTextBlockFormat m_ruleBlock;
+    QTextCharFormat m_media;
+    std::optional<EditorFiles::NoteImagesListing> m_noteImages;
+};

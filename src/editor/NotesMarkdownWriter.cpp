@@ -1,0 +1,420 @@
+#include "NotesMarkdownWriter.h"
+
+#include "CheckboxAttachment.h"
+#include "EditorAttributes.h"
+#include "InlineMarkup.h"
+#include "NoteBodyFormat.h"
+#include "NoteFileAttachment.h"
+#include "NoteImageAttachment.h"
+#include "NotesMarkdownReader.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
+#include "TextStandIns.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVarLengthArray>
+
+#include <unordered_map>
+
+namespace {
+
+constexpr QChar objectCharacter = QChar::ObjectReplacementCharacter;
+constexpr QChar horizontalBar(0x2500); // ─
+constexpr QChar crossBar(0x253C);      // ┼
+constexpr QChar verticalBar(0x2502);   // │
+
+std::optional<QString> textProperty(const QTextFormat &format, int key)
+{
+    if (!format.hasProperty(key))
+        return std::nullopt;
+    const QVariant value = format.property(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+qreal fontSize(const QTextCharFormat &format)
+{
+    const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+    return pixels > 0 ? pixels : format.fontPointSize();
+}
+
+QString withoutObjects(const QString &text)
+{
+    if (!text.contains(objectCharacter))
+        return text;
+    QString plain = text;
+    plain.remove(objectCharacter);
+    return plain;
+}
+
+// What the writer's rules ask of one character format, worked out once per
+// format of the document.
+struct FormatInfo
+{
+    unsigned style = InlineMarkup::Plain;
+    QString href;
+    std::optional<QString> youtubeMarker;
+    std::optional<QString> imageMarker; // the key, or the marker built from an image object
+    std::optional<QString> attachmentMarker;
+    int objectType = 0;
+    bool isChecked = false;
+    bool headingMark = false;
+    qreal size = 0;
+    // On an object character: the pill value it gives.
+    std::optional<QString> priority;
+    std::optional<std::optional<QString>> dueDate;
+
+    explicit FormatInfo(const QTextCharFormat &format)
+    {
+        using namespace EditorAttribute;
+        objectType = format.objectType();
+        youtubeMarker = textProperty(format, YoutubeMarker);
+        imageMarker = textProperty(format, NoteImageId);
+        if (!imageMarker && objectType == NoteImageObject)
+            imageMarker = NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
+        attachmentMarker = textProperty(format, NoteAttachmentId);
+        if (!attachmentMarker && objectType == NoteFileObject)
+            attachmentMarker = NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
+        isChecked = objectType == CheckboxObject && CheckboxAttachment::isChecked(format);
+        headingMark = format.boolProperty(HeadingMark);
+        size = fontSize(format);
+        readStyle(format);
+        readPillValue(format);
+    }
+
+    void readStyle(const QTextCharFormat &format)
+    {
+        if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+            style = InlineMarkup::Link;
+            href = format.anchorHref();
+            return;
+        }
+        if (format.fontWeight() >= QFont::DemiBold)
+            style |= InlineMarkup::Bold;
+        if (format.fontItalic())
+            style |= InlineMarkup::Italic;
+        if (format.fontFixedPitch())
+            style |= InlineMarkup::Code;
+        if (format.fontStrikeOut())
+            style |= InlineMarkup::Strikethrough;
+    }
+
+    // Pill values count only on object characters: text typed after a pill
+    // may carry the pill's keys, and is title text all the same.
+    void readPillValue(const QTextCharFormat &format)
+    {
+        switch (objectType) {
+        case EditorAttribute::CheckboxObject: return;
+        case EditorAttribute::PriorityPillObject: priority = TaskPriorityPillAttachment::priority(format); return;
+        case EditorAttribute::DatePillObject: dueDate = TaskDatePillAttachment::dateString(format); return;
+        default: break;
+        }
+        priority = textProperty(format, EditorAttribute::TaskPriority);
+        if (priority)
+            return;
+        if (const auto date = textProperty(format, EditorAttribute::TaskDueDate))
+            dueDate = *date == EditorAttribute::NoDueDate ? std::nullopt : date;
+    }
+};
+
+// Format facts by format index, for one document.
+class FormatCache
+{
+public:
+    // The facts of a fragment's format; the reference stays valid as long as the cache.
+    const FormatInfo &info(const QTextFragment &fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        auto found = m_chars.find(index);
+        if (found == m_chars.end())
+            found = m_chars.emplace(index, FormatInfo(fragment.charFormat())).first;
+        return found->second;
+    }
+
+    // The table row kind the reader left on a block (0 for none).
+    int tableRowKind(const QTextBlock &block)
+    {
+        const int index = block.blockFormatIndex();
+        auto found = m_blocks.constFind(index);
+        if (found == m_blocks.constEnd()) {
+            const QTextBlockFormat format = block.blockFormat();
+            const int kind = format.hasProperty(EditorAttribute::TableId)
+                ? qMax(1, format.intProperty(EditorAttribute::TableRow)) : 0;
+            found = m_blocks.insert(index, kind);
+        }
+        return *found;
+    }
+
+private:
+    std::unordered_map<int, FormatInfo> m_chars; // node-based: references stay valid
+    QHash<int, int> m_blocks;
+};
+
+// What the writer's rules ask of a line, gathered in one pass over its
+// fragments. A marker comes from the first character that gives one.
+struct LineScan
+{
+    struct Piece
+    {
+        QStringView text; // a view into the line's text
+        const FormatInfo *info;
+    };
+
+    QString text;
+    std::optional<QString> youtubeMarker;
+    std::optional<QString> imageMarker;
+    std::optional<QString> attachmentMarker;
+    bool hasCheckbox = false;
+    bool isChecked = false; // the first checkbox's state
+    QList<Piece> pieces;
+
+    LineScan(const QTextBlock &block, FormatCache &cache)
+    {
+        // The fragments' own texts make the line's text; asking the block for
+        // it, or a fragment for its position, would walk the document again.
+        QVarLengthArray<std::pair<const FormatInfo *, QString>, 8> fragments;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                fragments.append({&cache.info(fragment), fragment.text()});
+        }
+        if (fragments.size() == 1) {
+            text = fragments.first().second;
+        } else {
+            for (const auto &fragment : fragments)
+                text += fragment.second;
+        }
+        qsizetype offset = 0;
+        for (const auto &fragment : fragments) {
+            add(*fragment.first, QStringView(text).sliced(offset, fragment.second.size()));
+            offset += fragment.second.size();
+        }
+    }
+
+    void add(const FormatInfo &info, QStringView fragmentText)
+    {
+        if (!youtubeMarker)
+            youtubeMarker = info.youtubeMarker;
+        if (!imageMarker)
+            imageMarker = info.imageMarker;
+        if (!attachmentMarker)
+            attachmentMarker = info.attachmentMarker;
+        if (info.objectType == EditorAttribute::CheckboxObject && !hasCheckbox) {
+            hasCheckbox = true;
+            isChecked = info.isChecked;
+        }
+        pieces.append(Piece{fragmentText, &info});
+    }
+
+    QString inlineMarkdown() const
+    {
+        InlineMarkup::Writer writer;
+        for (const Piece &piece : pieces)
+            writer.append(piece.text, piece.info->style, piece.info->href);
+        return writer.finish();
+    }
+
+    // 1, 2 or 3 from the first character's size when it carries the heading mark.
+    std::optional<int> headingLevel() const
+    {
+        if (pieces.isEmpty() || !pieces.first().info->headingMark)
+            return std::nullopt;
+        const qreal size = pieces.first().info->size;
+        if (size >= 26)
+            return 1;
+        if (size >= 20)
+            return 2;
+        if (size >= 17)
+            return 3;
+        return std::nullopt;
+    }
+
+    NotesMarkdownWriter::TaskParts taskParts() const
+    {
+        NotesMarkdownWriter::TaskParts parts;
+        QString title;
+        for (const Piece &piece : pieces) {
+            const QStringView pieceText = piece.text;
+            qsizetype start = 0;
+            for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0; i = pieceText.indexOf(objectCharacter, start)) {
+                title += pieceText.sliced(start, i - start);
+                start = i + 1;
+                if (piece.info->priority)
+                    parts.priority = *piece.info->priority;
+                if (piece.info->dueDate)
+                    parts.dueDate = *piece.info->dueDate;
+            }
+            title += pieceText.sliced(start);
+        }
+        for (QChar removed : {QChar(u'\r'), QChar(u'\n'), QChar(0xE00D)})
+            title.remove(removed);
+        parts.title = title.trimmed();
+        return parts;
+    }
+};
+
+QStringList trimmedPieces(const QString &line, QChar separator)
+{
+    QStringList pieces;
+    for (QStringView piece : QStringView(line).split(separator))
+        pieces.append(NoteBodyFormat::trimSpacesAndTabs(piece).toString());
+    return pieces;
+}
+
+QString separatorLine(const QString &line) { return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1); }
+
+// The box-drawing characters a line holds, found in one pass.
+struct DisplayCharacters
+{
+    bool horizontal = false; // ─
+    bool cross = false;      // ┼
+    bool vertical = false;   // │
+    bool onlyRule = true;    // nothing but ─ and spaces
+
+    explicit DisplayCharacters(const QString &line)
+    {
+        for (QChar c : line) {
+            if (c.unicode() < 0x2500) {
+                onlyRule = onlyRule && c == u' ';
+                continue;
+            }
+            horizontal = horizontal || c == horizontalBar;
+            cross = cross || c == crossBar;
+            vertical = vertical || c == verticalBar;
+            onlyRule = onlyRule && c == horizontalBar;
+        }
+    }
+};
+
+// The line written from the table identity the reader left on its block, so
+// that tables of one column (no "│", no "┼") stay tables.
+std::optional<QString> tableLine(int rowKind, const QString &text)
+{
+    if (rowKind == 0 || text.isEmpty())
+        return std::nullopt;
+    if (rowKind == int(EditorAttribute::TableRowKind::Separator))
+        return separatorLine(text);
+    return NoteBodyFormat::tableRow(trimmedPieces(text, verticalBar));
+}
+
+QString writtenLine(const QTextBlock &block, FormatCache &cache)
+{
+    const LineScan line(block, cache);
+    if (line.youtubeMarker)
+        return *line.youtubeMarker;
+    if (line.imageMarker)
+        return *line.imageMarker;
+    if (line.attachmentMarker)
+        return *line.attachmentMarker;
+
+    if (line.hasCheckbox && line.text.contains(objectCharacter)) {
+        const NotesMarkdownWriter::TaskParts task = line.taskParts();
+        return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
+    }
+    const QString plain = withoutObjects(line.text);
+    // A heading's own text may begin like a list item or hold box-drawing
+    // characters ("# 1. Introduction"); its mark decides before they do.
+    if (const std::optional<int> level = line.headingLevel())
+        return plain.isEmpty() ? QString() : QString(*level, u'#') + u' ' + plain;
+    if (auto table = tableLine(cache.tableRowKind(block), plain))
+        return *table;
+
+    const DisplayCharacters shown(plain);
+    if (shown.horizontal && shown.cross)
+        return separatorLine(plain);
+    if (shown.horizontal && shown.onlyRule)
+        return QStringLiteral("---");
+    if (shown.vertical)
+        return NoteBodyFormat::tableRow(trimmedPieces(plain, verticalBar));
+    if (plain.startsWith(QChar(0x2022))) { // •
+        const QString marked = line.inlineMarkdown();
+        return QStringLiteral("- ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(marked).sliced(1)).toString();
+    }
+    if (plain.startsWith(QChar(0x2503))) // ┃
+        return QStringLiteral("> ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(plain).sliced(1)).toString();
+    if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
+        return QStringLiteral("---");
+    return line.inlineMarkdown();
+}
+
+} // namespace
+
+QString NotesMarkdownWriter::markdown(const QTextDocument *document)
+{
+    FormatCache cache;
+    QString body;
+    body.reserve(document->characterCount());
+    bool first = true;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!first)
+            body += u'\n';
+        first = false;
+        body += writtenLine(block, cache);
+    }
+    return TextStandIns::fromDocument(body);
+}
+
+QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
+{
+    FormatCache cache;
+    return TextStandIns::fromDocument(writtenLine(block, cache));
+}
+
+namespace {
+
+// Answers ask(scan) for a single line, with a cache of its own.
+template<typename Ask>
+auto askLine(const QTextBlock &block, Ask ask)
+{
+    FormatCache cache;
+    const LineScan scan(block, cache);
+    return ask(scan);
+}
+
+} // namespace
+
+std::optional<QString> NotesMarkdownWriter::youtubeMarker(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.youtubeMarker; });
+}
+
+std::optional<QString> NotesMarkdownWriter::imageMarker(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.imageMarker; });
+}
+
+std::optional<QString> NotesMarkdownWriter::attachmentMarker(const QTextBlock &block)
+{
+    return askLine(block, [](const LineScan &line) { return line.attachmentMarker; });
+}
+
+bool NotesMarkdownWriter::lineHasCheckbox(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.hasCheckbox; });
+}
+
+bool NotesMarkdownWriter::checkboxIsChecked(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.isChecked; });
+}
+
+NotesMarkdownWriter::TaskParts NotesMarkdownWriter::taskLineParts(const QTextBlock &block)
+{
+    return askLine(block, [](const LineScan &line) { return line.taskParts(); });
+}
+
+QString NotesMarkdownWriter::inlineMarkdown(const QTextBlock &block) {
+    return askLine(block, [](const LineScan &line) { return line.inlineMarkdown(); });
+}
+
+std::optional<int> NotesMarkdownWriter::headingLevel(const QTextBlock &block)
+{
+    return askLine(block, [](const LineScan &line) { return line.headingLevel(); });
+}
+
+QString NotesMarkdownWriter::normalForm(const QString &body)
+{
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    QTextDocument document;
+    NotesMarkdownReader(context).read(body, &document);
+    return markdown(&document);
+}

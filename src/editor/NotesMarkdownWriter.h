@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QTextBlock;
+class QTextDocument;
+
+// Writes the editor's styled text back as a note body in normal form: one
+// body line per block. It recognises what the reader, paste and the editor's
+// commands put into the text: media markers, checkboxes and pills, list and
+// quote prefixes, box-drawn tables and rules, heading marks, inline styles.
+// Object replacement characters are never written: objects become markers
+// or task markers, or are dropped.
+class NotesMarkdownWriter
+{
+public:
+    static QString markdown(const QTextDocument *document);
+    static QString markdownLine(const QTextBlock &block);
+
+    // The line's whole video, image or file marker, from the first character that gives one.
+    static std::optional<QString> youtubeMarker(const QTextBlock &block);
+    static std::optional<QString> imageMarker(const QTextBlock &block);
+    static std::optional<QString> attachmentMarker(const QTextBlock &block);
+
+    static bool lineHasCheckbox(const QTextBlock &block);
+    // The state of the line's first checkbox; false without one.
+    static bool checkboxIsChecked(const QTextBlock &block);
+
+    struct TaskParts
+    {
+        QString title;
+        QString priority = QStringLiteral("none");
+        std::optional<QString> dueDate;
+    };
+    // The title, and the priority and date of the line's pills: read from the
+    // pill objects, or from the pill keys on an object character; text typed
+    // after a pill is title text whatever it inherited.
+    static TaskParts taskLineParts(const QTextBlock &block);
+
+    // The line's text with inline markup, neighbouring runs of the same style merged.
+    static QString inlineMarkdown(const QTextBlock &block);
+
+    // 1, 2 or 3 for a line whose first character carries the heading mark and
+    // a heading size (26 or more, 20 or more, 17 or more); none otherwise.
+    static std::optional<int> headingLevel(const QTextBlock &block);
+
+    // What the editor writes back for a body it has shown.
+    static QString normalForm(const QString &body);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "editor/NotesMarkdownReader.h"
+
+#include <QList>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+// Reading bodies into documents and looking at their blocks, for the editor tests.
+namespace EditorTestSupport {
+
+struct Fragment
+{
+    QString text;
+    QTextCharFormat format;
+};
+
+// English (United States) as the current locale, home as the data root.
+inline void useHome(const QTemporaryDir &home)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("QUILLET_HOME", home.path().toUtf8());
+}
+
+inline QList<Fragment> fragments(const QTextBlock &block)
+{
+    QList<Fragment> list;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        list.append({it.fragment().text(), it.fragment().charFormat()});
+    return list;
+}
+
+// The format of the character at position within block.
+inline QTextCharFormat formatAt(const QTextBlock &block, int position)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - block.position();
+        if (position >= start && position < start + fragment.length())
+            return fragment.charFormat();
+    }
+    return {};
+}
+
+inline std::unique_ptr<QTextDocument> read(const QString &body,
+                                           NotesMarkdownReader::Context context = NotesMarkdownReader::Context{})
+{
+    auto document = std::make_unique<QTextDocument>();
+    NotesMarkdownReader(context).read(body, document.get());
+    return document;
+}
+
+inline QStringList blockTexts(const QTextDocument &document)
+{
+    QStringList texts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        texts.append(block.text());
+    return texts;
+}
+
+inline int pixelSize(const QTextCharFormat &format) { return format.intProperty(QTextFormat::FontPixelSize); }
+
+} // namespace EditorTestSupport

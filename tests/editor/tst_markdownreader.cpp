@@ -1,0 +1,369 @@
+#include "EditorTestSupport.h"
+#include "editor/CheckboxAttachment.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorStyle.h"
+#include "editor/TaskDatePillAttachment.h"
+#include "editor/TaskPriorityPillAttachment.h"
+#include "editor/YouTubeCardAttachment.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace EditorTestSupport;
+using Color = EditorStyle::Color;
+
+namespace {
+
+const QChar object = QChar::ObjectReplacementCharacter;
+
+QColor colorOf(const QTextCharFormat &format) { return format.foreground().color(); }
+
+QColor styleColor(Color color) { return EditorStyle::shared().color(color); }
+
+} // namespace
+
+class TestMarkdownReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useHome(m_home);
+    }
+
+    void boldAndItalicInTheBaseSize()
+    {
+        const auto document = read("**a** and *b*");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QStringLiteral("a and b"));
+        QCOMPARE(formatAt(block, 0).fontWeight(), int(QFont::Bold));
+        QVERIFY(!formatAt(block, 0).fontItalic());
+        QCOMPARE(formatAt(block, 2).fontWeight(), int(QFont::Normal));
+        QVERIFY(formatAt(block, 6).fontItalic());
+        for (int i : {0, 2, 6})
+            QCOMPARE(pixelSize(formatAt(block, i)), 18);
+    }
+
+    void baseSizeFollowsTheEditorSize()
+    {
+        NotesMarkdownReader::Context context;
+        context.baseFontSize = 15;
+        const auto document = read("plain **bold**", context);
+        QCOMPARE(pixelSize(formatAt(document->begin(), 0)), 15);
+        QCOMPARE(pixelSize(formatAt(document->begin(), 7)), 15);
+    }
+
+    void inlinePassesDoNotNest_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<bool>("struck");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("bold italic reads as italic") << "***x***" << "x" << int(QFont::Normal) << true << false << false;
+        QTest::newRow("bold strike reads as strike") << "**~~x~~**" << "x" << int(QFont::Normal) << false << true << false;
+        QTest::newRow("bold link reads as link") << "**[x](u)**" << "x" << int(QFont::Normal) << false << false << true;
+        QTest::newRow("unclosed bold") << "a**b" << "a**b" << int(QFont::Normal) << false << false << false;
+    }
+    void inlinePassesDoNotNest()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        QFETCH(bool, struck);
+        QFETCH(bool, link);
+        const auto document = read(line);
+        QCOMPARE(document->begin().text(), shown);
+        const QTextCharFormat format = formatAt(document->begin(), 0);
+        QCOMPARE(format.fontWeight(), weight);
+        QCOMPARE(format.fontItalic(), italic);
+        QCOMPARE(format.fontStrikeOut(), struck);
+        QCOMPARE(format.isAnchor(), link);
+    }
+
+    void headingTakesItsFontOverInlineStyles()
+    {
+        const auto document = read("# Title **x** `c`");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QStringLiteral("Title x c"));
+        for (int i = 0; i < block.length() - 1; ++i) {
+            const QTextCharFormat format = formatAt(block, i);
+            QCOMPARE(pixelSize(format), 28);
+            QCOMPARE(format.fontWeight(), int(QFont::Bold));
+            QVERIFY(!format.fontFixedPitch());
+            QVERIFY(format.boolProperty(EditorAttribute::HeadingMark));
+        }
+        QCOMPARE(colorOf(formatAt(block, 8)), styleColor(Color::SystemPink));
+        QCOMPARE(block.blockFormat().topMargin(), 16.0);
+        QCOMPARE(block.blockFormat().bottomMargin(), 8.0);
+    }
+
+    void headingLevels_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("1") << "# a" << 28 << int(QFont::Bold);
+        QTest::newRow("2") << "## a" << 22 << int(QFont::DemiBold);
+        QTest::newRow("3") << "### a" << 18 << int(QFont::DemiBold);
+    }
+    void headingLevels()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, size);
+        QFETCH(int, weight);
+        const QTextCharFormat format = formatAt(read(line)->begin(), 0);
+        QCOMPARE(pixelSize(format), size);
+        QCOMPARE(format.fontWeight(), weight);
+    }
+
+    void quoteHasAYellowBarAndDimmedItalicText()
+    {
+        const auto document = read("> **x**");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QStringLiteral("┃ x"));
+        QCOMPARE(colorOf(formatAt(block, 0)), styleColor(Color::SystemYellow));
+        const QTextCharFormat text = formatAt(block, 2);
+        QCOMPARE(text.fontWeight(), int(QFont::Bold));
+        QVERIFY(text.fontItalic());
+        QCOMPARE(colorOf(text), styleColor(Color::SecondaryLabel));
+    }
+
+    void inlineCodeIsMonospacedPink()
+    {
+        const QTextCharFormat format = formatAt(read("`c`")->begin(), 0);
+        QCOMPARE(pixelSize(format), 14);
+        QVERIFY(format.fontFixedPitch());
+        QCOMPARE(colorOf(format), styleColor(Color::SystemPink));
+        QCOMPARE(format.background().color(), styleColor(Color::QuaternaryLabel));
+    }
+
+    void linksKeepTheirAddressAsWritten_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("url") << "[t](https://example.com/a?b=1)" << "https://example.com/a?b=1";
+        QTest::newRow("not a url") << "[t](a b)" << "a b";
+    }
+    void linksKeepTheirAddressAsWritten()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, href);
+        const QTextCharFormat format = formatAt(read(line)->begin(), 0);
+        QVERIFY(format.isAnchor());
+        QCOMPARE(format.anchorHref(), href);
+        QVERIFY(format.fontUnderline());
+        QCOMPARE(colorOf(format), styleColor(Color::Link));
+    }
+
+    void listPrefixes()
+    {
+        const auto document = read("- item\n12. step\n---\n***\n ---");
+        QCOMPARE(blockTexts(*document), QStringList({"•  item", "12. step", QString(15, QChar(0x2500)),
+                                                     QString(15, QChar(0x2500)), " ---"}));
+        const QTextBlockFormat bullet = document->begin().blockFormat();
+        QCOMPARE(bullet.leftMargin(), 20.0);
+        QCOMPARE(bullet.textIndent(), -20.0);
+        const QTextBlock rule = document->findBlockByNumber(2);
+        QCOMPARE(rule.blockFormat().alignment(), Qt::AlignHCenter);
+        QCOMPARE(colorOf(formatAt(rule, 0)), styleColor(Color::Separator));
+        QCOMPARE(pixelSize(formatAt(rule, 0)), 12);
+    }
+
+    void openTaskWithPriority()
+    {
+        const auto document = read("- [ ] Buy @p(medium)");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QString(object) + QChar::Nbsp + "Buy " + object + " " + object);
+        QVERIFY(CheckboxAttachment::isCheckbox(formatAt(block, 0)));
+        QVERIFY(!CheckboxAttachment::isChecked(formatAt(block, 0)));
+        const QTextCharFormat priority = formatAt(block, 6);
+        QCOMPARE(priority.objectType(), int(EditorAttribute::PriorityPillObject));
+        QCOMPARE(priority.stringProperty(EditorAttribute::TaskPriority), QStringLiteral("medium"));
+        QCOMPARE(pixelSize(formatAt(block, 7)), 4);
+        const QTextCharFormat date = formatAt(block, 8);
+        QCOMPARE(date.objectType(), int(EditorAttribute::DatePillObject));
+        QCOMPARE(date.stringProperty(EditorAttribute::TaskDueDate), QStringLiteral("__none__"));
+        QVERIFY(!TaskDatePillAttachment::dateString(date));
+        QCOMPARE(block.blockFormat().topMargin(), 4.0);
+        QCOMPARE(block.blockFormat().bottomMargin(), 4.0);
+        QCOMPARE(block.blockFormat().lineHeight(), 6.0);
+    }
+
+    void doneTaskIsStruckAndDimmed()
+    {
+        const auto document = read("- [x] Done @due(2025-03-01)");
+        const QTextBlock block = document->begin();
+        QVERIFY(CheckboxAttachment::isChecked(formatAt(block, 0)));
+        const QTextCharFormat title = formatAt(block, 2);
+        QVERIFY(title.fontStrikeOut());
+        QCOMPARE(colorOf(title), styleColor(Color::SecondaryLabel));
+        const QTextCharFormat date = formatAt(block, block.length() - 2);
+        QCOMPARE(TaskDatePillAttachment::dateString(date), std::optional<QString>("2025-03-01"));
+        QVERIFY(date.boolProperty(EditorAttribute::IsCompleted));
+        QCOMPARE(TaskPriorityPillAttachment::priority(formatAt(block, block.length() - 4)), QStringLiteral("none"));
+    }
+
+    void taskWithTabStaysATask()
+    {
+        const auto document = read("- [ ] call\tBob");
+        QVERIFY(CheckboxAttachment::isCheckbox(formatAt(document->begin(), 0)));
+        QVERIFY(document->begin().text().contains(u"call\tBob"));
+    }
+
+    void tables_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("two columns") << "| A | B |\n| --- | --- |\n| 1 | 2 |"
+                                     << QStringList{"  A  │  B  ", "─────┼─────", "  1  │  2  "};
+        QTest::newRow("empty header cell") << "| Name | |\n| x | y |"
+                                           << QStringList{"  Name  │     ", "────────┼─────", "  x     │  y  "};
+        QTest::newRow("missing separator row") << "| A | B |\n| 1 | 2 |"
+                                               << QStringList{"  A  │  B  ", "─────┼─────", "  1  │  2  "};
+        QTest::newRow("short row") << "| A | B |\n| 1 |" << QStringList{"  A  │  B  ", "─────┼─────", "  1  │     "};
+        QTest::newRow("tab table") << "a\tbb\nccc\td"
+                                   << QStringList{"  a    │  bb  ", "───────┼──────", "  ccc  │  d   "};
+        QTest::newRow("one cell") << "|x|" << QStringList{"  x  ", "─────"};
+        QTest::newRow("markup not read in cells") << "| **a** |" << QStringList{"  **a**  ", "─────────"};
+    }
+    void tables()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, lines);
+        const auto document = read(body);
+        QCOMPARE(blockTexts(*document), lines);
+        const QTextBlock header = document->begin();
+        QCOMPARE(formatAt(header, 2).fontWeight(), int(QFont::DemiBold));
+        QVERIFY(formatAt(header, 2).fontFixedPitch());
+        QCOMPARE(pixelSize(formatAt(header, 2)), 13);
+        QCOMPARE(colorOf(formatAt(header.next(), 0)), styleColor(Color::Separator));
+        const int table = header.blockFormat().intProperty(EditorAttribute::TableId);
+        QVERIFY(table > 0);
+        for (QTextBlock block = header; block.isValid(); block = block.next())
+            QCOMPARE(block.blockFormat().intProperty(EditorAttribute::TableId), table);
+    }
+
+    void tablesAfterAndBeforeLines()
+    {
+        const auto document = read("intro\n| A |\n| 1 |\noutro");
+        QCOMPARE(blockTexts(*document), QStringList({"intro", "  A  ", "─────", "  1  ", "outro"}));
+        QVERIFY(!document->lastBlock().blockFormat().hasProperty(EditorAttribute::TableId));
+    }
+
+    void missingImageShowsItsNotFoundText()
+    {
+        const QString marker = "{{img:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
+        const auto document = read("see " + marker);
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QStringLiteral("📷 [Imagen no encontrada]"));
+        const QTextCharFormat format = formatAt(block, 0);
+        QCOMPARE(format.stringProperty(EditorAttribute::NoteImageId), marker);
+        QCOMPARE(pixelSize(format), 14);
+        QCOMPARE(colorOf(format), styleColor(Color::SecondaryLabel));
+    }
+
+    void fileNotInTheNote_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("english") << QLocale(QLocale::English) << "📎 [File not found]";
+        QTest::newRow("spanish") << QLocale(QLocale::Spanish, QLocale::Mexico) << "📎 [Archivo no encontrado]";
+        QTest::newRow("german") << QLocale(QLocale::German) << "📎 [File not found]";
+        QTest::newRow("no language") << QLocale::c() << "📎 [File not found]";
+    }
+    void fileNotInTheNote()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        Note note("n", "", std::nullopt);
+        NotesMarkdownReader::Context context;
+        context.note = &note;
+        const QString marker = "{{attachment:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
+        const auto document = read(marker, context);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(document->begin().text(), text);
+        QCOMPARE(formatAt(document->begin(), 0).stringProperty(EditorAttribute::NoteAttachmentId), marker);
+    }
+
+    void attachmentWithRefusedPathIsNotFound()
+    {
+        Note note("n", "", std::nullopt);
+        auto *attachment = new Attachment("passwd", "", "text/plain", 10, "Attachments/../../../etc/passwd",
+                                          AttachmentType::Document);
+        note.appendToAttachments(attachment);
+        NotesMarkdownReader::Context context;
+        context.note = &note;
+        const auto document = read("{{attachment:" + attachment->id().toString(QUuid::WithoutBraces) + "}}", context);
+        QCOMPARE(document->begin().text(), QStringLiteral("📎 [File not found]"));
+    }
+
+    void videoLineBecomesACardObject()
+    {
+        const auto document = read("See {{youtube:abc123|Demo}} later");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QString(object));
+        const QTextCharFormat format = formatAt(block, 0);
+        QCOMPARE(format.objectType(), int(EditorAttribute::YouTubeCardObject));
+        QCOMPARE(format.stringProperty(EditorAttribute::YoutubeMarker), QStringLiteral("{{youtube:abc123|Demo}}"));
+        QCOMPARE(YouTubeCardAttachment::title(format), QStringLiteral("Demo"));
+        QCOMPARE(YouTubeCardAttachment::videoUrl(format), QStringLiteral("https://www.youtube.com/watch?v=abc123"));
+    }
+
+    void linesAndBreaks_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("empty body") << "" << 1;
+        QTest::newRow("one line") << "one line" << 1;
+        QTest::newRow("trailing newline") << "a\n" << 2;
+        QTest::newRow("empty lines") << "\n\n" << 3;
+    }
+    void linesAndBreaks()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, blocks);
+        const auto document = read(body);
+        QCOMPARE(document->blockCount(), blocks);
+        QCOMPARE(document->toPlainText(), body);
+    }
+
+    void carriageReturnsStayInTheirLine()
+    {
+        const auto document = read("a\r\nb\rc");
+        QCOMPARE(document->blockCount(), 2);
+    }
+
+    void readingReplacesTheTextAndLeavesNoUndo()
+    {
+        QTextDocument document;
+        QTextCursor(&document).insertText("old text");
+        QVERIFY(document.isUndoAvailable());
+        NotesMarkdownReader().read("# New\nbody", &document);
+        QCOMPARE(blockTexts(document), QStringList({"New", "body"}));
+        QVERIFY(!document.isUndoAvailable());
+        QVERIFY(document.isUndoRedoEnabled());
+        QTextCursor(&document).insertText("x");
+        QVERIFY(document.isUndoAvailable());
+    }
+
+    void emptyLinesTypeInTheBodyFont()
+    {
+        const auto document = read("a\n\nb");
+        const QTextBlock empty = document->findBlockByNumber(1);
+        QCOMPARE(pixelSize(empty.charFormat()), 18);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestMarkdownReader)
+#include "tst_markdownreader.moc"

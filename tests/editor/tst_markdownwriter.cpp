@@ -1,0 +1,296 @@
+#include "EditorTestSupport.h"
+#include "editor/CheckboxAttachment.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorStyle.h"
+#include "editor/NoteImageAttachment.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/TaskDatePillAttachment.h"
+#include "editor/TaskPriorityPillAttachment.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace EditorTestSupport;
+
+namespace {
+
+const QChar object = QChar::ObjectReplacementCharacter;
+
+QTextCharFormat fontFormat(const QFont &font)
+{
+    QTextCharFormat format;
+    EditorStyle::setFont(format, font);
+    return format;
+}
+
+// A document of one line made of runs.
+std::unique_ptr<QTextDocument> lineOf(const QList<StyledRun> &runs)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    for (const StyledRun &run : runs)
+        cursor.insertText(run.text, run.format);
+    return document;
+}
+
+// Replaces the character at position with text in format.
+void replaceCharacter(QTextDocument *document, int position, const QString &text, const QTextCharFormat &format)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    cursor.insertText(text, format);
+}
+
+int positionOfObject(const QTextDocument &document, int objectType)
+{
+    for (int i = 0; i < document.characterCount(); ++i) {
+        QTextCursor cursor(const_cast<QTextDocument *>(&document));
+        cursor.setPosition(i + 1);
+        if (document.characterAt(i) == object && cursor.charFormat().objectType() == objectType)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestMarkdownWriter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useHome(m_home);
+    }
+
+    void normalForm_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("alignment colons dropped") << "| A | B |\n|:--|--:|\n| 1 | 2 |" << "| A | B |\n| --- | --- |\n| 1 | 2 |";
+        QTest::newRow("tab table") << "a\tb\nc\td" << "| a | b |\n| --- | --- |\n| c | d |";
+        QTest::newRow("separator added") << "| A | B |\n| 1 | 2 |" << "| A | B |\n| --- | --- |\n| 1 | 2 |";
+        QTest::newRow("extra separators dropped") << "| A |\n|---|\n| 1 |\n|---|\n| 2 |" << "| A |\n| --- |\n| 1 |\n| 2 |";
+        QTest::newRow("short row gets empty cells") << "| A | B |\n| 1 |" << "| A | B |\n| --- | --- |\n| 1 |  |";
+        QTest::newRow("one cell table") << "|x|" << "| x |\n| --- |";
+        QTest::newRow("two pipes") << "||" << "||";
+        QTest::newRow("one pipe") << "|" << "|";
+        QTest::newRow("done task order") << "- [X] Done @due(2025-03-01) @p(low)" << "- [x] Done @p(low) @due(2025-03-01)";
+        QTest::newRow("metadata line joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)"
+                                              << "- [ ] Pay rent @p(high) @due(2025-03-01)";
+        QTest::newRow("unknown priority stays") << "- [ ] Call @p(High)" << "- [ ] Call @p(High)";
+        QTest::newRow("short date stays") << "- [ ] Call @due(2025-3-1)" << "- [ ] Call @due(2025-3-1)";
+        QTest::newRow("task without title") << "- [ ] @p(high)" << "- [ ]  @p(high)";
+        QTest::newRow("none priority dropped") << "- [ ] x @p(none)" << "- [ ] x";
+        QTest::newRow("markup dropped from titles") << "- [ ] **Buy** milk" << "- [ ] Buy milk";
+        QTest::newRow("box without space") << "- [ ]" << "- [ ]";
+        QTest::newRow("video marker alone") << "See {{youtube:abc123|Demo}} later" << "{{youtube:abc123|Demo}}";
+        QTest::newRow("image id not a uuid") << "{{img:1234}}" << "{{img:1234}}";
+        QTest::newRow("missing image keeps its marker")
+            << "x {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}} y" << "{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
+        QTest::newRow("stars rule") << "***" << "---";
+        QTest::newRow("h4 unchanged") << "#### x" << "#### x";
+        QTest::newRow("indented bullet unchanged") << "  - x" << "  - x";
+        QTest::newRow("heading markup dropped") << "# Title **x**" << "# Title x";
+        QTest::newRow("empty heading") << "## " << "";
+        QTest::newRow("quote markup dropped") << "> **x** y " << "> x y";
+        QTest::newRow("bullet trimmed") << "-   **x**  " << "- **x**";
+        QTest::newRow("numbered as written") << "007. *x*" << "007. *x*";
+        QTest::newRow("bold italic") << "***x***" << "*x*";
+        QTest::newRow("bold strike") << "**~~x~~**" << "~~x~~";
+        QTest::newRow("bold link") << "**[t](u)**" << "[t](u)";
+        QTest::newRow("adjacent bold merged") << "**a****b**" << "**ab**";
+        QTest::newRow("code holding stars") << "`**`" << "**";
+        QTest::newRow("bullet character") << "• x" << "- x";
+        QTest::newRow("quote bar character") << "┃ x" << "> x";
+        QTest::newRow("numbered heading stays a heading") << "# 1. Introduction" << "# 1. Introduction";
+        QTest::newRow("heading with a bullet sign") << "## • x" << "## • x";
+        QTest::newRow("empty body") << "" << "";
+        QTest::newRow("blank lines kept") << "a\n\n\nb\n" << "a\n\n\nb\n";
+        QTest::newRow("carriage returns kept") << "a\r\nb\r" << "a\r\nb\r";
+        QTest::newRow("leading spaces kept") << "   x" << "   x";
+    }
+    void normalForm()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        const QString written = NotesMarkdownWriter::normalForm(body);
+        QCOMPARE(written, expected);
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), expected);
+    }
+
+    void boxBarsBecomeATableRow()
+    {
+        // A text line holding a box-drawing bar is written as the table row it shows.
+        QCOMPARE(NotesMarkdownWriter::normalForm("a │ b"), QStringLiteral("| a | b |"));
+    }
+
+    void pillChangesAreWrittenAsMarkers()
+    {
+        const auto document = read("- [ ] Buy milk");
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [ ] Buy milk"));
+        const int priority = positionOfObject(*document, EditorAttribute::PriorityPillObject);
+        replaceCharacter(document.get(), priority, QString(object), TaskPriorityPillAttachment::format("high", false));
+        const int date = positionOfObject(*document, EditorAttribute::DatePillObject);
+        replaceCharacter(document.get(), date, QString(object),
+                         TaskDatePillAttachment::format(QStringLiteral("2025-05-01"), false));
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()),
+                 QStringLiteral("- [ ] Buy milk @p(high) @due(2025-05-01)"));
+    }
+
+    void toggledCheckboxIsWrittenDone()
+    {
+        const auto document = read("- [ ] Buy @p(low) @due(2025-01-02)");
+        replaceCharacter(document.get(), 0, QString(object), CheckboxAttachment::format(true));
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [x] Buy @p(low) @due(2025-01-02)"));
+    }
+
+    void pillKeysCountOnlyOnObjectCharacters()
+    {
+        // Typing after the date pill with the pill's whole format: the text is title text.
+        const auto document = read("- [ ] Buy @due(2025-01-02)");
+        const QTextCharFormat pill = formatAt(document->begin(), document->begin().length() - 2);
+        QTextCursor cursor(document.get());
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat inherited = pill;
+        inherited.clearProperty(QTextFormat::ObjectType);
+        cursor.insertText(" more", inherited);
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [ ] Buy   more @due(2025-01-02)"));
+    }
+
+    void typingFormatCarriesNoObjectOrKeys()
+    {
+        const auto document = read("- [ ] Buy @p(high)");
+        const QTextCharFormat pill = formatAt(document->begin(), document->begin().length() - 4);
+        QVERIFY(pill.hasProperty(EditorAttribute::TaskPriority));
+        const QTextCharFormat typing = EditorAttribute::typingFormat(pill);
+        QCOMPARE(typing.objectType(), 0);
+        for (int key : {int(EditorAttribute::TaskPriority), int(EditorAttribute::TaskDueDate), int(EditorAttribute::NoteImageId),
+                        int(EditorAttribute::NoteAttachmentId), int(EditorAttribute::YoutubeMarker),
+                        int(EditorAttribute::IsCompleted)})
+            QVERIFY(!typing.hasProperty(key));
+        QCOMPARE(pixelSize(typing), 18);
+    }
+
+    void pillsLeftOnAPlainLineAreDropped()
+    {
+        const auto document = read("- [ ] Buy @p(high) @due(2025-01-02)");
+        QTextCursor cursor(document.get());
+        cursor.setPosition(0);
+        cursor.setPosition(2, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        const QString written = NotesMarkdownWriter::markdown(document.get());
+        QVERIFY(!written.contains(object));
+        QCOMPARE(written, QStringLiteral("Buy  "));
+    }
+
+    void objectsOnOtherLinesAreNeverWritten()
+    {
+        QTextCharFormat quote;
+        const auto document = lineOf({{QStringLiteral("┃ a"), quote},
+                                      {QString(object), TaskPriorityPillAttachment::format("high", false)}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("> a"));
+    }
+
+    void pastedImageGetsAnUpperCaseMarker()
+    {
+        const QUuid id = QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+        const auto document = lineOf({{QString(object), NoteImageAttachment::format(id, "x.png", QSize(10, 10))}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()),
+                 QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}"));
+    }
+
+    void displayedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rule") << QString(15, QChar(0x2500)) << "---";
+        QTest::newRow("separator") << "─────┼─────" << "| --- | --- |";
+        QTest::newRow("row with empty cell") << "  A  │     │  C  " << "| A |  | C |";
+        QTest::newRow("bullet") << "•  item  " << "- item";
+        QTest::newRow("rule inside text") << "a ─── b" << "---";
+        QTest::newRow("empty") << "" << "";
+    }
+    void displayedLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        const auto document = lineOf({{line, QTextCharFormat()}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
+    }
+
+    void fontsAndMarks_data()
+    {
+        const EditorStyle &style = EditorStyle::shared();
+        QTest::addColumn<QTextCharFormat>("format");
+        QTest::addColumn<QString>("expected");
+        QTextCharFormat body = fontFormat(style.systemFont(18));
+        QTextCharFormat bodyBold = fontFormat(style.systemFont(18, QFont::Bold));
+        QTextCharFormat heading3 = fontFormat(style.headingFont(3));
+        heading3.setProperty(EditorAttribute::HeadingMark, true);
+        QTextCharFormat unmarkedHeading = fontFormat(style.headingFont(1));
+        QTextCharFormat pastedHeading = fontFormat(style.systemFont(24, QFont::Bold));
+        pastedHeading.setProperty(EditorAttribute::HeadingMark, true);
+        QTextCharFormat code = fontFormat(style.monospacedFont(14));
+        code.setForeground(style.color(EditorStyle::Color::SystemPink));
+        QTextCharFormat boldCode = fontFormat(style.monospacedFont(14, QFont::Bold));
+        QTextCharFormat struckItalic = fontFormat(style.italic(style.systemFont(18)));
+        struckItalic.setFontStrikeOut(true);
+        QTextCharFormat underlined = body;
+        underlined.setFontUnderline(true);
+        QTest::newRow("body") << body << "x";
+        QTest::newRow("bold body line is not a heading") << bodyBold << "**x**";
+        QTest::newRow("marked 18 semibold is heading 3") << heading3 << "### x";
+        QTest::newRow("unmarked heading font is bold text") << unmarkedHeading << "**x**";
+        QTest::newRow("pasted 24 point heading is level 2") << pastedHeading << "## x";
+        QTest::newRow("code") << code << "`x`";
+        QTest::newRow("bold code") << boldCode << "**x**";
+        QTest::newRow("struck italic") << struckItalic << "*~~x~~*";
+        QTest::newRow("underline not written") << underlined << "x";
+    }
+    void fontsAndMarks()
+    {
+        QFETCH(QTextCharFormat, format);
+        QFETCH(QString, expected);
+        const auto document = lineOf({{QStringLiteral("x"), format}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
+    }
+
+    void neighbouringRunsOfOneStyleAreMerged()
+    {
+        const EditorStyle &style = EditorStyle::shared();
+        QTextCharFormat red = fontFormat(style.systemFont(18, QFont::Bold));
+        red.setForeground(Qt::red);
+        QTextCharFormat blue = red;
+        blue.setForeground(Qt::blue);
+        const auto document = lineOf({{QStringLiteral("a"), red}, {QStringLiteral("b"), blue}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**ab**"));
+    }
+
+    void markupCharactersInARunAreWrittenPlain()
+    {
+        const auto document = lineOf({{QStringLiteral("a**b"), fontFormat(EditorStyle::shared().systemFont(18, QFont::Bold))}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("a**b"));
+    }
+
+    void oneColumnTablesStayTables()
+    {
+        const auto document = read("| Name |\n| --- |\n| Ann |\n| Bob |");
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("| Name |\n| --- |\n| Ann |\n| Bob |"));
+    }
+
+    void multiLineDocument()
+    {
+        const QString body = "# Plan\n- [ ] Call @p(high)\n- note\n\n> quote\n| A | B |\n| --- | --- |\n| 1 | 2 |\nend";
+        QCOMPARE(NotesMarkdownWriter::markdown(read(body).get()), body);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestMarkdownWriter)
+#include "tst_markdownwriter.moc"

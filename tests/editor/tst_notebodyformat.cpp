@@ -1,0 +1,344 @@
+#include "editor/NoteBodyFormat.h"
+
+#include <QTest>
+
+using namespace NoteBodyFormat;
+
+Q_DECLARE_METATYPE(NoteBodyFormat::LineKind)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString imageId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+
+QString kindsText(const QList<LineKind> &kinds)
+{
+    static const char *names[] = {"Table", "Heading1", "Heading2", "Heading3", "OpenTask", "DoneTask", "Bullet",
+                                  "Numbered", "Quote", "Rule", "Video", "Image", "Attachment", "Text"};
+    QStringList list;
+    for (LineKind kind : kinds)
+        list.append(QString::fromLatin1(names[int(kind)]));
+    return list.join(u' ');
+}
+
+} // namespace
+
+class TestNoteBodyFormat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitContent_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<std::optional<QString>>("transcripts");
+        const QString m = TranscriptsMarker;
+        QTest::newRow("no marker") << "Intro" << "Intro" << std::optional<QString>();
+        QTest::newRow("marker with transcript")
+            << "Intro\n\n" + m + "\n\n### Call\ntext" << "Intro" << std::optional<QString>("### Call\ntext");
+        QTest::newRow("three breaks keep one") << "A\n\n\n" + m + "\n\nT" << "A\n" << std::optional<QString>("T");
+        QTest::newRow("no breaks around marker") << "A" + m + "T" << "A" << std::optional<QString>("T");
+        QTest::newRow("only white space after marker") << "A\n\n" + m + "\n  \n\t" << "A" << std::optional<QString>();
+        QTest::newRow("second marker is transcript text")
+            << "A\n\n" + m + "\n\nT1\n" + m + "\nT2\n\n" << "A" << std::optional<QString>("T1\n" + m + "\nT2");
+        QTest::newRow("marker is case-sensitive") << "A <!-- transcriptions -->" << "A <!-- transcriptions -->"
+                                                  << std::optional<QString>();
+    }
+    void splitContent()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, body);
+        QFETCH(std::optional<QString>, transcripts);
+        const ContentParts parts = NoteBodyFormat::splitContent(content);
+        QCOMPARE(parts.body, body);
+        QCOMPARE(parts.transcripts, transcripts);
+    }
+
+    void joinContentPutsTwoBreaksAroundTheMarker()
+    {
+        QCOMPARE(joinContent("B", std::nullopt), QStringLiteral("B"));
+        QCOMPARE(joinContent("B", QStringLiteral("T")), "B\n\n" + TranscriptsMarker + "\n\nT");
+        const ContentParts parts = NoteBodyFormat::splitContent("A\n\n\n" + TranscriptsMarker + "\n\nT");
+        QCOMPARE(joinContent(parts.body, parts.transcripts), "A\n\n\n" + TranscriptsMarker + "\n\nT");
+    }
+
+    void appendTranscript_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("transcript");
+        QTest::addColumn<QString>("expected");
+        const QString m = TranscriptsMarker;
+        QTest::newRow("newest first") << "Intro\n\n" + m + "\n\n### Call\ntext" << "### Next\nmore"
+                                      << "Intro\n\n" + m + "\n\n### Next\nmore\n\n### Call\ntext";
+        QTest::newRow("first transcript") << "Intro" << "T" << "Intro\n\n" + m + "\n\nT";
+        QTest::newRow("empty content") << "" << "T" << "\n\n" + m + "\n\nT";
+    }
+    void appendTranscript()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, transcript);
+        QFETCH(QString, expected);
+        QCOMPARE(NoteBodyFormat::appendTranscript(content, transcript), expected);
+    }
+
+    void lineKind_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<LineKind>("kind");
+        QTest::newRow("h1") << "# Title" << LineKind::Heading1;
+        QTest::newRow("h2") << "## Title" << LineKind::Heading2;
+        QTest::newRow("h3") << "### Title" << LineKind::Heading3;
+        QTest::newRow("h4 is text") << "#### Title" << LineKind::Text;
+        QTest::newRow("hash without space") << "#Title" << LineKind::Text;
+        QTest::newRow("empty heading") << "# " << LineKind::Heading1;
+        QTest::newRow("open task") << "- [ ] Buy" << LineKind::OpenTask;
+        QTest::newRow("done task") << "- [x] Buy" << LineKind::DoneTask;
+        QTest::newRow("done task upper") << "- [X] Buy" << LineKind::DoneTask;
+        QTest::newRow("box without space is bullet") << "- [ ]" << LineKind::Bullet;
+        QTest::newRow("bullet") << "- item" << LineKind::Bullet;
+        QTest::newRow("indented bullet is text") << "  - item" << LineKind::Text;
+        QTest::newRow("star bullet is text") << "* item" << LineKind::Text;
+        QTest::newRow("numbered") << "12. item" << LineKind::Numbered;
+        QTest::newRow("numbered, other digits") << QString::fromUtf8("١. item") << LineKind::Numbered;
+        QTest::newRow("paren number is text") << "1) item" << LineKind::Text;
+        QTest::newRow("number without space") << "1.item" << LineKind::Text;
+        QTest::newRow("quote") << "> said" << LineKind::Quote;
+        QTest::newRow("quote without space") << ">said" << LineKind::Text;
+        QTest::newRow("rule dashes") << "---" << LineKind::Rule;
+        QTest::newRow("rule stars") << "***" << LineKind::Rule;
+        QTest::newRow("indented rule") << " ---" << LineKind::Text;
+        QTest::newRow("four dashes") << "----" << LineKind::Text;
+        QTest::newRow("video anywhere") << "See {{youtube:abc123|Demo}} later" << LineKind::Video;
+        QTest::newRow("video before image") << "{{img:" + imageId + "}} {{youtube:a_b-c|T}}" << LineKind::Video;
+        QTest::newRow("image") << "{{img:" + imageId + "}}" << LineKind::Image;
+        QTest::newRow("image lower case") << "{{img:" + imageId.toLower() + "}}" << LineKind::Image;
+        QTest::newRow("image id not a uuid") << "{{img:1234}}" << LineKind::Text;
+        QTest::newRow("image id without hyphens") << "{{img:6F9619FF8B86D011B42D00C04FC964FF}}" << LineKind::Text;
+        QTest::newRow("image id with misplaced hyphens")
+            << "{{img:6F9619FF8-B86-D011-B42D-00C04FC964FF}}" << LineKind::Text;
+        QTest::newRow("attachment") << "x {{attachment:" + imageId + "}}" << LineKind::Attachment;
+        QTest::newRow("bullet holding a marker") << "- {{img:" + imageId + "}}" << LineKind::Bullet;
+        QTest::newRow("plain") << "Hello" << LineKind::Text;
+        QTest::newRow("empty") << "" << LineKind::Text;
+    }
+    void lineKind()
+    {
+        QFETCH(QString, line);
+        QFETCH(LineKind, kind);
+        QCOMPARE(int(NoteBodyFormat::lineKind(line)), int(kind));
+    }
+
+    void classifyBody_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("pipe table") << "| A | B |\n| --- | --- |\n| 1 | 2 |" << "Table Table Table";
+        QTest::newRow("table then text") << "| A |\ntext" << "Table Text";
+        QTest::newRow("one cell table") << "|x|" << "Table";
+        QTest::newRow("two pipes") << "||" << "Text";
+        QTest::newRow("one pipe") << "|" << "Text";
+        QTest::newRow("separator alone") << "|---|" << "Text";
+        QTest::newRow("separator before table") << "|---|\n| a |" << "Text Table";
+        QTest::newRow("indented pipe row") << "  | a | b |  " << "Table";
+        QTest::newRow("tab table") << "a\tb\nc\td" << "Table Table";
+        QTest::newRow("blank tab line ends tab table") << "a\tb\n\t\nc\td" << "Table Text Table";
+        QTest::newRow("task with tab stays a task") << "- [ ] call\tBob" << "OpenTask";
+        QTest::newRow("heading with tab") << "# A\tB" << "Heading1";
+        QTest::newRow("bullet with tab") << "- a\tb" << "Bullet";
+        QTest::newRow("task inside tab rows")
+            << "a\tb\n- [x] t\tx\nc\td" << "Table DoneTask Table";
+        QTest::newRow("marker line with tab") << "{{img:" + imageId + "}}\tx" << "Image";
+        QTest::newRow("metadata line joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)" << "OpenTask";
+        QTest::newRow("empty body") << "" << "Text";
+    }
+    void classifyBody()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, kinds);
+        QCOMPARE(kindsText(NoteBodyFormat::classifyBody(body)), kinds);
+    }
+
+    void tabTableRowsAreReadAsPipeRows()
+    {
+        const QStringList lines = {"a\tb", "c\t d", "end"};
+        const BodyBlock block = blockAt(lines, 0);
+        QCOMPARE(int(block.kind), int(LineKind::Table));
+        QCOMPARE(block.lineCount, 2);
+        QCOMPARE(block.tableRows, QStringList({"| a | b |", "| c |  d |"}));
+    }
+
+    void pipeTableLeavesSeparatorRowsOut()
+    {
+        const QStringList lines = {"| A | B |", "|:--|--:|", "| 1 | 2 |", "| --- | --- |", "| 3 | 4 |", "x"};
+        const BodyBlock block = blockAt(lines, 0);
+        QCOMPARE(block.lineCount, 5);
+        QCOMPARE(block.tableRows, QStringList({"| A | B |", "| 1 | 2 |", "| 3 | 4 |"}));
+    }
+
+    void rejoinTaskMetadataLines_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)"
+                                << "- [ ] Pay rent @p(high) @due(2025-03-01)";
+        QTest::newRow("trimmed and joined") << "- [x] a\n  @due(2025-01-01)  " << "- [x] a @due(2025-01-01)";
+        QTest::newRow("only the upper of two") << "- [ ] a\n@p(high)\n@due(2025-01-01)"
+                                               << "- [ ] a @p(high)\n@due(2025-01-01)";
+        QTest::newRow("not below a task") << "text\n@p(high)" << "text\n@p(high)";
+        QTest::newRow("not only markers") << "- [ ] a\n@p(high) soon" << "- [ ] a\n@p(high) soon";
+        QTest::newRow("single line") << "@p(high)" << "@p(high)";
+        QTest::newRow("indented task line") << "  - [ ] a\n@p(low)" << "  - [ ] a @p(low)";
+    }
+    void rejoinTaskMetadataLines()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        QCOMPARE(NoteBodyFormat::rejoinTaskMetadataLines(body), expected);
+    }
+
+    void taskMetadata_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("priority");
+        QTest::addColumn<std::optional<QString>>("dueDate");
+        QTest::newRow("both") << "Pay rent @p(high) @due(2025-03-01)" << "Pay rent" << "high"
+                              << std::optional<QString>("2025-03-01");
+        QTest::newRow("date first") << "Done @due(2025-03-01) @p(low)" << "Done" << "low"
+                                    << std::optional<QString>("2025-03-01");
+        QTest::newRow("priority is case-sensitive") << "Call @p(High)" << "Call @p(High)" << "none"
+                                                    << std::optional<QString>();
+        QTest::newRow("date needs two digits") << "Call @due(2025-3-1)" << "Call @due(2025-3-1)" << "none"
+                                               << std::optional<QString>();
+        QTest::newRow("no title") << "@p(high)" << "" << "high" << std::optional<QString>();
+        QTest::newRow("first marker of each kind")
+            << "a @p(low) b @p(high) @due(2025-01-01) @due(2025-02-02)" << "a  b @p(high)  @due(2025-02-02)"
+            << "low" << std::optional<QString>("2025-01-01");
+        QTest::newRow("none priority") << "x @p(none)" << "x" << "none" << std::optional<QString>();
+    }
+    void taskMetadata()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QString, priority);
+        QFETCH(std::optional<QString>, dueDate);
+        const TaskLineMetadata task = TaskLineMetadata::parse(text);
+        QCOMPARE(task.title, title);
+        QCOMPARE(task.priority, priority);
+        QCOMPARE(task.dueDate, dueDate);
+    }
+
+    void taskMetadataTrimSets()
+    {
+        QCOMPARE(TaskLineMetadata::parse("\n Buy\t ", TrimSet::SpacesAndTabs).title, QStringLiteral("\n Buy"));
+        QCOMPARE(TaskLineMetadata::parse("\n Buy\t ", TrimSet::WhitespaceAndNewlines).title, QStringLiteral("Buy"));
+    }
+
+    void taskLine_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("priority");
+        QTest::addColumn<std::optional<QString>>("dueDate");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << false << "Buy milk" << "none" << std::optional<QString>() << "- [ ] Buy milk";
+        QTest::newRow("priority before date") << true << "Done" << "low" << std::optional<QString>("2025-03-01")
+                                              << "- [x] Done @p(low) @due(2025-03-01)";
+        QTest::newRow("no title") << false << "" << "high" << std::optional<QString>() << "- [ ]  @p(high)";
+        QTest::newRow("none date") << false << "x" << "none" << std::optional<QString>("__none__") << "- [ ] x";
+    }
+    void taskLine()
+    {
+        QFETCH(bool, checked);
+        QFETCH(QString, title);
+        QFETCH(QString, priority);
+        QFETCH(std::optional<QString>, dueDate);
+        QFETCH(QString, line);
+        QCOMPARE(NoteBodyFormat::taskLine(checked, title, priority, dueDate), line);
+    }
+
+    void separatorRows_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("separator");
+        QTest::newRow("dashes") << "| --- | --- |" << true;
+        QTest::newRow("alignment") << "|:--|--:|" << true;
+        QTest::newRow("indented") << "  |---|  " << true;
+        QTest::newRow("no dash") << "| : |" << false;
+        QTest::newRow("text inside") << "| -a- |" << false;
+        QTest::newRow("tab inside") << "|-\t-|" << false;
+        QTest::newRow("not closed") << "| --- " << false;
+    }
+    void separatorRows()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, separator);
+        QCOMPARE(NoteBodyFormat::isTableSeparatorRow(line), separator);
+    }
+
+    void tableCells_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("two") << "| A | B |" << QStringList{"A", "B"};
+        QTest::newRow("empty last cell") << "| Name | |" << QStringList{"Name", ""};
+        QTest::newRow("one") << "|x|" << QStringList{"x"};
+        QTest::newRow("inner empty") << "| a || b |" << QStringList{"a", "", "b"};
+        QTest::newRow("trailing text") << "| a | b" << QStringList{"a", "b"};
+        QTest::newRow("tabs trimmed") << "|\ta\t|" << QStringList{"a"};
+    }
+    void tableCells()
+    {
+        QFETCH(QString, row);
+        QFETCH(QStringList, cells);
+        QCOMPARE(NoteBodyFormat::tableCells(row), cells);
+    }
+
+    void pipeRowsCountCharactersNotUnits()
+    {
+        QVERIFY(isPipeRow(QString::fromUtf8("|👍|")));
+        QVERIFY(!isPipeRow(QStringLiteral("||")));
+        QCOMPARE(characterCount(QString::fromUtf8("e\u0301x")), 2);
+        QCOMPARE(characterCount(QString::fromUtf8("👍🏽")), 1);
+    }
+
+    void markers()
+    {
+        const auto video = findVideoMarker(u"See {{youtube:abc_1-2|Demo | Part 2}} later");
+        QVERIFY(video);
+        QCOMPARE(video->marker, QStringLiteral("{{youtube:abc_1-2|Demo | Part 2}}"));
+        QCOMPARE(video->videoId, QStringLiteral("abc_1-2"));
+        QCOMPARE(video->title, QStringLiteral("Demo | Part 2"));
+        QVERIFY(!findVideoMarker(u"{{youtube:abc|}}"));
+
+        const auto image = findImageMarker(QString("x{{img:" + imageId.toLower() + "}}y"));
+        QVERIFY(image);
+        QCOMPARE(image->marker, "{{img:" + imageId.toLower() + "}}");
+        QCOMPARE(image->id, QUuid::fromString(imageId));
+        QVERIFY(!findImageMarker(u"{{img:1234}} later"));
+        QCOMPARE(NoteBodyFormat::imageMarker(QUuid::fromString(imageId.toLower())), "{{img:" + imageId + "}}");
+        QCOMPARE(NoteBodyFormat::attachmentMarker(QUuid::fromString(imageId)), "{{attachment:" + imageId + "}}");
+        QCOMPARE(NoteBodyFormat::videoMarker("abc", "T"), QStringLiteral("{{youtube:abc|T}}"));
+    }
+
+    void strictUuids()
+    {
+        QVERIFY(parseStrictUuid(imageId));
+        QVERIFY(parseStrictUuid(imageId.toLower()));
+        QVERIFY(!parseStrictUuid("{" + imageId + "}"));
+        QVERIFY(!parseStrictUuid(imageId.left(35)));
+        QVERIFY(!parseStrictUuid(QString(imageId).replace(8, 1, "x")));
+        QVERIFY(parseStrictUuid(u"00000000-0000-0000-0000-000000000000"));
+    }
+
+    void normalFormConstructs()
+    {
+        QCOMPARE(tableRow({"a", "", "c"}), QStringLiteral("| a |  | c |"));
+        QCOMPARE(tableSeparator(2), QStringLiteral("| --- | --- |"));
+        QCOMPARE(tableSeparator(1), QStringLiteral("| --- |"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteBodyFormat)
+#include "tst_notebodyformat.moc"

@@ -477,6 +477,26 @@ private Q_SLOTS:
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::ReadOnly);
     }
 
+    void theImportMessageCountsTheNotes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en one") << "en" << 1 << "1 note was imported.";
+        QTest::newRow("en many") << "en" << 3 << "3 notes were imported.";
+        QTest::newRow("es one") << "es" << 1 << "Se importó 1 nota.";
+        QTest::newRow("es many") << "es" << 3 << "Se importaron 3 notas.";
+    }
+    void theImportMessageCountsTheNotes()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        Translations::install(QLocale(language));
+        QCOMPARE(qtTrId("import.success.message %lld", count), message);
+        Translations::install(QLocale(QLocale::English));
+    }
+
 private:
     NotificationBus m_bus;
     std::unique_ptr<TestStore> m_store;

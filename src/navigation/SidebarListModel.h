@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderTree.h"
+#include "SidebarModel.h"
 #include "app/AppState.h"
 
 #include <QAbstractListModel>
@@ -8,7 +9,6 @@
 #include <optional>
 
 class Folder;
-class SidebarModel;
 
 // The rows of the sidebar's selection list: home, tasks, the folders header
 // and one row per folder of the flattened tree. Follows the sidebar model:

@@ -1,0 +1,134 @@
+#include "EventsPanelView.h"
+
+#include "CalendarEventRow.h"
+#include "CapsuleBadge.h"
+#include "SidebarModel.h"
+#include "model/CalendarEvent.h"
+#include "platform/style/Fonts.h"
+#include "platform/style/NamedColors.h"
+#include "platform/style/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSideMargin = 12;
+constexpr int kSymbolSize = 14;
+
+QColor withAlpha(QColor color, qreal opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QLabel *captionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(Fonts::textStyle(Fonts::TextStyle::Caption));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, NamedColors::color(NamedColor::SecondaryLabel));
+    label->setPalette(palette);
+    label->setContentsMargins(0, 4, 0, 4);
+    return label;
+}
+
+} // namespace
+
+EventsPanelView::EventsPanelView(SidebarModel *sidebar, QWidget *parent)
+    : QScrollArea(parent), m_sidebar(sidebar), m_content(new QWidget(this)), m_layout(new QVBoxLayout(m_content))
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    m_layout->setContentsMargins(kSideMargin, 6, kSideMargin, 6);
+    m_layout->setSpacing(0);
+    setWidget(m_content);
+    refresh();
+}
+
+void EventsPanelView::refresh()
+{
+    while (QLayoutItem *item = m_layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (!m_sidebar)
+        return;
+
+    const Date now = Date::now();
+    const QList<CalendarEvent *> today = m_sidebar->todayEvents(now);
+    const QColor blue = NamedColors::color(NamedColor::SystemBlue);
+    m_layout->addWidget(sectionHeader(qtTrId("sidebar.today"), blue,
+                                      today.isEmpty() ? QString() : QLocale().toString(today.size()),
+                                      withAlpha(blue, 0.15), QStringLiteral("today")));
+    if (today.isEmpty()) {
+        QLabel *none = captionLabel(qtTrId("sidebar.noEventsToday"), m_content);
+        none->setObjectName(QStringLiteral("noEventsToday"));
+        m_layout->addWidget(none);
+        if (const std::optional<SidebarEvents::EventDay> next = m_sidebar->nextEventDay(now)) {
+            const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
+            m_layout->addSpacing(8);
+            m_layout->addWidget(sectionHeader(SidebarEvents::dayLabel(next->day, SidebarEvents::localDay(now)),
+                                              secondary, QLocale().toString(next->events.size()),
+                                              withAlpha(secondary, 0.15), QStringLiteral("nextDay")));
+            addEventRows(next->events);
+        }
+    } else {
+        addEventRows(today);
+    }
+    m_layout->addStretch(1);
+}
+
+QWidget *EventsPanelView::sectionHeader(const QString &title, const QColor &symbolTint, const QString &badge,
+                                        const QColor &badgeFill, const QString &objectName)
+{
+    auto *header = new QWidget(m_content);
+    header->setObjectName(objectName + QStringLiteral("Header"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(6);
+
+    auto *symbol = new QLabel(header);
+    symbol->setPixmap(Symbols::icon(QStringLiteral("calendar"), symbolTint).pixmap(kSymbolSize, kSymbolSize));
+    row->addWidget(symbol);
+
+    auto *label = new QLabel(title, header);
+    label->setObjectName(objectName + QStringLiteral("Title"));
+    label->setFont(Fonts::system(Fonts::textStyleSize(Fonts::TextStyle::Subheadline), Fonts::Weight::Medium));
+    row->addWidget(label);
+    row->addStretch(1);
+
+    if (!badge.isEmpty()) {
+        auto *count = new CapsuleBadge({Fonts::textStyle(Fonts::TextStyle::Caption),
+                                        NamedColors::color(NamedColor::SecondaryLabel), badgeFill, 6, 2},
+                                       header);
+        count->setObjectName(objectName + QStringLiteral("Badge"));
+        count->setText(badge);
+        row->addWidget(count);
+    }
+    return header;
+}
+
+void EventsPanelView::addEventRows(const QList<CalendarEvent *> &events)
+{
+    for (CalendarEvent *event : events) {
+        const QPointer<CalendarEvent> target(event);
+        auto *row = new CalendarEventRow(
+            event,
+            [this, target] {
+                if (m_sidebar && target)
+                    m_sidebar->openNote(target);
+            },
+            m_content);
+        m_layout->addWidget(row);
+    }
+}

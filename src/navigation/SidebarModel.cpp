@@ -96,13 +96,12 @@ void SidebarModel::watchNotes()
 {
     connect(m_notes, &QAbstractItemModel::modelReset, this, &SidebarModel::recountAllNotes);
     connect(m_notes, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { countNotes(first, last, +1); });
+            [this](const QModelIndex &, int first, int last) { recountNotes(first, last, false); });
     connect(m_notes, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &, int first, int last) { countNotes(first, last, -1); });
+            [this](const QModelIndex &, int first, int last) { recountNotes(first, last, true); });
     connect(m_notes, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                countNotes(topLeft.row(), bottomRight.row(), -1);
-                countNotes(topLeft.row(), bottomRight.row(), +1);
+                recountNotes(topLeft.row(), bottomRight.row(), false);
             });
     recountAllNotes();
 }
@@ -111,28 +110,27 @@ void SidebarModel::recountAllNotes()
 {
     m_noteCounts.clear();
     m_taskCounts = {};
-    countNotes(0, m_notes->rowCount() - 1, +1);
+    recountNotes(0, m_notes->rowCount() - 1, false);
 }
 
-// Adds (sign +1) or takes away (sign -1) the checklist counts of the notes in
-// rows first ... last; a note's counts are read when it is added and kept
-// until it is taken away.
-void SidebarModel::countNotes(int first, int last, int sign)
+// Reads the checklist counts of the notes in rows first ... last again (or
+// forgets them, for notes on their way out) and moves the totals by the
+// difference; each note's last counts are kept for that.
+void SidebarModel::recountNotes(int first, int last, bool leaving)
 {
     TaskCounts totals = m_taskCounts;
     for (int row = first; row <= last; ++row) {
         const Note *note = m_notes->at(row);
         if (!note)
             continue;
-        TaskCounts counts;
-        if (sign > 0) {
-            counts = {note->completedChecklistItemCount(), note->checklistItemCount()};
-            m_noteCounts.insert(note, counts);
-        } else {
-            counts = m_noteCounts.take(note);
+        const TaskCounts before = m_noteCounts.take(note);
+        TaskCounts after;
+        if (!leaving) {
+            after = {note->completedChecklistItemCount(), note->checklistItemCount()};
+            m_noteCounts.insert(note, after);
         }
-        totals.completed += sign * counts.completed;
-        totals.total += sign * counts.total;
+        totals.completed += after.completed - before.completed;
+        totals.total += after.total - before.total;
     }
     setTaskCounts(totals);
 }

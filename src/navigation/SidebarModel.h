@@ -106,7 +106,7 @@ private:
     void forwardChanges(QAbstractItemModel *query, void (SidebarModel::*signal)());
     void watchNotes();
     void recountAllNotes();
-    void countNotes(int first, int last, int sign);
+    void recountNotes(int first, int last, bool leaving);
     void setTaskCounts(const TaskCounts &counts);
 
     QPointer<ModelContext> m_context;

@@ -128,7 +128,7 @@ FolderSheet::FolderSheet(const FolderOperations &operations, const char *titleKe
     m_nameField->setPlaceholderText(qtTrId("folder.name.placeholder"));
     layout->addWidget(m_nameField);
     layout->addWidget(iconSection());
-    layout->addWidget(colorSection());
+    layout->addLayout(colorSection());
 
     // Return alone does nothing: only Ctrl+Return confirms.
     m_cancel->setAutoDefault(false);
@@ -170,23 +170,20 @@ QWidget *FolderSheet::iconSection()
     return section;
 }
 
-QWidget *FolderSheet::colorSection()
+QLayout *FolderSheet::colorSection()
 {
-    auto *section = new QWidget(this);
-    auto *column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(captionLabel(qtTrId("folder.color"), section));
+    auto *column = new QVBoxLayout;
+    column->addWidget(captionLabel(qtTrId("folder.color"), this));
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     for (const QString &color : FolderStyle::colorChoices()) {
-        auto *button = new ColorSwatchButton(color, section);
+        auto *button = new ColorSwatchButton(color, this);
         connect(button, &QAbstractButton::clicked, this, [this, color] { setSelectedColor(color); });
         row->addWidget(button, 0, Qt::AlignVCenter);
         m_colorButtons.append(button);
     }
-    row->addStretch(1);
     column->addLayout(row);
-    return section;
+    return column;
 }
 
 QString FolderSheet::name() const

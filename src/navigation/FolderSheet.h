@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -44,7 +45,7 @@ protected:
 
 private:
     QWidget *iconSection();
-    QWidget *colorSection();
+    QLayout *colorSection();
     void syncChoices();
 
     FolderOperations m_operations;

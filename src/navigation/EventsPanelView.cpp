@@ -5,6 +5,7 @@
 #include "SidebarModel.h"
 #include "model/CalendarEvent.h"
 #include "platform/style/Fonts.h"
+#include "SidebarStyle.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 
@@ -18,22 +19,7 @@ namespace {
 constexpr int kSideMargin = 12;
 constexpr int kSymbolSize = 14;
 
-QColor withAlpha(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
-QLabel *captionLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(Fonts::textStyle(Fonts::TextStyle::Caption));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::color(NamedColor::SecondaryLabel));
-    label->setPalette(palette);
-    label->setContentsMargins(0, 4, 0, 4);
-    return label;
-}
 
 } // namespace
 
@@ -69,9 +55,11 @@ void EventsPanelView::refresh()
     const QColor blue = NamedColors::color(NamedColor::SystemBlue);
     m_layout->addWidget(sectionHeader(qtTrId("sidebar.today"), blue,
                                       today.isEmpty() ? QString() : QLocale().toString(today.size()),
-                                      withAlpha(blue, 0.15), QStringLiteral("today")));
+                                      SidebarStyle::withOpacity(blue, 0.15), QStringLiteral("today")));
     if (today.isEmpty()) {
-        QLabel *none = captionLabel(qtTrId("sidebar.noEventsToday"), m_content);
+        QLabel *none = SidebarStyle::secondaryLabel(qtTrId("sidebar.noEventsToday"),
+                                                    Fonts::textStyle(Fonts::TextStyle::Caption), m_content);
+        none->setContentsMargins(0, 4, 0, 4);
         none->setObjectName(QStringLiteral("noEventsToday"));
         m_layout->addWidget(none);
         if (const std::optional<SidebarEvents::EventDay> next = m_sidebar->nextEventDay(now)) {
@@ -79,7 +67,7 @@ void EventsPanelView::refresh()
             m_layout->addSpacing(8);
             m_layout->addWidget(sectionHeader(SidebarEvents::dayLabel(next->day, SidebarEvents::localDay(now)),
                                               secondary, QLocale().toString(next->events.size()),
-                                              withAlpha(secondary, 0.15), QStringLiteral("nextDay")));
+                                              SidebarStyle::withOpacity(secondary, 0.15), QStringLiteral("nextDay")));
             addEventRows(next->events);
         }
     } else {

@@ -2,6 +2,7 @@
 
 #include "FolderStyle.h"
 #include "platform/style/Fonts.h"
+#include "SidebarStyle.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 
@@ -23,22 +24,32 @@ constexpr int kSpacing = 20;
 constexpr int kIconCell = 44;
 constexpr int kSwatch = 28;
 
-QColor withAlpha(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
-// One icon choice: the symbol on a rounded tile that is tinted while chosen.
-class IconChoiceButton : public QAbstractButton
+// One choice of a sheet: checked while its value is the chosen one; named
+// "<kind>:<value>".
+class ChoiceButton : public QAbstractButton
 {
 public:
-    IconChoiceButton(const QString &symbol, QWidget *parent) : QAbstractButton(parent), m_symbol(symbol)
+    ChoiceButton(const QString &kind, const QString &value, int size, QWidget *parent)
+        : QAbstractButton(parent), m_value(value)
     {
         setCheckable(true);
-        setFixedSize(kIconCell, kIconCell);
-        setObjectName(QStringLiteral("icon:") + symbol);
-        setAccessibleName(symbol);
+        setFixedSize(size, size);
+        setObjectName(kind + u':' + value);
+        setAccessibleName(value);
+    }
+
+protected:
+    QString m_value;
+};
+
+// One icon choice: the symbol on a rounded tile that is tinted while chosen.
+class IconChoiceButton : public ChoiceButton
+{
+public:
+    IconChoiceButton(const QString &symbol, QWidget *parent)
+        : ChoiceButton(QStringLiteral("icon"), symbol, kIconCell, parent)
+    {
     }
 
 protected:
@@ -48,28 +59,22 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (isChecked()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(NamedColors::color(NamedColor::Accent), 0.2));
+            painter.setBrush(SidebarStyle::withOpacity(NamedColors::color(NamedColor::Accent), 0.2));
             painter.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const int size = qRound(Fonts::textStyleSize(Fonts::TextStyle::Title2)) + 3;
         const QRect symbol(rect().center().x() - size / 2 + 1, rect().center().y() - size / 2 + 1, size, size);
-        Symbols::icon(m_symbol, NamedColors::color(NamedColor::Label)).paint(&painter, symbol);
+        Symbols::icon(m_value, NamedColors::color(NamedColor::Label)).paint(&painter, symbol);
     }
-
-private:
-    QString m_symbol;
 };
 
 // One colour choice: a filled circle, with a white check mark while chosen.
-class ColorSwatchButton : public QAbstractButton
+class ColorSwatchButton : public ChoiceButton
 {
 public:
-    ColorSwatchButton(const QString &color, QWidget *parent) : QAbstractButton(parent), m_color(color)
+    ColorSwatchButton(const QString &color, QWidget *parent)
+        : ChoiceButton(QStringLiteral("color"), color, kSwatch, parent)
     {
-        setCheckable(true);
-        setFixedSize(kSwatch, kSwatch);
-        setObjectName(QStringLiteral("color:") + color);
-        setAccessibleName(color);
     }
 
 protected:
@@ -78,7 +83,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorFromHex(m_color));
+        painter.setBrush(colorFromHex(m_value));
         painter.drawEllipse(QRectF(rect()));
         if (isChecked()) {
             const int size = qRound(Fonts::textStyleSize(Fonts::TextStyle::Caption)) + 2;
@@ -86,19 +91,11 @@ protected:
             Symbols::icon(QStringLiteral("checkmark"), Qt::white).paint(&painter, mark);
         }
     }
-
-private:
-    QString m_color;
 };
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(Fonts::textStyle(Fonts::TextStyle::Subheadline));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::color(NamedColor::SecondaryLabel));
-    label->setPalette(palette);
-    return label;
+    return SidebarStyle::secondaryLabel(text, Fonts::textStyle(Fonts::TextStyle::Subheadline), parent);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CapsuleBadge.h"
 #include "SidebarListModel.h"
 #include "platform/style/Fonts.h"
+#include "SidebarStyle.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 
@@ -17,11 +18,6 @@ namespace {
 constexpr int kMargin = 8;
 constexpr qreal kCornerRadius = 6;
 
-QColor withAlpha(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 void drawSymbol(QPainter *painter, const QString &name, const QColor &tint, const QRect &rect)
 {
@@ -80,7 +76,7 @@ void SidebarItemDelegate::paintBackground(QPainter *painter, const QStyleOptionV
 {
     QColor fill;
     if (index.row() == m_dropTargetRow)
-        fill = withAlpha(NamedColors::color(NamedColor::Accent), 0.15);
+        fill = SidebarStyle::withOpacity(NamedColors::color(NamedColor::Accent), 0.15);
     else if (index.data(SidebarListModel::SelectedRole).toBool())
         fill = NamedColors::color(NamedColor::UnemphasizedSelectedContentBackground);
     if (!fill.isValid())
@@ -104,7 +100,7 @@ void SidebarItemDelegate::paintLabelRow(QPainter *painter, const QRect &row, con
     if (!badge.isEmpty()) {
         const CapsuleBadge::Style style{Fonts::textStyle(Fonts::TextStyle::Caption),
                                         NamedColors::color(NamedColor::SecondaryLabel),
-                                        withAlpha(NamedColors::color(NamedColor::SecondaryLabel), 0.2), 8, 2};
+                                        SidebarStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.2), 8, 2};
         const QRect drawn = CapsuleBadge::paint(painter, badge, style, textRight, row.center().y());
         textRight = drawn.left() - kSpacing;
     }

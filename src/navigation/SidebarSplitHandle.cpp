@@ -1,5 +1,6 @@
 #include "SidebarSplitHandle.h"
 
+#include "SidebarStyle.h"
 #include "platform/style/NamedColors.h"
 
 #include <QLineF>
@@ -13,11 +14,6 @@ constexpr int kLineHeight = 1;
 constexpr QSizeF kGripSize(36, 4);
 constexpr qreal kGripRadius = 2;
 
-QColor withAlpha(QColor color, qreal opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 } // namespace
 
@@ -34,12 +30,12 @@ void SidebarSplitHandle::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRect(0, 0, width(), kLineHeight), NamedColors::color(NamedColor::Separator));
     const QRect bar(0, kLineHeight, width(), height() - kLineHeight);
-    painter.fillRect(bar, withAlpha(NamedColors::color(NamedColor::WindowBackground), 0.5));
+    painter.fillRect(bar, SidebarStyle::withOpacity(NamedColors::color(NamedColor::WindowBackground), 0.5));
     const QRectF grip(QPointF(bar.center().x() + 0.5 - kGripSize.width() / 2,
                               bar.top() + (bar.height() - kGripSize.height()) / 2),
                       kGripSize);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(NamedColors::color(NamedColor::SecondaryLabel), m_dragging ? 0.6 : 0.3));
+    painter.setBrush(SidebarStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), m_dragging ? 0.6 : 0.3));
     painter.drawRoundedRect(grip, kGripRadius, kGripRadius);
 }
 

@@ -2,10 +2,15 @@
 
 #include "TestStore.h"
 #include "app/AppState.h"
+#include "model/AppSettings.h"
+#include "model/CalendarEvent.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "navigation/FolderTree.h"
 #include "platform/Preferences.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +26,15 @@ public:
         , preferences(std::make_unique<Preferences>(store->root() + QStringLiteral("/Quillet.conf")))
         , appState(std::make_unique<AppState>(*preferences))
     {
+    }
+
+    // Once per test program: an in-memory keychain, English (United States)
+    // formats and texts.
+    static void useTestEnvironment()
+    {
+        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Translations::install(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     ModelContext *context() const { return store->context(); }
@@ -39,6 +53,27 @@ public:
         note->setUpdatedAt(Date(1000));
         context()->insert(note);
         return note;
+    }
+
+    CalendarEvent *addEvent(const QString &title, const Date &start, const Date &end,
+                            const std::optional<QString> &meetingLink = std::nullopt)
+    {
+        auto *event = new CalendarEvent(QUuid::createUuid().toString(), title, std::nullopt, start, end, std::nullopt,
+                                        meetingLink);
+        context()->insert(event);
+        return event;
+    }
+
+    // A settings record of a connected Google account (the token goes to the
+    // keychain, which the test must have replaced by an in-memory one).
+    AppSettings *connectCalendar(bool syncOn = true)
+    {
+        auto *settings = new AppSettings;
+        settings->setGoogleAccessToken(QStringLiteral("token"));
+        settings->setGoogleEmail(QStringLiteral("someone@example.com"));
+        settings->setCalendarSyncEnabled(syncOn);
+        context()->insert(settings);
+        return settings;
     }
 
     // Every folder by ascending sortOrder, as the sidebar's query gives them.

@@ -3,9 +3,6 @@
 #include "model/CalendarEvent.h"
 #include "navigation/SidebarEvents.h"
 #include "navigation/SidebarModel.h"
-#include "platform/keychain/InMemoryKeychainBackend.h"
-#include "platform/keychain/KeychainStore.h"
-#include "platform/locale/Translations.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -42,36 +39,14 @@ class TestSidebarEvents : public QObject
 private:
     std::unique_ptr<SidebarFixture> f;
 
-    CalendarEvent *addEvent(const QString &title, const Date &start, const Date &end,
-                            const std::optional<QString> &link = std::nullopt)
-    {
-        auto *event = new CalendarEvent(QUuid::createUuid().toString(), title, std::nullopt, start, end, std::nullopt,
-                                        link);
-        f->context()->insert(event);
-        return event;
-    }
     QList<CalendarEvent *> events() const
     {
         return f->context()->fetch(
             FetchDescriptor<CalendarEvent>{{}, {SortDescriptor<CalendarEvent>(&CalendarEvent::startDate)}});
     }
-    AppSettings *connectedSettings(bool syncOn = true)
-    {
-        auto *settings = new AppSettings;
-        settings->setGoogleAccessToken(QStringLiteral("token"));
-        settings->setGoogleEmail(QStringLiteral("someone@example.com"));
-        settings->setCalendarSyncEnabled(syncOn);
-        f->context()->insert(settings);
-        return settings;
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Translations::install(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { SidebarFixture::useTestEnvironment(); }
     void init() { f = std::make_unique<SidebarFixture>(); }
     void cleanup()
     {
@@ -84,9 +59,9 @@ private Q_SLOTS:
     void todayListsTheLastTwoFinishedAndTheNextFiveComing()
     {
         for (int hour = 8; hour < 12; ++hour)
-            addEvent(QStringLiteral("done %1").arg(hour), at(0, hour), at(0, hour, 30));
+            f->addEvent(QStringLiteral("done %1").arg(hour), at(0, hour), at(0, hour, 30));
         for (int hour = 13; hour < 19; ++hour)
-            addEvent(QStringLiteral("coming %1").arg(hour), at(0, hour), at(0, hour, 30));
+            f->addEvent(QStringLiteral("coming %1").arg(hour), at(0, hour), at(0, hour, 30));
         const QList<CalendarEvent *> today = SidebarEvents::todayEvents(events(), noonToday());
         QCOMPARE(titles(today), (QStringList{"done 10", "done 11", "coming 13", "coming 14", "coming 15", "coming 16",
                                              "coming 17"}));
@@ -94,15 +69,15 @@ private Q_SLOTS:
 
     void aRunningEventCountsAsComing()
     {
-        addEvent(QStringLiteral("running"), at(0, 11), noonToday());
-        addEvent(QStringLiteral("over"), at(0, 10), at(0, 11, 59));
+        f->addEvent(QStringLiteral("running"), at(0, 11), noonToday());
+        f->addEvent(QStringLiteral("over"), at(0, 10), at(0, 11, 59));
         const QList<CalendarEvent *> today = SidebarEvents::todayEvents(events(), noonToday());
         QCOMPARE(titles(today), (QStringList{"over", "running"}));
     }
 
     void anEventThatBeganYesterdayIsListedNowhere()
     {
-        addEvent(QStringLiteral("long"), at(-1, 9), at(1, 9));
+        f->addEvent(QStringLiteral("long"), at(-1, 9), at(1, 9));
         QVERIFY(SidebarEvents::todayEvents(events(), noonToday()).isEmpty());
         QVERIFY(!SidebarEvents::nextEventDay(events(), noonToday()));
     }
@@ -112,8 +87,8 @@ private Q_SLOTS:
     void theNextDayWithEventsListsItsFirstFive()
     {
         for (int i = 0; i < 7; ++i)
-            addEvent(QStringLiteral("e%1").arg(i), at(3, 9 + i), at(3, 9 + i, 30));
-        addEvent(QStringLiteral("later"), at(4, 9), at(4, 10));
+            f->addEvent(QStringLiteral("e%1").arg(i), at(3, 9 + i), at(3, 9 + i, 30));
+        f->addEvent(QStringLiteral("later"), at(4, 9), at(4, 10));
         const std::optional<SidebarEvents::EventDay> next = SidebarEvents::nextEventDay(events(), noonToday());
         QVERIFY(next);
         QCOMPARE(next->day, QDate::currentDate().addDays(3));
@@ -123,9 +98,9 @@ private Q_SLOTS:
 
     void eventsStartingTogetherKeepTheirOrder()
     {
-        QList<CalendarEvent *> list{addEvent(QStringLiteral("b"), at(1, 10), at(1, 11)),
-                                    addEvent(QStringLiteral("a1"), at(1, 9), at(1, 10)),
-                                    addEvent(QStringLiteral("a2"), at(1, 9), at(1, 10))};
+        QList<CalendarEvent *> list{f->addEvent(QStringLiteral("b"), at(1, 10), at(1, 11)),
+                                    f->addEvent(QStringLiteral("a1"), at(1, 9), at(1, 10)),
+                                    f->addEvent(QStringLiteral("a2"), at(1, 9), at(1, 10))};
         SidebarEvents::sortByStartDate(list);
         QCOMPARE(titles(list), (QStringList{"a1", "a2", "b"}));
     }
@@ -157,7 +132,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         const Date now = noonToday();
         CalendarEvent *event =
-            addEvent(QStringLiteral("e"), now.addingTimeInterval(startOffset), now.addingTimeInterval(endOffset));
+            f->addEvent(QStringLiteral("e"), now.addingTimeInterval(startOffset), now.addingTimeInterval(endOffset));
         QCOMPARE(int(SidebarEvents::accentColor(event, now)), expected);
     }
 
@@ -182,22 +157,22 @@ private Q_SLOTS:
         QFETCH(int, dayOffset);
         QFETCH(bool, shows);
         if (settings == 1 || settings == 2)
-            connectedSettings(settings == 1);
+            f->connectCalendar(settings == 1);
         else if (settings == 3)
             f->context()->insert(new AppSettings);
         if (dayOffset != -99)
-            addEvent(QStringLiteral("e"), at(dayOffset, 15), at(dayOffset, 16));
+            f->addEvent(QStringLiteral("e"), at(dayOffset, 15), at(dayOffset, 16));
         SidebarModel sidebar(f->context(), f->appState.get(), *f->preferences);
         QCOMPARE(sidebar.showsEventsPanel(noonToday()), shows);
     }
 
     void thePanelFollowsTheStore()
     {
-        AppSettings *settings = connectedSettings();
+        AppSettings *settings = f->connectCalendar();
         SidebarModel sidebar(f->context(), f->appState.get(), *f->preferences);
         QSignalSpy changed(&sidebar, &SidebarModel::eventsChanged);
         QVERIFY(!sidebar.showsEventsPanel(noonToday()));
-        addEvent(QStringLiteral("e"), at(0, 15), at(0, 16));
+        f->addEvent(QStringLiteral("e"), at(0, 15), at(0, 16));
         QVERIFY(changed.count() > 0);
         QVERIFY(sidebar.showsEventsPanel(noonToday()));
         const int before = changed.count();
@@ -210,7 +185,7 @@ private Q_SLOTS:
 
     void openingAnEventCreatesItsNoteOnALaterTurn()
     {
-        CalendarEvent *event = addEvent(QStringLiteral("Standup"), at(0, 15), at(0, 16));
+        CalendarEvent *event = f->addEvent(QStringLiteral("Standup"), at(0, 15), at(0, 16));
         SidebarModel sidebar(f->context(), f->appState.get(), *f->preferences);
         sidebar.openNote(event);
         QVERIFY(!event->linkedNote()); // the click returns at once
@@ -223,7 +198,7 @@ private Q_SLOTS:
     {
         Folder *meetings = f->addFolder(QStringLiteral("Meetings"), 0);
         Note *note = f->addNote(QStringLiteral("Notes"), {}, meetings);
-        CalendarEvent *event = addEvent(QStringLiteral("Standup"), at(0, 15), at(0, 16));
+        CalendarEvent *event = f->addEvent(QStringLiteral("Standup"), at(0, 15), at(0, 16));
         event->setLinkedNote(note);
         SidebarModel sidebar(f->context(), f->appState.get(), *f->preferences);
         sidebar.openNote(event);

@@ -20,7 +20,7 @@ private:
     void makeSidebar() { sidebar = std::make_unique<SidebarModel>(f->context(), f->appState.get(), *f->preferences); }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() { SidebarFixture::useTestEnvironment(); }
     void init() { f = std::make_unique<SidebarFixture>(); }
     void cleanup()
     {

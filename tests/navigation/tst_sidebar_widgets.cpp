@@ -14,9 +14,6 @@
 #include "navigation/SidebarSplitHandle.h"
 #include "navigation/SidebarView.h"
 #include "platform/UuidText.h"
-#include "platform/keychain/InMemoryKeychainBackend.h"
-#include "platform/keychain/KeychainStore.h"
-#include "platform/locale/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,29 +71,9 @@ private:
     {
         return list->visualRect(list->model()->index(row, 0)).center();
     }
-    void connectCalendar()
-    {
-        auto *settings = new AppSettings;
-        settings->setGoogleAccessToken(QStringLiteral("token"));
-        settings->setGoogleEmail(QStringLiteral("someone@example.com"));
-        settings->setCalendarSyncEnabled(true);
-        f->context()->insert(settings);
-    }
-    CalendarEvent *addEvent(const QString &title, const Date &start, const Date &end)
-    {
-        auto *event = new CalendarEvent(QUuid::createUuid().toString(), title, std::nullopt, start, end, std::nullopt,
-                                        std::nullopt);
-        f->context()->insert(event);
-        return event;
-    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Translations::install(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { SidebarFixture::useTestEnvironment(); }
     void init() { f = std::make_unique<SidebarFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -329,7 +306,7 @@ private Q_SLOTS:
 
     void withoutEventsTheFolderListTakesTheWholeColumn()
     {
-        connectCalendar();
+        f->connectCalendar();
         auto view = makeView();
         QVERIFY(!view->showsEventsPanel());
         QVERIFY(!view->splitHandle()->isVisible());
@@ -339,9 +316,9 @@ private Q_SLOTS:
 
     void todaysEventsShowUnderTheSeparator()
     {
-        connectCalendar();
+        f->connectCalendar();
         const Date now = Date::now();
-        addEvent(QStringLiteral("Standup"), now, now.addingTimeInterval(600));
+        f->addEvent(QStringLiteral("Standup"), now, now.addingTimeInterval(600));
         auto view = makeView({260, 600});
         QVERIFY(view->showsEventsPanel());
         QVERIFY(view->splitHandle()->isVisible());
@@ -361,9 +338,9 @@ private Q_SLOTS:
 
     void tomorrowShowsWhenTodayIsEmpty()
     {
-        connectCalendar();
+        f->connectCalendar();
         const QDate tomorrow = QDate::currentDate().addDays(1);
-        addEvent(QStringLiteral("Review"), Date::fromDateTime(QDateTime(tomorrow, QTime(10, 0))),
+        f->addEvent(QStringLiteral("Review"), Date::fromDateTime(QDateTime(tomorrow, QTime(10, 0))),
                  Date::fromDateTime(QDateTime(tomorrow, QTime(11, 0))));
         auto view = makeView();
         QVERIFY(view->showsEventsPanel());
@@ -376,9 +353,9 @@ private Q_SLOTS:
 
     void draggingTheSeparatorMovesTheSplit()
     {
-        connectCalendar();
+        f->connectCalendar();
         const Date now = Date::now();
-        addEvent(QStringLiteral("Standup"), now, now.addingTimeInterval(600));
+        f->addEvent(QStringLiteral("Standup"), now, now.addingTimeInterval(600));
         auto view = makeView({260, 1000});
         SidebarSplitHandle *handle = view->splitHandle();
         const QPoint start = handle->mapToGlobal(QPoint(100, 6));

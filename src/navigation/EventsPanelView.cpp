@@ -37,7 +37,33 @@ EventsPanelView::EventsPanelView(SidebarModel *sidebar, QWidget *parent)
     refresh();
 }
 
-void EventsPanelView::refresh()
+void EventsPanelView::refresh(bool force)
+{
+    if (!m_sidebar)
+        return;
+    const Shown shown = currentLists();
+    if (!force && m_shown == shown)
+        return;
+    m_shown = shown;
+    clear();
+    build(shown);
+}
+
+EventsPanelView::Shown EventsPanelView::currentLists() const
+{
+    const Date now = Date::now();
+    Shown shown;
+    shown.today = m_sidebar->todayEvents(now);
+    if (!shown.today.isEmpty())
+        return shown; // the next day is only looked for when today is empty
+    if (const std::optional<SidebarEvents::EventDay> next = m_sidebar->nextEventDay(now)) {
+        shown.nextDay = next->events;
+        shown.nextDayLabel = SidebarEvents::dayLabel(next->day, SidebarEvents::localDay(now));
+    }
+    return shown;
+}
+
+void EventsPanelView::clear()
 {
     while (QLayoutItem *item = m_layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -47,31 +73,28 @@ void EventsPanelView::refresh()
         }
         delete item;
     }
-    if (!m_sidebar)
-        return;
+}
 
-    const Date now = Date::now();
-    const QList<CalendarEvent *> today = m_sidebar->todayEvents(now);
+void EventsPanelView::build(const Shown &shown)
+{
     const QColor blue = NamedColors::color(NamedColor::SystemBlue);
     m_layout->addWidget(sectionHeader(qtTrId("sidebar.today"), blue,
-                                      today.isEmpty() ? QString() : QLocale().toString(today.size()),
+                                      shown.today.isEmpty() ? QString() : QLocale().toString(shown.today.size()),
                                       SidebarStyle::withOpacity(blue, 0.15), QStringLiteral("today")));
-    if (today.isEmpty()) {
+    if (shown.today.isEmpty()) {
         QLabel *none = SidebarStyle::secondaryLabel(qtTrId("sidebar.noEventsToday"),
                                                     Fonts::textStyle(Fonts::TextStyle::Caption), m_content);
         none->setContentsMargins(0, 4, 0, 4);
         none->setObjectName(QStringLiteral("noEventsToday"));
         m_layout->addWidget(none);
-        if (const std::optional<SidebarEvents::EventDay> next = m_sidebar->nextEventDay(now)) {
-            const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
-            m_layout->addSpacing(8);
-            m_layout->addWidget(sectionHeader(SidebarEvents::dayLabel(next->day, SidebarEvents::localDay(now)),
-                                              secondary, QLocale().toString(next->events.size()),
-                                              SidebarStyle::withOpacity(secondary, 0.15), QStringLiteral("nextDay")));
-            addEventRows(next->events);
-        }
-    } else {
-        addEventRows(today);
+    }
+    addEventRows(shown.today);
+    if (!shown.nextDay.isEmpty()) {
+        const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
+        m_layout->addSpacing(8);
+        m_layout->addWidget(sectionHeader(shown.nextDayLabel, secondary, QLocale().toString(shown.nextDay.size()),
+                                          SidebarStyle::withOpacity(secondary, 0.15), QStringLiteral("nextDay")));
+        addEventRows(shown.nextDay);
     }
     m_layout->addStretch(1);
 }

@@ -2,7 +2,9 @@
 
 #include <QPointer>
 #include <QScrollArea>
+#include <optional>
 
+class CalendarEvent;
 class QVBoxLayout;
 class SidebarModel;
 
@@ -16,15 +18,28 @@ class EventsPanelView : public QScrollArea
 public:
     explicit EventsPanelView(SidebarModel *sidebar, QWidget *parent = nullptr);
 
-    // Builds the sections again from the sidebar model's current lists.
-    void refresh();
+    // Builds the sections again from the sidebar model's lists of this
+    // moment; unless forced, only when the lists or the day label changed.
+    void refresh(bool force = true);
 
 private:
+    struct Shown
+    {
+        QList<CalendarEvent *> today;
+        QList<CalendarEvent *> nextDay; // only when today is empty
+        QString nextDayLabel;
+        bool operator==(const Shown &) const = default;
+    };
+
+    Shown currentLists() const;
+    void clear();
+    void build(const Shown &shown);
     QWidget *sectionHeader(const QString &title, const QColor &symbolTint, const QString &badge,
                            const QColor &badgeFill, const QString &objectName);
-    void addEventRows(const QList<class CalendarEvent *> &events);
+    void addEventRows(const QList<CalendarEvent *> &events);
 
     QPointer<SidebarModel> m_sidebar;
+    std::optional<Shown> m_shown;
     QWidget *m_content;
     QVBoxLayout *m_layout;
 };

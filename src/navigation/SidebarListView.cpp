@@ -79,6 +79,9 @@ bool SidebarListView::handlePress(const QPoint &pos)
         break;
     }
     case SidebarListModel::RowKind::Home:
+        setCurrentIndex(index);
+        m_sidebar->chooseHome();
+        return true;
     case SidebarListModel::RowKind::Tasks:
         break;
     }

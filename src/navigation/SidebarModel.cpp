@@ -147,16 +147,21 @@ void SidebarModel::setTaskCounts(const TaskCounts &counts)
 
 void SidebarModel::select(const AppState::SidebarItem &item)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, item] {
-            if (!m_appState)
-                return;
-            if (item == AppState::SidebarItem::home())
-                m_appState->setSelectedNote(nullptr);
-            m_appState->setSidebarSelection(item);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, item] { applySelection(item); }, Qt::QueuedConnection);
+}
+
+void SidebarModel::chooseHome()
+{
+    applySelection(AppState::SidebarItem::home());
+}
+
+void SidebarModel::applySelection(const AppState::SidebarItem &item)
+{
+    if (!m_appState)
+        return;
+    if (item == AppState::SidebarItem::home())
+        m_appState->setSelectedNote(nullptr);
+    m_appState->setSidebarSelection(item);
 }
 
 // --- Events panel -----------------------------------------------------------

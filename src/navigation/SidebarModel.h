@@ -76,6 +76,9 @@ public:
     // Applies a choice of the list on a later turn of the event loop: home
     // first clears the selected note; then the sidebar selection is set.
     void select(const AppState::SidebarItem &item);
+    // A click on the home row, also when it is already selected: clears the
+    // selected note and selects home at once.
+    void chooseHome();
 
     // --- Events panel ---
     AppSettings *settings() const;
@@ -103,6 +106,7 @@ Q_SIGNALS:
     void foldersPanelRatioChanged();
 
 private:
+    void applySelection(const AppState::SidebarItem &item);
     void forwardChanges(QAbstractItemModel *query, void (SidebarModel::*signal)());
     void watchNotes();
     void recountAllNotes();

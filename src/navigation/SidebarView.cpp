@@ -6,6 +6,7 @@
 #include "SidebarListView.h"
 #include "SidebarModel.h"
 #include "SidebarSplitHandle.h"
+#include "app/AppState.h"
 #include "model/Folder.h"
 
 #include <QShowEvent>
@@ -37,10 +38,16 @@ void SidebarView::build()
     connect(m_list, &SidebarListView::createFolderRequested, this,
             [this](const std::optional<QUuid> &parentId) { openCreateFolderSheet(parentId); });
     connect(m_list, &SidebarListView::editFolderRequested, this, &SidebarView::openEditFolderSheet);
-    connect(m_sidebar, &SidebarModel::eventsChanged, this, &SidebarView::refreshEvents);
+    // The events lists are reread whenever the sidebar changes, so they move on
+    // past midnight and past the end of an event with the next change.
+    connect(m_sidebar, &SidebarModel::eventsChanged, this, [this] { refreshEvents(true); });
+    connect(m_sidebar, &SidebarModel::foldersChanged, this, [this] { refreshEvents(false); });
+    connect(m_sidebar, &SidebarModel::taskCountsChanged, this, [this] { refreshEvents(false); });
+    if (AppState *state = m_sidebar->appState())
+        connect(state, &AppState::sidebarSelectionChanged, this, [this] { refreshEvents(false); });
     connect(m_sidebar, &SidebarModel::foldersPanelRatioChanged, this, &SidebarView::relayout);
     connect(m_handle, &SidebarSplitHandle::dragged, this, &SidebarView::separatorDragged);
-    refreshEvents();
+    refreshEvents(true);
 }
 
 FolderSheet *SidebarView::openCreateFolderSheet(const std::optional<QUuid> &parentId)
@@ -65,7 +72,7 @@ void SidebarView::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_sidebar->expandSelectedFolderAncestors();
-    refreshEvents();
+    refreshEvents(false);
 }
 
 void SidebarView::resizeEvent(QResizeEvent *event)
@@ -74,12 +81,15 @@ void SidebarView::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-void SidebarView::refreshEvents()
+void SidebarView::refreshEvents(bool force)
 {
-    m_showsEvents = m_sidebar->showsEventsPanel();
-    if (m_showsEvents)
-        m_events->refresh();
-    relayout();
+    const bool shows = m_sidebar->showsEventsPanel();
+    if (shows)
+        m_events->refresh(force);
+    if (shows != m_showsEvents || force) {
+        m_showsEvents = shows;
+        relayout();
+    }
 }
 
 void SidebarView::relayout()

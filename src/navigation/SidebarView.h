@@ -51,7 +51,7 @@ protected:
 
 private:
     void build();
-    void refreshEvents();
+    void refreshEvents(bool force);
     void relayout();
     void separatorDragged(qreal dy);
 

@@ -194,14 +194,15 @@ private Q_SLOTS:
         QTRY_COMPARE(f->appState->sidebarSelection(), SidebarItem::folder(folder->id()));
         QCOMPARE(f->appState->selectedNote(), note);
 
+        // The home row acts at once, also when it is already selected.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
-        QTRY_COMPARE(f->appState->sidebarSelection(), SidebarItem::home());
+        QCOMPARE(f->appState->sidebarSelection(), SidebarItem::home());
         QVERIFY(!f->appState->selectedNote());
         f->appState->selectNote(note);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(list, 0));
-        QTRY_VERIFY(!f->appState->selectedNote());
+        QVERIFY(!f->appState->selectedNote());
 
-        QTest::keyClick(list, Qt::Key_Down); // skips nothing: tasks
+        QTest::keyClick(list, Qt::Key_Down); // the next row: tasks
         QTRY_COMPARE(f->appState->sidebarSelection(), SidebarItem::tasks());
         QTest::keyClick(list, Qt::Key_Down); // skips the header
         QTRY_COMPARE(f->appState->sidebarSelection(), SidebarItem::folder(folder->id()));

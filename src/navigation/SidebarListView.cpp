@@ -50,14 +50,17 @@ void SidebarListView::mousePressEvent(QMouseEvent *event)
 {
     m_pressPos = event->position().toPoint();
     m_pressRow = indexAt(m_pressPos).row();
-    if (event->button() == Qt::LeftButton && handlePress(m_pressPos)) {
+    if (event->button() == Qt::LeftButton && handlePress(m_pressPos, false)) {
         event->accept();
         return;
     }
     QListView::mousePressEvent(event);
 }
 
-bool SidebarListView::handlePress(const QPoint &pos)
+// A press selects its row; on the header's plus button it asks for a new
+// folder and on a chevron it expands or collapses, but not for the second
+// press of a double click.
+bool SidebarListView::handlePress(const QPoint &pos, bool secondOfDouble)
 {
     const QModelIndex index = indexAt(pos);
     if (!index.isValid())
@@ -65,14 +68,15 @@ bool SidebarListView::handlePress(const QPoint &pos)
     const QRect row = visualRect(index);
     switch (m_model->kindAt(index.row())) {
     case SidebarListModel::RowKind::FoldersHeader:
-        if (SidebarItemDelegate::plusButtonRect(row).contains(pos))
+        if (!secondOfDouble && SidebarItemDelegate::plusButtonRect(row).contains(pos))
             Q_EMIT createFolderRequested(std::nullopt);
         return true;
     case SidebarListModel::RowKind::Folder: {
         const int depth = index.data(SidebarListModel::DepthRole).toInt();
         if (index.data(SidebarListModel::HasChildrenRole).toBool()
             && SidebarItemDelegate::chevronRect(row, depth).contains(pos)) {
-            m_sidebar->expansion().toggle(m_model->folderAt(index.row())->id());
+            if (!secondOfDouble)
+                m_sidebar->expansion().toggle(m_model->folderAt(index.row())->id());
             m_pressRow = -1; // a chevron press starts no drag
             return true;
         }
@@ -113,8 +117,11 @@ void SidebarListView::mouseReleaseEvent(QMouseEvent *event)
 
 void SidebarListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A second click is one more click: it selects again (home clears the note again).
-    mousePressEvent(event);
+    // The second click selects again (home clears the note again).
+    m_pressPos = event->position().toPoint();
+    m_pressRow = indexAt(m_pressPos).row();
+    if (event->button() == Qt::LeftButton && handlePress(m_pressPos, true))
+        event->accept();
 }
 
 void SidebarListView::keyPressEvent(QKeyEvent *event)

@@ -60,7 +60,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool handlePress(const QPoint &pos);
+    bool handlePress(const QPoint &pos, bool secondOfDouble);
     void startFolderDrag(Folder *folder);
     void selectNeighbour(int step);
     void showDropPlace(const DropPlace &place);

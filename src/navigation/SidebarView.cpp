@@ -8,6 +8,7 @@
 #include "SidebarSplitHandle.h"
 #include "app/AppState.h"
 #include "model/Folder.h"
+#include "platform/style/Appearance.h"
 
 #include <QShowEvent>
 
@@ -47,6 +48,7 @@ void SidebarView::build()
         connect(state, &AppState::sidebarSelectionChanged, this, [this] { refreshEvents(false); });
     connect(m_sidebar, &SidebarModel::foldersPanelRatioChanged, this, &SidebarView::relayout);
     connect(m_handle, &SidebarSplitHandle::dragged, this, &SidebarView::separatorDragged);
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, [this] { refreshEvents(true); });
     refreshEvents(true);
 }
 

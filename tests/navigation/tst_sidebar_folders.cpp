@@ -50,11 +50,10 @@ private Q_SLOTS:
     {
         Folder *a = f->addFolder(QStringLiteral("A"), 0);
         Folder *b = f->addFolder(QStringLiteral("B"), 1);
-        Folder *a2 = f->addFolder(QStringLiteral("a2"), 1, a);
+        f->addFolder(QStringLiteral("a2"), 1, a); // added before a1, shown after it
         Folder *a1 = f->addFolder(QStringLiteral("a1"), 0, a);
         f->addFolder(QStringLiteral("a1x"), 0, a1);
         f->addFolder(QStringLiteral("b1"), 0, b);
-        Q_UNUSED(a2)
 
         QCOMPARE(SidebarFixture::rows(f->tree().flatten({})), (QStringList{QStringLiteral("A@0"), QStringLiteral("B@0")}));
         QCOMPARE(SidebarFixture::rows(f->tree().flatten({a->id(), a1->id()})),
@@ -274,7 +273,6 @@ private Q_SLOTS:
         Note *inRoot = f->addNote(QStringLiteral("in root"), {}, root);
         Note *inChild = f->addNote(QStringLiteral("in child"), {}, child);
         f->context()->save();
-        const QUuid rootId = root->id();
 
         operations().deleteFolder(root);
         QCOMPARE(SidebarFixture::names(f->folders()), (QStringList{"grandchild", "child"}));
@@ -285,7 +283,6 @@ private Q_SLOTS:
         QCOMPARE(inChild->folderId(), std::optional<QUuid>(child->id()));
         QCOMPARE(inRoot->updatedAt(), Date(1000));
         QVERIFY(!f->context()->hasChanges());
-        Q_UNUSED(rootId)
     }
 
     void deletingANestedFolderPutsItsChildrenUnderItsParent()

@@ -221,6 +221,12 @@ private Q_SLOTS:
         QVERIFY(view->sidebarModel()->expansion().contains(parent->id()));
         QCOMPARE(list->model()->rowCount(), 5);
         QCOMPARE(f->appState->sidebarSelection(), SidebarItem::home()); // the chevron does not select
+        // A double click (a click, then the double-click event) toggles once.
+        const QPoint chevron = SidebarItemDelegate::chevronRect(row, 0).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, chevron);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, chevron);
+        QVERIFY(!view->sidebarModel()->expansion().contains(parent->id()));
+        QCOMPARE(list->model()->rowCount(), 4);
 
         const QRect header = list->visualRect(list->model()->index(SidebarListModel::kFolderHeaderRow, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, SidebarItemDelegate::plusButtonRect(header).center());

@@ -171,13 +171,6 @@
         <source>Import complete</source>
         <translation>Importación completada</translation>
     </message>
-    <message id="import.success.message %lld" numerus="yes">
-        <source>%n notes were imported.</source>
-        <translation>
-            <numerusform>Se importó %n nota.</numerusform>
-            <numerusform>Se importaron %n notas.</numerusform>
-        </translation>
-    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>No se pudo guardar la importación</translation>
@@ -209,6 +202,82 @@
     <message id="settings.advanced">
         <source>Advanced</source>
         <translation>Avanzado</translation>
+    </message>
+    <message id="sidebar.home">
+        <source>Home</source>
+        <translation>Inicio</translation>
+    </message>
+    <message id="sidebar.tasks">
+        <source>Tasks</source>
+        <translation>Tareas</translation>
+    </message>
+    <message id="sidebar.folders">
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message id="sidebar.createFolder">
+        <source>New folder</source>
+        <translation>Nueva carpeta</translation>
+    </message>
+    <message id="sidebar.today">
+        <source>Today</source>
+        <translation>Hoy</translation>
+    </message>
+    <message id="sidebar.tomorrow">
+        <source>Tomorrow</source>
+        <translation>Mañana</translation>
+    </message>
+    <message id="sidebar.noEventsToday">
+        <source>No events today</source>
+        <translation>No hay eventos hoy</translation>
+    </message>
+    <message id="folder.new">
+        <source>New Folder</source>
+        <translation>Nueva carpeta</translation>
+    </message>
+    <message id="folder.edit">
+        <source>Edit Folder</source>
+        <translation>Editar carpeta</translation>
+    </message>
+    <message id="folder.name.placeholder">
+        <source>Folder name</source>
+        <translation>Nombre de la carpeta</translation>
+    </message>
+    <message id="folder.icon">
+        <source>Icon</source>
+        <translation>Icono</translation>
+    </message>
+    <message id="folder.color">
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message id="folder.newSubfolder">
+        <source>New Subfolder</source>
+        <translation>Nueva subcarpeta</translation>
+    </message>
+    <message id="folder.moveToRoot">
+        <source>Move to Top Level</source>
+        <translation>Mover al nivel superior</translation>
+    </message>
+    <message id="action.rename">
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message id="action.delete">
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message id="action.cancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="action.create">
+        <source>Create</source>
+        <translation>Crear</translation>
+    </message>
+    <message id="action.save">
+        <source>Save</source>
+        <translation>Guardar</translation>
     </message>
 </context>
 </TS>

@@ -171,6 +171,13 @@
         <source>Import complete</source>
         <translation>Import complete</translation>
     </message>
+    <message id="import.success.message %lld" numerus="yes">
+        <source>%n notes were imported.</source>
+        <translation>
+            <numerusform>%n note was imported.</numerusform>
+            <numerusform>%n notes were imported.</numerusform>
+        </translation>
+    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>The import could not be saved</translation>

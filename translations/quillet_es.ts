@@ -171,6 +171,13 @@
         <source>Import complete</source>
         <translation>Importación completada</translation>
     </message>
+    <message id="import.success.message %lld" numerus="yes">
+        <source>%n notes were imported.</source>
+        <translation>
+            <numerusform>Se importó %n nota.</numerusform>
+            <numerusform>Se importaron %n notas.</numerusform>
+        </translation>
+    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>No se pudo guardar la importación</translation>

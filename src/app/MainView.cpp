@@ -6,6 +6,7 @@
 #include "app/PlaceholderView.h"
 #include "app/SearchTracker.h"
 #include "attachments/AttachmentImportOverlay.h"
+#include "navigation/SidebarView.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
@@ -93,7 +94,7 @@ QWidget *MainView::makeSidebarColumn()
     m_searchField->addAction(Symbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     connect(m_searchField, &QLineEdit::textChanged, this, &MainView::searchTextChanged);
 
-    auto *sidebar = new PlaceholderView(tr("The folder sidebar"), column);
+    auto *sidebar = new SidebarView(m_controller->modelContext(), m_controller->appState(), column);
     sidebar->setObjectName(QStringLiteral("sidebar"));
 
     auto *layout = new QVBoxLayout(column);

@@ -49,29 +49,28 @@ bool isInSelection(const Note *note, const AppState::SidebarItem &selection, Not
     return true;
 }
 
-QList<Note *> filteredNotes(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
-                            const SearchNeedle &needle, NoteTextCache &cache)
+QList<Note *> notesInSelection(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
+                               NoteTextCache &cache)
 {
     QList<Note *> notes;
     notes.reserve(allNotes.size());
     for (Record *record : allNotes) {
         auto *note = static_cast<Note *>(record);
-        if (isInSelection(note, selection, cache) && cache.matches(note, needle))
+        if (isInSelection(note, selection, cache))
             notes.append(note);
     }
     sortInNoteOrder(notes);
     return notes;
 }
 
-QList<Note *> narrowed(const QList<Note *> &listed, const SearchNeedle &needle, NoteTextCache &cache)
+QList<Note *> filteredNotes(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
+                            const SearchNeedle &needle, NoteTextCache &cache)
 {
-    QList<Note *> notes;
-    notes.reserve(listed.size());
-    for (Note *note : listed) {
-        if (cache.matches(note, needle))
-            notes.append(note);
-    }
-    return notes;
+    QList<Note *> notes = notesInSelection(allNotes, selection, cache);
+    if (needle.isEmpty())
+        return notes;
+    // Filtering keeps the order, so the sort may come first.
+    return cache.search(cache.listing(notes), needle).notes;
 }
 
 bool noteOrder(const Note *a, const Note *b)

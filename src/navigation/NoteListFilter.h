@@ -17,15 +17,14 @@ namespace NoteListFilter {
 // at least one checklist line, home and search every note.
 bool isInSelection(const Note *note, const AppState::SidebarItem &selection, NoteTextCache &cache);
 
+// The notes of the selection, in note order.
+QList<Note *> notesInSelection(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
+                               NoteTextCache &cache);
+
 // The notes of the selection whose title or content contains the search
 // text (every one for an empty search), in note order.
 QList<Note *> filteredNotes(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
                             const SearchNeedle &needle, NoteTextCache &cache);
-
-// Of listed notes, those that also contain needle; the order stays. Gives the
-// same list as filteredNotes() for a needle that narrows the search that
-// listed them, when no note changed in between.
-QList<Note *> narrowed(const QList<Note *> &listed, const SearchNeedle &needle, NoteTextCache &cache);
 
 // a before b: pinned before unpinned, then strictly later updatedAt first.
 bool noteOrder(const Note *a, const Note *b);

@@ -109,29 +109,52 @@ const QList<Note *> &NoteListModel::filteredNotes()
 
 // --- Computing the rows -----------------------------------------------------------
 
+AppState::SidebarItem NoteListModel::selection() const
+{
+    return m_appState ? m_appState->sidebarSelection() : AppState::SidebarItem::home();
+}
+
+bool NoteListModel::isScopeCurrent() const
+{
+    return m_scopeKey.valid && m_scopeKey.generation == m_generation && m_scopeKey.selection == selection();
+}
+
+void NoteListModel::updateScope()
+{
+    const AppState::SidebarItem current = selection();
+    m_scope = {NoteListFilter::notesInSelection(m_allNotes->records(), current, m_cache), {}};
+    m_scopeKey = {true, current, m_generation};
+    m_listedValid = false;
+}
+
 QList<Note *> NoteListModel::computeRows()
 {
-    const AppState::SidebarItem selection = m_appState ? m_appState->sidebarSelection() : AppState::SidebarItem::home();
-    const bool sameNotes = m_listing.valid && m_listing.generation == m_generation && m_listing.selection == selection;
-    QList<Note *> rows;
-    if (sameNotes && QByteArrayView(m_needle.folded()).contains(QByteArrayView(m_listing.needle)))
-        rows = NoteListFilter::narrowed(m_rows, m_needle, m_cache);
-    else
-        rows = NoteListFilter::filteredNotes(m_allNotes->records(), selection, m_needle, m_cache);
-    m_listing = {true, selection, m_needle.folded(), m_generation};
-    return rows;
+    if (!isScopeCurrent())
+        updateScope();
+    if (m_needle.isEmpty()) {
+        m_listed = {m_scope.notes, {}};
+    } else if (m_listedValid && !m_listedNeedle.isEmpty()
+               && QByteArrayView(m_needle.folded()).contains(QByteArrayView(m_listedNeedle))) {
+        // Every note that holds the longer text holds the shorter one.
+        m_listed = m_cache.search(m_listed, m_needle);
+    } else {
+        if (m_scope.places.size() != size_t(m_scope.notes.size()))
+            m_scope = m_cache.listing(m_scope.notes);
+        m_listed = m_cache.search(m_scope, m_needle);
+    }
+    m_listedNeedle = m_needle.folded();
+    m_listedValid = true;
+    return m_listed.notes;
 }
 
 void NoteListModel::refresh()
 {
     m_refreshScheduled = false;
-    const AppState::SidebarItem selection = m_appState ? m_appState->sidebarSelection() : AppState::SidebarItem::home();
-    const bool upToDate = m_listing.valid && m_listing.generation == m_generation && m_listing.selection == selection
-                          && m_listing.needle == m_needle.folded();
-    if (!upToDate)
+    const bool scopeChanged = !isScopeCurrent();
+    if (scopeChanged || !m_listedValid || m_listedNeedle != m_needle.folded())
         publish(computeRows());
     announceChangedRows();
-    if (!m_counted.valid || m_counted.generation != m_generation || !(m_counted.selection == selection))
+    if (scopeChanged)
         emit headerChanged();
 }
 
@@ -214,7 +237,7 @@ QList<Folder *> NoteListModel::rootFolders() const
 
 QString NoteListModel::headerTitle() const
 {
-    const AppState::SidebarItem selection = m_appState ? m_appState->sidebarSelection() : AppState::SidebarItem::home();
+    const AppState::SidebarItem selection = this->selection();
     switch (selection.kind()) {
     case AppState::SidebarItem::Kind::Home:
         return qtTrId("noteList.allNotes");
@@ -235,12 +258,8 @@ QString NoteListModel::headerTitle() const
 
 int NoteListModel::headerCount()
 {
-    const AppState::SidebarItem selection = m_appState ? m_appState->sidebarSelection() : AppState::SidebarItem::home();
-    if (!m_counted.valid || m_counted.generation != m_generation || !(m_counted.selection == selection)) {
-        m_headerCount = NoteListFilter::headerCount(m_allNotes->records(), selection, m_cache);
-        m_counted = {true, selection, {}, m_generation};
-    }
-    return m_headerCount;
+    filteredNotes();
+    return int(m_scope.notes.size());
 }
 
 QString NoteListModel::headerText()

@@ -23,7 +23,8 @@ class Note;
 // the store is applied at the end of the event-loop turn, a new search text
 // or selection at once. Each row answers the roles a note row draws.
 // A longer search text that contains the previous one only looks through the
-// notes listed for the previous one. Main thread only.
+// notes listed for the previous one; the selection's notes are gathered and
+// ordered once per change of the store or the selection. Main thread only.
 class NoteListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -100,14 +101,17 @@ Q_SIGNALS:
     void headerChanged();
 
 private:
-    struct Listing
+    // What the selection's notes were gathered for.
+    struct ScopeKey
     {
         bool valid = false;
         AppState::SidebarItem selection;
-        QByteArray needle;
         quint64 generation = 0;
     };
 
+    AppState::SidebarItem selection() const;
+    bool isScopeCurrent() const;
+    void updateScope();
     void onNoteEvent(Record *record);
     void scheduleRefresh();
     QList<Note *> computeRows();
@@ -125,12 +129,16 @@ private:
     RelativeDateTimeFormatter m_relativeDates;
     SearchNeedle m_needle;
     QList<Note *> m_rows;
-    Listing m_listing;
+    // The selection's notes in note order (places in the cache once searched).
+    NoteTextCache::Listing m_scope;
+    ScopeKey m_scopeKey;
+    // The rows with their places, and the search they were found by.
+    NoteTextCache::Listing m_listed;
+    QByteArray m_listedNeedle;
+    bool m_listedValid = false;
     quint64 m_generation = 0;
     bool m_refreshScheduled = false;
     QSet<Note *> m_changedNotes;
-    Listing m_counted; // what m_headerCount was counted for (needle unused)
-    int m_headerCount = 0;
     QTimer m_warmUpTimer;
     qsizetype m_warmUpPosition = 0;
 };

@@ -50,7 +50,7 @@ bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
 SearchNeedle::SearchNeedle(const QString &text)
     : m_text(text)
     , m_folded(TextFolding::fold(text))
-    , m_probe(SearchSignature::probeFor(m_folded))
+    , m_probe(SearchIndex::probeFor(m_folded))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchSignature.h"
+#include "SearchIndex.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +18,7 @@ public:
     const QString &text() const { return m_text; }
     const QByteArray &folded() const { return m_folded; }
     bool isEmpty() const { return m_folded.isEmpty(); }
-    const SearchSignature::Probe &probe() const { return m_probe; }
+    const SearchIndex::Probe &probe() const { return m_probe; }
 
     // Exact search of the folded needle in folded text.
     bool foundIn(QByteArrayView foldedText) const;
@@ -29,5 +29,5 @@ public:
 private:
     QString m_text;
     QByteArray m_folded;
-    SearchSignature::Probe m_probe;
+    SearchIndex::Probe m_probe;
 };

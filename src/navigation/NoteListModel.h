@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "platform/locale/RelativeDateTimeFormatter.h"
 #include "platform/store/LiveQueryModel.h"
+#include "platform/store/ModelContext.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

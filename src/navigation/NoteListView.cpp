@@ -5,6 +5,7 @@
 #include "NoteListModel.h"
 #include "NoteQuickActionButtons.h"
 #include "NoteRowDelegate.h"
+#include "NoteRowsView.h"
 #include "NoteThumbnailLoader.h"
 #include "app/AppState.h"
 #include "model/Folder.h"
@@ -49,7 +50,7 @@ NoteListView::NoteListView(ModelContext *context, AppState *appState, QWidget *p
     , m_delegate(new NoteRowDelegate(m_thumbnails, this))
     , m_header(new QLabel(this))
     , m_quickActions(new NoteQuickActionButtons(this))
-    , m_list(new QListView(this))
+    , m_list(new NoteRowsView(this))
     , m_emptyState(new ContentUnavailableView(this))
 {
     buildLayout();
@@ -193,6 +194,11 @@ void NoteListView::revealSelection()
 }
 
 // --- Deleting -------------------------------------------------------------------------------
+
+QMessageBox *NoteListView::deleteConfirmation() const
+{
+    return m_confirmation;
+}
 
 void NoteListView::showDeleteConfirmation()
 {

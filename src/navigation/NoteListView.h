@@ -14,9 +14,9 @@ class NoteListController;
 class NoteListModel;
 class NoteQuickActionButtons;
 class NoteRowDelegate;
+class NoteRowsView;
 class NoteThumbnailLoader;
 class QLabel;
-class QListView;
 class QMenu;
 class QMessageBox;
 class QWheelEvent;
@@ -44,11 +44,11 @@ public:
 
     NoteListModel *model() const { return m_model; }
     NoteListController *controller() const { return m_controller; }
-    QListView *listView() const { return m_list; }
+    NoteRowsView *listView() const { return m_list; }
     ContentUnavailableView *emptyState() const { return m_emptyState; }
     NoteQuickActionButtons *quickActions() const { return m_quickActions; }
     // The open delete confirmation, if any.
-    QMessageBox *deleteConfirmation() const { return m_confirmation; }
+    QMessageBox *deleteConfirmation() const;
 
     // The context menu of a row's note; the caller owns it.
     QMenu *createContextMenu(Note *note, QWidget *parent = nullptr);
@@ -88,7 +88,7 @@ private:
     NoteRowDelegate *m_delegate;
     QLabel *m_header;
     NoteQuickActionButtons *m_quickActions;
-    QListView *m_list;
+    NoteRowsView *m_list;
     ContentUnavailableView *m_emptyState;
     QPointer<QMessageBox> m_confirmation;
     QTimer m_clock;

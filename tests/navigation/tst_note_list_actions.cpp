@@ -429,7 +429,53 @@ private Q_SLOTS:
         QTRY_VERIFY(f.appState.pendingAutoTranscription());
     }
 
+    void actionsAreReported()
+    {
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+        ActionsFixture f;
+        AnalyticsService analytics(f.preferences);
+        analytics.initialize();
+        f.controller.setAnalytics(&analytics);
+        QSignalSpy prepared(&analytics, &AnalyticsService::eventPrepared);
+        Folder *work = f.addFolder(QStringLiteral("Work"));
+        f.appState.setSidebarSelection(SidebarItem::folder(work->id()));
+
+        f.controller.createNote();
+        f.controller.createTranscriptionNote();
+        f.controller.togglePin(f.first);
+        f.controller.togglePin(f.first);
+        const QUuid deleted = f.second->id();
+        f.controller.deleteNote(f.second);
+        f.controller.moveNote(f.third, work); // moving reports nothing
+
+        QStringList events;
+        QTRY_COMPARE((events = reported(prepared, {QStringLiteral("app_opened"), QStringLiteral("session_started")})).size(), 5);
+        QCOMPARE(events, (QStringList{QStringLiteral("note_created"), QStringLiteral("note_created"),
+                                      QStringLiteral("note_pinned"), QStringLiteral("note_unpinned"),
+                                      QStringLiteral("note_deleted")}));
+        const auto properties = [&](int i) {
+            return prepared.at(i + 2).at(1).toMap();
+        };
+        QCOMPARE(properties(0).value(QStringLiteral("from_transcription")).toBool(), false);
+        QCOMPARE(properties(0).value(QStringLiteral("folder_id")).toString(), UuidText::format(work->id()));
+        QCOMPARE(properties(1).value(QStringLiteral("from_transcription")).toBool(), true);
+        QCOMPARE(properties(2).value(QStringLiteral("note_id")).toString(), UuidText::format(f.first->id()));
+        QCOMPARE(properties(4).value(QStringLiteral("note_id")).toString(), UuidText::format(deleted));
+        qputenv("QUILLET_ANALYTICS_TOKEN", "");
+    }
+
 private:
+    // The names of the prepared events, leaving out those named in skipped.
+    static QStringList reported(const QSignalSpy &prepared, const QStringList &skipped)
+    {
+        QStringList names;
+        for (const QList<QVariant> &event : prepared) {
+            if (!skipped.contains(event.first().toString()))
+                names.append(event.first().toString());
+        }
+        return names;
+    }
+
     static QString store(const ActionsFixture &f) { return f.store.root() + QStringLiteral("/AttachmentIndex.sqlite"); }
 };
 

@@ -5,12 +5,14 @@
 #include "navigation/NoteListView.h"
 #include "navigation/NoteQuickActionButtons.h"
 #include "navigation/NoteRowDelegate.h"
+#include "navigation/NoteRowsView.h"
 #include "platform/locale/Translations.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,7 +45,7 @@ public:
     }
 
     bool ready() { return QTest::qWaitForWindowActive(&window); }
-    QListView *list() const { return view->listView(); }
+    NoteRowsView *list() const { return view->listView(); }
     QRect rowRect(int row) const { return list()->visualRect(list()->model()->index(row, 0)); }
     void settle()
     {
@@ -179,6 +181,19 @@ private Q_SLOTS:
         f.settle();
         QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(1).center());
         QTRY_COMPARE(f.appState.selectedNote(), f.second);
+    }
+
+    void aDragCarriesThePressedNotesId()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        QVERIFY(!f.list()->dragData());
+        QTest::mousePress(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(2).center());
+        std::unique_ptr<QMimeData> data(f.list()->dragData());
+        QVERIFY(data);
+        QCOMPARE(data->text(), f.third->id().toString(QUuid::WithoutBraces).toUpper());
+        QTest::mouseRelease(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(2).center());
     }
 
     void hoverButtonsPinAndDelete()

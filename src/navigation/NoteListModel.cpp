@@ -10,6 +10,8 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWarmUpSliceMs = 8;
@@ -162,7 +164,7 @@ void NoteListModel::refresh()
 // the unchanged start and end, so that rows outside the change keep their place.
 void NoteListModel::publish(const QList<Note *> &next)
 {
-    if (next == m_rows)
+    if (std::equal(next.cbegin(), next.cend(), m_rows.cbegin(), m_rows.cend()))
         return;
     const qsizetype oldCount = m_rows.size();
     const qsizetype newCount = next.size();

@@ -356,9 +356,11 @@ private Q_SLOTS:
         auto *crafted = new Attachment(QStringLiteral("x"), QString(), QString(), 4,
                                        QStringLiteral("../../") + QFileInfo(victim).fileName(), AttachmentType::Other);
         f.first->appendToAttachments(crafted);
+        QSignalSpy cleaned(&f.controller, &NoteListController::attachmentIndexCleanupFinished);
         f.controller.deleteNote(f.first);
         QVERIFY(f.first->isDeleted());
         QVERIFY(QFile::exists(victim));
+        QTRY_COMPARE(cleaned.count(), 1); // its index rows are removed all the same
         QFile::remove(victim);
     }
 

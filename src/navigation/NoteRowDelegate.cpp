@@ -131,10 +131,6 @@ void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             secondary = withAlpha(Qt::white, 0.8);
             tertiary = withAlpha(Qt::white, 0.6);
         }
-    } else if (hovered) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(NamedColors::color(NamedColor::QuaternaryLabel));
-        painter->drawRoundedRect(row, kCornerRadius, kCornerRadius);
     }
 
     const QRect content = contentRect(option.rect);

@@ -11,7 +11,8 @@ class NoteThumbnailLoader;
 // and up to two lines of the body as plain text; a footer with the time
 // since the last change, the checklist progress and an attachment mark.
 // Every row has the same height, so the list lays out any number of notes at
-// once. A hovered row shows a pin and a delete button over its title line.
+// once. The row under the pointer shows a pin and a delete button over its
+// title line; apart from them rows have no hover look.
 class NoteRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

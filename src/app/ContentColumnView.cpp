@@ -2,14 +2,15 @@
 
 #include "app/ListFadeGradient.h"
 #include "app/PlaceholderView.h"
+#include "navigation/NoteListView.h"
 
 #include <QGridLayout>
 #include <QStackedWidget>
 
-ContentColumnView::ContentColumnView(QWidget *parent)
+ContentColumnView::ContentColumnView(ModelContext *context, AppState *appState, QWidget *parent)
     : QWidget(parent)
     , m_stack(new QStackedWidget(this))
-    , m_noteList(new PlaceholderView(tr("The note list"), m_stack))
+    , m_noteList(new NoteListView(context, appState, m_stack))
     , m_tasksView(new PlaceholderView(tr("The tasks view"), m_stack))
 {
     setObjectName(QStringLiteral("contentColumn"));
@@ -35,6 +36,7 @@ void ContentColumnView::setTasksView(bool tasks)
 void ContentColumnView::setSearchText(const QString &text)
 {
     m_searchText = text;
+    m_noteList->setSearchText(text);
 }
 
 QWidget *ContentColumnView::contentView() const

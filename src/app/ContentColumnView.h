@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class AppState;
+class ModelContext;
+class NoteListView;
 class QStackedWidget;
 
 // The middle column: the note list, or the all-tasks view when the sidebar
@@ -11,7 +14,7 @@ class ContentColumnView : public QWidget
     Q_OBJECT
 
 public:
-    explicit ContentColumnView(QWidget *parent = nullptr);
+    ContentColumnView(ModelContext *context, AppState *appState, QWidget *parent = nullptr);
 
     bool isTasksView() const { return m_isTasksView; }
     void setTasksView(bool tasks);
@@ -24,7 +27,7 @@ public:
 
 private:
     QStackedWidget *m_stack;
-    QWidget *m_noteList;
+    NoteListView *m_noteList;
     QWidget *m_tasksView;
     bool m_isTasksView = false;
     QString m_searchText;

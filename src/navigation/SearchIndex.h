@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QVarLengthArray>
+#include <vector>
+
+// Which bytes, byte pairs and byte triples occur in the folded text of each
+// note, kept as bits per numbered slot. Every byte has its own bit; a pair of
+// two letters, digits or spaces has its own bit too, other pairs share bits;
+// triples are hashed into 4,096 bits. A query's candidates are the slots that
+// hold every bit the query needs: a slot left out certainly does not contain
+// the query; a candidate may, and an exact search settles it, except where the
+// bits are exact (one byte, or two letters, digits or spaces). The bits of 64
+// slots lie side by side, so a query reads one word per 64 notes and
+// recording a note writes within one small block.
+class SearchIndex
+{
+public:
+    // The bits a query needs.
+    struct Probe
+    {
+        enum class Kind { Everything, Byte, Pair, Triple };
+        Kind kind = Kind::Everything;
+        bool exact = true;                 // the bits alone decide
+        QVarLengthArray<quint16, 32> bits; // indexes into the slot's bit set
+    };
+
+    // One bit per slot.
+    using SlotSet = std::vector<quint64>;
+
+    static Probe probeFor(QByteArrayView folded);
+    // Candidates of such a query are certain matches.
+    static bool isExact(const Probe &probe);
+
+    // Records every byte, pair and triple of each text (separately: nothing
+    // spans two texts) for a slot that is new or was cleared.
+    void record(int slot, std::initializer_list<QByteArrayView> texts);
+    void clear(int slot);
+
+    // The slots that may hold the query, among slots below slotCount.
+    SlotSet candidates(const Probe &probe, int slotCount) const;
+
+    static bool contains(const SlotSet &set, int slot)
+    {
+        return (set[size_t(slot) >> 6] >> (slot & 63)) & 1;
+    }
+
+private:
+    static constexpr int kByteBits = 256;
+    static constexpr int kPairClasses = 45; // 26 letters, 10 digits, space, 8 shared
+    static constexpr int kExactPairClasses = 37;
+    static constexpr int kPairBits = 2048;  // at least kPairClasses squared
+    static constexpr int kTripleBits = 4096;
+    static constexpr int kBitsPerSlot = kByteBits + kPairBits + kTripleBits;
+
+    static int pairClass(uchar c);
+    static quint16 pairBit(uchar a, uchar b);
+    static quint16 tripleBit(uchar a, uchar b, uchar c);
+    quint64 *block(int slot);
+    void ensureSlot(int slot);
+
+    // Block k holds, for slots 64k ... 64k + 63, one word per bit.
+    std::vector<quint64> m_words;
+};

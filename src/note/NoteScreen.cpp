@@ -70,6 +70,12 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
 
 NoteScreen::~NoteScreen() { flush(); }
 
+Note *NoteScreen::note() const { return m_note; }
+
+RichTextEditor *NoteScreen::editor() const { return m_editor; }
+
+NoteAutosave *NoteScreen::autosave() const { return m_autosave; }
+
 void NoteScreen::setNote(Note *note)
 {
     if (note == m_note)

@@ -32,14 +32,14 @@ public:
 
     // Shows another note (or none), saving what the shown one has pending.
     void setNote(Note *note);
-    Note *note() const { return m_note; }
+    Note *note() const;
 
     // Writes back and saves what is pending, now.
     void flush();
 
     QLineEdit *titleField() const { return m_title; }
-    RichTextEditor *editor() const { return m_editor; }
-    NoteAutosave *autosave() const { return m_autosave; }
+    RichTextEditor *editor() const;
+    NoteAutosave *autosave() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

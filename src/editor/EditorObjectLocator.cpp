@@ -61,3 +61,14 @@ std::optional<EditorObjectLocator::Hit> EditorObjectLocator::objectAt(const QPoi
     }
     return std::nullopt;
 }
+
+QString EditorObjectLocator::anchorAt(const QPointF &point) const
+{
+    if (!m_document)
+        return {};
+    const int position = m_document->documentLayout()->hitTest(point, Qt::ExactHit);
+    if (position < 0)
+        return {};
+    const QTextCharFormat format = EditorText::charFormatAt(m_document, position);
+    return format.isAnchor() ? format.anchorHref() : QString();
+}

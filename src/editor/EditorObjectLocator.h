@@ -39,6 +39,9 @@ public:
 
     // The first object, in text order, whose picture contains point (document coordinates).
     std::optional<Hit> objectAt(const QPointF &point);
+    // The link target of the character under point (document coordinates); empty off links.
+    QString anchorAt(const QPointF &point) const;
+
     // The objects of a line with their rectangles, in text order.
     const QList<Hit> &objectsOf(const QTextBlock &block);
 

@@ -2,6 +2,7 @@
 
 #include "EditorAttributes.h"
 #include "EditorColors.h"
+#include "EditorDocumentLayout.h"
 #include "EditorLinks.h"
 #include "EditorObjectHandlers.h"
 #include "EditorStyle.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTextFrame>
 
 // Marks the time in which the view's own QTextEdit machinery edits the
 // text through its cursor (keys, input methods, mouse, drops, paste). Pill
@@ -79,10 +79,12 @@ QIcon dotIcon(const QColor &color)
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     : QTextEdit(parent)
     , m_queue(queue)
-    , m_locator(new EditorObjectLocator(document(), this))
     , m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
     , m_scheme(Appearance::shared().scheme())
 {
+    // Our layout first: the object handlers go onto it.
+    document()->setDocumentLayout(new EditorDocumentLayout(document()));
+    m_locator = new EditorObjectLocator(document(), this);
     setAcceptRichText(false);
     setUndoRedoEnabled(true);
     setFrameShape(QFrame::NoFrame);
@@ -161,26 +163,11 @@ void NotesEditorView::followAppearance()
 }
 
 // The text inset: 50 left and right, 30 above, 30 and the extra room below.
-// Kept off the undo history; the root frame is made anew by every render.
 void NotesEditorView::applyTextInsets()
 {
-    QTextFrame *root = document()->rootFrame();
-    QTextFrameFormat format = root->frameFormat();
-    const QTextFrameFormat before = format;
-    format.setLeftMargin(HorizontalInset);
-    format.setRightMargin(HorizontalInset);
-    format.setTopMargin(VerticalInset);
-    format.setBottomMargin(VerticalInset + m_bottomInset);
-    if (format == before)
-        return;
-    const QScopedValueRollback suppress(m_suppressTextChange, true);
-    const bool undo = document()->isUndoRedoEnabled();
-    document()->setUndoRedoEnabled(false);
-    root->setFrameFormat(format);
-    document()->setUndoRedoEnabled(undo);
+    if (auto *layout = qobject_cast<EditorDocumentLayout *>(document()->documentLayout()))
+        layout->setInsets(QMarginsF(HorizontalInset, VerticalInset, HorizontalInset, VerticalInset + m_bottomInset));
 }
-
-void NotesEditorView::documentWasRendered() { applyTextInsets(); }
 
 // ---- Events ------------------------------------------------------------------------
 
@@ -242,7 +229,7 @@ void NotesEditorView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    m_pressedAnchor = event->button() == Qt::LeftButton ? anchorAt(point) : QString();
+    m_pressedAnchor = event->button() == Qt::LeftButton ? linkAt(point) : QString();
     QTextEdit::mousePressEvent(event);
 }
 
@@ -262,26 +249,25 @@ void NotesEditorView::mouseReleaseEvent(QMouseEvent *event)
     const QString pressed = std::exchange(m_pressedAnchor, QString());
     if (event->button() != Qt::LeftButton || pressed.isEmpty() || textCursor().hasSelection())
         return;
-    if (anchorAt(event->position().toPoint()) == pressed)
+    if (linkAt(event->position().toPoint()) == pressed)
         openUrl(QUrl(pressed));
 }
 
+// Without a button down, a move only sets the pointer: QTextEdit's own
+// handling then does nothing for an editor but look at every line.
 void NotesEditorView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::NoButton) {
-        const QPoint point = event->position().toPoint();
-        const bool overObject = objectAt(point).has_value();
-        const bool pointing = overObject || !anchorAt(point).isEmpty();
-        if (pointing != m_pointingHand) {
-            m_pointingHand = pointing;
-            viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
-        }
-        if (overObject) {
-            event->accept();
-            return;
-        }
+    if (event->buttons() != Qt::NoButton) {
+        QTextEdit::mouseMoveEvent(event);
+        return;
     }
-    QTextEdit::mouseMoveEvent(event);
+    const QPoint point = event->position().toPoint();
+    const bool pointing = objectAt(point).has_value() || !linkAt(point).isEmpty();
+    if (pointing != m_pointingHand) {
+        m_pointingHand = pointing;
+        viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+    event->accept();
 }
 
 void NotesEditorView::focusInEvent(QFocusEvent *event)
@@ -310,6 +296,11 @@ QPointF NotesEditorView::documentPoint(const QPoint &viewportPoint) const
 std::optional<EditorObjectLocator::Hit> NotesEditorView::objectAt(const QPoint &viewportPoint)
 {
     return m_locator->objectAt(documentPoint(viewportPoint));
+}
+
+QString NotesEditorView::linkAt(const QPoint &viewportPoint) const
+{
+    return m_locator->anchorAt(documentPoint(viewportPoint));
 }
 
 // A click acts on the object under the pointer, or else on the object

@@ -80,11 +80,10 @@ public:
     // An immediate write-back, on the next turn.
     void scheduleMarkdownFlush();
 
-    // The document was replaced by a render: sets the text insets again.
-    void documentWasRendered();
-
     // The object of ours under a viewport point.
     std::optional<EditorObjectLocator::Hit> objectAt(const QPoint &viewportPoint);
+    // The link under a viewport point; empty off links.
+    QString linkAt(const QPoint &viewportPoint) const;
     EditorObjectLocator *objectLocator() const { return m_locator; }
     // The open priority menu and date popover, if any.
     QMenu *priorityMenu() const;
@@ -124,7 +123,7 @@ private:
 
     MainQueue &m_queue;
     EditorFormats m_formats;
-    EditorObjectLocator *m_locator;
+    EditorObjectLocator *m_locator = nullptr;
     UrlOpener m_urlOpener;
     int m_bottomInset = 0;
     bool m_isManagingPills = false;

@@ -44,7 +44,6 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
             view->ensureTaskPills();
     });
     connect(m_view, &NotesEditorView::textDidChange, m_bridge, &NotesTextEditor::textDidChange);
-    connect(m_bridge, &NotesTextEditor::rendered, m_view, &NotesEditorView::documentWasRendered);
     connect(m_model, &EditorScreenModel::contentSplit, m_bridge, &NotesTextEditor::update);
     const QPointer<NotesTextEditor> bridge(m_bridge);
     m_view->onFlushMarkdown = [bridge](NotesEditorView *) {

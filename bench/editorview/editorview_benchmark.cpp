@@ -153,31 +153,25 @@ void BM_Keystroke(benchmark::State &state)
 }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The pointer moving over the lines around the caret: checkbox, text, pills, blank.
-void BM_MouseMove(benchmark::State &state)
+// The pointer moving over the lines around the caret: checkbox, text,
+// pills, blank; after an edit the line rectangles are found again.
+void movePointer(benchmark::State &state, bool afterEdit)
 {
     NotesEditorView *view = openNote().view();
     const QList<QPoint> path = openNote().pointerPath();
     qsizetype i = 0;
     for (auto _ : state) {
+        if (afterEdit)
+            view->objectLocator()->invalidate();
         sendMove(view->viewport(), path[i]);
         i = (i + 1) % path.size();
     }
 }
+
+void BM_MouseMove(benchmark::State &state) { movePointer(state, false); }
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
-// The first pointer move after an edit: the line rectangles are found again.
-void BM_MouseMoveAfterEdit(benchmark::State &state)
-{
-    NotesEditorView *view = openNote().view();
-    const QList<QPoint> path = openNote().pointerPath();
-    qsizetype i = 0;
-    for (auto _ : state) {
-        view->objectLocator()->invalidate();
-        sendMove(view->viewport(), path[i]);
-        i = (i + 1) % path.size();
-    }
-}
+void BM_MouseMoveAfterEdit(benchmark::State &state) { movePointer(state, true); }
 BENCHMARK(BM_MouseMoveAfterEdit)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
 // The write-back a quarter second after typing stops: the writer over the

@@ -4,6 +4,7 @@
 #include "platform/style/NamedColors.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cstdlib>
@@ -88,6 +89,8 @@ int followScheme(QTextDocument *document, Appearance::Scheme from, Appearance::S
     int changed = 0;
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    QTextCursor batch(document); // one change for the layout and the listeners
+    batch.beginEditBlock();
     EditorText::changeFormats(document, 0, EditorText::length(document), [&](QTextCharFormat &format) {
         const QTextCharFormat after = recoloured(format, from, to);
         if (after != format) {
@@ -95,6 +98,7 @@ int followScheme(QTextDocument *document, Appearance::Scheme from, Appearance::S
             ++changed;
         }
     });
+    batch.endEditBlock();
     document->setUndoRedoEnabled(undo);
     return changed;
 }

@@ -34,14 +34,15 @@ public:
     explicit ControlEdit(NotesEditorView *view) : m_view(view) { ++m_view->m_controlEditDepth; }
     ~ControlEdit()
     {
-        if (--m_view->m_controlEditDepth == 0 && m_view->m_pillUpkeepPending)
+        // The event may have closed the editor.
+        if (m_view && --m_view->m_controlEditDepth == 0 && m_view->m_pillUpkeepPending)
             m_view->runPillUpkeep();
     }
     ControlEdit(const ControlEdit &) = delete;
     ControlEdit &operator=(const ControlEdit &) = delete;
 
 private:
-    NotesEditorView *m_view;
+    QPointer<NotesEditorView> m_view;
 };
 
 namespace {

@@ -1,0 +1,255 @@
+// Editing a note of 5,000 tasks in the editor view, with everything a
+// keystroke sets off on the main thread: QTextEdit's own handling and
+// layout, the view's pill upkeep and typing style, the bridge's write-back
+// timer, and the repaint that follows. Also a pointer move over the text
+// (the object hit test with its per-line rectangles), the same right after
+// an edit (rectangles to be found again), the delayed write-back itself and
+// opening the note. Prints the figures against the goals at the end.
+
+#include "editor/EditorObjectLocator.h"
+#include "editor/NotesEditorView.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/RichTextEditor.h"
+#include "model/Note.h"
+#include "model/QuilletSchema.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int TaskCount = 5000;
+
+QString taskBody(int count)
+{
+    static const char *const priorities[] = {"", " @p(high)", " @p(medium)", " @p(low)"};
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QString line = QStringLiteral("- [%1] Task %2: follow up with the team about the quarterly plan")
+                           .arg(i % 5 == 0 ? u'x' : u' ')
+                           .arg(i);
+        line += QString::fromLatin1(priorities[i % 4]);
+        if (i % 3 == 0)
+            line += QStringLiteral(" @due(2025-%1-15)").arg(1 + i % 12, 2, 10, QChar(u'0'));
+        lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
+// One note of TaskCount tasks open in an editor screen, laid out in full,
+// the caret in the middle task.
+class OpenNote
+{
+public:
+    OpenNote()
+    {
+        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        StoreError error;
+        m_container = ModelContainer::create(QuilletSchema::schema(),
+                                             ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
+        m_note = new Note(QStringLiteral("Tasks"), taskBody(TaskCount), std::nullopt);
+        m_container->mainContext()->insert(m_note);
+        m_container->mainContext()->save();
+        open();
+    }
+
+    void open()
+    {
+        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
+        m_editor->resize(1000, 800);
+        m_editor->show();
+        view()->document()->documentLayout()->documentSize(); // the whole layout, now
+        const QTextBlock middle = view()->document()->findBlockByNumber(TaskCount / 2);
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(middle.position() + 20);
+        view()->setTextCursor(caret);
+        view()->ensureCursorVisible();
+        QCoreApplication::processEvents();
+    }
+
+    NotesEditorView *view() const { return m_editor->editorView(); }
+    RichTextEditor *editor() const { return m_editor.get(); }
+
+    // Viewport points over the caret's line: its checkbox, its text, its
+    // priority pill, the blank right of it, and the lines around.
+    QList<QPoint> pointerPath() const
+    {
+        const QRect caret = view()->cursorRect();
+        const QTextBlock block = view()->textCursor().block();
+        const QPoint scroll(view()->horizontalScrollBar()->value(), view()->verticalScrollBar()->value());
+        QList<QPoint> points;
+        for (const EditorObjectLocator::Hit &hit : view()->objectLocator()->objectsOf(block))
+            points.append(hit.rect.center().toPoint() - scroll);
+        points.append(caret.center());
+        points.append(QPoint(view()->viewport()->width() - 20, caret.center().y()));
+        for (int dy : {-120, -60, 60, 120})
+            points.append(QPoint(caret.center().x(), caret.center().y() + dy));
+        return points;
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<ModelContainer> m_container;
+    Note *m_note = nullptr;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+std::unique_ptr<OpenNote> theNote;
+
+OpenNote &openNote()
+{
+    if (!theNote)
+        theNote = std::make_unique<OpenNote>();
+    return *theNote;
+}
+
+void sendKey(QWidget *target, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void sendMove(QWidget *viewport, const QPoint &point)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), viewport->mapToGlobal(QPointF(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+// A key typed into the middle task, then taken back with Backspace, each
+// followed by the event loop's turn (layout, repaint, timers).
+void BM_Keystroke(benchmark::State &state)
+{
+    NotesEditorView *view = openNote().view();
+    bool type = true;
+    for (auto _ : state) {
+        if (type)
+            sendKey(view, Qt::Key_A, QStringLiteral("a"));
+        else
+            sendKey(view, Qt::Key_Backspace, QString());
+        QCoreApplication::processEvents();
+        type = !type;
+    }
+    if (!type) {
+        sendKey(view, Qt::Key_Backspace, QString());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The pointer moving over the lines around the caret: checkbox, text,
+// pills, blank; after an edit the line rectangles are found again.
+void movePointer(benchmark::State &state, bool afterEdit)
+{
+    NotesEditorView *view = openNote().view();
+    const QList<QPoint> path = openNote().pointerPath();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        if (afterEdit)
+            view->objectLocator()->invalidate();
+        sendMove(view->viewport(), path[i]);
+        i = (i + 1) % path.size();
+    }
+}
+
+void BM_MouseMove(benchmark::State &state) { movePointer(state, false); }
+BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+
+void BM_MouseMoveAfterEdit(benchmark::State &state) { movePointer(state, true); }
+BENCHMARK(BM_MouseMoveAfterEdit)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+
+// The write-back a quarter second after typing stops: the writer over the
+// whole note and the note's new content.
+void BM_WriteBack(benchmark::State &state)
+{
+    NotesTextEditor *bridge = openNote().editor()->textEditor();
+    for (auto _ : state)
+        bridge->syncMarkdown();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_WriteBack)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Opening the note: the reader, the document and its whole layout.
+void BM_OpenNote(benchmark::State &state)
+{
+    for (auto _ : state)
+        openNote().open();
+}
+BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+class Summary : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * unitToMs(run.time_unit);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nWith a note of %d tasks open (main thread, wall time):\n", TaskCount);
+        line("keystroke", "BM_Keystroke/min_time:2.000/real_time", 2.0);
+        line("mouse move", "BM_MouseMove/min_time:1.000/real_time", 1.0);
+        line("mouse move after an edit", "BM_MouseMoveAfterEdit/min_time:1.000/real_time", 1.0);
+        line("write-back (after typing stops)", "BM_WriteBack/min_time:1.000/real_time", 0);
+        line("opening the note", "BM_OpenNote/iterations:5/real_time", 0);
+    }
+
+private:
+    static double unitToMs(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1e-6;
+        case benchmark::kMicrosecond: return 1e-3;
+        case benchmark::kMillisecond: return 1;
+        case benchmark::kSecond: return 1e3;
+        }
+        return 1;
+    }
+    void line(const char *what, const std::string &name, double goal)
+    {
+        const auto found = m_ms.find(name);
+        if (found == m_ms.end())
+            return;
+        if (goal > 0)
+            std::printf("  %-34s %8.3f ms  (goal: under %.0f ms: %s)\n", what, found->second, goal,
+                        found->second < goal ? "met" : "NOT met");
+        else
+            std::printf("  %-34s %8.3f ms\n", what, found->second);
+    }
+
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Summary reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    theNote.reset();
+    return 0;
+}

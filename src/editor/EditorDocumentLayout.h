@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QMarginsF>
+
+#include <memory>
+#include <vector>
+
+class QTextBlock;
+
+// The layout of an editor document: its lines one under the other, with the
+// block formats' margins, indents, line heights and alignment, inside the
+// text insets. Made for long notes: a small change lays out only the lines
+// it touched and repaints only them when their height stays, and the lines'
+// vertical offsets are kept in a sum tree, so an edit, a hit test, a
+// block's rectangle and drawing the visible part cost the same in a note of
+// ten lines and in one of ten thousand (Qt's own layout moves every line
+// below an edit). A large change (a new text, a new width) is laid out once,
+// when it is first needed. Documents of the editor hold no frames, tables
+// or floats; the root frame's own margins are not used.
+class EditorDocumentLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+
+public:
+    explicit EditorDocumentLayout(QTextDocument *document);
+    ~EditorDocumentLayout() override;
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // Room around the text inside the document, part of the scrolled area.
+    void setInsets(const QMarginsF &insets);
+    QMarginsF insets() const { return m_insets; }
+
+    // The block whose extent (its spacing above included) holds y; the
+    // first or last block for points above or below the text.
+    QTextBlock blockAt(qreal y) const;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Metrics;
+    class Offsets;
+
+    void layoutAll();
+    void ensureLaidOut() const;
+    void invalidateAll();
+    void reportSize();
+    Metrics layoutBlock(const QTextBlock &block, qreal spacing) const;
+    qreal spacingAbove(const QTextBlock &block) const;
+    qreal scaling() const;
+    qreal blockTop(int number) const;
+    void placeBlock(const QTextBlock &block) const;
+    QSizeF computedSize() const;
+
+    std::vector<Metrics> m_blocks;
+    std::unique_ptr<Offsets> m_offsets;
+    QMarginsF m_insets;
+    qreal m_width = -1;      // the page width laid out for; no wrapping at 0 or less
+    qreal m_widest = 0;      // the widest line, for no wrapping
+    QSizeF m_reportedSize;
+    bool m_dirty = true;            // everything is to be laid out again
+    bool m_sizeReportPending = false;
+};

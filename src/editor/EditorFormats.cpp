@@ -1,0 +1,21 @@
+#include "EditorFormats.h"
+
+#include "EditorStyle.h"
+
+EditorFormats::EditorFormats(qreal fontSize)
+    : m_fontSize(fontSize)
+{
+    const EditorStyle &style = EditorStyle::shared();
+    EditorStyle::setFont(m_body, style.systemFont(fontSize));
+    m_bodyBlock = EditorStyle::bodyBlockFormat();
+    m_checklistBlock = EditorStyle::checklistBlockFormat();
+    EditorStyle::setFont(m_pillSpacer, style.systemFont(4));
+    m_quoteBar = m_body;
+    m_quoteBar.setForeground(style.color(EditorStyle::Color::SystemYellow));
+}
+
+QTextCharFormat EditorFormats::withBodyFont(QTextCharFormat format) const
+{
+    EditorStyle::setFont(format, EditorStyle::shared().systemFont(m_fontSize));
+    return format;
+}

@@ -1,0 +1,85 @@
+#include "EditorScreenModel.h"
+
+#include "EditorFiles.h"
+#include "NoteBodyFormat.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageSize.h"
+#include "platform/store/ModelContext.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+EditorScreenModel::EditorScreenModel(Note *note, ModelContext *context, QObject *parent)
+    : QObject(parent)
+    , m_note(note)
+    , m_context(context)
+{
+    m_read = [this] { return m_note ? m_note->content() : QString(); };
+    m_write = [this](const QString &content) {
+        if (m_note)
+            m_note->setContent(content);
+    };
+    if (note)
+        m_noteConnection = connect(note, &Note::contentChanged, this, &EditorScreenModel::splitContent);
+    splitContent();
+}
+
+void EditorScreenModel::setContentBinding(ContentReader read, ContentWriter write)
+{
+    disconnect(m_noteConnection);
+    m_read = std::move(read);
+    m_write = std::move(write);
+    m_lastSplitContent.reset();
+    splitContent();
+}
+
+QString EditorScreenModel::content() const { return m_read(); }
+
+void EditorScreenModel::splitContent()
+{
+    const QString content = m_read();
+    if (m_lastSplitContent == content)
+        return;
+    m_lastSplitContent = content;
+    NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(content);
+    m_cachedMainContent = std::move(parts.body);
+    m_cachedTranscriptionContent = std::move(parts.transcripts);
+    Q_EMIT contentSplit();
+}
+
+void EditorScreenModel::setBody(const QString &body)
+{
+    m_write(NoteBodyFormat::joinContent(body, m_cachedTranscriptionContent));
+}
+
+void EditorScreenModel::appendTranscript(const QString &transcript)
+{
+    m_write(NoteBodyFormat::appendTranscript(m_read(), transcript));
+    m_isTranscriptionExpanded = false;
+}
+
+NoteImage *EditorScreenModel::registerInsertedImage(const QUuid &id)
+{
+    if (!m_note || !m_context)
+        return nullptr;
+    const std::optional<QString> path = EditorFiles::NoteImagesListing(AppPaths::documentsFolder()).filePath(id);
+    if (!path)
+        return nullptr;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray data = file.readAll();
+    const std::optional<QSizeF> size = ImageSize::inPoints(data);
+    if (!size)
+        return nullptr;
+    const QString fileName = QFileInfo(*path).fileName();
+    auto *image = new NoteImage(fileName, QStringLiteral("NoteImages/") + fileName, qint64(size->width()),
+                                qint64(size->height()), data.size());
+    image->setId(id);
+    m_context->insert(image);
+    m_note->appendToImages(image);
+    m_context->save(); // a failed save keeps the record inserted for the next one
+    return image;
+}

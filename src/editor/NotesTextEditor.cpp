@@ -1,0 +1,119 @@
+#include "NotesTextEditor.h"
+
+#include "NotesMarkdownReader.h"
+#include "NotesMarkdownWriter.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
+
+#include <QTextDocument>
+
+NotesTextEditor::NotesTextEditor(QTextDocument *document, MainQueue &queue, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_queue(queue)
+{
+}
+
+void NotesTextEditor::setContent(BodyReader read, BodyWriter write)
+{
+    m_read = std::move(read);
+    m_write = std::move(write);
+}
+
+QString NotesTextEditor::content() const { return m_read ? m_read() : QString(); }
+
+void NotesTextEditor::setNote(Note *note) { m_note = note; }
+
+bool NotesTextEditor::canWriteBack() const
+{
+    return m_document && m_note && m_note->modelContext() && !m_note->isDeleted() && m_write;
+}
+
+void NotesTextEditor::render(const QString &body)
+{
+    if (!m_document)
+        return;
+    m_isUpdatingFromOutside = true;
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = m_fontSize;
+    context.note = m_note;
+    NotesMarkdownReader(context).read(body, m_document);
+    m_lastKnownContent = body;
+    m_lastKnownFontSize = m_fontSize;
+    m_isUpdatingFromOutside = false;
+    Q_EMIT rendered();
+}
+
+void NotesTextEditor::loadInitialContent() { render(content()); }
+
+void NotesTextEditor::update()
+{
+    if (m_isUpdatingFromDebounce)
+        return;
+    const bool sizeChanged = m_lastKnownFontSize != m_fontSize;
+    const QString body = content();
+    if (body != m_lastKnownContent || sizeChanged)
+        render(body);
+}
+
+void NotesTextEditor::textDidChange()
+{
+    if (m_isUpdatingFromOutside)
+        return;
+    if (m_textChangeHook)
+        m_textChangeHook();
+    m_queue.cancel(m_debounceTicket);
+    m_debounceTicket = m_queue.schedule(DebounceInterval, this, [this] {
+        m_debounceTicket = 0;
+        syncMarkdown();
+    });
+}
+
+void NotesTextEditor::writeBack()
+{
+    const QString body = NotesMarkdownWriter::markdown(m_document);
+    m_lastKnownContent = body;
+    m_write(body);
+    Q_EMIT wroteBack(body);
+}
+
+void NotesTextEditor::raiseDebounceFlag(int duration)
+{
+    m_isUpdatingFromDebounce = true;
+    m_queue.cancel(m_flagTicket);
+    m_flagTicket = m_queue.schedule(duration, this, [this] {
+        m_flagTicket = 0;
+        m_isUpdatingFromDebounce = false;
+        // An outside change that came while the flag was up is shown now.
+        update();
+    });
+}
+
+void NotesTextEditor::syncMarkdown()
+{
+    if (!canWriteBack())
+        return;
+    raiseDebounceFlag(SyncFlagDuration);
+    writeBack();
+}
+
+void NotesTextEditor::flushMarkdown()
+{
+    m_queue.cancel(m_debounceTicket);
+    m_debounceTicket = 0;
+    if (!canWriteBack())
+        return;
+    raiseDebounceFlag(FlushFlagDuration);
+    writeBack();
+    m_note->setUpdatedAt(Date::now());
+    m_note->modelContext()->save(); // a failed save keeps the change pending for the next one
+}
+
+void NotesTextEditor::flushPendingWriteBack()
+{
+    if (!m_debounceTicket)
+        return;
+    m_queue.cancel(m_debounceTicket);
+    m_debounceTicket = 0;
+    syncMarkdown();
+}

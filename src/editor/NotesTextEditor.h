@@ -1,0 +1,109 @@
+#pragma once
+
+#include "MainQueue.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Note;
+class QTextDocument;
+
+// The bridge between a note body and the editor's document. It renders the
+// body into the document through the Markdown reader (at first and again
+// whenever the body or the font size changes from outside) and writes the
+// edited text back through the writer: 0.25 s after the last text change,
+// or at once after a pill change (which also stamps the note and saves).
+// Two flags keep the directions from feeding each other: text changes made
+// by a render are not written back, and for a moment after a write-back an
+// outside change is not rendered. Main thread only.
+//
+// Unlike a plain debounce, nothing typed is ever lost: a pending write-back
+// can be run at once (leaving the note, closing the window, quitting), and
+// an outside change that arrived while the write-back flag was up is
+// rendered when the flag comes down, before the next write-back could
+// overwrite it.
+class NotesTextEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    using BodyReader = std::function<QString()>;
+    using BodyWriter = std::function<void(const QString &)>;
+
+    static constexpr int DebounceInterval = 250; // ms from the last text change to the write-back
+    static constexpr int SyncFlagDuration = 50;  // ms the flag stays up after a write-back
+    static constexpr int FlushFlagDuration = 100; // ms the flag stays up after an immediate write-back
+
+    explicit NotesTextEditor(QTextDocument *document, MainQueue &queue = MainQueue::shared(), QObject *parent = nullptr);
+
+    QTextDocument *document() const { return m_document; }
+
+    // The body binding: where the body is read from and written to.
+    void setContent(BodyReader read, BodyWriter write);
+    QString content() const;
+
+    // The note being edited: its attachments for file lines, its model
+    // context (a note in no context is shown but nothing is written back),
+    // its change date.
+    void setNote(Note *note);
+    Note *note() const { return m_note; }
+
+    // The configured editor font size; update() renders again when it changed.
+    void setFontSize(qreal size) { m_fontSize = size; }
+    qreal fontSize() const { return m_fontSize; }
+
+    // Called for each text change that is handled, before the write-back is
+    // scheduled: the view's pill upkeep.
+    void setTextChangeHook(std::function<void()> hook) { m_textChangeHook = std::move(hook); }
+
+    // The first load: renders the body.
+    void loadInitialContent();
+    // An outside change: renders the body when it differs from what the
+    // document shows or the font size changed, unless a write-back has just run.
+    void update();
+
+    // The document's text changed: restarts the write-back delay.
+    void textDidChange();
+    // Writes the document back to the body now.
+    void syncMarkdown();
+    // Writes back at once, stamps the note's change date and saves its context.
+    void flushMarkdown();
+    // Runs a write-back that is waiting for its delay now; nothing otherwise.
+    void flushPendingWriteBack();
+
+    bool hasPendingWriteBack() const { return m_debounceTicket != 0; }
+    bool isUpdatingFromOutside() const { return m_isUpdatingFromOutside; }
+    bool isUpdatingFromDebounce() const { return m_isUpdatingFromDebounce; }
+    QString lastKnownContent() const { return m_lastKnownContent; }
+    qreal lastKnownFontSize() const { return m_lastKnownFontSize; }
+
+Q_SIGNALS:
+    // The whole document was replaced by a render of the body.
+    void rendered();
+    // The document was written back as body.
+    void wroteBack(const QString &body);
+
+private:
+    bool canWriteBack() const;
+    void render(const QString &body);
+    void writeBack();
+    void raiseDebounceFlag(int duration);
+
+    QPointer<QTextDocument> m_document;
+    MainQueue &m_queue;
+    BodyReader m_read;
+    BodyWriter m_write;
+    QPointer<Note> m_note;
+    qreal m_fontSize = 18;
+    std::function<void()> m_textChangeHook;
+
+    bool m_isUpdatingFromOutside = false;
+    QString m_lastKnownContent;
+    qreal m_lastKnownFontSize = 18;
+    MainQueue::Ticket m_debounceTicket = 0;
+    bool m_isUpdatingFromDebounce = false;
+    MainQueue::Ticket m_flagTicket = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editor/MainQueue.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppState;
+class ModelContext;
+class Note;
+class NoteAutosave;
+class QLabel;
+class QLineEdit;
+class QStackedLayout;
+class RichTextEditor;
+
+// The note screen of the detail column, in its first form: the note's title
+// and its editor. Edits are saved 3 s after the last change (the change date
+// is stamped, so the note list reorders as the user writes) and at once when
+// another note is shown, the window closes or the application quits; a
+// write-back still waiting for its quarter second is run first, so nothing
+// typed is lost. A locked note shows only its title until the note lock
+// comes to this screen. Main thread only.
+class NoteScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    NoteScreen(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
+               MainQueue &queue = MainQueue::shared());
+    ~NoteScreen() override;
+
+    // Shows another note (or none), saving what the shown one has pending.
+    void setNote(Note *note);
+    Note *note() const;
+
+    // Writes back and saves what is pending, now.
+    void flush();
+
+    QLineEdit *titleField() const { return m_title; }
+    RichTextEditor *editor() const;
+    NoteAutosave *autosave() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void leaveNote();
+    void showNote();
+    void titleEdited(const QString &title);
+    void followTitle();
+    void watchWindow();
+
+    QPointer<ModelContext> m_context;
+    QPointer<AppState> m_appState;
+    MainQueue &m_queue;
+    QPointer<Note> m_note;
+    QLineEdit *m_title;
+    QLabel *m_lockedNotice;
+    QStackedLayout *m_body;
+    QWidget *m_empty;
+    QPointer<RichTextEditor> m_editor;
+    QPointer<NoteAutosave> m_autosave;
+    QPointer<QWidget> m_watchedWindow;
+    QMetaObject::Connection m_titleConnection;
+};

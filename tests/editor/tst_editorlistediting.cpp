@@ -1,0 +1,404 @@
+#include "EditorTestSupport.h"
+#include "editor/CheckboxAttachment.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorFormats.h"
+#include "editor/EditorStyle.h"
+#include "editor/ListEditing.h"
+#include "editor/NotesMarkdownWriter.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <limits>
+
+using namespace EditorTestSupport;
+using ListEditing::ListKind;
+
+Q_DECLARE_METATYPE(ListKind)
+Q_DECLARE_METATYPE(EditorText::Range)
+
+namespace {
+
+NotesMarkdownReader::Context plainContext()
+{
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    return context;
+}
+
+std::unique_ptr<QTextDocument> document(const QString &body) { return read(body, plainContext()); }
+
+QTextCursor caretAt(QTextDocument *document, int position)
+{
+    QTextCursor caret(document);
+    caret.setPosition(position);
+    return caret;
+}
+
+// The caret at the end of the line with the given number.
+QTextCursor caretAtEndOfLine(QTextDocument *document, int line)
+{
+    const QTextBlock block = document->findBlockByNumber(line);
+    return caretAt(document, block.position() + block.length() - 1);
+}
+
+QString markdown(const QTextDocument &document) { return NotesMarkdownWriter::markdown(&document); }
+
+} // namespace
+
+class TestEditorListEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useHome(m_home);
+        EditorStyle::shared().setDark(false);
+    }
+
+    void listKind_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<ListKind>("kind");
+        QTest::newRow("bullet") << "- item" << ListKind{ListKind::Bullet};
+        QTest::newRow("numbered") << "12. item" << ListKind{ListKind::Numbered, 12};
+        QTest::newRow("quote") << "> said" << ListKind{ListKind::Quote};
+        QTest::newRow("open task") << "- [ ] task" << ListKind{ListKind::Checkbox};
+        QTest::newRow("done task") << "- [x] task" << ListKind{ListKind::Checkbox};
+        QTest::newRow("plain") << "text" << ListKind{};
+        QTest::newRow("largest number") << "9223372036854775807. x"
+                                        << ListKind{ListKind::Numbered, std::numeric_limits<qint64>::max()};
+        QTest::newRow("number too large") << "9223372036854775808. x" << ListKind{};
+        QTest::newRow("other digits") << QString::fromUtf8("١٢. x") << ListKind{};
+    }
+    void listKind()
+    {
+        QFETCH(QString, body);
+        QFETCH(ListKind, kind);
+        const auto doc = document(body);
+        QCOMPARE(ListEditing::listKind(doc.get(), 0), kind);
+        QCOMPARE(ListEditing::listKind(doc.get(), doc->characterCount()), ListKind{});
+    }
+
+    void lineWithAnObjectButNoCheckboxIsNoList()
+    {
+        auto doc = document(QString());
+        QTextCursor cursor(doc.get());
+        cursor.insertText(QStringLiteral("•  bullet "));
+        QTextCharFormat image;
+        image.setObjectType(EditorAttribute::NoteImageObject);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), image);
+        QCOMPARE(ListEditing::listKind(doc.get(), 0), ListKind{});
+    }
+
+    void emptyItems_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<bool>("empty");
+        const QString box(QChar::ObjectReplacementCharacter);
+        QTest::newRow("number alone") << "3." << ListKind{ListKind::Numbered, 3} << true;
+        QTest::newRow("number and space") << "3. " << ListKind{ListKind::Numbered, 3} << true;
+        QTest::newRow("number and text") << "3. x" << ListKind{ListKind::Numbered, 3} << false;
+        QTest::newRow("checkbox and pills") << box + QChar::Nbsp + u' ' + box + u' ' + box << ListKind{ListKind::Checkbox}
+                                            << true;
+        QTest::newRow("checkbox and text") << box + QStringLiteral(" a") << ListKind{ListKind::Checkbox} << false;
+        QTest::newRow("bullet alone") << "•  " << ListKind{ListKind::Bullet} << true;
+        QTest::newRow("bullet and text") << "•  a" << ListKind{ListKind::Bullet} << false;
+        QTest::newRow("quote bar alone") << "┃ " << ListKind{ListKind::Quote} << true;
+        QTest::newRow("plain empty line") << "" << ListKind{} << false;
+    }
+    void emptyItems()
+    {
+        QFETCH(QString, text);
+        QFETCH(ListKind, kind);
+        QFETCH(bool, empty);
+        QCOMPARE(ListEditing::isEmptyListItem(text, kind), empty);
+    }
+
+    void returnContinuesAList_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("number 12") << "12. x" << QStringList{"12. x", "13. "} << "12. x\n13. ";
+        QTest::newRow("bullet") << "- x" << QStringList{"•  x", "•  "} << "- x\n- ";
+        QTest::newRow("quote") << "> x" << QStringList{"┃ x", "┃ "} << "> x\n> ";
+        QTest::newRow("plain") << "x" << QStringList{"x", ""} << "x\n";
+        QTest::newRow("largest number is not continued")
+            << "9223372036854775807. x" << QStringList{"9223372036854775807. x", ""} << "9223372036854775807. x\n";
+    }
+    void returnContinuesAList()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, written);
+        const auto doc = document(body);
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        ListEditing::insertNewline(caret, EditorFormats());
+        QCOMPARE(blockTexts(*doc), lines);
+        QCOMPARE(caret.position(), doc->characterCount() - 1); // after the new prefix
+        QCOMPARE(markdown(*doc), written);
+    }
+
+    void returnOnAnEmptyItemEndsTheList_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("caretLine");
+        QTest::newRow("number in the middle") << "1. a\n2. \nfoo" << 1 << QStringList{"1. a", "", "foo"} << 2;
+        QTest::newRow("number at the end") << "1. a\n2. " << 1 << QStringList{"1. a", "", ""} << 2;
+        QTest::newRow("bullet") << "- a\n- " << 1 << QStringList{"•  a", "", ""} << 2;
+    }
+    void returnOnAnEmptyItemEndsTheList()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(QStringList, lines);
+        QFETCH(int, caretLine);
+        const auto doc = document(body);
+        QTextCursor caret = caretAtEndOfLine(doc.get(), line);
+        ListEditing::insertNewline(caret, EditorFormats());
+        QCOMPARE(blockTexts(*doc), lines);
+        QCOMPARE(caret.position(), doc->findBlockByNumber(caretLine).position());
+        QCOMPARE(ListEditing::listKind(doc->findBlockByNumber(line)), ListKind{});
+    }
+
+    void emptyChecklistItemBecomesAnEmptyLine()
+    {
+        const auto doc = document(QStringLiteral("- [ ] a\n- [ ] "));
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 1);
+        ListEditing::insertNewline(caret, EditorFormats());
+        QCOMPARE(markdown(*doc), QStringLiteral("- [ ] a\n\n"));
+    }
+
+    void returnInsideATaskKeepsItsTextAndPills()
+    {
+        const auto doc = document(QStringLiteral("- [ ] Buy milk @p(high)"));
+        QTextCursor caret = caretAt(doc.get(), 5); // after "Buy"
+        ListEditing::insertNewline(caret, EditorFormats());
+        QCOMPARE(markdown(*doc), QStringLiteral("- [ ] Buy milk @p(high)\n- [ ] "));
+        QCOMPARE(caret.position(), doc->characterCount() - 1);
+        QVERIFY(CheckboxAttachment::isCheckbox(formatAt(doc->lastBlock(), 0)));
+        QVERIFY(!CheckboxAttachment::isChecked(formatAt(doc->lastBlock(), 0)));
+    }
+
+    void returnInsideABulletMovesTheRest()
+    {
+        const auto doc = document(QStringLiteral("- one two"));
+        QTextCursor caret = caretAt(doc.get(), 6); // after "one"
+        ListEditing::insertNewline(caret, EditorFormats());
+        QCOMPARE(blockTexts(*doc), (QStringList{"•  one", "•   two"}));
+        QCOMPARE(caret.position(), doc->lastBlock().position() + 3);
+        QCOMPARE(markdown(*doc), QStringLiteral("- one\n- two"));
+    }
+
+    void newTaskUnderACheckedOneIsOpenAndPlain()
+    {
+        const auto doc = document(QStringLiteral("- [x] done"));
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        ListEditing::insertNewline(caret, EditorFormats());
+        caret.insertText(QStringLiteral("next"));
+        QCOMPARE(markdown(*doc), QStringLiteral("- [x] done\n- [ ] next"));
+        QVERIFY(!caret.charFormat().fontStrikeOut());
+    }
+
+    void returnCleansTheTypingStyle()
+    {
+        const auto doc = document(QStringLiteral("see [site](https://example.com)"));
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        QVERIFY(caret.charFormat().isAnchor());
+        ListEditing::insertNewline(caret, EditorFormats(20));
+        const QTextCharFormat typing = caret.charFormat();
+        QVERIFY(!typing.isAnchor());
+        QVERIFY(typing.anchorHref().isEmpty());
+        QVERIFY(!typing.fontUnderline());
+        QVERIFY(!typing.hasProperty(QTextFormat::ForegroundBrush));
+        QCOMPARE(pixelSize(typing), 20);
+        caret.insertText(QStringLiteral("plain"));
+        QCOMPARE(markdown(*doc), QStringLiteral("see [site](https://example.com)\nplain"));
+    }
+
+    void lineAfterAHeadingIsBodyText()
+    {
+        const auto doc = document(QStringLiteral("# Title"));
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        ListEditing::insertNewline(caret, EditorFormats());
+        caret.insertText(QStringLiteral("text"));
+        QCOMPARE(markdown(*doc), QStringLiteral("# Title\ntext"));
+    }
+
+    void returnIsOneUndoStep()
+    {
+        const auto doc = document(QStringLiteral("12. x"));
+        QVERIFY(!doc->isUndoAvailable());
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        ListEditing::insertNewline(caret, EditorFormats());
+        doc->undo();
+        QCOMPARE(blockTexts(*doc), QStringList{"12. x"});
+        QVERIFY(!doc->isUndoAvailable());
+    }
+
+    void prefixesGoAtTheCaretAndKeepTheSelection()
+    {
+        const auto doc = document(QStringLiteral("abc"));
+        QTextCursor caret = caretAt(doc.get(), 1);
+        caret.setPosition(2, QTextCursor::KeepAnchor);
+        ListEditing::insertQuotePrefix(caret, EditorFormats());
+        QCOMPARE(doc->toPlainText(), QStringLiteral("a┃ bc"));
+        QCOMPARE(caret.position(), 3);
+        QCOMPARE(formatAt(doc->firstBlock(), 1).foreground().color(),
+                 EditorStyle::shared().color(EditorStyle::Color::SystemYellow));
+
+        ListEditing::insertNumberPrefix(caret, 7, EditorFormats());
+        ListEditing::insertBulletPrefix(caret, EditorFormats());
+        QCOMPARE(doc->toPlainText(), QStringLiteral("a┃ 7. •  bc"));
+    }
+
+    void checklistPrefixMakesAnOpenItem()
+    {
+        const auto doc = document(QString());
+        QTextCursor caret(doc.get());
+        ListEditing::insertChecklistPrefix(caret, EditorFormats());
+        caret.insertText(QStringLiteral("todo"));
+        QCOMPARE(caret.position(), 6);
+        QCOMPARE(markdown(*doc), QStringLiteral("- [ ] todo"));
+        QCOMPARE(doc->firstBlock().blockFormat().bottomMargin(), 4.0);
+    }
+
+    void backspaceOverABulletGivesTheBodyStyle()
+    {
+        const auto doc = document(QStringLiteral("- ~~gone~~ stays"));
+        QTextCursor caret = caretAt(doc.get(), 1);
+        const ListKind before = ListEditing::kindBeforeDeletion(caret, true);
+        caret.deletePreviousChar();
+        QVERIFY(ListEditing::repairAfterDeletion(caret, before, EditorFormats()));
+        for (const Fragment &fragment : fragments(doc->firstBlock())) {
+            QVERIFY(!fragment.format.fontStrikeOut());
+            QCOMPARE(pixelSize(fragment.format), 18);
+        }
+        QCOMPARE(doc->firstBlock().blockFormat().bottomMargin(), 8.0);
+        QVERIFY(!caret.charFormat().fontStrikeOut());
+        QCOMPARE(markdown(*doc), QStringLiteral("  gone stays"));
+    }
+
+    void deletionInsideALineKeepsItsStyles_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bold and strikethrough") << "plain **bold** ~~old~~ text" << "text" << "plain **bold** ~~old~~ tex";
+        QTest::newRow("code") << "call `run()` now" << "now" << "call `run()` no";
+        QTest::newRow("heading") << "# Heading" << "Heading" << "# Headin";
+        QTest::newRow("task") << "- [x] done" << "done" << "- [x] don";
+        QTest::newRow("bullet") << "- **a** bc" << "bc" << "- **a** b";
+    }
+    void deletionInsideALineKeepsItsStyles()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, after);
+        QFETCH(QString, written);
+        const auto doc = document(body);
+        QTextCursor caret = caretAt(doc.get(), int(doc->firstBlock().text().indexOf(after) + after.size()));
+        const ListKind before = ListEditing::kindBeforeDeletion(caret, true);
+        caret.deletePreviousChar();
+        QVERIFY(!ListEditing::repairAfterDeletion(caret, before, EditorFormats()));
+        QCOMPARE(markdown(*doc), written);
+    }
+
+    void repairKeepsHeadingsAndTables()
+    {
+        const auto doc = document(QStringLiteral("# Heading\n| a | b |\n| --- | --- |\n| c | d |"));
+        for (int line : {0, 2}) {
+            QTextCursor caret = caretAt(doc.get(), doc->findBlockByNumber(line).position());
+            ListEditing::repairLineStyle(caret, caret.position(), EditorFormats());
+        }
+        QCOMPARE(markdown(*doc), QStringLiteral("# Heading\n| a | b |\n| --- | --- |\n| c | d |"));
+    }
+
+    void emptiedTextGetsTheBodyTypingStyle()
+    {
+        const auto doc = document(QStringLiteral("- x"));
+        QTextCursor caret(doc.get());
+        caret.select(QTextCursor::Document);
+        const ListKind before = ListEditing::kindBeforeDeletion(caret, true);
+        caret.removeSelectedText();
+        QVERIFY(ListEditing::repairAfterDeletion(caret, before, EditorFormats(16)));
+        QCOMPARE(pixelSize(caret.charFormat()), 16);
+        QCOMPARE(doc->firstBlock().blockFormat().bottomMargin(), 8.0);
+    }
+
+    void toggleCheckbox()
+    {
+        const auto doc = document(QStringLiteral("- [x] Done @p(low)"));
+        const QColor dimmed = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
+        QVERIFY(ListEditing::toggleCheckbox(doc.get(), 0));
+        QCOMPARE(markdown(*doc), QStringLiteral("- [ ] Done @p(low)"));
+        QTextCharFormat title = formatAt(doc->firstBlock(), 2);
+        QVERIFY(!title.fontStrikeOut());
+        QVERIFY(!title.hasProperty(QTextFormat::ForegroundBrush));
+        QCOMPARE(doc->firstBlock().blockFormat(), EditorStyle::checklistBlockFormat());
+
+        QVERIFY(ListEditing::toggleCheckbox(doc.get(), 0));
+        QCOMPARE(markdown(*doc), QStringLiteral("- [x] Done @p(low)"));
+        title = formatAt(doc->firstBlock(), 2);
+        QVERIFY(title.fontStrikeOut());
+        QCOMPARE(title.foreground().color(), dimmed);
+
+        doc->undo();
+        QCOMPARE(markdown(*doc), QStringLiteral("- [ ] Done @p(low)"));
+        doc->undo();
+        QCOMPARE(markdown(*doc), QStringLiteral("- [x] Done @p(low)"));
+        QVERIFY(!doc->isUndoAvailable());
+    }
+
+    void toggleNeedsACheckbox()
+    {
+        const auto doc = document(QStringLiteral("- [ ] a\nplain"));
+        QVERIFY(!ListEditing::toggleCheckbox(doc.get(), 2));
+        QVERIFY(!ListEditing::toggleCheckbox(doc.get(), doc->findBlockByNumber(1).position()));
+        QVERIFY(!doc->isUndoAvailable());
+    }
+
+    void lineRanges_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QList<EditorText::Range>>("ranges");
+        using R = EditorText::Range;
+        QTest::newRow("past the end") << 9 << 0 << QList<R>{{8, 0}};
+        QTest::newRow("at the end") << 8 << 0 << QList<R>{{8, 0}};
+        QTest::newRow("inside the first line") << 1 << 0 << QList<R>{{0, 3}};
+        QTest::newRow("ends at a line start") << 0 << 3 << QList<R>{{0, 3}, {3, 3}};
+        QTest::newRow("all") << 0 << 8 << QList<R>{{0, 3}, {3, 3}, {6, 2}};
+    }
+    void lineRanges()
+    {
+        QFETCH(int, position);
+        QFETCH(int, length);
+        QFETCH(QList<EditorText::Range>, ranges);
+        const auto doc = document(QStringLiteral("ab\ncd\nef"));
+        QCOMPARE(ListEditing::lineRanges(doc.get(), position, length), ranges);
+    }
+
+    void lineTests()
+    {
+        const auto doc = document(QStringLiteral("- [ ] a\n- b\n3. c\nd"));
+        const auto at = [&](int line) { return doc->findBlockByNumber(line).position(); };
+        QVERIFY(ListEditing::lineHasCheckbox(doc.get(), at(0)));
+        QVERIFY(!ListEditing::lineHasCheckbox(doc.get(), at(0) + 2));
+        QVERIFY(ListEditing::lineHasBullet(doc.get(), at(1) + 2));
+        QVERIFY(ListEditing::lineIsNumbered(doc.get(), at(2)));
+        QVERIFY(!ListEditing::lineIsNumbered(doc.get(), at(3)));
+        QVERIFY(!ListEditing::lineHasBullet(doc.get(), doc->characterCount()));
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestEditorListEditing)
+#include "tst_editorlistediting.moc"

@@ -1,0 +1,613 @@
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "editor/CheckboxAttachment.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorFocuslessDatePicker.h"
+#include "editor/EditorLinks.h"
+#include "editor/EditorStyle.h"
+#include "editor/FindReplaceController.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NoteImageAttachment.h"
+#include "editor/NotesEditorView.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/RichTextEditor.h"
+#include "editor/TaskDatePickerViewController.h"
+#include "editor/TaskDatePillAttachment.h"
+#include "editor/TaskPriorityPillAttachment.h"
+#include "editor/VideoThumbnailCache.h"
+#include "model/AppSettings.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+#include "platform/AppPaths.h"
+#include "platform/store/ModelContext.h"
+#include "platform/style/NamedColors.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <memory>
+
+namespace {
+
+constexpr QChar object = QChar::ObjectReplacementCharacter;
+
+// One note open in an editor screen, in an offscreen window, on a clock the
+// test moves; links and files that the view opens are recorded, not opened.
+class Screen
+{
+public:
+    explicit Screen(const QString &content, const std::function<void(Note *, ModelContext *)> &prepare = {})
+        : m_note(new Note(QStringLiteral("Note"), content, std::nullopt))
+    {
+        m_store.context()->insert(m_note);
+        if (prepare)
+            prepare(m_note, m_store.context());
+        m_store.context()->save();
+        m_editor = std::make_unique<RichTextEditor>(m_note, m_store.context(), nullptr, m_queue);
+        m_editor->resize(800, 600);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+        view()->setUrlOpener([this](const QUrl &url) { opened.append(url); });
+    }
+
+    NotesEditorView *view() const { return m_editor->editorView(); }
+    RichTextEditor *editor() const { return m_editor.get(); }
+    Note *note() const { return m_note; }
+    ModelContext *context() const { return m_store.context(); }
+    ManualMainQueue &queue() { return m_queue; }
+    QTextDocument *document() const { return view()->document(); }
+    void closeEditor() { m_editor.reset(); }
+
+    void placeCaret(int position)
+    {
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(position);
+        view()->setTextCursor(caret);
+    }
+    void placeCaretAtEndOfLine(int line)
+    {
+        const QTextBlock block = document()->findBlockByNumber(line);
+        placeCaret(block.position() + block.length() - 1);
+    }
+    int caret() const { return view()->textCursor().position(); }
+
+    // The viewport point at the middle of the object at position.
+    QPoint objectPoint(int position) const
+    {
+        const QTextBlock block = document()->findBlock(position);
+        for (const EditorObjectLocator::Hit &hit : view()->objectLocator()->objectsOf(block)) {
+            if (hit.position == position)
+                return hit.rect.center().toPoint() - scroll();
+        }
+        return {-1, -1};
+    }
+    // The viewport point in the middle of the character at position.
+    QPoint characterPoint(int position) const
+    {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        const QRect before = view()->cursorRect(cursor);
+        cursor.setPosition(position + 1);
+        const QRect after = view()->cursorRect(cursor);
+        return QPoint((before.center().x() + after.center().x()) / 2, before.center().y());
+    }
+    int objectIndex(int line, int objectType) const
+    {
+        const QTextBlock block = document()->findBlockByNumber(line);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() == objectType)
+                return it.fragment().position();
+        }
+        return -1;
+    }
+
+    void click(const QPoint &point) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point); }
+    void doubleClick(const QPoint &point)
+    {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, point);
+    }
+    void key(Qt::Key key) { QTest::keyClick(view(), key); }
+    void type(const QString &text) { QTest::keyClicks(view(), text); }
+    // The note's content once the write-back delay has passed.
+    QString writtenContent()
+    {
+        m_queue.advance(NotesTextEditor::DebounceInterval);
+        return m_note->content();
+    }
+
+    QList<QUrl> opened;
+
+private:
+    QPoint scroll() const
+    {
+        return QPoint(view()->horizontalScrollBar()->value(), view()->verticalScrollBar()->value());
+    }
+
+    TestStore m_store;
+    ManualMainQueue m_queue;
+    Note *m_note;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+QList<int> objectTypes(const QTextBlock &block)
+{
+    QList<int> types;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        for (QChar c : it.fragment().text()) {
+            if (c == object)
+                types.append(it.fragment().charFormat().objectType());
+        }
+    }
+    return types;
+}
+
+} // namespace
+
+class TestEditorView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qunsetenv("QUILLET_APPEARANCE");
+        Appearance::shared().refresh();
+        EditorStyle::shared().setDark(false);
+    }
+
+    void cleanup()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // ---- Typing and the write-back ------------------------------------------------
+
+    void fiveKeysGiveOneWriteBackAfterTheLast()
+    {
+        Screen screen(QStringLiteral("Start"));
+        screen.placeCaretAtEndOfLine(0);
+        QSignalSpy writes(screen.editor()->textEditor(), &NotesTextEditor::wroteBack);
+        QSignalSpy renders(screen.editor()->textEditor(), &NotesTextEditor::rendered);
+        for (QChar key : QStringLiteral("abcde")) {
+            QTest::keyClick(screen.view(), key.toLatin1());
+            screen.queue().advance(100);
+        }
+        screen.queue().advance(149);
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(screen.note()->content(), QStringLiteral("Start"));
+        screen.queue().advance(1);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(screen.note()->content(), QStringLiteral("Startabcde"));
+        screen.queue().advance(1000);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(renders.count(), 0);
+    }
+
+    void firstCharacterOfAnEmptyItemAddsThePills()
+    {
+        Screen screen(QStringLiteral("- [ ] a"));
+        screen.placeCaret(3); // after "a", before the pills
+        screen.key(Qt::Key_Return);
+        const QTextBlock item = screen.document()->lastBlock();
+        QCOMPARE(item.text(), QString(object) + u' ');
+        QCOMPARE(screen.caret(), item.position() + 2);
+        screen.type(QStringLiteral("x"));
+        using namespace EditorAttribute;
+        QCOMPARE(objectTypes(screen.document()->lastBlock()),
+                 (QList<int>{CheckboxObject, PriorityPillObject, DatePillObject}));
+        QCOMPARE(screen.caret(), screen.document()->lastBlock().position() + 3); // still right after "x"
+        screen.type(QStringLiteral("y"));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("- [ ] a\n- [ ] xy"));
+    }
+
+    void returnAfterANumberedItem()
+    {
+        Screen screen(QStringLiteral("12. x"));
+        screen.placeCaretAtEndOfLine(0);
+        screen.key(Qt::Key_Return);
+        QCOMPARE(screen.document()->lastBlock().text(), QStringLiteral("13. "));
+        QCOMPARE(screen.caret(), screen.document()->characterCount() - 1);
+        screen.type(QStringLiteral("y"));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("12. x\n13. y"));
+    }
+
+    void returnOnAnEmptyItemEndsTheList_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bullet") << "- a\n- " << "- a\n\nb";
+        QTest::newRow("number") << "1. a\n2. " << "1. a\n\nb";
+        QTest::newRow("task") << "- [ ] a\n- [ ] " << "- [ ] a\n\nb";
+    }
+    void returnOnAnEmptyItemEndsTheList()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, written);
+        Screen screen(content);
+        screen.placeCaretAtEndOfLine(1);
+        screen.key(Qt::Key_Return);
+        screen.type(QStringLiteral("b"));
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
+    void backspaceOverABulletIsOneUndoStep()
+    {
+        Screen screen(QStringLiteral("- ~~old~~ text"));
+        screen.placeCaret(1);
+        screen.key(Qt::Key_Backspace);
+        QVERIFY(!screen.document()->firstBlock().text().startsWith(QChar(0x2022)));
+        for (auto it = screen.document()->firstBlock().begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().fontStrikeOut());
+        screen.view()->undo();
+        QCOMPARE(screen.document()->firstBlock().text(), QStringLiteral("•  old text"));
+    }
+
+    void typingAfterAPillMakesPlainText()
+    {
+        Screen screen(QStringLiteral("- [ ] Task"));
+        screen.placeCaretAtEndOfLine(0); // after the date pill
+        screen.type(QStringLiteral("z"));
+        const QTextBlock block = screen.document()->firstBlock();
+        QTextCursor cursor(screen.document());
+        cursor.setPosition(block.position() + block.length() - 1);
+        const QTextCharFormat typed = cursor.charFormat();
+        QCOMPARE(typed.objectType(), int(QTextFormat::NoObject));
+        QVERIFY(!typed.hasProperty(EditorAttribute::TaskDueDate));
+        QVERIFY(!typed.hasProperty(EditorAttribute::ReferenceDay));
+    }
+
+    // ---- Clicks -------------------------------------------------------------------------
+
+    void clickTogglesACheckbox()
+    {
+        Screen screen(QStringLiteral("- [ ] Task\nafter"));
+        const int caret = screen.document()->lastBlock().position() + 2;
+        screen.placeCaret(caret);
+        screen.click(screen.objectPoint(0));
+        QCOMPARE(screen.caret(), caret); // the click does not move the caret
+        QCOMPARE(screen.writtenContent(), QStringLiteral("- [x] Task\nafter"));
+        screen.queue().advance(100);
+        screen.click(screen.objectPoint(0));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("- [ ] Task\nafter"));
+    }
+
+    void clickJustLeftOfAPillActsOnIt()
+    {
+        Screen screen(QStringLiteral("- [ ] Task"));
+        const int pill = screen.objectIndex(0, EditorAttribute::PriorityPillObject);
+        // The space before the pill, right half: the caret would go before the pill.
+        QPoint point = screen.characterPoint(pill - 1);
+        point.rx() += 2;
+        screen.click(point);
+        QVERIFY(screen.view()->priorityMenu());
+    }
+
+    void pointerOverObjects()
+    {
+        Screen screen(QStringLiteral("- [ ] Task\nplain text"));
+        const auto shapeAt = [&](const QPoint &point) {
+            QTest::mouseMove(screen.view()->viewport(), point);
+            return screen.view()->viewport()->cursor().shape();
+        };
+        QCOMPARE(shapeAt(screen.objectPoint(0)), Qt::PointingHandCursor);
+        QCOMPARE(shapeAt(screen.characterPoint(screen.document()->lastBlock().position() + 2)), Qt::IBeamCursor);
+        QCOMPARE(shapeAt(screen.objectPoint(screen.objectIndex(0, EditorAttribute::PriorityPillObject))),
+                 Qt::PointingHandCursor);
+    }
+
+    void priorityMenu()
+    {
+        Screen screen(QStringLiteral("- [ ] Task"));
+        const Date before = screen.note()->updatedAt();
+        const int pill = screen.objectIndex(0, EditorAttribute::PriorityPillObject);
+        screen.placeCaret(2);
+        screen.click(screen.objectPoint(pill));
+        QMenu *menu = screen.view()->priorityMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 4);
+        QStringList values;
+        for (QAction *action : actions)
+            values.append(action->data().toMap().value(QStringLiteral("priority")).toString());
+        QCOMPARE(values, (QStringList{"high", "medium", "low", "none"}));
+        QVERIFY(actions[3]->isChecked());
+        QVERIFY(!actions[0]->isChecked());
+        QCOMPARE(actions[0]->text(), QStringLiteral("High"));
+
+        actions[0]->trigger();
+        QCOMPARE(screen.caret(), 2);
+        screen.queue().runPending(); // the immediate write-back, on the next turn
+        QCOMPARE(screen.note()->content(), QStringLiteral("- [ ] Task @p(high)"));
+        QVERIFY(screen.note()->updatedAt() > before);
+        QVERIFY(!screen.context()->hasChanges());
+    }
+
+    void staleMenuChangesNothing()
+    {
+        Screen screen(QStringLiteral("- [ ] Task"));
+        const int pill = screen.objectIndex(0, EditorAttribute::PriorityPillObject);
+        screen.click(screen.objectPoint(pill));
+        QPointer<QMenu> menu = screen.view()->priorityMenu();
+        QVERIFY(menu);
+        screen.note()->setContent(QStringLiteral("Other text\n- [ ] Task")); // rendered from outside meanwhile
+        menu->actions().first()->trigger();
+        screen.queue().runPending();
+        QCOMPARE(screen.note()->content(), QStringLiteral("Other text\n- [ ] Task"));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Other text\n- [ ] Task"));
+    }
+
+    void datePopover_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<bool>("hasRemove");
+        QTest::newRow("no date") << "- [ ] Pay" << QDate::currentDate() << false;
+        QTest::newRow("a date") << "- [ ] Pay @due(2025-03-09)" << QDate(2025, 3, 9) << true;
+    }
+    void datePopover()
+    {
+        QFETCH(QString, content);
+        QFETCH(QDate, shown);
+        QFETCH(bool, hasRemove);
+        Screen screen(content);
+        screen.view()->setFocus();
+        screen.click(screen.objectPoint(screen.objectIndex(0, EditorAttribute::DatePillObject)));
+        TaskDatePickerViewController *popover = screen.view()->datePicker();
+        QVERIFY(popover);
+        QVERIFY(popover->isVisible());
+        QVERIFY(popover->windowFlags() & Qt::Popup);
+        QCOMPARE(popover->datePicker()->selectedDate(), shown);
+        QCOMPARE(popover->removeButton() != nullptr, hasRemove);
+        if (hasRemove) {
+            QCOMPARE(popover->removeButton()->palette().color(QPalette::ButtonText),
+                     EditorStyle::shared().color(EditorStyle::Color::SystemRed));
+        }
+        for (QWidget *child : popover->findChildren<QWidget *>())
+            QVERIFY2(!child->hasFocus() && child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
+
+        popover->datePicker()->setSelectedDate(QDate(2026, 1, 2));
+        QTest::keyClick(popover, Qt::Key_Return); // Return confirms the calendar's date
+        QVERIFY(!popover->isVisible());
+        screen.queue().runPending();
+        QCOMPARE(screen.note()->content(), QStringLiteral("- [ ] Pay @due(2026-01-02)"));
+    }
+
+    void dateCanBeRemovedOrSetToToday()
+    {
+        Screen screen(QStringLiteral("- [ ] Pay @due(2025-03-09)"));
+        const int pill = screen.objectIndex(0, EditorAttribute::DatePillObject);
+        screen.click(screen.objectPoint(pill));
+        screen.view()->datePicker()->removeButton()->click();
+        screen.queue().runPending();
+        QCOMPARE(screen.note()->content(), QStringLiteral("- [ ] Pay"));
+        QTextCursor probe(screen.document());
+        probe.setPosition(pill + 1);
+        QCOMPARE(TaskDatePillAttachment::dateString(probe.charFormat()), std::nullopt);
+
+        screen.click(screen.objectPoint(pill));
+        QVERIFY(!screen.view()->datePicker()->removeButton());
+        screen.view()->datePicker()->todayButton()->click();
+        screen.queue().runPending();
+        QCOMPARE(screen.note()->content(),
+                 QStringLiteral("- [ ] Pay @due(") + QLocale::c().toString(QDate::currentDate(), u"yyyy-MM-dd") + u')');
+    }
+
+    void popoverClosedOutsideChangesNothing()
+    {
+        Screen screen(QStringLiteral("- [ ] Pay"));
+        screen.click(screen.objectPoint(screen.objectIndex(0, EditorAttribute::DatePillObject)));
+        QPointer<TaskDatePickerViewController> popover = screen.view()->datePicker();
+        popover->close();
+        screen.queue().runPending();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("- [ ] Pay"));
+
+        screen.click(screen.objectPoint(screen.objectIndex(0, EditorAttribute::DatePillObject)));
+        popover = screen.view()->datePicker();
+        screen.closeEditor(); // the text view goes while the popover is open
+        QVERIFY(!popover);
+        QCOMPARE(screen.note()->content(), QStringLiteral("- [ ] Pay"));
+    }
+
+    void linksOpenOnlyForWebAndMail_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://example.com/a" << true;
+        QTest::newRow("http") << "http://example.com" << true;
+        QTest::newRow("mailto") << "mailto:ana@example.com" << true;
+        QTest::newRow("javascript") << "javascript:void" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("custom scheme") << "quillet://open" << false;
+    }
+    void linksOpenOnlyForWebAndMail()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, opens);
+        Screen screen(QStringLiteral("see [the link](") + href + u')');
+        screen.click(screen.characterPoint(6));
+        QCOMPARE(screen.opened, opens ? QList<QUrl>{QUrl(href)} : QList<QUrl>{});
+        QTest::mouseMove(screen.view()->viewport(), screen.characterPoint(1));
+        QTest::mouseMove(screen.view()->viewport(), screen.characterPoint(6));
+        QCOMPARE(screen.view()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void videoCardOpensItsPage()
+    {
+        QImage thumbnail(320, 180, QImage::Format_RGB32);
+        thumbnail.fill(Qt::darkGray);
+        VideoThumbnailCache::shared().insert(QStringLiteral("abcdefghijk"), thumbnail);
+        Screen screen(QStringLiteral("{{youtube:abcdefghijk|A talk}}"));
+        screen.click(screen.objectPoint(0));
+        QCOMPARE(screen.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.youtube.com/watch?v=abcdefghijk"))});
+    }
+
+    void fileCardOpensOnADoubleClick()
+    {
+        QUuid attachmentId;
+        Screen screen(QString(), [&](Note *note, ModelContext *context) {
+            const QString folder = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
+            QDir().mkpath(folder);
+            QFile file(folder + QStringLiteral("/report.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("report");
+            auto *attachment = new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"),
+                                              QStringLiteral("text/plain"), 6, QStringLiteral("Attachments/report.txt"),
+                                              AttachmentType::Document);
+            context->insert(attachment);
+            note->appendToAttachments(attachment);
+            attachmentId = attachment->id();
+            note->setContent(NoteBodyFormat::attachmentMarker(attachment->id()));
+        });
+        screen.editor()->textEditor()->loadInitialContent();
+        QCOMPARE(screen.document()->firstBlock().begin().fragment().charFormat().objectType(),
+                 int(EditorAttribute::NoteFileObject));
+        const QPoint card = screen.objectPoint(0);
+        screen.click(card);
+        QVERIFY(screen.opened.isEmpty());
+        screen.doubleClick(card);
+        QCOMPARE(screen.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(AppPaths::documentsFolder() + QStringLiteral("/Attachments/report.txt"))});
+    }
+
+    void attachmentFilesOnlyInsideTheirFolder()
+    {
+        TestStore store; // a fresh data root
+        const QString documents = AppPaths::documentsFolder();
+        QDir().mkpath(documents + QStringLiteral("/Attachments"));
+        QVERIFY(!EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/a.pdf")).isEmpty());
+        QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/NoteImages/a.png")).isEmpty());
+        QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/../../Quillet.store")).isEmpty());
+        QVERIFY(EditorLinks::attachmentFileUrl(QStringLiteral("/etc/passwd")).isEmpty());
+        QVERIFY(QFile::link(QStringLiteral("/etc"), documents + QStringLiteral("/Attachments/out")));
+        QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/out/passwd")).isEmpty());
+    }
+
+    void imageClickAsksForThePreview()
+    {
+        Screen screen(QStringLiteral("text"));
+        QTextCursor cursor(screen.document());
+        cursor.movePosition(QTextCursor::End);
+        const QUuid id = QUuid::createUuid();
+        QTextCharFormat image = NoteImageAttachment::format(id, QStringLiteral("/nowhere.png"), QSize(100, 80));
+        cursor.insertBlock();
+        cursor.insertText(QString(object), image);
+        QSignalSpy preview(screen.view(), &NotesEditorView::imagePreviewRequested);
+        screen.click(screen.objectPoint(cursor.position() - 1));
+        QCOMPARE(preview.count(), 1);
+        QCOMPARE(preview.first().first().toUuid(), id);
+    }
+
+    // ---- Look, focus, settings -------------------------------------------------------
+
+    void textFollowsDarkAndLight()
+    {
+        Screen screen(QStringLiteral("plain [link](https://example.com)\n- [x] done"));
+        QTextCursor cursor(screen.document());
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat black;
+        black.setForeground(QColor(2, 2, 2));
+        cursor.insertText(QStringLiteral(" ink"), black);
+        screen.writtenContent();
+        const QColor lightLink = NamedColors::color(NamedColor::Link, Appearance::Scheme::Light);
+        QCOMPARE(screen.view()->palette().color(QPalette::Text), QColor(Qt::black));
+
+        qputenv("QUILLET_APPEARANCE", "dark");
+        Appearance::shared().refresh();
+        QCOMPARE(screen.view()->defaultTextColor(), QColor(Qt::white));
+        QCOMPARE(screen.view()->palette().color(QPalette::Text), QColor(Qt::white));
+        const auto formatOf = [&](const QString &text) {
+            const int at = int(screen.document()->toPlainText().indexOf(text));
+            QTextCursor probe(screen.document());
+            probe.setPosition(at + 1);
+            return probe.charFormat();
+        };
+        QVERIFY(!formatOf(QStringLiteral(" ink")).hasProperty(QTextFormat::ForegroundBrush));
+        QCOMPARE(formatOf(QStringLiteral("link")).foreground().color(),
+                 NamedColors::color(NamedColor::Link, Appearance::Scheme::Dark));
+        QCOMPARE(formatOf(QStringLiteral("done")).foreground().color().rgba(),
+                 NamedColors::color(NamedColor::SecondaryLabel, Appearance::Scheme::Dark).rgba());
+        QVERIFY(!formatOf(QStringLiteral("plain")).hasProperty(QTextFormat::ForegroundBrush));
+        QVERIFY(!screen.editor()->textEditor()->hasPendingWriteBack()); // colours are not an edit
+
+        qunsetenv("QUILLET_APPEARANCE");
+        Appearance::shared().refresh();
+        QCOMPARE(formatOf(QStringLiteral("link")).foreground().color(), lightLink);
+        QCOMPARE(screen.view()->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+
+    void focusRegistersWithFindAndReplace()
+    {
+        Screen screen(QStringLiteral("text"));
+        QApplication::setActiveWindow(screen.editor());
+        screen.view()->clearFocus();
+        FindReplaceController::shared().setActiveEditor(nullptr);
+        screen.view()->setFocus();
+        QTRY_COMPARE(FindReplaceController::shared().activeEditor(), screen.view());
+
+        FindReplaceController::shared().setActiveEditor(nullptr);
+        screen.view()->clearFocus();
+        screen.view()->setReadOnly(true);
+        screen.view()->setFocus();
+        QVERIFY(FindReplaceController::shared().activeEditor() == nullptr);
+
+        FindReplaceController::shared().setActiveEditor(screen.view());
+        screen.closeEditor();
+        QVERIFY(!FindReplaceController::shared().hasActiveEditor());
+    }
+
+    void fontSizeFollowsTheSettings()
+    {
+        Screen screen(QStringLiteral("text"));
+        QCOMPARE(screen.editor()->editorFontSize(), 18.0);
+        auto *settings = new AppSettings();
+        settings->setEditorFontSize(24);
+        screen.context()->insert(settings);
+        QCOMPARE(screen.editor()->editorFontSize(), 24.0);
+        QCOMPARE(screen.view()->configuredFontSize(), 24.0);
+        QCOMPARE(screen.document()->firstBlock().begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize),
+                 24);
+        settings->setEditorFontSize(14);
+        QCOMPARE(screen.view()->configuredFontSize(), 14.0);
+    }
+
+    void closingTheScreenWritesWhatIsPending()
+    {
+        Screen screen(QStringLiteral("text"));
+        screen.placeCaretAtEndOfLine(0);
+        screen.type(QStringLiteral("!"));
+        screen.closeEditor();
+        QCOMPARE(screen.note()->content(), QStringLiteral("text!"));
+    }
+
+    void appendTranscriptAndInsertedImages()
+    {
+        Screen screen(QStringLiteral("Body"));
+        screen.editor()->appendTranscript(QStringLiteral("## YouTube: Talk\n\n00:01 hi"));
+        QCOMPARE(screen.note()->content(),
+                 QStringLiteral("Body\n\n") + NoteBodyFormat::TranscriptsMarker + QStringLiteral("\n\n## YouTube: Talk\n\n00:01 hi"));
+        QCOMPARE(screen.document()->toPlainText(), QStringLiteral("Body"));
+        screen.placeCaretAtEndOfLine(0);
+        screen.type(QStringLiteral("!"));
+        QVERIFY(screen.writtenContent().startsWith(QStringLiteral("Body!\n\n") + NoteBodyFormat::TranscriptsMarker));
+
+        QVERIFY(!screen.editor()->registerInsertedImage(QUuid::createUuid())); // no such file
+        screen.view()->onImageInserted(QUuid::createUuid());
+        QVERIFY(screen.note()->images().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEditorView)
+#include "tst_editorview.moc"

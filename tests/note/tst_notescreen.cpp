@@ -1,0 +1,242 @@
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "app/AppState.h"
+#include "editor/NotesEditorView.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/RichTextEditor.h"
+#include "model/Note.h"
+#include "note/NoteAutosave.h"
+#include "note/NoteScreen.h"
+#include "platform/Preferences.h"
+#include "platform/store/ModelContext.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// Two notes in a store and a note screen on a clock the test moves.
+class Fixture
+{
+public:
+    Fixture()
+        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf"))
+        , m_appState(m_preferences)
+        , first(addNote(QStringLiteral("First"), QStringLiteral("One")))
+        , second(addNote(QStringLiteral("Second"), QStringLiteral("Two")))
+    {
+        m_store.context()->save();
+        window.resize(800, 600);
+        auto *layout = new QVBoxLayout(&window);
+        screen = new NoteScreen(m_store.context(), &m_appState, &window, queue);
+        layout->addWidget(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Opens note and waits until its edits count.
+    void open(Note *note)
+    {
+        screen->setNote(note);
+        queue.advance(NoteAutosave::ReadyDelay);
+    }
+    void type(const QString &text)
+    {
+        NotesEditorView *view = screen->editor()->editorView();
+        QTextCursor caret = view->textCursor();
+        caret.movePosition(QTextCursor::End);
+        view->setTextCursor(caret);
+        QTest::keyClicks(view, text);
+    }
+    // Lets the note's updatedAt move on measurably.
+    static void tick() { QTest::qWait(2); }
+
+    bool saved() const { return !m_store.context()->hasChanges(); }
+    ModelContext *context() const { return m_store.context(); }
+    AppState &appState() { return m_appState; }
+
+    TestStore m_store;
+    Preferences m_preferences;
+    AppState m_appState;
+    ManualMainQueue queue;
+    Note *first;
+    Note *second;
+    QWidget window;
+    NoteScreen *screen = nullptr;
+
+private:
+    Note *addNote(const QString &title, const QString &content)
+    {
+        auto *note = new Note(title, content, std::nullopt);
+        m_store.context()->insert(note);
+        return note;
+    }
+};
+
+} // namespace
+
+class TestNoteScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheTitleAndTheBody()
+    {
+        Fixture fixture;
+        QVERIFY(!fixture.screen->editor());
+        QVERIFY(!fixture.screen->titleField()->isEnabled());
+        fixture.open(fixture.first);
+        QCOMPARE(fixture.screen->titleField()->text(), QStringLiteral("First"));
+        QCOMPARE(fixture.screen->editor()->editorView()->toPlainText(), QStringLiteral("One"));
+        fixture.first->setTitle(QStringLiteral("Renamed elsewhere"));
+        QCOMPARE(fixture.screen->titleField()->text(), QStringLiteral("Renamed elsewhere"));
+    }
+
+    void savesThreeSecondsAfterTheLastChange()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        const Date before = fixture.first->updatedAt();
+        Fixture::tick();
+        fixture.type(QStringLiteral("ab"));
+        fixture.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(fixture.first->content(), QStringLiteral("Oneab"));
+        QVERIFY(fixture.screen->autosave()->hasPendingSave());
+        fixture.queue.advance(NoteAutosave::SaveDelay - 1);
+        QVERIFY(!fixture.saved());
+        QCOMPARE(fixture.first->updatedAt(), before);
+        fixture.queue.advance(1);
+        QVERIFY(fixture.saved());
+        QVERIFY(fixture.first->updatedAt() > before);
+        QVERIFY(!fixture.screen->autosave()->hasPendingSave());
+    }
+
+    void flushStampsAndSaves()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        const Date before = fixture.first->updatedAt();
+        Fixture::tick();
+        fixture.type(QStringLiteral("!"));
+        fixture.queue.advance(NotesTextEditor::DebounceInterval);
+        fixture.screen->flush();
+        QVERIFY(fixture.first->updatedAt() > before);
+        QVERIFY(fixture.saved());
+    }
+
+    // Leaving a note, closing the window or quitting within the write-back
+    // delay still writes and saves the last keys.
+    void switchingNotesLosesNothing()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        const Date before = fixture.first->updatedAt();
+        Fixture::tick();
+        fixture.type(QStringLiteral("xyz"));
+        fixture.queue.advance(100);
+        fixture.screen->setNote(fixture.second);
+        QCOMPARE(fixture.first->content(), QStringLiteral("Onexyz"));
+        QVERIFY(fixture.first->updatedAt() > before);
+        QVERIFY(fixture.saved());
+        QCOMPARE(fixture.screen->editor()->editorView()->toPlainText(), QStringLiteral("Two"));
+        fixture.queue.advance(10000); // nothing left over from the first note
+        QCOMPARE(fixture.first->content(), QStringLiteral("Onexyz"));
+        QCOMPARE(fixture.second->content(), QStringLiteral("Two"));
+    }
+
+    void closingTheWindowLosesNothing()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        fixture.type(QStringLiteral("xyz"));
+        fixture.window.close();
+        QCOMPARE(fixture.first->content(), QStringLiteral("Onexyz"));
+        QVERIFY(fixture.saved());
+    }
+
+    void quittingLosesNothing()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        fixture.type(QStringLiteral("xyz"));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec(); // ends at once, telling everyone the application quits
+        QCOMPARE(fixture.first->content(), QStringLiteral("Onexyz"));
+        QVERIFY(fixture.saved());
+    }
+
+    void noSaveForTheFirstMoments()
+    {
+        Fixture fixture;
+        fixture.screen->setNote(fixture.first);
+        fixture.queue.advance(NoteAutosave::ReadyDelay - 300);
+        fixture.type(QStringLiteral("!"));
+        fixture.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(fixture.first->content(), QStringLiteral("One!"));
+        QVERIFY(!fixture.screen->autosave()->hasPendingSave());
+    }
+
+    void titleEditsAreSaved_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("schedules");
+        QTest::newRow("a title") << "New title" << true;
+        QTest::newRow("blank") << "   " << false;
+    }
+    void titleEditsAreSaved()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, schedules);
+        Fixture fixture;
+        fixture.open(fixture.first);
+        QLineEdit *field = fixture.screen->titleField();
+        field->selectAll();
+        QTest::keyClicks(field, title);
+        QCOMPARE(fixture.first->title(), title);
+        QCOMPARE(fixture.screen->autosave()->hasPendingSave(), schedules);
+    }
+
+    void noteDeletedElsewhereIsNotWritten()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        const Date before = fixture.first->updatedAt();
+        fixture.type(QStringLiteral("!"));
+        fixture.queue.advance(NotesTextEditor::DebounceInterval);
+        fixture.appState().insertRecentlyDeletedNoteId(fixture.first->id());
+        fixture.screen->flush();
+        QCOMPARE(fixture.first->updatedAt(), before);
+        QVERIFY(!fixture.screen->autosave()->hasPendingSave());
+    }
+
+    void lockedNoteShowsNoEditor()
+    {
+        Fixture fixture;
+        fixture.second->setIsLocked(true);
+        fixture.open(fixture.second);
+        QVERIFY(!fixture.screen->editor());
+        QCOMPARE(fixture.screen->titleField()->text(), QStringLiteral("Second"));
+        fixture.open(fixture.first);
+        QVERIFY(fixture.screen->editor());
+    }
+
+    void noNoteShowsNothing()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        fixture.type(QStringLiteral("!"));
+        fixture.screen->setNote(nullptr);
+        QVERIFY(!fixture.screen->editor());
+        QVERIFY(fixture.screen->titleField()->text().isEmpty());
+        QCOMPARE(fixture.first->content(), QStringLiteral("One!"));
+    }
+};
+
+QTEST_MAIN(TestNoteScreen)
+#include "tst_notescreen.moc"

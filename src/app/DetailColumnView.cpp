@@ -4,6 +4,7 @@
 #include "app/EmptyStateView.h"
 #include "app/PlaceholderView.h"
 #include "model/Note.h"
+#include "note/NoteScreen.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 
@@ -91,8 +92,9 @@ QWidget *DetailColumnView::noteScreen(Note *note)
     if (m_noteScreen && m_noteId == note->id())
         return m_noteScreen;
     clear();
-    auto *screen = new PlaceholderView(tr("The note screen"), m_content);
+    auto *screen = new NoteScreen(m_controller->modelContext(), m_controller->appState(), m_content);
     screen->setObjectName(QStringLiteral("noteScreen"));
+    screen->setNote(note);
     screen->setAutoFillBackground(true);
     m_noteScreen = screen;
     m_noteId = note->id();

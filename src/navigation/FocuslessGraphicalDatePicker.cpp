@@ -77,8 +77,8 @@ void FocuslessGraphicalDatePicker::pick(QDate day)
 void FocuslessGraphicalDatePicker::showDate()
 {
     const QDate day = m_date.toDateTime().date();
-    if (m_calendar->selectedDate() != day)
-        m_calendar->setSelectedDate(day);
+    m_calendar->setSelectedDate(day);
+    m_calendar->setCurrentPage(day.year(), day.month());
 }
 
 void FocuslessGraphicalDatePicker::giveUpFocus()

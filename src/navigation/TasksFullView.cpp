@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,9 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     connect(m_tasks, &AllTasks::snapshotChanged, this, &TasksFullView::applySnapshot);
     connect(m_tasks, &AllTasks::collapsedNotesChanged, this, &TasksFullView::collapsedNotesChanged);
     connect(m_tasks, &AllTasks::scrollTargetNoteChanged, this, &TasksFullView::scrollTargetChanged);
-    connect(m_groupsModel, &QAbstractItemModel::modelReset, this, &TasksFullView::restoreExpansion);
+    // The list forgets what was expanded when the model resets, after the
+    // reset signal reaches it: the groups are expanded again once it is through.
+    connect(m_groupsModel, &QAbstractItemModel::modelReset, this, [this] { m_groupsWereReset = true; });
     connect(m_delegate, &TaskListDelegate::taskPartClicked, this, &TasksFullView::taskPartClicked);
     connect(m_delegate, &TaskListDelegate::groupPartClicked, this, &TasksFullView::groupPartClicked);
 
@@ -127,6 +130,8 @@ void TasksFullView::applySnapshot()
     else
         m_groupsModel->setSnapshot(snapshot, today);
     showModelFor(snapshot->sortMode());
+    if (std::exchange(m_groupsWereReset, false))
+        restoreExpansion();
     updateEmptyState();
     followDatePopover();
 }

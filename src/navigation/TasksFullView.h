@@ -84,4 +84,5 @@ private:
     FlatTasksModel *m_flatModel;
     QPointer<TaskDatePopover> m_datePopover;
     QHash<QUuid, QVariantAnimation *> m_chevronAnimations;
+    bool m_groupsWereReset = false;
 };

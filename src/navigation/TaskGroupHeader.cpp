@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 using namespace TaskRowPainting;
 
@@ -94,7 +95,8 @@ void TaskGroupHeader::layOut()
     m_chevron = QRect(inner.left(), inner.top(), kChevronFrameWidth, inner.height());
     const int titleLeft = m_chevron.right() + 1 + kSpacing;
     const int room = qMax(0, m_openNote.left() - kSpacing - kMinimumGap - kSpacing - titleLeft);
-    const int titleWidth = qMin(room, QFontMetrics(titleFont()).horizontalAdvance(m_content.title));
+    const int wanted = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_content.title))) + 1;
+    const int titleWidth = qMin(room, wanted);
     m_title = QRect(titleLeft, inner.top(), titleWidth, inner.height());
     m_collapse = m_chevron.united(m_title);
 }

@@ -130,7 +130,7 @@ int TaskItemRow::titleLineCount(const Content &content, int titleWidth)
 {
     // Text wider than the line needs a second one, and never more than two
     // are shown: measuring the width is enough.
-    const QFontMetrics metrics(titleFont(content.isCompleted));
+    const QFontMetricsF metrics(titleFont(content.isCompleted));
     return metrics.horizontalAdvance(content.title) <= titleWidth ? 1 : kMaximumTitleLines;
 }
 

@@ -9,6 +9,7 @@
 #include "TasksHeader.h"
 #include "app/AppState.h"
 #include "model/Note.h"
+#include "platform/style/NamedColors.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -77,9 +78,12 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_emptyState);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    auto *divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, NamedColors::color(NamedColor::Separator));
+    divider->setPalette(dividerPalette);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

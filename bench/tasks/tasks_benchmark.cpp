@@ -1,12 +1,21 @@
 // Reading every task of a large workspace: 5,000 notes holding 50,000 tasks,
-// parsed and laid out as one flat list model, as the all-tasks view does on
+// parsed and laid out as the all-tasks view's model, as the view does after
 // every change. Goal: under 30 ms.
 #include "model/Note.h"
+#include "model/QuilletSchema.h"
+#include "navigation/AllTasks.h"
 #include "navigation/DateUrgency.h"
+#include "navigation/FlatTasksModel.h"
 #include "navigation/ParsedTask.h"
+#include "navigation/TaskGroupsModel.h"
+#include "navigation/TaskSnapshot.h"
+#include "platform/store/LiveQueryModel.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -138,6 +147,126 @@ void BM_RateAllDueDates(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RateAllDueDates)->Unit(benchmark::kMillisecond);
+
+QList<Note *> notePointers()
+{
+    QList<Note *> list;
+    for (const auto &note : workspace())
+        list.append(note.get());
+    return list;
+}
+
+void setModes(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("mode")->Arg(int(TaskSortMode::ByNote))->Arg(int(TaskSortMode::ByPriority))->Arg(int(TaskSortMode::ByDate));
+}
+
+// The view's snapshot alone: every note parsed once, filtered, grouped or
+// sorted, counted.
+void BM_BuildTaskSnapshot(benchmark::State &state)
+{
+    const QList<Note *> notes = notePointers();
+    const auto mode = TaskSortMode(state.range(0));
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        const TaskSnapshot snapshot = TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater());
+        listed = snapshot.entries().size();
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["tasks"] = double(listed);
+}
+BENCHMARK(BM_BuildTaskSnapshot)->Apply(setModes)->Unit(benchmark::kMillisecond);
+
+// The snapshot and the model the list shows (grouped by note, or flat),
+// built from nothing.
+void BM_BuildViewModel(benchmark::State &state)
+{
+    const QList<Note *> notes = notePointers();
+    const auto mode = TaskSortMode(state.range(0));
+    const QDate today = QDate::currentDate();
+    int rows = 0;
+    for (auto _ : state) {
+        auto snapshot = std::make_shared<const TaskSnapshot>(
+            TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater(today)));
+        if (isFlat(mode)) {
+            FlatTasksModel model;
+            model.setSnapshot(std::move(snapshot), today);
+            rows = model.rowCount();
+        } else {
+            TaskGroupsModel model;
+            model.setSnapshot(std::move(snapshot), today);
+            rows = model.rowCount();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_BuildViewModel)->Apply(setModes)->Unit(benchmark::kMillisecond);
+
+// One task ticked: the snapshot is rebuilt and the model, whose rows stay,
+// updates the rows that changed.
+void BM_UpdateViewModelAfterOneTick(benchmark::State &state)
+{
+    const QList<Note *> notes = notePointers();
+    const auto mode = TaskSortMode(state.range(0));
+    const QDate today = QDate::currentDate();
+    Note *ticked = notes.at(notes.size() / 2);
+    const QString open = ticked->content();
+    QString done = open;
+    done.replace(done.indexOf(QStringLiteral("- [ ] ")), 6, QStringLiteral("- [x] "));
+    const auto build = [&] {
+        return std::make_shared<const TaskSnapshot>(
+            TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater(today)));
+    };
+    FlatTasksModel flat;
+    TaskGroupsModel groups;
+    flat.setSnapshot(build(), today);
+    groups.setSnapshot(build(), today);
+    bool toggled = false;
+    for (auto _ : state) {
+        toggled = !toggled;
+        ticked->setContent(toggled ? done : open);
+        if (isFlat(mode))
+            flat.setSnapshot(build(), today);
+        else
+            groups.setSnapshot(build(), today);
+    }
+    ticked->setContent(open);
+}
+BENCHMARK(BM_UpdateViewModelAfterOneTick)->Apply(setModes)->Unit(benchmark::kMillisecond);
+
+// The whole path of the view after a change, through the live note query
+// of a store: reading the notes in their order and rebuilding the snapshot.
+void BM_AllTasksRebuildFromStore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    qputenv("QUILLET_HOME", dir.path().toUtf8());
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(),
+                                            ModelConfiguration{dir.filePath(QStringLiteral("Quillet.store"))}, &error);
+    if (!container) {
+        state.SkipWithError("the store did not open");
+        return;
+    }
+    ModelContext *context = container->mainContext();
+    context->setAutosaveEnabled(false);
+    for (int n = 0; n < kNoteCount; ++n) {
+        auto *note = new Note(QStringLiteral("Project %1").arg(n), noteContent(n), std::nullopt);
+        note->setUpdatedAt(Date(n));
+        context->insert(note);
+    }
+    context->save();
+    AllTasks tasks(context);
+    tasks.setSortMode(TaskSortMode(state.range(0)));
+    Note *ticked = tasks.notes()->at(kNoteCount / 2);
+    for (auto _ : state) {
+        ticked->setContent(ticked->content());
+        tasks.refresh();
+        benchmark::DoNotOptimize(tasks.snapshot()->entries().size());
+    }
+    state.counters["tasks"] = double(tasks.snapshot()->entries().size());
+}
+BENCHMARK(BM_AllTasksRebuildFromStore)->Apply(setModes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,15 +3,33 @@
 #include "model/Note.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A missing due date counts as the most distant day, after every dated task.
-qint64 dueKey(const ParsedTask &task)
+// Sort keys: one integer per task that orders as the comparators do. A
+// missing due date counts as the most distant day, after every dated task.
+// Parsed dates lie between the years 1 and 9999, whose Julian days fit in
+// 32 bits.
+constexpr quint64 kNoDueDate = 0xFFFFFFFFu;
+
+quint64 dueKey(const ParsedTask &task)
 {
     const std::optional<QDate> day = task.dueDay();
-    return day ? day->toJulianDay() : std::numeric_limits<qint64>::max();
+    return day ? quint64(day->toJulianDay()) : kNoDueDate;
+}
+
+// Priority first, then the due date.
+quint64 priorityKey(const ParsedTask &task)
+{
+    return (quint64(task.priority()) << 32) | dueKey(task);
+}
+
+// The due date first, then the priority.
+quint64 dateKey(const ParsedTask &task)
+{
+    return (dueKey(task) << 2) | quint64(task.priority());
 }
 
 } // namespace
@@ -23,11 +41,14 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     snapshot.m_filter = filter;
     snapshot.m_sortMode = sortMode;
     const bool grouped = !isFlat(sortMode);
+    Note::ChecklistCounts lines;
     for (Note *note : notes)
-        snapshot.addNote(note, filter, grouped);
-
+        snapshot.addNote(note, filter, grouped, lines);
     Counts &counts = snapshot.m_counts;
+    counts.total = lines.total;
+    counts.completed = lines.completed;
     counts.pending = counts.total - counts.completed;
+
     for (const Entry &entry : std::as_const(snapshot.m_entries)) {
         const ParsedTask &task = snapshot.task(entry);
         if (!task.isCompleted() && rater.urgencyOfDay(task.dueDay()) == DateUrgency::Overdue)
@@ -35,19 +56,17 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     }
 
     if (sortMode == TaskSortMode::ByPriority)
-        snapshot.sortEntries(&TaskSnapshot::priorityOrder);
+        snapshot.sortEntries(&priorityKey);
     else if (sortMode == TaskSortMode::ByDate)
-        snapshot.sortEntries(&TaskSnapshot::dateOrder);
+        snapshot.sortEntries(&dateKey);
     return snapshot;
 }
 
-void TaskSnapshot::addNote(Note *note, TaskFilter filter, bool grouped)
+void TaskSnapshot::addNote(Note *note, TaskFilter filter, bool grouped, Note::ChecklistCounts &lines)
 {
-    m_counts.total += note->checklistItemCount();
-    m_counts.completed += note->completedChecklistItemCount();
-
+    // One pass over the content reads the tasks and counts the checklist lines.
     const qsizetype first = m_tasks.size();
-    ParsedTask::parseAppending(note->content(), note->id(), m_tasks);
+    ParsedTask::parseAppending(note->content(), note->id(), m_tasks, lines);
     const qsizetype firstEntry = m_entries.size();
     int completed = 0;
     for (qsizetype i = first; i < m_tasks.size(); ++i) {
@@ -62,10 +81,20 @@ void TaskSnapshot::addNote(Note *note, TaskFilter filter, bool grouped)
     }
 }
 
-void TaskSnapshot::sortEntries(bool (*before)(const ParsedTask &, const ParsedTask &))
+void TaskSnapshot::sortEntries(quint64 (*key)(const ParsedTask &))
 {
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [&](const Entry &a, const Entry &b) { return before(task(a), task(b)); });
+    // Each key is read once; equal keys keep the list's order.
+    std::vector<std::pair<quint64, qsizetype>> keyed;
+    keyed.reserve(m_entries.size());
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        keyed.emplace_back(key(task(m_entries.at(i))), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Entry> sorted;
+    sorted.reserve(m_entries.size());
+    for (const auto &[k, i] : keyed)
+        sorted.append(m_entries.at(i));
+    m_entries = std::move(sorted);
 }
 
 qsizetype TaskSnapshot::indexOfEntry(const QUuid &noteId, int lineIndex) const
@@ -89,16 +118,10 @@ int TaskSnapshot::indexOfGroup(const QUuid &noteId) const
 
 bool TaskSnapshot::priorityOrder(const ParsedTask &a, const ParsedTask &b)
 {
-    if (a.priority() != b.priority())
-        return a.priority() < b.priority();
-    return dueKey(a) < dueKey(b);
+    return priorityKey(a) < priorityKey(b);
 }
 
 bool TaskSnapshot::dateOrder(const ParsedTask &a, const ParsedTask &b)
 {
-    const qint64 dueA = dueKey(a);
-    const qint64 dueB = dueKey(b);
-    if (dueA == dueB)
-        return a.priority() < b.priority();
-    return dueA < dueB;
+    return dateKey(a) < dateKey(b);
 }

@@ -4,11 +4,11 @@
 #include "ParsedTask.h"
 #include "TaskFilter.h"
 #include "TaskSortMode.h"
+#include "model/Note.h"
 
 #include <QList>
 #include <QString>
 
-class Note;
 
 // One reading of every task of every note, laid out as the all-tasks view
 // shows it under one filter and one sort mode: the flat list of (task, note)
@@ -84,8 +84,8 @@ public:
     static bool dateOrder(const ParsedTask &a, const ParsedTask &b);
 
 private:
-    void addNote(Note *note, TaskFilter filter, bool grouped);
-    void sortEntries(bool (*before)(const ParsedTask &, const ParsedTask &));
+    void addNote(Note *note, TaskFilter filter, bool grouped, Note::ChecklistCounts &lines);
+    void sortEntries(quint64 (*key)(const ParsedTask &));
 
     TaskFilter m_filter = TaskFilter::All;
     TaskSortMode m_sortMode = TaskSortMode::ByNote;

@@ -179,6 +179,40 @@ private Q_SLOTS:
         QCOMPARE((QList<int>{c.total, c.completed, c.pending, c.overdue}), counts);
     }
 
+    void readingCountsChecklistLinesAsTheNoteDoes_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("completed");
+        QTest::addColumn<int>("tasks");
+        QTest::newRow("plain") << "- [ ] a\n  - [x] b  \n\t- [X] c" << 3 << 2 << 3;
+        QTest::newRow("no title") << "- [ ] @p(high)\n- [x] @due(2025-01-01)" << 2 << 1 << 0;
+        QTest::newRow("mark alone") << "- [ ] \n- [ ]\n- [x]   " << 0 << 0 << 0;
+        QTest::newRow("not marks") << "* [ ] a\n-[ ] b\n- [] c\n- [y] d\ntext - [ ] e" << 0 << 0 << 0;
+        QTest::newRow("unicode blanks") << QStringLiteral("\u00A0- [ ] a\n\u2003- [x] b\u3000") << 2 << 1 << 2;
+        // A combining mark after the blank joins it: a checklist line to the
+        // count, but no task to the reader.
+        QTest::newRow("combining mark") << QStringLiteral("- [ ] \u0301x") << 1 << 0 << 0;
+        QTest::newRow("empty") << "" << 0 << 0 << 0;
+        QTest::newRow("trailing line feed") << "- [x] a\n" << 1 << 1 << 1;
+    }
+    void readingCountsChecklistLinesAsTheNoteDoes()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, total);
+        QFETCH(int, completed);
+        QFETCH(int, tasks);
+        const Note note(QStringLiteral("N"), content, std::nullopt);
+        QCOMPARE(note.checklistItemCount(), total);
+        QCOMPARE(note.completedChecklistItemCount(), completed);
+        QList<ParsedTask> read;
+        Note::ChecklistCounts counts;
+        ParsedTask::parseAppending(content, note.id(), read, counts);
+        QCOMPARE(counts.total, total);
+        QCOMPARE(counts.completed, completed);
+        QCOMPARE(read.size(), tasks);
+    }
+
     void badgeCountsEveryTaskWhateverTheFilter()
     {
         Workspace workspace;

@@ -31,6 +31,12 @@ QVariant FlatTasksModel::data(const QModelIndex &index, int role) const
     return m_data.taskData(index.row(), role);
 }
 
+Qt::ItemFlags FlatTasksModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemNeverHasChildren : flags;
+}
+
 QHash<int, QByteArray> FlatTasksModel::roleNames() const
 {
     return TaskItemData::roleNames();

@@ -43,6 +43,10 @@ public:
     // The start of that day in the current time zone.
     std::optional<Date> dueDate() const;
 
+    // The line after its mark, markers included, untrimmed: two tasks with
+    // the same text have the same title and markers.
+    QStringView text() const { return QStringView(m_source).sliced(m_text.start, m_text.length); }
+
     // Same note, line, state, markers and title.
     bool operator==(const ParsedTask &other) const;
 
@@ -74,8 +78,6 @@ private:
     // and the mark the reader found on it, if any.
     template<class Count>
     static void readTasks(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks, Count count);
-
-    QStringView text() const { return QStringView(m_source).sliced(m_text.start, m_text.length); }
 
     QString m_source; // shares the content the task was read from
     TaskLine::Range m_text;

@@ -26,31 +26,30 @@ constexpr qreal kBadgeFontSize = 12;
 constexpr int kBadgeHorizontalPadding = 8;
 constexpr int kBadgeVerticalPadding = 2;
 
-QFont titleFont()
+const RowFont &titleFont()
 {
-    return Fonts::system(kTitleFontSize, Fonts::Weight::Semibold);
+    return rowFont(kTitleFontSize, Fonts::Weight::Semibold);
 }
-QFont openFont()
+const RowFont &openFont()
 {
-    return Fonts::system(kOpenTextFontSize);
+    return rowFont(kOpenTextFontSize);
 }
-QFont badgeFont()
+const RowFont &badgeFont()
 {
-    return Fonts::system(kBadgeFontSize, Fonts::Weight::Medium);
+    return rowFont(kBadgeFontSize, Fonts::Weight::Medium);
 }
 
 QSize openNoteSize()
 {
-    const QFontMetrics metrics(openFont());
-    const int width = symbolSize(kOpenIconFontSize) + kOpenSpacing + metrics.horizontalAdvance(qtTrId("tasks.openNote"));
-    return QSize(width + 2 * kOpenHorizontalPadding, metrics.height() + 2 * kOpenVerticalPadding);
+    const RowFont &font = openFont();
+    const int width = symbolSize(kOpenIconFontSize) + kOpenSpacing + font.labelWidth(qtTrId("tasks.openNote"));
+    return QSize(width + 2 * kOpenHorizontalPadding, font.height() + 2 * kOpenVerticalPadding);
 }
 
 QSize badgeSize(const QString &text)
 {
-    const QFontMetrics metrics(badgeFont());
-    return QSize(metrics.horizontalAdvance(text) + 2 * kBadgeHorizontalPadding,
-                 metrics.height() + 2 * kBadgeVerticalPadding);
+    const RowFont &font = badgeFont();
+    return QSize(font.labelWidth(text) + 2 * kBadgeHorizontalPadding, font.height() + 2 * kBadgeVerticalPadding);
 }
 
 } // namespace
@@ -77,7 +76,7 @@ TaskGroupHeader::TaskGroupHeader(const Content &content, const QRect &rect) : m_
 
 int TaskGroupHeader::height()
 {
-    const int title = QFontMetrics(titleFont()).height();
+    const int title = titleFont().height();
     const int tallest = std::max({title, openNoteSize().height(), badgeSize(QStringLiteral("0/0")).height()});
     return tallest + 2 * kVerticalPadding;
 }
@@ -95,7 +94,7 @@ void TaskGroupHeader::layOut()
     m_chevron = QRect(inner.left(), inner.top(), kChevronFrameWidth, inner.height());
     const int titleLeft = m_chevron.right() + 1 + kSpacing;
     const int room = qMax(0, m_openNote.left() - kSpacing - kMinimumGap - kSpacing - titleLeft);
-    const int wanted = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_content.title))) + 1;
+    const int wanted = titleFont().width(m_content.title) + 1;
     const int titleWidth = qMin(room, wanted);
     m_title = QRect(titleLeft, inner.top(), titleWidth, inner.height());
     m_collapse = m_chevron.united(m_title);
@@ -135,11 +134,10 @@ void TaskGroupHeader::paint(QPainter *painter) const
                NamedColors::color(NamedColor::SecondaryLabel));
     painter->restore();
 
-    const QFont title = titleFont();
-    painter->setFont(title);
+    painter->setFont(titleFont().font);
     painter->setPen(NamedColors::color(NamedColor::Label));
     painter->drawText(m_title, Qt::AlignVCenter | Qt::AlignLeft,
-                      QFontMetrics(title).elidedText(m_content.title, Qt::ElideRight, m_title.width()));
+                      titleFont().metrics.elidedText(m_content.title, Qt::ElideRight, m_title.width()));
 
     const QColor accent = NamedColors::color(NamedColor::Accent);
     fillCapsule(painter, m_openNote, withOpacity(accent, 0.1));
@@ -147,14 +145,14 @@ void TaskGroupHeader::paint(QPainter *painter) const
                                            -kOpenVerticalPadding);
     const int icon = symbolSize(kOpenIconFontSize);
     drawSymbol(painter, QRect(open.left(), open.top(), icon, open.height()), QStringLiteral("doc.text"), accent);
-    painter->setFont(openFont());
+    painter->setFont(openFont().font);
     painter->setPen(accent);
     painter->drawText(open.adjusted(icon + kOpenSpacing, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       qtTrId("tasks.openNote"));
 
     const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
     fillCapsule(painter, m_badge, withOpacity(secondary, 0.1));
-    painter->setFont(badgeFont());
+    painter->setFont(badgeFont().font);
     painter->setPen(secondary);
     painter->drawText(m_badge, Qt::AlignCenter, m_content.badgeText());
     painter->restore();

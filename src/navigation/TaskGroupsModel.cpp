@@ -1,6 +1,20 @@
 #include "TaskGroupsModel.h"
 
-// A group row's internal id is 0; a task row's is its group's row + 1.
+// A task row's internal id is its group's row + 1. A group row's has the
+// top bit set and the rest spread over the row: views keep persistent
+// indexes of expanded groups in a hash of the model, and a hash of indexes
+// mixes row and internal id in a way that would pile nearby groups together.
+namespace {
+
+constexpr quintptr kGroupBit = quintptr(1) << (sizeof(quintptr) * 8 - 1);
+
+quintptr groupId(int row)
+{
+    const quintptr mixed = quintptr((quint64(row) + 1) * 0x9E3779B97F4A7C15ull);
+    return kGroupBit | (mixed >> 1);
+}
+
+} // namespace
 
 TaskGroupsModel::TaskGroupsModel(QObject *parent) : QAbstractItemModel(parent) {}
 
@@ -52,15 +66,16 @@ QModelIndex TaskGroupsModel::index(int row, int column, const QModelIndex &paren
     if (!hasIndex(row, column, parent))
         return {};
     if (!parent.isValid())
-        return createIndex(row, column, quintptr(0));
+        return createIndex(row, column, groupId(row));
     return createIndex(row, column, quintptr(parent.row()) + 1);
 }
 
 QModelIndex TaskGroupsModel::parent(const QModelIndex &child) const
 {
-    if (!child.isValid() || child.internalId() == 0)
+    if (!child.isValid() || isGroup(child))
         return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+    const int group = int(child.internalId() - 1);
+    return createIndex(group, 0, groupId(group));
 }
 
 int TaskGroupsModel::rowCount(const QModelIndex &parent) const
@@ -68,7 +83,7 @@ int TaskGroupsModel::rowCount(const QModelIndex &parent) const
     const TaskSnapshot *snapshot = m_data.snapshot();
     if (!parent.isValid())
         return int(snapshot->groups().size());
-    if (parent.internalId() != 0 || parent.column() != 0)
+    if (!isGroup(parent) || parent.column() != 0)
         return 0;
     return int(snapshot->groups().at(parent.row()).entryCount);
 }
@@ -82,6 +97,17 @@ qsizetype TaskGroupsModel::entryOf(const QModelIndex &index) const
 {
     const TaskSnapshot::Group &group = m_data.snapshot()->groups().at(int(index.internalId() - 1));
     return group.firstEntry + index.row();
+}
+
+Qt::ItemFlags TaskGroupsModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    return !index.isValid() || isGroup(index) ? flags : flags | Qt::ItemNeverHasChildren;
+}
+
+bool TaskGroupsModel::isGroup(const QModelIndex &index) const
+{
+    return index.isValid() && (index.internalId() & kGroupBit);
 }
 
 QVariant TaskGroupsModel::data(const QModelIndex &index, int role) const

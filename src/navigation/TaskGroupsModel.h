@@ -25,9 +25,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    bool isGroup(const QModelIndex &index) const { return index.isValid() && index.internalId() == 0; }
+    bool isGroup(const QModelIndex &index) const;
     // The task of a task row; null for a group row.
     const ParsedTask *taskAt(const QModelIndex &index) const;
     // The note of a group or task row.

@@ -92,7 +92,12 @@ bool TaskItemData::sameLines(const TaskSnapshot &a, const TaskSnapshot &b, qsize
 
 bool TaskItemData::sameTask(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype entry)
 {
-    return a.task(a.entries().at(entry)) == b.task(b.entries().at(entry));
+    // The same text gives the same title and markers; comparing it costs no
+    // title to be made.
+    const ParsedTask &ta = a.task(a.entries().at(entry));
+    const ParsedTask &tb = b.task(b.entries().at(entry));
+    return ta.isCompleted() == tb.isCompleted() && ta.lineIndex() == tb.lineIndex() && ta.noteId() == tb.noteId()
+        && ta.text() == tb.text();
 }
 
 bool TaskItemData::sameGroup(const TaskSnapshot::Group &a, const TaskSnapshot::Group &b)

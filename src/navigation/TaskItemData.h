@@ -45,7 +45,7 @@ public:
     // Whether entries [first, first + count) name the same lines of the same
     // notes in both snapshots.
     static bool sameLines(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype first, qsizetype count);
-    // Whether the entry reads the same in both (same line, state, markers and title).
+    // Whether the entry reads the same in both: same line, state and text.
     static bool sameTask(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype entry);
     static bool sameGroup(const TaskSnapshot::Group &a, const TaskSnapshot::Group &b);
 

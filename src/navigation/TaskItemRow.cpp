@@ -27,9 +27,14 @@ constexpr int kPriorityLabelSpacing = 4;
 constexpr int kPillSpacing = 3;
 constexpr int kMaximumTitleLines = 2;
 
-QFont controlFont()
+const RowFont &controlFont()
 {
-    return Fonts::system(kControlFontSize, Fonts::Weight::Medium);
+    return rowFont(kControlFontSize, Fonts::Weight::Medium);
+}
+
+const RowFont &titleRowFont(bool isCompleted)
+{
+    return rowFont(kTitleFontSize, Fonts::Weight::Regular, isCompleted);
 }
 
 QString priorityLabelText(const TaskItemRow::Content &content)
@@ -44,9 +49,10 @@ int checkboxSize()
 
 // Draws text word-wrapped in rect, at most maxLines lines, the last one
 // elided when the text goes on.
-void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, int maxLines)
+void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, const RowFont &rowFont, int maxLines)
 {
-    const QFontMetrics metrics(font);
+    const QFont &font = rowFont.font;
+    const QFontMetricsF &metrics = rowFont.metrics;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -101,15 +107,13 @@ TaskItemRow::TaskItemRow(const Content &content, const QRect &rect, bool isHover
 
 QFont TaskItemRow::titleFont(bool isCompleted)
 {
-    QFont font = Fonts::system(kTitleFontSize);
-    font.setStrikeOut(isCompleted);
-    return font;
+    return titleRowFont(isCompleted).font;
 }
 
 QSize TaskItemRow::priorityMenuSize(const Content &content)
 {
-    const QFontMetrics metrics(controlFont());
-    int width = metrics.horizontalAdvance(priorityLabelText(content));
+    const RowFont &metrics = controlFont();
+    int width = metrics.labelWidth(priorityLabelText(content));
     if (content.priority != TaskPriority::None)
         width += kPriorityDot + kPriorityLabelSpacing;
     width += kPriorityLabelSpacing + symbolSize(kChevronFontSize);
@@ -118,11 +122,11 @@ QSize TaskItemRow::priorityMenuSize(const Content &content)
 
 QSize TaskItemRow::dateControlSize(const Content &content)
 {
-    const QFontMetrics metrics(controlFont());
+    const RowFont &metrics = controlFont();
     if (!content.dueDateLabel)
         return QSize(symbolSize(kControlFontSize) + 2 * kPillHorizontalPadding,
                      metrics.height() + 2 * kPillVerticalPadding);
-    const int width = symbolSize(kPillCalendarFontSize) + kPillSpacing + metrics.horizontalAdvance(*content.dueDateLabel);
+    const int width = symbolSize(kPillCalendarFontSize) + kPillSpacing + metrics.labelWidth(*content.dueDateLabel);
     return QSize(width + 2 * kPillHorizontalPadding, metrics.height() + 2 * kPillVerticalPadding);
 }
 
@@ -130,8 +134,9 @@ int TaskItemRow::titleLineCount(const Content &content, int titleWidth)
 {
     // Text wider than the line needs a second one, and never more than two
     // are shown: measuring the width is enough.
-    const QFontMetricsF metrics(titleFont(content.isCompleted));
-    return metrics.horizontalAdvance(content.title) <= titleWidth ? 1 : kMaximumTitleLines;
+    return titleRowFont(content.isCompleted).metrics.horizontalAdvance(content.title) <= titleWidth
+               ? 1
+               : kMaximumTitleLines;
 }
 
 int TaskItemRow::height(const Content &content, int width)
@@ -140,7 +145,7 @@ int TaskItemRow::height(const Content &content, int width)
     const QSize date = dateControlSize(content);
     const int titleWidth = width - 2 * kHorizontalPadding - checkboxSize() - menu.width() - date.width()
                            - 4 * kSpacing - kMinimumGap;
-    const int titleHeight = titleLineCount(content, titleWidth) * QFontMetrics(titleFont(false)).lineSpacing();
+    const int titleHeight = titleLineCount(content, titleWidth) * titleRowFont(false).lineSpacing();
     const int contentHeight = std::max({checkboxSize(), titleHeight, menu.height(), date.height()});
     return contentHeight + 2 * kVerticalPadding;
 }
@@ -159,7 +164,7 @@ void TaskItemRow::layOut()
     const int titleLeft = m_checkbox.right() + 1 + kSpacing;
     const int titleWidth = qMax(0, m_priorityMenu.left() - kSpacing - kMinimumGap - kSpacing - titleLeft);
     const int lines = titleLineCount(m_content, titleWidth);
-    const int titleHeight = lines * QFontMetrics(titleFont(false)).lineSpacing();
+    const int titleHeight = lines * titleRowFont(false).lineSpacing();
     m_title = centred(titleLeft, QSize(titleWidth, titleHeight));
 }
 
@@ -209,7 +214,7 @@ void TaskItemRow::paint(QPainter *painter) const
                NamedColors::color(done ? NamedColor::SystemGreen : NamedColor::SecondaryLabel));
 
     painter->setPen(NamedColors::color(done ? NamedColor::SecondaryLabel : NamedColor::Label));
-    drawWrapped(painter, m_title, m_content.title, titleFont(done), kMaximumTitleLines);
+    drawWrapped(painter, m_title, m_content.title, titleRowFont(done), kMaximumTitleLines);
 
     if (showsPriorityMenu())
         paintPriorityMenu(painter);
@@ -233,10 +238,9 @@ void TaskItemRow::paintPriorityMenu(QPainter *painter) const
         painter->drawEllipse(dot);
         x += kPriorityDot + kPriorityLabelSpacing;
     }
-    const QFont font = controlFont();
     const QString text = priorityLabelText(m_content);
-    const int textWidth = QFontMetrics(font).horizontalAdvance(text);
-    painter->setFont(font);
+    const int textWidth = controlFont().labelWidth(text);
+    painter->setFont(controlFont().font);
     painter->setPen(textColor);
     painter->drawText(QRect(x, inner.top(), textWidth, inner.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     x += textWidth + kPriorityLabelSpacing;
@@ -259,7 +263,7 @@ void TaskItemRow::paintDateControl(QPainter *painter) const
     fillCapsule(painter, m_dateControl, withOpacity(color, 0.1));
     const int icon = symbolSize(kPillCalendarFontSize);
     drawSymbol(painter, QRect(inner.left(), inner.top(), icon, inner.height()), QStringLiteral("calendar"), color);
-    painter->setFont(controlFont());
+    painter->setFont(controlFont().font);
     painter->setPen(color);
     painter->drawText(inner.adjusted(icon + kPillSpacing, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       *m_content.dueDateLabel);

@@ -6,8 +6,31 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace TaskRowPainting {
+
+int RowFont::labelWidth(const QString &label) const
+{
+    auto it = labelWidths.constFind(label);
+    if (it == labelWidths.cend())
+        it = labelWidths.insert(label, width(label));
+    return *it;
+}
+
+const RowFont &rowFont(qreal size, Fonts::Weight weight, bool struckOut)
+{
+    static std::map<std::tuple<qreal, Fonts::Weight, bool>, RowFont> fonts;
+    const auto key = std::make_tuple(size, weight, struckOut);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        QFont font = Fonts::system(size, weight);
+        font.setStrikeOut(struckOut);
+        it = fonts.emplace(key, RowFont{font, QFontMetricsF(font)}).first;
+    }
+    return it->second;
+}
 
 QColor withOpacity(QColor color, qreal opacity)
 {

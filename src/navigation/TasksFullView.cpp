@@ -5,6 +5,7 @@
 #include "TaskDatePopover.h"
 #include "TaskGroupsModel.h"
 #include "TaskListDelegate.h"
+#include "TaskListView.h"
 #include "TaskPriorityMenu.h"
 #include "TasksHeader.h"
 #include "app/AppState.h"
@@ -24,6 +25,10 @@
 namespace {
 
 constexpr int kChevronTurnMs = 150;
+// Scrolling by pixels needs the height of every row, and a row's height
+// depends on its title: beyond this many rows the lists scroll by rows,
+// which measures only the rows on screen.
+constexpr int kPixelScrollingRowLimit = 2000;
 constexpr int kScrollMs = 300;
 
 QString emptyDescription(TaskFilter filter)
@@ -36,28 +41,6 @@ QString emptyDescription(TaskFilter filter)
     return qtTrId("tasks.noNotesWithTasks");
 }
 
-QTreeView *makeList(QWidget *parent)
-{
-    auto *list = new QTreeView(parent);
-    list->setHeaderHidden(true);
-    list->setRootIsDecorated(false);
-    list->setIndentation(0);
-    list->setItemsExpandable(false);
-    list->setExpandsOnDoubleClick(false);
-    list->setUniformRowHeights(false);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setFocusPolicy(Qt::NoFocus);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list->setMouseTracking(true);
-    list->viewport()->setAttribute(Qt::WA_Hover);
-    list->setAnimated(true);
-    return list;
-}
-
 } // namespace
 
 TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget *parent)
@@ -66,16 +49,22 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     , m_tasks(new AllTasks(context, this))
     , m_header(new TasksHeader(this))
     , m_stack(new QStackedWidget(this))
-    , m_list(makeList(m_stack))
-    , m_delegate(new TaskListDelegate(m_list))
+    , m_groupedList(new TaskListView(m_stack))
+    , m_groupedDelegate(new TaskListDelegate(m_groupedList))
+    , m_flatList(new TaskListView(m_stack))
+    , m_flatDelegate(new TaskListDelegate(m_flatList))
     , m_emptyState(new ContentUnavailableView(qtTrId("tasks.noTasks"), QStringLiteral("checkmark.circle"), m_stack))
     , m_groupsModel(new TaskGroupsModel(this))
     , m_flatModel(new FlatTasksModel(this))
 {
     setWindowTitle(qtTrId("tasks.title"));
-    m_list->setItemDelegate(m_delegate);
-    m_delegate->setChevronAngle([this](const QModelIndex &group) { return chevronAngle(group); });
-    m_stack->addWidget(m_list);
+    m_groupedList->setItemDelegate(m_groupedDelegate);
+    m_groupedList->setModel(m_groupsModel);
+    m_groupedDelegate->setChevronAngle([this](const QModelIndex &group) { return chevronAngle(group); });
+    m_flatList->setItemDelegate(m_flatDelegate);
+    m_flatList->setModel(m_flatModel);
+    m_stack->addWidget(m_groupedList);
+    m_stack->addWidget(m_flatList);
     m_stack->addWidget(m_emptyState);
 
     auto *divider = new QWidget(this);
@@ -107,8 +96,10 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     // The list forgets what was expanded when the model resets, after the
     // reset signal reaches it: the groups are expanded again once it is through.
     connect(m_groupsModel, &QAbstractItemModel::modelReset, this, [this] { m_groupsWereReset = true; });
-    connect(m_delegate, &TaskListDelegate::taskPartClicked, this, &TasksFullView::taskPartClicked);
-    connect(m_delegate, &TaskListDelegate::groupPartClicked, this, &TasksFullView::groupPartClicked);
+    for (TaskListDelegate *delegate : {m_groupedDelegate, m_flatDelegate}) {
+        connect(delegate, &TaskListDelegate::taskPartClicked, this, &TasksFullView::taskPartClicked);
+        connect(delegate, &TaskListDelegate::groupPartClicked, this, &TasksFullView::groupPartClicked);
+    }
 
     applySnapshot();
 }
@@ -124,52 +115,55 @@ bool TasksFullView::isShowingEmptyState() const
     return m_stack->currentWidget() == m_emptyState;
 }
 
+QTreeView *TasksFullView::list() const
+{
+    return isFlat(m_tasks->snapshot()->sortMode()) ? m_flatList : m_groupedList;
+}
+
+TaskListDelegate *TasksFullView::delegate() const
+{
+    return list() == m_flatList ? m_flatDelegate : m_groupedDelegate;
+}
+
 void TasksFullView::applySnapshot()
 {
     const std::shared_ptr<const TaskSnapshot> snapshot = m_tasks->snapshot();
     const QDate today = m_tasks->today();
     m_header->setCounts(snapshot->counts());
+    // Chosen before the rows arrive, so that a long list is never measured whole.
+    const qsizetype rows = snapshot->entries().size() + snapshot->groups().size();
+    const auto scrollMode =
+        rows > kPixelScrollingRowLimit ? QAbstractItemView::ScrollPerItem : QAbstractItemView::ScrollPerPixel;
+    if (list()->verticalScrollMode() != scrollMode)
+        list()->setVerticalScrollMode(scrollMode);
     if (isFlat(snapshot->sortMode()))
         m_flatModel->setSnapshot(snapshot, today);
     else
         m_groupsModel->setSnapshot(snapshot, today);
-    showModelFor(snapshot->sortMode());
     if (std::exchange(m_groupsWereReset, false))
         restoreExpansion();
     updateEmptyState();
     followDatePopover();
 }
 
-void TasksFullView::showModelFor(TaskSortMode mode)
-{
-    QAbstractItemModel *model = isFlat(mode) ? static_cast<QAbstractItemModel *>(m_flatModel) : m_groupsModel;
-    if (m_list->model() == model)
-        return;
-    m_list->setModel(model);
-    if (model == m_groupsModel)
-        restoreExpansion();
-}
-
 void TasksFullView::restoreExpansion()
 {
-    if (m_list->model() != m_groupsModel)
-        return;
-    const bool animated = m_list->isAnimated();
-    m_list->setAnimated(false);
-    m_list->expandAll();
+    const bool animated = m_groupedList->isAnimated();
+    m_groupedList->setAnimated(false);
+    m_groupedList->expandAll();
     for (const QUuid &noteId : m_tasks->collapsedNotes()) {
         const QModelIndex group = m_groupsModel->indexOfGroup(noteId);
         if (group.isValid())
-            m_list->collapse(group);
+            m_groupedList->collapse(group);
     }
-    m_list->setAnimated(animated);
+    m_groupedList->setAnimated(animated);
 }
 
 void TasksFullView::updateEmptyState()
 {
     const std::shared_ptr<const TaskSnapshot> snapshot = m_tasks->snapshot();
     m_emptyState->setDescription(emptyDescription(snapshot->filter()));
-    m_stack->setCurrentWidget(snapshot->isEmpty() ? static_cast<QWidget *>(m_emptyState) : m_list);
+    m_stack->setCurrentWidget(snapshot->isEmpty() ? static_cast<QWidget *>(m_emptyState) : list());
 }
 
 void TasksFullView::followDatePopover()
@@ -211,14 +205,14 @@ Note *TasksFullView::noteAt(const QModelIndex &index) const
 
 QModelIndex TasksFullView::indexOfTask(const QUuid &noteId, int lineIndex) const
 {
-    if (m_list->model() == m_groupsModel)
+    if (list() == m_groupedList)
         return m_groupsModel->indexOfTask(noteId, lineIndex);
     return m_flatModel->indexOfTask(noteId, lineIndex);
 }
 
 QModelIndex TasksFullView::indexOfGroup(const QUuid &noteId) const
 {
-    if (m_list->model() != m_groupsModel)
+    if (list() != m_groupedList)
         return {};
     return m_groupsModel->indexOfGroup(noteId);
 }
@@ -229,7 +223,7 @@ qreal TasksFullView::chevronAngle(const QModelIndex &group) const
         if (const QVariantAnimation *turn = m_chevronAnimations.value(note->id()))
             return turn->currentValue().toReal();
     }
-    return m_list->isExpanded(group) ? 90.0 : 0.0;
+    return m_groupedList->isExpanded(group) ? 90.0 : 0.0;
 }
 
 void TasksFullView::collapsedNotesChanged(const QUuid &noteId)
@@ -238,9 +232,9 @@ void TasksFullView::collapsedNotesChanged(const QUuid &noteId)
     if (!group.isValid())
         return;
     const bool collapsed = m_tasks->isCollapsed(noteId);
-    m_list->setExpanded(group, !collapsed);
+    m_groupedList->setExpanded(group, !collapsed);
     // The header of a collapsed group also closes it: its height changes.
-    emit m_delegate->sizeHintChanged(group);
+    emit m_groupedDelegate->sizeHintChanged(group);
 
     delete m_chevronAnimations.take(noteId);
     auto *turn = new QVariantAnimation(this);
@@ -248,12 +242,12 @@ void TasksFullView::collapsedNotesChanged(const QUuid &noteId)
     turn->setEasingCurve(QEasingCurve::InOutQuad);
     turn->setStartValue(collapsed ? 90.0 : 0.0);
     turn->setEndValue(collapsed ? 0.0 : 90.0);
-    connect(turn, &QVariantAnimation::valueChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(turn, &QVariantAnimation::valueChanged, m_groupedList->viewport(), qOverload<>(&QWidget::update));
     connect(turn, &QVariantAnimation::finished, this, [this, noteId, turn] {
         if (m_chevronAnimations.value(noteId) == turn)
             m_chevronAnimations.remove(noteId);
         turn->deleteLater();
-        m_list->viewport()->update();
+        m_groupedList->viewport()->update();
     });
     m_chevronAnimations.insert(noteId, turn);
     turn->start();
@@ -273,9 +267,9 @@ void TasksFullView::bringTargetIntoView()
         return;
     const QModelIndex group = indexOfGroup(*target);
     if (group.isValid()) {
-        QScrollBar *bar = m_list->verticalScrollBar();
+        QScrollBar *bar = m_groupedList->verticalScrollBar();
         const int from = bar->value();
-        m_list->scrollTo(group, QAbstractItemView::PositionAtTop);
+        m_groupedList->scrollTo(group, QAbstractItemView::PositionAtTop);
         const int to = bar->value();
         if (to != from) {
             bar->setValue(from);
@@ -336,7 +330,7 @@ void TasksFullView::openPriorityMenu(const QModelIndex &index, const QRect &part
         if (current && note)
             ParsedTask::setPriority(priority, *current, note, m_tasks->context());
     });
-    menu->popup(m_list->viewport()->mapToGlobal(partRect.bottomLeft() + QPoint(0, 2)));
+    menu->popup(list()->viewport()->mapToGlobal(partRect.bottomLeft() + QPoint(0, 2)));
 }
 
 void TasksFullView::openDatePopover(const QModelIndex &index, const QRect &partRect)
@@ -345,5 +339,5 @@ void TasksFullView::openDatePopover(const QModelIndex &index, const QRect &partR
         m_datePopover->close();
     m_datePopover = new TaskDatePopover(*taskAt(index), noteAt(index), m_tasks->context(), this);
     m_datePopover->setAttribute(Qt::WA_DeleteOnClose);
-    m_datePopover->popUp(QRect(m_list->viewport()->mapToGlobal(partRect.topLeft()), partRect.size()));
+    m_datePopover->popUp(QRect(list()->viewport()->mapToGlobal(partRect.topLeft()), partRect.size()));
 }

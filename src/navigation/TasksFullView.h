@@ -4,6 +4,7 @@
 #include "TaskFilter.h"
 #include "TaskGroupHeader.h"
 #include "TaskItemRow.h"
+#include "TaskDatePopover.h"
 #include "TaskSortMode.h"
 
 #include <QHash>
@@ -18,7 +19,6 @@ class ModelContext;
 class QStackedWidget;
 class QTreeView;
 class QVariantAnimation;
-class TaskDatePopover;
 class TaskGroupsModel;
 class TaskListDelegate;
 class TasksHeader;
@@ -43,8 +43,9 @@ public:
 
     AllTasks *allTasks() const { return m_tasks; }
     TasksHeader *header() const { return m_header; }
-    QTreeView *list() const { return m_list; }
-    TaskListDelegate *delegate() const { return m_delegate; }
+    // The list of the current sort mode (grouped or flat) and its delegate.
+    QTreeView *list() const;
+    TaskListDelegate *delegate() const;
     ContentUnavailableView *emptyState() const { return m_emptyState; }
     bool isShowingEmptyState() const;
     // The open date popover, if any.
@@ -56,7 +57,6 @@ public:
 
 private:
     void applySnapshot();
-    void showModelFor(TaskSortMode mode);
     void restoreExpansion();
     void updateEmptyState();
     void followDatePopover();
@@ -77,8 +77,12 @@ private:
     AllTasks *m_tasks;
     TasksHeader *m_header;
     QStackedWidget *m_stack;
-    QTreeView *m_list;
-    TaskListDelegate *m_delegate;
+    // One list per layout, each with its own model: switching layouts keeps
+    // each list's place and never hands a list a model of the other shape.
+    QTreeView *m_groupedList;
+    TaskListDelegate *m_groupedDelegate;
+    QTreeView *m_flatList;
+    TaskListDelegate *m_flatDelegate;
     ContentUnavailableView *m_emptyState;
     TaskGroupsModel *m_groupsModel;
     FlatTasksModel *m_flatModel;

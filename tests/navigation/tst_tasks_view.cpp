@@ -385,6 +385,31 @@ private Q_SLOTS:
         QCOMPARE(f.count(TasksHeader::Count::Total), QStringLiteral("1"));
     }
 
+    void longListsScrollByRows()
+    {
+        Fixture f;
+        QString many;
+        for (int i = 0; i < 2100; ++i)
+            many += QStringLiteral("- [ ] Task %1\n").arg(i);
+        Note *big = f.add("Big", many, 2);
+        f.add("Small", "- [ ] One", 1);
+        QVERIFY(f.open());
+        QCOMPARE(f.view->list()->verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+        f.view->allTasks()->setSortMode(TaskSortMode::ByDate);
+        f.view->allTasks()->refresh();
+        QCOMPARE(f.view->list()->verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+        // A row far below the screen still follows its line.
+        f.view->list()->scrollToBottom();
+        QApplication::processEvents();
+        const QModelIndex last = f.view->indexOfTask(big->id(), 2099);
+        f.click(last, Part::Checkbox);
+        QVERIFY(big->content().endsWith(QStringLiteral("- [x] Task 2099\n")));
+        QTRY_VERIFY(f.view->indexOfTask(big->id(), 2099).data(TaskItemData::CompletedRole).toBool());
+
+        big->setContent("- [ ] Few");
+        QTRY_COMPARE(f.view->list()->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    }
+
     void startsFresh()
     {
         Fixture f;

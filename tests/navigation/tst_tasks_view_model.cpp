@@ -373,6 +373,9 @@ private Q_SLOTS:
         QVERIFY(model.index(1, 0, groupA).data(TaskItemData::IsLastInGroupRole).toBool());
         QCOMPARE(model.indexOfTask(a->id(), 1), model.index(1, 0, groupA));
         QCOMPARE(model.indexOfGroup(a->id()), groupA);
+        // Views look no further than a task row for children.
+        QVERIFY(a1.flags().testFlag(Qt::ItemNeverHasChildren));
+        QVERIFY(!groupA.flags().testFlag(Qt::ItemNeverHasChildren));
     }
 
     void groupsModelUpdatesInPlaceWhenTheShapeStays()

@@ -18,6 +18,10 @@ public:
     void setDescription(const QString &description);
 
 private:
+    void applyAppearance();
+
+    QString m_symbolName;
+    QLabel *m_symbol;
     QLabel *m_label;
     QLabel *m_description;
 };

@@ -10,6 +10,7 @@
 #include "TasksHeader.h"
 #include "app/AppState.h"
 #include "model/Note.h"
+#include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 
 #include <QEasingCurve>
@@ -70,9 +71,13 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     auto *divider = new QWidget(this);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, NamedColors::color(NamedColor::Separator));
-    divider->setPalette(dividerPalette);
+    const auto paintDivider = [divider] {
+        QPalette palette = divider->palette();
+        palette.setColor(QPalette::Window, NamedColors::color(NamedColor::Separator));
+        divider->setPalette(palette);
+    };
+    paintDivider();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, divider, paintDivider);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "TasksHeader.h"
 
 #include "TaskRowPainting.h"
+#include "platform/style/Appearance.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
@@ -40,6 +41,20 @@ QIcon sortLabelIcon(TaskSortMode mode)
     return QIcon(pixmap);
 }
 
+struct CountStyle
+{
+    const char *symbol;
+    NamedColor color;
+};
+
+// Indexed by TasksHeader::Count.
+constexpr CountStyle kCountStyles[] = {
+    {"list.bullet", NamedColor::SecondaryLabel},
+    {"circle", NamedColor::SystemOrange},
+    {"checkmark.circle.fill", NamedColor::SystemGreen},
+    {"exclamationmark.circle.fill", NamedColor::SystemRed},
+};
+
 QString countObjectName(TasksHeader::Count count)
 {
     switch (count) {
@@ -57,13 +72,8 @@ TasksHeader::TasksHeader(QWidget *parent) : QWidget(parent)
 {
     auto *counts = new QHBoxLayout;
     counts->setSpacing(kCountSpacing);
-    counts->addWidget(makeCount(Count::Total, QStringLiteral("list.bullet"),
-                                NamedColors::color(NamedColor::SecondaryLabel)));
-    counts->addWidget(makeCount(Count::Pending, QStringLiteral("circle"), NamedColors::color(NamedColor::SystemOrange)));
-    counts->addWidget(makeCount(Count::Completed, QStringLiteral("checkmark.circle.fill"),
-                                NamedColors::color(NamedColor::SystemGreen)));
-    counts->addWidget(makeCount(Count::Overdue, QStringLiteral("exclamationmark.circle.fill"),
-                                NamedColors::color(NamedColor::SystemRed)));
+    for (Count count : {Count::Total, Count::Pending, Count::Completed, Count::Overdue})
+        counts->addWidget(makeCount(count));
 
     auto *firstRow = new QHBoxLayout;
     firstRow->setSpacing(12);
@@ -81,28 +91,44 @@ TasksHeader::TasksHeader(QWidget *parent) : QWidget(parent)
     setCounts({});
     setSortMode(TaskSortMode::ByNote);
     setFilter(TaskFilter::All);
+    applyAppearance();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &TasksHeader::applyAppearance);
 }
 
-QWidget *TasksHeader::makeCount(Count count, const QString &symbolName, const QColor &color)
+void TasksHeader::applyAppearance()
+{
+    const int side = QFontMetrics(Fonts::textStyle(Fonts::TextStyle::Subheadline)).height();
+    for (Count count : {Count::Total, Count::Pending, Count::Completed, Count::Overdue}) {
+        const CountStyle &style = kCountStyles[int(count)];
+        const QColor color = NamedColors::color(style.color);
+        m_icons[int(count)]->setPixmap(Symbols::icon(QLatin1StringView(style.symbol), color).pixmap(side, side));
+        QPalette palette = m_numbers[int(count)]->palette();
+        palette.setColor(QPalette::WindowText, color);
+        m_numbers[int(count)]->setPalette(palette);
+    }
+    const QColor fill = TaskRowPainting::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.1);
+    m_sortButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 10px; padding: 5px 8px;"
+                                               " background: %1; }"
+                                               " QToolButton::menu-indicator { image: none; width: 0; }")
+                                    .arg(fill.name(QColor::HexArgb)));
+    m_sortButton->setIcon(sortLabelIcon(m_sortMode));
+}
+
+QWidget *TasksHeader::makeCount(Count count)
 {
     auto *box = new QWidget(this);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const QFont font = Fonts::textStyle(Fonts::TextStyle::Subheadline);
-    const int side = QFontMetrics(font).height();
     auto *icon = new QLabel(box);
-    icon->setPixmap(Symbols::icon(symbolName, color).pixmap(side, side));
     auto *number = new QLabel(box);
     number->setObjectName(countObjectName(count));
-    number->setFont(font);
-    QPalette palette = number->palette();
-    palette.setColor(QPalette::WindowText, color);
-    number->setPalette(palette);
+    number->setFont(Fonts::textStyle(Fonts::TextStyle::Subheadline));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kCountIconSpacing);
     layout->addWidget(icon);
     layout->addWidget(number);
     m_counts[int(count)] = box;
+    m_icons[int(count)] = icon;
     m_numbers[int(count)] = number;
     return box;
 }
@@ -115,11 +141,6 @@ QWidget *TasksHeader::makeSortButton()
     m_sortButton->setAutoRaise(true);
     m_sortButton->setFocusPolicy(Qt::NoFocus);
     m_sortButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const QColor fill = TaskRowPainting::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.1);
-    m_sortButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 10px; padding: 5px 8px;"
-                                               " background: %1; }"
-                                               " QToolButton::menu-indicator { image: none; width: 0; }")
-                                    .arg(fill.name(QColor::HexArgb)));
     m_sortMenu = new QMenu(m_sortButton);
     for (TaskSortMode mode : allTaskSortModes) {
         QAction *action = m_sortMenu->addAction(Symbols::icon(symbolName(mode)), displayName(mode));
@@ -162,6 +183,7 @@ void TasksHeader::setCounts(const TaskSnapshot::Counts &counts)
 
 void TasksHeader::setSortMode(TaskSortMode mode)
 {
+    m_sortMode = mode;
     m_sortButton->setIcon(sortLabelIcon(mode));
     m_sortButton->setIconSize(QSize(TaskRowPainting::symbolSize(kSortIconSize) + kSortSpacing
                                         + TaskRowPainting::symbolSize(kSortChevronSize),

@@ -39,12 +39,16 @@ Q_SIGNALS:
     void filterChosen(TaskFilter filter);
 
 private:
-    QWidget *makeCount(Count count, const QString &symbolName, const QColor &color);
+    QWidget *makeCount(Count count);
     QWidget *makeSortButton();
     QWidget *makeFilter();
+    // Colours and symbols of the current light or dark appearance.
+    void applyAppearance();
 
     QWidget *m_counts[4] = {};
+    QLabel *m_icons[4] = {};
     QLabel *m_numbers[4] = {};
+    TaskSortMode m_sortMode = TaskSortMode::ByNote;
     QToolButton *m_sortButton = nullptr;
     QMenu *m_sortMenu = nullptr;
     QButtonGroup *m_filterButtons = nullptr;

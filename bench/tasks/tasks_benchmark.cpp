@@ -1,8 +1,7 @@
 // Reading every task of a large workspace: 5,000 notes holding 50,000 tasks,
 // parsed and laid out as the all-tasks view's model, as the view does after
 // every change. Goal: under 30 ms.
-#include "model/Note.h"
-#include "model/QuilletSchema.h"
+#include "TaskWorkspace.h"
 #include "navigation/AllTasks.h"
 #include "navigation/DateUrgency.h"
 #include "navigation/FlatTasksModel.h"
@@ -10,20 +9,18 @@
 #include "navigation/TaskGroupsModel.h"
 #include "navigation/TaskSnapshot.h"
 #include "platform/store/LiveQueryModel.h"
-#include "platform/store/ModelContainer.h"
-#include "platform/store/ModelContext.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kNoteCount = 5000;
-constexpr int kTasksPerNote = 10;
+using TaskWorkspace::kNoteCount;
+using TaskWorkspace::kTasksPerNote;
+using TaskWorkspace::noteContent;
 
 // One row per task, with its note beside it.
 class FlatTaskModel : public QAbstractListModel
@@ -66,32 +63,6 @@ private:
     QList<ParsedTask> m_tasks;
     QList<Note *> m_notes;
 };
-
-// A note of about 30 lines: a heading, paragraphs, bullets and ten tasks
-// with a realistic mix of marks, markers and indentation.
-QString noteContent(int n)
-{
-    static const char *const priorities[] = {"high", "medium", "low", "none"};
-    QString content = QStringLiteral("# Project %1\n\nNotes from the weekly meeting about the roadmap and the "
-                                     "next release.\n\n## Actions\n")
-                          .arg(n);
-    for (int t = 0; t < kTasksPerNote; ++t) {
-        const int k = n * kTasksPerNote + t;
-        if (t % 3 == 0)
-            content += QStringLiteral("- A bullet point with some context for the following tasks\n");
-        content += k % 7 == 0 ? QStringLiteral("    ") : QString();
-        content += k % 5 == 0 ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
-        content += QStringLiteral("Follow up on item %1 with the team").arg(k);
-        if (k % 3 == 0)
-            content += QStringLiteral(" @p(%1)").arg(QLatin1StringView(priorities[k % 4]));
-        if (k % 2 == 0)
-            content += QStringLiteral(" @due(2025-%1-%2)").arg(1 + k % 12, 2, 10, QChar(u'0')).arg(1 + k % 28, 2, 10, QChar(u'0'));
-        content += u'\n';
-    }
-    content += QStringLiteral("\nA closing paragraph with a few more words.\n\n<!-- TRANSCRIPTIONS -->\n\n"
-                              "Speaker one: we agreed on the dates above.\n");
-    return content;
-}
 
 const std::vector<std::unique_ptr<Note>> &workspace()
 {
@@ -156,11 +127,6 @@ QList<Note *> notePointers()
     return list;
 }
 
-void setModes(benchmark::internal::Benchmark *b)
-{
-    b->ArgName("mode")->Arg(int(TaskSortMode::ByNote))->Arg(int(TaskSortMode::ByPriority))->Arg(int(TaskSortMode::ByDate));
-}
-
 // The view's snapshot alone: every note parsed once, filtered, grouped or
 // sorted, counted.
 void BM_BuildTaskSnapshot(benchmark::State &state)
@@ -175,7 +141,7 @@ void BM_BuildTaskSnapshot(benchmark::State &state)
     }
     state.counters["tasks"] = double(listed);
 }
-BENCHMARK(BM_BuildTaskSnapshot)->Apply(setModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTaskSnapshot)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 
 // The snapshot and the model the list shows (grouped by note, or flat),
 // built from nothing.
@@ -201,7 +167,7 @@ void BM_BuildViewModel(benchmark::State &state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_BuildViewModel)->Apply(setModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildViewModel)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 
 // One task ticked: the snapshot is rebuilt and the model, whose rows stay,
 // updates the rows that changed.
@@ -233,29 +199,18 @@ void BM_UpdateViewModelAfterOneTick(benchmark::State &state)
     }
     ticked->setContent(open);
 }
-BENCHMARK(BM_UpdateViewModelAfterOneTick)->Apply(setModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateViewModelAfterOneTick)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 
 // The whole path of the view after a change, through the live note query
 // of a store: reading the notes in their order and rebuilding the snapshot.
 void BM_AllTasksRebuildFromStore(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    qputenv("QUILLET_HOME", dir.path().toUtf8());
-    StoreError error;
-    auto container = ModelContainer::create(QuilletSchema::schema(),
-                                            ModelConfiguration{dir.filePath(QStringLiteral("Quillet.store"))}, &error);
-    if (!container) {
+    TaskWorkspace::Store store;
+    if (!store.isOpen()) {
         state.SkipWithError("the store did not open");
         return;
     }
-    ModelContext *context = container->mainContext();
-    context->setAutosaveEnabled(false);
-    for (int n = 0; n < kNoteCount; ++n) {
-        auto *note = new Note(QStringLiteral("Project %1").arg(n), noteContent(n), std::nullopt);
-        note->setUpdatedAt(Date(n));
-        context->insert(note);
-    }
-    context->save();
+    ModelContext *context = store.context();
     AllTasks tasks(context);
     tasks.setSortMode(TaskSortMode(state.range(0)));
     Note *ticked = tasks.notes()->at(kNoteCount / 2);
@@ -266,7 +221,7 @@ void BM_AllTasksRebuildFromStore(benchmark::State &state)
     }
     state.counters["tasks"] = double(tasks.snapshot()->entries().size());
 }
-BENCHMARK(BM_AllTasksRebuildFromStore)->Apply(setModes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTasksRebuildFromStore)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

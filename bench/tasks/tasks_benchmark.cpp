@@ -156,11 +156,11 @@ void BM_BuildViewModel(benchmark::State &state)
             TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater(today)));
         if (isFlat(mode)) {
             FlatTasksModel model;
-            model.setSnapshot(std::move(snapshot), today);
+            model.setSnapshot(std::move(snapshot));
             rows = model.rowCount();
         } else {
             TaskGroupsModel model;
-            model.setSnapshot(std::move(snapshot), today);
+            model.setSnapshot(std::move(snapshot));
             rows = model.rowCount();
         }
         benchmark::DoNotOptimize(rows);
@@ -186,16 +186,16 @@ void BM_UpdateViewModelAfterOneTick(benchmark::State &state)
     };
     FlatTasksModel flat;
     TaskGroupsModel groups;
-    flat.setSnapshot(build(), today);
-    groups.setSnapshot(build(), today);
+    flat.setSnapshot(build());
+    groups.setSnapshot(build());
     bool toggled = false;
     for (auto _ : state) {
         toggled = !toggled;
         ticked->setContent(toggled ? done : open);
         if (isFlat(mode))
-            flat.setSnapshot(build(), today);
+            flat.setSnapshot(build());
         else
-            groups.setSnapshot(build(), today);
+            groups.setSnapshot(build());
     }
     ticked->setContent(open);
 }

@@ -26,6 +26,9 @@ AllTasks::AllTasks(ModelContext *context, QObject *parent)
     connect(m_notes, &QAbstractItemModel::rowsMoved, this, &AllTasks::scheduleRebuild);
     connect(m_notes, &QAbstractItemModel::modelReset, this, &AllTasks::scheduleRebuild);
     connect(context, &ModelContext::recordChanged, this, &AllTasks::noteChanged);
+    m_newDay.setSingleShot(true);
+    m_newDay.setTimerType(Qt::PreciseTimer);
+    connect(&m_newDay, &QTimer::timeout, this, &AllTasks::scheduleRebuild);
     rebuild();
 }
 
@@ -109,5 +112,7 @@ void AllTasks::rebuild()
         notes.append(static_cast<Note *>(record));
     m_snapshot = std::make_shared<const TaskSnapshot>(
         TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today())));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_newDay.start(std::chrono::milliseconds(now.msecsTo(now.date().addDays(1).startOfDay()) + 1000));
     emit snapshotChanged();
 }

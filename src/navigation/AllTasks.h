@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -21,7 +22,8 @@ template<class T> class LiveQuery;
 // groups and the group to bring into view, and the snapshot of tasks that
 // these give. Any change to a note's content, title or place in the list,
 // and any change of filter or sort mode, rebuilds the snapshot once, at the
-// end of the event-loop turn (or at once through refresh()). Main thread only.
+// end of the event-loop turn (or at once through refresh()), and so does a
+// new day. Main thread only.
 class AllTasks : public QObject
 {
     Q_OBJECT
@@ -87,6 +89,8 @@ private:
     std::optional<QUuid> m_scrollTargetNote;
     TodayFunction m_today;
     std::shared_ptr<const TaskSnapshot> m_snapshot;
+    // Due dates are rated against the day: a new day rebuilds the snapshot.
+    QTimer m_newDay;
     bool m_stale = true;
     bool m_rebuildScheduled = false;
 };

@@ -2,18 +2,18 @@
 
 FlatTasksModel::FlatTasksModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void FlatTasksModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot, QDate today)
+void FlatTasksModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
 {
     const std::shared_ptr<const TaskSnapshot> old = m_data.sharedSnapshot();
     const qsizetype count = snapshot->entries().size();
     if (old->entries().size() != count || !TaskItemData::sameLines(*old, *snapshot, 0, count)) {
         beginResetModel();
-        m_data.setSnapshot(std::move(snapshot), today);
+        m_data.setSnapshot(std::move(snapshot));
         endResetModel();
         return;
     }
-    const bool newDay = today != m_data.today();
-    m_data.setSnapshot(snapshot, today);
+    const bool newDay = snapshot->today() != old->today();
+    m_data.setSnapshot(snapshot);
     forEachChangedRun(
         count, [&](qsizetype row) { return newDay || !TaskItemData::sameTask(*old, *snapshot, row); },
         [&](qsizetype first, qsizetype last) { emit dataChanged(index(int(first)), index(int(last))); });

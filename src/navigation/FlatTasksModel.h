@@ -17,7 +17,7 @@ class FlatTasksModel : public QAbstractListModel
 public:
     explicit FlatTasksModel(QObject *parent = nullptr);
 
-    void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot, QDate today);
+    void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot);
     const TaskSnapshot *snapshot() const { return m_data.snapshot(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -31,17 +31,17 @@ bool TaskGroupsModel::sameShape(const TaskSnapshot &a, const TaskSnapshot &b) co
     return TaskItemData::sameLines(a, b, 0, a.entries().size());
 }
 
-void TaskGroupsModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot, QDate today)
+void TaskGroupsModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
 {
     const std::shared_ptr<const TaskSnapshot> old = m_data.sharedSnapshot();
     if (!sameShape(*old, *snapshot)) {
         beginResetModel();
-        m_data.setSnapshot(std::move(snapshot), today);
+        m_data.setSnapshot(std::move(snapshot));
         endResetModel();
         return;
     }
-    const bool newDay = today != m_data.today();
-    m_data.setSnapshot(snapshot, today);
+    const bool newDay = snapshot->today() != old->today();
+    m_data.setSnapshot(snapshot);
     const QList<TaskSnapshot::Group> &groups = snapshot->groups();
     forEachChangedRun(
         groups.size(),

@@ -17,7 +17,7 @@ class TaskGroupsModel : public QAbstractItemModel
 public:
     explicit TaskGroupsModel(QObject *parent = nullptr);
 
-    void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot, QDate today);
+    void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot);
     const TaskSnapshot *snapshot() const { return m_data.snapshot(); }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;

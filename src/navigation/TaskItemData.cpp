@@ -22,11 +22,11 @@ QHash<int, QByteArray> TaskItemData::roleNames()
     };
 }
 
-void TaskItemData::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot, QDate today)
+void TaskItemData::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
 {
     m_snapshot = std::move(snapshot);
-    if (today != m_rater.today()) {
-        m_rater = DateUrgencyRater(today);
+    if (m_snapshot->today() != m_rater.today()) {
+        m_rater = DateUrgencyRater(m_snapshot->today());
         m_labels.clear();
     }
 }

@@ -34,8 +34,8 @@ public:
 
     const TaskSnapshot *snapshot() const { return m_snapshot.get(); }
     std::shared_ptr<const TaskSnapshot> sharedSnapshot() const { return m_snapshot; }
-    QDate today() const { return m_rater.today(); }
-    void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot, QDate today);
+    // Rows are rated against the snapshot's day.
+    void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot);
 
     // Display text and the roles above for the listed task at entry.
     QVariant taskData(qsizetype entry, int role) const;

@@ -40,6 +40,7 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     TaskSnapshot snapshot;
     snapshot.m_filter = filter;
     snapshot.m_sortMode = sortMode;
+    snapshot.m_today = rater.today();
     const bool grouped = !isFlat(sortMode);
     Note::ChecklistCounts lines;
     for (Note *note : notes)

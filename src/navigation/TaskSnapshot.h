@@ -57,6 +57,8 @@ public:
 
     TaskFilter filter() const { return m_filter; }
     TaskSortMode sortMode() const { return m_sortMode; }
+    // The day the tasks were rated against.
+    QDate today() const { return m_today; }
 
     // Every task of every note, in note order then line order.
     const QList<ParsedTask> &tasks() const { return m_tasks; }
@@ -89,6 +91,7 @@ private:
 
     TaskFilter m_filter = TaskFilter::All;
     TaskSortMode m_sortMode = TaskSortMode::ByNote;
+    QDate m_today;
     QList<ParsedTask> m_tasks;
     QList<Entry> m_entries;
     QList<Group> m_groups;

@@ -109,12 +109,6 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     applySnapshot();
 }
 
-TasksFullView::~TasksFullView()
-{
-    if (m_datePopover)
-        delete m_datePopover;
-}
-
 bool TasksFullView::isShowingEmptyState() const
 {
     return m_stack->currentWidget() == m_emptyState;
@@ -133,7 +127,6 @@ TaskListDelegate *TasksFullView::delegate() const
 void TasksFullView::applySnapshot()
 {
     const std::shared_ptr<const TaskSnapshot> snapshot = m_tasks->snapshot();
-    const QDate today = m_tasks->today();
     m_header->setCounts(snapshot->counts());
     // Chosen before the rows arrive, so that a long list is never measured whole.
     const qsizetype rows = snapshot->entries().size() + snapshot->groups().size();
@@ -142,9 +135,9 @@ void TasksFullView::applySnapshot()
     if (list()->verticalScrollMode() != scrollMode)
         list()->setVerticalScrollMode(scrollMode);
     if (isFlat(snapshot->sortMode()))
-        m_flatModel->setSnapshot(snapshot, today);
+        m_flatModel->setSnapshot(snapshot);
     else
-        m_groupsModel->setSnapshot(snapshot, today);
+        m_groupsModel->setSnapshot(snapshot);
     if (std::exchange(m_groupsWereReset, false))
         restoreExpansion();
     updateEmptyState();

@@ -39,7 +39,6 @@ public:
     using TaskSortMode = ::TaskSortMode;
 
     TasksFullView(ModelContext *context, AppState *appState, QWidget *parent = nullptr);
-    ~TasksFullView() override;
 
     AllTasks *allTasks() const { return m_tasks; }
     TasksHeader *header() const { return m_header; }

@@ -350,7 +350,7 @@ private Q_SLOTS:
         workspace.add("B", "- [ ] B1");
         TaskGroupsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All)), kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All)));
 
         QCOMPARE(model.rowCount(), 2);
         const QModelIndex groupA = model.index(0, 0);
@@ -385,19 +385,19 @@ private Q_SLOTS:
         workspace.add("B", "- [ ] B1");
         TaskGroupsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All)), kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All)));
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
         a->setContent("- [x] A1\n- [ ] A2");
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All)), kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All)));
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 2); // the badge and the row
         QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), model.index(0, 0));
         QCOMPARE(changed.at(1).at(0).value<QModelIndex>(), model.index(0, 0, model.index(0, 0)));
 
         // Under pending the done task leaves the list: the shape changes.
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::Pending)), kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::Pending)));
         QCOMPARE(reset.count(), 1);
         QCOMPARE(model.rowCount(model.index(0, 0)), 1);
     }
@@ -408,8 +408,7 @@ private Q_SLOTS:
         Note *a = workspace.add("A", "- [ ] Low @p(low)\n- [ ] High @p(high)");
         FlatTasksModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)),
-                          kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)));
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.index(0).data().toString(), QStringLiteral("High"));
         QCOMPARE(model.noteAt(model.index(0)), a);
@@ -420,23 +419,21 @@ private Q_SLOTS:
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         a->setContent("- [ ] Low @p(low) @due(2025-03-13)\n- [ ] High @p(high)");
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)),
-                          kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)));
         QCOMPARE(reset.count(), 0);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), model.index(1));
         QCOMPARE(model.index(1).data(TaskItemData::DueDateLabelRole).toString(), qtTrId("tasks.date.tomorrow"));
 
         // A new day re-rates every row.
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)),
-                          kToday.addDays(1));
+        model.setSnapshot(std::make_shared<TaskSnapshot>(TaskSnapshot::build(
+            workspace.notes(), TaskFilter::All, TaskSortMode::ByPriority, DateUrgencyRater(kToday.addDays(1)))));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(model.index(1).data(TaskItemData::DueDateLabelRole).toString(), qtTrId("tasks.date.today"));
 
         // A reordered list is a new list.
         a->setContent("- [ ] Low @p(high)\n- [ ] High @p(low)");
-        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)),
-                          kToday);
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)));
         QCOMPARE(reset.count(), 1);
         QCOMPARE(model.index(0).data().toString(), QStringLiteral("Low"));
     }

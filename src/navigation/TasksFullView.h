@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AllTasks.h"
+#include "TaskDatePopover.h"
 #include "TaskFilter.h"
 #include "TaskGroupHeader.h"
 #include "TaskItemRow.h"
-#include "TaskDatePopover.h"
 #include "TaskSortMode.h"
 
 #include <QHash>

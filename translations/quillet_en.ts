@@ -346,5 +346,89 @@
         <source>The note and its attachments will be deleted. This cannot be undone.</source>
         <translation>The note and its attachments will be deleted. This cannot be undone.</translation>
     </message>
+    <message id="tasks.title">
+        <source>Tasks</source>
+        <translation>Tasks</translation>
+    </message>
+    <message id="tasks.filter.all">
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message id="tasks.filter.pending">
+        <source>Pending</source>
+        <translation>Pending</translation>
+    </message>
+    <message id="tasks.filter.completed">
+        <source>Completed</source>
+        <translation>Completed</translation>
+    </message>
+    <message id="tasks.sort.byNote">
+        <source>By Note</source>
+        <translation>By Note</translation>
+    </message>
+    <message id="tasks.sort.byPriority">
+        <source>By Priority</source>
+        <translation>By Priority</translation>
+    </message>
+    <message id="tasks.sort.byDate">
+        <source>By Date</source>
+        <translation>By Date</translation>
+    </message>
+    <message id="tasks.openNote">
+        <source>Open Note</source>
+        <translation>Open Note</translation>
+    </message>
+    <message id="tasks.noTasks">
+        <source>No Tasks</source>
+        <translation>No Tasks</translation>
+    </message>
+    <message id="tasks.noNotesWithTasks">
+        <source>Checklist items in your notes show up here.</source>
+        <translation>Checklist items in your notes show up here.</translation>
+    </message>
+    <message id="tasks.noPending">
+        <source>Everything is done.</source>
+        <translation>Everything is done.</translation>
+    </message>
+    <message id="tasks.noCompleted">
+        <source>No task has been completed yet.</source>
+        <translation>No task has been completed yet.</translation>
+    </message>
+    <message id="tasks.priority.high">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="tasks.priority.medium">
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message id="tasks.priority.low">
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message id="tasks.priority.none">
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message id="tasks.priority.label">
+        <source>Priority</source>
+        <translation>Priority</translation>
+    </message>
+    <message id="tasks.date.today">
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message id="tasks.date.tomorrow">
+        <source>Tomorrow</source>
+        <translation>Tomorrow</translation>
+    </message>
+    <message id="tasks.date.overdue">
+        <source>Overdue</source>
+        <translation>Overdue</translation>
+    </message>
+    <message id="tasks.removeDate">
+        <source>Remove Date</source>
+        <translation>Remove Date</translation>
+    </message>
 </context>
 </TS>

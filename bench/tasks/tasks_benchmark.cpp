@@ -1,9 +1,14 @@
 // Reading every task of a large workspace: 5,000 notes holding 50,000 tasks,
-// parsed and laid out as one flat list model, as the all-tasks view does on
+// parsed and laid out as the all-tasks view's model, as the view does after
 // every change. Goal: under 30 ms.
-#include "model/Note.h"
+#include "TaskWorkspace.h"
+#include "navigation/AllTasks.h"
 #include "navigation/DateUrgency.h"
+#include "navigation/FlatTasksModel.h"
 #include "navigation/ParsedTask.h"
+#include "navigation/TaskGroupsModel.h"
+#include "navigation/TaskSnapshot.h"
+#include "platform/store/LiveQueryModel.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
@@ -13,8 +18,9 @@
 
 namespace {
 
-constexpr int kNoteCount = 5000;
-constexpr int kTasksPerNote = 10;
+using TaskWorkspace::kNoteCount;
+using TaskWorkspace::kTasksPerNote;
+using TaskWorkspace::noteContent;
 
 // One row per task, with its note beside it.
 class FlatTaskModel : public QAbstractListModel
@@ -57,32 +63,6 @@ private:
     QList<ParsedTask> m_tasks;
     QList<Note *> m_notes;
 };
-
-// A note of about 30 lines: a heading, paragraphs, bullets and ten tasks
-// with a realistic mix of marks, markers and indentation.
-QString noteContent(int n)
-{
-    static const char *const priorities[] = {"high", "medium", "low", "none"};
-    QString content = QStringLiteral("# Project %1\n\nNotes from the weekly meeting about the roadmap and the "
-                                     "next release.\n\n## Actions\n")
-                          .arg(n);
-    for (int t = 0; t < kTasksPerNote; ++t) {
-        const int k = n * kTasksPerNote + t;
-        if (t % 3 == 0)
-            content += QStringLiteral("- A bullet point with some context for the following tasks\n");
-        content += k % 7 == 0 ? QStringLiteral("    ") : QString();
-        content += k % 5 == 0 ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
-        content += QStringLiteral("Follow up on item %1 with the team").arg(k);
-        if (k % 3 == 0)
-            content += QStringLiteral(" @p(%1)").arg(QLatin1StringView(priorities[k % 4]));
-        if (k % 2 == 0)
-            content += QStringLiteral(" @due(2025-%1-%2)").arg(1 + k % 12, 2, 10, QChar(u'0')).arg(1 + k % 28, 2, 10, QChar(u'0'));
-        content += u'\n';
-    }
-    content += QStringLiteral("\nA closing paragraph with a few more words.\n\n<!-- TRANSCRIPTIONS -->\n\n"
-                              "Speaker one: we agreed on the dates above.\n");
-    return content;
-}
 
 const std::vector<std::unique_ptr<Note>> &workspace()
 {
@@ -138,6 +118,110 @@ void BM_RateAllDueDates(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RateAllDueDates)->Unit(benchmark::kMillisecond);
+
+QList<Note *> notePointers()
+{
+    QList<Note *> list;
+    for (const auto &note : workspace())
+        list.append(note.get());
+    return list;
+}
+
+// The view's snapshot alone: every note parsed once, filtered, grouped or
+// sorted, counted.
+void BM_BuildTaskSnapshot(benchmark::State &state)
+{
+    const QList<Note *> notes = notePointers();
+    const auto mode = TaskSortMode(state.range(0));
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        const TaskSnapshot snapshot = TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater());
+        listed = snapshot.entries().size();
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["tasks"] = double(listed);
+}
+BENCHMARK(BM_BuildTaskSnapshot)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
+
+// The snapshot and the model the list shows (grouped by note, or flat),
+// built from nothing.
+void BM_BuildViewModel(benchmark::State &state)
+{
+    const QList<Note *> notes = notePointers();
+    const auto mode = TaskSortMode(state.range(0));
+    const QDate today = QDate::currentDate();
+    int rows = 0;
+    for (auto _ : state) {
+        auto snapshot = std::make_shared<const TaskSnapshot>(
+            TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater(today)));
+        if (isFlat(mode)) {
+            FlatTasksModel model;
+            model.setSnapshot(std::move(snapshot));
+            rows = model.rowCount();
+        } else {
+            TaskGroupsModel model;
+            model.setSnapshot(std::move(snapshot));
+            rows = model.rowCount();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_BuildViewModel)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
+
+// One task ticked: the snapshot is rebuilt and the model, whose rows stay,
+// updates the rows that changed.
+void BM_UpdateViewModelAfterOneTick(benchmark::State &state)
+{
+    const QList<Note *> notes = notePointers();
+    const auto mode = TaskSortMode(state.range(0));
+    const QDate today = QDate::currentDate();
+    Note *ticked = notes.at(notes.size() / 2);
+    const QString open = ticked->content();
+    QString done = open;
+    done.replace(done.indexOf(QStringLiteral("- [ ] ")), 6, QStringLiteral("- [x] "));
+    const auto build = [&] {
+        return std::make_shared<const TaskSnapshot>(
+            TaskSnapshot::build(notes, TaskFilter::All, mode, DateUrgencyRater(today)));
+    };
+    FlatTasksModel flat;
+    TaskGroupsModel groups;
+    flat.setSnapshot(build());
+    groups.setSnapshot(build());
+    bool toggled = false;
+    for (auto _ : state) {
+        toggled = !toggled;
+        ticked->setContent(toggled ? done : open);
+        if (isFlat(mode))
+            flat.setSnapshot(build());
+        else
+            groups.setSnapshot(build());
+    }
+    ticked->setContent(open);
+}
+BENCHMARK(BM_UpdateViewModelAfterOneTick)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
+
+// The whole path of the view after a change, through the live note query
+// of a store: reading the notes in their order and rebuilding the snapshot.
+void BM_AllTasksRebuildFromStore(benchmark::State &state)
+{
+    TaskWorkspace::Store store;
+    if (!store.isOpen()) {
+        state.SkipWithError("the store did not open");
+        return;
+    }
+    ModelContext *context = store.context();
+    AllTasks tasks(context);
+    tasks.setSortMode(TaskSortMode(state.range(0)));
+    Note *ticked = tasks.notes()->at(kNoteCount / 2);
+    for (auto _ : state) {
+        ticked->setContent(ticked->content());
+        tasks.refresh();
+        benchmark::DoNotOptimize(tasks.snapshot()->entries().size());
+    }
+    state.counters["tasks"] = double(tasks.snapshot()->entries().size());
+}
+BENCHMARK(BM_AllTasksRebuildFromStore)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -155,7 +155,10 @@ namespace {
 // Tab and the Unicode space separators (Zs); line breaks and other controls stay.
 bool isChecklistTrimmed(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    // In ASCII only the blank is a space separator.
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t';
+    return c.category() == QChar::Separator_Space;
 }
 
 QStringView trimmedLine(QStringView line)
@@ -169,26 +172,53 @@ QStringView trimmedLine(QStringView line)
     return line.sliced(start, end - start);
 }
 
-int countChecklistLines(const QString &content, bool completedOnly)
+} // namespace
+
+std::optional<bool> Note::checklistMark(QStringView line)
 {
-    int count = 0;
-    for (QStringView line : QStringView(content).split(u'\n')) {
-        const QStringView t = trimmedLine(line);
-        const bool done = t.startsWith(u"- [x] ") || t.startsWith(u"- [X] ");
-        if (done || (!completedOnly && t.startsWith(u"- [ ] ")))
-            ++count;
+    // Every mark begins with a hyphen: other lines need no trimming.
+    qsizetype first = 0;
+    while (first < line.size() && isChecklistTrimmed(line.at(first)))
+        ++first;
+    if (first == line.size() || line.at(first) != u'-')
+        return std::nullopt;
+    const QStringView t = trimmedLine(line);
+    if (t.startsWith(u"- [x] ") || t.startsWith(u"- [X] "))
+        return true;
+    if (t.startsWith(u"- [ ] "))
+        return false;
+    return std::nullopt;
+}
+
+namespace {
+
+// One pass over the lines, without splitting the content into a list.
+Note::ChecklistCounts countChecklistLines(QStringView content)
+{
+    Note::ChecklistCounts counts;
+    for (qsizetype start = 0; start <= content.size();) {
+        qsizetype end = content.indexOf(u'\n', start);
+        if (end < 0)
+            end = content.size();
+        counts.add(Note::checklistMark(content.sliced(start, end - start)));
+        start = end + 1;
     }
-    return count;
+    return counts;
 }
 
 } // namespace
 
+Note::ChecklistCounts Note::checklistCounts() const
+{
+    return countChecklistLines(content());
+}
+
 int Note::checklistItemCount() const
 {
-    return countChecklistLines(content(), false);
+    return checklistCounts().total;
 }
 
 int Note::completedChecklistItemCount() const
 {
-    return countChecklistLines(content(), true);
+    return checklistCounts().completed;
 }

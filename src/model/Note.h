@@ -94,6 +94,24 @@ public:
     // transcripts included; lines are trimmed of tabs and spaces first.
     int checklistItemCount() const;
     int completedChecklistItemCount() const;
+    struct ChecklistCounts
+    {
+        int total = 0;
+        int completed = 0;
+
+        // Counts a line by its checklistMark().
+        void add(std::optional<bool> mark)
+        {
+            total += mark.has_value();
+            completed += mark.value_or(false);
+        }
+    };
+    // Both counts in one pass over the content.
+    ChecklistCounts checklistCounts() const;
+    // Whether one line of content is a checklist line (trimmed, it begins
+    // with "- [ ] ", "- [x] " or "- [X] ", whatever follows), and if so
+    // whether it is done; none for any other line.
+    static std::optional<bool> checklistMark(QStringView line);
 
 Q_SIGNALS:
     void idChanged();

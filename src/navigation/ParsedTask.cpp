@@ -75,10 +75,12 @@ QList<ParsedTask> ParsedTask::parse(const QString &content, const QUuid &noteId)
     return tasks;
 }
 
-void ParsedTask::parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks)
+template<class Count>
+void ParsedTask::readTasks(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks, Count count)
 {
     TaskLine::forEachLine(content, [&](QStringView line, int lineIndex) {
         const auto mark = TaskLine::readMark(line);
+        count(line, mark);
         if (!mark)
             return;
         const TaskLine::Markers markers = TaskLine::readMarkers(mark->text);
@@ -86,6 +88,21 @@ void ParsedTask::parseAppending(const QString &content, const QUuid &noteId, QLi
             return;
         const TaskLine::Range text{mark->text.data() - content.constData(), mark->text.size()};
         tasks.append(ParsedTask(noteId, lineIndex, content, text, mark->isCompleted, markers));
+    });
+}
+
+void ParsedTask::parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks)
+{
+    readTasks(content, noteId, tasks, [](QStringView, const std::optional<TaskLine::Mark> &) {});
+}
+
+void ParsedTask::parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks,
+                                Note::ChecklistCounts &counts)
+{
+    readTasks(content, noteId, tasks, [&](QStringView line, const std::optional<TaskLine::Mark> &mark) {
+        // A line the reader takes for a task is a checklist line; the reader
+        // is stricter only about what follows the mark.
+        counts.add(mark ? std::optional(mark->isCompleted) : Note::checklistMark(line));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "TaskLine.h"
 #include "TaskPriority.h"
+#include "model/Note.h"
 #include "platform/store/Date.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class ModelContext;
-class Note;
 
 // A task read from one checklist line of a note's content (see TaskLine.h
 // for the grammar). It keeps no reference to its note: callers keep the note
@@ -43,6 +43,10 @@ public:
     // The start of that day in the current time zone.
     std::optional<Date> dueDate() const;
 
+    // The line after its mark, markers included, untrimmed: two tasks with
+    // the same text have the same title and markers.
+    QStringView text() const { return QStringView(m_source).sliced(m_text.start, m_text.length); }
+
     // Same note, line, state, markers and title.
     bool operator==(const ParsedTask &other) const;
 
@@ -52,6 +56,10 @@ public:
     // The same, appended to a list that the caller may have reserved; for
     // callers that gather the tasks of many notes.
     static void parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks);
+    // The same, also counting the content's checklist lines, titled or not,
+    // as Note::checklistCounts() does, in the same pass.
+    static void parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks,
+                               Note::ChecklistCounts &counts);
 
     // The writers rewrite the task's line (addressed by its line index alone,
     // so the task must come from the note's current content), set the note's
@@ -66,8 +74,10 @@ public:
 private:
     ParsedTask(const QUuid &noteId, int lineIndex, const QString &source, TaskLine::Range text, bool isCompleted,
                const TaskLine::Markers &markers);
-
-    QStringView text() const { return QStringView(m_source).sliced(m_text.start, m_text.length); }
+    // Reads the task lines of a content; count(line, mark) sees every line
+    // and the mark the reader found on it, if any.
+    template<class Count>
+    static void readTasks(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks, Count count);
 
     QString m_source; // shares the content the task was read from
     TaskLine::Range m_text;
@@ -76,3 +86,5 @@ private:
     bool m_isCompleted = false;
     TaskLine::Markers m_markers;
 };
+
+Q_DECLARE_TYPEINFO(ParsedTask, Q_RELOCATABLE_TYPE);

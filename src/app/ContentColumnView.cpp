@@ -1,8 +1,8 @@
 #include "ContentColumnView.h"
 
 #include "app/ListFadeGradient.h"
-#include "app/PlaceholderView.h"
 #include "navigation/NoteListView.h"
+#include "navigation/TasksFullView.h"
 
 #include <QGridLayout>
 #include <QStackedWidget>
@@ -11,13 +11,12 @@ ContentColumnView::ContentColumnView(ModelContext *context, AppState *appState, 
     : QWidget(parent)
     , m_stack(new QStackedWidget(this))
     , m_noteList(new NoteListView(context, appState, m_stack))
-    , m_tasksView(new PlaceholderView(tr("The tasks view"), m_stack))
+    , m_context(context)
+    , m_appState(appState)
 {
     setObjectName(QStringLiteral("contentColumn"));
     m_noteList->setObjectName(QStringLiteral("noteList"));
-    m_tasksView->setObjectName(QStringLiteral("tasksView"));
     m_stack->addWidget(m_noteList);
-    m_stack->addWidget(m_tasksView);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,10 +26,22 @@ ContentColumnView::ContentColumnView(ModelContext *context, AppState *appState, 
     fade->raise();
 }
 
+// Each visit to the tasks entry starts a fresh view (filter, order and groups
+// as they first are); leaving it drops the view.
 void ContentColumnView::setTasksView(bool tasks)
 {
     m_isTasksView = tasks;
-    m_stack->setCurrentWidget(tasks ? m_tasksView : m_noteList);
+    if (tasks && !m_tasksView) {
+        m_tasksView = new TasksFullView(m_context, m_appState, m_stack);
+        m_tasksView->setObjectName(QStringLiteral("tasksView"));
+        m_stack->addWidget(m_tasksView);
+    }
+    m_stack->setCurrentWidget(tasks ? static_cast<QWidget *>(m_tasksView) : m_noteList);
+    if (!tasks && m_tasksView) {
+        m_stack->removeWidget(m_tasksView);
+        m_tasksView->deleteLater();
+        m_tasksView = nullptr;
+    }
 }
 
 void ContentColumnView::setSearchText(const QString &text)

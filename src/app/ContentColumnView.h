@@ -6,6 +6,7 @@ class AppState;
 class ModelContext;
 class NoteListView;
 class QStackedWidget;
+class TasksFullView;
 
 // The middle column: the note list, or the all-tasks view when the sidebar
 // is on tasks, with a fade at its bottom edge.
@@ -28,7 +29,9 @@ public:
 private:
     QStackedWidget *m_stack;
     NoteListView *m_noteList;
-    QWidget *m_tasksView;
+    ModelContext *m_context;
+    AppState *m_appState;
+    TasksFullView *m_tasksView = nullptr;
     bool m_isTasksView = false;
     QString m_searchText;
 };

@@ -430,5 +430,13 @@
         <source>Remove Date</source>
         <translation>Remove Date</translation>
     </message>
+    <message id="note.title.placeholder">
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message id="lock.locked.title">
+        <source>This note is locked</source>
+        <translation>This note is locked</translation>
+    </message>
 </context>
 </TS>

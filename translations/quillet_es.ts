@@ -430,5 +430,13 @@
         <source>Remove Date</source>
         <translation>Quitar fecha</translation>
     </message>
+    <message id="note.title.placeholder">
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message id="lock.locked.title">
+        <source>This note is locked</source>
+        <translation>Esta nota está bloqueada</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "FileThumbnails.h"
 
+#include "platform/ImageSize.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -175,15 +177,7 @@ QSize imageFileHeaderSize(const QString &path)
 
 QSizeF imagePointSize(const QImage &image)
 {
-    static const int defaultDotsPerMeter = QImage(1, 1, QImage::Format_ARGB32).dotsPerMeterX();
-    const QSizeF pixels = image.size();
-    const int dotsPerMeterX = image.dotsPerMeterX();
-    const int dotsPerMeterY = image.dotsPerMeterY();
-    if (dotsPerMeterX <= 0 || dotsPerMeterY <= 0 || dotsPerMeterX == defaultDotsPerMeter)
-        return pixels;
-    const qreal dpiX = dotsPerMeterX * 0.0254;
-    const qreal dpiY = dotsPerMeterY * 0.0254;
-    return QSizeF(pixels.width() * 72.0 / dpiX, pixels.height() * 72.0 / dpiY);
+    return ImageSize::inPoints(image);
 }
 
 QSizeF fileCardPreviewSize(const QSizeF &thumbnailSize)

@@ -36,6 +36,12 @@ bool exceedsAllocationLimit(const QSize &size)
     return limitMegabytes > 0 && qint64(size.width()) * size.height() * 4 > qint64(limitMegabytes) * 1024 * 1024;
 }
 
+int qImageDefaultResolution()
+{
+    static const int resolution = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    return resolution;
+}
+
 // Reads through Qt's image plugins. The image is read into one whose
 // resolution is a marker value: handlers set a resolution only when the file
 // records one, so an untouched marker means none.
@@ -62,7 +68,7 @@ std::optional<QSizeF> readWithQt(const QByteArray &imageData)
         return std::nullopt;
     // Where no marked image could be offered, the handler made its own, with
     // QImage's default resolution unless the file records one.
-    const int defaultResolution = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    const int defaultResolution = qImageDefaultResolution();
     const auto recorded = [&](int dotsPerMeter) {
         const bool none = dotsPerMeter == kNoResolution || (!marked && dotsPerMeter == defaultResolution);
         return none ? 0 : dotsPerMeter;
@@ -100,6 +106,13 @@ std::optional<QSizeF> inPoints(const QByteArray &imageData)
     if (std::optional<QSizeF> size = readWithLibheif(imageData))
         return size;
     return readWithQt(imageData);
+}
+
+QSizeF inPoints(const QImage &image)
+{
+    const auto recorded = [](int dotsPerMeter) { return dotsPerMeter == qImageDefaultResolution() ? 0 : dotsPerMeter; };
+    return QSizeF(points(image.width(), recorded(image.dotsPerMeterX())),
+                  points(image.height(), recorded(image.dotsPerMeterY())));
 }
 
 } // namespace ImageSize

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QSizeF>
+
+class QImage;
 #include <optional>
 
 // The size of an encoded image in points: pixel size × 72 / the resolution
@@ -11,5 +13,9 @@ namespace ImageSize {
 
 // Nothing when the data is not an image that can be read.
 std::optional<QSizeF> inPoints(const QByteArray &imageData);
+
+// The same for an image already decoded by Qt, whose resolution counts as
+// recorded unless it is QImage's default.
+QSizeF inPoints(const QImage &image);
 
 } // namespace ImageSize

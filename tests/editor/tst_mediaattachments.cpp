@@ -88,6 +88,10 @@ private Q_SLOTS:
         image.setDotsPerMeterY(qRound(144 / 0.0254));
         const QSizeF points = FileThumbnails::imagePointSize(image);
         QVERIFY(qAbs(points.width() - 100) < 0.1 && qAbs(points.height() - 50) < 0.1);
+        // 72 dpi is stored as 2835 dots per metre; the picture keeps its pixel size exactly.
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        QCOMPARE(FileThumbnails::imagePointSize(image), QSizeF(200, 100));
     }
 
     void localPaths_data()

@@ -7,9 +7,9 @@
 // opening the note. Prints the figures against the goals at the end.
 
 #include "editor/EditorObjectLocator.h"
-#include "editor/NotesEditorView.h"
+#include "editor/widgets/NotesEditorView.h"
 #include "editor/NotesTextEditor.h"
-#include "editor/RichTextEditor.h"
+#include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/store/ModelContainer.h"

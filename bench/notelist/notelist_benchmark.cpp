@@ -12,10 +12,10 @@
 // idle (that figure is reported too); the keystrokes then type each query of
 // a fixed set letter by letter and clear it again.
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
-#include "navigation/NoteListModel.h"
+#include "notelist/NoteListModel.h"
 #include "platform/store/ModelContainer.h"
 
 #include <benchmark/benchmark.h>

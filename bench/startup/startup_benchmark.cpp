@@ -11,10 +11,10 @@
 // (fonts, icon theme and styles loaded for the first time). Runs under the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "app/widgets/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/QuilletApp.h"
+#include "app/widgets/QuilletApp.h"
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"

@@ -5,7 +5,7 @@
 // indentation.
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
-#include "navigation/TaskSortMode.h"
+#include "tasks/TaskSortMode.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 

@@ -1,8 +1,8 @@
 #include "MainWindowController.h"
 
-#include "app/AnalyticsService.h"
-#include "app/FolderImport.h"
-#include "app/NotificationBus.h"
+#include "shell/AnalyticsService.h"
+#include "import/FolderImport.h"
+#include "shell/NotificationBus.h"
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"

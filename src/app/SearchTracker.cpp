@@ -1,6 +1,6 @@
 #include "SearchTracker.h"
 
-#include "app/AnalyticsService.h"
+#include "shell/AnalyticsService.h"
 #include "model/Note.h"
 #include "platform/locale/Graphemes.h"
 #include "platform/store/ModelContext.h"

@@ -81,7 +81,7 @@ void EditorObjectHandlers::refreshWhere(int property, const QString &value)
     for (int position : positions)
         m_document->markContentsDirty(position, 1);
     if (!positions.isEmpty())
-        emit objectsRefreshed();
+        Q_EMIT objectsRefreshed();
 }
 
 QList<int> EditorObjectHandlers::objectPositions() const

@@ -66,5 +66,5 @@ void MediaPreviewCache::finish(const QString &key, const QImage &picture, const 
 {
     m_pending.remove(key);
     m_pictures.insert(key, picture);
-    emit pictureReady(path);
+    Q_EMIT pictureReady(path);
 }

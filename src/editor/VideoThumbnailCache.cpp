@@ -22,7 +22,7 @@ void VideoThumbnailCache::insert(const QString &videoId, const QImage &thumbnail
     if (thumbnail.isNull())
         return;
     m_thumbnails.insert(videoId, thumbnail);
-    emit thumbnailReady(videoId);
+    Q_EMIT thumbnailReady(videoId);
 }
 
 void VideoThumbnailCache::request(const QString &videoId)

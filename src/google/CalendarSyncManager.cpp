@@ -1,7 +1,7 @@
 #include "CalendarSyncManager.h"
 
-#include "app/AppState.h"
-#include "app/NotificationBus.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"

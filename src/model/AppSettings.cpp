@@ -1,6 +1,6 @@
 #include "AppSettings.h"
 
-#include "google/GoogleTokenStore.h"
+#include "platform/keychain/GoogleTokenStore.h"
 
 #include "platform/locale/PreferredLanguages.h"
 

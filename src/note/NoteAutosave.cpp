@@ -1,6 +1,6 @@
 #include "NoteAutosave.h"
 
-#include "app/AppState.h"
+#include "shell/AppState.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 

@@ -1,6 +1,6 @@
 #include "SystemAudioMonitor.h"
 
-#include "app/NotificationBus.h"
+#include "shell/NotificationBus.h"
 #include "platform/store/ModelContext.h"
 
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/PlaceholderView.h"
+#include "app/widgets/PlaceholderView.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectHandlers.h"
 #include "editor/EditorStyle.h"
-#include "editor/ListEditing.h"
+#include "editor/commands/ListEditing.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
-#include "editor/ListEditing.h"
+#include "editor/commands/ListEditing.h"
 #include "editor/NotesMarkdownWriter.h"
 
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
-#include "editor/ListEditing.h"
+#include "editor/commands/ListEditing.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/TaskDatePillAttachment.h"
-#include "editor/TaskPills.h"
+#include "editor/commands/TaskPills.h"
 #include "editor/TaskPriorityPillAttachment.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "TestStore.h"
-#include "app/AppState.h"
-#include "app/NotificationBus.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 #include "google/CalendarSyncManager.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"

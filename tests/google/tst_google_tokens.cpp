@@ -1,6 +1,6 @@
 #include "TestStore.h"
 
-#include "google/GoogleTokenStore.h"
+#include "platform/keychain/GoogleTokenStore.h"
 #include "model/AppSettings.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"

@@ -96,7 +96,7 @@ void TestStoreBehaviour::identityIsTheObject()
     QVERIFY(a != b);
     b->setId(a->id());
     QVERIFY(a != b);
-    QCOMPARE(store.context()->fetch<Note>({[&](const Note *n) { return n->id() == a->id(); }}).size(), 2);
+    QCOMPARE(store.context()->fetch<Note>({[&](const Note *n) { return n->id() == a->id(); }, {}}).size(), 2);
 
     const size_t hashBefore = qHash(a);
     a->setTitle(QStringLiteral("changed"));
@@ -212,7 +212,7 @@ void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()
     QVERIFY(store.reopen());
     ctx = store.context();
 
-    Note *loaded = ctx->fetch<Note>({[](const Note *n) { return n->title() == u"Meeting"; }}).first();
+    Note *loaded = ctx->fetch<Note>({[](const Note *n) { return n->title() == u"Meeting"; }, {}}).first();
     auto total = [&] {
         return countOf<NoteTask>(ctx) + countOf<Attachment>(ctx) + countOf<Transcription>(ctx)
                + countOf<ChatMessage>(ctx) + countOf<NoteImage>(ctx);

@@ -1,4 +1,4 @@
-#include "app/NotificationBus.h"
+#include "shell/NotificationBus.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"

@@ -84,7 +84,7 @@ KeychainResult SecretServiceKeychainBackend::read(const QString &service, const 
 {
     return run([service, account](const std::shared_ptr<PendingCall> &call) {
         auto *job = makeJob<QKeychain::ReadPasswordJob>(service, account);
-        QObject::connect(job, &QKeychain::Job::finished, [call, job] {
+        QObject::connect(job, &QKeychain::Job::finished, job, [call, job] {
             call->complete({statusOf(job->error()), job->binaryData()});
         });
         job->start();
@@ -96,7 +96,7 @@ bool SecretServiceKeychainBackend::write(const QString &service, const QString &
     const KeychainResult result = run([service, account, data](const std::shared_ptr<PendingCall> &call) {
         auto *job = makeJob<QKeychain::WritePasswordJob>(service, account);
         job->setBinaryData(data);
-        QObject::connect(job, &QKeychain::Job::finished, [call, job] {
+        QObject::connect(job, &QKeychain::Job::finished, job, [call, job] {
             call->complete({statusOf(job->error()), {}});
         });
         job->start();
@@ -108,7 +108,7 @@ bool SecretServiceKeychainBackend::remove(const QString &service, const QString 
 {
     const KeychainResult result = run([service, account](const std::shared_ptr<PendingCall> &call) {
         auto *job = makeJob<QKeychain::DeletePasswordJob>(service, account);
-        QObject::connect(job, &QKeychain::Job::finished, [call, job] {
+        QObject::connect(job, &QKeychain::Job::finished, job, [call, job] {
             call->complete({statusOf(job->error()), {}});
         });
         job->start();

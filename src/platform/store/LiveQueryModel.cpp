@@ -122,7 +122,7 @@ void LiveQueryModel::onChanged(Record *record)
                              && (row + 1 >= m_records.size() || !m_lessThan(m_records.at(row + 1), record)));
     if (inOrder) {
         const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed);
+        Q_EMIT dataChanged(changed, changed);
         return;
     }
     m_records.removeAt(row);
@@ -132,12 +132,12 @@ void LiveQueryModel::onChanged(Record *record)
     const int destination = target > row ? target + 1 : target;
     if (destination == row || destination == row + 1) {
         const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed);
+        Q_EMIT dataChanged(changed, changed);
         return;
     }
     beginMoveRows({}, row, row, {}, destination);
     m_records.move(row, target);
     endMoveRows();
     const QModelIndex moved = index(target);
-    emit dataChanged(moved, moved);
+    Q_EMIT dataChanged(moved, moved);
 }

@@ -53,7 +53,7 @@ void ModelContext::insert(Record *record)
     adopt(record);
     state(record->entity()).live.append(record);
     m_inserted.append(record);
-    emit recordInserted(record);
+    Q_EMIT recordInserted(record);
     scheduleAutosave();
 
     // Records reachable through the new record's relationships come along.
@@ -104,7 +104,7 @@ void ModelContext::remove(Record *record)
         m_inserted.removeOne(record);
     else
         m_deleted.append(record);
-    emit recordRemoved(record);
+    Q_EMIT recordRemoved(record);
     scheduleAutosave();
 }
 
@@ -187,7 +187,7 @@ bool ModelContext::save(StoreError *error)
     m_inserted.clear();
     m_dirty.clear();
     m_deleted.clear();
-    emit didSave();
+    Q_EMIT didSave();
     return true;
 }
 
@@ -281,7 +281,7 @@ void ModelContext::markDirty(Record *record)
 void ModelContext::recordDidChange(Record *record, int index)
 {
     markDirty(record);
-    emit recordChanged(record, index);
+    Q_EMIT recordChanged(record, index);
 }
 
 void ModelContext::scheduleAutosave()
@@ -305,6 +305,6 @@ void ModelContext::autosave()
     if (!m_autosaveFailureReported) {
         m_autosaveFailureReported = true;
         qWarning().noquote() << "💾 [Store] Autosave failed:" << error.description();
-        emit autosaveFailed(error);
+        Q_EMIT autosaveFailed(error);
     }
 }

@@ -1,0 +1,40 @@
+# Guard-rails every Quillet target shares: warnings, sanitizers, Qt's stricter defines and the
+# declared folder layers that the layering test checks.
+
+option(QUILLET_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+set(QUILLET_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address;undefined (gcc and clang)")
+
+# Build everything with the sanitizers asked for, so that the libraries, the tests and the
+# application agree on the run-time they link.
+if(QUILLET_SANITIZE)
+  list(JOIN QUILLET_SANITIZE "," _quillet_sanitizers)
+  add_compile_options(-fsanitize=${_quillet_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${_quillet_sanitizers})
+endif()
+
+# Qt's stricter spellings: Q_EMIT / Q_SIGNALS / Q_SLOTS only, no Q_FOREACH, and (from Qt 6.7 on)
+# no connect() without a context object. The layering test also refuses context-less lambdas.
+add_compile_definitions(QT_NO_KEYWORDS QT_NO_FOREACH QT_NO_CONTEXTLESS_CONNECT)
+
+# quillet_warnings(<target>): the warnings our own code compiles with.
+function(quillet_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(QUILLET_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# quillet_folder(<name> MAY_INCLUDE <folder>...): declares a folder under src/ and the folders whose
+# headers its files may include ("*" for all). The declarations are written to
+# <build>/folder-layers.txt at the end of configuration; the layering test reads them.
+function(quillet_folder name)
+  cmake_parse_arguments(ARG "" "" "MAY_INCLUDE" ${ARGN})
+  list(JOIN ARG_MAY_INCLUDE " " deps)
+  set_property(GLOBAL APPEND PROPERTY QUILLET_FOLDER_LAYERS "${name}:${deps}")
+endfunction()
+
+function(quillet_write_folder_layers file)
+  get_property(layers GLOBAL PROPERTY QUILLET_FOLDER_LAYERS)
+  list(JOIN layers "\n" text)
+  file(GENERATE OUTPUT ${file} CONTENT "${text}\n")
+endfunction()

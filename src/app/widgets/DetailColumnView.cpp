@@ -1,0 +1,129 @@
+#include "DetailColumnView.h"
+
+#include "BottomBlurGradient.h"
+#include "EmptyStateView.h"
+#include "PlaceholderView.h"
+#include "model/Note.h"
+#include "note/widgets/NoteScreen.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
+
+#include <QGridLayout>
+#include <QStackedWidget>
+
+namespace {
+constexpr int kAssistantBarHeight = 56;
+constexpr int kAssistantMargin = 12;
+constexpr int kAssistantRadius = 12;
+} // namespace
+
+DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_content(new QStackedWidget(this))
+    , m_blur(new BottomBlurGradient(this))
+    , m_assistantPanel(new PlaceholderView(tr("The assistant"), this))
+{
+    m_assistantPanel->setObjectName(QStringLiteral("assistantPanel"));
+    m_assistantPanel->setFixedHeight(kAssistantBarHeight);
+
+    // One cell, back to front: the content, the strip, the assistant panel.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content, 0, 0);
+    layout->addWidget(m_blur, 0, 0, Qt::AlignBottom);
+    auto *dock = new QWidget(this);
+    auto *dockLayout = new QHBoxLayout(dock);
+    dockLayout->setContentsMargins(kAssistantMargin, 0, kAssistantMargin, kAssistantMargin);
+    dockLayout->addWidget(m_assistantPanel);
+    layout->addWidget(dock, 0, 0, Qt::AlignBottom);
+    m_blur->raise();
+    dock->raise();
+    applyColors();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &DetailColumnView::applyColors);
+}
+
+void DetailColumnView::applyColors()
+{
+    m_assistantPanel->setAttribute(Qt::WA_StyledBackground);
+    m_assistantPanel->setStyleSheet(
+        QStringLiteral("#assistantPanel { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(NamedColors::color(NamedColor::ControlBackground).name(QColor::HexArgb),
+                 NamedColors::color(NamedColor::Separator).name(QColor::HexArgb), QString::number(kAssistantRadius)));
+}
+
+void DetailColumnView::showContent(MainWindowController::DetailContent content, Note *note)
+{
+    QWidget *view = nullptr;
+    switch (content) {
+    case MainWindowController::DetailContent::NoteScreen:
+        view = noteScreen(note);
+        break;
+    case MainWindowController::DetailContent::Dashboard:
+        view = dashboard();
+        break;
+    case MainWindowController::DetailContent::EmptyState:
+        view = emptyState();
+        break;
+    }
+    if (content != MainWindowController::DetailContent::NoteScreen)
+        clear();
+    m_content->setCurrentWidget(view);
+    setAssistantNote(content == MainWindowController::DetailContent::NoteScreen ? note : nullptr);
+}
+
+void DetailColumnView::clear()
+{
+    if (m_noteScreen) {
+        m_content->removeWidget(m_noteScreen);
+        delete m_noteScreen;
+    }
+    m_noteId = QUuid();
+    setAssistantNote(nullptr);
+}
+
+QWidget *DetailColumnView::contentView() const
+{
+    return m_content->currentWidget();
+}
+
+QWidget *DetailColumnView::noteScreen(Note *note)
+{
+    if (m_noteScreen && m_noteId == note->id())
+        return m_noteScreen;
+    clear();
+    auto *screen = new NoteScreen(m_controller->modelContext(), m_controller->appState(), m_content);
+    screen->setObjectName(QStringLiteral("noteScreen"));
+    screen->setNote(note);
+    screen->setAutoFillBackground(true);
+    m_noteScreen = screen;
+    m_noteId = note->id();
+    m_content->addWidget(screen);
+    return screen;
+}
+
+QWidget *DetailColumnView::dashboard()
+{
+    if (!m_dashboard) {
+        auto *view = new PlaceholderView(tr("The dashboard"), m_content);
+        view->setObjectName(QStringLiteral("dashboard"));
+        view->setAutoFillBackground(true);
+        m_dashboard = view;
+        m_content->addWidget(view);
+    }
+    return m_dashboard;
+}
+
+QWidget *DetailColumnView::emptyState()
+{
+    if (!m_emptyState) {
+        m_emptyState = new EmptyStateView(m_controller, m_content);
+        m_content->addWidget(m_emptyState);
+    }
+    return m_emptyState;
+}
+
+void DetailColumnView::setAssistantNote(Note *note)
+{
+    m_assistantPanel->setProperty("noteId", note ? QVariant(note->id()) : QVariant());
+}

@@ -1,0 +1,194 @@
+#include "MainView.h"
+
+#include "ContentColumnView.h"
+#include "DetailColumnView.h"
+#include "app/MainWindowController.h"
+#include "PlaceholderView.h"
+#include "app/SearchTracker.h"
+#include "attachments/widgets/AttachmentImportOverlay.h"
+#include "sidebar/widgets/SidebarView.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
+#include "platform/style/Symbols.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSearchFieldMargin = 8;
+// How much of the label colour tints the sidebar, which has no vibrancy here.
+constexpr qreal kSidebarTint = 0.045;
+
+QColor mixed(const QColor &base, const QColor &over, qreal amount)
+{
+    const qreal alpha = over.alphaF() * amount;
+    return QColor::fromRgbF(float(base.redF() * (1 - alpha) + over.redF() * alpha),
+                            float(base.greenF() * (1 - alpha) + over.greenF() * alpha),
+                            float(base.blueF() * (1 - alpha) + over.blueF() * alpha));
+}
+
+} // namespace
+
+MainView::MainView(MainWindowController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_layouts(new QStackedWidget(this))
+    , m_split(new QSplitter(Qt::Horizontal, m_layouts))
+    , m_contentColumn(new ContentColumnView(controller->modelContext(), controller->appState(), m_split))
+    , m_detailColumn(new DetailColumnView(controller, m_split))
+    , m_maximizedNote(new DetailColumnView(controller, m_layouts))
+    , m_searchTracker(new SearchTracker(controller->modelContext(), this))
+{
+    setObjectName(QStringLiteral("mainView"));
+    m_sidebarColumn = makeSidebarColumn();
+    m_detailColumn->setObjectName(QStringLiteral("detailColumn"));
+    m_maximizedNote->setObjectName(QStringLiteral("maximizedNote"));
+
+    m_sidebarColumn->setMinimumWidth(kSidebarMinimumWidth);
+    m_sidebarColumn->setMaximumWidth(kSidebarMaximumWidth);
+    m_contentColumn->setMinimumWidth(kContentMinimumWidth);
+    m_contentColumn->setMaximumWidth(kContentMaximumWidth);
+    m_detailColumn->setMinimumWidth(kDetailMinimumWidth);
+
+    // Showing the sidebar narrows the other columns; the detail column takes
+    // what the window gains or loses.
+    m_split->addWidget(m_sidebarColumn);
+    m_split->addWidget(m_contentColumn);
+    m_split->addWidget(m_detailColumn);
+    m_split->setHandleWidth(1);
+    m_split->setChildrenCollapsible(false);
+    m_split->setCollapsible(0, true);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 0);
+    m_split->setStretchFactor(2, 1);
+    const int sidebarIdeal = std::clamp(int(controller->sidebarIdealWidth()), kSidebarMinimumWidth, kSidebarMaximumWidth);
+    m_split->setSizes({sidebarIdeal, kContentIdealWidth, kDetailIdealWidth});
+
+    m_layouts->addWidget(m_split);
+    m_layouts->addWidget(m_maximizedNote);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_layouts);
+
+    applyColors();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &MainView::applyColors);
+    connect(controller, &MainWindowController::layoutChanged, this, &MainView::refresh);
+    connect(controller->appState(), &AppState::attachmentImportProgressChanged, this, &MainView::updateImportOverlay);
+    refresh();
+    updateImportOverlay();
+}
+
+QWidget *MainView::makeSidebarColumn()
+{
+    auto *column = new QWidget(m_split);
+    column->setObjectName(QStringLiteral("sidebarColumn"));
+    m_searchField = new QLineEdit(column);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(qtTrId("search.notes"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->addAction(Symbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    connect(m_searchField, &QLineEdit::textChanged, this, &MainView::searchTextChanged);
+
+    auto *sidebar = new SidebarView(m_controller->modelContext(), m_controller->appState(), column);
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(kSearchFieldMargin, kSearchFieldMargin, kSearchFieldMargin, kSearchFieldMargin);
+    searchRow->addWidget(m_searchField);
+    layout->addLayout(searchRow);
+    layout->addWidget(sidebar, 1);
+    return column;
+}
+
+bool MainView::showsMaximizedLayout() const
+{
+    return m_layouts->currentWidget() == m_maximizedNote;
+}
+
+void MainView::refresh()
+{
+    m_contentColumn->setTasksView(m_controller->showsTasks());
+    if (m_controller->showsMaximizedNote()) {
+        m_detailColumn->clear();
+        m_maximizedNote->showContent(MainWindowController::DetailContent::NoteScreen, m_controller->currentNote());
+        m_layouts->setCurrentWidget(m_maximizedNote);
+    } else {
+        m_maximizedNote->clear();
+        m_detailColumn->showContent(m_controller->detailContent(), m_controller->currentNote());
+        m_layouts->setCurrentWidget(m_split);
+    }
+}
+
+// The columns are told apart by a thin separator and a tinted sidebar.
+void MainView::applyColors()
+{
+    const QColor window = NamedColors::color(NamedColor::WindowBackground);
+    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; }")
+                               .arg(NamedColors::color(NamedColor::Separator).name(QColor::HexArgb)));
+    m_sidebarColumn->setAutoFillBackground(true);
+    QPalette sidebar = m_sidebarColumn->palette();
+    sidebar.setColor(QPalette::Window, mixed(window, NamedColors::color(NamedColor::Label), kSidebarTint));
+    m_sidebarColumn->setPalette(sidebar);
+}
+
+void MainView::searchTextChanged(const QString &text)
+{
+    m_contentColumn->setSearchText(text);
+    m_searchTracker->setSearchText(text);
+}
+
+void MainView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_importOverlay)
+        m_importOverlay->setGeometry(rect());
+}
+
+// The progress card fades in when an import starts and out when it ends.
+void MainView::updateImportOverlay()
+{
+    const std::optional<AttachmentImportProgress> progress = m_controller->appState()->attachmentImportProgress();
+    if (!progress) {
+        fadeOutImportOverlay();
+        return;
+    }
+    if (m_importOverlay) {
+        m_importOverlay->setProgress(*progress);
+        return;
+    }
+    AppState *appState = m_controller->appState();
+    m_importOverlay = new AttachmentImportOverlay(
+        *progress, [appState] { appState->setCancelAttachmentImportRequested(true); }, this);
+    m_importOverlay->setGeometry(rect());
+    auto *opacity = new QGraphicsOpacityEffect(m_importOverlay);
+    m_importOverlay->setGraphicsEffect(opacity);
+    auto *fadeIn = new QPropertyAnimation(opacity, "opacity", m_importOverlay);
+    fadeIn->setDuration(kOverlayFadeMs);
+    fadeIn->setStartValue(0.0);
+    fadeIn->setEndValue(1.0);
+    m_importOverlay->show();
+    m_importOverlay->raise();
+    fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainView::fadeOutImportOverlay()
+{
+    if (!m_importOverlay)
+        return;
+    AttachmentImportOverlay *overlay = m_importOverlay;
+    auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
+    auto *fadeOut = new QPropertyAnimation(opacity, "opacity", overlay);
+    fadeOut->setDuration(kOverlayFadeMs);
+    fadeOut->setEndValue(0.0);
+    connect(fadeOut, &QAbstractAnimation::finished, overlay, &QObject::deleteLater);
+    fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
+    m_importOverlay.clear();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "attachments/widgets/AttachmentImportOverlay.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ContentColumnView;
+class DetailColumnView;
+class MainWindowController;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+class SearchTracker;
+
+// The main window's content. Normally three columns side by side: the
+// sidebar with the window's search field, the note list (or the all-tasks
+// view), and the detail column. While a note is maximised, that note's
+// screen alone. Over both, the progress card of running attachment imports.
+class MainView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Column widths: minimum, ideal, maximum (none for the detail column).
+    static constexpr int kSidebarMinimumWidth = 160;
+    static constexpr int kSidebarMaximumWidth = 350;
+    static constexpr int kContentMinimumWidth = 250;
+    static constexpr int kContentIdealWidth = 300;
+    static constexpr int kContentMaximumWidth = 500;
+    static constexpr int kDetailMinimumWidth = 350;
+    static constexpr int kDetailIdealWidth = 500;
+    static constexpr int kOverlayFadeMs = 200;
+
+    explicit MainView(MainWindowController *controller, QWidget *parent = nullptr);
+
+    QSplitter *splitView() const { return m_split; }
+    QWidget *sidebarColumn() const { return m_sidebarColumn; }
+    ContentColumnView *contentColumn() const { return m_contentColumn; }
+    DetailColumnView *detailColumn() const { return m_detailColumn; }
+    DetailColumnView *maximizedNoteView() const { return m_maximizedNote; }
+    QLineEdit *searchField() const { return m_searchField; }
+    SearchTracker *searchTracker() const { return m_searchTracker; }
+    AttachmentImportOverlay *importOverlay() const { return m_importOverlay; }
+    bool showsMaximizedLayout() const;
+
+    // Shows what the controller says: the layout, the columns' views.
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *makeSidebarColumn();
+    void applyColors();
+    void searchTextChanged(const QString &text);
+    void updateImportOverlay();
+    void fadeOutImportOverlay();
+
+    MainWindowController *m_controller;
+    QStackedWidget *m_layouts;
+    QSplitter *m_split;
+    QWidget *m_sidebarColumn = nullptr;
+    QLineEdit *m_searchField = nullptr;
+    ContentColumnView *m_contentColumn;
+    DetailColumnView *m_detailColumn;
+    DetailColumnView *m_maximizedNote;
+    SearchTracker *m_searchTracker;
+    QPointer<AttachmentImportOverlay> m_importOverlay;
+};

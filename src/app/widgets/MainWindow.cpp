@@ -1,0 +1,141 @@
+#include "MainWindow.h"
+
+#include "MainView.h"
+#include "app/MainWindowController.h"
+#include "MenuCommands.h"
+#include "PlaceholderView.h"
+#include "WindowActivator.h"
+#include "platform/store/StoreError.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QString MainWindow::kIdentifier = QStringLiteral("main");
+
+MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
+    : QMainWindow(parent)
+    , m_controller(controller)
+    , m_mainView(new MainView(controller, this))
+    , m_menuCommands(new MenuCommands(menuBar(), this))
+    , m_presentAlert([this](const Alert &alert) { Alert::present(alert, this); })
+    , m_chooseDirectory([this] { return askForDirectory(); })
+{
+    setObjectName(kIdentifier);
+    setWindowTitle(QStringLiteral("Quillet"));
+    setCentralWidget(m_mainView);
+    resize(kDefaultWidth, kDefaultHeight);
+
+    connect(controller, &MainWindowController::importRequested, this, &MainWindow::chooseFolderToImport);
+    connect(controller, &MainWindowController::importSucceeded, this, &MainWindow::importSucceeded);
+    connect(controller, &MainWindowController::importFailed, this, &MainWindow::importFailed);
+    connect(controller, &MainWindowController::importingChanged, this, [this](bool importing) {
+        m_menuCommands->action(MenuCommands::Command::ImportNotes)->setEnabled(!importing);
+    });
+    connect(controller, &MainWindowController::granolaImportRequested, this, &MainWindow::openGranolaImport);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_quitting) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    hide();
+}
+
+// Only shows and hides that the application asks for count; minimising and
+// restoring do not make the window appear again.
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_controller->windowAppeared();
+    QPointer<MainWindow> self(this);
+    WindowActivator::shared().setOpenMainWindowAction([self] {
+        if (self)
+            self->show();
+    });
+    Q_EMIT appeared();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous())
+        m_controller->windowDisappeared();
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    // After this paint has reached the screen.
+    QTimer::singleShot(0, this, &MainWindow::firstPainted);
+}
+
+// --- Folder import -----------------------------------------------------------------
+
+void MainWindow::chooseFolderToImport()
+{
+    const QString directory = m_chooseDirectory();
+    if (!directory.isEmpty())
+        m_controller->importFolder(directory);
+}
+
+QString MainWindow::askForDirectory()
+{
+    QFileDialog dialog(this, qtTrId("import.panel.title"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    // The panel's message, above the buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        auto *message = new QLabel(qtTrId("import.panel.message"), &dialog);
+        message->setWordWrap(true);
+        grid->addWidget(message, grid->rowCount(), 0, 1, -1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void MainWindow::importSucceeded(int noteCount)
+{
+    if (noteCount < 1)
+        return;
+    m_presentAlert(Alert{Alert::Style::Informational, qtTrId("import.success.title"),
+                         qtTrId("import.success.message %lld", noteCount)});
+}
+
+void MainWindow::importFailed(const StoreError &error)
+{
+    m_presentAlert(Alert{Alert::Style::Warning, qtTrId("import.failed.title"),
+                         qtTrId("import.failed.message").arg(error.description())});
+}
+
+// --- Granola import ---------------------------------------------------------------
+
+void MainWindow::openGranolaImport()
+{
+    if (m_granolaSheet) {
+        m_granolaSheet->raise();
+        return;
+    }
+    auto *sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("granolaImport"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(new PlaceholderView(tr("The Granola import"), sheet));
+    m_granolaSheet = sheet;
+    sheet->open();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Alert.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class MainView;
+class MainWindowController;
+class MenuCommands;
+struct StoreError;
+
+// The main window ("main"): the menus and the main view. Closing it only
+// hides it; the application keeps running until Quit. Each time it comes on
+// screen its controller makes sure of the default records, restores the
+// selection and observes the notifications that create and import notes;
+// when it is hidden it stops observing them.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static const QString kIdentifier; // "main"
+    static constexpr int kDefaultWidth = 1200;
+    static constexpr int kDefaultHeight = 800;
+
+    // Asks the user for a folder to import; empty when cancelled.
+    using DirectoryChooser = std::function<QString()>;
+
+    explicit MainWindow(MainWindowController *controller, QWidget *parent = nullptr);
+
+    MainWindowController *controller() const { return m_controller; }
+    MainView *mainView() const { return m_mainView; }
+    MenuCommands *menuCommands() const { return m_menuCommands; }
+    QDialog *granolaImportSheet() const { return m_granolaSheet; }
+
+    void setAlertPresenter(AlertPresenter presenter) { m_presentAlert = std::move(presenter); }
+    void setDirectoryChooser(DirectoryChooser chooser) { m_chooseDirectory = std::move(chooser); }
+
+    // While quitting the window really closes.
+    void setQuitting(bool quitting) { m_quitting = quitting; }
+
+Q_SIGNALS:
+    // The window came on screen (not a restore from minimised).
+    void appeared();
+    // The window has been painted for the first time.
+    void firstPainted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void chooseFolderToImport();
+    QString askForDirectory();
+    void importSucceeded(int noteCount);
+    void importFailed(const StoreError &error);
+    void openGranolaImport();
+
+    MainWindowController *m_controller;
+    MainView *m_mainView;
+    MenuCommands *m_menuCommands;
+    QPointer<QDialog> m_granolaSheet;
+    AlertPresenter m_presentAlert;
+    DirectoryChooser m_chooseDirectory;
+    bool m_quitting = false;
+    bool m_painted = false;
+};

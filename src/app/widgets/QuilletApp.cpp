@@ -1,0 +1,140 @@
+#include "QuilletApp.h"
+
+#include "AboutPanel.h"
+#include "app/AppUpdater.h"
+#include "shell/DeviceIdentifier.h"
+#include "MainWindow.h"
+#include "app/MainWindowController.h"
+#include "MenuCommands.h"
+#include "shell/NotificationBus.h"
+#include "SettingsWindow.h"
+#include "app/SupportPage.h"
+#include "UpdateNotice.h"
+#include "app/UrlHandler.h"
+#include "WindowActivator.h"
+#include "google/CalendarSyncManager.h"
+#include "platform/ServiceSettings.h"
+#include "platform/store/ModelContainer.h"
+#include "transcription/SystemAudioMonitor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTimer>
+
+QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_appState(appState)
+    , m_controller(new MainWindowController(container->mainContext(), appState, this))
+    , m_mainWindow(new MainWindow(m_controller))
+    , m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this))
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
+    connectMenuCommands();
+    connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
+    connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
+            [] { WindowActivator::shared().bringMainWindowToFront(); });
+    observeSettingsRequests();
+}
+
+QuilletApp::~QuilletApp()
+{
+    delete m_settingsWindow;
+    delete m_mainWindow;
+}
+
+void QuilletApp::connectMenuCommands()
+{
+    MenuCommands *menus = m_mainWindow->menuCommands();
+    connect(menus, &MenuCommands::settingsRequested, this, &QuilletApp::showSettingsWindow);
+    connect(menus, &MenuCommands::quitRequested, this, &QuilletApp::quit);
+    connect(menus, &MenuCommands::aboutRequested, this, [] { showAboutPanel(); });
+    connect(menus, &MenuCommands::supportRequested, this, &QuilletApp::openSupportPage);
+    connect(menus, &MenuCommands::updateCheckRequested, this, [] { AppUpdater::shared().checkForUpdates(true); });
+    // Services that are not configured are offered disabled.
+    auto updateHelpMenu = [menus] {
+        menus->action(MenuCommands::Command::Support)
+            ->setEnabled(ServiceSettings::shared().isConfigured(ServiceSettings::Setting::SupportUrl));
+        menus->action(MenuCommands::Command::CheckForUpdates)->setEnabled(AppUpdater::shared().isConfigured());
+    };
+    updateHelpMenu();
+    connect(menus->helpMenu(), &QMenu::aboutToShow, this, updateHelpMenu);
+}
+
+void QuilletApp::start(const QStringList &arguments)
+{
+    m_mainWindow->show();
+    AppUpdater::shared().start();
+    UrlHandler::shared().handleArguments(arguments);
+}
+
+void QuilletApp::handleArguments(const QStringList &arguments)
+{
+    WindowActivator::shared().bringMainWindowToFront();
+    UrlHandler::shared().handleArguments(arguments);
+}
+
+// Each time the main window's content is shown, the services that work on
+// the store get its main context and the app state.
+void QuilletApp::mainWindowAppeared()
+{
+    CalendarSyncManager &calendar = CalendarSyncManager::shared();
+    calendar.setModelContext(m_container->mainContext());
+    calendar.setAppState(m_appState);
+    calendar.startSyncTimer();
+    calendar.startMeetingCheckTimer();
+    calendar.observeGoogleAuth();
+    SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
+}
+
+void QuilletApp::observeSettingsRequests()
+{
+    NotificationBus &bus = NotificationBus::shared();
+    bus.observe(NotificationName::OpenSettings, this, [this](const QVariantMap &) { openSettings(); });
+    bus.observe(NotificationName::OpenSettingsTranscription, this, [this](const QVariantMap &) {
+        openSettings([] { NotificationBus::shared().post(NotificationName::SwitchToTranscriptionTab); });
+    });
+}
+
+void QuilletApp::showSettingsWindow()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = new SettingsWindow(m_appState, m_container->mainContext());
+        m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+void QuilletApp::openSettings(std::function<void()> then)
+{
+    WindowActivator::shared().bringMainWindowToFront();
+    QTimer::singleShot(kOpenSettingsDelayMs, this, [this, then = std::move(then)] {
+        showSettingsWindow();
+        if (then)
+            QTimer::singleShot(kSettingsFollowUpDelayMs, this, then);
+    });
+}
+
+void QuilletApp::openSupportPage()
+{
+    const QUrl page = SupportPage::url(ServiceSettings::shared(), deviceHash());
+    if (!page.isEmpty())
+        QDesktopServices::openUrl(page);
+}
+
+void QuilletApp::quit()
+{
+    QCoreApplication::quit();
+}
+
+bool QuilletApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        m_mainWindow->setQuitting(true);
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "SettingsWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class AppState;
+class MainWindow;
+class MainWindowController;
+class ModelContainer;
+class UpdateNotice;
+
+// The application: its main window ("main", 1200 by 800) with the menu
+// commands, the settings window, the handling of URLs given on the command
+// line, and what happens each time the main window's content is shown. The
+// application keeps running when its windows are closed, until Quit.
+class QuilletApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kOpenSettingsDelayMs = 100;
+    static constexpr int kSettingsFollowUpDelayMs = 300;
+
+    QuilletApp(ModelContainer *container, AppState *appState, QObject *parent = nullptr);
+    ~QuilletApp() override;
+
+    MainWindowController *mainWindowController() const { return m_controller; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
+    SettingsWindow *settingsWindow() const { return m_settingsWindow; }
+
+    // Shows the main window, starts the update checks and handles the URLs
+    // among the arguments.
+    void start(const QStringList &arguments);
+    // Arguments handed over by a second launch: the main window comes
+    // forward and URLs among them are handled.
+    void handleArguments(const QStringList &arguments);
+
+    // Opens the settings window (a new one starts on its first tab).
+    void showSettingsWindow();
+    // Brings the main window forward, then opens the settings, then runs then.
+    void openSettings(std::function<void()> then = {});
+    void openSupportPage();
+    // Ends the application; the hooks on aboutToQuit (autosave, analytics) run.
+    void quit();
+
+protected:
+    // Any request to quit, also one from the desktop session, lets the main
+    // window close instead of hiding.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void connectMenuCommands();
+    void mainWindowAppeared();
+    void observeSettingsRequests();
+
+    ModelContainer *m_container;
+    AppState *m_appState;
+    MainWindowController *m_controller;
+    MainWindow *m_mainWindow;
+    UpdateNotice *m_updateNotice;
+    QPointer<SettingsWindow> m_settingsWindow;
+};

@@ -1,0 +1,67 @@
+#include "SettingsWindow.h"
+
+#include "shell/NotificationBus.h"
+#include "PlaceholderView.h"
+#include "platform/style/Symbols.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+const QStringList SettingsWindow::kTabs = {QStringLiteral("general"), QStringLiteral("transcription"),
+                                           QStringLiteral("ai"), QStringLiteral("integrations"),
+                                           QStringLiteral("advanced")};
+
+namespace {
+
+struct Tab
+{
+    const char *labelKey;
+    const char *symbol;
+};
+
+// In the order of kTabs.
+const Tab kTabLabels[] = {
+    {"settings.general", "gear"},
+    {"settings.transcription", "waveform"},
+    {"settings.ai", "sparkles"},
+    {"settings.integrations", "link"},
+    {"settings.advanced", "slider.horizontal.3"},
+};
+
+} // namespace
+
+SettingsWindow::SettingsWindow(AppState *, ModelContext *, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_tabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("settings"));
+    setWindowTitle(qtTrId("settings.title"));
+    setFixedSize(kWidth, kHeight);
+
+    for (qsizetype i = 0; i < kTabs.size(); ++i) {
+        const Tab &tab = kTabLabels[i];
+        const QString label = qtTrId(tab.labelKey);
+        auto *page = new PlaceholderView(label, m_tabs);
+        page->setObjectName(kTabs.at(i));
+        m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+
+    NotificationBus &bus = NotificationBus::shared();
+    bus.observe(NotificationName::OpenSettingsIntegrations, this,
+                [this](const QVariantMap &) { setSelectedTab(QStringLiteral("integrations")); });
+    for (const QString &name : {NotificationName::OpenSettingsTranscription, NotificationName::SwitchToTranscriptionTab})
+        bus.observe(name, this, [this](const QVariantMap &) { setSelectedTab(QStringLiteral("transcription")); });
+}
+
+QString SettingsWindow::selectedTab() const
+{
+    return kTabs.value(m_tabs->currentIndex());
+}
+
+void SettingsWindow::setSelectedTab(const QString &tag)
+{
+    const qsizetype index = kTabs.indexOf(tag);
+    if (index >= 0)
+        m_tabs->setCurrentIndex(int(index));
+}

@@ -1,0 +1,337 @@
+#include "ListEditing.h"
+
+#include "editor/CheckboxAttachment.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorFormats.h"
+#include "editor/EditorStyle.h"
+
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <limits>
+#include <optional>
+
+namespace ListEditing {
+
+namespace {
+
+using EditorText::ObjectCharacter;
+
+constexpr QChar bullet(0x2022);   // •
+constexpr QChar quoteBar(0x2503); // ┃
+
+const QRegularExpression numberedPattern(QStringLiteral("^(\\d+)\\. "), QRegularExpression::UseUnicodePropertiesOption);
+const QRegularExpression emptyNumberedPattern(QStringLiteral("^\\d+\\.\\s*$"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+
+// The item number of a numbered line; none when it is not numbered or the
+// digits do not read as a signed 64-bit integer.
+std::optional<qint64> leadingNumber(const QString &text)
+{
+    const QRegularExpressionMatch match = numberedPattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = match.captured(1).toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+bool hasCheckboxObject(const QTextBlock &block)
+{
+    bool found = false;
+    EditorText::forEachObject(block, [&](int, const QTextCharFormat &format) {
+        found = found || CheckboxAttachment::isCheckbox(format);
+    });
+    return found;
+}
+
+bool isHeadingLine(const QTextBlock &block)
+{
+    const auto first = block.begin();
+    return !first.atEnd() && first.fragment().charFormat().boolProperty(EditorAttribute::HeadingMark);
+}
+
+bool isTableLine(const QTextBlock &block) { return block.blockFormat().hasProperty(EditorAttribute::TableId); }
+
+QTextCharFormat withObject(const EditorFormats &formats, const QTextCharFormat &object)
+{
+    QTextCharFormat format = formats.body();
+    format.merge(object);
+    return format;
+}
+
+// The typing style of a body line: body font, no strikethrough, default colour.
+void resetTypingStyle(QTextCursor &caret, const EditorFormats &formats)
+{
+    if (caret.hasSelection())
+        return;
+    QTextCharFormat typing = formats.withBodyFont(EditorAttribute::typingFormat(caret.charFormat()));
+    typing.setFontStrikeOut(false);
+    EditorFormats::setDefaultColor(typing);
+    caret.setCharFormat(typing);
+}
+
+struct Piece
+{
+    QString text;
+    QTextCharFormat format;
+};
+
+// Inserts pieces at the caret's location (a selection stays), the caret after them.
+void insertAtCaret(QTextCursor &caret, const QList<Piece> &pieces, const QTextBlockFormat *blockFormat = nullptr)
+{
+    QTextCursor at(caret.document());
+    at.setPosition(caret.selectionStart());
+    at.beginEditBlock();
+    if (blockFormat)
+        at.setBlockFormat(*blockFormat);
+    for (const Piece &piece : pieces)
+        at.insertText(piece.text, piece.format);
+    at.endEditBlock();
+    caret.setPosition(at.position());
+}
+
+// Return on an empty item: the item becomes an empty body line; the caret
+// goes to the start of the following line (a new one when it was the last).
+void endListItem(QTextCursor &caret, const QTextBlock &block, const EditorFormats &formats)
+{
+    const int start = block.position();
+    const bool last = !block.next().isValid();
+    QTextCursor line(caret.document());
+    line.setPosition(start);
+    line.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
+    line.removeSelectedText();
+    line.setBlockFormat(formats.bodyBlock());
+    line.setBlockCharFormat(formats.body());
+    if (last)
+        line.insertBlock(formats.bodyBlock(), formats.body());
+    caret.setPosition(start + 1);
+    resetTypingStyle(caret, formats);
+}
+
+// After the new line of Return: no link, underline or heading carries over,
+// and the line types in the default colour and the body font.
+void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool newTask)
+{
+    QTextCharFormat typing = EditorAttribute::typingFormat(caret.charFormat());
+    typing.setAnchor(false);
+    typing.clearProperty(QTextFormat::AnchorHref);
+    typing.clearProperty(QTextFormat::AnchorName);
+    typing.clearProperty(QTextFormat::TextUnderlineStyle);
+    typing.clearProperty(QTextFormat::FontUnderline);
+    typing.clearProperty(EditorAttribute::HeadingMark);
+    if (newTask)
+        typing.setFontStrikeOut(false); // a new item is open, whatever the one above was
+    EditorFormats::setDefaultColor(typing);
+    typing = formats.withBodyFont(typing);
+    caret.setBlockCharFormat(typing);
+    caret.setCharFormat(typing);
+}
+
+} // namespace
+
+ListKind listKind(const QTextBlock &block)
+{
+    if (!block.isValid())
+        return {};
+    const QString text = block.text();
+    if (text.contains(ObjectCharacter))
+        return hasCheckboxObject(block) ? ListKind{ListKind::Checkbox} : ListKind{};
+    if (text.startsWith(bullet))
+        return {ListKind::Bullet};
+    if (const std::optional<qint64> number = leadingNumber(text))
+        return {ListKind::Numbered, *number};
+    if (text.startsWith(quoteBar))
+        return {ListKind::Quote};
+    return {};
+}
+
+ListKind listKind(const QTextDocument *document, int index)
+{
+    if (index >= EditorText::length(document))
+        return {};
+    return listKind(document->findBlock(qMax(0, index)));
+}
+
+bool isEmptyListItem(const QString &lineText, const ListKind &kind)
+{
+    switch (kind.kind) {
+    case ListKind::Numbered: return emptyNumberedPattern.match(lineText).hasMatch();
+    case ListKind::Checkbox: {
+        QString rest = lineText;
+        rest.remove(ObjectCharacter);
+        return rest.trimmed().isEmpty();
+    }
+    case ListKind::Bullet: return lineText.trimmed() == QString(bullet);
+    case ListKind::Quote: return lineText.trimmed() == QString(quoteBar);
+    case ListKind::None: break;
+    }
+    return false;
+}
+
+void insertNewline(QTextCursor &caret, const EditorFormats &formats)
+{
+    const QTextBlock block = caret.document()->findBlock(caret.selectionStart());
+    ListKind kind = EditorText::length(caret.document()) > 0 ? listKind(block) : ListKind{};
+    caret.beginEditBlock();
+    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)) {
+        endListItem(caret, block, formats);
+        caret.endEditBlock();
+        return;
+    }
+    // There is no number after the largest one: the list is not continued.
+    if (kind.kind == ListKind::Numbered && kind.number == std::numeric_limits<qint64>::max())
+        kind = {};
+    if (kind.kind == ListKind::Checkbox && caret.selectionStart() < EditorText::lineTextEnd(block))
+        caret.setPosition(EditorText::lineTextEnd(block));
+
+    caret.insertBlock();
+    // A plain new line after a heading or a table row is a body line.
+    if (kind.kind == ListKind::None && caret.block().length() == 1)
+        caret.setBlockFormat(formats.bodyBlock());
+    cleanTypingStyle(caret, formats, kind.kind == ListKind::Checkbox);
+
+    switch (kind.kind) {
+    case ListKind::Checkbox: insertChecklistPrefix(caret, formats); break;
+    case ListKind::Bullet: insertBulletPrefix(caret, formats); break;
+    case ListKind::Numbered: insertNumberPrefix(caret, kind.number + 1, formats); break;
+    case ListKind::Quote: insertQuotePrefix(caret, formats); break;
+    case ListKind::None: break;
+    }
+    caret.endEditBlock();
+}
+
+void insertChecklistPrefix(QTextCursor &caret, const EditorFormats &formats)
+{
+    insertAtCaret(caret,
+                  {{QString(ObjectCharacter), withObject(formats, CheckboxAttachment::format(false))},
+                   {QStringLiteral(" "), formats.body()}},
+                  &formats.checklistBlock());
+}
+
+void insertBulletPrefix(QTextCursor &caret, const EditorFormats &formats)
+{
+    insertAtCaret(caret, {{QString(bullet) + QStringLiteral("  "), formats.body()}});
+}
+
+void insertNumberPrefix(QTextCursor &caret, qint64 number, const EditorFormats &formats)
+{
+    insertAtCaret(caret, {{QString::number(number) + QStringLiteral(". "), formats.body()}});
+}
+
+void insertQuotePrefix(QTextCursor &caret, const EditorFormats &formats)
+{
+    insertAtCaret(caret, {{QString(quoteBar) + u' ', formats.quoteBar()}});
+}
+
+void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats)
+{
+    QTextDocument *document = caret.document();
+    const int length = EditorText::length(document);
+    caret.beginEditBlock();
+    if (length == 0) {
+        caret.setBlockFormat(formats.bodyBlock());
+        resetTypingStyle(caret, formats);
+        caret.endEditBlock();
+        return;
+    }
+    const QTextBlock block = document->findBlock(qBound(0, index, length));
+    const QString text = block.text().trimmed();
+    const bool keepsStyle = text.contains(ObjectCharacter) || text.startsWith(bullet)
+        || numberedPattern.match(text).hasMatch() || text.startsWith(quoteBar) || isHeadingLine(block)
+        || isTableLine(block);
+    if (!keepsStyle) {
+        EditorText::changeFormats(document, block.position(), EditorText::lineTextEnd(block), [&](QTextCharFormat &format) {
+            format = formats.withBodyFont(format);
+            format.setFontStrikeOut(false);
+        });
+        QTextCursor line(block);
+        line.setBlockFormat(formats.bodyBlock());
+        QTextCharFormat blockChars = formats.withBodyFont(block.charFormat());
+        blockChars.setFontStrikeOut(false);
+        line.setBlockCharFormat(blockChars);
+        resetTypingStyle(caret, formats);
+    }
+    caret.endEditBlock();
+}
+
+ListKind kindBeforeDeletion(const QTextCursor &caret, bool backward)
+{
+    int position = caret.selectionStart();
+    if (!caret.hasSelection() && backward && caret.atBlockStart() && position > 0)
+        --position;
+    return listKind(caret.document()->findBlock(position));
+}
+
+bool repairAfterDeletion(QTextCursor &caret, const ListKind &kindBefore, const EditorFormats &formats)
+{
+    const bool emptied = EditorText::length(caret.document()) == 0;
+    if (!emptied && (kindBefore.kind == ListKind::None || listKind(caret.block()).kind != ListKind::None))
+        return false;
+    repairLineStyle(caret, caret.position(), formats);
+    return true;
+}
+
+bool toggleCheckbox(QTextDocument *document, int index)
+{
+    const QTextCharFormat format = EditorText::charFormatAt(document, index);
+    if (!CheckboxAttachment::isCheckbox(format) || document->characterAt(index) != ObjectCharacter)
+        return false;
+    const bool checked = !CheckboxAttachment::isChecked(format);
+    const QColor dimmed = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    EditorText::changeFormats(document, index, index + 1,
+                              [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
+    const int start = index + 2;
+    const int end = EditorText::lineTextEnd(document->findBlock(index));
+    if (start < end && start < EditorText::length(document)) {
+        EditorText::changeFormats(document, start, end, [&](QTextCharFormat &text) {
+            if (text.objectType() != QTextFormat::NoObject)
+                return; // the pills keep their look
+            text.setFontStrikeOut(checked);
+            if (checked)
+                text.setForeground(dimmed);
+            else
+                EditorFormats::setDefaultColor(text);
+        });
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
+QList<EditorText::Range> lineRanges(const QTextDocument *document, int position, int length)
+{
+    const int textLength = EditorText::length(document);
+    if (position >= textLength)
+        return {{textLength, 0}};
+    QList<EditorText::Range> ranges;
+    for (int at = qMax(0, position); at <= position + length && at < textLength;) {
+        const EditorText::Range line = EditorText::lineRange(document->findBlock(at));
+        ranges.append(line);
+        if (line.length == 0)
+            break;
+        at = line.end();
+    }
+    return ranges;
+}
+
+bool lineHasCheckbox(const QTextDocument *document, int index)
+{
+    return index >= 0 && index < EditorText::length(document) && document->characterAt(index) == ObjectCharacter
+        && CheckboxAttachment::isCheckbox(EditorText::charFormatAt(document, index));
+}
+
+bool lineHasBullet(const QTextDocument *document, int index)
+{
+    return index >= 0 && index < EditorText::length(document) && document->findBlock(index).text().startsWith(bullet);
+}
+
+bool lineIsNumbered(const QTextDocument *document, int index)
+{
+    return index >= 0 && index < EditorText::length(document)
+        && numberedPattern.match(document->findBlock(index).text()).hasMatch();
+}
+
+} // namespace ListEditing

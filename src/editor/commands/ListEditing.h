@@ -1,0 +1,80 @@
+#pragma once
+
+#include "editor/EditorText.h"
+
+#include <QList>
+#include <QString>
+
+class EditorFormats;
+class QTextCursor;
+class QTextDocument;
+
+// List editing in the editor's document: the kind of a line, Return that
+// continues a list or ends it on an empty item, the list prefixes, the line
+// style repair after a deletion, and the checkbox toggle. Every command is
+// one edit block on the document's undo stack. "caret" is a copy of the
+// view's cursor; a command leaves it where the view's caret belongs.
+namespace ListEditing {
+
+struct ListKind
+{
+    enum Kind { None, Checkbox, Bullet, Quote, Numbered };
+
+    Kind kind = None;
+    qint64 number = 0; // the item's number, for Numbered
+
+    bool operator==(const ListKind &other) const = default;
+};
+
+// The kind of the line around index; None at or past the end of the text.
+// A line that holds an object is a checklist item when one of its objects is
+// a checkbox, and nothing else; a number that does not fit a signed 64-bit
+// integer (or is written in other digits) is no number.
+ListKind listKind(const QTextDocument *document, int index);
+ListKind listKind(const QTextBlock &block);
+
+// Whether a line's text (without its line break) is an item with nothing in it.
+bool isEmptyListItem(const QString &lineText, const ListKind &kind);
+
+// Return. On an empty item: the item is emptied and the caret goes to the
+// start of the following line (the list ends). Otherwise a new line, with
+// the typing style cleaned (no link, no underline, no heading, default
+// colour, body font), that continues the list: the next number (none after
+// the largest 64-bit number), a bullet, a quote bar, or an open checkbox (the
+// caret first goes to the end of a checklist line so that its text and pills
+// stay together).
+void insertNewline(QTextCursor &caret, const EditorFormats &formats);
+
+// Prefixes, inserted at the caret (a selection is not replaced), the caret after them.
+void insertChecklistPrefix(QTextCursor &caret, const EditorFormats &formats);
+void insertBulletPrefix(QTextCursor &caret, const EditorFormats &formats);
+void insertNumberPrefix(QTextCursor &caret, qint64 number, const EditorFormats &formats);
+void insertQuotePrefix(QTextCursor &caret, const EditorFormats &formats);
+
+// Gives the line around index the body style (body font and paragraph
+// style, no strikethrough; colours stay) unless it has a list prefix, an
+// object, a heading or a table row, and resets the typing style. An empty
+// text only resets the typing style.
+void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats);
+
+// The kind of the line that a deletion at the caret ends up in, read before
+// the deletion (backward: Backspace, which at a line's start joins the line
+// to the one before).
+ListKind kindBeforeDeletion(const QTextCursor &caret, bool backward);
+// After a deletion: repairs the caret's line when the deletion took its
+// list prefix away (or emptied the text). A deletion inside a line that
+// keeps its kind leaves its styles alone, so bold, italic, code and
+// strikethrough in ordinary lines survive a Backspace. True when it repaired.
+bool repairAfterDeletion(QTextCursor &caret, const ListKind &kindBefore, const EditorFormats &formats);
+
+// Flips the checkbox at index (nothing when there is none) and strikes
+// through and dims the item's text, or restores it. False when there was no checkbox.
+bool toggleCheckbox(QTextDocument *document, int index);
+
+// The lines that a range touches; one empty range at the end for a position past the text.
+QList<EditorText::Range> lineRanges(const QTextDocument *document, int position, int length);
+bool lineHasCheckbox(const QTextDocument *document, int index);
+bool lineHasBullet(const QTextDocument *document, int index);
+bool lineIsNumbered(const QTextDocument *document, int index);
+
+} // namespace ListEditing

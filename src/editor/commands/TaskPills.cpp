@@ -1,0 +1,199 @@
+#include "TaskPills.h"
+
+#include "editor/CheckboxAttachment.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorFormats.h"
+#include "editor/EditorText.h"
+#include "editor/TaskDatePillAttachment.h"
+#include "editor/TaskPriorityPillAttachment.h"
+
+#include <QLocale>
+#include <QTextDocument>
+
+#include <algorithm>
+
+using EditorText::ObjectCharacter;
+
+namespace {
+
+QString pillValue(const QTextCharFormat &format)
+{
+    switch (format.objectType()) {
+    case EditorAttribute::PriorityPillObject: return TaskPriorityPillAttachment::priority(format);
+    case EditorAttribute::DatePillObject: return format.stringProperty(EditorAttribute::TaskDueDate);
+    default: return {};
+    }
+}
+
+bool isPill(int objectType)
+{
+    return objectType == EditorAttribute::PriorityPillObject || objectType == EditorAttribute::DatePillObject;
+}
+
+QTextCharFormat withObject(const EditorFormats &formats, const QTextCharFormat &object)
+{
+    QTextCharFormat format = formats.body();
+    format.merge(object);
+    return format;
+}
+
+// Gives the pill character a new object format, in one edit block.
+bool replacePill(const PillReference &pill, const QTextCharFormat &object)
+{
+    if (!pill.isValid())
+        return false;
+    QTextDocument *document = pill.document();
+    const int position = pill.position();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    EditorText::changeFormats(document, position, position + 1, [&](QTextCharFormat &format) { format.merge(object); });
+    cursor.endEditBlock();
+    return true;
+}
+
+struct LineScan
+{
+    int priorityAt = -1;
+    int dateAt = -1;
+    bool hasText = false;
+
+    explicit LineScan(const QTextBlock &block)
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int type = fragment.charFormat().objectType();
+            const QString text = fragment.text();
+            if (isPill(type)) {
+                const qsizetype last = text.lastIndexOf(ObjectCharacter);
+                if (last >= 0)
+                    (type == EditorAttribute::PriorityPillObject ? priorityAt : dateAt) = fragment.position() + int(last);
+            } else if (type != EditorAttribute::CheckboxObject) {
+                QString rest = text;
+                rest.remove(ObjectCharacter);
+                hasText = hasText || !rest.trimmed().isEmpty();
+            }
+        }
+    }
+};
+
+} // namespace
+
+// ---- PillReference ----------------------------------------------------------
+
+PillReference::PillReference(QTextDocument *document, int position)
+{
+    if (!document || document->characterAt(position) != ObjectCharacter)
+        return;
+    const QTextCharFormat format = EditorText::charFormatAt(document, position);
+    if (!isPill(format.objectType()))
+        return;
+    m_document = document;
+    m_cursor = QTextCursor(document);
+    m_cursor.setPosition(position);
+    m_objectType = format.objectType();
+    m_value = pillValue(format);
+}
+
+bool PillReference::isValid() const
+{
+    if (!m_document || m_objectType == 0 || m_cursor.isNull())
+        return false;
+    const int position = m_cursor.position();
+    if (m_document->characterAt(position) != ObjectCharacter)
+        return false;
+    const QTextCharFormat format = EditorText::charFormatAt(m_document, position);
+    return format.objectType() == m_objectType && pillValue(format) == m_value;
+}
+
+// ---- Pills ------------------------------------------------------------------
+
+namespace TaskPills {
+
+bool lineIsChecked(const QTextDocument *document, int position)
+{
+    const int length = EditorText::length(document);
+    if (length == 0)
+        return false;
+    bool found = false;
+    bool checked = false;
+    EditorText::forEachObject(document->findBlock(qBound(0, position, length - 1)), [&](int, const QTextCharFormat &format) {
+        if (!found && CheckboxAttachment::isCheckbox(format)) {
+            found = true;
+            checked = CheckboxAttachment::isChecked(format);
+        }
+    });
+    return checked;
+}
+
+bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
+{
+    QTextDocument *document = caret.document();
+    const int length = EditorText::length(document);
+    int caretPosition = caret.position();
+    if (caretPosition < 0 || caretPosition > length)
+        return false;
+    const QTextBlock block = caret.block();
+    if (block.length() <= 1 || block.position() >= length || document->characterAt(block.position()) != ObjectCharacter
+        || !CheckboxAttachment::isCheckbox(EditorText::charFormatAt(block, block.position())))
+        return false;
+
+    const LineScan line(block);
+    QTextCursor edit(document);
+    if (line.hasText && line.priorityAt < 0 && line.dateAt < 0) {
+        edit.joinPreviousEditBlock();
+        edit.setPosition(EditorText::lineTextEnd(block));
+        edit.insertText(QStringLiteral(" "), formats.body());
+        edit.insertText(QString(ObjectCharacter), withObject(formats, TaskPriorityPillAttachment::format(QStringLiteral("none"), false)));
+        edit.insertText(QStringLiteral(" "), formats.pillSpacer());
+        edit.insertText(QString(ObjectCharacter), withObject(formats, TaskDatePillAttachment::format(std::nullopt, false)));
+        edit.endEditBlock();
+    } else if (!line.hasText && (line.priorityAt >= 0 || line.dateAt >= 0)) {
+        QList<int> pills;
+        for (int at : {line.dateAt, line.priorityAt}) {
+            if (at >= 0)
+                pills.append(at);
+        }
+        std::sort(pills.begin(), pills.end(), std::greater<int>());
+        edit.joinPreviousEditBlock();
+        for (int at : std::as_const(pills)) {
+            const auto remove = [&](int position) {
+                edit.setPosition(position);
+                edit.setPosition(position + 1, QTextCursor::KeepAnchor);
+                edit.removeSelectedText();
+                if (position < caretPosition)
+                    --caretPosition;
+            };
+            if (at >= EditorText::length(document))
+                continue;
+            remove(at);
+            if (at > 0 && at <= EditorText::length(document) && document->characterAt(at - 1) == u' ')
+                remove(at - 1);
+        }
+        edit.endEditBlock();
+    } else {
+        return false;
+    }
+    caret.setPosition(qMin(caretPosition, EditorText::length(document)));
+    return true;
+}
+
+bool applyPriority(const PillReference &pill, const QString &priority)
+{
+    if (!pill.isValid() || pill.objectType() != EditorAttribute::PriorityPillObject)
+        return false;
+    const bool checked = lineIsChecked(pill.document(), pill.position());
+    return replacePill(pill, TaskPriorityPillAttachment::format(priority, checked));
+}
+
+bool applyDueDate(const PillReference &pill, const std::optional<QDate> &day)
+{
+    if (!pill.isValid() || pill.objectType() != EditorAttribute::DatePillObject)
+        return false;
+    const bool checked = lineIsChecked(pill.document(), pill.position());
+    std::optional<QString> text;
+    if (day && day->isValid())
+        text = QLocale::c().toString(*day, QStringLiteral("yyyy-MM-dd"));
+    return replacePill(pill, TaskDatePillAttachment::format(text, checked));
+}
+
+} // namespace TaskPills

@@ -1,0 +1,457 @@
+#include "NotesEditorView.h"
+
+#include "editor/EditorAttributes.h"
+#include "editor/EditorColors.h"
+#include "editor/EditorDocumentLayout.h"
+#include "editor/EditorLinks.h"
+#include "editor/EditorObjectHandlers.h"
+#include "editor/EditorStyle.h"
+#include "editor/EditorText.h"
+#include "editor/EditorTexts.h"
+#include "editor/FindReplaceController.h"
+#include "editor/commands/ListEditing.h"
+#include "editor/NoteFileAttachment.h"
+#include "editor/NoteImageAttachment.h"
+#include "TaskDatePickerViewController.h"
+#include "editor/TaskDatePillAttachment.h"
+#include "editor/YouTubeCardAttachment.h"
+#include "platform/style/NamedColors.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+// Marks the time in which the view's own QTextEdit machinery edits the
+// text through its cursor (keys, input methods, mouse, drops, paste). Pill
+// upkeep asked for meanwhile runs when that is over, so it never moves the
+// view's caret while the view is still using it.
+class ControlEdit
+{
+public:
+    explicit ControlEdit(NotesEditorView *view) : m_view(view) { ++m_view->m_controlEditDepth; }
+    ~ControlEdit()
+    {
+        // The event may have closed the editor.
+        if (m_view && --m_view->m_controlEditDepth == 0 && m_view->m_pillUpkeepPending)
+            m_view->runPillUpkeep();
+    }
+    ControlEdit(const ControlEdit &) = delete;
+    ControlEdit &operator=(const ControlEdit &) = delete;
+
+private:
+    QPointer<NotesEditorView> m_view;
+};
+
+namespace {
+
+struct PriorityRow
+{
+    const char *value;
+    const char *key;
+    const char *english;
+    EditorStyle::Color color;
+};
+
+constexpr PriorityRow priorityRows[] = {
+    {"high", "tasks.priority.high", "High", EditorStyle::Color::SystemRed},
+    {"medium", "tasks.priority.medium", "Medium", EditorStyle::Color::SystemOrange},
+    {"low", "tasks.priority.low", "Low", EditorStyle::Color::SystemBlue},
+    {"none", "tasks.priority.none", "None", EditorStyle::Color::SecondaryLabel},
+};
+
+// A 12 by 12 image with an 8-point dot in the middle.
+QIcon dotIcon(const QColor &color)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(2, 2, 8, 8));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
+    : QTextEdit(parent)
+    , m_queue(queue)
+    , m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    , m_scheme(Appearance::shared().scheme())
+{
+    // Our layout first: the object handlers go onto it.
+    document()->setDocumentLayout(new EditorDocumentLayout(document()));
+    m_locator = new EditorObjectLocator(document(), this);
+    setAcceptRichText(false);
+    setUndoRedoEnabled(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    EditorStyle::shared().setDark(m_scheme == Appearance::Scheme::Dark);
+    setConfiguredFontSize(m_formats.fontSize());
+    applyPalette();
+    applyTextInsets();
+
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_suppressTextChange)
+            Q_EMIT textDidChange();
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &NotesEditorView::updateTypingFormat);
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &NotesEditorView::followAppearance);
+}
+
+NotesEditorView::~NotesEditorView()
+{
+    if (FindReplaceController::shared().activeEditor() == this)
+        FindReplaceController::shared().setActiveEditor(nullptr);
+}
+
+QMenu *NotesEditorView::priorityMenu() const { return m_priorityMenu; }
+
+TaskDatePickerViewController *NotesEditorView::datePicker() const { return m_datePicker; }
+
+void NotesEditorView::setConfiguredFontSize(qreal size)
+{
+    m_formats = EditorFormats(size);
+    document()->setDefaultFont(EditorStyle::shared().systemFont(size));
+}
+
+void NotesEditorView::setBottomContentInset(int inset)
+{
+    m_bottomInset = inset;
+    applyTextInsets();
+}
+
+QColor NotesEditorView::defaultTextColor() const
+{
+    return m_scheme == Appearance::Scheme::Dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// ---- Appearance ------------------------------------------------------------------
+
+void NotesEditorView::applyPalette()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, defaultTextColor());
+    palette.setColor(QPalette::Base, NamedColors::color(NamedColor::TextBackground, m_scheme));
+    setPalette(palette);
+}
+
+void NotesEditorView::followAppearance()
+{
+    const Appearance::Scheme scheme = Appearance::shared().scheme();
+    EditorStyle::shared().setDark(scheme == Appearance::Scheme::Dark);
+    if (scheme == m_scheme)
+        return;
+    const Appearance::Scheme from = std::exchange(m_scheme, scheme);
+    applyPalette();
+    {
+        const QScopedValueRollback suppress(m_suppressTextChange, true);
+        EditorColors::followScheme(document(), from, scheme);
+    }
+    if (!textCursor().hasSelection()) {
+        QTextCharFormat typing = currentCharFormat();
+        EditorFormats::setDefaultColor(typing);
+        setCurrentCharFormat(typing);
+    }
+    viewport()->update();
+}
+
+// The text inset: 50 left and right, 30 above, 30 and the extra room below.
+void NotesEditorView::applyTextInsets()
+{
+    if (auto *layout = qobject_cast<EditorDocumentLayout *>(document()->documentLayout()))
+        layout->setInsets(QMarginsF(HorizontalInset, VerticalInset, HorizontalInset, VerticalInset + m_bottomInset));
+}
+
+// ---- Events ------------------------------------------------------------------------
+
+bool NotesEditorView::event(QEvent *event)
+{
+    const ControlEdit edit(this);
+    return QTextEdit::event(event);
+}
+
+bool NotesEditorView::viewportEvent(QEvent *event)
+{
+    const ControlEdit edit(this);
+    return QTextEdit::viewportEvent(event);
+}
+
+void NotesEditorView::insertFromMimeData(const QMimeData *source)
+{
+    const ControlEdit edit(this);
+    QTextEdit::insertFromMimeData(source);
+}
+
+void NotesEditorView::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly()) {
+        const int key = event->key();
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            insertNewline();
+            event->accept();
+            return;
+        }
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            deleteWithRepair(event);
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+// The deletion itself is QTextEdit's (characters, words, graphemes); the
+// repair of the line joins it in one edit block.
+void NotesEditorView::deleteWithRepair(QKeyEvent *event)
+{
+    const ListEditing::ListKind before = ListEditing::kindBeforeDeletion(textCursor(), event->key() == Qt::Key_Backspace);
+    QTextCursor group(document());
+    group.beginEditBlock();
+    QTextEdit::keyPressEvent(event);
+    QTextCursor caret = textCursor();
+    const bool repaired = ListEditing::repairAfterDeletion(caret, before, m_formats);
+    group.endEditBlock();
+    if (repaired)
+        setTextCursor(caret);
+}
+
+void NotesEditorView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && dispatchClick(point, 1, event->globalPosition().toPoint())) {
+        event->accept();
+        return;
+    }
+    m_pressedAnchor = event->button() == Qt::LeftButton ? linkAt(point) : QString();
+    QTextEdit::mousePressEvent(event);
+}
+
+void NotesEditorView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton
+        && dispatchClick(event->position().toPoint(), 2, event->globalPosition().toPoint())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void NotesEditorView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    const QString pressed = std::exchange(m_pressedAnchor, QString());
+    if (event->button() != Qt::LeftButton || pressed.isEmpty() || textCursor().hasSelection())
+        return;
+    if (linkAt(event->position().toPoint()) == pressed)
+        openUrl(QUrl(pressed));
+}
+
+// Without a button down, a move only sets the pointer: QTextEdit's own
+// handling then does nothing for an editor but look at every line.
+void NotesEditorView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::NoButton) {
+        QTextEdit::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const bool pointing = objectAt(point).has_value() || !linkAt(point).isEmpty();
+    if (pointing != m_pointingHand) {
+        m_pointingHand = pointing;
+        viewport()->setCursor(pointing ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+    event->accept();
+}
+
+void NotesEditorView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    if (!isReadOnly())
+        FindReplaceController::shared().setActiveEditor(this);
+}
+
+void NotesEditorView::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    // A view taken out of its window stops being the active editor.
+    if (event->type() == QEvent::ParentChange && !parentWidget()
+        && FindReplaceController::shared().activeEditor() == this)
+        FindReplaceController::shared().setActiveEditor(nullptr);
+}
+
+// ---- Clicks on objects --------------------------------------------------------------
+
+QPointF NotesEditorView::documentPoint(const QPoint &viewportPoint) const
+{
+    return QPointF(viewportPoint) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+std::optional<EditorObjectLocator::Hit> NotesEditorView::objectAt(const QPoint &viewportPoint)
+{
+    return m_locator->objectAt(documentPoint(viewportPoint));
+}
+
+QString NotesEditorView::linkAt(const QPoint &viewportPoint) const
+{
+    return m_locator->anchorAt(documentPoint(viewportPoint));
+}
+
+// A click acts on the object under the pointer, or else on the object
+// character where the caret would go (just left of a pill, say).
+bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint)
+{
+    const std::optional<EditorObjectLocator::Hit> hit = objectAt(viewportPoint);
+    const int index = hit ? hit->position : cursorForPosition(viewportPoint).position();
+    QTextDocument *document = this->document();
+    if (index < 0 || index >= EditorText::length(document) || document->characterAt(index) != EditorText::ObjectCharacter)
+        return false;
+    const QTextCharFormat format = EditorText::charFormatAt(document, index);
+    const bool editable = !isReadOnly();
+    switch (format.objectType()) {
+    case EditorAttribute::PriorityPillObject:
+        if (editable)
+            showPriorityMenu(index, globalPoint);
+        return editable;
+    case EditorAttribute::DatePillObject:
+        if (editable)
+            showDatePicker(index);
+        return editable;
+    case EditorAttribute::CheckboxObject: return editable && toggleCheckbox(index);
+    case EditorAttribute::YouTubeCardObject: openUrl(QUrl(YouTubeCardAttachment::videoUrl(format))); return true;
+    case EditorAttribute::NoteImageObject:
+        Q_EMIT imagePreviewRequested(NoteImageAttachment::imageId(format), NoteImageAttachment::filePath(format));
+        return true;
+    case EditorAttribute::NoteFileObject: {
+        if (clickCount < 2)
+            return false;
+        const QUrl file = EditorLinks::attachmentFileUrl(NoteFileAttachment::filePath(format));
+        if (!file.isEmpty())
+            m_urlOpener(file);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void NotesEditorView::openUrl(const QUrl &url)
+{
+    if (EditorLinks::isOpenable(url))
+        m_urlOpener(url);
+}
+
+// ---- Commands -------------------------------------------------------------------------
+
+void NotesEditorView::insertNewline()
+{
+    QTextCursor caret = textCursor();
+    ListEditing::insertNewline(caret, m_formats);
+    setTextCursor(caret);
+    ensureCursorVisible();
+}
+
+bool NotesEditorView::toggleCheckbox(int index) { return ListEditing::toggleCheckbox(document(), index); }
+
+void NotesEditorView::ensureTaskPills()
+{
+    if (m_isManagingPills)
+        return;
+    if (m_controlEditDepth > 0) {
+        m_pillUpkeepPending = true;
+        return;
+    }
+    runPillUpkeep();
+}
+
+void NotesEditorView::runPillUpkeep()
+{
+    m_pillUpkeepPending = false;
+    const QScopedValueRollback managing(m_isManagingPills, true);
+    QTextCursor caret = textCursor();
+    if (TaskPills::ensureTaskPills(caret, m_formats))
+        setTextCursor(caret);
+}
+
+// Typing after a pill, a checkbox or a card makes ordinary text.
+void NotesEditorView::updateTypingFormat()
+{
+    const QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return;
+    const QTextCharFormat current = caret.charFormat();
+    const QTextCharFormat typing = EditorAttribute::typingFormat(current);
+    if (typing != current)
+        setCurrentCharFormat(typing);
+}
+
+void NotesEditorView::showPriorityMenu(int index, const QPoint &globalPosition)
+{
+    const PillReference pill(document(), index);
+    if (!pill.isValid() || pill.objectType() != EditorAttribute::PriorityPillObject)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const PriorityRow &row : priorityRows) {
+        const QString value = QString::fromLatin1(row.value);
+        QAction *action = menu->addAction(dotIcon(EditorStyle::shared().color(row.color)),
+                                          EditorTexts::translated(row.key, row.english));
+        action->setCheckable(true);
+        action->setChecked(pill.value() == value);
+        action->setData(QVariantMap{{QStringLiteral("priority"), value}, {QStringLiteral("charIndex"), index}});
+        connect(action, &QAction::triggered, this, [this, pill, value] { taskPrioritySelected(pill, value); });
+    }
+    m_priorityMenu = menu;
+    menu->popup(globalPosition);
+}
+
+void NotesEditorView::taskPrioritySelected(const PillReference &pill, const QString &priority)
+{
+    if (TaskPills::applyPriority(pill, priority))
+        scheduleMarkdownFlush();
+}
+
+void NotesEditorView::showDatePicker(int index)
+{
+    const PillReference pill(document(), index);
+    if (!pill.isValid() || pill.objectType() != EditorAttribute::DatePillObject)
+        return;
+    const std::optional<QString> text = TaskDatePillAttachment::dateString(EditorText::charFormatAt(document(), index));
+    std::optional<QDate> current;
+    if (text && TaskDatePillAttachment::parseDate(*text).isValid())
+        current = TaskDatePillAttachment::parseDate(*text);
+    const QPointer<NotesEditorView> view(this);
+    auto *popover = new TaskDatePickerViewController(
+        current, text.has_value(),
+        [view, pill](const std::optional<QDate> &date) {
+            if (view)
+                view->applyDueDate(date, pill);
+        },
+        this);
+    const QRectF anchor = EditorObjectHandlers::install(document())->objectRect(index);
+    const QPointF below = anchor.bottomLeft() - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    m_datePicker = popover;
+    popover->popUp(viewport()->mapToGlobal(below.toPoint()));
+}
+
+void NotesEditorView::applyDueDate(const std::optional<QDate> &date, const PillReference &pill)
+{
+    if (TaskPills::applyDueDate(pill, date))
+        scheduleMarkdownFlush();
+}
+
+void NotesEditorView::scheduleMarkdownFlush()
+{
+    m_queue.schedule(0, this, [this] {
+        if (onFlushMarkdown)
+            onFlushMarkdown(this);
+        else
+            Q_EMIT textDidChange();
+    });
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "editor/EditorFormats.h"
+#include "editor/EditorObjectLocator.h"
+#include "editor/MainQueue.h"
+#include "editor/commands/TaskPills.h"
+#include "platform/style/Appearance.h"
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+class TaskDatePickerViewController;
+
+// The text view in which a note body is edited: a rich-text QTextEdit
+// whose document the editor bridge fills and writes back. It adds what the
+// editor does on its own: the text colour follows light and dark; the
+// pointer turns into a hand over checkboxes, pills, cards and links; a
+// click toggles a checkbox, opens a pill's priority menu or due-date
+// popover, opens a video (and, on a double click, a file card's file, only
+// inside the attachments folder); links open only for http, https and
+// mailto; Return continues or ends a list, a deletion repairs the line's
+// style, and checklist lines get their pills while the user types.
+//
+// Every command of the view is one edit block on the document's own undo
+// stack; pill upkeep joins the edit that caused it.
+class NotesEditorView : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    using UrlOpener = std::function<void(const QUrl &)>;
+
+    static constexpr int HorizontalInset = 50;
+    static constexpr int VerticalInset = 30;
+
+    explicit NotesEditorView(QWidget *parent = nullptr, MainQueue &queue = MainQueue::shared());
+    ~NotesEditorView() override;
+
+    // The size of the body font that the view's own edits use.
+    qreal configuredFontSize() const { return m_formats.fontSize(); }
+    void setConfiguredFontSize(qreal size);
+    const EditorFormats &formats() const { return m_formats; }
+
+    // Extra room below the text, inside the scrolled area.
+    void setBottomContentInset(int inset);
+    int bottomContentInset() const { return m_bottomInset; }
+
+    // Told the id of an image record placed into the text.
+    std::function<void(const QUuid &)> onImageInserted;
+    // Told which files were dropped on the text and where.
+    std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
+    // Asks for an immediate write-back of the text (after a pill change).
+    std::function<void(NotesEditorView *)> onFlushMarkdown;
+
+    // True while the view adds or removes pills.
+    bool isManagingPills() const { return m_isManagingPills; }
+
+    // White in a dark appearance, black otherwise.
+    QColor defaultTextColor() const;
+
+    // Opens links, video pages and files; replaced in tests.
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+
+    // ---- Commands ----------------------------------------------------------
+    void insertNewline();
+    bool toggleCheckbox(int index);
+    // Adds or removes the pills of the caret's checklist line (after the
+    // current key or mouse event when one is being handled).
+    void ensureTaskPills();
+    void showPriorityMenu(int index, const QPoint &globalPosition);
+    void taskPrioritySelected(const PillReference &pill, const QString &priority);
+    void showDatePicker(int index);
+    void applyDueDate(const std::optional<QDate> &date, const PillReference &pill);
+    // An immediate write-back, on the next turn.
+    void scheduleMarkdownFlush();
+
+    // The object of ours under a viewport point.
+    std::optional<EditorObjectLocator::Hit> objectAt(const QPoint &viewportPoint);
+    // The link under a viewport point; empty off links.
+    QString linkAt(const QPoint &viewportPoint) const;
+    EditorObjectLocator *objectLocator() const { return m_locator; }
+    // The open priority menu and date popover, if any.
+    QMenu *priorityMenu() const;
+    TaskDatePickerViewController *datePicker() const;
+
+Q_SIGNALS:
+    // The text changed (typing, commands, undo), not by the view's own recolouring.
+    void textDidChange();
+    // An inline image was clicked.
+    void imagePreviewRequested(const QUuid &imageId, const QString &filePath);
+
+protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    friend class ControlEdit;
+
+    bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
+    void deleteWithRepair(QKeyEvent *event);
+    void runPillUpkeep();
+    void followAppearance();
+    void applyPalette();
+    void applyTextInsets();
+    void openUrl(const QUrl &url);
+    void updatePointer(const QPoint &viewportPoint);
+    void updateTypingFormat();
+    QPointF documentPoint(const QPoint &viewportPoint) const;
+
+    MainQueue &m_queue;
+    EditorFormats m_formats;
+    EditorObjectLocator *m_locator = nullptr;
+    UrlOpener m_urlOpener;
+    int m_bottomInset = 0;
+    bool m_isManagingPills = false;
+    bool m_pillUpkeepPending = false;
+    int m_controlEditDepth = 0;
+    bool m_suppressTextChange = false;
+    bool m_pointingHand = false;
+    QString m_pressedAnchor;
+    Appearance::Scheme m_scheme;
+    QPointer<QMenu> m_priorityMenu;
+    QPointer<TaskDatePickerViewController> m_datePicker;
+};

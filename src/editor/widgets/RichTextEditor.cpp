@@ -1,0 +1,103 @@
+#include "RichTextEditor.h"
+
+#include "editor/EditorScreenModel.h"
+#include "editor/FindReplaceController.h"
+#include "NotesEditorView.h"
+#include "editor/NotesTextEditor.h"
+#include "model/AppSettings.h"
+#include "model/Note.h"
+#include "platform/store/LiveQueryModel.h"
+
+#include <QVBoxLayout>
+
+RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *parent, MainQueue &queue)
+    : QWidget(parent)
+    , m_queue(queue)
+    , m_model(new EditorScreenModel(note, context, this))
+    , m_view(new NotesEditorView(this, queue))
+    , m_bridge(new NotesTextEditor(m_view->document(), queue, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    m_view->setBottomContentInset(BottomContentInset);
+
+    if (context) {
+        m_settings = new LiveQuery<AppSettings>(context, FetchDescriptor<AppSettings>{}, this);
+        connect(m_settings, &QAbstractItemModel::modelReset, this, &RichTextEditor::followFontSize);
+        connect(m_settings, &QAbstractItemModel::rowsInserted, this, &RichTextEditor::followFontSize);
+        connect(m_settings, &QAbstractItemModel::rowsRemoved, this, &RichTextEditor::followFontSize);
+        connect(m_settings, &QAbstractItemModel::dataChanged, this, &RichTextEditor::followFontSize);
+    }
+    const qreal fontSize = editorFontSize();
+    m_view->setConfiguredFontSize(fontSize);
+    m_bridge->setFontSize(fontSize);
+    m_bridge->setNote(note);
+    m_bridge->setContent([model = m_model] { return model->body(); },
+                         [model = m_model](const QString &body) { model->setBody(body); });
+
+    // The bridge's text-change handler runs the view's pill upkeep first.
+    const QPointer<NotesEditorView> view(m_view);
+    m_bridge->setTextChangeHook([view] {
+        if (view && !view->isManagingPills())
+            view->ensureTaskPills();
+    });
+    connect(m_view, &NotesEditorView::textDidChange, m_bridge, &NotesTextEditor::textDidChange);
+    connect(m_model, &EditorScreenModel::contentSplit, m_bridge, &NotesTextEditor::update);
+    const QPointer<NotesTextEditor> bridge(m_bridge);
+    m_view->onFlushMarkdown = [bridge](NotesEditorView *) {
+        if (bridge)
+            bridge->flushMarkdown();
+    };
+    m_view->onImageInserted = [this](const QUuid &id) { registerInsertedImage(id); };
+    m_view->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> offset) {
+        if (onFilesDropped)
+            onFilesDropped(files, offset);
+    };
+
+    m_bridge->loadInitialContent();
+    FindReplaceController::shared().setActiveEditor(m_view);
+}
+
+RichTextEditor::~RichTextEditor() { flushPendingWriteBack(); }
+
+Note *RichTextEditor::note() const { return m_model->note(); }
+
+qreal RichTextEditor::editorFontSize() const
+{
+    if (m_settings && m_settings->rowCount() > 0)
+        return static_cast<AppSettings *>(m_settings->recordAt(0))->editorFontSize();
+    return DefaultFontSize;
+}
+
+void RichTextEditor::followFontSize()
+{
+    const qreal size = editorFontSize();
+    if (size == m_bridge->fontSize())
+        return;
+    m_view->setConfiguredFontSize(size);
+    m_bridge->setFontSize(size);
+    m_bridge->update();
+}
+
+void RichTextEditor::appendTranscript(const QString &transcript) { m_model->appendTranscript(transcript); }
+
+NoteImage *RichTextEditor::registerInsertedImage(const QUuid &id) { return m_model->registerInsertedImage(id); }
+
+void RichTextEditor::flushPendingWriteBack() { m_bridge->flushPendingWriteBack(); }
+
+void RichTextEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    if (m_focusOnAppear) {
+        const QPointer<NotesEditorView> view(m_view);
+        m_queue.schedule(0, this, [view] {
+            if (view && view->window())
+                view->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}

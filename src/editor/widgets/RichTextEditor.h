@@ -1,0 +1,77 @@
+#pragma once
+
+#include "editor/MainQueue.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class EditorScreenModel;
+class LiveQueryModel;
+class ModelContext;
+class Note;
+class NoteImage;
+class NotesEditorView;
+class NotesTextEditor;
+
+// The editor screen of one note: the text view edits the body (the content
+// above the transcripts marker) through the bridge, and every body written
+// back is joined with the saved transcripts again, so the stored note never
+// loses them while the user types. It adds video transcripts, turns images
+// placed into the text into image records of the note, and follows the
+// editor font size of the settings. One screen per shown note.
+class RichTextEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal DefaultFontSize = 18;
+    static constexpr int BottomContentInset = 110;
+
+    RichTextEditor(Note *note, ModelContext *context, QWidget *parent = nullptr, MainQueue &queue = MainQueue::shared());
+    // Writes back what is still waiting for its delay.
+    ~RichTextEditor() override;
+
+    Note *note() const;
+    NotesEditorView *editorView() const { return m_view; }
+    NotesTextEditor *textEditor() const { return m_bridge; }
+    EditorScreenModel *model() const { return m_model; }
+
+    // Gives the text view the focus when the screen is first shown.
+    void setFocusOnAppear(bool focus) { m_focusOnAppear = focus; }
+    bool focusOnAppear() const { return m_focusOnAppear; }
+
+    // Present when the host can attach files: called with the caret's offset.
+    std::function<void(std::optional<int>)> onAttach;
+    // Told the files dropped on the text and the offset of the drop.
+    std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
+
+    // Adds a video transcript to the note's transcripts (newest first).
+    void appendTranscript(const QString &transcript);
+    // Makes the image record of an image just placed into the text.
+    NoteImage *registerInsertedImage(const QUuid &id);
+    // Runs a write-back that waits for its delay, now.
+    void flushPendingWriteBack();
+
+    // The first settings record's editor font size, 18 without one.
+    qreal editorFontSize() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void followFontSize();
+
+    MainQueue &m_queue;
+    EditorScreenModel *m_model;
+    NotesEditorView *m_view;
+    NotesTextEditor *m_bridge;
+    LiveQueryModel *m_settings = nullptr;
+    bool m_focusOnAppear = false;
+    bool m_appeared = false;
+};

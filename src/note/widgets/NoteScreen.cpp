@@ -1,0 +1,179 @@
+#include "NoteScreen.h"
+
+#include "note/NoteAutosave.h"
+#include "shell/AppState.h"
+#include "editor/EditorTexts.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
+#include "platform/style/Fonts.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// A note made a moment ago and still empty gets the focus in its editor.
+bool isFreshEmptyNote(const Note &note)
+{
+    return note.content().trimmed().isEmpty() && Date::now().timeIntervalSince(note.createdAt()) < 2.0;
+}
+
+} // namespace
+
+NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
+    : QWidget(parent)
+    , m_context(context)
+    , m_appState(appState)
+    , m_queue(queue)
+    , m_title(new QLineEdit(this))
+    , m_lockedNotice(new QLabel(this))
+    , m_body(new QStackedLayout)
+    , m_empty(new QWidget(this))
+{
+    QFont titleFont = Fonts::textStyle(Fonts::TextStyle::Title);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setFrame(false);
+    m_title->setPlaceholderText(EditorTexts::translated("note.title.placeholder", "Title"));
+    m_title->setEnabled(false);
+    connect(m_title, &QLineEdit::textEdited, this, &NoteScreen::titleEdited);
+
+    m_lockedNotice->setAlignment(Qt::AlignCenter);
+    m_lockedNotice->setText(EditorTexts::translated("lock.locked.title", "This note is locked"));
+
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(20, 12, 20, 12);
+    header->addWidget(m_title);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_lockedNotice);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(divider);
+    layout->addLayout(m_body, 1);
+
+    // The last edits reach the store also when the application quits.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &NoteScreen::flush);
+}
+
+NoteScreen::~NoteScreen() { flush(); }
+
+Note *NoteScreen::note() const { return m_note; }
+
+RichTextEditor *NoteScreen::editor() const { return m_editor; }
+
+NoteAutosave *NoteScreen::autosave() const { return m_autosave; }
+
+void NoteScreen::setNote(Note *note)
+{
+    if (note == m_note)
+        return;
+    leaveNote();
+    m_note = note;
+    showNote();
+}
+
+void NoteScreen::flush()
+{
+    if (m_editor)
+        m_editor->flushPendingWriteBack();
+    if (m_autosave)
+        m_autosave->flushPendingSave();
+}
+
+void NoteScreen::leaveNote()
+{
+    flush();
+    disconnect(m_titleConnection);
+    if (m_editor) {
+        m_body->removeWidget(m_editor);
+        delete m_editor.data();
+    }
+    delete m_autosave.data();
+    m_body->setCurrentWidget(m_empty);
+}
+
+void NoteScreen::showNote()
+{
+    m_title->setEnabled(!m_note.isNull());
+    m_title->setText(m_note ? m_note->title() : QString());
+    if (!m_note)
+        return;
+    m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteScreen::followTitle);
+    m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
+    if (m_note->isLocked()) {
+        // Locked notes open through the note lock; until it is here their text stays sealed.
+        m_body->setCurrentWidget(m_lockedNotice);
+        return;
+    }
+    m_editor = new RichTextEditor(m_note, m_context, this, m_queue);
+    m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
+    m_body->addWidget(m_editor);
+    m_body->setCurrentWidget(m_editor);
+    m_autosave->editorDidAppear();
+}
+
+void NoteScreen::titleEdited(const QString &title)
+{
+    if (!m_note || !m_autosave)
+        return;
+    m_note->setTitle(title);
+    m_autosave->titleDidChange();
+}
+
+void NoteScreen::followTitle()
+{
+    if (m_note && !m_title->hasFocus() && m_title->text() != m_note->title())
+        m_title->setText(m_note->title());
+}
+
+// ---- Window close ----------------------------------------------------------------
+
+void NoteScreen::watchWindow()
+{
+    QWidget *window = this->window();
+    if (window == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window;
+    window->installEventFilter(this);
+}
+
+bool NoteScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close)
+        flush();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoteScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+}
+
+void NoteScreen::hideEvent(QHideEvent *event)
+{
+    flush();
+    QWidget::hideEvent(event);
+}
+
+void NoteScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        watchWindow();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "NoteTextCache.h"
+#include "search/SearchNeedle.h"
+#include "shell/AppState.h"
+#include "platform/locale/RelativeDateTimeFormatter.h"
+#include "platform/store/LiveQueryModel.h"
+#include "platform/store/ModelContext.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+class Attachment;
+class Folder;
+class ModelContext;
+class Note;
+
+// The notes that the note list shows: those of the sidebar selection whose
+// title or content contains the search text, pinned first, then the most
+// recently changed first. Follows the store (every note and every folder,
+// through live queries) and the app state's sidebar selection; a change in
+// the store is applied at the end of the event-loop turn, a new search text
+// or selection at once. Each row answers the roles a note row draws.
+// A longer search text that contains the previous one only looks through the
+// notes listed for the previous one; the selection's notes are gathered and
+// ordered once per change of the store or the selection. Main thread only.
+class NoteListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        NoteRole = Qt::UserRole + 1, // Note *
+        NoteIdRole,                  // QUuid
+        TitleRole,
+        PreviewTextRole,    // empty for a locked note
+        IsPinnedRole,
+        IsLockedRole,
+        IsSelectedRole,     // the app state's selected note
+        HasTranscriptionsRole,
+        HasAttachmentsRole,
+        RelativeDateRole,   // updatedAt relative to now ("3 hours ago")
+        TaskSummaryRole,    // "1/3", or invalid without checklist lines
+        ThumbnailUrlRole,   // the picture beside the preview, or an empty QUrl
+        HasPreviewLineRole, // a thumbnail attachment or preview text
+    };
+
+    NoteListModel(ModelContext *context, AppState *appState, QObject *parent = nullptr);
+    ~NoteListModel() override;
+
+    ModelContext *modelContext() const { return m_context; }
+    AppState *appState() const { return m_appState; }
+
+    QString searchText() const { return m_needle.text(); }
+    void setSearchText(const QString &text);
+
+    // The listed notes, brought up to date first.
+    const QList<Note *> &filteredNotes();
+    // The rows as the views last heard of them.
+    const QList<Note *> &rows() const { return m_rows; }
+    Note *noteAt(int row) const { return m_rows.value(row); }
+    int rowOf(const Note *note) const;
+
+    // The first note of all notes (listed or not) with this id.
+    Note *noteWithId(const QUuid &id) const;
+    const QList<Record *> &allNotes() const { return m_allNotes->records(); }
+    // Folders without a parent, in sortOrder order.
+    QList<Folder *> rootFolders() const;
+
+    // "Work", "All Notes", ...; "Work (12)" with the count of the selection,
+    // which ignores the search text.
+    QString headerTitle() const;
+    int headerCount();
+    QString headerText();
+
+    NoteTextCache &textCache() { return m_cache; }
+
+    // Prepares the search text of every note in short steps while the event
+    // loop is idle, so that the first search finds it ready.
+    void startWarmUp();
+    bool isWarmingUp() const { return m_warmUpTimer.isActive(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    QStringList mimeTypes() const override;
+    // A dragged note is the text of its id, upper-case with hyphens.
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+
+public Q_SLOTS:
+    // Brings the rows up to date now.
+    void refresh();
+
+Q_SIGNALS:
+    // The sequence of listed notes changed (added, removed, reordered).
+    void notesChanged();
+    // The header's title or count may read differently.
+    void headerChanged();
+
+private:
+    // What the selection's notes were gathered for.
+    struct ScopeKey
+    {
+        bool valid = false;
+        AppState::SidebarItem selection;
+        quint64 generation = 0;
+    };
+
+    AppState::SidebarItem selection() const;
+    bool isScopeCurrent() const;
+    void updateScope();
+    void onNoteEvent(Record *record);
+    void scheduleRefresh();
+    QList<Note *> computeRows();
+    void publish(const QList<Note *> &next);
+    void announceChangedRows();
+    void warmUpStep();
+    // The image attachment named on the body's first line (none when locked).
+    Attachment *thumbnailAttachment(const Note *note) const;
+
+    QPointer<ModelContext> m_context;
+    QPointer<AppState> m_appState;
+    LiveQuery<Note> *m_allNotes;
+    LiveQuery<Folder> *m_allFolders;
+    mutable NoteTextCache m_cache;
+    RelativeDateTimeFormatter m_relativeDates;
+    SearchNeedle m_needle;
+    QList<Note *> m_rows;
+    // The selection's notes in note order (places in the cache once searched).
+    NoteTextCache::Listing m_scope;
+    ScopeKey m_scopeKey;
+    // The rows with their places, and the search they were found by.
+    NoteTextCache::Listing m_listed;
+    QByteArray m_listedNeedle;
+    bool m_listedValid = false;
+    quint64 m_generation = 0;
+    bool m_refreshScheduled = false;
+    QSet<Note *> m_changedNotes;
+    QTimer m_warmUpTimer;
+    qsizetype m_warmUpPosition = 0;
+};

@@ -1,0 +1,118 @@
+#include "AllTasks.h"
+
+#include "model/Note.h"
+#include "platform/store/LiveQueryModel.h"
+#include "platform/store/ModelContext.h"
+
+namespace {
+
+FetchDescriptor<Note> newestChangeFirst()
+{
+    return FetchDescriptor<Note>{{}, {SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}};
+}
+
+} // namespace
+
+AllTasks::AllTasks(ModelContext *context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this))
+    , m_today([] { return QDate::currentDate(); })
+{
+    // Rows coming, going or moving change the lists; a write changes them
+    // only when it touches what the lists show.
+    connect(m_notes, &QAbstractItemModel::rowsInserted, this, &AllTasks::scheduleRebuild);
+    connect(m_notes, &QAbstractItemModel::rowsRemoved, this, &AllTasks::scheduleRebuild);
+    connect(m_notes, &QAbstractItemModel::rowsMoved, this, &AllTasks::scheduleRebuild);
+    connect(m_notes, &QAbstractItemModel::modelReset, this, &AllTasks::scheduleRebuild);
+    connect(context, &ModelContext::recordChanged, this, &AllTasks::noteChanged);
+    m_newDay.setSingleShot(true);
+    m_newDay.setTimerType(Qt::PreciseTimer);
+    connect(&m_newDay, &QTimer::timeout, this, &AllTasks::scheduleRebuild);
+    rebuild();
+}
+
+AllTasks::~AllTasks() = default;
+
+void AllTasks::noteChanged(Record *record, int propertyIndex)
+{
+    if (&record->entity() != &Note::entityDescription())
+        return;
+    if (propertyIndex == Note::Content || propertyIndex == Note::Title)
+        scheduleRebuild();
+}
+
+void AllTasks::setFilter(TaskFilter filter)
+{
+    m_filter = filter;
+    Q_EMIT filterChanged();
+    scheduleRebuild();
+}
+
+void AllTasks::setSortMode(TaskSortMode mode)
+{
+    m_sortMode = mode;
+    Q_EMIT sortModeChanged();
+    scheduleRebuild();
+}
+
+void AllTasks::toggleCollapsed(const QUuid &noteId)
+{
+    if (!m_collapsedNotes.remove(noteId))
+        m_collapsedNotes.insert(noteId);
+    Q_EMIT collapsedNotesChanged(noteId);
+}
+
+void AllTasks::setScrollTargetNote(const std::optional<QUuid> &noteId)
+{
+    m_scrollTargetNote = noteId;
+    Q_EMIT scrollTargetNoteChanged();
+}
+
+void AllTasks::setTodayFunction(TodayFunction today)
+{
+    m_today = std::move(today);
+    scheduleRebuild();
+}
+
+void AllTasks::refresh()
+{
+    if (m_stale)
+        rebuild();
+}
+
+void AllTasks::toggle(const ParsedTask &task, Note *note)
+{
+    ParsedTask::setCompleted(!task.isCompleted(), task, note, m_context);
+    setScrollTargetNote(note->id());
+}
+
+void AllTasks::scheduleRebuild()
+{
+    m_stale = true;
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildScheduled = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void AllTasks::rebuild()
+{
+    m_stale = false;
+    const QList<Record *> &records = m_notes->records();
+    QList<Note *> notes;
+    notes.reserve(records.size());
+    for (Record *record : records)
+        notes.append(static_cast<Note *>(record));
+    m_snapshot = std::make_shared<const TaskSnapshot>(
+        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today())));
+    const QDateTime now = QDateTime::currentDateTime();
+    m_newDay.start(std::chrono::milliseconds(now.msecsTo(now.date().addDays(1).startOfDay()) + 1000));
+    Q_EMIT snapshotChanged();
+}

@@ -1,0 +1,340 @@
+#include "NoteListFixture.h"
+#include "notelist/NoteListFilter.h"
+#include "notelist/NoteTextCache.h"
+#include "search/SearchNeedle.h"
+#include "search/TextFolding.h"
+
+#include <QAbstractItemModelTester>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+using SidebarItem = AppState::SidebarItem;
+
+class TestNoteListFilter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pinnedFirstThenNewestFirst()
+    {
+        NoteListFixture f;
+        f.addNote(QStringLiteral("old pinned"), {}, 600, true);
+        f.addNote(QStringLiteral("newest"), {}, 1);
+        f.addNote(QStringLiteral("middle"), {}, 30);
+        f.addNote(QStringLiteral("new pinned"), {}, 10, true);
+        QCOMPARE(f.titles(), (QStringList{QStringLiteral("new pinned"), QStringLiteral("old pinned"),
+                                          QStringLiteral("newest"), QStringLiteral("middle")}));
+    }
+
+    void pinningAndUnpinningMoveTheNoteWithoutTouchingItsDate()
+    {
+        NoteListFixture f;
+        f.addNote(QStringLiteral("a"), {}, 1);
+        Note *b = f.addNote(QStringLiteral("b"), {}, 2);
+        f.addNote(QStringLiteral("c"), {}, 3);
+        const Date changed = b->updatedAt();
+        b->setIsPinned(true);
+        QCOMPARE(f.titles(), (QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+        b->setIsPinned(false);
+        QCOMPARE(f.titles(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(b->updatedAt(), changed);
+    }
+
+    // The quick order (the notes come newest first) and the full sort agree,
+    // and notes equal in both keys keep their order.
+    void sortIsStableWhateverTheInputOrder()
+    {
+        NoteListFixture f;
+        QList<Note *> notes;
+        QRandomGenerator random(3);
+        for (int i = 0; i < 40; ++i)
+            notes.append(f.addNote(QString::number(i), {}, random.bounded(5), random.bounded(3) == 0));
+        QList<Note *> expected = notes;
+        std::stable_sort(expected.begin(), expected.end(), NoteListFilter::noteOrder);
+        QList<Note *> sorted = notes;
+        NoteListFilter::sortInNoteOrder(sorted);
+        QCOMPARE(sorted, expected);
+
+        QList<Note *> newestFirst = notes;
+        std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                         [](const Note *a, const Note *b) { return b->updatedAt() < a->updatedAt(); });
+        expected = newestFirst;
+        std::stable_sort(expected.begin(), expected.end(), NoteListFilter::noteOrder);
+        NoteListFilter::sortInNoteOrder(newestFirst);
+        QCOMPARE(newestFirst, expected);
+    }
+
+    void selectionAndSearch_data()
+    {
+        QTest::addColumn<QString>("selection"); // home, tasks, search, folder, subfolder, missing
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("count");
+
+        const auto list = [](const char *titles) { return QString::fromLatin1(titles).split(u',', Qt::SkipEmptyParts); };
+        QTest::newRow("home lists every note") << "home" << "" << list("A,B,C,D,Budget,F") << 6;
+        QTest::newRow("a folder lists its direct members only") << "folder" << "" << list("A,D") << 2;
+        QTest::newRow("a subfolder lists its own") << "subfolder" << "" << list("B") << 1;
+        QTest::newRow("a folder that is gone lists nothing") << "missing" << "" << list("") << 0;
+        QTest::newRow("tasks lists notes with checklist lines") << "tasks" << "" << list("A,D") << 2;
+        QTest::newRow("search selection lists every note") << "search" << "" << list("A,B,C,D,Budget,F") << 6;
+        QTest::newRow("lower case finds capitals") << "home" << "meeting" << list("B") << 6;
+        QTest::newRow("upper case finds lower case") << "home" << "CALL" << list("A") << 6;
+        QTest::newRow("title matches") << "home" << "budget" << list("Budget") << 6;
+        QTest::newRow("one space is a search") << "home" << " " << list("A,B,C,D,Budget") << 6;
+        QTest::newRow("two spaces") << "home" << "  " << list("Budget") << 6;
+        QTest::newRow("no trimming") << "home" << " call" << list("A") << 6;
+        QTest::newRow("markers are searched") << "home" << "[x]" << list("D") << 6;
+        QTest::newRow("transcripts are searched") << "home" << "### t" << list("C") << 6;
+        QTest::newRow("nothing found, count unchanged") << "folder" << "xyz" << list("") << 2;
+        QTest::newRow("search within a folder") << "folder" << "done" << list("D") << 2;
+        QTest::newRow("search within tasks") << "tasks" << "call" << list("A") << 2;
+    }
+
+    void selectionAndSearch()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, search);
+        QFETCH(QStringList, expected);
+        QFETCH(int, count);
+
+        NoteListFixture f;
+        Folder *work = f.addFolder(QStringLiteral("Work"));
+        Folder *sub = f.addFolder(QStringLiteral("Sub"), 0, work->id());
+        f.addNote(QStringLiteral("A"), QStringLiteral("- [ ] Call"), 1, false, work->id());
+        f.addNote(QStringLiteral("B"), QStringLiteral("Meeting notes"), 2, false, sub->id());
+        f.addNote(QStringLiteral("C"), QStringLiteral("-bullet\n\n<!-- TRANSCRIPTIONS -->\n\n### Transcript"), 3);
+        f.addNote(QStringLiteral("D"), QStringLiteral("- [x] Done\nwith space"), 4, false, work->id());
+        f.addNote(QStringLiteral("Budget"), QStringLiteral("two  spaces"), 5);
+        f.addNote(QStringLiteral("F"), QStringLiteral("nospace"), 6);
+
+        if (selection == u"home")
+            f.appState.setSidebarSelection(SidebarItem::home());
+        else if (selection == u"tasks")
+            f.appState.setSidebarSelection(SidebarItem::tasks());
+        else if (selection == u"search")
+            f.appState.setSidebarSelection(SidebarItem::search());
+        else if (selection == u"folder")
+            f.appState.setSidebarSelection(SidebarItem::folder(work->id()));
+        else if (selection == u"subfolder")
+            f.appState.setSidebarSelection(SidebarItem::folder(sub->id()));
+        else
+            f.appState.setSidebarSelection(SidebarItem::folder(QUuid::createUuid()));
+        f.model->setSearchText(search);
+
+        QCOMPARE(f.titles(), expected);
+        QCOMPARE(f.model->headerCount(), count);
+        QCOMPARE(f.model->filteredNotes(),
+                 NoteListFilter::filteredNotes(f.model->allNotes(), f.appState.sidebarSelection(),
+                                               SearchNeedle(search), f.model->textCache()));
+    }
+
+    void headerTitleAndCount()
+    {
+        NoteListFixture f;
+        Folder *work = f.addFolder(QStringLiteral("Work"));
+        for (int i = 0; i < 12; ++i)
+            f.addNote(QStringLiteral("n%1").arg(i), QStringLiteral("text"), i, false, work->id());
+        f.addNote(QStringLiteral("loose"), QStringLiteral("- [ ] task"), 20);
+
+        f.appState.setSidebarSelection(SidebarItem::folder(work->id()));
+        QCOMPARE(f.model->headerText(), QStringLiteral("Work (12)"));
+        f.model->setSearchText(QStringLiteral("n1"));
+        QCOMPARE(f.model->filteredNotes().size(), 3); // n1, n10, n11
+        QCOMPARE(f.model->headerText(), QStringLiteral("Work (12)"));
+
+        work->setName(QStringLiteral("Office"));
+        QCOMPARE(f.model->headerTitle(), QStringLiteral("Office"));
+        f.appState.setSidebarSelection(SidebarItem::folder(QUuid::createUuid()));
+        QCOMPARE(f.model->headerText(), qtTrId("noteList.folder") + QStringLiteral(" (0)"));
+        f.appState.setSidebarSelection(SidebarItem::home());
+        QCOMPARE(f.model->headerText(), qtTrId("noteList.allNotes") + QStringLiteral(" (13)"));
+        f.appState.setSidebarSelection(SidebarItem::tasks());
+        QCOMPARE(f.model->headerText(), qtTrId("noteList.notesWithTasks") + QStringLiteral(" (1)"));
+        f.appState.setSidebarSelection(SidebarItem::search());
+        QCOMPARE(f.model->headerTitle(), qtTrId("noteList.search"));
+    }
+
+    void rootFoldersAreTopLevelInSortOrder()
+    {
+        NoteListFixture f;
+        Folder *b = f.addFolder(QStringLiteral("B"), 2);
+        Folder *a = f.addFolder(QStringLiteral("A"), 1);
+        f.addFolder(QStringLiteral("child"), 0, a->id());
+        QCOMPARE(f.model->rootFolders(), (QList<Folder *>{a, b}));
+    }
+
+    void folding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+
+        QTest::newRow("ascii case") << "Hello World" << "WORLD" << true;
+        QTest::newRow("accented case") << "Ärger im Büro" << "äRGER" << true;
+        QTest::newRow("accents are not ignored") << "café" << "cafe" << false;
+        QTest::newRow("decomposed text, composed query") << "Cafe\u0301 au lait" << "CAFÉ" << true;
+        QTest::newRow("composed text, decomposed query") << "café" << "cafe\u0301" << true;
+        QTest::newRow("greek final sigma") << "ΟΔΥΣΣΕΥΣ" << "οδυσσευς" << true;
+        QTest::newRow("two-byte query") << "Ñandú" << "ñ" << true;
+        QTest::newRow("emoji") << "plan 🚀 launch" << "🚀" << true;
+        QTest::newRow("pair of letters") << "abc" << "bc" << true;
+        QTest::newRow("pair absent") << "abc" << "ca" << false;
+        QTest::newRow("pair with punctuation") << "a-b" << "-b" << true;
+        QTest::newRow("query longer than text") << "ab" << "abc" << false;
+        QTest::newRow("newline is not a space") << "a\nb" << " " << false;
+        QTest::newRow("match at the very end") << QString(40, u'x') + QStringLiteral("end") << "xend" << true;
+    }
+
+    void folding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        NoteListFixture f;
+        Note *note = f.addNote(QStringLiteral("title"), text, 1);
+        QCOMPARE(f.model->textCache().matches(note, SearchNeedle(query)), found);
+        f.model->setSearchText(query);
+        QCOMPARE(f.model->filteredNotes().size(), found ? 1 : 0);
+    }
+
+    // Typing, deleting and replacing letters while notes change in between:
+    // the model always lists what a plain case-insensitive search over every
+    // note lists.
+    void everyKeystrokeMatchesAPlainSearch()
+    {
+        NoteListFixture f;
+        QAbstractItemModelTester tester(f.model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QRandomGenerator random(17);
+        const QString alphabet = QStringLiteral("abcdeABCDE  \n-é");
+        const auto randomText = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += alphabet.at(random.bounded(int(alphabet.size())));
+            return text;
+        };
+        QList<Note *> notes;
+        for (int i = 0; i < 300; ++i)
+            notes.append(f.addNote(randomText(4), randomText(40 + random.bounded(80)), i, random.bounded(7) == 0));
+
+        QString query;
+        for (int step = 0; step < 400; ++step) {
+            switch (random.bounded(10)) {
+            case 0: query.chop(1); break;
+            case 1: query = randomText(1 + random.bounded(3)); break;
+            case 2: {
+                Note *note = notes.at(random.bounded(int(notes.size())));
+                if (!note->isDeleted())
+                    note->setContent(randomText(60));
+                break;
+            }
+            case 3: {
+                Note *note = notes.at(random.bounded(int(notes.size())));
+                if (!note->isDeleted())
+                    note->setIsPinned(!note->isPinned());
+                break;
+            }
+            case 4: {
+                Note *note = notes.at(random.bounded(int(notes.size())));
+                if (!note->isDeleted())
+                    f.context()->remove(note);
+                notes.append(f.addNote(randomText(3), randomText(50), -step));
+                break;
+            }
+            default: query += alphabet.at(random.bounded(int(alphabet.size()))); break;
+            }
+            f.model->setSearchText(query);
+            QCOMPARE(f.model->filteredNotes(), plainSearch(f, query));
+        }
+    }
+
+    // Enough notes that several threads look through them.
+    void largeListsMatchAPlainSearch()
+    {
+        NoteListFixture f;
+        QRandomGenerator random(5);
+        const QString alphabet = QStringLiteral("abcdefgh ");
+        for (int i = 0; i < 9000; ++i) {
+            QString text;
+            for (int k = 0; k < 48; ++k)
+                text += alphabet.at(random.bounded(int(alphabet.size())));
+            f.addNote(QString::number(i), text, i);
+        }
+        for (const QString &query : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc"),
+                                     QStringLiteral("abcd"), QStringLiteral("h h"), QStringLiteral("fed")}) {
+            f.model->setSearchText(query);
+            QCOMPARE(f.model->filteredNotes(), plainSearch(f, query));
+        }
+    }
+
+    void storeChangesReachTheRowsOnTheNextTurn()
+    {
+        NoteListFixture f;
+        f.addNote(QStringLiteral("a"), {}, 2);
+        QTRY_COMPARE(f.model->rowCount(), 1);
+        QSignalSpy changed(f.model.get(), &NoteListModel::notesChanged);
+        f.addNote(QStringLiteral("b"), {}, 1);
+        QCOMPARE(f.model->rowCount(), 1); // not yet
+        QTRY_COMPARE(f.model->rowCount(), 2);
+        QCOMPARE(changed.count(), 1);
+
+        // A change that keeps the order rewrites the row only.
+        QSignalSpy rowChanged(f.model.get(), &QAbstractItemModel::dataChanged);
+        f.model->noteAt(1)->setContent(QStringLiteral("new text"));
+        QTRY_VERIFY(!rowChanged.isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rowChanged.first().at(0).toModelIndex().row(), 1);
+    }
+
+    void warmUpPreparesEveryNote()
+    {
+        NoteListFixture f;
+        QList<Note *> notes;
+        for (int i = 0; i < 50; ++i)
+            notes.append(f.addNote(QString::number(i), QStringLiteral("text %1").arg(i), i));
+        f.model->startWarmUp();
+        QVERIFY(f.model->isWarmingUp());
+        QTRY_VERIFY(!f.model->isWarmingUp());
+        for (const Note *note : notes)
+            QVERIFY(f.model->textCache().isSearchReady(note));
+        // A changed note is prepared again from its new text.
+        notes.first()->setContent(QStringLiteral("fresh"));
+        QVERIFY(!f.model->textCache().isSearchReady(notes.first()));
+        QCOMPARE(f.model->textCache().revision(notes.first()), quint64(1));
+        f.model->setSearchText(QStringLiteral("fresh"));
+        QCOMPARE(f.titles(), QStringList{QStringLiteral("0")});
+    }
+
+    void draggingANoteGivesItsIdAsText()
+    {
+        NoteListFixture f;
+        Note *note = f.addNote(QStringLiteral("a"), {}, 1);
+        f.model->filteredNotes();
+        QVERIFY(f.model->flags(f.model->index(0)) & Qt::ItemIsDragEnabled);
+        std::unique_ptr<QMimeData> mime(f.model->mimeData({f.model->index(0)}));
+        QVERIFY(mime);
+        QCOMPARE(mime->text(), note->id().toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(mime->text().size(), 36);
+    }
+
+private:
+    static QList<Note *> plainSearch(NoteListFixture &f, const QString &query)
+    {
+        QList<Note *> all = f.context()->fetch<Note>();
+        std::stable_sort(all.begin(), all.end(), [](const Note *a, const Note *b) { return b->updatedAt() < a->updatedAt(); });
+        QList<Note *> found;
+        for (Note *note : all) {
+            if (query.isEmpty() || note->title().contains(query, Qt::CaseInsensitive)
+                || note->content().contains(query, Qt::CaseInsensitive))
+                found.append(note);
+        }
+        std::stable_sort(found.begin(), found.end(), NoteListFilter::noteOrder);
+        return found;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteListFilter)
+#include "tst_note_list_filter.moc"

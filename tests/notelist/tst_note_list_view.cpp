@@ -1,0 +1,331 @@
+#include "NoteListFixture.h"
+#include "shell/NotificationBus.h"
+#include "shell/widgets/ContentUnavailableView.h"
+#include "notelist/NoteListController.h"
+#include "notelist/widgets/NoteListView.h"
+#include "notelist/widgets/NoteQuickActionButtons.h"
+#include "notelist/widgets/NoteRowDelegate.h"
+#include "notelist/widgets/NoteRowsView.h"
+#include "platform/locale/Translations.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using SidebarItem = AppState::SidebarItem;
+
+// A window holding a search field and the note list over three notes,
+// newest first: first, second, third.
+class ViewFixture : public NoteListFixture
+{
+public:
+    ViewFixture(bool withNotes = true)
+    {
+        if (withNotes) {
+            first = addNote(QStringLiteral("first"), QStringLiteral("one"), 1);
+            second = addNote(QStringLiteral("second"), QStringLiteral("two"), 2);
+            third = addNote(QStringLiteral("third"), QStringLiteral("three"), 3);
+        }
+        auto *layout = new QVBoxLayout(&window);
+        field = new QLineEdit(&window);
+        view = new NoteListView(context(), &appState, &window);
+        layout->addWidget(field);
+        layout->addWidget(view);
+        window.resize(400, 600);
+        window.show();
+        window.activateWindow();
+    }
+
+    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    NoteRowsView *list() const { return view->listView(); }
+    QRect rowRect(int row) const { return list()->visualRect(list()->model()->index(row, 0)); }
+    void settle()
+    {
+        view->model()->filteredNotes();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget window;
+    QLineEdit *field = nullptr;
+    NoteListView *view = nullptr;
+    Note *first = nullptr;
+    Note *second = nullptr;
+    Note *third = nullptr;
+};
+
+class TestNoteListView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+
+    void headerShowsTheSelectionAndItsCount()
+    {
+        ViewFixture f;
+        Folder *work = f.addFolder(QStringLiteral("Work"));
+        f.first->setFolderId(work->id());
+        f.second->setFolderId(work->id());
+        QSignalSpy header(f.view, &NoteListView::headerTextChanged);
+        f.appState.setSidebarSelection(SidebarItem::folder(work->id()));
+        f.settle();
+        auto *label = f.view->findChild<QLabel *>(QStringLiteral("noteListHeader"));
+        QTRY_COMPARE(label->text(), QStringLiteral("Work (2)"));
+        QCOMPARE(f.list()->model()->rowCount(), 2);
+
+        f.view->setSearchText(QStringLiteral("two"));
+        QCOMPARE(f.list()->model()->rowCount(), 1);
+        QCOMPARE(label->text(), QStringLiteral("Work (2)"));
+        QVERIFY(!header.isEmpty());
+        QCOMPARE(header.last().first().toString(), QStringLiteral("Work (2)"));
+    }
+
+    void arrowKeysMoveTheSelection()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QCOMPARE(f.appState.selectedNote(), f.first);
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QCOMPARE(f.appState.selectedNote(), f.second);
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QTest::keyClick(f.list(), Qt::Key_Down);
+        QCOMPARE(f.appState.selectedNote(), f.third);
+        QTest::keyClick(f.list(), Qt::Key_Up);
+        QCOMPARE(f.appState.selectedNote(), f.second);
+        QTest::keyClick(f.list(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(f.appState.selectedNote(), f.second);
+    }
+
+    void typingInATextFieldIsNeverTaken()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        f.appState.setSelectedNote(f.second);
+        f.field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f.field);
+        QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
+        QTest::keyClicks(f.field, QStringLiteral("ab"));
+        QTest::keyClick(f.field, Qt::Key_Backspace);
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QCOMPARE(f.field->text(), QStringLiteral("a"));
+        QCOMPARE(posted.count(), 0);
+        QCOMPARE(f.appState.selectedNote(), f.second);
+    }
+
+    void deleteKeyAsksAndTheConfirmationDeletes()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        f.list()->setFocus();
+        f.appState.setSelectedNote(f.third);
+        QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
+        QTest::keyClick(f.list(), Qt::Key_Delete);
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(posted.first().first().toString(), QStringLiteral("NoteListRequestDeleteSelection"));
+        QMessageBox *box = f.view->deleteConfirmation();
+        QVERIFY(box);
+        QCOMPARE(box->text(), qtTrId("note.deleteConfirmTitle"));
+        QCOMPARE(box->informativeText(), qtTrId("note.deleteConfirmMessage"));
+        // While the confirmation is open, a second request opens nothing more.
+        NotificationBus::shared().post(NotificationName::NoteListRequestDeleteSelection);
+        QCOMPARE(f.view->deleteConfirmation(), box);
+
+        auto *remove = box->findChild<QPushButton *>(QStringLiteral("deleteButton"));
+        QVERIFY(remove);
+        remove->click();
+        QVERIFY(f.third->isDeleted());
+        QCOMPARE(f.appState.selectedNote(), f.second);
+        QTRY_VERIFY(!f.view->deleteConfirmation());
+    }
+
+    void cancellingTheConfirmationKeepsTheNote()
+    {
+        ViewFixture f;
+        f.settle();
+        f.view->controller()->requestDelete(f.first);
+        QMessageBox *box = f.view->deleteConfirmation();
+        QVERIFY(box);
+        box->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+        QVERIFY(!f.first->isDeleted());
+        QVERIFY(!f.view->controller()->notePendingDeletionId());
+    }
+
+    void keysDoNothingWhileTheListIsHidden()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        f.view->hide();
+        f.field->setFocus();
+        QTest::keyClick(&f.window, Qt::Key_Down);
+        QCOMPARE(f.appState.selectedNote(), nullptr);
+    }
+
+    void aClickSelectsTheRow()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(1).center());
+        QTRY_COMPARE(f.appState.selectedNote(), f.second);
+    }
+
+    void aDragCarriesThePressedNotesId()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        QVERIFY(!f.list()->dragData());
+        QTest::mousePress(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(2).center());
+        std::unique_ptr<QMimeData> data(f.list()->dragData());
+        QVERIFY(data);
+        QCOMPARE(data->text(), f.third->id().toString(QUuid::WithoutBraces).toUpper());
+        QTest::mouseRelease(f.list()->viewport(), Qt::LeftButton, {}, f.rowRect(2).center());
+    }
+
+    void hoverButtonsPinAndDelete()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        const QRect row = f.rowRect(2);
+        const QPoint pin = NoteRowDelegate::hoverButtonRect(row, NoteRowDelegate::HoverButton::Pin).center();
+        QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, pin);
+        QVERIFY(f.third->isPinned());
+        QCOMPARE(f.appState.selectedNote(), nullptr); // the button does not select
+        f.settle();
+        const QPoint remove =
+            NoteRowDelegate::hoverButtonRect(f.rowRect(0), NoteRowDelegate::HoverButton::Delete).center();
+        QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, remove);
+        QVERIFY(f.view->deleteConfirmation());
+        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.third->id());
+    }
+
+    void contextMenuOffersPinMoveAndDelete()
+    {
+        ViewFixture f;
+        f.settle();
+        Folder *b = f.addFolder(QStringLiteral("B"), 2);
+        Folder *a = f.addFolder(QStringLiteral("A"), 1);
+        f.addFolder(QStringLiteral("child"), 0, a->id());
+        std::unique_ptr<QMenu> menu(f.view->createContextMenu(f.first));
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions.at(0)->text(), qtTrId("noteList.pin"));
+        QVERIFY(actions.at(1)->isSeparator());
+        QCOMPARE(actions.at(2)->text(), qtTrId("noteList.moveToFolder"));
+        QVERIFY(actions.at(3)->isSeparator());
+        QCOMPARE(actions.at(4)->text(), qtTrId("action.delete"));
+
+        QStringList targets;
+        for (QAction *action : actions.at(2)->menu()->actions())
+            targets.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(targets, (QStringList{qtTrId("noteList.noFolder"), QStringLiteral("-"), QStringLiteral("A"),
+                                       QStringLiteral("B")}));
+        actions.at(2)->menu()->actions().at(3)->trigger();
+        QCOMPARE(f.first->folderId(), b->id());
+        actions.at(2)->menu()->actions().at(0)->trigger();
+        QCOMPARE(f.first->folderId(), std::nullopt);
+
+        actions.at(0)->trigger();
+        QVERIFY(f.first->isPinned());
+        std::unique_ptr<QMenu> pinnedMenu(f.view->createContextMenu(f.first));
+        QCOMPARE(pinnedMenu->actions().at(0)->text(), qtTrId("noteList.unpin"));
+        actions.at(4)->trigger();
+        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.first->id());
+    }
+
+    void swipesDeleteOrOfferFolders()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        f.addFolder(QStringLiteral("Inbox"));
+        const QPointF at = f.rowRect(1).center();
+        const auto swipe = [&](int dx) {
+            QWheelEvent wheel(at, f.list()->viewport()->mapToGlobal(at), QPoint(dx, 0), QPoint(dx * 2, 0), Qt::NoButton,
+                              Qt::NoModifier, Qt::ScrollUpdate, false);
+            QCoreApplication::sendEvent(f.list()->viewport(), &wheel);
+        };
+        swipe(-50);
+        QVERIFY(!f.view->deleteConfirmation());
+        swipe(-50);
+        QVERIFY(f.view->deleteConfirmation());
+        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.second->id());
+        f.view->deleteConfirmation()->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+
+        QTest::qWait(350); // the first swipe is over
+        swipe(100);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = f.view->findChild<QMenu *>()) && menu->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Inbox"));
+        menu->close();
+    }
+
+    void emptyStates()
+    {
+        ViewFixture f(false);
+        f.settle();
+        ContentUnavailableView *empty = f.view->emptyState();
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->label(), qtTrId("noteList.noNotes"));
+        QCOMPARE(empty->description(), qtTrId("noteList.createToStart"));
+        QVERIFY(empty->actionButton()->isVisible());
+        QCOMPARE(empty->actionButton()->text(), qtTrId("note.new"));
+
+        empty->actionButton()->click();
+        QVERIFY(f.appState.selectedNote());
+        f.settle();
+        QVERIFY(!empty->isVisible());
+
+        f.view->setSearchText(QStringLiteral("zz"));
+        QVERIFY(empty->isVisible());
+        QCOMPARE(empty->label(), qtTrId("noteList.noResults"));
+        QCOMPARE(empty->description(), QStringLiteral("No notes match “zz”"));
+        QVERIFY(!empty->actionButton()->isVisible());
+    }
+
+    void spanishTexts()
+    {
+        Translations::install(QLocale(QLocale::Spanish, QLocale::Spain));
+        {
+            ViewFixture f(false);
+            f.view->setSearchText(QStringLiteral("zz"));
+            QCOMPARE(f.view->emptyState()->description(), QStringLiteral("Ninguna nota coincide con «zz»"));
+            QCOMPARE(f.view->headerText(), QStringLiteral("Todas las notas (0)"));
+        }
+        Translations::install(QLocale(QLocale::English));
+    }
+
+    void quickButtonsCreateNotes()
+    {
+        ViewFixture f;
+        f.settle();
+        f.view->quickActions()->newNoteButton()->click();
+        Note *created = f.appState.selectedNote();
+        QVERIFY(created);
+        QCOMPARE(created->title(), qtTrId("note.new"));
+        QVERIFY(!f.appState.pendingAutoTranscription());
+        f.view->quickActions()->recordButton()->click();
+        QVERIFY(f.appState.selectedNote() != created);
+        QTRY_VERIFY(f.appState.pendingAutoTranscription());
+        QCOMPARE(f.view->quickActions()->recordButton()->toolTip(), qtTrId("noteList.newTranscription"));
+    }
+};
+
+QTEST_MAIN(TestNoteListView)
+#include "tst_note_list_view.moc"

@@ -3,12 +3,15 @@
 #include "platform/AppPaths.h"
 #include "platform/UuidText.h"
 
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+
+Q_LOGGING_CATEGORY(lcAttachments, "quillet.attachments")
 
 namespace {
 
@@ -24,10 +27,13 @@ constexpr const char *kSchema =
     ");\n"
     "CREATE INDEX IF NOT EXISTS idx_attachment_chunks_note_id ON attachment_chunks(note_id);";
 
+// Hands the error to a caller that asked for it, else logs it.
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+    else
+        qCWarning(lcAttachments).noquote() << text;
 }
 
 } // namespace
@@ -90,8 +96,9 @@ void LocalAttachmentIndex::remove(const QUuid &attachmentId)
         SQLite::Statement statement(*m_db, "DELETE FROM attachment_chunks WHERE attachment_id = ?");
         statement.bind(1, UuidText::format(attachmentId).toStdString());
         statement.exec();
-    } catch (const SQLite::Exception &) {
-        // Nothing is reported: the rows stay until the next removal.
+    } catch (const SQLite::Exception &e) {
+        // The rows stay until the next removal.
+        qCWarning(lcAttachments).noquote() << "Removing the index rows of an attachment failed:" << e.what();
     }
 }
 
@@ -104,7 +111,8 @@ int LocalAttachmentIndex::chunkCount(const QUuid &attachmentId)
         SQLite::Statement statement(*m_db, "SELECT COUNT(*) FROM attachment_chunks WHERE attachment_id = ?");
         statement.bind(1, UuidText::format(attachmentId).toStdString());
         return statement.executeStep() ? statement.getColumn(0).getInt() : 0;
-    } catch (const SQLite::Exception &) {
+    } catch (const SQLite::Exception &e) {
+        qCWarning(lcAttachments).noquote() << "Counting the index rows of an attachment failed:" << e.what();
         return 0;
     }
 }

@@ -2,7 +2,10 @@
 
 #include "Preferences.h"
 
+#include <QLoggingCategory>
 #include <QDebug>
+
+Q_LOGGING_CATEGORY(lcServices, "quillet.services")
 
 namespace {
 
@@ -101,7 +104,7 @@ QUrl ServiceSettings::url(Setting setting) const
         return {};
     const QUrl address(text, QUrl::StrictMode);
     if (!isAllowedAddress(address)) {
-        qWarning().noquote() << "Service setting" << name(setting)
+        qCWarning(lcServices).noquote() << "Service setting" << name(setting)
                              << "is not an https address and is ignored";
         return {};
     }

@@ -6,7 +6,7 @@
 #include <QString>
 
 // A search text ready to be looked for in folded note text (TextFolding):
-// the platform's case-insensitive containment test becomes an exact byte
+// a case-insensitive containment test becomes an exact byte
 // search. The text is used as given: no trimming, so a single space is a
 // real search. An empty needle is found everywhere.
 class SearchNeedle

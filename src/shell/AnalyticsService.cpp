@@ -4,11 +4,14 @@
 #include "platform/ServiceSettings.h"
 #include "platform/UuidText.h"
 
+#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QSysInfo>
 #include <QTimeZone>
+
+Q_LOGGING_CATEGORY(lcAnalytics, "quillet.analytics")
 
 const QString AnalyticsService::kDistinctIdKey = QStringLiteral("mixpanel_distinct_id");
 
@@ -54,7 +57,7 @@ void AnalyticsService::initialize()
     setupSuperProperties();
     track(AnalyticsEvent::AppOpened);
     startSession();
-    qInfo().noquote() << "📊 [Analytics] Initialized with ID:" << m_distinctId;
+    qCInfo(lcAnalytics).noquote() << "📊 [Analytics] Initialized with ID:" << m_distinctId;
 }
 
 void AnalyticsService::setupSuperProperties()

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 
+#include <QLoggingCategory>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
+
+Q_LOGGING_CATEGORY(lcInstance, "quillet.instance")
 
 // The hand-over: the new instance writes a 4-byte big-endian length and a
 // JSON array of its arguments; the running one answers one acknowledgement
@@ -116,7 +119,7 @@ bool SingleInstance::listen()
         // instance's socket file.
         QLocalServer::removeServer(m_serverName);
         if (!server->listen(m_serverName)) {
-            qWarning().noquote() << "Could not listen for other launches:" << server->errorString();
+            qCWarning(lcInstance).noquote() << "Could not listen for other launches:" << server->errorString();
             delete server;
             return false;
         }

@@ -1,11 +1,14 @@
 #include "SecretServiceKeychainBackend.h"
 
+#include <QLoggingCategory>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
 #include <QWaitCondition>
 #include <qt6keychain/keychain.h>
+
+Q_LOGGING_CATEGORY(lcKeychain, "quillet.keychain")
 
 // One call's result, shared by the waiting caller and the job, which may
 // finish after the caller has given up.
@@ -74,8 +77,10 @@ KeychainResult SecretServiceKeychainBackend::run(
     QMutexLocker lock(&call->mutex);
     const QDeadlineTimer deadline(m_timeoutMs);
     while (!call->done) {
-        if (!call->finished.wait(&call->mutex, deadline))
+        if (!call->finished.wait(&call->mutex, deadline)) {
+            qCWarning(lcKeychain) << "The keychain did not answer within" << m_timeoutMs << "ms";
             return {KeychainResult::Status::Unavailable, {}};
+        }
     }
     return call->result;
 }

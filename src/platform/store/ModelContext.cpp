@@ -2,10 +2,13 @@
 
 #include "StoreDatabase.h"
 
+#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
+
+Q_LOGGING_CATEGORY(lcStore, "quillet.store")
 
 ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *parent)
     : QObject(parent), m_database(database), m_allowsSave(allowsSave)
@@ -202,7 +205,7 @@ QList<Record *> ModelContext::fetchAll(const EntityDescription &entity)
                     materialize(entity, pk, row);
             });
         } catch (const std::exception &e) {
-            qWarning().noquote() << "💾 [Store] Reading" << entity.name() << "failed:" << e.what();
+            qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << "failed:" << e.what();
         }
     }
     return s.live;
@@ -233,7 +236,7 @@ Record *ModelContext::resolve(const EntityDescription &entity, qint64 pk)
     try {
         m_database->loadOne(entity, pk, [&](qint64 id, SQLite::Statement &row) { found = materialize(entity, id, row); });
     } catch (const std::exception &e) {
-        qWarning().noquote() << "💾 [Store] Reading" << entity.name() << pk << "failed:" << e.what();
+        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << pk << "failed:" << e.what();
     }
     return found;
 }
@@ -246,7 +249,7 @@ void ModelContext::faultIn(Record *record, int index)
     try {
         record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "💾 [Store] Reading" << record->entity().property(index).name << "failed:" << e.what();
+        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << record->entity().property(index).name << "failed:" << e.what();
     }
 }
 
@@ -264,7 +267,7 @@ QList<Record *> ModelContext::loadOwned(Record *owner, int index)
                 children.append(child);
         }
     } catch (const std::exception &e) {
-        qWarning().noquote() << "💾 [Store] Reading" << target->name() << "failed:" << e.what();
+        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << target->name() << "failed:" << e.what();
     }
     return children;
 }
@@ -304,7 +307,7 @@ void ModelContext::autosave()
     }
     if (!m_autosaveFailureReported) {
         m_autosaveFailureReported = true;
-        qWarning().noquote() << "💾 [Store] Autosave failed:" << error.description();
+        qCWarning(lcStore).noquote() << "💾 [Store] Autosave failed:" << error.description();
         Q_EMIT autosaveFailed(error);
     }
 }

@@ -11,7 +11,7 @@ namespace Fonts {
 
 enum class Weight { Light, Regular, Medium, Semibold, Bold, Heavy };
 
-// The platform's text styles and their sizes: large title 26, title 22,
+// Quillet's text styles and their sizes: large title 26, title 22,
 // title 2 17, title 3 15, headline 13 bold, body 13, callout 12,
 // subheadline 11, footnote 10, caption 10, caption 2 10 medium.
 enum class TextStyle {

@@ -8,7 +8,8 @@
 #include <QStringView>
 #include <optional>
 
-// The platform's named colours, each with its standard light and dark value.
+// Quillet's palette of named colours (labels, separators, backgrounds, accent,
+// the system hues), each with its light and dark value.
 // The label colours are black or white with an alpha, so they read as the
 // same tone on every background.
 enum class NamedColor {

@@ -38,3 +38,26 @@ function(quillet_write_folder_layers file)
   list(JOIN layers "\n" text)
   file(GENERATE OUTPUT ${file} CONTENT "${text}\n")
 endfunction()
+
+# format-check (fails on any file that .clang-format would change) and format (rewrites them),
+# over every C++ file of src/, tests/ and bench/. With tests, format-check is also a CTest test.
+function(quillet_format_targets)
+  find_program(QUILLET_CLANG_FORMAT NAMES clang-format-14 clang-format)
+  if(NOT QUILLET_CLANG_FORMAT)
+    message(STATUS "clang-format not found: no format and format-check targets")
+    return()
+  endif()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp
+    ${PROJECT_SOURCE_DIR}/bench/*.h ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  add_custom_target(format-check
+    COMMAND ${QUILLET_CLANG_FORMAT} --dry-run --Werror ${files}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} COMMENT "Checking the code format" VERBATIM)
+  add_custom_target(format
+    COMMAND ${QUILLET_CLANG_FORMAT} -i ${files}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} COMMENT "Formatting the code" VERBATIM)
+  if(QUILLET_BUILD_TESTS)
+    add_test(NAME format-check COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target format-check)
+  endif()
+endfunction()

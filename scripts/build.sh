@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds Quillet in ./build (Release with debug info, Ninja).
+# Configures and builds Quillet (Release with debug info, Ninja) in ./build, or in
+# $QUILLET_BUILD_DIR when set. Extra arguments go to CMake's configure step, e.g.
+#   QUILLET_BUILD_DIR=build-asan scripts/build.sh -DQUILLET_SANITIZE="address;undefined"
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build build --parallel "$(nproc)"
+build="${QUILLET_BUILD_DIR:-build}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build" --parallel "$(nproc)"

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds Quillet with its tests and runs every test.
+# The build goes to ./build, or to $QUILLET_BUILD_DIR; $QUILLET_CMAKE_ARGS adds configure options
+# (for example -DQUILLET_SANITIZE=address;undefined). Arguments go to CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+read -r -a cmake_args <<< "${QUILLET_CMAKE_ARGS:-}"
+bash scripts/build.sh "${cmake_args[@]}"
 export QT_QPA_PLATFORM=offscreen
-cd build
+# Sanitizer builds: stop at the first error, with a readable report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}"
+cd "${QUILLET_BUILD_DIR:-build}"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

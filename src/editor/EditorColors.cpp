@@ -1,10 +1,10 @@
 #include "EditorColors.h"
 
+#include "EditBlock.h"
 #include "EditorText.h"
 #include "platform/style/NamedColors.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cstdlib>
@@ -89,16 +89,17 @@ int followScheme(QTextDocument *document, Appearance::Scheme from, Appearance::S
     int changed = 0;
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    QTextCursor batch(document); // one change for the layout and the listeners
-    batch.beginEditBlock();
-    EditorText::changeFormats(document, 0, EditorText::length(document), [&](QTextCharFormat &format) {
-        const QTextCharFormat after = recoloured(format, from, to);
-        if (after != format) {
-            format = after;
-            ++changed;
-        }
-    });
-    batch.endEditBlock();
+    {
+        // One change for the layout and the listeners, closed before undo comes back on.
+        const EditBlock batch(document);
+        EditorText::changeFormats(document, 0, EditorText::length(document), [&](QTextCharFormat &format) {
+            const QTextCharFormat after = recoloured(format, from, to);
+            if (after != format) {
+                format = after;
+                ++changed;
+            }
+        });
+    }
     document->setUndoRedoEnabled(undo);
     return changed;
 }

@@ -1,6 +1,7 @@
 #include "NotesMarkdownReader.h"
 
 #include "CheckboxAttachment.h"
+#include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
 #include "EditorTexts.h"
@@ -134,24 +135,26 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
     const bool undoEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const StyledLine &line = lines[i];
-        const QTextCharFormat &first = line.runs.isEmpty() ? m_base : line.runs.first().format;
-        const QTextCharFormat blockChars = first.objectType() ? EditorAttribute::typingFormat(first) : first;
-        if (i == 0) {
-            cursor.setBlockFormat(line.blockFormat);
-            cursor.setBlockCharFormat(blockChars);
-        } else {
-            cursor.insertBlock(line.blockFormat, blockChars);
-        }
-        for (const StyledRun &run : line.runs) {
-            if (!run.text.isEmpty())
-                cursor.insertText(TextStandIns::toDocument(run.text), run.format);
+    {
+        // Closed before undo comes back on: the reading is no step to undo.
+        QTextCursor cursor(document);
+        const EditBlock reading(cursor);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const StyledLine &line = lines[i];
+            const QTextCharFormat &first = line.runs.isEmpty() ? m_base : line.runs.first().format;
+            const QTextCharFormat blockChars = first.objectType() ? EditorAttribute::typingFormat(first) : first;
+            if (i == 0) {
+                cursor.setBlockFormat(line.blockFormat);
+                cursor.setBlockCharFormat(blockChars);
+            } else {
+                cursor.insertBlock(line.blockFormat, blockChars);
+            }
+            for (const StyledRun &run : line.runs) {
+                if (!run.text.isEmpty())
+                    cursor.insertText(TextStandIns::toDocument(run.text), run.format);
+            }
         }
     }
-    cursor.endEditBlock();
     document->setUndoRedoEnabled(undoEnabled);
 }
 

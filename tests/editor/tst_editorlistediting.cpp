@@ -231,14 +231,34 @@ private Q_SLOTS:
         QCOMPARE(markdown(*doc), QStringLiteral("# Title\ntext"));
     }
 
+    void returnIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::newRow("continued number") << "12. x" << 0;
+        QTest::newRow("new task") << "- [ ] x" << 0;
+        QTest::newRow("plain") << "x" << 0;
+        QTest::newRow("empty item ends the list") << "- a\n- " << 1;
+    }
     void returnIsOneUndoStep()
     {
-        const auto doc = document(QStringLiteral("12. x"));
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        const auto doc = document(body);
+        const QString before = markdown(*doc);
         QVERIFY(!doc->isUndoAvailable());
-        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        QTextCursor caret = caretAtEndOfLine(doc.get(), line);
         ListEditing::insertNewline(caret, EditorFormats());
+        const QString after = markdown(*doc);
+        QVERIFY(after != before);
+
+        // A later edit is a step of its own: the command's block is closed.
+        // (At the start: Qt merges typing right after an insertion into its step.)
+        QTextCursor(doc.get()).insertText(QStringLiteral("t"));
         doc->undo();
-        QCOMPARE(blockTexts(*doc), QStringList{"12. x"});
+        QCOMPARE(markdown(*doc), after);
+        doc->undo();
+        QCOMPARE(markdown(*doc), before);
         QVERIFY(!doc->isUndoAvailable());
     }
 
@@ -307,6 +327,50 @@ private Q_SLOTS:
         caret.deletePreviousChar();
         QVERIFY(!ListEditing::repairAfterDeletion(caret, before, EditorFormats()));
         QCOMPARE(markdown(*doc), written);
+    }
+
+    void deletionAndRepairAreOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<bool>("repaired");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("backspace over a bullet") << "- ~~gone~~ stays" << 1 << true << true << "  gone stays";
+        QTest::newRow("delete of a number") << "7. x" << 0 << false << true << ". x";
+        QTest::newRow("backspace inside a line") << "plain **bold**" << 5 << true << false << "plai **bold**";
+        QTest::newRow("delete inside a task") << "- [ ] ab" << 2 << false << false << "- [ ] b";
+    }
+    void deletionAndRepairAreOneUndoStep()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, position);
+        QFETCH(bool, backward);
+        QFETCH(bool, repaired);
+        QFETCH(QString, written);
+        const auto doc = document(body);
+        const QString before = markdown(*doc);
+        QTextCursor caret = caretAt(doc.get(), position);
+        const bool result = ListEditing::deleteWithRepair(
+            caret, backward,
+            [&] {
+                QTextCursor deleting = caret;
+                if (backward)
+                    deleting.deletePreviousChar();
+                else
+                    deleting.deleteChar();
+                return deleting;
+            },
+            EditorFormats());
+        QCOMPARE(result, repaired);
+        QCOMPARE(markdown(*doc), written);
+        QCOMPARE(caret.position(), backward ? position - 1 : position);
+        if (repaired)
+            QVERIFY(!formatAt(doc->firstBlock(), 0).fontStrikeOut());
+
+        doc->undo();
+        QCOMPARE(markdown(*doc), before);
+        QVERIFY(!doc->isUndoAvailable());
     }
 
     void repairKeepsHeadingsAndTables()

@@ -1,6 +1,7 @@
 #include "ListEditing.h"
 
 #include "editor/CheckboxAttachment.h"
+#include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
@@ -83,12 +84,13 @@ void insertAtCaret(QTextCursor &caret, const QList<Piece> &pieces, const QTextBl
 {
     QTextCursor at(caret.document());
     at.setPosition(caret.selectionStart());
-    at.beginEditBlock();
-    if (blockFormat)
-        at.setBlockFormat(*blockFormat);
-    for (const Piece &piece : pieces)
-        at.insertText(piece.text, piece.format);
-    at.endEditBlock();
+    {
+        const EditBlock step(at);
+        if (blockFormat)
+            at.setBlockFormat(*blockFormat);
+        for (const Piece &piece : pieces)
+            at.insertText(piece.text, piece.format);
+    }
     caret.setPosition(at.position());
 }
 
@@ -174,10 +176,9 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.document()->findBlock(caret.selectionStart());
     ListKind kind = EditorText::length(caret.document()) > 0 ? listKind(block) : ListKind{};
-    caret.beginEditBlock();
+    const EditBlock step(caret);
     if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)) {
         endListItem(caret, block, formats);
-        caret.endEditBlock();
         return;
     }
     // There is no number after the largest one: the list is not continued.
@@ -199,7 +200,6 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
     case ListKind::Quote: insertQuotePrefix(caret, formats); break;
     case ListKind::None: break;
     }
-    caret.endEditBlock();
 }
 
 void insertChecklistPrefix(QTextCursor &caret, const EditorFormats &formats)
@@ -229,11 +229,10 @@ void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats
 {
     QTextDocument *document = caret.document();
     const int length = EditorText::length(document);
-    caret.beginEditBlock();
+    const EditBlock step(caret);
     if (length == 0) {
         caret.setBlockFormat(formats.bodyBlock());
         resetTypingStyle(caret, formats);
-        caret.endEditBlock();
         return;
     }
     const QTextBlock block = document->findBlock(qBound(0, index, length));
@@ -253,7 +252,6 @@ void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats
         line.setBlockCharFormat(blockChars);
         resetTypingStyle(caret, formats);
     }
-    caret.endEditBlock();
 }
 
 ListKind kindBeforeDeletion(const QTextCursor &caret, bool backward)
@@ -273,6 +271,15 @@ bool repairAfterDeletion(QTextCursor &caret, const ListKind &kindBefore, const E
     return true;
 }
 
+bool deleteWithRepair(QTextCursor &caret, bool backward, const std::function<QTextCursor()> &deleteText,
+                      const EditorFormats &formats)
+{
+    const ListKind before = kindBeforeDeletion(caret, backward);
+    const EditBlock step(caret.document());
+    caret = deleteText();
+    return repairAfterDeletion(caret, before, formats);
+}
+
 bool toggleCheckbox(QTextDocument *document, int index)
 {
     const QTextCharFormat format = EditorText::charFormatAt(document, index);
@@ -280,8 +287,7 @@ bool toggleCheckbox(QTextDocument *document, int index)
         return false;
     const bool checked = !CheckboxAttachment::isChecked(format);
     const QColor dimmed = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
+    const EditBlock step(document);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
     const int start = index + 2;
@@ -297,7 +303,6 @@ bool toggleCheckbox(QTextDocument *document, int index)
                 EditorFormats::setDefaultColor(text);
         });
     }
-    cursor.endEditBlock();
     return true;
 }
 

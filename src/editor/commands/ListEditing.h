@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class EditorFormats;
 class QTextCursor;
@@ -66,6 +67,12 @@ ListKind kindBeforeDeletion(const QTextCursor &caret, bool backward);
 // keeps its kind leaves its styles alone, so bold, italic, code and
 // strikethrough in ordinary lines survive a Backspace. True when it repaired.
 bool repairAfterDeletion(QTextCursor &caret, const ListKind &kindBefore, const EditorFormats &formats);
+// Backspace (backward) or Delete, and the repair of the line after it, in
+// one edit block. deleteText makes the deletion (the view's own, which knows
+// words and graphemes) and returns the caret after it; "caret" is the caret
+// before it, and after it the caret that the repair leaves. True when it repaired.
+bool deleteWithRepair(QTextCursor &caret, bool backward, const std::function<QTextCursor()> &deleteText,
+                      const EditorFormats &formats);
 
 // Flips the checkbox at index (nothing when there is none) and strikes
 // through and dims the item's text, or restores it. False when there was no checkbox.

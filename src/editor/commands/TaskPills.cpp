@@ -1,6 +1,7 @@
 #include "TaskPills.h"
 
 #include "editor/CheckboxAttachment.h"
+#include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
@@ -44,10 +45,8 @@ bool replacePill(const PillReference &pill, const QTextCharFormat &object)
         return false;
     QTextDocument *document = pill.document();
     const int position = pill.position();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
+    const EditBlock step(document);
     EditorText::changeFormats(document, position, position + 1, [&](QTextCharFormat &format) { format.merge(object); });
-    cursor.endEditBlock();
     return true;
 }
 
@@ -140,13 +139,12 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
     const LineScan line(block);
     QTextCursor edit(document);
     if (line.hasText && line.priorityAt < 0 && line.dateAt < 0) {
-        edit.joinPreviousEditBlock();
+        const EditBlock step(edit, EditBlock::JoinPrevious);
         edit.setPosition(EditorText::lineTextEnd(block));
         edit.insertText(QStringLiteral(" "), formats.body());
         edit.insertText(QString(ObjectCharacter), withObject(formats, TaskPriorityPillAttachment::format(QStringLiteral("none"), false)));
         edit.insertText(QStringLiteral(" "), formats.pillSpacer());
         edit.insertText(QString(ObjectCharacter), withObject(formats, TaskDatePillAttachment::format(std::nullopt, false)));
-        edit.endEditBlock();
     } else if (!line.hasText && (line.priorityAt >= 0 || line.dateAt >= 0)) {
         QList<int> pills;
         for (int at : {line.dateAt, line.priorityAt}) {
@@ -154,7 +152,7 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
                 pills.append(at);
         }
         std::sort(pills.begin(), pills.end(), std::greater<int>());
-        edit.joinPreviousEditBlock();
+        const EditBlock step(edit, EditBlock::JoinPrevious);
         for (int at : std::as_const(pills)) {
             const auto remove = [&](int position) {
                 edit.setPosition(position);
@@ -169,7 +167,6 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
             if (at > 0 && at <= EditorText::length(document) && document->characterAt(at - 1) == u' ')
                 remove(at - 1);
         }
-        edit.endEditBlock();
     } else {
         return false;
     }

@@ -212,13 +212,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
 // repair of the line joins it in one edit block.
 void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 {
-    const ListEditing::ListKind before = ListEditing::kindBeforeDeletion(textCursor(), event->key() == Qt::Key_Backspace);
-    QTextCursor group(document());
-    group.beginEditBlock();
-    QTextEdit::keyPressEvent(event);
     QTextCursor caret = textCursor();
-    const bool repaired = ListEditing::repairAfterDeletion(caret, before, m_formats);
-    group.endEditBlock();
+    const bool repaired = ListEditing::deleteWithRepair(
+        caret, event->key() == Qt::Key_Backspace,
+        [&] {
+            QTextEdit::keyPressEvent(event);
+            return textCursor();
+        },
+        m_formats);
     if (repaired)
         setTextCursor(caret);
 }

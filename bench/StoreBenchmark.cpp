@@ -14,9 +14,6 @@
 #include "model/QuilletSchema.h"
 #include "platform/store/ModelContainer.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,12 +21,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -78,9 +76,9 @@ std::unique_ptr<ModelContainer> openStore(const QString &path, StoreError *error
 // 2 KB of Markdown-like text headed by the note's number.
 QString sampleContent(int index, QRandomGenerator &random)
 {
-    static const char *const words[] = {"meeting", "draft",   "review", "budget",   "idea",   "follow",
-                                        "up",      "call",    "design", "notes",    "release", "plan",
-                                        "question", "answer", "later",  "customer", "sketch", "list"};
+    static const char *const words[] = {"meeting",  "draft",  "review", "budget",   "idea",    "follow",
+                                        "up",       "call",   "design", "notes",    "release", "plan",
+                                        "question", "answer", "later",  "customer", "sketch",  "list"};
     QString text = QStringLiteral("# Note %1\n\n").arg(index);
     text.reserve(kContentBytes + 128);
     while (text.size() < kContentBytes) {
@@ -107,8 +105,8 @@ Note *makeSampleNote(int index, QRandomGenerator &random)
     note->setUpdatedAt(created.addingTimeInterval(random.bounded(365.0 * 86400.0)));
     for (int t = 0; t < kTasksPerNote; ++t) {
         note->appendToTasks(new NoteTask(QStringLiteral("Task %1 of note %2").arg(t + 1).arg(index),
-                                         QStringLiteral("Something to follow up from note %1").arg(index),
-                                         std::nullopt, t));
+                                         QStringLiteral("Something to follow up from note %1").arg(index), std::nullopt,
+                                         t));
     }
     return note;
 }
@@ -224,10 +222,10 @@ enum class PlainColumns { Every, EagerOnly };
 std::vector<PlainNote> plainReadNotes(const QString &path, PlainColumns columns)
 {
     const char *sql = columns == PlainColumns::Every
-                          ? "SELECT _pk, id, title, content, createdAt, updatedAt, isPinned, folderId, isLocked, "
-                            "lockMethod, encryptedContent, lockSalt, wrappedKey FROM Note"
-                          : "SELECT _pk, id, title, NULL, createdAt, updatedAt, isPinned, folderId, isLocked, "
-                            "lockMethod, NULL, lockSalt, wrappedKey FROM Note";
+        ? "SELECT _pk, id, title, content, createdAt, updatedAt, isPinned, folderId, isLocked, "
+          "lockMethod, encryptedContent, lockSalt, wrappedKey FROM Note"
+        : "SELECT _pk, id, title, NULL, createdAt, updatedAt, isPinned, folderId, isLocked, "
+          "lockMethod, NULL, lockSalt, wrappedKey FROM Note";
     std::vector<PlainNote> notes;
     sqlite3 *db = nullptr;
     sqlite3_stmt *row = nullptr;
@@ -400,7 +398,12 @@ void BM_PlainSqliteReadEagerColumns(benchmark::State &state)
 
 // Two seconds each, so that even the 100,000-note loads are timed several times.
 constexpr double kMinSeconds = 2.0;
-BENCHMARK(BM_OpenAndLoad)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_OpenAndLoad)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
 BENCHMARK(BM_FetchSortedByUpdatedAt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_SaveOneNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_PlainSqliteReadEveryColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
@@ -582,17 +585,23 @@ void printSummary(const SummaryReporter &reporter)
                 qPrintable(FixtureStores::shared().folder()));
     SummaryTable table(sizes);
     table.header();
-    table.row(QStringLiteral("open-and-load (create + fetch all notes)"), [](const SizeFigures &f) {
-        return f.load ? verdict(formatMs(*f.load), *f.load < f.notes * kLoadTargetMsPerNote) : QStringLiteral("n/a");
-    }, QStringLiteral("< 150 ms per 10,000 notes"));
-    table.row(QStringLiteral("  the same, first open in a fresh process"), [](const SizeFigures &f) {
-        return f.probe.ok ? formatMs(f.probe.loadMs) : QStringLiteral("n/a");
-    });
+    table.row(
+        QStringLiteral("open-and-load (create + fetch all notes)"),
+        [](const SizeFigures &f) {
+            return f.load ? verdict(formatMs(*f.load), *f.load < f.notes * kLoadTargetMsPerNote)
+                          : QStringLiteral("n/a");
+        },
+        QStringLiteral("< 150 ms per 10,000 notes"));
+    table.row(QStringLiteral("  the same, first open in a fresh process"),
+              [](const SizeFigures &f) { return f.probe.ok ? formatMs(f.probe.loadMs) : QStringLiteral("n/a"); });
     table.row(QStringLiteral("fetch all, sorted by updatedAt descending"),
               [](const SizeFigures &f) { return timeCell(f.sorted); });
-    table.row(QStringLiteral("save one changed note (content, updatedAt)"), [](const SizeFigures &f) {
-        return f.save ? verdict(formatMs(*f.save), *f.save < kSaveTargetMs) : QStringLiteral("n/a");
-    }, QStringLiteral("< 5 ms"));
+    table.row(
+        QStringLiteral("save one changed note (content, updatedAt)"),
+        [](const SizeFigures &f) {
+            return f.save ? verdict(formatMs(*f.save), *f.save < kSaveTargetMs) : QStringLiteral("n/a");
+        },
+        QStringLiteral("< 5 ms"));
     table.row(QStringLiteral("plain SQLite read, every Note column"),
               [](const SizeFigures &f) { return timeCell(f.plainEvery); });
     table.row(QStringLiteral("plain SQLite read, columns the store loads"),
@@ -601,16 +610,18 @@ void printSummary(const SummaryReporter &reporter)
               [](const SizeFigures &f) { return ratioCell(f.load, f.plainEvery); });
     table.row(QStringLiteral("store / plain (columns the store loads)"),
               [](const SizeFigures &f) { return ratioCell(f.load, f.plainEager); });
-    table.row(QStringLiteral("stored text (titles, contents, tasks)"), [](const SizeFigures &f) {
-        return f.storedText >= 0 ? formatMb(f.storedText) : QStringLiteral("n/a");
-    });
-    table.row(QStringLiteral("resident memory after load (delta)"), [](const SizeFigures &f) {
-        if (!f.probe.ok || f.storedText <= 0)
-            return QStringLiteral("n/a");
-        const double ratio = double(f.probe.loadDelta) / double(f.storedText);
-        return verdict(QStringLiteral("%1 (%2x)").arg(formatMb(f.probe.loadDelta)).arg(ratio, 0, 'f', 2),
-                       ratio < kMemoryTargetRatio);
-    }, QStringLiteral("< 3x stored text"));
+    table.row(QStringLiteral("stored text (titles, contents, tasks)"),
+              [](const SizeFigures &f) { return f.storedText >= 0 ? formatMb(f.storedText) : QStringLiteral("n/a"); });
+    table.row(
+        QStringLiteral("resident memory after load (delta)"),
+        [](const SizeFigures &f) {
+            if (!f.probe.ok || f.storedText <= 0)
+                return QStringLiteral("n/a");
+            const double ratio = double(f.probe.loadDelta) / double(f.storedText);
+            return verdict(QStringLiteral("%1 (%2x)").arg(formatMb(f.probe.loadDelta)).arg(ratio, 0, 'f', 2),
+                           ratio < kMemoryTargetRatio);
+        },
+        QStringLiteral("< 3x stored text"));
     table.row(QStringLiteral("  after reading every content (delta)"), [](const SizeFigures &f) {
         if (!f.probe.ok || f.storedText <= 0)
             return QStringLiteral("n/a");

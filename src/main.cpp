@@ -1,14 +1,14 @@
+#include "app/widgets/MainWindow.h"
+#include "app/widgets/QuilletApp.h"
+#include "model/QuilletSchema.h"
+#include "platform/AppPaths.h"
+#include "platform/keychain/GoogleTokenStore.h"
+#include "platform/locale/Translations.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/style/Appearance.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/SingleInstance.h"
-#include "app/widgets/MainWindow.h"
-#include "app/widgets/QuilletApp.h"
-#include "platform/keychain/GoogleTokenStore.h"
-#include "model/QuilletSchema.h"
-#include "platform/AppPaths.h"
-#include "platform/locale/Translations.h"
-#include "platform/style/Appearance.h"
-#include "platform/store/ModelContainer.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -49,14 +49,12 @@ int main(int argc, char *argv[])
     // A second launch gives its arguments to the running Quillet and ends here.
     SingleInstance instance;
     switch (instance.start(QApplication::arguments().mid(1))) {
-    case SingleInstance::Role::HandedOver:
-        return 0;
+    case SingleInstance::Role::HandedOver: return 0;
     case SingleInstance::Role::Unresponsive:
         std::fprintf(stderr, "Quillet is already running but does not answer.\n");
         return 1;
     case SingleInstance::Role::Primary:
-    case SingleInstance::Role::Standalone:
-        break;
+    case SingleInstance::Role::Standalone: break;
     }
 
     GoogleTokenStore::shared().load();

@@ -8,9 +8,7 @@
 
 #include <QGuiApplication>
 #include <QTextDocument>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 
@@ -22,7 +20,8 @@ QString generatedBody(int lineCount)
     lines.reserve(lineCount);
     for (int i = 0; lines.size() < lineCount; ++i) {
         if (i % 200 == 0 && lines.size() + 4 <= lineCount) {
-            lines << "| Name | Owner | Due |" << "| --- | --- | --- |" << QString("| Row %1 | Ana | 2025-01-01 |").arg(i)
+            lines << "| Name | Owner | Due |"
+                  << "| --- | --- | --- |" << QString("| Row %1 | Ana | 2025-01-01 |").arg(i)
                   << "| Second | Luis | soon |";
             continue;
         }

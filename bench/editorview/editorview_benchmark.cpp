@@ -7,8 +7,8 @@
 // opening the note. Prints the figures against the goals at the end.
 
 #include "editor/EditorObjectLocator.h"
-#include "editor/widgets/NotesEditorView.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
@@ -22,9 +22,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -59,8 +57,8 @@ public:
     {
         qputenv("QUILLET_HOME", m_home.path().toUtf8());
         StoreError error;
-        m_container = ModelContainer::create(QuilletSchema::schema(),
-                                             ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
+        m_container = ModelContainer::create(
+            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
         m_note = new Note(QStringLiteral("Tasks"), taskBody(TaskCount), std::nullopt);
         m_container->mainContext()->insert(m_note);
         m_container->mainContext()->save();
@@ -168,10 +166,16 @@ void movePointer(benchmark::State &state, bool afterEdit)
     }
 }
 
-void BM_MouseMove(benchmark::State &state) { movePointer(state, false); }
+void BM_MouseMove(benchmark::State &state)
+{
+    movePointer(state, false);
+}
 BENCHMARK(BM_MouseMove)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
-void BM_MouseMoveAfterEdit(benchmark::State &state) { movePointer(state, true); }
+void BM_MouseMoveAfterEdit(benchmark::State &state)
+{
+    movePointer(state, true);
+}
 BENCHMARK(BM_MouseMoveAfterEdit)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
 
 // The write-back a quarter second after typing stops: the writer over the

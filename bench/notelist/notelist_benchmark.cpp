@@ -12,13 +12,11 @@
 // idle (that figure is reported too); the keystrokes then type each query of
 // a fixed set letter by letter and clear it again.
 
-#include "shell/AppState.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "notelist/NoteListModel.h"
 #include "platform/store/ModelContainer.h"
-
-#include <benchmark/benchmark.h>
+#include "shell/AppState.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,12 +24,12 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <array>
-#include <map>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -44,29 +42,33 @@ constexpr int kPinnedEvery = 97;
 // Words of ordinary notes, most frequent first; pseudo-words made of
 // syllables stand for the long tail of names and rare terms.
 const char *const kCommonWords[] = {
-    "the", "and", "to", "of", "a", "in", "for", "is", "on", "that", "with", "we", "it", "this", "be", "at", "are",
-    "as", "have", "from", "or", "will", "not", "by", "can", "our", "about", "next", "meeting", "week", "project",
-    "team", "review", "plan", "call", "email", "update", "budget", "draft", "design", "customer", "release", "notes",
-    "idea", "question", "answer", "follow", "up", "later", "today", "tomorrow", "monday", "friday", "sprint",
-    "status", "launch", "market", "contract", "invoice", "travel", "hotel", "flight", "book", "read", "write",
-    "report", "data", "numbers", "sales", "growth", "hiring", "interview", "candidate", "offer", "feedback", "goals",
-    "quarter", "roadmap", "feature", "bug", "fix", "test", "deploy", "server", "client", "api", "mobile", "web",
-    "garden", "groceries", "milk", "bread", "coffee", "tea", "dinner", "lunch", "recipe", "doctor", "dentist",
-    "birthday", "gift", "family", "kids", "school", "homework", "music", "guitar", "practice", "running", "gym",
-    "weekend", "holiday", "summer", "winter", "money", "bank", "rent", "insurance", "car", "repair", "paint",
-    "kitchen", "office", "desk", "laptop", "phone", "password", "account", "subscription", "podcast", "episode",
-    "chapter", "article", "research", "paper", "conference", "talk", "slides", "deadline", "priority", "risk",
+    "the",        "and",     "to",           "of",       "a",        "in",       "for",     "is",       "on",
+    "that",       "with",    "we",           "it",       "this",     "be",       "at",      "are",      "as",
+    "have",       "from",    "or",           "will",     "not",      "by",       "can",     "our",      "about",
+    "next",       "meeting", "week",         "project",  "team",     "review",   "plan",    "call",     "email",
+    "update",     "budget",  "draft",        "design",   "customer", "release",  "notes",   "idea",     "question",
+    "answer",     "follow",  "up",           "later",    "today",    "tomorrow", "monday",  "friday",   "sprint",
+    "status",     "launch",  "market",       "contract", "invoice",  "travel",   "hotel",   "flight",   "book",
+    "read",       "write",   "report",       "data",     "numbers",  "sales",    "growth",  "hiring",   "interview",
+    "candidate",  "offer",   "feedback",     "goals",    "quarter",  "roadmap",  "feature", "bug",      "fix",
+    "test",       "deploy",  "server",       "client",   "api",      "mobile",   "web",     "garden",   "groceries",
+    "milk",       "bread",   "coffee",       "tea",      "dinner",   "lunch",    "recipe",  "doctor",   "dentist",
+    "birthday",   "gift",    "family",       "kids",     "school",   "homework", "music",   "guitar",   "practice",
+    "running",    "gym",     "weekend",      "holiday",  "summer",   "winter",   "money",   "bank",     "rent",
+    "insurance",  "car",     "repair",       "paint",    "kitchen",  "office",   "desk",    "laptop",   "phone",
+    "password",   "account", "subscription", "podcast",  "episode",  "chapter",  "article", "research", "paper",
+    "conference", "talk",    "slides",       "deadline", "priority", "risk",
 };
 
-const char *const kSyllables[] = {"ka", "lo", "me", "ri", "tan", "sen", "por", "qui", "de", "la", "mu", "ster",
-                                  "ing", "tion", "ab", "ex", "or", "an", "el", "un", "ve", "co", "pro", "ment",
-                                  "ly", "er", "in", "st", "th", "wh", "ou", "ch", "br", "gr", "fl", "sa", "ti",
-                                  "mo", "ne", "ra", "vi", "zo", "go", "ha", "jo", "pe", "bu", "fi", "ku", "do"};
+const char *const kSyllables[] = {
+    "ka", "lo", "me", "ri", "tan", "sen", "por",  "qui", "de", "la", "mu", "ster", "ing", "tion", "ab", "ex", "or",
+    "an", "el", "un", "ve", "co",  "pro", "ment", "ly",  "er", "in", "st", "th",   "wh",  "ou",   "ch", "br", "gr",
+    "fl", "sa", "ti", "mo", "ne",  "ra",  "vi",   "zo",  "go", "ha", "jo", "pe",   "bu",  "fi",   "ku", "do"};
 
 // Three-letter queries as a user types them: prefixes of common and rare
 // words, and letters that occur in no note.
-const char *const kQueries[] = {"mee", "bud", "pro", "tea", "inv", "gui", "zot", "kal", "xyq", "qzj",
-                                "the", "ing", "rep", "fli", "kos", "wbz"};
+const char *const kQueries[] = {"mee", "bud", "pro", "tea", "inv", "gui", "zot", "kal",
+                                "xyq", "qzj", "the", "ing", "rep", "fli", "kos", "wbz"};
 
 std::vector<QString> vocabulary()
 {
@@ -312,7 +314,8 @@ void printSummary()
         const double m = mean(figures.typed);
         std::printf("%-10d %10.2f %10.2f %10.2f %12.2f %10.2f %12.1f %12.0f %8s\n", notes, m,
                     percentile(figures.typed, 0.95), worst(figures.typed), mean(figures.third), mean(figures.cleared),
-                    fixture ? fixture->firstColdKeystrokeMs : 0.0, target, worst(figures.typed) < target ? "ok" : "MISSED");
+                    fixture ? fixture->firstColdKeystrokeMs : 0.0, target,
+                    worst(figures.typed) < target ? "ok" : "MISSED");
     }
     std::printf("(every keystroke must stay under the target; cold first: the first keystroke before the idle\n"
                 " warm-up has prepared the notes' search text, after reading every note's content took");

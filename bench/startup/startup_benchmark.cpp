@@ -11,9 +11,8 @@
 // (fonts, icon theme and styles loaded for the first time). Runs under the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "shell/AppState.h"
-#include "app/widgets/MainWindow.h"
 #include "app/MainWindowController.h"
+#include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
 #include "model/AppSettings.h"
 #include "model/Folder.h"
@@ -23,16 +22,15 @@
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
-
-#include <benchmark/benchmark.h>
+#include "shell/AppState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
 

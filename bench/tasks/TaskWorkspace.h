@@ -5,9 +5,9 @@
 // indentation.
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
-#include "tasks/TaskSortMode.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "tasks/TaskSortMode.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -36,7 +36,9 @@ inline QString noteContent(int n)
         if (k % 3 == 0)
             content += QStringLiteral(" @p(%1)").arg(QLatin1StringView(priorities[k % 4]));
         if (k % 2 == 0)
-            content += QStringLiteral(" @due(2025-%1-%2)").arg(1 + k % 12, 2, 10, QChar(u'0')).arg(1 + k % 28, 2, 10, QChar(u'0'));
+            content += QStringLiteral(" @due(2025-%1-%2)")
+                           .arg(1 + k % 12, 2, 10, QChar(u'0'))
+                           .arg(1 + k % 28, 2, 10, QChar(u'0'));
         content += u'\n';
     }
     content += QStringLiteral("\nA closing paragraph with a few more words.\n\n<!-- TRANSCRIPTIONS -->\n\n"
@@ -78,7 +80,10 @@ private:
 // Runs a benchmark once per sort mode.
 inline void forEachSortMode(benchmark::internal::Benchmark *b)
 {
-    b->ArgName("mode")->Arg(int(TaskSortMode::ByNote))->Arg(int(TaskSortMode::ByPriority))->Arg(int(TaskSortMode::ByDate));
+    b->ArgName("mode")
+        ->Arg(int(TaskSortMode::ByNote))
+        ->Arg(int(TaskSortMode::ByPriority))
+        ->Arg(int(TaskSortMode::ByDate));
 }
 
 } // namespace TaskWorkspace

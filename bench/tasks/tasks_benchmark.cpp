@@ -2,13 +2,13 @@
 // parsed and laid out as the all-tasks view's model, as the view does after
 // every change. Goal: under 30 ms.
 #include "TaskWorkspace.h"
+#include "platform/store/LiveQueryModel.h"
 #include "tasks/AllTasks.h"
 #include "tasks/DateUrgency.h"
 #include "tasks/FlatTasksModel.h"
 #include "tasks/ParsedTask.h"
 #include "tasks/TaskGroupsModel.h"
 #include "tasks/TaskSnapshot.h"
-#include "platform/store/LiveQueryModel.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>

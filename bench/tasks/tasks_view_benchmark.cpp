@@ -3,10 +3,10 @@
 // change as the user sees it: the snapshot rebuilt, the list model updated
 // or reset, the list laid out and painted.
 #include "TaskWorkspace.h"
+#include "platform/store/LiveQueryModel.h"
 #include "shell/AppState.h"
 #include "tasks/AllTasks.h"
 #include "tasks/widgets/TasksFullView.h"
-#include "platform/store/LiveQueryModel.h"
 
 #include <QApplication>
 #include <QTreeView>

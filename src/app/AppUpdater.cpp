@@ -15,10 +15,8 @@ AppUpdater &AppUpdater::shared()
 }
 
 AppUpdater::AppUpdater(ServiceSettings &settings, const QString &currentVersion, QObject *parent)
-    : QObject(parent)
-    , m_settings(settings)
-    , m_currentVersion(QVersionNumber::fromString(currentVersion))
-    , m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_settings(settings), m_currentVersion(QVersionNumber::fromString(currentVersion)),
+      m_network(new QNetworkAccessManager(this))
 {
     qRegisterMetaType<UpdateCheckResult>();
     m_timer.setSingleShot(true);

@@ -1,12 +1,12 @@
 #include "MainWindowController.h"
 
-#include "shell/AnalyticsService.h"
 #include "import/FolderImport.h"
-#include "shell/NotificationBus.h"
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/NotificationBus.h"
 
 namespace {
 const QString kDefaultFolderIcon = QStringLiteral("folder.fill");
@@ -14,11 +14,8 @@ const QString kDefaultFolderColor = QStringLiteral("#007AFF");
 } // namespace
 
 MainWindowController::MainWindowController(ModelContext *context, AppState *appState, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_appState(appState)
-    , m_bus(&NotificationBus::shared())
-    , m_lastSidebarSelection(appState->sidebarSelection())
+    : QObject(parent), m_context(context), m_appState(appState), m_bus(&NotificationBus::shared()),
+      m_lastSidebarSelection(appState->sidebarSelection())
 {
     connect(appState, &AppState::selectedNoteIdChanged, this, &MainWindowController::updateCurrentNote);
     connect(appState, &AppState::isNoteMaximizedChanged, this, &MainWindowController::layoutChanged);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/AppState.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "shell/AppState.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -1,18 +1,16 @@
 #include "SearchTracker.h"
 
-#include "shell/AnalyticsService.h"
 #include "model/Note.h"
 #include "platform/locale/Graphemes.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
 
 #include <QTimer>
 
 SearchTracker::SearchTracker(ModelContext *context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_reporter([](int queryLength, int resultsCount) {
-        AnalyticsService::shared().trackSearch(queryLength, resultsCount);
-    })
+    : QObject(parent), m_context(context), m_reporter([](int queryLength, int resultsCount) {
+          AnalyticsService::shared().trackSearch(queryLength, resultsCount);
+      })
 {
 }
 

@@ -3,9 +3,9 @@
 #include "platform/AppPaths.h"
 #include "platform/UuidText.h"
 
-#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>

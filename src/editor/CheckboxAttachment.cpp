@@ -47,9 +47,15 @@ void CheckboxAttachment::drawCheckbox(QPainter *painter, const QRectF &rect, boo
     painter->restore();
 }
 
-QSizeF CheckboxAttachment::size(const QTextFormat &) const { return QSizeF(Side, Side); }
+QSizeF CheckboxAttachment::size(const QTextFormat &) const
+{
+    return QSizeF(Side, Side);
+}
 
-qreal CheckboxAttachment::baselineOffset(const QTextFormat &) const { return BaselineOffset; }
+qreal CheckboxAttachment::baselineOffset(const QTextFormat &) const
+{
+    return BaselineOffset;
+}
 
 void CheckboxAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {

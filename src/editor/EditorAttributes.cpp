@@ -13,10 +13,8 @@ struct KeyName
 };
 
 constexpr KeyName keyNames[] = {
-    {YoutubeMarker, u"com.quillet.youtubeMarker"},
-    {NoteImageId, u"com.quillet.noteImageId"},
-    {NoteAttachmentId, u"com.quillet.noteAttachmentId"},
-    {TaskPriority, u"com.quillet.taskPriority"},
+    {YoutubeMarker, u"com.quillet.youtubeMarker"},       {NoteImageId, u"com.quillet.noteImageId"},
+    {NoteAttachmentId, u"com.quillet.noteAttachmentId"}, {TaskPriority, u"com.quillet.taskPriority"},
     {TaskDueDate, u"com.quillet.taskDueDate"},
 };
 

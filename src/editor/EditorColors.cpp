@@ -6,7 +6,6 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
-
 #include <cstdlib>
 
 namespace EditorColors {
@@ -39,7 +38,10 @@ std::optional<QColor> namedCounterpart(const QColor &color, Appearance::Scheme f
     return std::nullopt;
 }
 
-bool isSolid(const QBrush &brush) { return brush.style() == Qt::SolidPattern; }
+bool isSolid(const QBrush &brush)
+{
+    return brush.style() == Qt::SolidPattern;
+}
 
 // The format as it should be in the new scheme.
 QTextCharFormat recoloured(QTextCharFormat format, Appearance::Scheme from, Appearance::Scheme to)

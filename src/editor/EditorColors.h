@@ -3,7 +3,6 @@
 #include "platform/style/Appearance.h"
 
 #include <QColor>
-
 #include <optional>
 
 class QTextDocument;

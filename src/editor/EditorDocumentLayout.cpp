@@ -7,7 +7,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,7 +34,7 @@ struct EditorDocumentLayout::Metrics
 {
     qreal spacing = 0; // above the block: the larger of the previous block's bottom and this one's top margin
     qreal height = 0;
-    qreal width = 0;   // the widest line with its margins
+    qreal width = 0; // the widest line with its margins
 
     qreal extent() const { return spacing + height; }
 };
@@ -95,8 +94,7 @@ private:
 constexpr int LargeChange = 200;
 
 EditorDocumentLayout::EditorDocumentLayout(QTextDocument *document)
-    : QAbstractTextDocumentLayout(document)
-    , m_offsets(std::make_unique<Offsets>())
+    : QAbstractTextDocumentLayout(document), m_offsets(std::make_unique<Offsets>())
 {
 }
 
@@ -203,10 +201,13 @@ void EditorDocumentLayout::invalidateAll()
     m_dirty = true;
     if (!m_sizeReportPending) {
         m_sizeReportPending = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_sizeReportPending = false;
-            reportSize();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_sizeReportPending = false;
+                reportSize();
+            },
+            Qt::QueuedConnection);
     }
     Q_EMIT update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 }
@@ -338,7 +339,8 @@ QSizeF EditorDocumentLayout::documentSize() const
     const qreal laidOut = m_offsets->before(m_blocks.size());
     const qreal average = m_blocks.empty() || laidOut <= 0 ? QFontMetricsF(document()->defaultFont()).lineSpacing()
                                                            : laidOut / qreal(m_blocks.size());
-    const qreal height = m_insets.top() + (count == m_blocks.size() ? laidOut : average * qreal(count)) + m_insets.bottom();
+    const qreal height =
+        m_insets.top() + (count == m_blocks.size() ? laidOut : average * qreal(count)) + m_insets.bottom();
     const qreal width = document()->pageSize().width() > 0 ? document()->pageSize().width()
                                                            : m_widest + m_insets.left() + m_insets.right();
     return QSizeF(width, height);
@@ -403,8 +405,9 @@ void EditorDocumentLayout::draw(QPainter *painter, const PaintContext &context)
         for (const Selection &selection : context.selections) {
             const int from = std::max(selection.cursor.selectionStart(), start);
             const int to = std::min(selection.cursor.selectionEnd(), end);
-            if (from < to || (from == to && selection.format.boolProperty(QTextFormat::FullWidthSelection)
-                              && selection.cursor.position() >= start && selection.cursor.position() < end)) {
+            if (from < to
+                || (from == to && selection.format.boolProperty(QTextFormat::FullWidthSelection)
+                    && selection.cursor.position() >= start && selection.cursor.position() < end)) {
                 QTextLayout::FormatRange range;
                 range.start = from - start;
                 range.length = std::max(to - from, 1);

@@ -2,7 +2,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QMarginsF>
-
 #include <memory>
 #include <vector>
 
@@ -62,9 +61,9 @@ private:
     std::vector<Metrics> m_blocks;
     std::unique_ptr<Offsets> m_offsets;
     QMarginsF m_insets;
-    qreal m_width = -1;      // the page width laid out for; no wrapping at 0 or less
-    qreal m_widest = 0;      // the widest line, for no wrapping
+    qreal m_width = -1; // the page width laid out for; no wrapping at 0 or less
+    qreal m_widest = 0; // the widest line, for no wrapping
     QSizeF m_reportedSize;
-    bool m_dirty = true;            // everything is to be laid out again
+    bool m_dirty = true; // everything is to be laid out again
     bool m_sizeReportPending = false;
 };

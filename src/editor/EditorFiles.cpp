@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace EditorFiles {
@@ -27,10 +26,7 @@ std::optional<QString> attachmentFilePath(const Attachment &attachment, const QS
     return resolveLocalPath(documentsFolder, attachment.localPath());
 }
 
-NoteImagesListing::NoteImagesListing(QString documentsFolder)
-    : m_documentsFolder(std::move(documentsFolder))
-{
-}
+NoteImagesListing::NoteImagesListing(QString documentsFolder) : m_documentsFolder(std::move(documentsFolder)) {}
 
 void NoteImagesListing::list()
 {

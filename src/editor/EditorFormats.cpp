@@ -2,8 +2,7 @@
 
 #include "EditorStyle.h"
 
-EditorFormats::EditorFormats(qreal fontSize)
-    : m_fontSize(fontSize)
+EditorFormats::EditorFormats(qreal fontSize) : m_fontSize(fontSize)
 {
     const EditorStyle &style = EditorStyle::shared();
     EditorStyle::setFont(m_body, style.systemFont(fontSize));

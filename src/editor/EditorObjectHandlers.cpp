@@ -17,8 +17,7 @@
 namespace {
 
 // Calls visit(position, format) for every object character of ours.
-template<typename Visit>
-void forEachObject(QTextDocument *document, Visit visit)
+template<typename Visit> void forEachObject(QTextDocument *document, Visit visit)
 {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -44,9 +43,7 @@ EditorObjectHandlers *EditorObjectHandlers::install(QTextDocument *document)
     return new EditorObjectHandlers(document);
 }
 
-EditorObjectHandlers::EditorObjectHandlers(QTextDocument *document)
-    : QObject(document)
-    , m_document(document)
+EditorObjectHandlers::EditorObjectHandlers(QTextDocument *document) : QObject(document), m_document(document)
 {
     using namespace EditorAttribute;
     m_handlers.insert(CheckboxObject, new CheckboxAttachment(this));
@@ -67,7 +64,10 @@ EditorObjectHandlers::EditorObjectHandlers(QTextDocument *document)
             [this](const QString &videoId) { refreshWhere(VideoId, videoId); });
 }
 
-InlineAttachment *EditorObjectHandlers::handler(int objectType) const { return m_handlers.value(objectType); }
+InlineAttachment *EditorObjectHandlers::handler(int objectType) const
+{
+    return m_handlers.value(objectType);
+}
 
 void EditorObjectHandlers::refreshWhere(int property, const QString &value)
 {

@@ -9,9 +9,7 @@
 #include <QTextDocument>
 
 EditorObjectLocator::EditorObjectLocator(QTextDocument *document, QObject *parent)
-    : QObject(parent)
-    , m_document(document)
-    , m_handlers(EditorObjectHandlers::install(document))
+    : QObject(parent), m_document(document), m_handlers(EditorObjectHandlers::install(document))
 {
     connect(document, &QTextDocument::contentsChange, this, [this] { invalidate(); });
     connect(document, &QTextDocument::documentLayoutChanged, this, &EditorObjectLocator::followLayout);

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
-
 #include <optional>
 
 class EditorObjectHandlers;

@@ -12,9 +12,7 @@
 #include <QFileInfo>
 
 EditorScreenModel::EditorScreenModel(Note *note, ModelContext *context, QObject *parent)
-    : QObject(parent)
-    , m_note(note)
-    , m_context(context)
+    : QObject(parent), m_note(note), m_context(context)
 {
     m_read = [this] { return m_note ? m_note->content() : QString(); };
     m_write = [this](const QString &content) {
@@ -35,7 +33,10 @@ void EditorScreenModel::setContentBinding(ContentReader read, ContentWriter writ
     splitContent();
 }
 
-QString EditorScreenModel::content() const { return m_read(); }
+QString EditorScreenModel::content() const
+{
+    return m_read();
+}
 
 void EditorScreenModel::splitContent()
 {

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUuid>
-
 #include <functional>
 #include <optional>
 

@@ -59,7 +59,10 @@ QColor EditorStyle::color(Color color) const
     return NamedColors::color(namedColor(color), m_dark ? Appearance::Scheme::Dark : Appearance::Scheme::Light);
 }
 
-QColor EditorStyle::defaultTextColor() const { return m_dark ? QColor(Qt::white) : QColor(Qt::black); }
+QColor EditorStyle::defaultTextColor() const
+{
+    return m_dark ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 QFont EditorStyle::systemFont(qreal pixelSize, QFont::Weight weight) const
 {
@@ -119,9 +122,15 @@ QTextBlockFormat EditorStyle::blockFormat(qreal lineSpacing, qreal paragraphSpac
     return format;
 }
 
-QTextBlockFormat EditorStyle::bodyBlockFormat() { return blockFormat(4, 8); }
+QTextBlockFormat EditorStyle::bodyBlockFormat()
+{
+    return blockFormat(4, 8);
+}
 
-QTextBlockFormat EditorStyle::checklistBlockFormat() { return blockFormat(6, 4, 4); }
+QTextBlockFormat EditorStyle::checklistBlockFormat()
+{
+    return blockFormat(6, 4, 4);
+}
 
 void EditorStyle::setFont(QTextCharFormat &format, const QFont &font)
 {

@@ -5,7 +5,10 @@
 
 namespace EditorText {
 
-int length(const QTextDocument *document) { return qMax(0, document->characterCount() - 1); }
+int length(const QTextDocument *document)
+{
+    return qMax(0, document->characterCount() - 1);
+}
 
 QTextCharFormat charFormatAt(const QTextBlock &block, int position)
 {
@@ -30,7 +33,10 @@ Range lineRange(const QTextBlock &block)
     return {block.position(), block.length() - (last ? 1 : 0)};
 }
 
-int lineTextEnd(const QTextBlock &block) { return block.position() + block.length() - 1; }
+int lineTextEnd(const QTextBlock &block)
+{
+    return block.position() + block.length() - 1;
+}
 
 void changeFormats(QTextDocument *document, int from, int to, const std::function<void(QTextCharFormat &)> &change)
 {

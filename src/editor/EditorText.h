@@ -2,7 +2,6 @@
 
 #include <QTextBlock>
 #include <QTextCharFormat>
-
 #include <functional>
 
 class QTextDocument;

@@ -31,16 +31,28 @@ QString priorityLabel(const QString &priority)
     return translated("tasks.priority.label", "Priority");
 }
 
-QString overdue() { return translated("tasks.date.overdue", "Overdue"); }
-QString today() { return translated("tasks.date.today", "Today"); }
-QString tomorrow() { return translated("tasks.date.tomorrow", "Tomorrow"); }
+QString overdue()
+{
+    return translated("tasks.date.overdue", "Overdue");
+}
+QString today()
+{
+    return translated("tasks.date.today", "Today");
+}
+QString tomorrow()
+{
+    return translated("tasks.date.tomorrow", "Tomorrow");
+}
 
 QString dayAndMonth(const QDate &date)
 {
     return DateTimeFormat::withSkeleton(Date::fromDateTime(date.startOfDay()), QStringLiteral("dMMM"));
 }
 
-QString imageNotFound() { return QStringLiteral("📷 [Imagen no encontrada]"); }
+QString imageNotFound()
+{
+    return QStringLiteral("📷 [Imagen no encontrada]");
+}
 
 QString fileNotFound()
 {
@@ -52,6 +64,9 @@ QString fileCardHint()
     return isSpanishLocale() ? QStringLiteral("Doble clic para abrir") : QStringLiteral("Double-click to open");
 }
 
-QString formattedFileSize(qint64 bytes) { return ByteCountFormatter::fileStyle(bytes); }
+QString formattedFileSize(qint64 bytes)
+{
+    return ByteCountFormatter::fileStyle(bytes);
+}
 
 } // namespace EditorTexts

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTransform>
-
 #include <poppler-qt6.h>
 
 extern "C" {
@@ -149,8 +148,9 @@ QImage pdfPageThumbnail(const QString &path, int side)
     QImage thumbnail(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
     thumbnail.fill(Qt::transparent);
     QPainter painter(&thumbnail);
-    painter.drawImage(QPointF((thumbnail.width() - rendered.width()) / 2.0, (thumbnail.height() - rendered.height()) / 2.0),
-                      rendered);
+    painter.drawImage(
+        QPointF((thumbnail.width() - rendered.width()) / 2.0, (thumbnail.height() - rendered.height()) / 2.0),
+        rendered);
     painter.end();
     thumbnail.setDevicePixelRatio(ratio);
     return thumbnail;

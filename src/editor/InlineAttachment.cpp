@@ -28,7 +28,8 @@ QSizeF InlineAttachment::intrinsicSize(QTextDocument *, int, const QTextFormat &
     return QSizeF(whole.width(), qMax<qreal>(0, whole.height() - baselineOffset(format)));
 }
 
-void InlineAttachment::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format)
+void InlineAttachment::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+                                  const QTextFormat &format)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QTextObjectInterface>
-
 #include <array>
 
 // The base of the editor's inline objects: an object character of a

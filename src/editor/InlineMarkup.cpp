@@ -1,7 +1,6 @@
 #include "InlineMarkup.h"
 
 #include <QRegularExpression>
-
 #include <vector>
 
 namespace InlineMarkup {
@@ -184,7 +183,9 @@ void Writer::flush()
         return;
     }
     const bool code = (m_style & Code) && !(m_style & Bold);
-    const QStringView emphasis = (m_style & Bold) ? QStringView(u"**") : (m_style & Italic) ? QStringView(u"*") : QStringView();
+    const QStringView emphasis = (m_style & Bold) ? QStringView(u"**")
+        : (m_style & Italic)                      ? QStringView(u"*")
+                                                  : QStringView();
     const QStringView strike = (m_style & Strikethrough) ? QStringView(u"~~") : QStringView();
     m_out += emphasis;
     m_out += strike;

@@ -56,8 +56,8 @@ private:
     bool m_pending = false;
     unsigned m_style = Plain;
     QString m_href;
-    QStringView m_view;  // the pending run while it is one contiguous piece
-    QString m_buffer;    // the pending run once it is made of several
+    QStringView m_view; // the pending run while it is one contiguous piece
+    QString m_buffer;   // the pending run once it is made of several
     bool m_buffered = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <utility>
 
 MainQueue &MainQueue::shared()

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
-
 #include <optional>
 
 // Decoded images, PDF page thumbnails and video frames for the editor's

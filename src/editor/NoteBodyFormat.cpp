@@ -21,7 +21,10 @@ const QRegularExpression videoPattern = pattern("\\{\\{youtube:([A-Za-z0-9_-]+)\
 const QRegularExpression imagePattern = pattern("\\{\\{img:([A-Fa-f0-9\\-]+)\\}\\}");
 const QRegularExpression attachmentPattern = pattern("\\{\\{attachment:([A-Fa-f0-9\\-]+)\\}\\}");
 
-bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 bool startsChecklist(QStringView trimmed)
 {
@@ -92,7 +95,10 @@ QStringView trimSpacesAndTabs(QStringView text)
     return text.sliced(start, end - start);
 }
 
-bool isBlank(QStringView line) { return trimSpacesAndTabs(line).isEmpty(); }
+bool isBlank(QStringView line)
+{
+    return trimSpacesAndTabs(line).isEmpty();
+}
 
 qsizetype characterCount(QStringView text)
 {
@@ -331,14 +337,20 @@ std::optional<QUuid> parseStrictUuid(QStringView text)
     return id;
 }
 
-QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 QString videoMarker(const QString &videoId, const QString &title)
 {
     return QStringLiteral("{{youtube:") + videoId + u'|' + title + QStringLiteral("}}");
 }
 
-QString imageMarker(const QUuid &id) { return QStringLiteral("{{img:") + uuidText(id) + QStringLiteral("}}"); }
+QString imageMarker(const QUuid &id)
+{
+    return QStringLiteral("{{img:") + uuidText(id) + QStringLiteral("}}");
+}
 
 QString attachmentMarker(const QUuid &id)
 {
@@ -347,7 +359,10 @@ QString attachmentMarker(const QUuid &id)
 
 // ---- Normal form of single constructs -------------------------------------------
 
-QString tableRow(const QStringList &cells) { return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"); }
+QString tableRow(const QStringList &cells)
+{
+    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
 
 QString tableSeparator(qsizetype columns)
 {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-
 #include <optional>
 
 // The note body format: a note's content is a body in a small Markdown dialect

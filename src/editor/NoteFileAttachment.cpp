@@ -46,7 +46,10 @@ QUuid NoteFileAttachment::attachmentId(const QTextFormat &format)
     return QUuid::fromString(format.stringProperty(EditorAttribute::AttachmentUuid));
 }
 
-QString NoteFileAttachment::filePath(const QTextFormat &format) { return format.stringProperty(EditorAttribute::FilePath); }
+QString NoteFileAttachment::filePath(const QTextFormat &format)
+{
+    return format.stringProperty(EditorAttribute::FilePath);
+}
 
 bool NoteFileAttachment::isPreviewForm(const QTextFormat &format)
 {
@@ -79,7 +82,8 @@ NoteFileAttachment::Thumbnail NoteFileAttachment::fileCardThumbnail(const QTextF
     }
     if (picture->isNull())
         return iconThumbnail(path, 32);
-    const QSizeF size = kind == Kind::Image ? FileThumbnails::imagePointSize(*picture) : picture->deviceIndependentSize();
+    const QSizeF size =
+        kind == Kind::Image ? FileThumbnails::imagePointSize(*picture) : picture->deviceIndependentSize();
     return {*picture, QIcon(), size, false};
 }
 
@@ -90,7 +94,10 @@ QSizeF NoteFileAttachment::size(const QTextFormat &format) const
     return FileThumbnails::fileCardPreviewSize(fileCardThumbnail(format).size);
 }
 
-qreal NoteFileAttachment::baselineOffset(const QTextFormat &) const { return BaselineOffset; }
+qreal NoteFileAttachment::baselineOffset(const QTextFormat &) const
+{
+    return BaselineOffset;
+}
 
 void NoteFileAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {

@@ -52,5 +52,6 @@ public:
 private:
     static void paintThumbnail(QPainter *painter, const QRectF &rect, const Thumbnail &thumbnail, qreal radius);
     static void paintCard(QPainter *painter, const QRectF &rect, const QTextFormat &format, const Thumbnail &thumbnail);
-    static void paintPreview(QPainter *painter, const QRectF &rect, const QTextFormat &format, const Thumbnail &thumbnail);
+    static void paintPreview(QPainter *painter, const QRectF &rect, const QTextFormat &format,
+                             const Thumbnail &thumbnail);
 };

@@ -56,7 +56,10 @@ QSizeF NoteImageAttachment::size(const QTextFormat &format) const
     return displaySize(format.property(EditorAttribute::ImagePixelSize).toSizeF());
 }
 
-qreal NoteImageAttachment::baselineOffset(const QTextFormat &) const { return BaselineOffset; }
+qreal NoteImageAttachment::baselineOffset(const QTextFormat &) const
+{
+    return BaselineOffset;
+}
 
 void NoteImageAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {

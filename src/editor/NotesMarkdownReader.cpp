@@ -63,13 +63,9 @@ QString StyledLine::text() const
     return text;
 }
 
-NotesMarkdownReader::NotesMarkdownReader()
-    : NotesMarkdownReader(Context{})
-{
-}
+NotesMarkdownReader::NotesMarkdownReader() : NotesMarkdownReader(Context{}) {}
 
-NotesMarkdownReader::NotesMarkdownReader(Context context)
-    : m_context(std::move(context))
+NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(context))
 {
     const EditorStyle &style = EditorStyle::shared();
     if (m_context.documentsFolder.isEmpty())
@@ -343,7 +339,8 @@ QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows) cons
     for (qsizetype r = 0; r < cells.size(); ++r) {
         QStringList shown;
         for (qsizetype c = 0; c < columns; ++c)
-            shown.append(QStringLiteral("  ") + padded(c < cells[r].size() ? cells[r][c] : QString(), widths[c]) + QStringLiteral("  "));
+            shown.append(QStringLiteral("  ") + padded(c < cells[r].size() ? cells[r][c] : QString(), widths[c])
+                         + QStringLiteral("  "));
         const bool header = r == 0;
         lines.append(tableLine(header ? TableRowKind::Header : TableRowKind::Body, shown.join(QChar(0x2502)),
                                header ? semibold : regular));
@@ -376,13 +373,13 @@ StyledLine NotesMarkdownReader::imageLine(const QUuid &id, const QString &marker
         if (const std::optional<QString> path = m_noteImages->filePath(id)) {
             const QSize pixels = FileThumbnails::imageFileHeaderSize(*path);
             if (pixels.isValid()) {
-                const QTextCharFormat format = merged(m_media,
-                                                      NoteImageAttachment::format(id, *path, pixels, marker));
+                const QTextCharFormat format = merged(m_media, NoteImageAttachment::format(id, *path, pixels, marker));
                 return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
             }
         }
     }
-    return StyledLine{QTextBlockFormat(), {{EditorTexts::imageNotFound(), notFoundFormat(EditorAttribute::NoteImageId, marker)}}};
+    return StyledLine{QTextBlockFormat(),
+                      {{EditorTexts::imageNotFound(), notFoundFormat(EditorAttribute::NoteImageId, marker)}}};
 }
 
 StyledLine NotesMarkdownReader::fileAttachmentLine(const QUuid &id, const QString &marker)
@@ -393,8 +390,7 @@ StyledLine NotesMarkdownReader::fileAttachmentLine(const QUuid &id, const QStrin
                                         [&](const Attachment *attachment) { return attachment->id() == id; });
         if (found != attachments.cend()) {
             if (const auto path = EditorFiles::attachmentFilePath(**found, m_context.documentsFolder)) {
-                const QTextCharFormat format = merged(m_media,
-                                                      NoteFileAttachment::format(**found, *path, marker));
+                const QTextCharFormat format = merged(m_media, NoteFileAttachment::format(**found, *path, marker));
                 return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
             }
         }
@@ -407,7 +403,6 @@ StyledLine NotesMarkdownReader::youTubeCardLine(const QString &videoId, const QS
 {
     if (m_context.resolveMedia && !VideoThumbnailCache::shared().contains(videoId))
         VideoThumbnailCache::shared().request(videoId);
-    const QTextCharFormat format = merged(m_media,
-                                          YouTubeCardAttachment::format(videoId, title, marker));
+    const QTextCharFormat format = merged(m_media, YouTubeCardAttachment::format(videoId, title, marker));
     return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
 }

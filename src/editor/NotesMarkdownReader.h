@@ -8,7 +8,6 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QUuid>
-
 #include <optional>
 
 class Note;

@@ -14,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVarLengthArray>
-
 #include <unordered_map>
 
 namespace {
@@ -141,7 +140,8 @@ public:
         if (found == m_blocks.constEnd()) {
             const QTextBlockFormat format = block.blockFormat();
             const int kind = format.hasProperty(EditorAttribute::TableId)
-                ? qMax(1, format.intProperty(EditorAttribute::TableRow)) : 0;
+                ? qMax(1, format.intProperty(EditorAttribute::TableRow))
+                : 0;
             found = m_blocks.insert(index, kind);
         }
         return *found;
@@ -238,7 +238,8 @@ struct LineScan
         for (const Piece &piece : pieces) {
             const QStringView pieceText = piece.text;
             qsizetype start = 0;
-            for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0; i = pieceText.indexOf(objectCharacter, start)) {
+            for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0;
+                 i = pieceText.indexOf(objectCharacter, start)) {
                 title += pieceText.sliced(start, i - start);
                 start = i + 1;
                 if (piece.info->priority)
@@ -263,7 +264,10 @@ QStringList trimmedPieces(const QString &line, QChar separator)
     return pieces;
 }
 
-QString separatorLine(const QString &line) { return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1); }
+QString separatorLine(const QString &line)
+{
+    return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1);
+}
 
 // The box-drawing characters a line holds, found in one pass.
 struct DisplayCharacters
@@ -365,8 +369,7 @@ QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 namespace {
 
 // Answers ask(scan) for a single line, with a cache of its own.
-template<typename Ask>
-auto askLine(const QTextBlock &block, Ask ask)
+template<typename Ask> auto askLine(const QTextBlock &block, Ask ask)
 {
     FormatCache cache;
     const LineScan scan(block, cache);
@@ -375,11 +378,13 @@ auto askLine(const QTextBlock &block, Ask ask)
 
 } // namespace
 
-std::optional<QString> NotesMarkdownWriter::youtubeMarker(const QTextBlock &block) {
+std::optional<QString> NotesMarkdownWriter::youtubeMarker(const QTextBlock &block)
+{
     return askLine(block, [](const LineScan &line) { return line.youtubeMarker; });
 }
 
-std::optional<QString> NotesMarkdownWriter::imageMarker(const QTextBlock &block) {
+std::optional<QString> NotesMarkdownWriter::imageMarker(const QTextBlock &block)
+{
     return askLine(block, [](const LineScan &line) { return line.imageMarker; });
 }
 
@@ -388,11 +393,13 @@ std::optional<QString> NotesMarkdownWriter::attachmentMarker(const QTextBlock &b
     return askLine(block, [](const LineScan &line) { return line.attachmentMarker; });
 }
 
-bool NotesMarkdownWriter::lineHasCheckbox(const QTextBlock &block) {
+bool NotesMarkdownWriter::lineHasCheckbox(const QTextBlock &block)
+{
     return askLine(block, [](const LineScan &line) { return line.hasCheckbox; });
 }
 
-bool NotesMarkdownWriter::checkboxIsChecked(const QTextBlock &block) {
+bool NotesMarkdownWriter::checkboxIsChecked(const QTextBlock &block)
+{
     return askLine(block, [](const LineScan &line) { return line.isChecked; });
 }
 
@@ -401,7 +408,8 @@ NotesMarkdownWriter::TaskParts NotesMarkdownWriter::taskLineParts(const QTextBlo
     return askLine(block, [](const LineScan &line) { return line.taskParts(); });
 }
 
-QString NotesMarkdownWriter::inlineMarkdown(const QTextBlock &block) {
+QString NotesMarkdownWriter::inlineMarkdown(const QTextBlock &block)
+{
     return askLine(block, [](const LineScan &line) { return line.inlineMarkdown(); });
 }
 

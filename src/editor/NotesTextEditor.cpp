@@ -8,9 +8,7 @@
 #include <QTextDocument>
 
 NotesTextEditor::NotesTextEditor(QTextDocument *document, MainQueue &queue, QObject *parent)
-    : QObject(parent)
-    , m_document(document)
-    , m_queue(queue)
+    : QObject(parent), m_document(document), m_queue(queue)
 {
 }
 
@@ -20,9 +18,15 @@ void NotesTextEditor::setContent(BodyReader read, BodyWriter write)
     m_write = std::move(write);
 }
 
-QString NotesTextEditor::content() const { return m_read ? m_read() : QString(); }
+QString NotesTextEditor::content() const
+{
+    return m_read ? m_read() : QString();
+}
 
-void NotesTextEditor::setNote(Note *note) { m_note = note; }
+void NotesTextEditor::setNote(Note *note)
+{
+    m_note = note;
+}
 
 bool NotesTextEditor::canWriteBack() const
 {
@@ -44,7 +48,10 @@ void NotesTextEditor::render(const QString &body)
     Q_EMIT rendered();
 }
 
-void NotesTextEditor::loadInitialContent() { render(content()); }
+void NotesTextEditor::loadInitialContent()
+{
+    render(content());
+}
 
 void NotesTextEditor::update()
 {

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
 class Note;
@@ -33,11 +32,12 @@ public:
     using BodyReader = std::function<QString()>;
     using BodyWriter = std::function<void(const QString &)>;
 
-    static constexpr int DebounceInterval = 250; // ms from the last text change to the write-back
-    static constexpr int SyncFlagDuration = 50;  // ms the flag stays up after a write-back
+    static constexpr int DebounceInterval = 250;  // ms from the last text change to the write-back
+    static constexpr int SyncFlagDuration = 50;   // ms the flag stays up after a write-back
     static constexpr int FlushFlagDuration = 100; // ms the flag stays up after an immediate write-back
 
-    explicit NotesTextEditor(QTextDocument *document, MainQueue &queue = MainQueue::shared(), QObject *parent = nullptr);
+    explicit NotesTextEditor(QTextDocument *document, MainQueue &queue = MainQueue::shared(),
+                             QObject *parent = nullptr);
 
     QTextDocument *document() const { return m_document; }
 

@@ -83,9 +83,15 @@ TaskPillAppearance TaskDatePillAttachment::appearance(const QTextFormat &format)
     return appearance(dateString(format), format.boolProperty(EditorAttribute::IsCompleted), today);
 }
 
-QSizeF TaskDatePillAttachment::size(const QTextFormat &format) const { return appearance(format).size; }
+QSizeF TaskDatePillAttachment::size(const QTextFormat &format) const
+{
+    return appearance(format).size;
+}
 
-qreal TaskDatePillAttachment::baselineOffset(const QTextFormat &) const { return BaselineOffset; }
+qreal TaskDatePillAttachment::baselineOffset(const QTextFormat &) const
+{
+    return BaselineOffset;
+}
 
 void TaskDatePillAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {

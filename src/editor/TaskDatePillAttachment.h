@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QTextCharFormat>
-
 #include <optional>
 
 // The due-date pill after the priority pill: the calendar symbol alone (22 by
@@ -31,7 +30,8 @@ public:
 
     // A date text in the fixed form "yyyy-MM-dd" (Gregorian, any locale); invalid otherwise.
     static QDate parseDate(const QString &text);
-    static TaskPillAppearance appearance(const std::optional<QString> &dateString, bool isCompleted, const QDate &today);
+    static TaskPillAppearance appearance(const std::optional<QString> &dateString, bool isCompleted,
+                                         const QDate &today);
 
     QSizeF size(const QTextFormat &format) const override;
     qreal baselineOffset(const QTextFormat &format) const override;

@@ -6,9 +6,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QFont TaskPillAppearance::font() { return EditorStyle::shared().systemFont(11, QFont::Medium); }
+QFont TaskPillAppearance::font()
+{
+    return EditorStyle::shared().systemFont(11, QFont::Medium);
+}
 
-qreal TaskPillAppearance::textWidth(const QString &text) { return QFontMetricsF(font()).horizontalAdvance(text); }
+qreal TaskPillAppearance::textWidth(const QString &text)
+{
+    return QFontMetricsF(font()).horizontalAdvance(text);
+}
 
 void TaskPillAppearance::paint(QPainter *painter, const QRectF &rect) const
 {

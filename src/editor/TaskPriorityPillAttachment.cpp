@@ -27,7 +27,9 @@ TaskPillAppearance TaskPriorityPillAttachment::appearance(const QString &priorit
     const QString label = EditorTexts::priorityLabel(priority);
     pill.text = label;
     if (priority == u"high" || priority == u"medium" || priority == u"low") {
-        color = style.color(priority == u"high" ? C::SystemRed : priority == u"medium" ? C::SystemOrange : C::SystemBlue);
+        color = style.color(priority == u"high"         ? C::SystemRed
+                                : priority == u"medium" ? C::SystemOrange
+                                                        : C::SystemBlue);
         pill.text = QStringLiteral("● ") + label;
     }
     pill.text += QStringLiteral(" ▾");
@@ -44,7 +46,10 @@ QSizeF TaskPriorityPillAttachment::size(const QTextFormat &format) const
     return appearance(priority(format), format.boolProperty(EditorAttribute::IsCompleted)).size;
 }
 
-qreal TaskPriorityPillAttachment::baselineOffset(const QTextFormat &) const { return BaselineOffset; }
+qreal TaskPriorityPillAttachment::baselineOffset(const QTextFormat &) const
+{
+    return BaselineOffset;
+}
 
 void TaskPriorityPillAttachment::paint(QPainter *painter, const QRectF &rect, const QTextFormat &format) const
 {

@@ -41,8 +41,14 @@ bool mayNeedReplacing(const QString &text, bool toStandIn)
 
 } // namespace
 
-QString toDocument(const QString &text) { return mayNeedReplacing(text, true) ? replaced(text, true) : text; }
+QString toDocument(const QString &text)
+{
+    return mayNeedReplacing(text, true) ? replaced(text, true) : text;
+}
 
-QString fromDocument(const QString &text) { return mayNeedReplacing(text, false) ? replaced(text, false) : text; }
+QString fromDocument(const QString &text)
+{
+    return mayNeedReplacing(text, false) ? replaced(text, false) : text;
+}
 
 } // namespace TextStandIns

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
-
 #include <functional>
 #include <optional>
 

@@ -12,7 +12,10 @@
 
 namespace {
 
-QFont placeholderFont() { return EditorStyle::shared().systemFont(16); }
+QFont placeholderFont()
+{
+    return EditorStyle::shared().systemFont(16);
+}
 
 } // namespace
 
@@ -27,11 +30,20 @@ QTextCharFormat YouTubeCardAttachment::format(const QString &videoId, const QStr
     return format;
 }
 
-QString YouTubeCardAttachment::videoId(const QTextFormat &format) { return format.stringProperty(EditorAttribute::VideoId); }
+QString YouTubeCardAttachment::videoId(const QTextFormat &format)
+{
+    return format.stringProperty(EditorAttribute::VideoId);
+}
 
-QString YouTubeCardAttachment::title(const QTextFormat &format) { return format.stringProperty(EditorAttribute::VideoTitle); }
+QString YouTubeCardAttachment::title(const QTextFormat &format)
+{
+    return format.stringProperty(EditorAttribute::VideoTitle);
+}
 
-QString YouTubeCardAttachment::videoUrl(const QTextFormat &format) { return format.stringProperty(EditorAttribute::VideoUrl); }
+QString YouTubeCardAttachment::videoUrl(const QTextFormat &format)
+{
+    return format.stringProperty(EditorAttribute::VideoUrl);
+}
 
 QString YouTubeCardAttachment::watchUrl(const QString &videoId)
 {
@@ -42,7 +54,10 @@ QString YouTubeCardAttachment::watchUrl(const QString &videoId)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QString YouTubeCardAttachment::placeholderText(const QString &title) { return QStringLiteral("▶ ") + title; }
+QString YouTubeCardAttachment::placeholderText(const QString &title)
+{
+    return QStringLiteral("▶ ") + title;
+}
 
 bool YouTubeCardAttachment::showsCard(const QTextFormat &format)
 {
@@ -85,7 +100,8 @@ void YouTubeCardAttachment::paint(QPainter *painter, const QRectF &rect, const Q
     painter->drawText(QPointF(rect.x(), rect.y() + QFontMetricsF(font).ascent()), placeholderText(title(format)));
 }
 
-void YouTubeCardAttachment::paintCard(QPainter *painter, const QRectF &rect, const QString &title, const QImage &thumbnail)
+void YouTubeCardAttachment::paintCard(QPainter *painter, const QRectF &rect, const QString &title,
+                                      const QImage &thumbnail)
 {
     using C = EditorStyle::Color;
     const EditorStyle &style = EditorStyle::shared();

@@ -1,11 +1,11 @@
 #include "CalendarSyncManager.h"
 
-#include "shell/AppState.h"
-#include "shell/NotificationBus.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 
 CalendarSyncManager &CalendarSyncManager::shared()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppState.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,55 +1,49 @@
 #include "AppSettings.h"
 
 #include "platform/keychain/GoogleTokenStore.h"
-
 #include "platform/locale/PreferredLanguages.h"
-
 
 EntityDescription &AppSettings::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("AppSettings", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::attribute("defaultTranscriptionLanguage", AttributeType::String),
-            P::attribute("autoDetectLanguage", AttributeType::Bool, false),
-            P::attribute("autoStartTranscriptionOnMeeting", AttributeType::Bool),
-            P::attribute("transcriptionQuality", AttributeType::String),
-            P::attribute("detectSpeakerChanges", AttributeType::Bool),
-            P::attribute("listenToMicrophone", AttributeType::Bool),
-            P::attribute("listenToSystemAudio", AttributeType::Bool),
-            P::attribute("audioDetectionSensitivity", AttributeType::Double),
-            P::attribute("showTranscriptionNotifications", AttributeType::Bool),
-            P::optionalAttribute("googleAccessToken", AttributeType::String),
-            P::optionalAttribute("googleRefreshToken", AttributeType::String),
-            P::optionalAttribute("googleTokenExpiry", AttributeType::Date),
-            P::optionalAttribute("googleEmail", AttributeType::String),
-            P::attribute("calendarSyncEnabled", AttributeType::Bool, false),
-            P::attribute("emailSyncEnabled", AttributeType::Bool, false),
-            P::attribute("driveSyncEnabled", AttributeType::Bool, false),
-            P::attribute("tasksSyncEnabled", AttributeType::Bool, false),
-            P::attribute("userContext", AttributeType::String, QString()),
-            P::attribute("liveVoiceName", AttributeType::String, QStringLiteral("Aoede")),
-            P::attribute("voiceRepliesSilent", AttributeType::Bool, false),
-            P::attribute("sidebarWidth", AttributeType::Double),
-            P::attribute("editorFontSize", AttributeType::Double),
-            P::attribute("showTaskProgress", AttributeType::Bool),
-            P::attribute("defaultNoteView", AttributeType::String),
-            P::attribute("cloudSyncEnabled", AttributeType::Bool),
-            P::optionalAttribute("lastSyncDate", AttributeType::Date),
-            P::optionalAttribute("syncServerUrl", AttributeType::String),
-        },
-        [] { return new AppSettings(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::attribute("defaultTranscriptionLanguage", AttributeType::String),
+                                        P::attribute("autoDetectLanguage", AttributeType::Bool, false),
+                                        P::attribute("autoStartTranscriptionOnMeeting", AttributeType::Bool),
+                                        P::attribute("transcriptionQuality", AttributeType::String),
+                                        P::attribute("detectSpeakerChanges", AttributeType::Bool),
+                                        P::attribute("listenToMicrophone", AttributeType::Bool),
+                                        P::attribute("listenToSystemAudio", AttributeType::Bool),
+                                        P::attribute("audioDetectionSensitivity", AttributeType::Double),
+                                        P::attribute("showTranscriptionNotifications", AttributeType::Bool),
+                                        P::optionalAttribute("googleAccessToken", AttributeType::String),
+                                        P::optionalAttribute("googleRefreshToken", AttributeType::String),
+                                        P::optionalAttribute("googleTokenExpiry", AttributeType::Date),
+                                        P::optionalAttribute("googleEmail", AttributeType::String),
+                                        P::attribute("calendarSyncEnabled", AttributeType::Bool, false),
+                                        P::attribute("emailSyncEnabled", AttributeType::Bool, false),
+                                        P::attribute("driveSyncEnabled", AttributeType::Bool, false),
+                                        P::attribute("tasksSyncEnabled", AttributeType::Bool, false),
+                                        P::attribute("userContext", AttributeType::String, QString()),
+                                        P::attribute("liveVoiceName", AttributeType::String, QStringLiteral("Aoede")),
+                                        P::attribute("voiceRepliesSilent", AttributeType::Bool, false),
+                                        P::attribute("sidebarWidth", AttributeType::Double),
+                                        P::attribute("editorFontSize", AttributeType::Double),
+                                        P::attribute("showTaskProgress", AttributeType::Bool),
+                                        P::attribute("defaultNoteView", AttributeType::String),
+                                        P::attribute("cloudSyncEnabled", AttributeType::Bool),
+                                        P::optionalAttribute("lastSyncDate", AttributeType::Date),
+                                        P::optionalAttribute("syncServerUrl", AttributeType::String),
+                                    },
+                                    [] { return new AppSettings(Loading); });
     return entity;
 }
 
-AppSettings::AppSettings(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+AppSettings::AppSettings(LoadingTag tag) : Record(entityDescription(), tag) {}
 
-AppSettings::AppSettings()
-    : Record(entityDescription())
+AppSettings::AppSettings() : Record(entityDescription())
 {
     setId(QUuid::createUuid());
     setDefaultTranscriptionLanguage(QStringLiteral("auto"));

@@ -8,37 +8,81 @@ class AppSettings : public Record
 {
     Q_OBJECT
     Q_PROPERTY(QUuid id READ id WRITE setId NOTIFY idChanged)
-    Q_PROPERTY(QString defaultTranscriptionLanguage READ defaultTranscriptionLanguage WRITE setDefaultTranscriptionLanguage NOTIFY defaultTranscriptionLanguageChanged)
-    Q_PROPERTY(bool autoDetectLanguage READ autoDetectLanguage WRITE setAutoDetectLanguage NOTIFY autoDetectLanguageChanged)
-    Q_PROPERTY(bool autoStartTranscriptionOnMeeting READ autoStartTranscriptionOnMeeting WRITE setAutoStartTranscriptionOnMeeting NOTIFY autoStartTranscriptionOnMeetingChanged)
-    Q_PROPERTY(QString transcriptionQuality READ transcriptionQuality WRITE setTranscriptionQuality NOTIFY transcriptionQualityChanged)
-    Q_PROPERTY(bool detectSpeakerChanges READ detectSpeakerChanges WRITE setDetectSpeakerChanges NOTIFY detectSpeakerChangesChanged)
-    Q_PROPERTY(bool listenToMicrophone READ listenToMicrophone WRITE setListenToMicrophone NOTIFY listenToMicrophoneChanged)
-    Q_PROPERTY(bool listenToSystemAudio READ listenToSystemAudio WRITE setListenToSystemAudio NOTIFY listenToSystemAudioChanged)
-    Q_PROPERTY(double audioDetectionSensitivity READ audioDetectionSensitivity WRITE setAudioDetectionSensitivity NOTIFY audioDetectionSensitivityChanged)
-    Q_PROPERTY(bool showTranscriptionNotifications READ showTranscriptionNotifications WRITE setShowTranscriptionNotifications NOTIFY showTranscriptionNotificationsChanged)
-    Q_PROPERTY(std::optional<QString> googleAccessToken READ googleAccessToken WRITE setGoogleAccessToken NOTIFY googleAccessTokenChanged)
-    Q_PROPERTY(std::optional<QString> googleRefreshToken READ googleRefreshToken WRITE setGoogleRefreshToken NOTIFY googleRefreshTokenChanged)
-    Q_PROPERTY(std::optional<Date> googleTokenExpiry READ googleTokenExpiry WRITE setGoogleTokenExpiry NOTIFY googleTokenExpiryChanged)
+    Q_PROPERTY(QString defaultTranscriptionLanguage READ defaultTranscriptionLanguage WRITE
+                   setDefaultTranscriptionLanguage NOTIFY defaultTranscriptionLanguageChanged)
+    Q_PROPERTY(
+        bool autoDetectLanguage READ autoDetectLanguage WRITE setAutoDetectLanguage NOTIFY autoDetectLanguageChanged)
+    Q_PROPERTY(bool autoStartTranscriptionOnMeeting READ autoStartTranscriptionOnMeeting WRITE
+                   setAutoStartTranscriptionOnMeeting NOTIFY autoStartTranscriptionOnMeetingChanged)
+    Q_PROPERTY(QString transcriptionQuality READ transcriptionQuality WRITE setTranscriptionQuality NOTIFY
+                   transcriptionQualityChanged)
+    Q_PROPERTY(bool detectSpeakerChanges READ detectSpeakerChanges WRITE setDetectSpeakerChanges NOTIFY
+                   detectSpeakerChangesChanged)
+    Q_PROPERTY(
+        bool listenToMicrophone READ listenToMicrophone WRITE setListenToMicrophone NOTIFY listenToMicrophoneChanged)
+    Q_PROPERTY(bool listenToSystemAudio READ listenToSystemAudio WRITE setListenToSystemAudio NOTIFY
+                   listenToSystemAudioChanged)
+    Q_PROPERTY(double audioDetectionSensitivity READ audioDetectionSensitivity WRITE setAudioDetectionSensitivity NOTIFY
+                   audioDetectionSensitivityChanged)
+    Q_PROPERTY(bool showTranscriptionNotifications READ showTranscriptionNotifications WRITE
+                   setShowTranscriptionNotifications NOTIFY showTranscriptionNotificationsChanged)
+    Q_PROPERTY(std::optional<QString> googleAccessToken READ googleAccessToken WRITE setGoogleAccessToken NOTIFY
+                   googleAccessTokenChanged)
+    Q_PROPERTY(std::optional<QString> googleRefreshToken READ googleRefreshToken WRITE setGoogleRefreshToken NOTIFY
+                   googleRefreshTokenChanged)
+    Q_PROPERTY(std::optional<Date> googleTokenExpiry READ googleTokenExpiry WRITE setGoogleTokenExpiry NOTIFY
+                   googleTokenExpiryChanged)
     Q_PROPERTY(std::optional<QString> googleEmail READ googleEmail WRITE setGoogleEmail NOTIFY googleEmailChanged)
-    Q_PROPERTY(bool calendarSyncEnabled READ calendarSyncEnabled WRITE setCalendarSyncEnabled NOTIFY calendarSyncEnabledChanged)
+    Q_PROPERTY(bool calendarSyncEnabled READ calendarSyncEnabled WRITE setCalendarSyncEnabled NOTIFY
+                   calendarSyncEnabledChanged)
     Q_PROPERTY(bool emailSyncEnabled READ emailSyncEnabled WRITE setEmailSyncEnabled NOTIFY emailSyncEnabledChanged)
     Q_PROPERTY(bool driveSyncEnabled READ driveSyncEnabled WRITE setDriveSyncEnabled NOTIFY driveSyncEnabledChanged)
     Q_PROPERTY(bool tasksSyncEnabled READ tasksSyncEnabled WRITE setTasksSyncEnabled NOTIFY tasksSyncEnabledChanged)
     Q_PROPERTY(QString userContext READ userContext WRITE setUserContext NOTIFY userContextChanged)
     Q_PROPERTY(QString liveVoiceName READ liveVoiceName WRITE setLiveVoiceName NOTIFY liveVoiceNameChanged)
-    Q_PROPERTY(bool voiceRepliesSilent READ voiceRepliesSilent WRITE setVoiceRepliesSilent NOTIFY voiceRepliesSilentChanged)
+    Q_PROPERTY(
+        bool voiceRepliesSilent READ voiceRepliesSilent WRITE setVoiceRepliesSilent NOTIFY voiceRepliesSilentChanged)
     Q_PROPERTY(double sidebarWidth READ sidebarWidth WRITE setSidebarWidth NOTIFY sidebarWidthChanged)
     Q_PROPERTY(double editorFontSize READ editorFontSize WRITE setEditorFontSize NOTIFY editorFontSizeChanged)
     Q_PROPERTY(bool showTaskProgress READ showTaskProgress WRITE setShowTaskProgress NOTIFY showTaskProgressChanged)
     Q_PROPERTY(QString defaultNoteView READ defaultNoteView WRITE setDefaultNoteView NOTIFY defaultNoteViewChanged)
     Q_PROPERTY(bool cloudSyncEnabled READ cloudSyncEnabled WRITE setCloudSyncEnabled NOTIFY cloudSyncEnabledChanged)
     Q_PROPERTY(std::optional<Date> lastSyncDate READ lastSyncDate WRITE setLastSyncDate NOTIFY lastSyncDateChanged)
-    Q_PROPERTY(std::optional<QString> syncServerUrl READ syncServerUrl WRITE setSyncServerUrl NOTIFY syncServerUrlChanged)
+    Q_PROPERTY(
+        std::optional<QString> syncServerUrl READ syncServerUrl WRITE setSyncServerUrl NOTIFY syncServerUrlChanged)
 
 public:
     // Persisted properties in declaration order (the stored schema order).
-    enum Property { Id, DefaultTranscriptionLanguage, AutoDetectLanguage, AutoStartTranscriptionOnMeeting, TranscriptionQuality, DetectSpeakerChanges, ListenToMicrophone, ListenToSystemAudio, AudioDetectionSensitivity, ShowTranscriptionNotifications, GoogleAccessToken, GoogleRefreshToken, GoogleTokenExpiry, GoogleEmail, CalendarSyncEnabled, EmailSyncEnabled, DriveSyncEnabled, TasksSyncEnabled, UserContext, LiveVoiceName, VoiceRepliesSilent, SidebarWidth, EditorFontSize, ShowTaskProgress, DefaultNoteView, CloudSyncEnabled, LastSyncDate, SyncServerUrl };
+    enum Property {
+        Id,
+        DefaultTranscriptionLanguage,
+        AutoDetectLanguage,
+        AutoStartTranscriptionOnMeeting,
+        TranscriptionQuality,
+        DetectSpeakerChanges,
+        ListenToMicrophone,
+        ListenToSystemAudio,
+        AudioDetectionSensitivity,
+        ShowTranscriptionNotifications,
+        GoogleAccessToken,
+        GoogleRefreshToken,
+        GoogleTokenExpiry,
+        GoogleEmail,
+        CalendarSyncEnabled,
+        EmailSyncEnabled,
+        DriveSyncEnabled,
+        TasksSyncEnabled,
+        UserContext,
+        LiveVoiceName,
+        VoiceRepliesSilent,
+        SidebarWidth,
+        EditorFontSize,
+        ShowTaskProgress,
+        DefaultNoteView,
+        CloudSyncEnabled,
+        LastSyncDate,
+        SyncServerUrl
+    };
 
     static EntityDescription &entityDescription();
 

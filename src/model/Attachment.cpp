@@ -7,26 +7,23 @@ EntityDescription &Attachment::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("Attachment", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::attribute("fileName", AttributeType::String),
-            P::attribute("fileExtension", AttributeType::String),
-            P::attribute("mimeType", AttributeType::String),
-            P::attribute("fileSize", AttributeType::Int),
-            P::attribute("localPath", AttributeType::String),
-            P::largeAttribute("extractedText", AttributeType::String, true),
-            P::optionalAttribute("imageDescription", AttributeType::String),
-            P::attribute("createdAt", AttributeType::Date),
-            P::attribute("typeRawValue", AttributeType::String),
-        },
-        [] { return new Attachment(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::attribute("fileName", AttributeType::String),
+                                        P::attribute("fileExtension", AttributeType::String),
+                                        P::attribute("mimeType", AttributeType::String),
+                                        P::attribute("fileSize", AttributeType::Int),
+                                        P::attribute("localPath", AttributeType::String),
+                                        P::largeAttribute("extractedText", AttributeType::String, true),
+                                        P::optionalAttribute("imageDescription", AttributeType::String),
+                                        P::attribute("createdAt", AttributeType::Date),
+                                        P::attribute("typeRawValue", AttributeType::String),
+                                    },
+                                    [] { return new Attachment(Loading); });
     return entity;
 }
 
-Attachment::Attachment(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+Attachment::Attachment(LoadingTag tag) : Record(entityDescription(), tag) {}
 
 std::optional<AttachmentType> attachmentTypeFromRawValue(QStringView raw)
 {

@@ -23,14 +23,27 @@ class Attachment : public Record
     Q_PROPERTY(QString mimeType READ mimeType WRITE setMimeType NOTIFY mimeTypeChanged)
     Q_PROPERTY(qint64 fileSize READ fileSize WRITE setFileSize NOTIFY fileSizeChanged)
     Q_PROPERTY(QString localPath READ localPath WRITE setLocalPath NOTIFY localPathChanged)
-    Q_PROPERTY(std::optional<QString> extractedText READ extractedText WRITE setExtractedText NOTIFY extractedTextChanged)
-    Q_PROPERTY(std::optional<QString> imageDescription READ imageDescription WRITE setImageDescription NOTIFY imageDescriptionChanged)
+    Q_PROPERTY(
+        std::optional<QString> extractedText READ extractedText WRITE setExtractedText NOTIFY extractedTextChanged)
+    Q_PROPERTY(std::optional<QString> imageDescription READ imageDescription WRITE setImageDescription NOTIFY
+                   imageDescriptionChanged)
     Q_PROPERTY(Date createdAt READ createdAt WRITE setCreatedAt NOTIFY createdAtChanged)
     Q_PROPERTY(QString typeRawValue READ typeRawValue WRITE setTypeRawValue NOTIFY typeRawValueChanged)
 
 public:
     // Persisted properties in declaration order (the stored schema order).
-    enum Property { Id, FileName, FileExtension, MimeType, FileSize, LocalPath, ExtractedText, ImageDescription, CreatedAt, TypeRawValue };
+    enum Property {
+        Id,
+        FileName,
+        FileExtension,
+        MimeType,
+        FileSize,
+        LocalPath,
+        ExtractedText,
+        ImageDescription,
+        CreatedAt,
+        TypeRawValue
+    };
 
     static EntityDescription &entityDescription();
 

@@ -9,29 +9,26 @@ EntityDescription &CalendarEvent::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("CalendarEvent", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::attribute("googleEventId", AttributeType::String),
-            P::attribute("title", AttributeType::String),
-            P::optionalAttribute("eventDescription", AttributeType::String),
-            P::attribute("startDate", AttributeType::Date),
-            P::attribute("endDate", AttributeType::Date),
-            P::optionalAttribute("location", AttributeType::String),
-            P::optionalAttribute("meetingLink", AttributeType::String),
-            P::optionalAttribute("attendees", AttributeType::Data),
-            P::attribute("isAllDay", AttributeType::Bool),
-            P::attribute("hasTranscription", AttributeType::Bool),
-            P::attribute("lastSyncedAt", AttributeType::Date),
-            P::toOne("linkedNote", "Note", DeleteRule::Nullify),
-        },
-        [] { return new CalendarEvent(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::attribute("googleEventId", AttributeType::String),
+                                        P::attribute("title", AttributeType::String),
+                                        P::optionalAttribute("eventDescription", AttributeType::String),
+                                        P::attribute("startDate", AttributeType::Date),
+                                        P::attribute("endDate", AttributeType::Date),
+                                        P::optionalAttribute("location", AttributeType::String),
+                                        P::optionalAttribute("meetingLink", AttributeType::String),
+                                        P::optionalAttribute("attendees", AttributeType::Data),
+                                        P::attribute("isAllDay", AttributeType::Bool),
+                                        P::attribute("hasTranscription", AttributeType::Bool),
+                                        P::attribute("lastSyncedAt", AttributeType::Date),
+                                        P::toOne("linkedNote", "Note", DeleteRule::Nullify),
+                                    },
+                                    [] { return new CalendarEvent(Loading); });
     return entity;
 }
 
-CalendarEvent::CalendarEvent(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+CalendarEvent::CalendarEvent(LoadingTag tag) : Record(entityDescription(), tag) {}
 
 Note *CalendarEvent::linkedNote() const
 {

@@ -14,7 +14,8 @@ class CalendarEvent : public Record
     Q_PROPERTY(QUuid id READ id WRITE setId NOTIFY idChanged)
     Q_PROPERTY(QString googleEventId READ googleEventId WRITE setGoogleEventId NOTIFY googleEventIdChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(std::optional<QString> eventDescription READ eventDescription WRITE setEventDescription NOTIFY eventDescriptionChanged)
+    Q_PROPERTY(std::optional<QString> eventDescription READ eventDescription WRITE setEventDescription NOTIFY
+                   eventDescriptionChanged)
     Q_PROPERTY(Date startDate READ startDate WRITE setStartDate NOTIFY startDateChanged)
     Q_PROPERTY(Date endDate READ endDate WRITE setEndDate NOTIFY endDateChanged)
     Q_PROPERTY(std::optional<QString> location READ location WRITE setLocation NOTIFY locationChanged)
@@ -27,7 +28,21 @@ class CalendarEvent : public Record
 
 public:
     // Persisted properties in declaration order (the stored schema order).
-    enum Property { Id, GoogleEventId, Title, EventDescription, StartDate, EndDate, Location, MeetingLink, Attendees, IsAllDay, HasTranscription, LastSyncedAt, LinkedNote };
+    enum Property {
+        Id,
+        GoogleEventId,
+        Title,
+        EventDescription,
+        StartDate,
+        EndDate,
+        Location,
+        MeetingLink,
+        Attendees,
+        IsAllDay,
+        HasTranscription,
+        LastSyncedAt,
+        LinkedNote
+    };
 
     static EntityDescription &entityDescription();
 

@@ -1,28 +1,24 @@
 #include "ChatMessage.h"
 
-
 EntityDescription &ChatMessage::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("ChatMessage", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::optionalAttribute("sessionId", AttributeType::Uuid),
-            P::attribute("content", AttributeType::String),
-            P::attribute("roleRawValue", AttributeType::String),
-            P::attribute("statusRawValue", AttributeType::String),
-            P::attribute("createdAt", AttributeType::Date),
-            P::optionalAttribute("toolCalls", AttributeType::Data),
-            P::optionalAttribute("toolResults", AttributeType::Data),
-        },
-        [] { return new ChatMessage(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::optionalAttribute("sessionId", AttributeType::Uuid),
+                                        P::attribute("content", AttributeType::String),
+                                        P::attribute("roleRawValue", AttributeType::String),
+                                        P::attribute("statusRawValue", AttributeType::String),
+                                        P::attribute("createdAt", AttributeType::Date),
+                                        P::optionalAttribute("toolCalls", AttributeType::Data),
+                                        P::optionalAttribute("toolResults", AttributeType::Data),
+                                    },
+                                    [] { return new ChatMessage(Loading); });
     return entity;
 }
 
-ChatMessage::ChatMessage(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+ChatMessage::ChatMessage(LoadingTag tag) : Record(entityDescription(), tag) {}
 
 std::optional<MessageRole> messageRoleFromRawValue(QStringView raw)
 {

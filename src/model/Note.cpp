@@ -10,33 +10,30 @@ EntityDescription &Note::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("Note", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::attribute("title", AttributeType::String),
-            P::largeAttribute("content", AttributeType::String, false),
-            P::attribute("createdAt", AttributeType::Date),
-            P::attribute("updatedAt", AttributeType::Date),
-            P::attribute("isPinned", AttributeType::Bool),
-            P::optionalAttribute("folderId", AttributeType::Uuid),
-            P::attribute("isLocked", AttributeType::Bool, false),
-            P::optionalAttribute("lockMethod", AttributeType::String),
-            P::largeAttribute("encryptedContent", AttributeType::Data, true),
-            P::optionalAttribute("lockSalt", AttributeType::Data),
-            P::optionalAttribute("wrappedKey", AttributeType::Data),
-            P::toMany("tasks", "NoteTask", DeleteRule::Cascade),
-            P::toMany("attachments", "Attachment", DeleteRule::Cascade),
-            P::toMany("transcriptions", "Transcription", DeleteRule::Cascade),
-            P::toMany("chatMessages", "ChatMessage", DeleteRule::Cascade),
-            P::toMany("images", "NoteImage", DeleteRule::Cascade),
-        },
-        [] { return new Note(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::attribute("title", AttributeType::String),
+                                        P::largeAttribute("content", AttributeType::String, false),
+                                        P::attribute("createdAt", AttributeType::Date),
+                                        P::attribute("updatedAt", AttributeType::Date),
+                                        P::attribute("isPinned", AttributeType::Bool),
+                                        P::optionalAttribute("folderId", AttributeType::Uuid),
+                                        P::attribute("isLocked", AttributeType::Bool, false),
+                                        P::optionalAttribute("lockMethod", AttributeType::String),
+                                        P::largeAttribute("encryptedContent", AttributeType::Data, true),
+                                        P::optionalAttribute("lockSalt", AttributeType::Data),
+                                        P::optionalAttribute("wrappedKey", AttributeType::Data),
+                                        P::toMany("tasks", "NoteTask", DeleteRule::Cascade),
+                                        P::toMany("attachments", "Attachment", DeleteRule::Cascade),
+                                        P::toMany("transcriptions", "Transcription", DeleteRule::Cascade),
+                                        P::toMany("chatMessages", "ChatMessage", DeleteRule::Cascade),
+                                        P::toMany("images", "NoteImage", DeleteRule::Cascade),
+                                    },
+                                    [] { return new Note(Loading); });
     return entity;
 }
 
-Note::Note(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+Note::Note(LoadingTag tag) : Record(entityDescription(), tag) {}
 
 QList<NoteTask *> Note::tasks() const
 {

@@ -27,18 +27,38 @@ class Note : public Record
     Q_PROPERTY(std::optional<QUuid> folderId READ folderId WRITE setFolderId NOTIFY folderIdChanged)
     Q_PROPERTY(bool isLocked READ isLocked WRITE setIsLocked NOTIFY isLockedChanged)
     Q_PROPERTY(std::optional<QString> lockMethod READ lockMethod WRITE setLockMethod NOTIFY lockMethodChanged)
-    Q_PROPERTY(std::optional<QByteArray> encryptedContent READ encryptedContent WRITE setEncryptedContent NOTIFY encryptedContentChanged)
+    Q_PROPERTY(std::optional<QByteArray> encryptedContent READ encryptedContent WRITE setEncryptedContent NOTIFY
+                   encryptedContentChanged)
     Q_PROPERTY(std::optional<QByteArray> lockSalt READ lockSalt WRITE setLockSalt NOTIFY lockSaltChanged)
     Q_PROPERTY(std::optional<QByteArray> wrappedKey READ wrappedKey WRITE setWrappedKey NOTIFY wrappedKeyChanged)
     Q_PROPERTY(QList<NoteTask *> tasks READ tasks WRITE setTasks NOTIFY tasksChanged)
     Q_PROPERTY(QList<Attachment *> attachments READ attachments WRITE setAttachments NOTIFY attachmentsChanged)
-    Q_PROPERTY(QList<Transcription *> transcriptions READ transcriptions WRITE setTranscriptions NOTIFY transcriptionsChanged)
+    Q_PROPERTY(
+        QList<Transcription *> transcriptions READ transcriptions WRITE setTranscriptions NOTIFY transcriptionsChanged)
     Q_PROPERTY(QList<ChatMessage *> chatMessages READ chatMessages WRITE setChatMessages NOTIFY chatMessagesChanged)
     Q_PROPERTY(QList<NoteImage *> images READ images WRITE setImages NOTIFY imagesChanged)
 
 public:
     // Persisted properties in declaration order (the stored schema order).
-    enum Property { Id, Title, Content, CreatedAt, UpdatedAt, IsPinned, FolderId, IsLocked, LockMethod, EncryptedContent, LockSalt, WrappedKey, Tasks, Attachments, Transcriptions, ChatMessages, Images };
+    enum Property {
+        Id,
+        Title,
+        Content,
+        CreatedAt,
+        UpdatedAt,
+        IsPinned,
+        FolderId,
+        IsLocked,
+        LockMethod,
+        EncryptedContent,
+        LockSalt,
+        WrappedKey,
+        Tasks,
+        Attachments,
+        Transcriptions,
+        ChatMessages,
+        Images
+    };
 
     static EntityDescription &entityDescription();
 

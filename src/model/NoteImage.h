@@ -14,7 +14,7 @@ QString description(NoteImageError error);
 // error (the folder or the file could not be made) with the system's own text.
 struct NoteImageSaveError
 {
-    std::optional<NoteImageError> imageError;   // absent for a file error
+    std::optional<NoteImageError> imageError; // absent for a file error
     QString fileErrorText;
 
     bool isFileError() const { return !imageError; }

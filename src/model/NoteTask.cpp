@@ -1,30 +1,26 @@
 #include "NoteTask.h"
 
-
 EntityDescription &NoteTask::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("NoteTask", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::attribute("title", AttributeType::String),
-            P::attribute("taskDescription", AttributeType::String),
-            P::attribute("isCompleted", AttributeType::Bool),
-            P::optionalAttribute("dueDate", AttributeType::Date),
-            P::optionalAttribute("completedAt", AttributeType::Date),
-            P::attribute("createdAt", AttributeType::Date),
-            P::attribute("updatedAt", AttributeType::Date),
-            P::attribute("progress", AttributeType::Double),
-            P::attribute("position", AttributeType::Int),
-        },
-        [] { return new NoteTask(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::attribute("title", AttributeType::String),
+                                        P::attribute("taskDescription", AttributeType::String),
+                                        P::attribute("isCompleted", AttributeType::Bool),
+                                        P::optionalAttribute("dueDate", AttributeType::Date),
+                                        P::optionalAttribute("completedAt", AttributeType::Date),
+                                        P::attribute("createdAt", AttributeType::Date),
+                                        P::attribute("updatedAt", AttributeType::Date),
+                                        P::attribute("progress", AttributeType::Double),
+                                        P::attribute("position", AttributeType::Int),
+                                    },
+                                    [] { return new NoteTask(Loading); });
     return entity;
 }
 
-NoteTask::NoteTask(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+NoteTask::NoteTask(LoadingTag tag) : Record(entityDescription(), tag) {}
 
 NoteTask::NoteTask(const QString &title, const QString &taskDescription, const std::optional<Date> &dueDate,
                    qint64 position)

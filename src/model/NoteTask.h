@@ -20,7 +20,18 @@ class NoteTask : public Record
 
 public:
     // Persisted properties in declaration order (the stored schema order).
-    enum Property { Id, Title, TaskDescription, IsCompleted, DueDate, CompletedAt, CreatedAt, UpdatedAt, Progress, Position };
+    enum Property {
+        Id,
+        Title,
+        TaskDescription,
+        IsCompleted,
+        DueDate,
+        CompletedAt,
+        CreatedAt,
+        UpdatedAt,
+        Progress,
+        Position
+    };
 
     static EntityDescription &entityDescription();
 

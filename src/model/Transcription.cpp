@@ -1,31 +1,27 @@
 #include "Transcription.h"
 
-
 EntityDescription &Transcription::entityDescription()
 {
     using P = PropertyDescription;
     static EntityDescription entity("Transcription", &staticMetaObject,
-        {
-            P::attribute("id", AttributeType::Uuid),
-            P::largeAttribute("content", AttributeType::String, false),
-            P::largeAttribute("segments", AttributeType::Data, true),
-            P::attribute("startedAt", AttributeType::Date),
-            P::optionalAttribute("endedAt", AttributeType::Date),
-            P::attribute("duration", AttributeType::Double),
-            P::attribute("sourceRawValue", AttributeType::String),
-            P::attribute("statusRawValue", AttributeType::String),
-            P::attribute("language", AttributeType::String),
-            P::optionalAttribute("calendarEventId", AttributeType::String),
-            P::optionalAttribute("meetingTitle", AttributeType::String),
-        },
-        [] { return new Transcription(Loading); });
+                                    {
+                                        P::attribute("id", AttributeType::Uuid),
+                                        P::largeAttribute("content", AttributeType::String, false),
+                                        P::largeAttribute("segments", AttributeType::Data, true),
+                                        P::attribute("startedAt", AttributeType::Date),
+                                        P::optionalAttribute("endedAt", AttributeType::Date),
+                                        P::attribute("duration", AttributeType::Double),
+                                        P::attribute("sourceRawValue", AttributeType::String),
+                                        P::attribute("statusRawValue", AttributeType::String),
+                                        P::attribute("language", AttributeType::String),
+                                        P::optionalAttribute("calendarEventId", AttributeType::String),
+                                        P::optionalAttribute("meetingTitle", AttributeType::String),
+                                    },
+                                    [] { return new Transcription(Loading); });
     return entity;
 }
 
-Transcription::Transcription(LoadingTag tag)
-    : Record(entityDescription(), tag)
-{
-}
+Transcription::Transcription(LoadingTag tag) : Record(entityDescription(), tag) {}
 
 Transcription::Transcription(TranscriptionSource source, const QString &language,
                              const std::optional<QString> &meetingTitle, const std::optional<QString> &calendarEventId)

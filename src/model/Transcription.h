@@ -1,11 +1,10 @@
 #pragma once
 
+#include "TranscriptionSegment.h"
+#include "TranscriptionSource.h"
 #include "platform/store/Record.h"
 
 #include <optional>
-
-#include "TranscriptionSegment.h"
-#include "TranscriptionSource.h"
 
 class Transcription : public Record
 {
@@ -19,12 +18,25 @@ class Transcription : public Record
     Q_PROPERTY(QString sourceRawValue READ sourceRawValue WRITE setSourceRawValue NOTIFY sourceRawValueChanged)
     Q_PROPERTY(QString statusRawValue READ statusRawValue WRITE setStatusRawValue NOTIFY statusRawValueChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
-    Q_PROPERTY(std::optional<QString> calendarEventId READ calendarEventId WRITE setCalendarEventId NOTIFY calendarEventIdChanged)
+    Q_PROPERTY(std::optional<QString> calendarEventId READ calendarEventId WRITE setCalendarEventId NOTIFY
+                   calendarEventIdChanged)
     Q_PROPERTY(std::optional<QString> meetingTitle READ meetingTitle WRITE setMeetingTitle NOTIFY meetingTitleChanged)
 
 public:
     // Persisted properties in declaration order (the stored schema order).
-    enum Property { Id, Content, Segments, StartedAt, EndedAt, Duration, SourceRawValue, StatusRawValue, Language, CalendarEventId, MeetingTitle };
+    enum Property {
+        Id,
+        Content,
+        Segments,
+        StartedAt,
+        EndedAt,
+        Duration,
+        SourceRawValue,
+        StatusRawValue,
+        Language,
+        CalendarEventId,
+        MeetingTitle
+    };
 
     static EntityDescription &entityDescription();
 

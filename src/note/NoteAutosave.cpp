@@ -1,15 +1,11 @@
 #include "NoteAutosave.h"
 
-#include "shell/AppState.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 
 NoteAutosave::NoteAutosave(Note *note, ModelContext *context, AppState *appState, MainQueue &queue, QObject *parent)
-    : QObject(parent)
-    , m_note(note)
-    , m_context(context)
-    , m_appState(appState)
-    , m_queue(queue)
+    : QObject(parent), m_note(note), m_context(context), m_appState(appState), m_queue(queue)
 {
     if (note) {
         m_lastContent = note->content();
@@ -57,8 +53,8 @@ void NoteAutosave::flushPendingSave()
 {
     if (!m_hasPendingSave)
         return;
-    const bool deletedElsewhere = !m_note || m_note->isDeleted()
-        || (m_appState && m_appState->recentlyDeletedNoteIds().contains(m_note->id()));
+    const bool deletedElsewhere =
+        !m_note || m_note->isDeleted() || (m_appState && m_appState->recentlyDeletedNoteIds().contains(m_note->id()));
     m_hasPendingSave = false;
     m_queue.cancel(m_saveTicket);
     m_saveTicket = 0;

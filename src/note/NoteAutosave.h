@@ -22,8 +22,8 @@ class NoteAutosave : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int SaveDelay = 3000;  // ms after the last change
-    static constexpr int ReadyDelay = 800;  // ms after the editor appears
+    static constexpr int SaveDelay = 3000; // ms after the last change
+    static constexpr int ReadyDelay = 800; // ms after the editor appears
 
     NoteAutosave(Note *note, ModelContext *context, AppState *appState, MainQueue &queue = MainQueue::shared(),
                  QObject *parent = nullptr);

@@ -42,10 +42,13 @@ void removeIndexRows(const QList<QUuid> &attachmentIds, LocalAttachmentIndex &in
         }
         if (!done)
             return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [target, done] {
-            if (target)
-                done();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, done] {
+                if (target)
+                    done();
+            },
+            Qt::QueuedConnection);
     });
 }
 

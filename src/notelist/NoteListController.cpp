@@ -3,15 +3,15 @@
 #include "NoteDeletion.h"
 #include "NoteListKeys.h"
 #include "NoteListModel.h"
-#include "shell/AnalyticsService.h"
-#include "shell/AppState.h"
-#include "shell/NotificationBus.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 
 #include <QTimer>
 
@@ -22,18 +22,15 @@ constexpr int kPendingTranscriptionDelayMs = 150;
 } // namespace
 
 NoteListController::NoteListController(NoteListModel *model, QObject *parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_appState(model->appState())
-    , m_context(model->modelContext())
-    , m_analytics(&AnalyticsService::shared())
-    , m_lock(NoteLockService::shared())
-    , m_index(&LocalAttachmentIndex::shared())
+    : QObject(parent), m_model(model), m_appState(model->appState()), m_context(model->modelContext()),
+      m_analytics(&AnalyticsService::shared()), m_lock(NoteLockService::shared()),
+      m_index(&LocalAttachmentIndex::shared())
 {
-    NotificationBus::shared().observe(NotificationName::NoteListRequestDeleteSelection, this, [this](const QVariantMap &) {
-        if (Note *note = selectedListNote())
-            requestDelete(note);
-    });
+    NotificationBus::shared().observe(NotificationName::NoteListRequestDeleteSelection, this,
+                                      [this](const QVariantMap &) {
+                                          if (Note *note = selectedListNote())
+                                              requestDelete(note);
+                                      });
 }
 
 // --- Creating notes -------------------------------------------------------------------
@@ -59,9 +56,8 @@ Note *NoteListController::createNote()
 Note *NoteListController::createTranscriptionNote()
 {
     Note *note = insertNewNote();
-    QTimer::singleShot(kPendingTranscriptionDelayMs, m_appState, [appState = m_appState] {
-        appState->setPendingAutoTranscription(true);
-    });
+    QTimer::singleShot(kPendingTranscriptionDelayMs, m_appState,
+                       [appState = m_appState] { appState->setPendingAutoTranscription(true); });
     m_analytics->trackNoteCreated(true, note->folderId());
     return note;
 }
@@ -70,10 +66,13 @@ Note *NoteListController::createTranscriptionNote()
 
 void NoteListController::selectLater(const std::optional<QUuid> &noteId)
 {
-    QMetaObject::invokeMethod(this, [this, noteId] {
-        if (m_appState)
-            m_appState->setSelectedNote(noteId ? m_model->noteWithId(*noteId) : nullptr);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, noteId] {
+            if (m_appState)
+                m_appState->setSelectedNote(noteId ? m_model->noteWithId(*noteId) : nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 void NoteListController::moveSelection(int step)
@@ -94,17 +93,12 @@ void NoteListController::moveSelection(int step)
 bool NoteListController::handleKey(int key, Qt::KeyboardModifiers modifiers, bool textHasFocus)
 {
     switch (NoteListKeys::action(key, modifiers, textHasFocus, m_appState->selectedNote() != nullptr)) {
-    case NoteListKeyAction::PassOn:
-        return false;
+    case NoteListKeyAction::PassOn: return false;
     case NoteListKeyAction::RequestDelete:
         NotificationBus::shared().post(NotificationName::NoteListRequestDeleteSelection);
         return true;
-    case NoteListKeyAction::SelectNext:
-        moveSelection(+1);
-        return true;
-    case NoteListKeyAction::SelectPrevious:
-        moveSelection(-1);
-        return true;
+    case NoteListKeyAction::SelectNext: moveSelection(+1); return true;
+    case NoteListKeyAction::SelectPrevious: moveSelection(-1); return true;
     }
     return false;
 }
@@ -185,7 +179,8 @@ void NoteListController::deleteNote(Note *note)
         m_appState->setSelectedNote(replacement);
     NoteDeletion::removeAttachmentFiles(attachments);
     if (!attachmentIds.isEmpty()) {
-        NoteDeletion::removeIndexRows(attachmentIds, *m_index, this, [this] { Q_EMIT attachmentIndexCleanupFinished(); });
+        NoteDeletion::removeIndexRows(attachmentIds, *m_index, this,
+                                      [this] { Q_EMIT attachmentIndexCleanupFinished(); });
     }
     m_context->remove(note); // no explicit save: the autosave keeps the deletion
     m_analytics->trackNoteDeleted(deletedId);

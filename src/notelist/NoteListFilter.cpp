@@ -1,8 +1,8 @@
 #include "NoteListFilter.h"
 
 #include "NoteTextCache.h"
-#include "search/SearchNeedle.h"
 #include "model/Note.h"
+#include "search/SearchNeedle.h"
 
 #include <algorithm>
 #include <numeric>
@@ -38,13 +38,10 @@ bool isNewestFirst(const std::vector<OrderKey> &keys)
 bool isInSelection(const Note *note, const AppState::SidebarItem &selection, NoteTextCache &cache)
 {
     switch (selection.kind()) {
-    case AppState::SidebarItem::Kind::Folder:
-        return note->folderId() == selection.folderId();
-    case AppState::SidebarItem::Kind::Tasks:
-        return cache.checklistItemCount(note) > 0;
+    case AppState::SidebarItem::Kind::Folder: return note->folderId() == selection.folderId();
+    case AppState::SidebarItem::Kind::Tasks: return cache.checklistItemCount(note) > 0;
     case AppState::SidebarItem::Kind::Home:
-    case AppState::SidebarItem::Kind::Search:
-        break;
+    case AppState::SidebarItem::Kind::Search: break;
     }
     return true;
 }
@@ -106,7 +103,8 @@ void sortInNoteOrder(QList<Note *> &notes)
 
 int headerCount(const QList<Record *> &allNotes, const AppState::SidebarItem &selection, NoteTextCache &cache)
 {
-    if (selection.kind() == AppState::SidebarItem::Kind::Home || selection.kind() == AppState::SidebarItem::Kind::Search)
+    if (selection.kind() == AppState::SidebarItem::Kind::Home
+        || selection.kind() == AppState::SidebarItem::Kind::Search)
         return int(allNotes.size());
     return int(std::count_if(allNotes.cbegin(), allNotes.cend(), [&](Record *record) {
         return isInSelection(static_cast<const Note *>(record), selection, cache);

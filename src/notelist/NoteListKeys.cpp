@@ -11,14 +11,10 @@ NoteListKeyAction action(int key, Qt::KeyboardModifiers modifiers, bool textHasF
         return NoteListKeyAction::PassOn;
     switch (key) {
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return hasSelectedNote ? NoteListKeyAction::RequestDelete : NoteListKeyAction::PassOn;
-    case Qt::Key_Down:
-        return NoteListKeyAction::SelectNext;
-    case Qt::Key_Up:
-        return NoteListKeyAction::SelectPrevious;
-    default:
-        break;
+    case Qt::Key_Delete: return hasSelectedNote ? NoteListKeyAction::RequestDelete : NoteListKeyAction::PassOn;
+    case Qt::Key_Down: return NoteListKeyAction::SelectNext;
+    case Qt::Key_Up: return NoteListKeyAction::SelectPrevious;
+    default: break;
     }
     return NoteListKeyAction::PassOn;
 }

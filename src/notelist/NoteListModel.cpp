@@ -9,7 +9,6 @@
 #include "platform/store/ModelContext.h"
 
 #include <QMimeData>
-
 #include <algorithm>
 
 namespace {
@@ -33,12 +32,9 @@ FetchDescriptor<Folder> allFoldersInOrder()
 } // namespace
 
 NoteListModel::NoteListModel(ModelContext *context, AppState *appState, QObject *parent)
-    : QAbstractListModel(parent)
-    , m_context(context)
-    , m_appState(appState)
-    , m_allNotes(new LiveQuery<Note>(context, allNotesNewestFirst(), this))
-    , m_allFolders(new LiveQuery<Folder>(context, allFoldersInOrder(), this))
-    , m_cache(context)
+    : QAbstractListModel(parent), m_context(context), m_appState(appState),
+      m_allNotes(new LiveQuery<Note>(context, allNotesNewestFirst(), this)),
+      m_allFolders(new LiveQuery<Folder>(context, allFoldersInOrder(), this)), m_cache(context)
 {
     m_relativeDates.setDateTimeStyle(RelativeDateTimeFormatter::DateTimeStyle::Named);
     m_relativeDates.setUnitsStyle(RelativeDateTimeFormatter::UnitsStyle::Full);
@@ -88,10 +84,13 @@ void NoteListModel::scheduleRefresh()
     if (m_refreshScheduled)
         return;
     m_refreshScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_refreshScheduled)
-            refresh();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshScheduled)
+                refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void NoteListModel::setSearchText(const QString &text)
@@ -241,14 +240,10 @@ QString NoteListModel::headerTitle() const
 {
     const AppState::SidebarItem selection = this->selection();
     switch (selection.kind()) {
-    case AppState::SidebarItem::Kind::Home:
-        return qtTrId("noteList.allNotes");
-    case AppState::SidebarItem::Kind::Tasks:
-        return qtTrId("noteList.notesWithTasks");
-    case AppState::SidebarItem::Kind::Search:
-        return qtTrId("noteList.search");
-    case AppState::SidebarItem::Kind::Folder:
-        break;
+    case AppState::SidebarItem::Kind::Home: return qtTrId("noteList.allNotes");
+    case AppState::SidebarItem::Kind::Tasks: return qtTrId("noteList.notesWithTasks");
+    case AppState::SidebarItem::Kind::Search: return qtTrId("noteList.search");
+    case AppState::SidebarItem::Kind::Folder: break;
     }
     for (Record *record : m_allFolders->records()) {
         auto *folder = static_cast<Folder *>(record);
@@ -315,27 +310,17 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
         return {};
     Note *note = m_rows.at(index.row());
     switch (role) {
-    case NoteRole:
-        return QVariant::fromValue(note);
-    case NoteIdRole:
-        return note->id();
+    case NoteRole: return QVariant::fromValue(note);
+    case NoteIdRole: return note->id();
     case Qt::DisplayRole:
-    case TitleRole:
-        return note->title();
-    case PreviewTextRole:
-        return note->isLocked() ? QString() : m_cache.previewText(note);
-    case IsPinnedRole:
-        return note->isPinned();
-    case IsLockedRole:
-        return note->isLocked();
-    case IsSelectedRole:
-        return m_appState && m_appState->selectedNote() == note;
-    case HasTranscriptionsRole:
-        return !note->transcriptions().isEmpty();
-    case HasAttachmentsRole:
-        return !note->attachments().isEmpty();
-    case RelativeDateRole:
-        return m_relativeDates.localizedString(note->updatedAt(), Date::now());
+    case TitleRole: return note->title();
+    case PreviewTextRole: return note->isLocked() ? QString() : m_cache.previewText(note);
+    case IsPinnedRole: return note->isPinned();
+    case IsLockedRole: return note->isLocked();
+    case IsSelectedRole: return m_appState && m_appState->selectedNote() == note;
+    case HasTranscriptionsRole: return !note->transcriptions().isEmpty();
+    case HasAttachmentsRole: return !note->attachments().isEmpty();
+    case RelativeDateRole: return m_relativeDates.localizedString(note->updatedAt(), Date::now());
     case TaskSummaryRole: {
         const std::optional<QString> summary =
             NotePreview::taskSummary(m_cache.completedChecklistItemCount(note), m_cache.checklistItemCount(note));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "NoteTextCache.h"
-#include "search/SearchNeedle.h"
-#include "shell/AppState.h"
 #include "platform/locale/RelativeDateTimeFormatter.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
+#include "search/SearchNeedle.h"
+#include "shell/AppState.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -35,10 +35,10 @@ public:
         NoteRole = Qt::UserRole + 1, // Note *
         NoteIdRole,                  // QUuid
         TitleRole,
-        PreviewTextRole,    // empty for a locked note
+        PreviewTextRole, // empty for a locked note
         IsPinnedRole,
         IsLockedRole,
-        IsSelectedRole,     // the app state's selected note
+        IsSelectedRole, // the app state's selected note
         HasTranscriptionsRole,
         HasAttachmentsRole,
         RelativeDateRole,   // updatedAt relative to now ("3 hours ago")

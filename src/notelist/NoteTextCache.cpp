@@ -1,16 +1,15 @@
 #include "NoteTextCache.h"
 
 #include "NotePreview.h"
-#include "search/SearchNeedle.h"
-#include "search/TextFolding.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
+#include "search/SearchNeedle.h"
+#include "search/TextFolding.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-
 #include <atomic>
 
 namespace {
@@ -64,9 +63,7 @@ void forEachChunk(qsizetype count, const std::function<void(qsizetype, qsizetype
 
 } // namespace
 
-NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
+NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent) : QObject(parent), m_context(context)
 {
     connect(context, &ModelContext::recordChanged, this, &NoteTextCache::onChanged);
     connect(context, &ModelContext::recordRemoved, this, &NoteTextCache::onRemoved);

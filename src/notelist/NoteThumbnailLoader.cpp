@@ -11,8 +11,7 @@ constexpr int kCacheKilobytes = 6 * 1024;
 
 } // namespace
 
-NoteThumbnailLoader::NoteThumbnailLoader(QObject *parent)
-    : QObject(parent)
+NoteThumbnailLoader::NoteThumbnailLoader(QObject *parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(2);
     m_images.setMaxCost(kCacheKilobytes);
@@ -44,13 +43,18 @@ QImage NoteThumbnailLoader::thumbnail(const QUrl &url, int targetSide)
     m_loading.insert(key);
     const QString path = url.toLocalFile();
     QPointer<NoteThumbnailLoader> self(this);
-    m_pool.start([self, key, url, path, targetSide] {
-        const QImage image = load(path, targetSide);
-        QMetaObject::invokeMethod(self.data(), [self, key, url, image] {
-            if (self)
-                self->finish(key, url, image);
-        }, Qt::QueuedConnection);
-    }, QThread::LowPriority);
+    m_pool.start(
+        [self, key, url, path, targetSide] {
+            const QImage image = load(path, targetSide);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, key, url, image] {
+                    if (self)
+                        self->finish(key, url, image);
+                },
+                Qt::QueuedConnection);
+        },
+        QThread::LowPriority);
     return {};
 }
 

@@ -14,11 +14,20 @@ QString dataRoot()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quillet");
 }
 
-QString storePath() { return dataRoot() + QStringLiteral("/Quillet.store"); }
+QString storePath()
+{
+    return dataRoot() + QStringLiteral("/Quillet.store");
+}
 
-QString attachmentIndexPath() { return dataRoot() + QStringLiteral("/AttachmentIndex.sqlite"); }
+QString attachmentIndexPath()
+{
+    return dataRoot() + QStringLiteral("/AttachmentIndex.sqlite");
+}
 
-QString documentsFolder() { return dataRoot() + QStringLiteral("/Documents"); }
+QString documentsFolder()
+{
+    return dataRoot() + QStringLiteral("/Documents");
+}
 
 QString preferencesPath()
 {

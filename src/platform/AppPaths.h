@@ -8,9 +8,9 @@
 namespace AppPaths {
 
 QString dataRoot();
-QString storePath();             // <root>/Quillet.store
-QString attachmentIndexPath();   // <root>/AttachmentIndex.sqlite
-QString documentsFolder();       // <root>/Documents
+QString storePath();           // <root>/Quillet.store
+QString attachmentIndexPath(); // <root>/AttachmentIndex.sqlite
+QString documentsFolder();     // <root>/Documents
 // The preferences file when $QUILLET_HOME is set; empty otherwise (standard location).
 QString preferencesPath();
 

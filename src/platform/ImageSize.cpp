@@ -56,7 +56,7 @@ std::optional<QSizeF> readWithQt(const QByteArray &imageData)
     const QSize announced = reader.size();
     const QImage::Format format = reader.imageFormat();
     if (announced.isValid() && exceedsAllocationLimit(announced))
-        return QSizeF(announced);   // too large to decode here: measured from its header
+        return QSizeF(announced); // too large to decode here: measured from its header
     QImage image;
     const bool marked = announced.isValid() && format != QImage::Format_Invalid;
     if (marked) {

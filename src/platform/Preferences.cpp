@@ -106,17 +106,13 @@ bool Preferences::boolValue(const QString &key, bool defaultValue) const
 {
     const QVariant v = value(key);
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
+    case QMetaType::Bool: return v.toBool();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong() != 0;
-    case QMetaType::QString:
-        return boolFromText(v.toString()).value_or(defaultValue);
-    default:
-        return defaultValue;
+    case QMetaType::ULongLong: return v.toLongLong() != 0;
+    case QMetaType::QString: return boolFromText(v.toString()).value_or(defaultValue);
+    default: return defaultValue;
     }
 }
 

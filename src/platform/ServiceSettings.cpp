@@ -2,8 +2,8 @@
 
 #include "Preferences.h"
 
-#include <QLoggingCategory>
 #include <QDebug>
+#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcServices, "quillet.services")
 
@@ -105,7 +105,7 @@ QUrl ServiceSettings::url(Setting setting) const
     const QUrl address(text, QUrl::StrictMode);
     if (!isAllowedAddress(address)) {
         qCWarning(lcServices).noquote() << "Service setting" << name(setting)
-                             << "is not an https address and is ignored";
+                                        << "is not an https address and is ignored";
         return {};
     }
     return address;

@@ -16,26 +16,26 @@ class ServiceSettings
 {
 public:
     enum class Setting {
-        AiProxyUrl,          // the AI proxy's base address
-        AiProxyKey,          // its key, sent as a bearer token
-        GeminiLiveUrl,       // base of the realtime voice WebSocket
-        AnalyticsUrl,        // the analytics ingestion host
-        AnalyticsToken,      // the analytics project token
-        NotificationsUrl,    // the notification feed backend's base address
+        AiProxyUrl,       // the AI proxy's base address
+        AiProxyKey,       // its key, sent as a bearer token
+        GeminiLiveUrl,    // base of the realtime voice WebSocket
+        AnalyticsUrl,     // the analytics ingestion host
+        AnalyticsToken,   // the analytics project token
+        NotificationsUrl, // the notification feed backend's base address
         NotificationsAnonKey,
         NotificationsAppSecret,
-        UpdateFeedUrl,       // the software-update feed
-        SupportUrl,          // the support page ("/support/")
-        WebsiteUrl,          // the maker's web address (About panel)
-        YouTubeUrl,          // the video site's web host
-        YouTubeImageUrl,     // the video site's image host
-        YouTubeApiKey,       // the video site's web key
-        GoogleAuthUrl,       // Google's OAuth authorisation host
-        GoogleTokenUrl,      // Google's OAuth token host
-        GoogleApiUrl,        // Google's API host (user info, Calendar)
+        UpdateFeedUrl,   // the software-update feed
+        SupportUrl,      // the support page ("/support/")
+        WebsiteUrl,      // the maker's web address (About panel)
+        YouTubeUrl,      // the video site's web host
+        YouTubeImageUrl, // the video site's image host
+        YouTubeApiKey,   // the video site's web key
+        GoogleAuthUrl,   // Google's OAuth authorisation host
+        GoogleTokenUrl,  // Google's OAuth token host
+        GoogleApiUrl,    // Google's API host (user info, Calendar)
         GoogleClientId,
         GoogleClientSecret,
-        GranolaApiUrl,       // Granola's public API base ("/v1")
+        GranolaApiUrl, // Granola's public API base ("/v1")
     };
 
     static ServiceSettings &shared();

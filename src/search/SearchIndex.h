@@ -40,16 +40,13 @@ public:
     // The slots that may hold the query, among slots below slotCount.
     SlotSet candidates(const Probe &probe, int slotCount) const;
 
-    static bool contains(const SlotSet &set, int slot)
-    {
-        return (set[size_t(slot) >> 6] >> (slot & 63)) & 1;
-    }
+    static bool contains(const SlotSet &set, int slot) { return (set[size_t(slot) >> 6] >> (slot & 63)) & 1; }
 
 private:
     static constexpr int kByteBits = 256;
     static constexpr int kPairClasses = 45; // 26 letters, 10 digits, space, 8 shared
     static constexpr int kExactPairClasses = 37;
-    static constexpr int kPairBits = 2048;  // at least kPairClasses squared
+    static constexpr int kPairBits = 2048; // at least kPairClasses squared
     static constexpr int kTripleBits = 4096;
     static constexpr int kBitsPerSlot = kByteBits + kPairBits + kTripleBits;
 

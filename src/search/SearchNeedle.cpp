@@ -3,7 +3,6 @@
 #include "TextFolding.h"
 
 #include <QtAlgorithms>
-
 #include <cstring>
 #include <string_view>
 
@@ -26,8 +25,8 @@ bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
     for (; i + k - 1 + 16 <= n; i += 16) {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + k - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst),
-                                                                 _mm_cmpeq_epi8(last, atLast))));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
         while (mask) {
             const int bit = int(qCountTrailingZeroBits(mask));
             if (std::memcmp(text + i + bit + 1, needle + 1, size_t(k - 2)) == 0)
@@ -48,9 +47,7 @@ bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
 } // namespace
 
 SearchNeedle::SearchNeedle(const QString &text)
-    : m_text(text)
-    , m_folded(TextFolding::fold(text))
-    , m_probe(SearchIndex::probeFor(m_folded))
+    : m_text(text), m_folded(TextFolding::fold(text)), m_probe(SearchIndex::probeFor(m_folded))
 {
 }
 

@@ -4,10 +4,10 @@
 #include "platform/ServiceSettings.h"
 #include "platform/UuidText.h"
 
-#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QSysInfo>
 #include <QTimeZone>
 
@@ -166,9 +166,10 @@ void AnalyticsService::trackChatMessageSent(const QString &contextScope, int mes
 
 void AnalyticsService::trackChatResponseReceived(const QString &contextScope, int responseTime, bool hasToolCalls)
 {
-    track(AnalyticsEvent::ChatResponseReceived, {{QStringLiteral("context_scope"), contextScope},
-                                                 {QStringLiteral("response_time"), responseTime},
-                                                 {QStringLiteral("has_tool_calls"), hasToolCalls}});
+    track(AnalyticsEvent::ChatResponseReceived,
+          {{QStringLiteral("context_scope"), contextScope},
+           {QStringLiteral("response_time"), responseTime},
+           {QStringLiteral("has_tool_calls"), hasToolCalls}});
 }
 
 void AnalyticsService::trackVoiceConversationStarted(bool voiceSilent)
@@ -178,9 +179,10 @@ void AnalyticsService::trackVoiceConversationStarted(bool voiceSilent)
 
 void AnalyticsService::trackVoiceConversationEnded(double duration, int turnCount, bool voiceSilent)
 {
-    track(AnalyticsEvent::VoiceConversationEnded, {{QStringLiteral("turn_count"), turnCount},
-                                                   {QStringLiteral("duration"), duration},
-                                                   {QStringLiteral("voice_silent"), voiceSilent}});
+    track(AnalyticsEvent::VoiceConversationEnded,
+          {{QStringLiteral("turn_count"), turnCount},
+           {QStringLiteral("duration"), duration},
+           {QStringLiteral("voice_silent"), voiceSilent}});
 }
 
 void AnalyticsService::trackVoiceOutputToggled(bool enabled, const QString &source)
@@ -215,9 +217,10 @@ void AnalyticsService::trackSearch(int queryLength, int resultsCount)
 
 void AnalyticsService::trackError(const QString &type, const QString &message, const std::optional<QString> &context)
 {
-    track(AnalyticsEvent::ErrorOccurred, {{QStringLiteral("error_type"), type},
-                                          {QStringLiteral("error_message"), message},
-                                          {QStringLiteral("error_context"), context.value_or(QStringLiteral("unknown"))}});
+    track(AnalyticsEvent::ErrorOccurred,
+          {{QStringLiteral("error_type"), type},
+           {QStringLiteral("error_message"), message},
+           {QStringLiteral("error_context"), context.value_or(QStringLiteral("unknown"))}});
 }
 
 void AnalyticsService::trackTitleGenerated(bool success)
@@ -227,5 +230,6 @@ void AnalyticsService::trackTitleGenerated(bool success)
 
 void AnalyticsService::trackSummaryGenerated(const QString &type, bool success)
 {
-    track(AnalyticsEvent::SummaryGenerated, {{QStringLiteral("summary_type"), type}, {QStringLiteral("success"), success}});
+    track(AnalyticsEvent::SummaryGenerated,
+          {{QStringLiteral("summary_type"), type}, {QStringLiteral("success"), success}});
 }

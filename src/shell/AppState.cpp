@@ -23,14 +23,10 @@ const QString kSearch = QStringLiteral("search");
 size_t AppState::SidebarItem::hash(size_t seed) const
 {
     switch (m_kind) {
-    case Kind::Folder:
-        return qHash(m_folderId, seed);
-    case Kind::Home:
-        return qHash(kHome, seed);
-    case Kind::Tasks:
-        return qHash(kTasks, seed);
-    case Kind::Search:
-        break;
+    case Kind::Folder: return qHash(m_folderId, seed);
+    case Kind::Home: return qHash(kHome, seed);
+    case Kind::Tasks: return qHash(kTasks, seed);
+    case Kind::Search: break;
     }
     return qHash(kSearch, seed);
 }
@@ -113,8 +109,7 @@ void AppState::persistSidebarSelection()
         m_preferences.setValue(kLastSidebarSelectionKey, kTasks);
         m_preferences.remove(kLastSidebarFolderIdKey);
         break;
-    case SidebarItem::Kind::Search:
-        break; // the remembered selection stays
+    case SidebarItem::Kind::Search: break; // the remembered selection stays
     }
 }
 

@@ -62,21 +62,31 @@ public:
         QUuid m_folderId;
     };
 
-    Q_PROPERTY(std::optional<QUuid> selectedNoteId READ selectedNoteId WRITE setSelectedNoteId NOTIFY selectedNoteIdChanged)
+    Q_PROPERTY(
+        std::optional<QUuid> selectedNoteId READ selectedNoteId WRITE setSelectedNoteId NOTIFY selectedNoteIdChanged)
     Q_PROPERTY(Note *selectedNote READ selectedNote WRITE setSelectedNote NOTIFY selectedNoteChanged)
     Q_PROPERTY(Folder *selectedFolder READ selectedFolder WRITE setSelectedFolder NOTIFY selectedFolderChanged)
-    Q_PROPERTY(bool isRecordingTranscription READ isRecordingTranscription WRITE setIsRecordingTranscription NOTIFY isRecordingTranscriptionChanged)
-    Q_PROPERTY(bool pendingAutoTranscription READ pendingAutoTranscription WRITE setPendingAutoTranscription NOTIFY pendingAutoTranscriptionChanged)
-    Q_PROPERTY(Transcription *activeTranscription READ activeTranscription WRITE setActiveTranscription NOTIFY activeTranscriptionChanged)
-    Q_PROPERTY(bool showSummarizeButton READ showSummarizeButton WRITE setShowSummarizeButton NOTIFY showSummarizeButtonChanged)
-    Q_PROPERTY(bool isGeneratingSummary READ isGeneratingSummary WRITE setIsGeneratingSummary NOTIFY isGeneratingSummaryChanged)
+    Q_PROPERTY(bool isRecordingTranscription READ isRecordingTranscription WRITE setIsRecordingTranscription NOTIFY
+                   isRecordingTranscriptionChanged)
+    Q_PROPERTY(bool pendingAutoTranscription READ pendingAutoTranscription WRITE setPendingAutoTranscription NOTIFY
+                   pendingAutoTranscriptionChanged)
+    Q_PROPERTY(Transcription *activeTranscription READ activeTranscription WRITE setActiveTranscription NOTIFY
+                   activeTranscriptionChanged)
+    Q_PROPERTY(bool showSummarizeButton READ showSummarizeButton WRITE setShowSummarizeButton NOTIFY
+                   showSummarizeButtonChanged)
+    Q_PROPERTY(bool isGeneratingSummary READ isGeneratingSummary WRITE setIsGeneratingSummary NOTIFY
+                   isGeneratingSummaryChanged)
     Q_PROPERTY(bool showingChat READ showingChat WRITE setShowingChat NOTIFY showingChatChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isNoteMaximized READ isNoteMaximized WRITE setIsNoteMaximized NOTIFY isNoteMaximizedChanged)
-    Q_PROPERTY(QSet<QUuid> recentlyDeletedNoteIds READ recentlyDeletedNoteIds WRITE setRecentlyDeletedNoteIds NOTIFY recentlyDeletedNoteIdsChanged)
-    Q_PROPERTY(std::optional<AttachmentImportProgress> attachmentImportProgress READ attachmentImportProgress WRITE setAttachmentImportProgress NOTIFY attachmentImportProgressChanged)
-    Q_PROPERTY(bool cancelAttachmentImportRequested READ cancelAttachmentImportRequested WRITE setCancelAttachmentImportRequested NOTIFY cancelAttachmentImportRequestedChanged)
-    Q_PROPERTY(AppState::SidebarItem sidebarSelection READ sidebarSelection WRITE setSidebarSelection NOTIFY sidebarSelectionChanged)
+    Q_PROPERTY(QSet<QUuid> recentlyDeletedNoteIds READ recentlyDeletedNoteIds WRITE setRecentlyDeletedNoteIds NOTIFY
+                   recentlyDeletedNoteIdsChanged)
+    Q_PROPERTY(std::optional<AttachmentImportProgress> attachmentImportProgress READ attachmentImportProgress WRITE
+                   setAttachmentImportProgress NOTIFY attachmentImportProgressChanged)
+    Q_PROPERTY(bool cancelAttachmentImportRequested READ cancelAttachmentImportRequested WRITE
+                   setCancelAttachmentImportRequested NOTIFY cancelAttachmentImportRequestedChanged)
+    Q_PROPERTY(AppState::SidebarItem sidebarSelection READ sidebarSelection WRITE setSidebarSelection NOTIFY
+                   sidebarSelectionChanged)
 
 public:
     // Preference keys of the remembered selection.

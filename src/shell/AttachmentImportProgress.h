@@ -9,9 +9,9 @@ enum class AttachmentImportStage { Copying, Extracting, AnalyzingImage, Indexing
 // The progress of a running attachment import, shown over the main window.
 struct AttachmentImportProgress
 {
-    int total = 0;        // files in the import
-    int completed = 0;    // files finished
-    int activeCount = 0;  // files in progress
+    int total = 0;       // files in the import
+    int completed = 0;   // files finished
+    int activeCount = 0; // files in progress
     QString currentFileName;
     AttachmentImportStage stage = AttachmentImportStage::Copying;
 

@@ -87,8 +87,8 @@ QString DeviceIdentifier::applicationSpecificUuid(const QByteArray &machineId)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha256(), machineId.constData(), int(machineId.size()), kApplicationKey, sizeof kApplicationKey,
-         digest, &length);
+    HMAC(EVP_sha256(), machineId.constData(), int(machineId.size()), kApplicationKey, sizeof kApplicationKey, digest,
+         &length);
     // The first 16 bytes, marked as a version 4 (random) UUID of the RFC 4122 variant.
     digest[6] = (digest[6] & 0x0f) | 0x40;
     digest[8] = (digest[8] & 0x3f) | 0x80;

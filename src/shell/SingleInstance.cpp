@@ -2,7 +2,6 @@
 
 #include "platform/AppPaths.h"
 
-#include <QLoggingCategory>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
@@ -10,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
@@ -63,8 +63,7 @@ QString SingleInstance::defaultServerName()
     return folder + QStringLiteral("/Quillet-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
 }
 
-SingleInstance::SingleInstance(const QString &serverName, QObject *parent)
-    : QObject(parent), m_serverName(serverName)
+SingleInstance::SingleInstance(const QString &serverName, QObject *parent) : QObject(parent), m_serverName(serverName)
 {
 }
 
@@ -82,12 +81,9 @@ SingleInstance::Role SingleInstance::start(const QStringList &arguments)
     lock.tryLock(kLockTimeoutMs);
 
     switch (handOver(arguments)) {
-    case Delivery::Delivered:
-        return Role::HandedOver;
-    case Delivery::NoAnswer:
-        return Role::Unresponsive;
-    case Delivery::NoInstance:
-        break;
+    case Delivery::Delivered: return Role::HandedOver;
+    case Delivery::NoAnswer: return Role::Unresponsive;
+    case Delivery::NoInstance: break;
     }
     return listen() ? Role::Primary : Role::Standalone;
 }

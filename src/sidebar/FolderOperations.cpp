@@ -1,12 +1,12 @@
 #include "FolderOperations.h"
 
 #include "FolderExpansion.h"
-#include "shell/AnalyticsService.h"
-#include "shell/AppState.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/UuidText.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/AppState.h"
 
 #include <algorithm>
 
@@ -22,8 +22,7 @@ qsizetype indexById(const QList<Folder *> &folders, const Folder *folder)
 
 } // namespace
 
-FolderOperations::FolderOperations(ModelContext *context, AppState *appState)
-    : m_context(context), m_appState(appState)
+FolderOperations::FolderOperations(ModelContext *context, AppState *appState) : m_context(context), m_appState(appState)
 {
 }
 
@@ -163,8 +162,7 @@ Folder *FolderOperations::createFolder(const QString &name, const QString &icon,
     return folder;
 }
 
-void FolderOperations::saveFolder(Folder *folder, const QString &name, const QString &icon,
-                                  const QString &color) const
+void FolderOperations::saveFolder(Folder *folder, const QString &name, const QString &icon, const QString &color) const
 {
     folder->setName(name);
     folder->setIcon(icon);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FolderTree.h"
-#include "shell/AppState.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 
 #include <QList>
 #include <QPointer>

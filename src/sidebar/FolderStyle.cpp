@@ -16,9 +16,8 @@ QStringList iconChoices()
 
 QStringList colorChoices()
 {
-    return {QStringLiteral("#007AFF"), QStringLiteral("#34C759"), QStringLiteral("#FF9500"),
-            QStringLiteral("#FF3B30"), QStringLiteral("#AF52DE"), QStringLiteral("#5856D6"),
-            QStringLiteral("#FF2D55"), QStringLiteral("#00C7BE")};
+    return {QStringLiteral("#007AFF"), QStringLiteral("#34C759"), QStringLiteral("#FF9500"), QStringLiteral("#FF3B30"),
+            QStringLiteral("#AF52DE"), QStringLiteral("#5856D6"), QStringLiteral("#FF2D55"), QStringLiteral("#00C7BE")};
 }
 
 QString defaultIcon()

@@ -57,14 +57,10 @@ std::optional<AppState::SidebarItem> SidebarListModel::itemAt(int row) const
     if (row < 0 || row >= rowCount())
         return std::nullopt;
     switch (kindAt(row)) {
-    case RowKind::Home:
-        return AppState::SidebarItem::home();
-    case RowKind::Tasks:
-        return AppState::SidebarItem::tasks();
-    case RowKind::FoldersHeader:
-        return std::nullopt;
-    case RowKind::Folder:
-        break;
+    case RowKind::Home: return AppState::SidebarItem::home();
+    case RowKind::Tasks: return AppState::SidebarItem::tasks();
+    case RowKind::FoldersHeader: return std::nullopt;
+    case RowKind::Folder: break;
     }
     return AppState::SidebarItem::folder(folderAt(row)->id());
 }
@@ -72,14 +68,10 @@ std::optional<AppState::SidebarItem> SidebarListModel::itemAt(int row) const
 int SidebarListModel::rowOf(const AppState::SidebarItem &item) const
 {
     switch (item.kind()) {
-    case AppState::SidebarItem::Kind::Home:
-        return int(RowKind::Home);
-    case AppState::SidebarItem::Kind::Tasks:
-        return int(RowKind::Tasks);
-    case AppState::SidebarItem::Kind::Search:
-        return -1;
-    case AppState::SidebarItem::Kind::Folder:
-        break;
+    case AppState::SidebarItem::Kind::Home: return int(RowKind::Home);
+    case AppState::SidebarItem::Kind::Tasks: return int(RowKind::Tasks);
+    case AppState::SidebarItem::Kind::Search: return -1;
+    case AppState::SidebarItem::Kind::Folder: break;
     }
     for (qsizetype i = 0; i < m_flat.size(); ++i) {
         if (m_flat.at(i).folder->id() == item.folderId())
@@ -149,22 +141,14 @@ QVariant SidebarListModel::data(const QModelIndex &index, int role) const
     case RowKind::Folder: {
         const FlatFolderItem &item = m_flat.at(flatOffset(row));
         switch (role) {
-        case Qt::DisplayRole:
-            return item.folder->name();
-        case FolderRole:
-            return QVariant::fromValue<QObject *>(item.folder);
-        case DepthRole:
-            return item.depth;
-        case ExpandedRole:
-            return m_sidebar->expansion().contains(item.folder->id());
-        case HasChildrenRole:
-            return m_parentIds.contains(item.folder->id());
-        case SymbolRole:
-            return item.folder->icon();
-        case TintRole:
-            return colorFromHex(item.folder->color());
-        default:
-            break;
+        case Qt::DisplayRole: return item.folder->name();
+        case FolderRole: return QVariant::fromValue<QObject *>(item.folder);
+        case DepthRole: return item.depth;
+        case ExpandedRole: return m_sidebar->expansion().contains(item.folder->id());
+        case HasChildrenRole: return m_parentIds.contains(item.folder->id());
+        case SymbolRole: return item.folder->icon();
+        case TintRole: return colorFromHex(item.folder->color());
+        default: break;
         }
         break;
     }
@@ -177,13 +161,11 @@ Qt::ItemFlags SidebarListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     switch (kindAt(index.row())) {
-    case RowKind::FoldersHeader:
-        return Qt::ItemIsEnabled;
+    case RowKind::FoldersHeader: return Qt::ItemIsEnabled;
     case RowKind::Folder:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     case RowKind::Home:
-    case RowKind::Tasks:
-        break;
+    case RowKind::Tasks: break;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -19,17 +19,13 @@ SidebarModel::SidebarModel(ModelContext *context, AppState *appState, QObject *p
 }
 
 SidebarModel::SidebarModel(ModelContext *context, AppState *appState, Preferences &preferences, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_appState(appState)
-    , m_preferences(preferences)
-    , m_expansion(new FolderExpansion(preferences, this))
-    , m_operations(context, appState)
-    , m_folders(new LiveQuery<Folder>(context, {{}, {SortDescriptor<Folder>(&Folder::sortOrder)}}, this))
-    , m_notes(new LiveQuery<Note>(context, {}, this))
-    , m_events(new LiveQuery<CalendarEvent>(context, {{}, {SortDescriptor<CalendarEvent>(&CalendarEvent::startDate)}},
-                                            this))
-    , m_settings(new LiveQuery<AppSettings>(context, {}, this))
+    : QObject(parent), m_context(context), m_appState(appState), m_preferences(preferences),
+      m_expansion(new FolderExpansion(preferences, this)), m_operations(context, appState),
+      m_folders(new LiveQuery<Folder>(context, {{}, {SortDescriptor<Folder>(&Folder::sortOrder)}}, this)),
+      m_notes(new LiveQuery<Note>(context, {}, this)),
+      m_events(new LiveQuery<CalendarEvent>(context, {{}, {SortDescriptor<CalendarEvent>(&CalendarEvent::startDate)}},
+                                            this)),
+      m_settings(new LiveQuery<AppSettings>(context, {}, this))
 {
     forwardChanges(m_folders, &SidebarModel::foldersChanged);
     connect(m_expansion, &FolderExpansion::changed, this, &SidebarModel::foldersChanged);
@@ -147,7 +143,8 @@ void SidebarModel::setTaskCounts(const TaskCounts &counts)
 
 void SidebarModel::select(const AppState::SidebarItem &item)
 {
-    QMetaObject::invokeMethod(this, [this, item] { applySelection(item); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, item] { applySelection(item); }, Qt::QueuedConnection);
 }
 
 void SidebarModel::chooseHome()

@@ -3,13 +3,13 @@
 #include "FolderOperations.h"
 #include "FolderTree.h"
 #include "SidebarEvents.h"
-#include "shell/AppState.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QHash>
 
 class AppSettings;
 class CalendarEvent;

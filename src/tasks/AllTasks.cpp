@@ -14,10 +14,8 @@ FetchDescriptor<Note> newestChangeFirst()
 } // namespace
 
 AllTasks::AllTasks(ModelContext *context, QObject *parent)
-    : QObject(parent)
-    , m_context(context)
-    , m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this))
-    , m_today([] { return QDate::currentDate(); })
+    : QObject(parent), m_context(context), m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
+      m_today([] { return QDate::currentDate(); })
 {
     // Rows coming, going or moving change the lists; a write changes them
     // only when it touches what the lists show.

@@ -12,11 +12,9 @@ Date startOf(QDate day)
 } // namespace
 
 DateUrgencyRater::DateUrgencyRater(QDate today)
-    : m_today(today)
-    , m_startOfToday(startOf(today))
-    , m_startOfTomorrow(startOf(today.addDays(1)))
-    , m_startOfDayAfterTomorrow(startOf(today.addDays(2)))
-    , m_startOfEighthDay(startOf(today.addDays(kDaysInWeekWindow)))
+    : m_today(today), m_startOfToday(startOf(today)), m_startOfTomorrow(startOf(today.addDays(1))),
+      m_startOfDayAfterTomorrow(startOf(today.addDays(2))),
+      m_startOfEighthDay(startOf(today.addDays(kDaysInWeekWindow)))
 {
 }
 

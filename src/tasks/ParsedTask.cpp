@@ -4,11 +4,9 @@
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 
-
 namespace {
 
-template<class Rewrite>
-void rewriteLine(const ParsedTask &task, Note *note, ModelContext *context, Rewrite rewrite)
+template<class Rewrite> void rewriteLine(const ParsedTask &task, Note *note, ModelContext *context, Rewrite rewrite)
 {
     QStringList lines = note->content().split(u'\n');
     const int index = task.lineIndex();
@@ -31,12 +29,8 @@ ParsedTask::ParsedTask(const QUuid &noteId, int lineIndex, const QString &title,
 
 ParsedTask::ParsedTask(const QUuid &noteId, int lineIndex, const QString &source, TaskLine::Range text,
                        bool isCompleted, const TaskLine::Markers &markers)
-    : m_source(source)
-    , m_text(text)
-    , m_noteId(noteId)
-    , m_lineIndex(lineIndex)
-    , m_isCompleted(isCompleted)
-    , m_markers(markers)
+    : m_source(source), m_text(text), m_noteId(noteId), m_lineIndex(lineIndex), m_isCompleted(isCompleted),
+      m_markers(markers)
 {
 }
 

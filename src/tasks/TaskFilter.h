@@ -8,8 +8,7 @@
 // Which tasks the all-tasks view lists and counts.
 enum class TaskFilter { All, Pending, Completed };
 
-inline constexpr std::array<TaskFilter, 3> allTaskFilters{TaskFilter::All, TaskFilter::Pending,
-                                                          TaskFilter::Completed};
+inline constexpr std::array<TaskFilter, 3> allTaskFilters{TaskFilter::All, TaskFilter::Pending, TaskFilter::Completed};
 
 // "all", "pending" or "completed".
 QString rawValue(TaskFilter filter);

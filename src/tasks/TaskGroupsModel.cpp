@@ -44,17 +44,14 @@ void TaskGroupsModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
     m_data.setSnapshot(snapshot);
     const QList<TaskSnapshot::Group> &groups = snapshot->groups();
     forEachChangedRun(
-        groups.size(),
-        [&](qsizetype g) { return !TaskItemData::sameGroup(old->groups().at(g), groups.at(g)); },
+        groups.size(), [&](qsizetype g) { return !TaskItemData::sameGroup(old->groups().at(g), groups.at(g)); },
         [&](qsizetype first, qsizetype last) { Q_EMIT dataChanged(index(int(first), 0), index(int(last), 0)); });
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const TaskSnapshot::Group &group = groups.at(g);
         const QModelIndex parent = index(int(g), 0);
         forEachChangedRun(
             group.entryCount,
-            [&](qsizetype row) {
-                return newDay || !TaskItemData::sameTask(*old, *snapshot, group.firstEntry + row);
-            },
+            [&](qsizetype row) { return newDay || !TaskItemData::sameTask(*old, *snapshot, group.firstEntry + row); },
             [&](qsizetype first, qsizetype last) {
                 Q_EMIT dataChanged(index(int(first), 0, parent), index(int(last), 0, parent));
             });

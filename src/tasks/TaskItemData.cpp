@@ -102,6 +102,6 @@ bool TaskItemData::sameTask(const TaskSnapshot &a, const TaskSnapshot &b, qsizet
 
 bool TaskItemData::sameGroup(const TaskSnapshot::Group &a, const TaskSnapshot::Group &b)
 {
-    return a.note == b.note && a.title == b.title && a.completedCount == b.completedCount
-        && a.taskCount == b.taskCount && a.entryCount == b.entryCount;
+    return a.note == b.note && a.title == b.title && a.completedCount == b.completedCount && a.taskCount == b.taskCount
+        && a.entryCount == b.entryCount;
 }

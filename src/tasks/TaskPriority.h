@@ -10,8 +10,8 @@
 // tasks without a priority last.
 enum class TaskPriority { High, Medium, Low, None };
 
-inline constexpr std::array<TaskPriority, 4> allTaskPriorities{
-    TaskPriority::High, TaskPriority::Medium, TaskPriority::Low, TaskPriority::None};
+inline constexpr std::array<TaskPriority, 4> allTaskPriorities{TaskPriority::High, TaskPriority::Medium,
+                                                               TaskPriority::Low, TaskPriority::None};
 
 // "high", "medium", "low" or "none".
 QString rawValue(TaskPriority priority);

@@ -89,8 +89,7 @@ void TaskSnapshot::sortEntries(quint64 (*key)(const ParsedTask &))
     keyed.reserve(m_entries.size());
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         keyed.emplace_back(key(task(m_entries.at(i))), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<Entry> sorted;
     sorted.reserve(m_entries.size());
     for (const auto &[k, i] : keyed)

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-
 // One reading of every task of every note, laid out as the all-tasks view
 // shows it under one filter and one sort mode: the flat list of (task, note)
 // pairs, the groups of the grouped list, and the header's counts. Built

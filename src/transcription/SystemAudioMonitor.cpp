@@ -1,7 +1,7 @@
 #include "SystemAudioMonitor.h"
 
-#include "shell/NotificationBus.h"
 #include "platform/store/ModelContext.h"
+#include "shell/NotificationBus.h"
 
 #include <QTimer>
 

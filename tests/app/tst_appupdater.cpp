@@ -37,19 +37,19 @@ private Q_SLOTS:
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QUrl>("page");
-        QTest::newRow("newer") << QByteArray("{\"version\":\"1.3.0\",\"url\":\"https://example.com/get\",\"notes\":\"n\"}")
+        QTest::newRow("newer") << QByteArray(
+            "{\"version\":\"1.3.0\",\"url\":\"https://example.com/get\",\"notes\":\"n\"}")
                                << Outcome::UpdateAvailable << "1.3.0" << QUrl("https://example.com/get");
-        QTest::newRow("newer patch") << QByteArray("{\"version\":\"1.2.10\"}") << Outcome::UpdateAvailable
-                                     << "1.2.10" << QUrl();
+        QTest::newRow("newer patch") << QByteArray("{\"version\":\"1.2.10\"}") << Outcome::UpdateAvailable << "1.2.10"
+                                     << QUrl();
         QTest::newRow("same") << QByteArray("{\"version\":\"1.2.3\"}") << Outcome::UpToDate << "1.2.3" << QUrl();
-        QTest::newRow("same, shorter") << QByteArray("{\"version\":\"1.2.3.0\"}") << Outcome::UpToDate
-                                       << "1.2.3.0" << QUrl();
+        QTest::newRow("same, shorter") << QByteArray("{\"version\":\"1.2.3.0\"}") << Outcome::UpToDate << "1.2.3.0"
+                                       << QUrl();
         QTest::newRow("older") << QByteArray("{\"version\":\"1.1\"}") << Outcome::UpToDate << "1.1" << QUrl();
-        QTest::newRow("page not a web address")
-            << QByteArray("{\"version\":\"2.0\",\"url\":\"file:///bin/sh\"}") << Outcome::UpdateAvailable << "2.0"
-            << QUrl();
-        QTest::newRow("no version") << QByteArray("{\"url\":\"https://example.com\"}") << Outcome::Failed
-                                    << QString() << QUrl();
+        QTest::newRow("page not a web address") << QByteArray("{\"version\":\"2.0\",\"url\":\"file:///bin/sh\"}")
+                                                << Outcome::UpdateAvailable << "2.0" << QUrl();
+        QTest::newRow("no version") << QByteArray("{\"url\":\"https://example.com\"}") << Outcome::Failed << QString()
+                                    << QUrl();
         QTest::newRow("not json") << QByteArray("<rss/>") << Outcome::Failed << QString() << QUrl();
         QTest::newRow("array") << QByteArray("[\"1.3\"]") << Outcome::Failed << QString() << QUrl();
     }
@@ -84,7 +84,8 @@ private Q_SLOTS:
         QFETCH(Outcome, outcome);
         LocalHttpServer server;
         server.setResponse(status, body);
-        m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl, server.url(QStringLiteral("/feed.json")).toString());
+        m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl,
+                             server.url(QStringLiteral("/feed.json")).toString());
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QVERIFY(updater.isConfigured());
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);

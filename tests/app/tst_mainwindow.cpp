@@ -1,19 +1,17 @@
 #include "ImportFixture.h"
 #include "TestStore.h"
+#include "app/MainWindowController.h"
+#include "app/SearchTracker.h"
+#include "app/UrlHandler.h"
 #include "app/widgets/AboutPanel.h"
-#include "shell/AppState.h"
 #include "app/widgets/ContentColumnView.h"
 #include "app/widgets/DetailColumnView.h"
 #include "app/widgets/EmptyStateView.h"
 #include "app/widgets/MainView.h"
 #include "app/widgets/MainWindow.h"
-#include "app/MainWindowController.h"
 #include "app/widgets/MenuCommands.h"
-#include "shell/NotificationBus.h"
 #include "app/widgets/QuilletApp.h"
-#include "app/SearchTracker.h"
 #include "app/widgets/SettingsWindow.h"
-#include "app/UrlHandler.h"
 #include "app/widgets/WindowActivator.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
 #include "editor/FindReplaceController.h"
@@ -22,17 +20,19 @@
 #include "model/Note.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 #include "transcription/SystemAudioMonitor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 
 using SidebarItem = AppState::SidebarItem;
@@ -132,7 +132,8 @@ private Q_SLOTS:
         QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
         MenuCommands *menus = window()->menuCommands();
         window()->setDirectoryChooser([] { return QString(); });
-        for (Command command : {Command::NewNote, Command::NewTranscription, Command::ImportNotes, Command::ImportGranola})
+        for (Command command :
+             {Command::NewNote, Command::NewTranscription, Command::ImportNotes, Command::ImportGranola})
             menus->action(command)->trigger();
         QCOMPARE(postedNames(posted),
                  (QStringList{NotificationName::CreateNewNote, NotificationName::TriggerNewTranscription,
@@ -146,9 +147,9 @@ private Q_SLOTS:
         QHash<QKeySequence, QString> owners;
         for (const QAction *action : window()->findChildren<QAction *>()) {
             for (const QKeySequence &keys : action->shortcuts()) {
-                QVERIFY2(!owners.contains(keys), qPrintable(QStringLiteral("%1 is on %2 and %3")
-                                                                       .arg(keys.toString(), owners.value(keys),
-                                                                            action->objectName())));
+                QVERIFY2(!owners.contains(keys),
+                         qPrintable(QStringLiteral("%1 is on %2 and %3")
+                                        .arg(keys.toString(), owners.value(keys), action->objectName())));
                 owners.insert(keys, action->objectName());
             }
         }
@@ -240,11 +241,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("noteSelected");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("content");
-        QTest::newRow("note") << "folder" << true << "noteScreen" << "noteList";
-        QTest::newRow("home") << "home" << false << "dashboard" << "noteList";
-        QTest::newRow("tasks") << "tasks" << false << "emptyState" << "tasksView";
-        QTest::newRow("tasks with a note") << "tasks" << true << "noteScreen" << "tasksView";
-        QTest::newRow("nothing") << "folder" << false << "emptyState" << "noteList";
+        QTest::newRow("note") << "folder" << true << "noteScreen"
+                              << "noteList";
+        QTest::newRow("home") << "home" << false << "dashboard"
+                              << "noteList";
+        QTest::newRow("tasks") << "tasks" << false << "emptyState"
+                               << "tasksView";
+        QTest::newRow("tasks with a note") << "tasks" << true << "noteScreen"
+                                           << "tasksView";
+        QTest::newRow("nothing") << "folder" << false << "emptyState"
+                                 << "noteList";
     }
     void theDetailColumnShowsTheRightView()
     {
@@ -254,9 +260,9 @@ private Q_SLOTS:
         QFETCH(QString, content);
         showWindow();
         Folder *folder = addFolder(QStringLiteral("F"));
-        m_state->setSidebarSelection(sidebar == u"tasks"    ? SidebarItem::tasks()
-                                     : sidebar == u"home" ? SidebarItem::home()
-                                                          : SidebarItem::folder(folder->id()));
+        m_state->setSidebarSelection(sidebar == u"tasks"      ? SidebarItem::tasks()
+                                         : sidebar == u"home" ? SidebarItem::home()
+                                                              : SidebarItem::folder(folder->id()));
         Note *note = noteSelected ? addNote(QStringLiteral("n")) : nullptr;
         m_state->selectNote(note);
 
@@ -327,8 +333,8 @@ private Q_SLOTS:
     void theImportCardCoversTheWindowWhileAttachmentsAreImported()
     {
         showWindow();
-        m_state->setAttachmentImportProgress(AttachmentImportProgress{4, 1, 1, QStringLiteral("report.pdf"),
-                                                                      AttachmentImportStage::Extracting});
+        m_state->setAttachmentImportProgress(
+            AttachmentImportProgress{4, 1, 1, QStringLiteral("report.pdf"), AttachmentImportStage::Extracting});
         QPointer<AttachmentImportOverlay> overlay = view()->importOverlay();
         QVERIFY(overlay);
         QVERIFY(overlay->isVisible());
@@ -388,8 +394,9 @@ private Q_SLOTS:
         window()->setDirectoryChooser([&fixture] { return fixture.path(); });
         QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Shift+I")));
         QTRY_COMPARE(m_alerts.size(), 1);
-        QCOMPARE(m_alerts.constFirst(), (Alert{Alert::Style::Informational, QStringLiteral("Import complete"),
-                                               QStringLiteral("3 notes were imported.")}));
+        QCOMPARE(m_alerts.constFirst(),
+                 (Alert{Alert::Style::Informational, QStringLiteral("Import complete"),
+                        QStringLiteral("3 notes were imported.")}));
         QStringList titles;
         for (const Note *note : context()->fetch<Note>())
             titles << note->title();
@@ -530,7 +537,8 @@ private Q_SLOTS:
         Note *note = addNote(QStringLiteral("unsaved"));
         QVERIFY(context()->hasChanges());
         QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
-        QTimer::singleShot(0, window(), [this] { QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Q"))); });
+        QTimer::singleShot(0, window(),
+                           [this] { QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Q"))); });
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QCOMPARE(aboutToQuit.size(), 1);

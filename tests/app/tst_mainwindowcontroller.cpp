@@ -1,15 +1,15 @@
 #include "ImportFixture.h"
 #include "TestStore.h"
-#include "shell/AppState.h"
+#include "app/MainWindowController.h"
 #include "import/FolderImport.h"
 #include "import/FolderImportReader.h"
-#include "app/MainWindowController.h"
-#include "shell/NotificationBus.h"
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -180,10 +180,10 @@ private Q_SLOTS:
         QFETCH(DetailContent, content);
         QFETCH(bool, tasks);
         auto controller = makeController();
-        const SidebarItem item = sidebar == u"tasks"    ? SidebarItem::tasks()
-                               : sidebar == u"folder" ? SidebarItem::folder(addFolder(QStringLiteral("F"))->id())
-                               : sidebar == u"search" ? SidebarItem::search()
-                                                      : SidebarItem::home();
+        const SidebarItem item = sidebar == u"tasks" ? SidebarItem::tasks()
+            : sidebar == u"folder"                   ? SidebarItem::folder(addFolder(QStringLiteral("F"))->id())
+            : sidebar == u"search"                   ? SidebarItem::search()
+                                                     : SidebarItem::home();
         m_state->setSidebarSelection(item);
         if (noteSelected)
             m_state->selectNote(addNote(QStringLiteral("n")));
@@ -260,10 +260,10 @@ private Q_SLOTS:
         Folder *folder = addFolder(QStringLiteral("F"));
         auto controller = makeController();
         controller->setupObservers();
-        m_state->setSidebarSelection(sidebar == u"folder" ? SidebarItem::folder(folder->id())
-                                     : sidebar == u"tasks" ? SidebarItem::tasks()
-                                     : sidebar == u"search" ? SidebarItem::search()
-                                                            : SidebarItem::home());
+        m_state->setSidebarSelection(sidebar == u"folder"       ? SidebarItem::folder(folder->id())
+                                         : sidebar == u"tasks"  ? SidebarItem::tasks()
+                                         : sidebar == u"search" ? SidebarItem::search()
+                                                                : SidebarItem::home());
         // Two posts before the work runs make one note.
         m_bus.post(NotificationName::CreateNewNote);
         m_bus.post(NotificationName::CreateNewNote);
@@ -340,11 +340,12 @@ private Q_SLOTS:
         for (const FolderImportReader::Entry &entry : entries) {
             const bool folder = entry.kind == FolderImportReader::Entry::Kind::Folder;
             seen << (folder ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(entry.name)
-                        + (entry.parent >= 0 ? u'<' + entries.at(entry.parent).name : QString());
+                    + (entry.parent >= 0 ? u'<' + entries.at(entry.parent).name : QString());
         }
         seen.sort();
-        QCOMPARE(seen, (QStringList{QStringLiteral("[Sub]"), QStringLiteral("a"), QStringLiteral("b"),
-                                    QStringLiteral("d<Sub")}));
+        QCOMPARE(
+            seen,
+            (QStringList{QStringLiteral("[Sub]"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d<Sub")}));
     }
 
     void namesAndTitles_data()
@@ -463,9 +464,9 @@ private Q_SLOTS:
     {
         ImportFixture fixture;
         StoreError openError;
-        auto readOnly = ModelContainer::create(
-            QuilletSchema::schema(), ModelConfiguration{m_store->root() + QStringLiteral("/ro.store"), false},
-            &openError);
+        auto readOnly = ModelContainer::create(QuilletSchema::schema(),
+                                               ModelConfiguration{m_store->root() + QStringLiteral("/ro.store"), false},
+                                               &openError);
         QVERIFY(readOnly);
         readOnly->mainContext()->setAutosaveEnabled(false);
         MainWindowController controller(readOnly->mainContext(), m_state.get());

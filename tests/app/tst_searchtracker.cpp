@@ -27,7 +27,11 @@ private:
         tracker->setReporter([this](int length, int count) { m_reports.append({length, count}); });
         return tracker;
     }
-    void settle() { QTest::qWait(1); QCoreApplication::processEvents(); }
+    void settle()
+    {
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+    }
 
 private Q_SLOTS:
     void init()
@@ -92,10 +96,7 @@ private Q_SLOTS:
         QCOMPARE(m_reports, (QList<Report>{{6, 3}, {6, 3}}));
     }
 
-    void waitsASecondByDefault()
-    {
-        QCOMPARE(SearchTracker::kSettleDelayMs, 1000);
-    }
+    void waitsASecondByDefault() { QCOMPARE(SearchTracker::kSettleDelayMs, 1000); }
 
 private:
     std::unique_ptr<TestStore> m_store;

@@ -14,8 +14,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toGoogle");
         QTest::newRow("app oauth") << "quillet://oauth?code=abc&state=x" << true;
         QTest::newRow("app oauth with path") << "quillet://oauth/callback?code=abc" << true;
-        QTest::newRow("google reversed client id") << "com.googleusercontent.apps.123-abc:/oauth2redirect?code=1"
-                                                   << true;
+        QTest::newRow("google reversed client id")
+            << "com.googleusercontent.apps.123-abc:/oauth2redirect?code=1" << true;
         QTest::newRow("app, other host") << "quillet://settings" << false;
         QTest::newRow("app, no host") << "quillet:oauth" << false;
         QTest::newRow("app, upper-case scheme") << "QUILLET://oauth?code=1" << false;

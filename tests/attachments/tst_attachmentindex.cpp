@@ -34,8 +34,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path));
         QCOMPARE(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
         // The table and its columns are there.
-        execute(path, "INSERT INTO attachment_chunks (attachment_id, note_id, file_name, chunk_index, text, embedding)"
-                      " VALUES ('X', 'N', 'f.pdf', 0, 't', x'00')");
+        execute(path,
+                "INSERT INTO attachment_chunks (attachment_id, note_id, file_name, chunk_index, text, embedding)"
+                " VALUES ('X', 'N', 'f.pdf', 0, 't', x'00')");
     }
 
     void removeDeletesEveryChunkOfOneAttachment()
@@ -47,9 +48,12 @@ private Q_SLOTS:
         const QUuid gone = QUuid::fromString(QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"));
         const QUuid kept = QUuid::createUuid();
         const QByteArray keptText = kept.toString(QUuid::WithoutBraces).toUpper().toUtf8();
-        execute(path, "INSERT INTO attachment_chunks VALUES ('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'N', 'a', 0, 't', x'00'),"
-                      " ('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'N', 'a', 1, 't', x'00')");
-        execute(path, ("INSERT INTO attachment_chunks VALUES ('" + keptText + "', 'N', 'b', 0, 't', x'00')").constData());
+        execute(
+            path,
+            "INSERT INTO attachment_chunks VALUES ('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'N', 'a', 0, 't', x'00'),"
+            " ('3F2504E0-4F89-41D3-9A0C-0305E82C3301', 'N', 'a', 1, 't', x'00')");
+        execute(path,
+                ("INSERT INTO attachment_chunks VALUES ('" + keptText + "', 'N', 'b', 0, 't', x'00')").constData());
         QCOMPARE(index.chunkCount(gone), 2);
 
         index.remove(gone);

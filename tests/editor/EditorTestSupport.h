@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-
 #include <memory>
 
 // Reading bodies into documents and looking at their blocks, for the editor tests.
@@ -62,6 +61,9 @@ inline QStringList blockTexts(const QTextDocument &document)
     return texts;
 }
 
-inline int pixelSize(const QTextCharFormat &format) { return format.intProperty(QTextFormat::FontPixelSize); }
+inline int pixelSize(const QTextCharFormat &format)
+{
+    return format.intProperty(QTextFormat::FontPixelSize);
+}
 
 } // namespace EditorTestSupport

@@ -4,7 +4,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <memory>
 
 Q_DECLARE_METATYPE(EditBlock::Mode)
@@ -33,7 +32,10 @@ void append(QTextDocument *document, const QString &text)
 
 // At the start, away from the last insertion: QTextDocument merges typing
 // that directly follows an insertion into its step.
-void prepend(QTextDocument *document, const QString &text) { QTextCursor(document).insertText(text); }
+void prepend(QTextDocument *document, const QString &text)
+{
+    QTextCursor(document).insertText(text);
+}
 
 } // namespace
 
@@ -48,10 +50,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("returnEarly");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("afterOneUndo");
-        QTest::newRow("new step") << EditBlock::New << false << "abc" << "a";
-        QTest::newRow("new step, early return") << EditBlock::New << true << "ab" << "a";
-        QTest::newRow("joining the step before") << EditBlock::JoinPrevious << false << "abc" << "";
-        QTest::newRow("joining, early return") << EditBlock::JoinPrevious << true << "ab" << "";
+        QTest::newRow("new step") << EditBlock::New << false << "abc"
+                                  << "a";
+        QTest::newRow("new step, early return") << EditBlock::New << true << "ab"
+                                                << "a";
+        QTest::newRow("joining the step before") << EditBlock::JoinPrevious << false << "abc"
+                                                 << "";
+        QTest::newRow("joining, early return") << EditBlock::JoinPrevious << true << "ab"
+                                               << "";
     }
     void closesOnEveryReturn()
     {

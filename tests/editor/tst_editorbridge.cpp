@@ -19,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <memory>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -177,7 +176,7 @@ private Q_SLOTS:
         editing.note->setContent(QStringLiteral("- [ ] From the assistant"));
         QCOMPARE(renders.count(), 1);
         QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), QStringLiteral("- [ ] From the assistant"));
-        QVERIFY(!editing.document.isUndoAvailable()); // a render clears the undo history
+        QVERIFY(!editing.document.isUndoAvailable());    // a render clears the undo history
         QVERIFY(!editing.bridge->hasPendingWriteBack()); // and is not written back
     }
 
@@ -191,7 +190,8 @@ private Q_SLOTS:
         editing.bridge->setFontSize(24);
         editing.bridge->update();
         QCOMPARE(renders.count(), 1);
-        QCOMPARE(editing.document.firstBlock().begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize), 24);
+        QCOMPARE(editing.document.firstBlock().begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize),
+                 24);
     }
 
     // A change that comes just after a write-back waits for the flag, then
@@ -246,15 +246,20 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("transcripts");
         QTest::addColumn<QString>("rejoined"); // after writing the body "B"
         using T = std::optional<QString>;
-        QTest::newRow("no marker") << "A\nB" << "A\nB" << T() << "B";
-        QTest::newRow("body and transcript") << "A\n\n" + marker + "\n\n### T" << "A" << T("### T")
-                                             << "B\n\n" + marker + "\n\n### T";
-        QTest::newRow("three line breaks") << "A\n\n\n" + marker + "\n\nt" << "A\n" << T("t")
-                                           << "B\n\n" + marker + "\n\nt";
-        QTest::newRow("no line breaks") << "A" + marker + "t" << "A" << T("t") << "B\n\n" + marker + "\n\nt";
-        QTest::newRow("only white space after") << "A\n\n" + marker + " \n\n " << "A" << T() << "B";
-        QTest::newRow("two markers") << "A\n\n" + marker + "\n\nx\n\n" + marker + "\n\ny" << "A"
-                                     << T("x\n\n" + marker + "\n\ny") << "B\n\n" + marker + "\n\nx\n\n" + marker + "\n\ny";
+        QTest::newRow("no marker") << "A\nB"
+                                   << "A\nB" << T() << "B";
+        QTest::newRow("body and transcript") << "A\n\n" + marker + "\n\n### T"
+                                             << "A" << T("### T") << "B\n\n" + marker + "\n\n### T";
+        QTest::newRow("three line breaks") << "A\n\n\n" + marker + "\n\nt"
+                                           << "A\n"
+                                           << T("t") << "B\n\n" + marker + "\n\nt";
+        QTest::newRow("no line breaks") << "A" + marker + "t"
+                                        << "A" << T("t") << "B\n\n" + marker + "\n\nt";
+        QTest::newRow("only white space after") << "A\n\n" + marker + " \n\n "
+                                                << "A" << T() << "B";
+        QTest::newRow("two markers") << "A\n\n" + marker + "\n\nx\n\n" + marker + "\n\ny"
+                                     << "A" << T("x\n\n" + marker + "\n\ny")
+                                     << "B\n\n" + marker + "\n\nx\n\n" + marker + "\n\ny";
     }
     void split()
     {
@@ -290,8 +295,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("result");
-        QTest::newRow("empty") << "" << "\n\n" + marker + "\n\n## YouTube: New";
-        QTest::newRow("no marker") << "Body" << "Body\n\n" + marker + "\n\n## YouTube: New";
+        QTest::newRow("empty") << ""
+                               << "\n\n" + marker + "\n\n## YouTube: New";
+        QTest::newRow("no marker") << "Body"
+                                   << "Body\n\n" + marker + "\n\n## YouTube: New";
         QTest::newRow("newest first") << "Body\n\n" + marker + "\n\n### Old"
                                       << "Body\n\n" + marker + "\n\n## YouTube: New\n\n### Old";
     }

@@ -88,10 +88,12 @@ private Q_SLOTS:
         QCOMPARE(rects.first().top(), 30.0);
         for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
             const QRectF previous = rects[block.blockNumber() - 1];
-            const qreal spacing = std::max(block.previous().blockFormat().bottomMargin(), block.blockFormat().topMargin());
+            const qreal spacing =
+                std::max(block.previous().blockFormat().bottomMargin(), block.blockFormat().topMargin());
             // Line spacing adds room below a line's own rectangle.
             QVERIFY(rects[block.blockNumber()].top() >= previous.bottom() + spacing);
-            QVERIFY(rects[block.blockNumber()].top() <= previous.bottom() + spacing + 6 * block.previous().layout()->lineCount());
+            QVERIFY(rects[block.blockNumber()].top()
+                    <= previous.bottom() + spacing + 6 * block.previous().layout()->lineCount());
         }
         const QSizeF size = doc->documentLayout()->documentSize();
         QCOMPARE(size.width(), 600.0);

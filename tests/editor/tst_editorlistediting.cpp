@@ -3,13 +3,12 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
-#include "editor/commands/ListEditing.h"
 #include "editor/NotesMarkdownWriter.h"
+#include "editor/commands/ListEditing.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-
 #include <limits>
 
 using namespace EditorTestSupport;
@@ -27,7 +26,10 @@ NotesMarkdownReader::Context plainContext()
     return context;
 }
 
-std::unique_ptr<QTextDocument> document(const QString &body) { return read(body, plainContext()); }
+std::unique_ptr<QTextDocument> document(const QString &body)
+{
+    return read(body, plainContext());
+}
 
 QTextCursor caretAt(QTextDocument *document, int position)
 {
@@ -43,7 +45,10 @@ QTextCursor caretAtEndOfLine(QTextDocument *document, int line)
     return caretAt(document, block.position() + block.length() - 1);
 }
 
-QString markdown(const QTextDocument &document) { return NotesMarkdownWriter::markdown(&document); }
+QString markdown(const QTextDocument &document)
+{
+    return NotesMarkdownWriter::markdown(&document);
+}
 
 } // namespace
 
@@ -102,8 +107,8 @@ private Q_SLOTS:
         QTest::newRow("number alone") << "3." << ListKind{ListKind::Numbered, 3} << true;
         QTest::newRow("number and space") << "3. " << ListKind{ListKind::Numbered, 3} << true;
         QTest::newRow("number and text") << "3. x" << ListKind{ListKind::Numbered, 3} << false;
-        QTest::newRow("checkbox and pills") << box + QChar::Nbsp + u' ' + box + u' ' + box << ListKind{ListKind::Checkbox}
-                                            << true;
+        QTest::newRow("checkbox and pills")
+            << box + QChar::Nbsp + u' ' + box + u' ' + box << ListKind{ListKind::Checkbox} << true;
         QTest::newRow("checkbox and text") << box + QStringLiteral(" a") << ListKind{ListKind::Checkbox} << false;
         QTest::newRow("bullet alone") << "•  " << ListKind{ListKind::Bullet} << true;
         QTest::newRow("bullet and text") << "•  a" << ListKind{ListKind::Bullet} << false;
@@ -310,11 +315,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("written");
-        QTest::newRow("bold and strikethrough") << "plain **bold** ~~old~~ text" << "text" << "plain **bold** ~~old~~ tex";
-        QTest::newRow("code") << "call `run()` now" << "now" << "call `run()` no";
-        QTest::newRow("heading") << "# Heading" << "Heading" << "# Headin";
-        QTest::newRow("task") << "- [x] done" << "done" << "- [x] don";
-        QTest::newRow("bullet") << "- **a** bc" << "bc" << "- **a** b";
+        QTest::newRow("bold and strikethrough") << "plain **bold** ~~old~~ text"
+                                                << "text"
+                                                << "plain **bold** ~~old~~ tex";
+        QTest::newRow("code") << "call `run()` now"
+                              << "now"
+                              << "call `run()` no";
+        QTest::newRow("heading") << "# Heading"
+                                 << "Heading"
+                                 << "# Headin";
+        QTest::newRow("task") << "- [x] done"
+                              << "done"
+                              << "- [x] don";
+        QTest::newRow("bullet") << "- **a** bc"
+                                << "bc"
+                                << "- **a** b";
     }
     void deletionInsideALineKeepsItsStyles()
     {

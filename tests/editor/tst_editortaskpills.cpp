@@ -3,11 +3,11 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
-#include "editor/commands/ListEditing.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/TaskDatePillAttachment.h"
-#include "editor/commands/TaskPills.h"
 #include "editor/TaskPriorityPillAttachment.h"
+#include "editor/commands/ListEditing.h"
+#include "editor/commands/TaskPills.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,9 +28,15 @@ NotesMarkdownReader::Context plainContext()
     return context;
 }
 
-std::unique_ptr<QTextDocument> document(const QString &body) { return read(body, plainContext()); }
+std::unique_ptr<QTextDocument> document(const QString &body)
+{
+    return read(body, plainContext());
+}
 
-QString markdown(const QTextDocument &document) { return NotesMarkdownWriter::markdown(&document); }
+QString markdown(const QTextDocument &document)
+{
+    return NotesMarkdownWriter::markdown(&document);
+}
 
 // The object types of a block's object characters, in order.
 QList<int> objectTypes(const QTextBlock &block)
@@ -122,8 +128,10 @@ private Q_SLOTS:
         caret.insertText(QStringLiteral("x"));
         TaskPills::ensureTaskPills(caret, EditorFormats());
         const QTextBlock block = doc->firstBlock();
-        QVERIFY(!formatAt(block, indexOfObject(block, EditorAttribute::PriorityPillObject)).boolProperty(EditorAttribute::IsCompleted));
-        QVERIFY(!formatAt(block, indexOfObject(block, EditorAttribute::DatePillObject)).boolProperty(EditorAttribute::IsCompleted));
+        QVERIFY(!formatAt(block, indexOfObject(block, EditorAttribute::PriorityPillObject))
+                     .boolProperty(EditorAttribute::IsCompleted));
+        QVERIFY(!formatAt(block, indexOfObject(block, EditorAttribute::DatePillObject))
+                     .boolProperty(EditorAttribute::IsCompleted));
     }
 
     void deletingTheTextRemovesThePills()
@@ -189,7 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::newRow("a day") << std::optional<QDate>(QDate(2025, 3, 9)) << "- [ ] Pay @due(2025-03-09)"
                                << "2025-03-09";
-        QTest::newRow("no date") << std::optional<QDate>() << "- [ ] Pay" << "__none__";
+        QTest::newRow("no date") << std::optional<QDate>() << "- [ ] Pay"
+                                 << "__none__";
     }
     void dueDateChange()
     {

@@ -2,20 +2,20 @@
 #include "TestStore.h"
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
-#include "editor/widgets/EditorFocuslessDatePicker.h"
 #include "editor/EditorLinks.h"
 #include "editor/EditorStyle.h"
 #include "editor/FindReplaceController.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteImageAttachment.h"
-#include "editor/widgets/NotesEditorView.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/NotesTextEditor.h"
-#include "editor/widgets/RichTextEditor.h"
-#include "editor/widgets/TaskDatePickerViewController.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
 #include "editor/VideoThumbnailCache.h"
+#include "editor/widgets/EditorFocuslessDatePicker.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "editor/widgets/TaskDatePickerViewController.h"
 #include "model/AppSettings.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
@@ -33,7 +33,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-
 #include <memory>
 
 namespace {
@@ -227,9 +226,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("written");
-        QTest::newRow("bullet") << "- a\n- " << "- a\n\nb";
-        QTest::newRow("number") << "1. a\n2. " << "1. a\n\nb";
-        QTest::newRow("task") << "- [ ] a\n- [ ] " << "- [ ] a\n\nb";
+        QTest::newRow("bullet") << "- a\n- "
+                                << "- a\n\nb";
+        QTest::newRow("number") << "1. a\n2. "
+                                << "1. a\n\nb";
+        QTest::newRow("task") << "- [ ] a\n- [ ] "
+                              << "- [ ] a\n\nb";
     }
     void returnOnAnEmptyItemEndsTheList()
     {
@@ -463,9 +465,9 @@ private Q_SLOTS:
             QFile file(folder + QStringLiteral("/report.txt"));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("report");
-            auto *attachment = new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"),
-                                              QStringLiteral("text/plain"), 6, QStringLiteral("Attachments/report.txt"),
-                                              AttachmentType::Document);
+            auto *attachment =
+                new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"), 6,
+                               QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
             context->insert(attachment);
             note->appendToAttachments(attachment);
             attachmentId = attachment->id();
@@ -478,8 +480,9 @@ private Q_SLOTS:
         screen.click(card);
         QVERIFY(screen.opened.isEmpty());
         screen.doubleClick(card);
-        QCOMPARE(screen.opened,
-                 QList<QUrl>{QUrl::fromLocalFile(AppPaths::documentsFolder() + QStringLiteral("/Attachments/report.txt"))});
+        QCOMPARE(
+            screen.opened,
+            QList<QUrl>{QUrl::fromLocalFile(AppPaths::documentsFolder() + QStringLiteral("/Attachments/report.txt"))});
     }
 
     void attachmentFilesOnlyInsideTheirFolder()
@@ -489,7 +492,8 @@ private Q_SLOTS:
         QDir().mkpath(documents + QStringLiteral("/Attachments"));
         QVERIFY(!EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/a.pdf")).isEmpty());
         QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/NoteImages/a.png")).isEmpty());
-        QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/../../Quillet.store")).isEmpty());
+        QVERIFY(
+            EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/../../Quillet.store")).isEmpty());
         QVERIFY(EditorLinks::attachmentFileUrl(QStringLiteral("/etc/passwd")).isEmpty());
         QVERIFY(QFile::link(QStringLiteral("/etc"), documents + QStringLiteral("/Attachments/out")));
         QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/out/passwd")).isEmpty());
@@ -577,8 +581,9 @@ private Q_SLOTS:
         screen.context()->insert(settings);
         QCOMPARE(screen.editor()->editorFontSize(), 24.0);
         QCOMPARE(screen.view()->configuredFontSize(), 24.0);
-        QCOMPARE(screen.document()->firstBlock().begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize),
-                 24);
+        QCOMPARE(
+            screen.document()->firstBlock().begin().fragment().charFormat().intProperty(QTextFormat::FontPixelSize),
+            24);
         settings->setEditorFontSize(14);
         QCOMPARE(screen.view()->configuredFontSize(), 14.0);
     }
@@ -597,7 +602,8 @@ private Q_SLOTS:
         Screen screen(QStringLiteral("Body"));
         screen.editor()->appendTranscript(QStringLiteral("## YouTube: Talk\n\n00:01 hi"));
         QCOMPARE(screen.note()->content(),
-                 QStringLiteral("Body\n\n") + NoteBodyFormat::TranscriptsMarker + QStringLiteral("\n\n## YouTube: Talk\n\n00:01 hi"));
+                 QStringLiteral("Body\n\n") + NoteBodyFormat::TranscriptsMarker
+                     + QStringLiteral("\n\n## YouTube: Talk\n\n00:01 hi"));
         QCOMPARE(screen.document()->toPlainText(), QStringLiteral("Body"));
         screen.placeCaretAtEndOfLine(0);
         screen.type(QStringLiteral("!"));

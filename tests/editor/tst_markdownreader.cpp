@@ -19,9 +19,15 @@ namespace {
 
 const QChar object = QChar::ObjectReplacementCharacter;
 
-QColor colorOf(const QTextCharFormat &format) { return format.foreground().color(); }
+QColor colorOf(const QTextCharFormat &format)
+{
+    return format.foreground().color();
+}
 
-QColor styleColor(Color color) { return EditorStyle::shared().color(color); }
+QColor styleColor(Color color)
+{
+    return EditorStyle::shared().color(color);
+}
 
 } // namespace
 
@@ -30,10 +36,7 @@ class TestMarkdownReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        useHome(m_home);
-    }
+    void initTestCase() { useHome(m_home); }
 
     void boldAndItalicInTheBaseSize()
     {
@@ -65,10 +68,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("struck");
         QTest::addColumn<bool>("link");
-        QTest::newRow("bold italic reads as italic") << "***x***" << "x" << int(QFont::Normal) << true << false << false;
-        QTest::newRow("bold strike reads as strike") << "**~~x~~**" << "x" << int(QFont::Normal) << false << true << false;
-        QTest::newRow("bold link reads as link") << "**[x](u)**" << "x" << int(QFont::Normal) << false << false << true;
-        QTest::newRow("unclosed bold") << "a**b" << "a**b" << int(QFont::Normal) << false << false << false;
+        QTest::newRow("bold italic reads as italic") << "***x***"
+                                                     << "x" << int(QFont::Normal) << true << false << false;
+        QTest::newRow("bold strike reads as strike") << "**~~x~~**"
+                                                     << "x" << int(QFont::Normal) << false << true << false;
+        QTest::newRow("bold link reads as link") << "**[x](u)**"
+                                                 << "x" << int(QFont::Normal) << false << false << true;
+        QTest::newRow("unclosed bold") << "a**b"
+                                       << "a**b" << int(QFont::Normal) << false << false << false;
     }
     void inlinePassesDoNotNest()
     {
@@ -148,8 +155,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("href");
-        QTest::newRow("url") << "[t](https://example.com/a?b=1)" << "https://example.com/a?b=1";
-        QTest::newRow("not a url") << "[t](a b)" << "a b";
+        QTest::newRow("url") << "[t](https://example.com/a?b=1)"
+                             << "https://example.com/a?b=1";
+        QTest::newRow("not a url") << "[t](a b)"
+                                   << "a b";
     }
     void linksKeepTheirAddressAsWritten()
     {
@@ -165,8 +174,8 @@ private Q_SLOTS:
     void listPrefixes()
     {
         const auto document = read("- item\n12. step\n---\n***\n ---");
-        QCOMPARE(blockTexts(*document), QStringList({"•  item", "12. step", QString(15, QChar(0x2500)),
-                                                     QString(15, QChar(0x2500)), " ---"}));
+        QCOMPARE(blockTexts(*document),
+                 QStringList({"•  item", "12. step", QString(15, QChar(0x2500)), QString(15, QChar(0x2500)), " ---"}));
         const QTextBlockFormat bullet = document->begin().blockFormat();
         QCOMPARE(bullet.leftMargin(), 20.0);
         QCOMPARE(bullet.textIndent(), -20.0);
@@ -223,10 +232,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("two columns") << "| A | B |\n| --- | --- |\n| 1 | 2 |"
                                      << QStringList{"  A  │  B  ", "─────┼─────", "  1  │  2  "};
-        QTest::newRow("empty header cell") << "| Name | |\n| x | y |"
-                                           << QStringList{"  Name  │     ", "────────┼─────", "  x     │  y  "};
-        QTest::newRow("missing separator row") << "| A | B |\n| 1 | 2 |"
-                                               << QStringList{"  A  │  B  ", "─────┼─────", "  1  │  2  "};
+        QTest::newRow("empty header cell")
+            << "| Name | |\n| x | y |" << QStringList{"  Name  │     ", "────────┼─────", "  x     │  y  "};
+        QTest::newRow("missing separator row")
+            << "| A | B |\n| 1 | 2 |" << QStringList{"  A  │  B  ", "─────┼─────", "  1  │  2  "};
         QTest::newRow("short row") << "| A | B |\n| 1 |" << QStringList{"  A  │  B  ", "─────┼─────", "  1  │     "};
         QTest::newRow("tab table") << "a\tbb\nccc\td"
                                    << QStringList{"  a    │  bb  ", "───────┼──────", "  ccc  │  d   "};
@@ -296,8 +305,8 @@ private Q_SLOTS:
     void attachmentWithRefusedPathIsNotFound()
     {
         Note note("n", "", std::nullopt);
-        auto *attachment = new Attachment("passwd", "", "text/plain", 10, "Attachments/../../../etc/passwd",
-                                          AttachmentType::Document);
+        auto *attachment =
+            new Attachment("passwd", "", "text/plain", 10, "Attachments/../../../etc/passwd", AttachmentType::Document);
         note.appendToAttachments(attachment);
         NotesMarkdownReader::Context context;
         context.note = &note;

@@ -60,10 +60,12 @@ private Q_SLOTS:
         }
 
         m_note = std::make_unique<Note>("Corpus", "", std::nullopt);
-        addAttachment("7D444840-9DC0-11D1-B245-5FFDCE74FAD2", "report.pdf", "Attachments/report.pdf", AttachmentType::Pdf);
+        addAttachment("7D444840-9DC0-11D1-B245-5FFDCE74FAD2", "report.pdf", "Attachments/report.pdf",
+                      AttachmentType::Pdf);
         addAttachment("3F2504E0-4F89-11D3-9A0C-0305E82C3301", "gone.docx", "Attachments/gone.docx",
                       AttachmentType::Document);
-        addAttachment("C56A4180-65AA-42EC-A945-5FD21DEC0538", "photo.png", "Attachments/photo.png", AttachmentType::Image);
+        addAttachment("C56A4180-65AA-42EC-A945-5FD21DEC0538", "photo.png", "Attachments/photo.png",
+                      AttachmentType::Image);
         VideoThumbnailCache::shared().insert("dQw4w9WgXcQ", picture);
     }
 
@@ -126,8 +128,9 @@ private Q_SLOTS:
             texts.append(block.text());
         }
         using namespace EditorAttribute;
-        QCOMPARE(objects, QList<int>({NoteImageObject, 0, NoteFileObject, NoteFileObject, NoteFileObject, 0,
-                                      YouTubeCardObject, YouTubeCardObject, 0, 0}));
+        QCOMPARE(objects,
+                 QList<int>({NoteImageObject, 0, NoteFileObject, NoteFileObject, NoteFileObject, 0, YouTubeCardObject,
+                             YouTubeCardObject, 0, 0}));
         QCOMPARE(texts[1], QStringLiteral("📷 [Imagen no encontrada]"));
         QCOMPARE(texts[5], QStringLiteral("📎 [File not found]"));
     }

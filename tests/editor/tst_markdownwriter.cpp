@@ -61,57 +61,92 @@ class TestMarkdownWriter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        useHome(m_home);
-    }
+    void initTestCase() { useHome(m_home); }
 
     void normalForm_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("alignment colons dropped") << "| A | B |\n|:--|--:|\n| 1 | 2 |" << "| A | B |\n| --- | --- |\n| 1 | 2 |";
-        QTest::newRow("tab table") << "a\tb\nc\td" << "| a | b |\n| --- | --- |\n| c | d |";
-        QTest::newRow("separator added") << "| A | B |\n| 1 | 2 |" << "| A | B |\n| --- | --- |\n| 1 | 2 |";
-        QTest::newRow("extra separators dropped") << "| A |\n|---|\n| 1 |\n|---|\n| 2 |" << "| A |\n| --- |\n| 1 |\n| 2 |";
-        QTest::newRow("short row gets empty cells") << "| A | B |\n| 1 |" << "| A | B |\n| --- | --- |\n| 1 |  |";
-        QTest::newRow("one cell table") << "|x|" << "| x |\n| --- |";
-        QTest::newRow("two pipes") << "||" << "||";
-        QTest::newRow("one pipe") << "|" << "|";
-        QTest::newRow("done task order") << "- [X] Done @due(2025-03-01) @p(low)" << "- [x] Done @p(low) @due(2025-03-01)";
+        QTest::newRow("alignment colons dropped") << "| A | B |\n|:--|--:|\n| 1 | 2 |"
+                                                  << "| A | B |\n| --- | --- |\n| 1 | 2 |";
+        QTest::newRow("tab table") << "a\tb\nc\td"
+                                   << "| a | b |\n| --- | --- |\n| c | d |";
+        QTest::newRow("separator added") << "| A | B |\n| 1 | 2 |"
+                                         << "| A | B |\n| --- | --- |\n| 1 | 2 |";
+        QTest::newRow("extra separators dropped") << "| A |\n|---|\n| 1 |\n|---|\n| 2 |"
+                                                  << "| A |\n| --- |\n| 1 |\n| 2 |";
+        QTest::newRow("short row gets empty cells") << "| A | B |\n| 1 |"
+                                                    << "| A | B |\n| --- | --- |\n| 1 |  |";
+        QTest::newRow("one cell table") << "|x|"
+                                        << "| x |\n| --- |";
+        QTest::newRow("two pipes") << "||"
+                                   << "||";
+        QTest::newRow("one pipe") << "|"
+                                  << "|";
+        QTest::newRow("done task order") << "- [X] Done @due(2025-03-01) @p(low)"
+                                         << "- [x] Done @p(low) @due(2025-03-01)";
         QTest::newRow("metadata line joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)"
                                               << "- [ ] Pay rent @p(high) @due(2025-03-01)";
-        QTest::newRow("unknown priority stays") << "- [ ] Call @p(High)" << "- [ ] Call @p(High)";
-        QTest::newRow("short date stays") << "- [ ] Call @due(2025-3-1)" << "- [ ] Call @due(2025-3-1)";
-        QTest::newRow("task without title") << "- [ ] @p(high)" << "- [ ]  @p(high)";
-        QTest::newRow("none priority dropped") << "- [ ] x @p(none)" << "- [ ] x";
-        QTest::newRow("markup dropped from titles") << "- [ ] **Buy** milk" << "- [ ] Buy milk";
-        QTest::newRow("box without space") << "- [ ]" << "- [ ]";
-        QTest::newRow("video marker alone") << "See {{youtube:abc123|Demo}} later" << "{{youtube:abc123|Demo}}";
-        QTest::newRow("image id not a uuid") << "{{img:1234}}" << "{{img:1234}}";
-        QTest::newRow("missing image keeps its marker")
-            << "x {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}} y" << "{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
-        QTest::newRow("stars rule") << "***" << "---";
-        QTest::newRow("h4 unchanged") << "#### x" << "#### x";
-        QTest::newRow("indented bullet unchanged") << "  - x" << "  - x";
-        QTest::newRow("heading markup dropped") << "# Title **x**" << "# Title x";
-        QTest::newRow("empty heading") << "## " << "";
-        QTest::newRow("quote markup dropped") << "> **x** y " << "> x y";
-        QTest::newRow("bullet trimmed") << "-   **x**  " << "- **x**";
-        QTest::newRow("numbered as written") << "007. *x*" << "007. *x*";
-        QTest::newRow("bold italic") << "***x***" << "*x*";
-        QTest::newRow("bold strike") << "**~~x~~**" << "~~x~~";
-        QTest::newRow("bold link") << "**[t](u)**" << "[t](u)";
-        QTest::newRow("adjacent bold merged") << "**a****b**" << "**ab**";
-        QTest::newRow("code holding stars") << "`**`" << "**";
-        QTest::newRow("bullet character") << "• x" << "- x";
-        QTest::newRow("quote bar character") << "┃ x" << "> x";
-        QTest::newRow("numbered heading stays a heading") << "# 1. Introduction" << "# 1. Introduction";
-        QTest::newRow("heading with a bullet sign") << "## • x" << "## • x";
-        QTest::newRow("empty body") << "" << "";
-        QTest::newRow("blank lines kept") << "a\n\n\nb\n" << "a\n\n\nb\n";
-        QTest::newRow("carriage returns kept") << "a\r\nb\r" << "a\r\nb\r";
-        QTest::newRow("leading spaces kept") << "   x" << "   x";
+        QTest::newRow("unknown priority stays") << "- [ ] Call @p(High)"
+                                                << "- [ ] Call @p(High)";
+        QTest::newRow("short date stays") << "- [ ] Call @due(2025-3-1)"
+                                          << "- [ ] Call @due(2025-3-1)";
+        QTest::newRow("task without title") << "- [ ] @p(high)"
+                                            << "- [ ]  @p(high)";
+        QTest::newRow("none priority dropped") << "- [ ] x @p(none)"
+                                               << "- [ ] x";
+        QTest::newRow("markup dropped from titles") << "- [ ] **Buy** milk"
+                                                    << "- [ ] Buy milk";
+        QTest::newRow("box without space") << "- [ ]"
+                                           << "- [ ]";
+        QTest::newRow("video marker alone") << "See {{youtube:abc123|Demo}} later"
+                                            << "{{youtube:abc123|Demo}}";
+        QTest::newRow("image id not a uuid") << "{{img:1234}}"
+                                             << "{{img:1234}}";
+        QTest::newRow("missing image keeps its marker") << "x {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}} y"
+                                                        << "{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
+        QTest::newRow("stars rule") << "***"
+                                    << "---";
+        QTest::newRow("h4 unchanged") << "#### x"
+                                      << "#### x";
+        QTest::newRow("indented bullet unchanged") << "  - x"
+                                                   << "  - x";
+        QTest::newRow("heading markup dropped") << "# Title **x**"
+                                                << "# Title x";
+        QTest::newRow("empty heading") << "## "
+                                       << "";
+        QTest::newRow("quote markup dropped") << "> **x** y "
+                                              << "> x y";
+        QTest::newRow("bullet trimmed") << "-   **x**  "
+                                        << "- **x**";
+        QTest::newRow("numbered as written") << "007. *x*"
+                                             << "007. *x*";
+        QTest::newRow("bold italic") << "***x***"
+                                     << "*x*";
+        QTest::newRow("bold strike") << "**~~x~~**"
+                                     << "~~x~~";
+        QTest::newRow("bold link") << "**[t](u)**"
+                                   << "[t](u)";
+        QTest::newRow("adjacent bold merged") << "**a****b**"
+                                              << "**ab**";
+        QTest::newRow("code holding stars") << "`**`"
+                                            << "**";
+        QTest::newRow("bullet character") << "• x"
+                                          << "- x";
+        QTest::newRow("quote bar character") << "┃ x"
+                                             << "> x";
+        QTest::newRow("numbered heading stays a heading") << "# 1. Introduction"
+                                                          << "# 1. Introduction";
+        QTest::newRow("heading with a bullet sign") << "## • x"
+                                                    << "## • x";
+        QTest::newRow("empty body") << ""
+                                    << "";
+        QTest::newRow("blank lines kept") << "a\n\n\nb\n"
+                                          << "a\n\n\nb\n";
+        QTest::newRow("carriage returns kept") << "a\r\nb\r"
+                                               << "a\r\nb\r";
+        QTest::newRow("leading spaces kept") << "   x"
+                                             << "   x";
     }
     void normalForm()
     {
@@ -168,9 +203,9 @@ private Q_SLOTS:
         QVERIFY(pill.hasProperty(EditorAttribute::TaskPriority));
         const QTextCharFormat typing = EditorAttribute::typingFormat(pill);
         QCOMPARE(typing.objectType(), 0);
-        for (int key : {int(EditorAttribute::TaskPriority), int(EditorAttribute::TaskDueDate), int(EditorAttribute::NoteImageId),
-                        int(EditorAttribute::NoteAttachmentId), int(EditorAttribute::YoutubeMarker),
-                        int(EditorAttribute::IsCompleted)})
+        for (int key : {int(EditorAttribute::TaskPriority), int(EditorAttribute::TaskDueDate),
+                        int(EditorAttribute::NoteImageId), int(EditorAttribute::NoteAttachmentId),
+                        int(EditorAttribute::YoutubeMarker), int(EditorAttribute::IsCompleted)})
             QVERIFY(!typing.hasProperty(key));
         QCOMPARE(pixelSize(typing), 18);
     }
@@ -190,8 +225,8 @@ private Q_SLOTS:
     void objectsOnOtherLinesAreNeverWritten()
     {
         QTextCharFormat quote;
-        const auto document = lineOf({{QStringLiteral("┃ a"), quote},
-                                      {QString(object), TaskPriorityPillAttachment::format("high", false)}});
+        const auto document = lineOf(
+            {{QStringLiteral("┃ a"), quote}, {QString(object), TaskPriorityPillAttachment::format("high", false)}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("> a"));
     }
 
@@ -208,11 +243,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
         QTest::newRow("rule") << QString(15, QChar(0x2500)) << "---";
-        QTest::newRow("separator") << "─────┼─────" << "| --- | --- |";
-        QTest::newRow("row with empty cell") << "  A  │     │  C  " << "| A |  | C |";
-        QTest::newRow("bullet") << "•  item  " << "- item";
-        QTest::newRow("rule inside text") << "a ─── b" << "---";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("separator") << "─────┼─────"
+                                   << "| --- | --- |";
+        QTest::newRow("row with empty cell") << "  A  │     │  C  "
+                                             << "| A |  | C |";
+        QTest::newRow("bullet") << "•  item  "
+                                << "- item";
+        QTest::newRow("rule inside text") << "a ─── b"
+                                          << "---";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void displayedLines()
     {
@@ -272,7 +312,8 @@ private Q_SLOTS:
 
     void markupCharactersInARunAreWrittenPlain()
     {
-        const auto document = lineOf({{QStringLiteral("a**b"), fontFormat(EditorStyle::shared().systemFont(18, QFont::Bold))}});
+        const auto document =
+            lineOf({{QStringLiteral("a**b"), fontFormat(EditorStyle::shared().systemFont(18, QFont::Bold))}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("a**b"));
     }
 

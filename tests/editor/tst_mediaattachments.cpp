@@ -31,7 +31,10 @@ QImage filled(int width, int height, const QColor &color)
     return image;
 }
 
-QTextCharFormat firstFormat(const QTextDocument &document) { return formatAt(document.begin(), 0); }
+QTextCharFormat firstFormat(const QTextDocument &document)
+{
+    return formatAt(document.begin(), 0);
+}
 
 } // namespace
 
@@ -131,7 +134,8 @@ private Q_SLOTS:
         const QTextCharFormat format = firstFormat(*document);
         QCOMPARE(format.objectType(), int(EditorAttribute::NoteImageObject));
         QCOMPARE(NoteImageAttachment::imageId(format), id);
-        QCOMPARE(format.stringProperty(EditorAttribute::NoteImageId), "{{img:" + id.toString(QUuid::WithoutBraces) + "}}");
+        QCOMPARE(format.stringProperty(EditorAttribute::NoteImageId),
+                 "{{img:" + id.toString(QUuid::WithoutBraces) + "}}");
         NoteImageAttachment handler;
         QCOMPARE(handler.size(format), QSizeF(425, 212.5));
         QCOMPARE(handler.intrinsicSize(nullptr, 0, format), QSizeF(425, 208.5));
@@ -185,12 +189,14 @@ private Q_SLOTS:
             painter.fillRect(QRect(0, 0, pdf.width(), pdf.height()), Qt::black);
         }
         Note note("n", "", std::nullopt);
-        Attachment *attachment = addAttachment(note, "report.pdf", "Attachments/report.pdf", AttachmentType::Pdf, 1200000);
+        Attachment *attachment =
+            addAttachment(note, "report.pdf", "Attachments/report.pdf", AttachmentType::Pdf, 1200000);
         const auto document = readFile(note, attachment);
         const QTextCharFormat format = firstFormat(*document);
         QCOMPARE(format.objectType(), int(EditorAttribute::NoteFileObject));
         QCOMPARE(NoteFileAttachment::attachmentId(format), attachment->id());
-        QCOMPARE(NoteFileAttachment::detailText(format), QStringLiteral("PDF • ") + EditorTexts::formattedFileSize(1200000));
+        QCOMPARE(NoteFileAttachment::detailText(format),
+                 QStringLiteral("PDF • ") + EditorTexts::formattedFileSize(1200000));
         QCOMPARE(EditorTexts::formattedFileSize(1200000), QStringLiteral("1.2 MB"));
         NoteFileAttachment handler;
         QCOMPARE(handler.size(format), QSizeF(420, 104));
@@ -245,7 +251,8 @@ private Q_SLOTS:
         const QString path = m_documents + "/Attachments/portrait.mp4";
         QVERIFY(writeTestVideo(path, 640, 320, -90));
         Note note("n", "", std::nullopt);
-        Attachment *attachment = addAttachment(note, "portrait.mp4", "Attachments/portrait.mp4", AttachmentType::Video, 9000);
+        Attachment *attachment =
+            addAttachment(note, "portrait.mp4", "Attachments/portrait.mp4", AttachmentType::Video, 9000);
         const auto document = readFile(note, attachment);
         const QTextCharFormat format = firstFormat(*document);
         EditorObjectHandlers *handlers = EditorObjectHandlers::install(document.get());
@@ -257,7 +264,7 @@ private Q_SLOTS:
         const QImage card = handlers->handler(EditorAttribute::NoteFileObject)->render(format);
         QVERIFY(qGray(card.pixel(160 - 15, 320)) < 128); // the play badge over the white frame
         QVERIFY(qGray(card.pixel(160 + 2, 320)) > 200);  // its white triangle
-        QVERIFY(qGray(card.pixel(20, 20)) > 200);   // the frame itself
+        QVERIFY(qGray(card.pixel(20, 20)) > 200);        // the frame itself
     }
 
     void unreadableVideoShowsTheFileIcon()
@@ -268,7 +275,8 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'x'));
         file.close();
         Note note("n", "", std::nullopt);
-        Attachment *attachment = addAttachment(note, "broken.mp4", "Attachments/broken.mp4", AttachmentType::Video, 4096);
+        Attachment *attachment =
+            addAttachment(note, "broken.mp4", "Attachments/broken.mp4", AttachmentType::Video, 4096);
         const auto document = readFile(note, attachment);
         const QTextCharFormat format = firstFormat(*document);
         QTRY_VERIFY(!NoteFileAttachment::fileCardThumbnail(format).pending);
@@ -282,7 +290,8 @@ private Q_SLOTS:
     void documentsTakeTheCardForm()
     {
         Note note("n", "", std::nullopt);
-        Attachment *attachment = addAttachment(note, "notes.docx", "Attachments/notes.docx", AttachmentType::Document, 10);
+        Attachment *attachment =
+            addAttachment(note, "notes.docx", "Attachments/notes.docx", AttachmentType::Document, 10);
         const auto document = readFile(note, attachment);
         const NoteFileAttachment::Thumbnail thumbnail = NoteFileAttachment::fileCardThumbnail(firstFormat(*document));
         QCOMPARE(thumbnail.size, QSizeF(96, 96));
@@ -311,10 +320,11 @@ private Q_SLOTS:
 
     void videoCardImage()
     {
-        const QImage card = YouTubeCardAttachment::makeImage("A long title " + QString(200, u'x'), filled(480, 360, Qt::red));
+        const QImage card =
+            YouTubeCardAttachment::makeImage("A long title " + QString(200, u'x'), filled(480, 360, Qt::red));
         QCOMPARE(card.deviceIndependentSize(), QSizeF(320, 216));
         QCOMPARE(card.pixelColor(2 * 20, 2 * 20), QColor(Qt::red));
-        QVERIFY(qGray(card.pixel(2 * (160 - 16), 2 * 90)) < 100); // the play badge
+        QVERIFY(qGray(card.pixel(2 * (160 - 16), 2 * 90)) < 100);      // the play badge
         QVERIFY(card.pixelColor(2 * 160, 2 * 200) != QColor(Qt::red)); // the title strip
     }
 

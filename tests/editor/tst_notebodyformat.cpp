@@ -13,8 +13,8 @@ const QString imageId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 QString kindsText(const QList<LineKind> &kinds)
 {
-    static const char *names[] = {"Table", "Heading1", "Heading2", "Heading3", "OpenTask", "DoneTask", "Bullet",
-                                  "Numbered", "Quote", "Rule", "Video", "Image", "Attachment", "Text"};
+    static const char *names[] = {"Table",    "Heading1", "Heading2", "Heading3", "OpenTask", "DoneTask",   "Bullet",
+                                  "Numbered", "Quote",    "Rule",     "Video",    "Image",    "Attachment", "Text"};
     QStringList list;
     for (LineKind kind : kinds)
         list.append(QString::fromLatin1(names[int(kind)]));
@@ -34,16 +34,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<std::optional<QString>>("transcripts");
         const QString m = TranscriptsMarker;
-        QTest::newRow("no marker") << "Intro" << "Intro" << std::optional<QString>();
-        QTest::newRow("marker with transcript")
-            << "Intro\n\n" + m + "\n\n### Call\ntext" << "Intro" << std::optional<QString>("### Call\ntext");
-        QTest::newRow("three breaks keep one") << "A\n\n\n" + m + "\n\nT" << "A\n" << std::optional<QString>("T");
-        QTest::newRow("no breaks around marker") << "A" + m + "T" << "A" << std::optional<QString>("T");
-        QTest::newRow("only white space after marker") << "A\n\n" + m + "\n  \n\t" << "A" << std::optional<QString>();
-        QTest::newRow("second marker is transcript text")
-            << "A\n\n" + m + "\n\nT1\n" + m + "\nT2\n\n" << "A" << std::optional<QString>("T1\n" + m + "\nT2");
-        QTest::newRow("marker is case-sensitive") << "A <!-- transcriptions -->" << "A <!-- transcriptions -->"
-                                                  << std::optional<QString>();
+        QTest::newRow("no marker") << "Intro"
+                                   << "Intro" << std::optional<QString>();
+        QTest::newRow("marker with transcript") << "Intro\n\n" + m + "\n\n### Call\ntext"
+                                                << "Intro" << std::optional<QString>("### Call\ntext");
+        QTest::newRow("three breaks keep one") << "A\n\n\n" + m + "\n\nT"
+                                               << "A\n"
+                                               << std::optional<QString>("T");
+        QTest::newRow("no breaks around marker") << "A" + m + "T"
+                                                 << "A" << std::optional<QString>("T");
+        QTest::newRow("only white space after marker") << "A\n\n" + m + "\n  \n\t"
+                                                       << "A" << std::optional<QString>();
+        QTest::newRow("second marker is transcript text") << "A\n\n" + m + "\n\nT1\n" + m + "\nT2\n\n"
+                                                          << "A" << std::optional<QString>("T1\n" + m + "\nT2");
+        QTest::newRow("marker is case-sensitive") << "A <!-- transcriptions -->"
+                                                  << "A <!-- transcriptions -->" << std::optional<QString>();
     }
     void splitContent()
     {
@@ -69,10 +74,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("transcript");
         QTest::addColumn<QString>("expected");
         const QString m = TranscriptsMarker;
-        QTest::newRow("newest first") << "Intro\n\n" + m + "\n\n### Call\ntext" << "### Next\nmore"
+        QTest::newRow("newest first") << "Intro\n\n" + m + "\n\n### Call\ntext"
+                                      << "### Next\nmore"
                                       << "Intro\n\n" + m + "\n\n### Next\nmore\n\n### Call\ntext";
-        QTest::newRow("first transcript") << "Intro" << "T" << "Intro\n\n" + m + "\n\nT";
-        QTest::newRow("empty content") << "" << "T" << "\n\n" + m + "\n\nT";
+        QTest::newRow("first transcript") << "Intro"
+                                          << "T"
+                                          << "Intro\n\n" + m + "\n\nT";
+        QTest::newRow("empty content") << ""
+                                       << "T"
+                                       << "\n\n" + m + "\n\nT";
     }
     void appendTranscript()
     {
@@ -133,24 +143,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("kinds");
-        QTest::newRow("pipe table") << "| A | B |\n| --- | --- |\n| 1 | 2 |" << "Table Table Table";
-        QTest::newRow("table then text") << "| A |\ntext" << "Table Text";
-        QTest::newRow("one cell table") << "|x|" << "Table";
-        QTest::newRow("two pipes") << "||" << "Text";
-        QTest::newRow("one pipe") << "|" << "Text";
-        QTest::newRow("separator alone") << "|---|" << "Text";
-        QTest::newRow("separator before table") << "|---|\n| a |" << "Text Table";
-        QTest::newRow("indented pipe row") << "  | a | b |  " << "Table";
-        QTest::newRow("tab table") << "a\tb\nc\td" << "Table Table";
-        QTest::newRow("blank tab line ends tab table") << "a\tb\n\t\nc\td" << "Table Text Table";
-        QTest::newRow("task with tab stays a task") << "- [ ] call\tBob" << "OpenTask";
-        QTest::newRow("heading with tab") << "# A\tB" << "Heading1";
-        QTest::newRow("bullet with tab") << "- a\tb" << "Bullet";
-        QTest::newRow("task inside tab rows")
-            << "a\tb\n- [x] t\tx\nc\td" << "Table DoneTask Table";
-        QTest::newRow("marker line with tab") << "{{img:" + imageId + "}}\tx" << "Image";
-        QTest::newRow("metadata line joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)" << "OpenTask";
-        QTest::newRow("empty body") << "" << "Text";
+        QTest::newRow("pipe table") << "| A | B |\n| --- | --- |\n| 1 | 2 |"
+                                    << "Table Table Table";
+        QTest::newRow("table then text") << "| A |\ntext"
+                                         << "Table Text";
+        QTest::newRow("one cell table") << "|x|"
+                                        << "Table";
+        QTest::newRow("two pipes") << "||"
+                                   << "Text";
+        QTest::newRow("one pipe") << "|"
+                                  << "Text";
+        QTest::newRow("separator alone") << "|---|"
+                                         << "Text";
+        QTest::newRow("separator before table") << "|---|\n| a |"
+                                                << "Text Table";
+        QTest::newRow("indented pipe row") << "  | a | b |  "
+                                           << "Table";
+        QTest::newRow("tab table") << "a\tb\nc\td"
+                                   << "Table Table";
+        QTest::newRow("blank tab line ends tab table") << "a\tb\n\t\nc\td"
+                                                       << "Table Text Table";
+        QTest::newRow("task with tab stays a task") << "- [ ] call\tBob"
+                                                    << "OpenTask";
+        QTest::newRow("heading with tab") << "# A\tB"
+                                          << "Heading1";
+        QTest::newRow("bullet with tab") << "- a\tb"
+                                         << "Bullet";
+        QTest::newRow("task inside tab rows") << "a\tb\n- [x] t\tx\nc\td"
+                                              << "Table DoneTask Table";
+        QTest::newRow("marker line with tab") << "{{img:" + imageId + "}}\tx"
+                                              << "Image";
+        QTest::newRow("metadata line joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)"
+                                              << "OpenTask";
+        QTest::newRow("empty body") << ""
+                                    << "Text";
     }
     void classifyBody()
     {
@@ -182,13 +208,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("joined") << "- [ ] Pay rent\n@p(high) @due(2025-03-01)"
                                 << "- [ ] Pay rent @p(high) @due(2025-03-01)";
-        QTest::newRow("trimmed and joined") << "- [x] a\n  @due(2025-01-01)  " << "- [x] a @due(2025-01-01)";
+        QTest::newRow("trimmed and joined") << "- [x] a\n  @due(2025-01-01)  "
+                                            << "- [x] a @due(2025-01-01)";
         QTest::newRow("only the upper of two") << "- [ ] a\n@p(high)\n@due(2025-01-01)"
                                                << "- [ ] a @p(high)\n@due(2025-01-01)";
-        QTest::newRow("not below a task") << "text\n@p(high)" << "text\n@p(high)";
-        QTest::newRow("not only markers") << "- [ ] a\n@p(high) soon" << "- [ ] a\n@p(high) soon";
-        QTest::newRow("single line") << "@p(high)" << "@p(high)";
-        QTest::newRow("indented task line") << "  - [ ] a\n@p(low)" << "  - [ ] a @p(low)";
+        QTest::newRow("not below a task") << "text\n@p(high)"
+                                          << "text\n@p(high)";
+        QTest::newRow("not only markers") << "- [ ] a\n@p(high) soon"
+                                          << "- [ ] a\n@p(high) soon";
+        QTest::newRow("single line") << "@p(high)"
+                                     << "@p(high)";
+        QTest::newRow("indented task line") << "  - [ ] a\n@p(low)"
+                                            << "  - [ ] a @p(low)";
     }
     void rejoinTaskMetadataLines()
     {
@@ -203,19 +234,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("priority");
         QTest::addColumn<std::optional<QString>>("dueDate");
-        QTest::newRow("both") << "Pay rent @p(high) @due(2025-03-01)" << "Pay rent" << "high"
-                              << std::optional<QString>("2025-03-01");
-        QTest::newRow("date first") << "Done @due(2025-03-01) @p(low)" << "Done" << "low"
-                                    << std::optional<QString>("2025-03-01");
-        QTest::newRow("priority is case-sensitive") << "Call @p(High)" << "Call @p(High)" << "none"
-                                                    << std::optional<QString>();
-        QTest::newRow("date needs two digits") << "Call @due(2025-3-1)" << "Call @due(2025-3-1)" << "none"
-                                               << std::optional<QString>();
-        QTest::newRow("no title") << "@p(high)" << "" << "high" << std::optional<QString>();
-        QTest::newRow("first marker of each kind")
-            << "a @p(low) b @p(high) @due(2025-01-01) @due(2025-02-02)" << "a  b @p(high)  @due(2025-02-02)"
-            << "low" << std::optional<QString>("2025-01-01");
-        QTest::newRow("none priority") << "x @p(none)" << "x" << "none" << std::optional<QString>();
+        QTest::newRow("both") << "Pay rent @p(high) @due(2025-03-01)"
+                              << "Pay rent"
+                              << "high" << std::optional<QString>("2025-03-01");
+        QTest::newRow("date first") << "Done @due(2025-03-01) @p(low)"
+                                    << "Done"
+                                    << "low" << std::optional<QString>("2025-03-01");
+        QTest::newRow("priority is case-sensitive") << "Call @p(High)"
+                                                    << "Call @p(High)"
+                                                    << "none" << std::optional<QString>();
+        QTest::newRow("date needs two digits") << "Call @due(2025-3-1)"
+                                               << "Call @due(2025-3-1)"
+                                               << "none" << std::optional<QString>();
+        QTest::newRow("no title") << "@p(high)"
+                                  << ""
+                                  << "high" << std::optional<QString>();
+        QTest::newRow("first marker of each kind") << "a @p(low) b @p(high) @due(2025-01-01) @due(2025-02-02)"
+                                                   << "a  b @p(high)  @due(2025-02-02)"
+                                                   << "low" << std::optional<QString>("2025-01-01");
+        QTest::newRow("none priority") << "x @p(none)"
+                                       << "x"
+                                       << "none" << std::optional<QString>();
     }
     void taskMetadata()
     {
@@ -242,11 +281,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("priority");
         QTest::addColumn<std::optional<QString>>("dueDate");
         QTest::addColumn<QString>("line");
-        QTest::newRow("plain") << false << "Buy milk" << "none" << std::optional<QString>() << "- [ ] Buy milk";
-        QTest::newRow("priority before date") << true << "Done" << "low" << std::optional<QString>("2025-03-01")
-                                              << "- [x] Done @p(low) @due(2025-03-01)";
-        QTest::newRow("no title") << false << "" << "high" << std::optional<QString>() << "- [ ]  @p(high)";
-        QTest::newRow("none date") << false << "x" << "none" << std::optional<QString>("__none__") << "- [ ] x";
+        QTest::newRow("plain") << false << "Buy milk"
+                               << "none" << std::optional<QString>() << "- [ ] Buy milk";
+        QTest::newRow("priority before date")
+            << true << "Done"
+            << "low" << std::optional<QString>("2025-03-01") << "- [x] Done @p(low) @due(2025-03-01)";
+        QTest::newRow("no title") << false << ""
+                                  << "high" << std::optional<QString>() << "- [ ]  @p(high)";
+        QTest::newRow("none date") << false << "x"
+                                   << "none" << std::optional<QString>("__none__") << "- [ ] x";
     }
     void taskLine()
     {

@@ -20,7 +20,10 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-QColor styleColor(Color color) { return EditorStyle::shared().color(color); }
+QColor styleColor(Color color)
+{
+    return EditorStyle::shared().color(color);
+}
 
 qreal baselineAt(QTextDocument *document, int position)
 {
@@ -115,13 +118,15 @@ private Q_SLOTS:
         QTest::newRow("today") << std::optional<QString>("2025-03-10") << false << "Today" << Color::SystemOrange;
         QTest::newRow("tomorrow") << std::optional<QString>("2025-03-11") << false << "Tomorrow" << Color::SystemYellow;
         QTest::newRow("in two days") << std::optional<QString>("2025-03-12") << false << "12 Mar" << Color::SystemBlue;
-        QTest::newRow("seven days ahead") << std::optional<QString>("2025-03-17") << false << "17 Mar" << Color::SystemBlue;
-        QTest::newRow("eight days ahead") << std::optional<QString>("2025-03-18") << false << "18 Mar"
-                                          << Color::SecondaryLabel;
+        QTest::newRow("seven days ahead")
+            << std::optional<QString>("2025-03-17") << false << "17 Mar" << Color::SystemBlue;
+        QTest::newRow("eight days ahead")
+            << std::optional<QString>("2025-03-18") << false << "18 Mar" << Color::SecondaryLabel;
         QTest::newRow("words") << std::optional<QString>("someday") << false << "someday" << Color::SecondaryLabel;
         QTest::newRow("impossible date") << std::optional<QString>("2025-02-30") << false << "2025-02-30"
                                          << Color::SecondaryLabel;
-        QTest::newRow("done overdue") << std::optional<QString>("2025-03-01") << true << "Overdue" << Color::TertiaryLabel;
+        QTest::newRow("done overdue") << std::optional<QString>("2025-03-01") << true << "Overdue"
+                                      << Color::TertiaryLabel;
     }
     void datePill()
     {
@@ -148,7 +153,8 @@ private Q_SLOTS:
     void datePillWithoutDateIsTheIconAlone()
     {
         for (bool completed : {false, true}) {
-            const TaskPillAppearance pill = TaskDatePillAttachment::appearance(std::nullopt, completed, QDate(2025, 3, 10));
+            const TaskPillAppearance pill =
+                TaskDatePillAttachment::appearance(std::nullopt, completed, QDate(2025, 3, 10));
             QCOMPARE(pill.size, QSizeF(22, 18));
             QVERIFY(pill.text.isEmpty());
             QVERIFY(pill.showsIcon);
@@ -164,8 +170,8 @@ private Q_SLOTS:
         TaskDatePillAttachment handler;
         const QTextCharFormat madeYesterday =
             TaskDatePillAttachment::format(QStringLiteral("2025-03-11"), false, QDate(2025, 3, 10));
-        const TaskPillAppearance pill = TaskDatePillAttachment::appearance(QStringLiteral("2025-03-11"), false,
-                                                                           QDate(2025, 3, 10));
+        const TaskPillAppearance pill =
+            TaskDatePillAttachment::appearance(QStringLiteral("2025-03-11"), false, QDate(2025, 3, 10));
         QCOMPARE(pill.text, QStringLiteral("Tomorrow"));
         QCOMPARE(handler.size(madeYesterday), pill.size);
     }
@@ -173,8 +179,8 @@ private Q_SLOTS:
     void dayAndMonthFollowTheLocale()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        const TaskPillAppearance pill = TaskDatePillAttachment::appearance(QStringLiteral("2025-03-15"), false,
-                                                                           QDate(2025, 3, 10));
+        const TaskPillAppearance pill =
+            TaskDatePillAttachment::appearance(QStringLiteral("2025-03-15"), false, QDate(2025, 3, 10));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         QCOMPARE(pill.text, QStringLiteral("Mar 15"));
     }
@@ -208,7 +214,8 @@ private Q_SLOTS:
         int position = -1;
         for (int candidate : handlers->objectPositions()) {
             if (formatAt(document->findBlock(candidate), candidate - document->findBlock(candidate).position())
-                    .objectType() == objectType)
+                    .objectType()
+                == objectType)
                 position = candidate;
         }
         QVERIFY(position >= 0);

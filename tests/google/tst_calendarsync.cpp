@@ -1,10 +1,10 @@
 #include "TestStore.h"
-#include "shell/AppState.h"
-#include "shell/NotificationBus.h"
 #include "google/CalendarSyncManager.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "platform/Preferences.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,9 +16,8 @@ class TestCalendarSync : public QObject
 private:
     CalendarEvent *storedEvent(TestStore &db)
     {
-        auto *event = new CalendarEvent(QStringLiteral("g-1"), QStringLiteral("Weekly sync"), std::nullopt,
-                                        Date::now(), Date::now().addingTimeInterval(1800), std::nullopt,
-                                        std::nullopt);
+        auto *event = new CalendarEvent(QStringLiteral("g-1"), QStringLiteral("Weekly sync"), std::nullopt, Date::now(),
+                                        Date::now().addingTimeInterval(1800), std::nullopt, std::nullopt);
         db.context()->insert(event);
         db.context()->save();
         return event;
@@ -77,7 +76,8 @@ private Q_SLOTS:
         QSignalSpy synced(&manager, &CalendarSyncManager::syncRequested);
         manager.observeGoogleAuth();
         manager.observeGoogleAuth();
-        NotificationBus::shared().post(NotificationName::GoogleAuthCompleted, {{QStringLiteral("email"), QStringLiteral("a@b.c")}});
+        NotificationBus::shared().post(NotificationName::GoogleAuthCompleted,
+                                       {{QStringLiteral("email"), QStringLiteral("a@b.c")}});
         NotificationBus::shared().post(NotificationName::GoogleAuthDisconnected);
         NotificationBus::shared().post(NotificationName::CreateNewNote);
         QCOMPARE(synced.count(), 2);

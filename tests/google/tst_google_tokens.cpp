@@ -1,7 +1,6 @@
 #include "TestStore.h"
-
-#include "platform/keychain/GoogleTokenStore.h"
 #include "model/AppSettings.h"
+#include "platform/keychain/GoogleTokenStore.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 
@@ -18,10 +17,11 @@ QString storedColumn(const QString &path, const char *column)
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *stmt = nullptr;
         const QByteArray sql = QByteArray("SELECT \"") + column + "\" FROM AppSettings";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
             value = sqlite3_column_type(stmt, 0) == SQLITE_NULL
-                        ? QStringLiteral("<null>")
-                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+                ? QStringLiteral("<null>")
+                : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-
 #include <functional>
 
 namespace {
@@ -119,13 +118,12 @@ QStringList LayerCheck::includeViolations(const QString &sourceRoot, const Layer
             if (from.folder.isEmpty() || to.folder.isEmpty())
                 continue;
             const QSet<QString> allowed = layers.value(from.folder);
-            const bool reachable = to.folder == from.folder || allowed.contains(to.folder)
-                                   || allowed.contains(u"*"_qs);
+            const bool reachable = to.folder == from.folder || allowed.contains(to.folder) || allowed.contains(u"*"_qs);
             if (reachable && (from.widgets || !to.widgets))
                 continue;
             const int line = text.left(match.capturedStart()).count(u'\n') + 1;
             violations << u"%1:%2: includes \"%3\" (%4 -> %5)"_qs.arg(file).arg(line).arg(name, describe(from),
-                                                                          describe(to));
+                                                                                          describe(to));
         }
     }
     return violations;

@@ -64,8 +64,8 @@ private Q_SLOTS:
     void noConnectWithoutAContext()
     {
         const QStringList found = LayerCheck::contextlessConnects(QUILLET_SOURCE_DIR);
-        QVERIFY2(found.isEmpty(), qPrintable(u"connect() with a lambda needs a context object:\n"_qs
-                                             + found.join(u'\n')));
+        QVERIFY2(found.isEmpty(),
+                 qPrintable(u"connect() with a lambda needs a context object:\n"_qs + found.join(u'\n')));
     }
 
     // A small tree shows the checker saying no.
@@ -89,10 +89,10 @@ private Q_SLOTS:
             << "shell/widgets/F.cpp:1: includes \"notes/List.h\" (shell/widgets -> notes)";
         QTest::newRow("outside header") << "model/G.cpp" << QByteArray("#include \"sqlite3.h\"\n") << "";
         QTest::newRow("main includes anything") << "main.cpp" << QByteArray("#include \"app/Window.h\"\n") << "";
-        QTest::newRow("app includes anything") << "app/widgets/H.cpp" << QByteArray("#include \"notes/widgets/View.h\"\n")
-                                               << "";
-        QTest::newRow("undeclared folder") << "stray/I.cpp" << QByteArray("#include \"model/Note.h\"\n")
-                                           << "stray/: folder has no declared layer";
+        QTest::newRow("app includes anything")
+            << "app/widgets/H.cpp" << QByteArray("#include \"notes/widgets/View.h\"\n") << "";
+        QTest::newRow("undeclared folder")
+            << "stray/I.cpp" << QByteArray("#include \"model/Note.h\"\n") << "stray/: folder has no declared layer";
     }
 
     void theCheckerRefusesForbiddenIncludes()
@@ -105,8 +105,7 @@ private Q_SLOTS:
                                      "notes/widgets/View.h", "app/Window.h"})
             write(tree.path(), QString::fromLatin1(existing), "#pragma once\n");
         write(tree.path(), file, text);
-        const auto layers = LayerCheck::readBuildLayers(
-            u"model:\nshell:model\nnotes:model shell\napp:*\n"_qs);
+        const auto layers = LayerCheck::readBuildLayers(u"model:\nshell:model\nnotes:model shell\napp:*\n"_qs);
         const QStringList expected = violation.isEmpty() ? QStringList() : QStringList{violation};
         QCOMPARE(LayerCheck::includeViolations(tree.path(), layers), expected);
     }

@@ -74,12 +74,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("skeleton");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("en day month") << "en_US" << "dMMM" << "Mar 7";
-        QTest::newRow("es day month") << "es_ES" << "dMMM" << "7 mar";
-        QTest::newRow("es day month time") << "es_ES" << "dMMMjm" << "7 mar, 14:05";
-        QTest::newRow("de day month time") << "de_DE" << "dMMMjm" << "7. März, 14:05";
-        QTest::newRow("es 24-hour cycle") << "es_ES" << "jm" << "14:05";
-        QTest::newRow("year") << "en_US" << "y" << "2025";
+        QTest::newRow("en day month") << "en_US"
+                                      << "dMMM"
+                                      << "Mar 7";
+        QTest::newRow("es day month") << "es_ES"
+                                      << "dMMM"
+                                      << "7 mar";
+        QTest::newRow("es day month time") << "es_ES"
+                                           << "dMMMjm"
+                                           << "7 mar, 14:05";
+        QTest::newRow("de day month time") << "de_DE"
+                                           << "dMMMjm"
+                                           << "7. März, 14:05";
+        QTest::newRow("es 24-hour cycle") << "es_ES"
+                                          << "jm"
+                                          << "14:05";
+        QTest::newRow("year") << "en_US"
+                              << "y"
+                              << "2025";
     }
     void skeletonsFollowTheLocale()
     {
@@ -140,10 +152,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QLocale::setDefault(QLocale(locale));
-        QCOMPARE(DateTimeFormat::withFixedPattern(sampleDate(), QStringLiteral("yyyy-MM-dd")), QStringLiteral("2025-03-07"));
+        QCOMPARE(DateTimeFormat::withFixedPattern(sampleDate(), QStringLiteral("yyyy-MM-dd")),
+                 QStringLiteral("2025-03-07"));
         QCOMPARE(DateTimeFormat::withFixedPattern(sampleDate(), QStringLiteral("EEE HH:mm:ss")),
                  QStringLiteral("Fri 14:05:09"));
-        QCOMPARE(DateTimeFormat::parseFixedPattern(QStringLiteral("2025-03-07 14:05:09"), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        QCOMPARE(DateTimeFormat::parseFixedPattern(QStringLiteral("2025-03-07 14:05:09"),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                  std::optional<Date>(sampleDate().addingTimeInterval(0)));
     }
 
@@ -158,8 +172,9 @@ private Q_SLOTS:
         qputenv("TZ", "UTC");
         QCOMPARE(DateTimeFormat::withFixedPattern(sampleDate(), QStringLiteral("yyyy-MM-dd HH:mm")),
                  QStringLiteral("2025-03-07 13:05"));
-        qputenv("TZ", "Pacific/Kiritimati");   // UTC+14: already the next day
-        QCOMPARE(DateTimeFormat::withFixedPattern(sampleDate(), QStringLiteral("yyyy-MM-dd")), QStringLiteral("2025-03-08"));
+        qputenv("TZ", "Pacific/Kiritimati"); // UTC+14: already the next day
+        QCOMPARE(DateTimeFormat::withFixedPattern(sampleDate(), QStringLiteral("yyyy-MM-dd")),
+                 QStringLiteral("2025-03-08"));
     }
 
     void parseFixedPatternRefusesWhatDoesNotMatch_data()
@@ -179,7 +194,8 @@ private Q_SLOTS:
 
     void parseFixedPatternReadsLocalMidnight()
     {
-        const std::optional<Date> date = DateTimeFormat::parseFixedPattern(QStringLiteral("2025-03-07"), QStringLiteral("yyyy-MM-dd"));
+        const std::optional<Date> date =
+            DateTimeFormat::parseFixedPattern(QStringLiteral("2025-03-07"), QStringLiteral("yyyy-MM-dd"));
         QVERIFY(date);
         QCOMPARE(date->toDateTime().toTimeZone(QTimeZone("Europe/Madrid")),
                  QDateTime(QDate(2025, 3, 7), QTime(0, 0), QTimeZone("Europe/Madrid")));
@@ -236,14 +252,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QByteArray unset;
         QTest::newRow("LANG alone") << unset << unset << unset << QByteArray("es_MX.UTF-8") << QStringList{"es-MX"};
-        QTest::newRow("LANGUAGE list first") << QByteArray("fr_CH:en") << unset << unset << QByteArray("es_ES.UTF-8")
-                                            << QStringList{"fr-CH", "en"};
-        QTest::newRow("LC_ALL over LANG") << unset << QByteArray("pt_BR.UTF-8") << unset << QByteArray("de_DE.UTF-8")
-                                         << QStringList{"pt-BR"};
-        QTest::newRow("LC_MESSAGES over LANG") << unset << unset << QByteArray("it_IT@euro") << QByteArray("de_DE")
-                                              << QStringList{"it-IT"};
-        QTest::newRow("C locale names none") << QByteArray("fr") << unset << unset << QByteArray("C.UTF-8")
-                                            << QStringList{};
+        QTest::newRow("LANGUAGE list first")
+            << QByteArray("fr_CH:en") << unset << unset << QByteArray("es_ES.UTF-8") << QStringList{"fr-CH", "en"};
+        QTest::newRow("LC_ALL over LANG")
+            << unset << QByteArray("pt_BR.UTF-8") << unset << QByteArray("de_DE.UTF-8") << QStringList{"pt-BR"};
+        QTest::newRow("LC_MESSAGES over LANG")
+            << unset << unset << QByteArray("it_IT@euro") << QByteArray("de_DE") << QStringList{"it-IT"};
+        QTest::newRow("C locale names none")
+            << QByteArray("fr") << unset << unset << QByteArray("C.UTF-8") << QStringList{};
         QTest::newRow("POSIX names none") << unset << QByteArray("POSIX") << unset << unset << QStringList{};
     }
     void preferredLanguagesFromTheEnvironment()
@@ -272,13 +288,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("region");
-        QTest::newRow("language and region") << "es-ES" << "es" << "" << "ES";
-        QTest::newRow("numeric region") << "es-419" << "es" << "" << "419";
-        QTest::newRow("language alone") << "pt" << "pt" << "" << "";
-        QTest::newRow("script and region") << "zh-Hant-TW" << "zh" << "Hant" << "TW";
-        QTest::newRow("script alone") << "zh-Hans" << "zh" << "Hans" << "";
-        QTest::newRow("POSIX form") << "en_GB.UTF-8" << "en" << "" << "GB";
-        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("language and region") << "es-ES"
+                                             << "es"
+                                             << ""
+                                             << "ES";
+        QTest::newRow("numeric region") << "es-419"
+                                        << "es"
+                                        << ""
+                                        << "419";
+        QTest::newRow("language alone") << "pt"
+                                        << "pt"
+                                        << ""
+                                        << "";
+        QTest::newRow("script and region") << "zh-Hant-TW"
+                                           << "zh"
+                                           << "Hant"
+                                           << "TW";
+        QTest::newRow("script alone") << "zh-Hans"
+                                      << "zh"
+                                      << "Hans"
+                                      << "";
+        QTest::newRow("POSIX form") << "en_GB.UTF-8"
+                                    << "en"
+                                    << ""
+                                    << "GB";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
     }
     void parseLanguageTags()
     {
@@ -412,18 +449,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("spanish");
-        QTest::newRow("calendar.note.date") << QByteArray("calendar.note.date") << "Date" << "Fecha";
-        QTest::newRow("calendar.note.schedule") << QByteArray("calendar.note.schedule") << "Time" << "Horario";
+        QTest::newRow("calendar.note.date") << QByteArray("calendar.note.date") << "Date"
+                                            << "Fecha";
+        QTest::newRow("calendar.note.schedule") << QByteArray("calendar.note.schedule") << "Time"
+                                                << "Horario";
         QTest::newRow("calendar.note.participants") << QByteArray("calendar.note.participants") << "Participants"
                                                     << "Participantes";
-        QTest::newRow("calendar.note.meetingLink") << QByteArray("calendar.note.meetingLink") << "Meeting link"
-                                                   << QStringLiteral("Enlace de la reunión");
-        QTest::newRow("calendar.note.description") << QByteArray("calendar.note.description") << "Description"
-                                                   << QStringLiteral("Descripción");
-        QTest::newRow("calendar.note.notes") << QByteArray("calendar.note.notes") << "Notes" << "Notas";
-        QTest::newRow("folder.default") << QByteArray("folder.default") << "Notes" << "Notas";
-        QTest::newRow("note.new") << QByteArray("note.new") << "New Note" << "Nueva nota";
-        QTest::newRow("format.byteCount.zero") << QByteArray("format.byteCount.zero") << "Zero KB" << "Cero KB";
+        QTest::newRow("calendar.note.meetingLink")
+            << QByteArray("calendar.note.meetingLink") << "Meeting link" << QStringLiteral("Enlace de la reunión");
+        QTest::newRow("calendar.note.description")
+            << QByteArray("calendar.note.description") << "Description" << QStringLiteral("Descripción");
+        QTest::newRow("calendar.note.notes") << QByteArray("calendar.note.notes") << "Notes"
+                                             << "Notas";
+        QTest::newRow("folder.default") << QByteArray("folder.default") << "Notes"
+                                        << "Notas";
+        QTest::newRow("note.new") << QByteArray("note.new") << "New Note"
+                                  << "Nueva nota";
+        QTest::newRow("format.byteCount.zero") << QByteArray("format.byteCount.zero") << "Zero KB"
+                                               << "Cero KB";
     }
     void everyKeyHasBothTexts()
     {
@@ -451,10 +494,7 @@ private Q_SLOTS:
         QCOMPARE(qtTrId("note.new"), QStringLiteral("New Note"));
     }
 
-    void unknownKeyShowsTheKey()
-    {
-        QCOMPARE(qtTrId("no.such.key"), QStringLiteral("no.such.key"));
-    }
+    void unknownKeyShowsTheKey() { QCOMPARE(qtTrId("no.such.key"), QStringLiteral("no.such.key")); }
 };
 
 QTEST_GUILESS_MAIN(TestLocale)

@@ -109,7 +109,10 @@ QByteArray heicData()
     return bytes;
 }
 
-QString documents() { return AppPaths::documentsFolder(); }
+QString documents()
+{
+    return AppPaths::documentsFolder();
+}
 
 QStringList filesIn(const QString &folder)
 {
@@ -159,8 +162,8 @@ private Q_SLOTS:
         QTest::newRow("MD") << "MD" << AttachmentType::Document;
         QTest::newRow("FLAC") << "FLAC" << AttachmentType::Audio;
         QTest::newRow("MoV") << "MoV" << AttachmentType::Video;
-        for (const char *other : {"tif", "jpe", "m4v", "heif", "xlsx", "pptx", "csv", "html", "svg", "zip", ".pdf",
-                                  "", " pdf", "pdf "})
+        for (const char *other :
+             {"tif", "jpe", "m4v", "heif", "xlsx", "pptx", "csv", "html", "svg", "zip", ".pdf", "", " pdf", "pdf "})
             QTest::newRow(qPrintable(QStringLiteral("other '%1'").arg(QLatin1String(other))))
                 << QString::fromLatin1(other) << AttachmentType::Other;
     }
@@ -213,7 +216,8 @@ private Q_SLOTS:
     {
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
-        Attachment attachment("f", "bin", "application/octet-stream", bytes, "Attachments/F.bin", AttachmentType::Other);
+        Attachment attachment("f", "bin", "application/octet-stream", bytes, "Attachments/F.bin",
+                              AttachmentType::Other);
         QCOMPARE(attachment.formattedFileSize(), text);
     }
 
@@ -225,8 +229,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("localPath");
         QTest::addColumn<bool>("allowed");
         for (const QString &folder : {QStringLiteral("Attachments"), QStringLiteral("NoteImages")}) {
-            const QString other = folder == u"Attachments" ? QStringLiteral("NoteImages") : QStringLiteral("Attachments");
-            const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(folder + ": " + name)) << folder; };
+            const QString other =
+                folder == u"Attachments" ? QStringLiteral("NoteImages") : QStringLiteral("Attachments");
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(folder + ": " + name)) << folder;
+            };
             row("file") << folder + "/A.pdf" << true;
             row("file in a subfolder") << folder + "/sub/A.pdf" << true;
             row("doubled slash") << folder + "//A.pdf" << true;
@@ -325,7 +332,7 @@ private Q_SLOTS:
         QFile written(image->fileURL().toLocalFile());
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), data);
-        QCOMPARE(written.permissions() & 0x0077, QFileDevice::Permissions());   // no group or other access
+        QCOMPARE(written.permissions() & 0x0077, QFileDevice::Permissions()); // no group or other access
         QCOMPARE(QFile::permissions(documents() + "/NoteImages") & 0x0077, QFileDevice::Permissions());
     }
 
@@ -333,16 +340,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("png") << "Pasted Image.png" << "png";
-        QTest::newRow("capital JPG") << "Holiday.JPG" << "jpg";
-        QTest::newRow("Heic") << "IMG_0001.Heic" << "heic";
-        QTest::newRow("last dot counts") << "scan.final.webp" << "webp";
-        QTest::newRow("path") << "/home/me/Pictures/chart.gif" << "gif";
-        QTest::newRow("tif") << "scan.tif" << "png";
-        QTest::newRow("no dot") << "Screenshot" << "png";
-        QTest::newRow("bare extension") << "jpg" << "png";
-        QTest::newRow("dot in a folder name") << "photos.jpeg/image" << "png";
-        QTest::newRow("empty") << "" << "png";
+        QTest::newRow("png") << "Pasted Image.png"
+                             << "png";
+        QTest::newRow("capital JPG") << "Holiday.JPG"
+                                     << "jpg";
+        QTest::newRow("Heic") << "IMG_0001.Heic"
+                              << "heic";
+        QTest::newRow("last dot counts") << "scan.final.webp"
+                                         << "webp";
+        QTest::newRow("path") << "/home/me/Pictures/chart.gif"
+                              << "gif";
+        QTest::newRow("tif") << "scan.tif"
+                             << "png";
+        QTest::newRow("no dot") << "Screenshot"
+                                << "png";
+        QTest::newRow("bare extension") << "jpg"
+                                        << "png";
+        QTest::newRow("dot in a folder name") << "photos.jpeg/image"
+                                              << "png";
+        QTest::newRow("empty") << ""
+                               << "png";
     }
     void storedExtension()
     {
@@ -401,7 +418,7 @@ private Q_SLOTS:
     void folderThatCannotBeMadeIsAFileError()
     {
         QVERIFY(QDir().mkpath(documents()));
-        QFile blocker(documents() + "/NoteImages");   // a file where the folder belongs
+        QFile blocker(documents() + "/NoteImages"); // a file where the folder belongs
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         NoteImageSaveError error;
@@ -422,10 +439,11 @@ private Q_SLOTS:
         QTest::newRow("96 dpi: truncated") << pngData(3780) << qint64(22) << qint64(15);
         QImage jpeg(40, 40, QImage::Format_RGB32);
         jpeg.fill(Qt::white);
-        jpeg.setDotsPerMeterX(11811);   // 300 dpi
+        jpeg.setDotsPerMeterX(11811); // 300 dpi
         jpeg.setDotsPerMeterY(11811);
         QTest::newRow("jpeg 300 dpi") << encode(jpeg, "jpg") << qint64(9) << qint64(9);
-        QTest::newRow("too large to decode: header size") << pngClaiming(20000, 15000) << qint64(20000) << qint64(15000);
+        QTest::newRow("too large to decode: header size")
+            << pngClaiming(20000, 15000) << qint64(20000) << qint64(15000);
     }
     void sizeInPoints()
     {

@@ -2,15 +2,14 @@
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
 #include "platform/locale/DateTimeFormat.h"
 #include "platform/locale/PreferredLanguages.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
 
 #include <QSignalSpy>
-#include "platform/keychain/InMemoryKeychainBackend.h"
-#include "platform/keychain/KeychainStore.h"
-
 #include <QTest>
 #include <QTimeZone>
 
@@ -25,11 +24,14 @@ Date madrid(int hour, int minute, int second = 0)
 std::unique_ptr<CalendarEvent> meeting(const std::optional<QString> &description = std::nullopt,
                                        const std::optional<QString> &link = std::nullopt)
 {
-    return std::make_unique<CalendarEvent>("evt-1", "Planning", description, madrid(9, 0), madrid(10, 0),
-                                           std::nullopt, link);
+    return std::make_unique<CalendarEvent>("evt-1", "Planning", description, madrid(9, 0), madrid(10, 0), std::nullopt,
+                                           link);
 }
 
-QStringList lines(const QString &text) { return text.split(u'\n'); }
+QStringList lines(const QString &text)
+{
+    return text.split(u'\n');
+}
 
 } // namespace
 
@@ -85,7 +87,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<CalendarAttendee>>("expected");
         using List = QList<CalendarAttendee>;
         QTest::newRow("absent") << std::optional<QByteArray>() << List{};
-        QTest::newRow("participants") << std::optional<QByteArray>(R"([{"displayName":"Ana","email":"ana@x.es"},{"email":"bob@x.es"}])")
+        QTest::newRow("participants") << std::optional<QByteArray>(
+            R"([{"displayName":"Ana","email":"ana@x.es"},{"email":"bob@x.es"}])")
                                       << List{{"Ana", "ana@x.es"}, {std::nullopt, "bob@x.es"}};
         QTest::newRow("null name") << std::optional<QByteArray>(R"([{"displayName":null,"email":"a@x.es","extra":1}])")
                                    << List{{std::nullopt, "a@x.es"}};
@@ -142,9 +145,11 @@ private Q_SLOTS:
     {
         QCOMPARE(meeting()->timeRangeText(), QStringLiteral("9:00 - 10:00"));
         useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        const QString start = DateTimeFormat::withStyles(madrid(9, 0), DateTimeFormat::Style::None, DateTimeFormat::Style::Short);
+        const QString start =
+            DateTimeFormat::withStyles(madrid(9, 0), DateTimeFormat::Style::None, DateTimeFormat::Style::Short);
         QVERIFY2(start.startsWith(u"9:00") && start.endsWith(u"AM"), qPrintable(start));
-        const QString end = DateTimeFormat::withStyles(madrid(10, 0), DateTimeFormat::Style::None, DateTimeFormat::Style::Short);
+        const QString end =
+            DateTimeFormat::withStyles(madrid(10, 0), DateTimeFormat::Style::None, DateTimeFormat::Style::Short);
         QCOMPARE(meeting()->timeRangeText(), start + " - " + end);
     }
 
@@ -168,7 +173,8 @@ private Q_SLOTS:
 
     void noteContentWithEverything()
     {
-        auto event = meeting(QStringLiteral("\n  Agenda:\n1. Budget  \n"), QStringLiteral("  https://meet.example.com/abc \n"));
+        auto event =
+            meeting(QStringLiteral("\n  Agenda:\n1. Budget  \n"), QStringLiteral("  https://meet.example.com/abc \n"));
         event->setAttendees(QList<CalendarAttendee>{
             {"  Ana García ", "ana@example.com"},
             {"BOB@EXAMPLE.COM", "bob@example.com"},
@@ -176,27 +182,27 @@ private Q_SLOTS:
             {"   ", "dee@example.com"},
             {"Eve", " eve@example.com"},
         });
-        const QString expected = QStringLiteral(
-            "**Fecha:** 7 de marzo de 2025\n"
-            "**Horario:** 9:00 - 10:00\n"
-            "\n"
-            "**Participantes:**\n"
-            "- Ana García \u2014 ana@example.com\n"
-            "- bob@example.com\n"
-            "- carl@example.com\n"
-            "- dee@example.com\n"
-            "- Eve \u2014  eve@example.com\n"
-            "\n"
-            "**Enlace de la reunión:** [https://meet.example.com/abc](https://meet.example.com/abc)\n"
-            "\n"
-            "**Descripción:**\n"
-            "Agenda:\n1. Budget\n"
-            "\n"
-            "---\n"
-            "\n"
-            "## Notas\n"
-            "\n"
-            "- [ ] ");
+        const QString expected =
+            QStringLiteral("**Fecha:** 7 de marzo de 2025\n"
+                           "**Horario:** 9:00 - 10:00\n"
+                           "\n"
+                           "**Participantes:**\n"
+                           "- Ana García \u2014 ana@example.com\n"
+                           "- bob@example.com\n"
+                           "- carl@example.com\n"
+                           "- dee@example.com\n"
+                           "- Eve \u2014  eve@example.com\n"
+                           "\n"
+                           "**Enlace de la reunión:** [https://meet.example.com/abc](https://meet.example.com/abc)\n"
+                           "\n"
+                           "**Descripción:**\n"
+                           "Agenda:\n1. Budget\n"
+                           "\n"
+                           "---\n"
+                           "\n"
+                           "## Notas\n"
+                           "\n"
+                           "- [ ] ");
         QCOMPARE(event->noteContent(), expected);
     }
 
@@ -263,7 +269,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, email);
         QFETCH(bool, connected);
         AppSettings settings;
-        settings.setGoogleRefreshToken(QStringLiteral("refresh"));   // plays no part
+        settings.setGoogleRefreshToken(QStringLiteral("refresh")); // plays no part
         settings.setGoogleAccessToken(token);
         settings.setGoogleEmail(email);
         QCOMPARE(settings.isGoogleConnected(), connected);

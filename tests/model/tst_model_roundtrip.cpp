@@ -9,10 +9,9 @@
 #include "model/NoteImage.h"
 #include "model/NoteTask.h"
 #include "model/Transcription.h"
-#include "platform/store/ModelContext.h"
-
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
+#include "platform/store/ModelContext.h"
 
 #include <QTest>
 
@@ -66,14 +65,16 @@ private Q_SLOTS:
         auto *note = new Note("Title", "Content", std::nullopt);
         auto *task = new NoteTask("Task", "Description", std::nullopt, 0);
         auto *folder = new Folder("Folder", "folder", "blue", std::nullopt, 0);
-        auto *attachment = new Attachment("a.pdf", "pdf", "application/pdf", 1, "Attachments/A.pdf", AttachmentType::Pdf);
+        auto *attachment =
+            new Attachment("a.pdf", "pdf", "application/pdf", 1, "Attachments/A.pdf", AttachmentType::Pdf);
         auto *transcription = new Transcription(TranscriptionSource::Both, "es-ES", std::nullopt, std::nullopt);
         auto *message = new ChatMessage("Hello", MessageRole::User, std::nullopt);
         auto *session = new ChatSession("Session");
         auto *settings = new AppSettings;
         auto *event = new CalendarEvent("evt", "Meeting", std::nullopt, Date(1), Date(2), std::nullopt, std::nullopt);
         auto *image = new NoteImage("i.png", "NoteImages/I.png", 1, 1, 1);
-        const QList<Record *> records = {note, task, folder, attachment, transcription, message, session, settings, event, image};
+        const QList<Record *> records = {note,    task,    folder,   attachment, transcription,
+                                         message, session, settings, event,      image};
         QCOMPARE(records.size(), QuilletSchema::schema().entities().size());
 
         QHash<QByteArray, QHash<int, QVariant>> expected;

@@ -174,7 +174,8 @@ void TestModels::isOverdue()
     QFETCH(bool, hasDue);
     QFETCH(bool, done);
     QFETCH(bool, overdue);
-    const std::optional<Date> due = hasDue ? std::optional<Date>(Date::now().addingTimeInterval(dueOffset)) : std::nullopt;
+    const std::optional<Date> due =
+        hasDue ? std::optional<Date>(Date::now().addingTimeInterval(dueOffset)) : std::nullopt;
     NoteTask task(QStringLiteral("t"), QString(), due, 0);
     if (done)
         task.toggleCompletion();
@@ -240,7 +241,8 @@ void TestModels::segmentJson()
     without.text = QStringLiteral("ok");
     QVERIFY(t.storeSegments({withSpeaker, without}));
     const QByteArray json = *t.segments();
-    QVERIFY2(json.startsWith("[{\"id\":\"" + withSpeaker.id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + "\",\"text\":"),
+    QVERIFY2(json.startsWith("[{\"id\":\"" + withSpeaker.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()
+                             + "\",\"text\":"),
              json.constData());
     QVERIFY(!json.contains('\n'));
 
@@ -274,10 +276,14 @@ void TestModels::segmentDecodingRequiresItsKeys_data()
     QTest::addColumn<bool>("valid");
     const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
     QTest::newRow("complete") << "[{" + id + ",\"text\":\"a\",\"startTime\":0,\"endTime\":0,\"confidence\":1}]" << true;
-    QTest::newRow("lower-case id") << QByteArray("[{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\",\"text\":\"a\",\"startTime\":0,\"endTime\":0,\"confidence\":1}]") << true;
+    QTest::newRow("lower-case id") << QByteArray("[{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\",\"text\":\"a\","
+                                                 "\"startTime\":0,\"endTime\":0,\"confidence\":1}]")
+                                   << true;
     QTest::newRow("no confidence") << "[{" + id + ",\"text\":\"a\",\"startTime\":0,\"endTime\":0}]" << false;
     QTest::newRow("no id") << QByteArray("[{\"text\":\"a\",\"startTime\":0,\"endTime\":0,\"confidence\":1}]") << false;
-    QTest::newRow("speaker not text") << "[{" + id + ",\"text\":\"a\",\"speaker\":3,\"startTime\":0,\"endTime\":0,\"confidence\":1}]" << false;
+    QTest::newRow("speaker not text") << "[{" + id
+            + ",\"text\":\"a\",\"speaker\":3,\"startTime\":0,\"endTime\":0,\"confidence\":1}]"
+                                      << false;
     QTest::newRow("not an array") << QByteArray("{}") << false;
     QTest::newRow("not json") << QByteArray("\xff\xfe") << false;
 }

@@ -1,5 +1,4 @@
 #include "TestStore.h"
-
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
 #include "model/ChatMessage.h"
@@ -24,7 +23,7 @@ bool execOnFile(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
-              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -37,7 +36,9 @@ QByteArray fileBytes(const QString &path)
 
 unsigned modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
@@ -146,7 +147,8 @@ void TestStoreBehaviour::valuesSurviveReopen()
     store.context()->insert(note);
     auto *task = new NoteTask(QStringLiteral("Call"), QString(), Date(1000.5), 2);
     note->appendToTasks(task);
-    auto *folder = new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 3);
+    auto *folder =
+        new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 3);
     store.context()->insert(folder);
     QVERIFY(store.context()->save());
 
@@ -199,9 +201,10 @@ void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()
     note->appendToTasks(new NoteTask(QStringLiteral("a"), QString(), std::nullopt, 0));
     note->appendToTasks(new NoteTask(QStringLiteral("b"), QString(), std::nullopt, 1));
     note->appendToAttachments(new Attachment(QStringLiteral("a.pdf"), QStringLiteral("pdf"),
-                                             QStringLiteral("application/pdf"), 10,
-                                             QStringLiteral("Attachments/x.pdf"), AttachmentType::Pdf));
-    note->appendToTranscriptions(new Transcription(TranscriptionSource::Both, QStringLiteral("auto"), std::nullopt, std::nullopt));
+                                             QStringLiteral("application/pdf"), 10, QStringLiteral("Attachments/x.pdf"),
+                                             AttachmentType::Pdf));
+    note->appendToTranscriptions(
+        new Transcription(TranscriptionSource::Both, QStringLiteral("auto"), std::nullopt, std::nullopt));
     for (int i = 0; i < 3; ++i)
         note->appendToChatMessages(new ChatMessage(QStringLiteral("m"), MessageRole::User, std::nullopt));
     note->appendToImages(new NoteImage(QStringLiteral("i.png"), QStringLiteral("NoteImages/i.png"), 1, 1, 1));
@@ -215,7 +218,7 @@ void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()
     Note *loaded = ctx->fetch<Note>({[](const Note *n) { return n->title() == u"Meeting"; }, {}}).first();
     auto total = [&] {
         return countOf<NoteTask>(ctx) + countOf<Attachment>(ctx) + countOf<Transcription>(ctx)
-               + countOf<ChatMessage>(ctx) + countOf<NoteImage>(ctx);
+            + countOf<ChatMessage>(ctx) + countOf<NoteImage>(ctx);
     };
     QCOMPARE(total(), 9);
     ctx->remove(loaded);
@@ -273,9 +276,11 @@ void TestStoreBehaviour::deletingAFolderLeavesItsNotes()
 {
     TestStore store;
     ModelContext *ctx = store.context();
-    auto *folder = new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 0);
+    auto *folder =
+        new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 0);
     ctx->insert(folder);
-    auto *child = new Folder(QStringLiteral("Sub"), QStringLiteral("folder"), QStringLiteral("#007AFF"), folder->id(), 0);
+    auto *child =
+        new Folder(QStringLiteral("Sub"), QStringLiteral("folder"), QStringLiteral("#007AFF"), folder->id(), 0);
     ctx->insert(child);
     auto *note = new Note(QStringLiteral("In work"), QString(), folder->id());
     ctx->insert(note);
@@ -317,7 +322,9 @@ void TestStoreBehaviour::failedSaveRollsBackAndKeepsChangesPending()
     QVERIFY(ctx->save());
 
     // Any write to notes fails from now on, as a full disk would make it.
-    QVERIFY(execOnFile(store.path(), "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;"));
+    QVERIFY(execOnFile(
+        store.path(),
+        "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;"));
     kept->setContent(QStringLiteral("unsaved text"));
     auto *fresh = new Note(QStringLiteral("fresh"), QString(), std::nullopt);
     ctx->insert(fresh);
@@ -362,7 +369,8 @@ void TestStoreBehaviour::failedAutosaveReportsOnceAndRetries()
     TestStore store;
     ModelContext *ctx = store.context();
     ctx->setAutosaveEnabled(true);
-    QVERIFY(execOnFile(store.path(), "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    QVERIFY(execOnFile(
+        store.path(), "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     QSignalSpy failed(ctx, &ModelContext::autosaveFailed);
     QSignalSpy saved(ctx, &ModelContext::didSave);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Autosave failed")));
@@ -385,11 +393,14 @@ void TestStoreBehaviour::unusableFilesAreNeverWritten_data()
     QTest::addColumn<QByteArray>("setup");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("not a database") << QByteArray("garbage") << int(StoreError::Kind::NotAStore) << QStringLiteral("not a Quillet store");
-    QTest::newRow("another application's database") << QByteArray("other") << int(StoreError::Kind::NotAStore)
-                                                     << QStringLiteral("not a Quillet store");
-    QTest::newRow("newer schema") << QByteArray("newer") << int(StoreError::Kind::NewerVersion) << QStringLiteral("2.0.0");
-    QTest::newRow("missing table") << QByteArray("damaged") << int(StoreError::Kind::Corrupt) << QStringLiteral("NoteImage");
+    QTest::newRow("not a database") << QByteArray("garbage") << int(StoreError::Kind::NotAStore)
+                                    << QStringLiteral("not a Quillet store");
+    QTest::newRow("another application's database")
+        << QByteArray("other") << int(StoreError::Kind::NotAStore) << QStringLiteral("not a Quillet store");
+    QTest::newRow("newer schema") << QByteArray("newer") << int(StoreError::Kind::NewerVersion)
+                                  << QStringLiteral("2.0.0");
+    QTest::newRow("missing table") << QByteArray("damaged") << int(StoreError::Kind::Corrupt)
+                                   << QStringLiteral("NoteImage");
 }
 
 void TestStoreBehaviour::unusableFilesAreNeverWritten()
@@ -434,9 +445,10 @@ void TestStoreBehaviour::liveQueryFollowsInsertsDeletesAndWrites()
     ctx->insert(old);
     QVERIFY(ctx->save());
 
-    LiveQuery<Note> pinnedFirst(ctx, {[](const Note *n) { return !n->title().startsWith(u'_'); },
-                                      {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse),
-                                       SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}});
+    LiveQuery<Note> pinnedFirst(ctx,
+                                {[](const Note *n) { return !n->title().startsWith(u'_'); },
+                                 {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse),
+                                  SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}});
     QSignalSpy moved(&pinnedFirst, &QAbstractItemModel::rowsMoved);
     QCOMPARE(pinnedFirst.rowCount(), 1);
 
@@ -484,7 +496,11 @@ void TestStoreBehaviour::subMillisecondOrderSurvives()
 void TestStoreBehaviour::sortKeysApplyInOrderAndStably()
 {
     TestStore store;
-    const struct { const char *title; bool pinned; } rows[] = {
+    const struct
+    {
+        const char *title;
+        bool pinned;
+    } rows[] = {
         {"b", false}, {"a10", true}, {"a2", true}, {"B", false}, {"c", true},
     };
     for (const auto &row : rows) {
@@ -504,13 +520,15 @@ void TestStoreBehaviour::sortKeysApplyInOrderAndStably()
     QCOMPARE(titles(sorted), QStringList({"a2", "a10", "c", "b", "B"}));
 
     const QList<Note *> byLength = store.context()->fetch<Note>(
-        {{}, {SortDescriptor<Note>([](const Note *a, const Note *b) { return int(a->title().size() - b->title().size()); },
-                                   SortOrder::Reverse)},
+        {{},
+         {SortDescriptor<Note>([](const Note *a, const Note *b) { return int(a->title().size() - b->title().size()); },
+                               SortOrder::Reverse)},
          2});
     QCOMPARE(titles(byLength), QStringList({"a10", "a2"}));
 
-    LiveQuery<Note> live(store.context(), {{}, {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse),
-                                                SortDescriptor<Note>(&Note::title)}});
+    LiveQuery<Note> live(
+        store.context(),
+        {{}, {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse), SortDescriptor<Note>(&Note::title)}});
     QCOMPARE(titles(QList<Note *>({live.at(0), live.at(1), live.at(2), live.at(3), live.at(4)})),
              QStringList({"a2", "a10", "c", "b", "B"}));
 }

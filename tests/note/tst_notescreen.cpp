@@ -1,14 +1,14 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
-#include "shell/AppState.h"
-#include "editor/widgets/NotesEditorView.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
 #include "note/widgets/NoteScreen.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,7 +16,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <memory>
 
 namespace {
@@ -26,10 +25,9 @@ class Fixture
 {
 public:
     Fixture()
-        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf"))
-        , m_appState(m_preferences)
-        , first(addNote(QStringLiteral("First"), QStringLiteral("One")))
-        , second(addNote(QStringLiteral("Second"), QStringLiteral("Two")))
+        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf")), m_appState(m_preferences),
+          first(addNote(QStringLiteral("First"), QStringLiteral("One"))),
+          second(addNote(QStringLiteral("Second"), QStringLiteral("Two")))
     {
         m_store.context()->save();
         window.resize(800, 600);

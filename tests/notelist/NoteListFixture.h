@@ -1,11 +1,11 @@
 #pragma once
 
 #include "TestStore.h"
-#include "shell/AppState.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "notelist/NoteListModel.h"
 #include "platform/Preferences.h"
+#include "shell/AppState.h"
 
 #include <QStringList>
 #include <memory>
@@ -17,9 +17,8 @@ class NoteListFixture
 {
 public:
     NoteListFixture()
-        : preferences(store.root() + QStringLiteral("/Quillet.conf"))
-        , appState(preferences)
-        , model(std::make_unique<NoteListModel>(store.context(), &appState))
+        : preferences(store.root() + QStringLiteral("/Quillet.conf")), appState(preferences),
+          model(std::make_unique<NoteListModel>(store.context(), &appState))
     {
     }
 

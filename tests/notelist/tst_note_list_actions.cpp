@@ -1,14 +1,14 @@
 #include "NoteListFixture.h"
-#include "shell/AnalyticsService.h"
-#include "shell/NotificationBus.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
+#include "note/NoteLockService.h"
 #include "notelist/NoteDeletion.h"
 #include "notelist/NoteListController.h"
 #include "notelist/NoteListKeys.h"
-#include "note/NoteLockService.h"
 #include "platform/AppPaths.h"
 #include "platform/UuidText.h"
+#include "shell/AnalyticsService.h"
+#include "shell/NotificationBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ void addIndexRow(const QString &indexPath, const QUuid &attachmentId)
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(indexPath.toUtf8().constData(), &db), SQLITE_OK);
     const QByteArray sql = "INSERT INTO attachment_chunks VALUES ('" + UuidText::format(attachmentId).toUtf8()
-                           + "', 'N', 'f', 0, 't', x'00')";
+        + "', 'N', 'f', 0, 't', x'00')";
     QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
@@ -45,9 +45,7 @@ void addIndexRow(const QString &indexPath, const QUuid &attachmentId)
 class ActionsFixture : public NoteListFixture
 {
 public:
-    ActionsFixture()
-        : controller(model.get())
-        , index(store.root() + QStringLiteral("/AttachmentIndex.sqlite"))
+    ActionsFixture() : controller(model.get()), index(store.root() + QStringLiteral("/AttachmentIndex.sqlite"))
     {
         controller.setAttachmentIndex(&index);
         first = addNote(QStringLiteral("first"), QStringLiteral("one"), 1);
@@ -79,10 +77,11 @@ private Q_SLOTS:
         const Qt::KeyboardModifiers none;
         QTest::newRow("down") << int(Qt::Key_Down) << none << false << false << NoteListKeyAction::SelectNext;
         QTest::newRow("up") << int(Qt::Key_Up) << none << false << true << NoteListKeyAction::SelectPrevious;
-        QTest::newRow("down with keypad flag") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false
-                                               << true << NoteListKeyAction::SelectNext;
+        QTest::newRow("down with keypad flag") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                               << false << true << NoteListKeyAction::SelectNext;
         QTest::newRow("down in a text field") << int(Qt::Key_Down) << none << true << true << NoteListKeyAction::PassOn;
-        QTest::newRow("delete in a text field") << int(Qt::Key_Delete) << none << true << true << NoteListKeyAction::PassOn;
+        QTest::newRow("delete in a text field")
+            << int(Qt::Key_Delete) << none << true << true << NoteListKeyAction::PassOn;
         QTest::newRow("shift down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << true
                                     << NoteListKeyAction::PassOn;
         QTest::newRow("alt up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::AltModifier) << false << true
@@ -91,14 +90,14 @@ private Q_SLOTS:
                                            << false << true << NoteListKeyAction::PassOn;
         QTest::newRow("meta delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::MetaModifier) << false << true
                                      << NoteListKeyAction::PassOn;
-        QTest::newRow("backspace with a selection") << int(Qt::Key_Backspace) << none << false << true
-                                                    << NoteListKeyAction::RequestDelete;
-        QTest::newRow("delete with a selection") << int(Qt::Key_Delete) << none << false << true
-                                                 << NoteListKeyAction::RequestDelete;
+        QTest::newRow("backspace with a selection")
+            << int(Qt::Key_Backspace) << none << false << true << NoteListKeyAction::RequestDelete;
+        QTest::newRow("delete with a selection")
+            << int(Qt::Key_Delete) << none << false << true << NoteListKeyAction::RequestDelete;
         QTest::newRow("delete on the keypad") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::KeypadModifier)
                                               << false << true << NoteListKeyAction::RequestDelete;
-        QTest::newRow("delete without a selection") << int(Qt::Key_Delete) << none << false << false
-                                                    << NoteListKeyAction::PassOn;
+        QTest::newRow("delete without a selection")
+            << int(Qt::Key_Delete) << none << false << false << NoteListKeyAction::PassOn;
         QTest::newRow("a letter") << int(Qt::Key_A) << none << false << true << NoteListKeyAction::PassOn;
         QTest::newRow("left") << int(Qt::Key_Left) << none << false << true << NoteListKeyAction::PassOn;
     }
@@ -321,12 +320,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("localPath");
         QTest::addColumn<QString>("victim"); // relative to the folder above the data root
-        QTest::newRow("parent of the documents folder") << "../../x" << "x";
-        QTest::newRow("out of Attachments") << "Attachments/../../x" << "home/x";
-        QTest::newRow("into NoteImages") << "Attachments/../NoteImages/x" << "home/Documents/NoteImages/x";
-        QTest::newRow("absolute") << "/ABSOLUTE" << "x";
-        QTest::newRow("the folder itself") << "Attachments" << "home/Documents/Attachments/keep";
-        QTest::newRow("through a link") << "Attachments/link/x" << "x";
+        QTest::newRow("parent of the documents folder") << "../../x"
+                                                        << "x";
+        QTest::newRow("out of Attachments") << "Attachments/../../x"
+                                            << "home/x";
+        QTest::newRow("into NoteImages") << "Attachments/../NoteImages/x"
+                                         << "home/Documents/NoteImages/x";
+        QTest::newRow("absolute") << "/ABSOLUTE"
+                                  << "x";
+        QTest::newRow("the folder itself") << "Attachments"
+                                           << "home/Documents/Attachments/keep";
+        QTest::newRow("through a link") << "Attachments/link/x"
+                                        << "x";
     }
 
     void craftedPathsRemoveNothingOutsideTheFolder()
@@ -351,7 +356,8 @@ private Q_SLOTS:
     void theDeleteActionRefusesACraftedPath()
     {
         ActionsFixture f;
-        const QString victim = QDir(f.store.root()).filePath(QStringLiteral("../x-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        const QString victim =
+            QDir(f.store.root()).filePath(QStringLiteral("../x-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
         QVERIFY(writeFile(victim));
         auto *crafted = new Attachment(QStringLiteral("x"), QString(), QString(), 4,
                                        QStringLiteral("../../") + QFileInfo(victim).fileName(), AttachmentType::Other);
@@ -451,13 +457,13 @@ private Q_SLOTS:
         f.controller.moveNote(f.third, work); // moving reports nothing
 
         QStringList events;
-        QTRY_COMPARE((events = reported(prepared, {QStringLiteral("app_opened"), QStringLiteral("session_started")})).size(), 5);
-        QCOMPARE(events, (QStringList{QStringLiteral("note_created"), QStringLiteral("note_created"),
-                                      QStringLiteral("note_pinned"), QStringLiteral("note_unpinned"),
-                                      QStringLiteral("note_deleted")}));
-        const auto properties = [&](int i) {
-            return prepared.at(i + 2).at(1).toMap();
-        };
+        QTRY_COMPARE(
+            (events = reported(prepared, {QStringLiteral("app_opened"), QStringLiteral("session_started")})).size(), 5);
+        QCOMPARE(
+            events,
+            (QStringList{QStringLiteral("note_created"), QStringLiteral("note_created"), QStringLiteral("note_pinned"),
+                         QStringLiteral("note_unpinned"), QStringLiteral("note_deleted")}));
+        const auto properties = [&](int i) { return prepared.at(i + 2).at(1).toMap(); };
         QCOMPARE(properties(0).value(QStringLiteral("from_transcription")).toBool(), false);
         QCOMPARE(properties(0).value(QStringLiteral("folder_id")).toString(), UuidText::format(work->id()));
         QCOMPARE(properties(1).value(QStringLiteral("from_transcription")).toBool(), true);

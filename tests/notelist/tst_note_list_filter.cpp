@@ -25,8 +25,9 @@ private Q_SLOTS:
         f.addNote(QStringLiteral("newest"), {}, 1);
         f.addNote(QStringLiteral("middle"), {}, 30);
         f.addNote(QStringLiteral("new pinned"), {}, 10, true);
-        QCOMPARE(f.titles(), (QStringList{QStringLiteral("new pinned"), QStringLiteral("old pinned"),
-                                          QStringLiteral("newest"), QStringLiteral("middle")}));
+        QCOMPARE(f.titles(),
+                 (QStringList{QStringLiteral("new pinned"), QStringLiteral("old pinned"), QStringLiteral("newest"),
+                              QStringLiteral("middle")}));
     }
 
     void pinningAndUnpinningMoveTheNoteWithoutTouchingItsDate()
@@ -74,24 +75,43 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("count");
 
-        const auto list = [](const char *titles) { return QString::fromLatin1(titles).split(u',', Qt::SkipEmptyParts); };
-        QTest::newRow("home lists every note") << "home" << "" << list("A,B,C,D,Budget,F") << 6;
-        QTest::newRow("a folder lists its direct members only") << "folder" << "" << list("A,D") << 2;
-        QTest::newRow("a subfolder lists its own") << "subfolder" << "" << list("B") << 1;
-        QTest::newRow("a folder that is gone lists nothing") << "missing" << "" << list("") << 0;
-        QTest::newRow("tasks lists notes with checklist lines") << "tasks" << "" << list("A,D") << 2;
-        QTest::newRow("search selection lists every note") << "search" << "" << list("A,B,C,D,Budget,F") << 6;
-        QTest::newRow("lower case finds capitals") << "home" << "meeting" << list("B") << 6;
-        QTest::newRow("upper case finds lower case") << "home" << "CALL" << list("A") << 6;
-        QTest::newRow("title matches") << "home" << "budget" << list("Budget") << 6;
-        QTest::newRow("one space is a search") << "home" << " " << list("A,B,C,D,Budget") << 6;
-        QTest::newRow("two spaces") << "home" << "  " << list("Budget") << 6;
-        QTest::newRow("no trimming") << "home" << " call" << list("A") << 6;
-        QTest::newRow("markers are searched") << "home" << "[x]" << list("D") << 6;
-        QTest::newRow("transcripts are searched") << "home" << "### t" << list("C") << 6;
-        QTest::newRow("nothing found, count unchanged") << "folder" << "xyz" << list("") << 2;
-        QTest::newRow("search within a folder") << "folder" << "done" << list("D") << 2;
-        QTest::newRow("search within tasks") << "tasks" << "call" << list("A") << 2;
+        const auto list = [](const char *titles) {
+            return QString::fromLatin1(titles).split(u',', Qt::SkipEmptyParts);
+        };
+        QTest::newRow("home lists every note") << "home"
+                                               << "" << list("A,B,C,D,Budget,F") << 6;
+        QTest::newRow("a folder lists its direct members only") << "folder"
+                                                                << "" << list("A,D") << 2;
+        QTest::newRow("a subfolder lists its own") << "subfolder"
+                                                   << "" << list("B") << 1;
+        QTest::newRow("a folder that is gone lists nothing") << "missing"
+                                                             << "" << list("") << 0;
+        QTest::newRow("tasks lists notes with checklist lines") << "tasks"
+                                                                << "" << list("A,D") << 2;
+        QTest::newRow("search selection lists every note") << "search"
+                                                           << "" << list("A,B,C,D,Budget,F") << 6;
+        QTest::newRow("lower case finds capitals") << "home"
+                                                   << "meeting" << list("B") << 6;
+        QTest::newRow("upper case finds lower case") << "home"
+                                                     << "CALL" << list("A") << 6;
+        QTest::newRow("title matches") << "home"
+                                       << "budget" << list("Budget") << 6;
+        QTest::newRow("one space is a search") << "home"
+                                               << " " << list("A,B,C,D,Budget") << 6;
+        QTest::newRow("two spaces") << "home"
+                                    << "  " << list("Budget") << 6;
+        QTest::newRow("no trimming") << "home"
+                                     << " call" << list("A") << 6;
+        QTest::newRow("markers are searched") << "home"
+                                              << "[x]" << list("D") << 6;
+        QTest::newRow("transcripts are searched") << "home"
+                                                  << "### t" << list("C") << 6;
+        QTest::newRow("nothing found, count unchanged") << "folder"
+                                                        << "xyz" << list("") << 2;
+        QTest::newRow("search within a folder") << "folder"
+                                                << "done" << list("D") << 2;
+        QTest::newRow("search within tasks") << "tasks"
+                                             << "call" << list("A") << 2;
     }
 
     void selectionAndSearch()
@@ -128,8 +148,8 @@ private Q_SLOTS:
         QCOMPARE(f.titles(), expected);
         QCOMPARE(f.model->headerCount(), count);
         QCOMPARE(f.model->filteredNotes(),
-                 NoteListFilter::filteredNotes(f.model->allNotes(), f.appState.sidebarSelection(),
-                                               SearchNeedle(search), f.model->textCache()));
+                 NoteListFilter::filteredNotes(f.model->allNotes(), f.appState.sidebarSelection(), SearchNeedle(search),
+                                               f.model->textCache()));
     }
 
     void headerTitleAndCount()
@@ -173,19 +193,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("found");
 
-        QTest::newRow("ascii case") << "Hello World" << "WORLD" << true;
-        QTest::newRow("accented case") << "Ärger im Büro" << "äRGER" << true;
-        QTest::newRow("accents are not ignored") << "café" << "cafe" << false;
-        QTest::newRow("decomposed text, composed query") << "Cafe\u0301 au lait" << "CAFÉ" << true;
-        QTest::newRow("composed text, decomposed query") << "café" << "cafe\u0301" << true;
-        QTest::newRow("greek final sigma") << "ΟΔΥΣΣΕΥΣ" << "οδυσσευς" << true;
-        QTest::newRow("two-byte query") << "Ñandú" << "ñ" << true;
-        QTest::newRow("emoji") << "plan 🚀 launch" << "🚀" << true;
-        QTest::newRow("pair of letters") << "abc" << "bc" << true;
-        QTest::newRow("pair absent") << "abc" << "ca" << false;
-        QTest::newRow("pair with punctuation") << "a-b" << "-b" << true;
-        QTest::newRow("query longer than text") << "ab" << "abc" << false;
-        QTest::newRow("newline is not a space") << "a\nb" << " " << false;
+        QTest::newRow("ascii case") << "Hello World"
+                                    << "WORLD" << true;
+        QTest::newRow("accented case") << "Ärger im Büro"
+                                       << "äRGER" << true;
+        QTest::newRow("accents are not ignored") << "café"
+                                                 << "cafe" << false;
+        QTest::newRow("decomposed text, composed query") << "Cafe\u0301 au lait"
+                                                         << "CAFÉ" << true;
+        QTest::newRow("composed text, decomposed query") << "café"
+                                                         << "cafe\u0301" << true;
+        QTest::newRow("greek final sigma") << "ΟΔΥΣΣΕΥΣ"
+                                           << "οδυσσευς" << true;
+        QTest::newRow("two-byte query") << "Ñandú"
+                                        << "ñ" << true;
+        QTest::newRow("emoji") << "plan 🚀 launch"
+                               << "🚀" << true;
+        QTest::newRow("pair of letters") << "abc"
+                                         << "bc" << true;
+        QTest::newRow("pair absent") << "abc"
+                                     << "ca" << false;
+        QTest::newRow("pair with punctuation") << "a-b"
+                                               << "-b" << true;
+        QTest::newRow("query longer than text") << "ab"
+                                                << "abc" << false;
+        QTest::newRow("newline is not a space") << "a\nb"
+                                                << " " << false;
         QTest::newRow("match at the very end") << QString(40, u'x') + QStringLiteral("end") << "xend" << true;
     }
 
@@ -324,7 +357,8 @@ private:
     static QList<Note *> plainSearch(NoteListFixture &f, const QString &query)
     {
         QList<Note *> all = f.context()->fetch<Note>();
-        std::stable_sort(all.begin(), all.end(), [](const Note *a, const Note *b) { return b->updatedAt() < a->updatedAt(); });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Note *a, const Note *b) { return b->updatedAt() < a->updatedAt(); });
         QList<Note *> found;
         for (Note *note : all) {
             if (query.isEmpty() || note->title().contains(query, Qt::CaseInsensitive)

@@ -34,21 +34,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("preview");
 
-        QTest::newRow("heading, bold, open and done items")
-            << "# Plan\n**Buy** milk\n- [ ] Call\n- [x] Pay" << "Plan\nBuy milk\n\u2610 Call\n\u2611 Pay";
-        QTest::newRow("upper-case X stays") << "- [X] Done" << "- [X] Done";
-        QTest::newRow("a heading further down keeps its space") << "Intro\n## Part" << "Intro\n Part";
-        QTest::newRow("an asterisk bullet keeps its space") << "Intro\n* item" << "Intro\n item";
-        QTest::newRow("marks inside words go too") << "a*b#c" << "abc";
-        QTest::newRow("leading blank lines") << "\n\n  \n  Start here" << "Start here";
-        QTest::newRow("transcripts never show") << "Body\n\n<!-- TRANSCRIPTIONS -->\n\n### Call\ntext" << "Body";
+        QTest::newRow("heading, bold, open and done items") << "# Plan\n**Buy** milk\n- [ ] Call\n- [x] Pay"
+                                                            << "Plan\nBuy milk\n\u2610 Call\n\u2611 Pay";
+        QTest::newRow("upper-case X stays") << "- [X] Done"
+                                            << "- [X] Done";
+        QTest::newRow("a heading further down keeps its space") << "Intro\n## Part"
+                                                                << "Intro\n Part";
+        QTest::newRow("an asterisk bullet keeps its space") << "Intro\n* item"
+                                                            << "Intro\n item";
+        QTest::newRow("marks inside words go too") << "a*b#c"
+                                                   << "abc";
+        QTest::newRow("leading blank lines") << "\n\n  \n  Start here"
+                                             << "Start here";
+        QTest::newRow("transcripts never show") << "Body\n\n<!-- TRANSCRIPTIONS -->\n\n### Call\ntext"
+                                                << "Body";
         QTest::newRow("markers are removed, line breaks stay")
-            << "Top\n{{youtube:abc_-1|Demo}}\n{{img:ABC-123}}\n" + marker(kImageId) + "\nEnd" << "Top\n\n\n\nEnd";
-        QTest::newRow("only markers and blank lines") << marker(kImageId) + "\n\n{{img:1234}}" << "";
-        QTest::newRow("empty") << "" << "";
+            << "Top\n{{youtube:abc_-1|Demo}}\n{{img:ABC-123}}\n" + marker(kImageId) + "\nEnd"
+            << "Top\n\n\n\nEnd";
+        QTest::newRow("only markers and blank lines") << marker(kImageId) + "\n\n{{img:1234}}"
+                                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("150 characters become 100") << QString(150, u'a') << QString(100, u'a');
-        QTest::newRow("a cut never splits a character")
-            << QString(99, u'a') + QStringLiteral("👨‍👩‍👧tail") << QString(99, u'a') + QStringLiteral("👨‍👩‍👧");
+        QTest::newRow("a cut never splits a character") << QString(99, u'a') + QStringLiteral("👨‍👩‍👧tail")
+                                                        << QString(99, u'a') + QStringLiteral("👨‍👩‍👧");
     }
 
     void previewText()
@@ -94,7 +103,8 @@ private Q_SLOTS:
     {
         NoteListFixture f;
         Note *note = f.addNote(QStringLiteral("Shopping"), QStringLiteral("- [x] a\n- [ ] b\n- [ ] c"), 1);
-        note->appendToTranscriptions(new Transcription(TranscriptionSource::Microphone, QStringLiteral("en"), std::nullopt, std::nullopt));
+        note->appendToTranscriptions(
+            new Transcription(TranscriptionSource::Microphone, QStringLiteral("en"), std::nullopt, std::nullopt));
         f.model->filteredNotes();
         const QModelIndex row = f.model->index(0);
         QCOMPARE(row.data(NoteListModel::TitleRole).toString(), QStringLiteral("Shopping"));
@@ -122,9 +132,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("line");
         QTest::addColumn<bool>("url");
 
-        QTest::newRow("image") << "image" << "Attachments/a.png" << true << true;
-        QTest::newRow("pdf") << "pdf" << "Attachments/a.pdf" << false << false;
-        QTest::newRow("image outside its folder") << "image" << "../a.png" << true << false;
+        QTest::newRow("image") << "image"
+                               << "Attachments/a.png" << true << true;
+        QTest::newRow("pdf") << "pdf"
+                             << "Attachments/a.pdf" << false << false;
+        QTest::newRow("image outside its folder") << "image"
+                                                  << "../a.png" << true << false;
     }
 
     void thumbnailOnlyForAnImageAttachment()
@@ -193,7 +206,7 @@ private Q_SLOTS:
         QTRY_COMPARE(loaded.count(), 2);
         QVERIFY(loader.isLoaded(brokenUrl, 68));
         QVERIFY(loader.thumbnail(brokenUrl, 68).isNull()); // the placeholder stays
-        QCOMPARE(loaded.count(), 2);                        // and is not read again
+        QCOMPARE(loaded.count(), 2);                       // and is not read again
     }
 };
 

@@ -1,19 +1,19 @@
 #include "NoteListFixture.h"
-#include "shell/NotificationBus.h"
-#include "shell/widgets/ContentUnavailableView.h"
 #include "notelist/NoteListController.h"
 #include "notelist/widgets/NoteListView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 #include "notelist/widgets/NoteRowDelegate.h"
 #include "notelist/widgets/NoteRowsView.h"
 #include "platform/locale/Translations.h"
+#include "shell/NotificationBus.h"
+#include "shell/widgets/ContentUnavailableView.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -233,8 +233,9 @@ private Q_SLOTS:
         QStringList targets;
         for (QAction *action : actions.at(2)->menu()->actions())
             targets.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(targets, (QStringList{qtTrId("noteList.noFolder"), QStringLiteral("-"), QStringLiteral("A"),
-                                       QStringLiteral("B")}));
+        QCOMPARE(
+            targets,
+            (QStringList{qtTrId("noteList.noFolder"), QStringLiteral("-"), QStringLiteral("A"), QStringLiteral("B")}));
         actions.at(2)->menu()->actions().at(3)->trigger();
         QCOMPARE(f.first->folderId(), b->id());
         actions.at(2)->menu()->actions().at(0)->trigger();

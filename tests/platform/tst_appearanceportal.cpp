@@ -17,7 +17,10 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
 // Wraps a value the way the portal's Read does: a variant inside a variant.
-QVariant nested(uint value) { return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(value)))); }
+QVariant nested(uint value)
+{
+    return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(value))));
+}
 
 } // namespace
 

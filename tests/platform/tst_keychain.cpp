@@ -22,7 +22,8 @@ private Q_SLOTS:
         QCOMPARE(store.service(), QStringLiteral("com.quillet.app"));
         QVERIFY(!store.read(QStringLiteral("device_fallback_uuid")));
         QVERIFY(store.write(QStringLiteral("device_fallback_uuid"), QStringLiteral("Ünïcode ✓")));
-        QCOMPARE(store.read(QStringLiteral("device_fallback_uuid")), std::optional<QString>(QStringLiteral("Ünïcode ✓")));
+        QCOMPARE(store.read(QStringLiteral("device_fallback_uuid")),
+                 std::optional<QString>(QStringLiteral("Ünïcode ✓")));
     }
 
     void writingTwiceKeepsTheSecondValue()

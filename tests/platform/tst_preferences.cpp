@@ -93,7 +93,8 @@ private Q_SLOTS:
         }
         Preferences reader(iniPath());
         QCOMPARE(reader.stringListValue(QStringLiteral("one")), QStringList{QStringLiteral("A, B")});
-        QCOMPARE(reader.stringListValue(QStringLiteral("two")), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+        QCOMPARE(reader.stringListValue(QStringLiteral("two")),
+                 (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
         QCOMPARE(reader.stringListValue(QStringLiteral("none")), QStringList{});
         QCOMPARE(reader.stringListValue(QStringLiteral("missing")), QStringList{});
     }
@@ -127,7 +128,7 @@ private Q_SLOTS:
         preferences.setValue(QStringLiteral("b"), 2);
         const QFile::Permissions permissions = QFile::permissions(iniPath());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                          | QFile::WriteOther | QFile::ExeOther;
+            | QFile::WriteOther | QFile::ExeOther;
         QVERIFY(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(permissions & others, QFile::Permissions());
     }

@@ -69,8 +69,8 @@ private Q_SLOTS:
         QTest::newRow("neither") << QString() << QVariant() << QString();
         QTest::newRow("preference") << QStringLiteral("k-pref") << QVariant() << QStringLiteral("k-pref");
         QTest::newRow("environment") << QString() << QVariant(QStringLiteral("k-env")) << QStringLiteral("k-env");
-        QTest::newRow("environment wins") << QStringLiteral("k-pref") << QVariant(QStringLiteral("k-env"))
-                                          << QStringLiteral("k-env");
+        QTest::newRow("environment wins")
+            << QStringLiteral("k-pref") << QVariant(QStringLiteral("k-env")) << QStringLiteral("k-env");
         QTest::newRow("empty environment wins") << QStringLiteral("k-pref") << QVariant(QString()) << QString();
     }
     void value()

@@ -20,8 +20,8 @@ QString breezeFile(const QString &iconName)
 {
     for (const char *context : {"actions", "places", "status", "mimetypes"}) {
         for (const char *size : {"16", "22"}) {
-            const QString path = QStringLiteral("%1/%2/%3/%4.svg").arg(kBreeze, QLatin1String(context),
-                                                                       QLatin1String(size), iconName);
+            const QString path =
+                QStringLiteral("%1/%2/%3/%4.svg").arg(kBreeze, QLatin1String(context), QLatin1String(size), iconName);
             if (QFileInfo::exists(path))
                 return path;
         }
@@ -206,8 +206,7 @@ void TestStyle::tintedIconTakesTheTint()
                      && qAbs(ink.blue() - red.blue()) <= 2,
                  qPrintable(QStringLiteral("%1 drawn in %2").arg(QLatin1String(name), ink.name())));
     }
-    const QImage disabled =
-        Symbols::icon(QStringLiteral("plus"), red).pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    const QImage disabled = Symbols::icon(QStringLiteral("plus"), red).pixmap(QSize(16, 16), QIcon::Disabled).toImage();
     const QImage normal = Symbols::icon(QStringLiteral("plus"), red).pixmap(16).toImage();
     int maxDisabled = 0, maxNormal = 0;
     for (int y = 0; y < 16; ++y) {

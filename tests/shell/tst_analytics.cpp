@@ -1,6 +1,6 @@
-#include "shell/AnalyticsService.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
+#include "shell/AnalyticsService.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -117,14 +117,17 @@ private Q_SLOTS:
         m_service->trackNotePinToggled(folder, false);
         m_service->trackVoiceConversationEnded(12.5, 3, true);
         const QList<Sent> sent = drain();
-        QCOMPARE(names(sent), (QStringList{"note_created", "note_created", "error_occurred", "attachment_import_failed",
-                                           "note_pinned", "note_unpinned", "voice_conversation_ended"}));
-        QCOMPARE(sent[0].properties.value("folder_id").toString(), QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
+        QCOMPARE(names(sent),
+                 (QStringList{"note_created", "note_created", "error_occurred", "attachment_import_failed",
+                              "note_pinned", "note_unpinned", "voice_conversation_ended"}));
+        QCOMPARE(sent[0].properties.value("folder_id").toString(),
+                 QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
         QCOMPARE(sent[0].properties.value("from_transcription").toBool(), true);
         QCOMPARE(sent[1].properties.value("folder_id").toString(), QStringLiteral("none"));
         QCOMPARE(sent[2].properties.value("error_context").toString(), QStringLiteral("unknown"));
         QCOMPARE(sent[3].properties.value("file_extension").toString(), QStringLiteral("pdf"));
-        QCOMPARE(sent[4].properties.value("note_id").toString(), QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
+        QCOMPARE(sent[4].properties.value("note_id").toString(),
+                 QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
         QCOMPARE(sent[6].properties.value("turn_count").typeId(), int(QMetaType::Int));
         QCOMPARE(sent[6].properties.value("duration").toDouble(), 12.5);
     }
@@ -133,9 +136,10 @@ private Q_SLOTS:
     {
         m_service->initialize();
         drain();
-        m_service->track(AnalyticsEvent::ChatToolUsed, {{QStringLiteral("token"), QStringLiteral("mine")},
-                                                        {QStringLiteral("platform"), QStringLiteral("other")},
-                                                        {QStringLiteral("$insert_id"), QStringLiteral("fixed")}});
+        m_service->track(AnalyticsEvent::ChatToolUsed,
+                         {{QStringLiteral("token"), QStringLiteral("mine")},
+                          {QStringLiteral("platform"), QStringLiteral("other")},
+                          {QStringLiteral("$insert_id"), QStringLiteral("fixed")}});
         const QVariantMap p = drain().first().properties;
         QCOMPARE(p.value(QStringLiteral("token")).toString(), QStringLiteral("mine"));
         QCOMPARE(p.value(QStringLiteral("platform")).toString(), QStringLiteral("other"));

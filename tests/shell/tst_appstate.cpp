@@ -1,8 +1,8 @@
 #include "TestStore.h"
-#include "shell/AppState.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/Preferences.h"
+#include "shell/AppState.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -146,8 +146,8 @@ private Q_SLOTS:
                                 << other.toString(QUuid::WithoutBraces).toUpper();
         QTest::newRow("home") << SidebarItem::home() << QStringLiteral("home") << QStringLiteral("<none>");
         QTest::newRow("tasks") << SidebarItem::tasks() << QStringLiteral("tasks") << QStringLiteral("<none>");
-        QTest::newRow("search leaves the stored selection") << SidebarItem::search() << QStringLiteral("folder")
-                                                            << kFolderText;
+        QTest::newRow("search leaves the stored selection")
+            << SidebarItem::search() << QStringLiteral("folder") << kFolderText;
     }
     void sidebarSelectionIsRemembered()
     {
@@ -165,8 +165,8 @@ private Q_SLOTS:
 
     void restoreSidebarSelection_data()
     {
-        QTest::addColumn<QString>("selection");      // stored before, "<none>" for missing
-        QTest::addColumn<QString>("folderId");       // stored before
+        QTest::addColumn<QString>("selection"); // stored before, "<none>" for missing
+        QTest::addColumn<QString>("folderId");  // stored before
         QTest::addColumn<SidebarItem>("expected");
         QTest::addColumn<QString>("selectionAfter"); // stored after
         QTest::addColumn<QString>("folderIdAfter");
@@ -177,15 +177,16 @@ private Q_SLOTS:
         QTest::newRow("missing") << none << kFolderText << SidebarItem::home() << home << none;
         QTest::newRow("home") << home << none << SidebarItem::home() << home << none;
         QTest::newRow("unknown text") << QStringLiteral("inbox") << kFolderText << SidebarItem::home() << home << none;
-        QTest::newRow("search was never stored") << QStringLiteral("search") << none << SidebarItem::home() << home << none;
+        QTest::newRow("search was never stored")
+            << QStringLiteral("search") << none << SidebarItem::home() << home << none;
         QTest::newRow("tasks") << QStringLiteral("tasks") << kFolderText << SidebarItem::tasks()
                                << QStringLiteral("tasks") << none;
         QTest::newRow("folder") << folder << kFolderText << SidebarItem::folder(kFolderId) << folder << kFolderText;
-        QTest::newRow("folder, lower-case id") << folder << kFolderText.toLower() << SidebarItem::folder(kFolderId)
-                                               << folder << kFolderText;
+        QTest::newRow("folder, lower-case id")
+            << folder << kFolderText.toLower() << SidebarItem::folder(kFolderId) << folder << kFolderText;
         QTest::newRow("folder without id") << folder << none << SidebarItem::home() << folder << none;
-        QTest::newRow("folder, malformed id") << folder << QStringLiteral("not-a-uuid") << SidebarItem::home()
-                                              << folder << QStringLiteral("not-a-uuid");
+        QTest::newRow("folder, malformed id")
+            << folder << QStringLiteral("not-a-uuid") << SidebarItem::home() << folder << QStringLiteral("not-a-uuid");
     }
     void restoreSidebarSelection()
     {
@@ -224,8 +225,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, folderExists);
         TestStore db;
-        auto *folder = new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"),
-                                  std::nullopt, 0);
+        auto *folder =
+            new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#007AFF"), std::nullopt, 0);
         db.context()->insert(folder);
         QVERIFY(db.context()->save());
         const QUuid id = folder->id();
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(SidebarItem::search() != SidebarItem::home());
         QCOMPARE(qHash(SidebarItem::folder(a), 7), qHash(a, 7));
         const QSet<SidebarItem> items{SidebarItem::folder(a), SidebarItem::folder(a), SidebarItem::folder(b),
-                                      SidebarItem::home(), SidebarItem::tasks(), SidebarItem::search()};
+                                      SidebarItem::home(),    SidebarItem::tasks(),   SidebarItem::search()};
         QCOMPARE(items.size(), 5);
     }
 
@@ -292,8 +293,8 @@ private Q_SLOTS:
         QVERIFY(!m_state->attachmentImportProgress());
         QCOMPARE(changed.count(), 0);
 
-        m_state->setAttachmentImportProgress(AttachmentImportProgress{3, 0, 1, QStringLiteral("a.pdf"),
-                                                                      AttachmentImportStage::Copying});
+        m_state->setAttachmentImportProgress(
+            AttachmentImportProgress{3, 0, 1, QStringLiteral("a.pdf"), AttachmentImportStage::Copying});
         m_state->updateAttachmentImportProgress([](AttachmentImportProgress &p) {
             ++p.completed;
             p.stage = AttachmentImportStage::Extracting;

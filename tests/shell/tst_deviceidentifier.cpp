@@ -1,7 +1,7 @@
-#include "shell/DeviceIdentifier.h"
 #include "platform/UuidText.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
+#include "shell/DeviceIdentifier.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -62,7 +62,8 @@ private Q_SLOTS:
     void machineIdGivesApplicationSpecificUuid()
     {
         writeMachineId("0123456789abcdef0123456789abcdef\n");
-        QCOMPARE(identifier().platformUUID(), std::optional<QString>(QStringLiteral("20E489C1-67D2-4627-8D0F-68087F427D25")));
+        QCOMPARE(identifier().platformUUID(),
+                 std::optional<QString>(QStringLiteral("20E489C1-67D2-4627-8D0F-68087F427D25")));
         QCOMPARE(identifier().deviceHash(),
                  QStringLiteral("6ffc1f730cce2cffeb343b994694b5e3d272a4d388cb6505ba76c08b1ef31ac2"));
     }
@@ -170,8 +171,7 @@ private Q_SLOTS:
         const QString kept = QString::fromUtf8(file.readAll());
         QVERIFY(UuidText::parse(kept));
         QCOMPARE(first, sha256Hex(kept));
-        QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
         // The keychain comes back, empty: the identifier stays the same.
         m_keychain->setAvailable(true);

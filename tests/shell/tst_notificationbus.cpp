@@ -78,7 +78,8 @@ private Q_SLOTS:
         QTest::newRow("8") << NotificationName::NoteListRequestDeleteSelection
                            << QStringLiteral("NoteListRequestDeleteSelection");
         QTest::newRow("9") << NotificationName::OpenSettings << QStringLiteral("OpenSettings");
-        QTest::newRow("10") << NotificationName::OpenSettingsTranscription << QStringLiteral("OpenSettingsTranscription");
+        QTest::newRow("10") << NotificationName::OpenSettingsTranscription
+                            << QStringLiteral("OpenSettingsTranscription");
         QTest::newRow("11") << NotificationName::OpenSettingsIntegrations << QStringLiteral("OpenSettingsIntegrations");
         QTest::newRow("12") << NotificationName::GoogleAuthCompleted << QStringLiteral("googleAuthCompleted");
         QTest::newRow("13") << NotificationName::GoogleAuthDisconnected << QStringLiteral("googleAuthDisconnected");
@@ -90,10 +91,7 @@ private Q_SLOTS:
         QCOMPARE(name, expected);
     }
 
-    void sharedBusIsOne()
-    {
-        QCOMPARE(&NotificationBus::shared(), &NotificationBus::shared());
-    }
+    void sharedBusIsOne() { QCOMPARE(&NotificationBus::shared(), &NotificationBus::shared()); }
 };
 
 QTEST_GUILESS_MAIN(TestNotificationBus)

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "TestStore.h"
-#include "shell/AppState.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
 #include "model/Folder.h"
 #include "model/Note.h"
-#include "sidebar/FolderTree.h"
 #include "platform/Preferences.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
+#include "shell/AppState.h"
+#include "sidebar/FolderTree.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,9 +22,9 @@ class SidebarFixture
 {
 public:
     SidebarFixture()
-        : store(std::make_unique<TestStore>())
-        , preferences(std::make_unique<Preferences>(store->root() + QStringLiteral("/Quillet.conf")))
-        , appState(std::make_unique<AppState>(*preferences))
+        : store(std::make_unique<TestStore>()),
+          preferences(std::make_unique<Preferences>(store->root() + QStringLiteral("/Quillet.conf"))),
+          appState(std::make_unique<AppState>(*preferences))
     {
     }
 

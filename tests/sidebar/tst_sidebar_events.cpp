@@ -63,8 +63,8 @@ private Q_SLOTS:
         for (int hour = 13; hour < 19; ++hour)
             f->addEvent(QStringLiteral("coming %1").arg(hour), at(0, hour), at(0, hour, 30));
         const QList<CalendarEvent *> today = SidebarEvents::todayEvents(events(), noonToday());
-        QCOMPARE(titles(today), (QStringList{"done 10", "done 11", "coming 13", "coming 14", "coming 15", "coming 16",
-                                             "coming 17"}));
+        QCOMPARE(titles(today),
+                 (QStringList{"done 10", "done 11", "coming 13", "coming 14", "coming 15", "coming 16", "coming 17"}));
     }
 
     void aRunningEventCountsAsComing()
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
     void panelVisibility_data()
     {
-        QTest::addColumn<int>("settings"); // 0 none, 1 connected, 2 connected but sync off, 3 not connected
+        QTest::addColumn<int>("settings");  // 0 none, 1 connected, 2 connected but sync off, 3 not connected
         QTest::addColumn<int>("dayOffset"); // of the one event; -99 for none
         QTest::addColumn<bool>("shows");
         QTest::newRow("no settings record") << 0 << 0 << false;

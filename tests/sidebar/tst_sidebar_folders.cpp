@@ -1,11 +1,11 @@
 #include "SidebarFixture.h"
+#include "platform/UuidText.h"
+#include "platform/style/NamedColors.h"
 #include "sidebar/FolderExpansion.h"
 #include "sidebar/FolderOperations.h"
 #include "sidebar/FolderStyle.h"
 #include "sidebar/FolderTree.h"
 #include "sidebar/SidebarModel.h"
-#include "platform/UuidText.h"
-#include "platform/style/NamedColors.h"
 
 #include <QTest>
 
@@ -38,8 +38,9 @@ private Q_SLOTS:
         f->addFolder(QStringLiteral("minus one"), -1);
         QList<Folder *> list = f->context()->fetch(FetchDescriptor<Folder>()); // in insertion order
         FolderTree::sortBySortOrder(list);
-        QCOMPARE(SidebarFixture::names(list),
-                 (QStringList{QStringLiteral("minus one"), QStringLiteral("first zero"), QStringLiteral("second zero")}));
+        QCOMPARE(
+            SidebarFixture::names(list),
+            (QStringList{QStringLiteral("minus one"), QStringLiteral("first zero"), QStringLiteral("second zero")}));
 
         QList<Folder *> empty;
         FolderTree::sortBySortOrder(empty);
@@ -55,7 +56,8 @@ private Q_SLOTS:
         f->addFolder(QStringLiteral("a1x"), 0, a1);
         f->addFolder(QStringLiteral("b1"), 0, b);
 
-        QCOMPARE(SidebarFixture::rows(f->tree().flatten({})), (QStringList{QStringLiteral("A@0"), QStringLiteral("B@0")}));
+        QCOMPARE(SidebarFixture::rows(f->tree().flatten({})),
+                 (QStringList{QStringLiteral("A@0"), QStringLiteral("B@0")}));
         QCOMPARE(SidebarFixture::rows(f->tree().flatten({a->id(), a1->id()})),
                  (QStringList{QStringLiteral("A@0"), QStringLiteral("a1@1"), QStringLiteral("a1x@2"),
                               QStringLiteral("a2@1"), QStringLiteral("B@0")}));
@@ -92,10 +94,10 @@ private Q_SLOTS:
         QTest::newRow("A onto B's row") << plain << QList<int>{0} << 1 << QStringList{"B", "A", "C"} << renumbered;
         QTest::newRow("only the first of several moves")
             << plain << QList<int>{1, 0} << 2 << QStringList{"B", "C", "A"} << renumbered;
-        QTest::newRow("0, 0, 5 renumbered") << QList<qint64>{0, 0, 5} << QList<int>{1} << 1
-                                             << QStringList{"A", "B", "C"} << renumbered;
-        QTest::newRow("offset outside the list") << QList<qint64>{0, 0, 5} << QList<int>{3} << 0
-                                                  << QStringList{"A", "B", "C"} << QList<qint64>{0, 0, 5};
+        QTest::newRow("0, 0, 5 renumbered")
+            << QList<qint64>{0, 0, 5} << QList<int>{1} << 1 << QStringList{"A", "B", "C"} << renumbered;
+        QTest::newRow("offset outside the list")
+            << QList<qint64>{0, 0, 5} << QList<int>{3} << 0 << QStringList{"A", "B", "C"} << QList<qint64>{0, 0, 5};
         QTest::newRow("no offsets") << QList<qint64>{0, 0, 5} << QList<int>{} << 0 << QStringList{"A", "B", "C"}
                                     << QList<qint64>{0, 0, 5};
     }
@@ -197,12 +199,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("targetExpanded");
 
         // Tree: A (0) > a1 (0) > a1x (0); A > a2 (1); B (1)
-        QTest::newRow("onto itself") << "A" << "A" << "" << qint64(0) << false;
-        QTest::newRow("onto its child") << "A" << "a1" << "" << qint64(0) << false;
-        QTest::newRow("onto its grandchild") << "A" << "a1x" << "" << qint64(0) << false;
-        QTest::newRow("into a collapsed folder") << "a2" << "B" << "B" << qint64(1) << true;
-        QTest::newRow("onto its current parent") << "a1" << "A" << "A" << qint64(2) << true;
-        QTest::newRow("a root into another root") << "B" << "a1x" << "a1x" << qint64(1) << true;
+        QTest::newRow("onto itself") << "A"
+                                     << "A"
+                                     << "" << qint64(0) << false;
+        QTest::newRow("onto its child") << "A"
+                                        << "a1"
+                                        << "" << qint64(0) << false;
+        QTest::newRow("onto its grandchild") << "A"
+                                             << "a1x"
+                                             << "" << qint64(0) << false;
+        QTest::newRow("into a collapsed folder") << "a2"
+                                                 << "B"
+                                                 << "B" << qint64(1) << true;
+        QTest::newRow("onto its current parent") << "a1"
+                                                 << "A"
+                                                 << "A" << qint64(2) << true;
+        QTest::newRow("a root into another root") << "B"
+                                                  << "a1x"
+                                                  << "a1x" << qint64(1) << true;
     }
     void droppedFolders()
     {
@@ -361,8 +375,8 @@ private Q_SLOTS:
         // Flattening a folder of the loop directly still ends.
         QList<FlatFolderItem> items;
         tree.flatten(x, 0, all, items);
-        QCOMPARE(SidebarFixture::rows(items), (QStringList{QStringLiteral("x@0"), QStringLiteral("y@1"),
-                                                           QStringLiteral("x@2")}));
+        QCOMPARE(SidebarFixture::rows(items),
+                 (QStringList{QStringLiteral("x@0"), QStringLiteral("y@1"), QStringLiteral("x@2")}));
 
         // The ancestors of a selected folder in the loop.
         SidebarModel sidebar(f->context(), f->appState.get(), *f->preferences);
@@ -405,7 +419,8 @@ private Q_SLOTS:
         const QUuid two = QUuid::createUuid();
         f->preferences->setValue(FolderExpansion::kExpandedFolderIdsKey,
                                  QStringList{QStringLiteral("not-a-uuid"), UuidText::format(one),
-                                             one.toString(QUuid::WithoutBraces), two.toString(), UuidText::format(two)});
+                                             one.toString(QUuid::WithoutBraces), two.toString(),
+                                             UuidText::format(two)});
         FolderExpansion expansion(*f->preferences);
         QCOMPARE(expansion.ids(), (QSet<QUuid>{one, two}));
     }

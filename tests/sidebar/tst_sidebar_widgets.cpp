@@ -1,19 +1,19 @@
 #include "SidebarFixture.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
+#include "platform/UuidText.h"
+#include "sidebar/FolderExpansion.h"
+#include "sidebar/SidebarListModel.h"
+#include "sidebar/SidebarModel.h"
 #include "sidebar/widgets/CalendarEventRow.h"
 #include "sidebar/widgets/CapsuleBadge.h"
 #include "sidebar/widgets/CreateFolderSheet.h"
 #include "sidebar/widgets/EditFolderSheet.h"
 #include "sidebar/widgets/EventsPanelView.h"
-#include "sidebar/FolderExpansion.h"
 #include "sidebar/widgets/SidebarItemDelegate.h"
-#include "sidebar/SidebarListModel.h"
 #include "sidebar/widgets/SidebarListView.h"
-#include "sidebar/SidebarModel.h"
 #include "sidebar/widgets/SidebarSplitHandle.h"
 #include "sidebar/widgets/SidebarView.h"
-#include "platform/UuidText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -334,7 +334,8 @@ private Q_SLOTS:
         QCOMPARE(view->eventsPanel()->geometry().top(), 373);
         const QList<CalendarEventRow *> rows = view->eventsPanel()->findChildren<CalendarEventRow *>();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(view->eventsPanel()->findChild<CapsuleBadge *>(QStringLiteral("todayBadge"))->text(), QStringLiteral("1"));
+        QCOMPARE(view->eventsPanel()->findChild<CapsuleBadge *>(QStringLiteral("todayBadge"))->text(),
+                 QStringLiteral("1"));
         QVERIFY(!view->eventsPanel()->findChild<QLabel *>(QStringLiteral("noEventsToday")));
 
         // A click opens the meeting note, on a later turn.
@@ -348,7 +349,7 @@ private Q_SLOTS:
         f->connectCalendar();
         const QDate tomorrow = QDate::currentDate().addDays(1);
         f->addEvent(QStringLiteral("Review"), Date::fromDateTime(QDateTime(tomorrow, QTime(10, 0))),
-                 Date::fromDateTime(QDateTime(tomorrow, QTime(11, 0))));
+                    Date::fromDateTime(QDateTime(tomorrow, QTime(11, 0))));
         auto view = makeView();
         QVERIFY(view->showsEventsPanel());
         EventsPanelView *panel = view->eventsPanel();

@@ -3,7 +3,6 @@
 #include "editor/MainQueue.h"
 
 #include <QPointer>
-
 #include <map>
 #include <utility>
 

@@ -84,12 +84,12 @@ void applyWriter(const QString &command, const ParsedTask &target, Note *note, M
 
 char *toString(const ParsedTask &t)
 {
-    const QString text = QStringLiteral("ParsedTask(%1, \"%2\", done=%3, line=%4, %5, due=%6)")
-                             .arg(t.id(), t.title())
-                             .arg(t.isCompleted())
-                             .arg(t.lineIndex())
-                             .arg(rawValue(t.priority()),
-                                  t.dueDay() ? t.dueDay()->toString(Qt::ISODate) : QStringLiteral("none"));
+    const QString text =
+        QStringLiteral("ParsedTask(%1, \"%2\", done=%3, line=%4, %5, due=%6)")
+            .arg(t.id(), t.title())
+            .arg(t.isCompleted())
+            .arg(t.lineIndex())
+            .arg(rawValue(t.priority()), t.dueDay() ? t.dueDay()->toString(Qt::ISODate) : QStringLiteral("none"));
     return qstrdup(qPrintable(text));
 }
 
@@ -144,29 +144,33 @@ void TestTaskLineFormat::parse_data()
     QTest::newRow("lines without a title keep the numbering")
         << QStringLiteral("- [ ] \n- [ ]\n- [ ] @p(high) @due(2025-01-02)\n- [ ] Real")
         << QList<ParsedTask>{task(3, QStringLiteral("Real"))};
-    QTest::newRow("indented done task")
-        << QStringLiteral("intro\n    - [X] Done  ") << QList<ParsedTask>{task(1, QStringLiteral("Done"), true)};
-    QTest::newRow("lower-case x is done") << QStringLiteral("- [x] Paid") << QList<ParsedTask>{task(0, QStringLiteral("Paid"), true)};
+    QTest::newRow("indented done task") << QStringLiteral("intro\n    - [X] Done  ")
+                                        << QList<ParsedTask>{task(1, QStringLiteral("Done"), true)};
+    QTest::newRow("lower-case x is done")
+        << QStringLiteral("- [x] Paid") << QList<ParsedTask>{task(0, QStringLiteral("Paid"), true)};
     QTest::newRow("invalid date") << QStringLiteral("- [ ] Call @due(2025-02-30)")
                                   << QList<ParsedTask>{task(0, QStringLiteral("Call"))};
     QTest::newRow("leap day") << QStringLiteral("- [ ] Leap @due(2024-02-29)")
-                              << QList<ParsedTask>{task(0, QStringLiteral("Leap"), false, TaskPriority::None, QDate(2024, 2, 29))};
-    QTest::newRow("first due date wins")
-        << QStringLiteral("- [ ] A @due(2025-01-01) @due(2025-02-02)")
-        << QList<ParsedTask>{task(0, QStringLiteral("A  @due(2025-02-02)"), false, TaskPriority::None, QDate(2025, 1, 1))};
+                              << QList<ParsedTask>{
+                                     task(0, QStringLiteral("Leap"), false, TaskPriority::None, QDate(2024, 2, 29))};
+    QTest::newRow("first due date wins") << QStringLiteral("- [ ] A @due(2025-01-01) @due(2025-02-02)")
+                                         << QList<ParsedTask>{task(0, QStringLiteral("A  @due(2025-02-02)"), false,
+                                                                   TaskPriority::None, QDate(2025, 1, 1))};
     QTest::newRow("every copy of the priority marker leaves")
-        << QStringLiteral("- [ ] A @p(high) B @p(high)") << QList<ParsedTask>{task(0, QStringLiteral("A  B"), false, TaskPriority::High)};
+        << QStringLiteral("- [ ] A @p(high) B @p(high)")
+        << QList<ParsedTask>{task(0, QStringLiteral("A  B"), false, TaskPriority::High)};
     QTest::newRow("second priority stays text")
         << QStringLiteral("- [ ] A @p(high) @p(low)")
         << QList<ParsedTask>{task(0, QStringLiteral("A  @p(low)"), false, TaskPriority::High)};
-    QTest::newRow("priority none") << QStringLiteral("- [ ] Plan @p(none)") << QList<ParsedTask>{task(0, QStringLiteral("Plan"))};
+    QTest::newRow("priority none") << QStringLiteral("- [ ] Plan @p(none)")
+                                   << QList<ParsedTask>{task(0, QStringLiteral("Plan"))};
     QTest::newRow("capitals are text") << QStringLiteral("- [ ] Ship @p(HIGH)")
                                        << QList<ParsedTask>{task(0, QStringLiteral("Ship @p(HIGH)"))};
     QTest::newRow("one-digit month is text") << QStringLiteral("- [ ] Pay @due(2025-1-02)")
                                              << QList<ParsedTask>{task(0, QStringLiteral("Pay @due(2025-1-02)"))};
-    QTest::newRow("markers anywhere")
-        << QStringLiteral("- [ ] @due(2025-03-04) Water @p(medium) plants")
-        << QList<ParsedTask>{task(0, QStringLiteral("Water  plants"), false, TaskPriority::Medium, QDate(2025, 3, 4))};
+    QTest::newRow("markers anywhere") << QStringLiteral("- [ ] @due(2025-03-04) Water @p(medium) plants")
+                                      << QList<ParsedTask>{task(0, QStringLiteral("Water  plants"), false,
+                                                                TaskPriority::Medium, QDate(2025, 3, 4))};
     QTest::newRow("markers without blanks")
         << QStringLiteral("- [ ] X @p(low)@due(2025-01-01)")
         << QList<ParsedTask>{task(0, QStringLiteral("X"), false, TaskPriority::Low, QDate(2025, 1, 1))};
@@ -177,7 +181,8 @@ void TestTaskLineFormat::parse_data()
         << QStringLiteral("- [ ] @p(high) X @p(hi@due(2025-01-01)gh)")
         << QList<ParsedTask>{task(0, QStringLiteral("X"), false, TaskPriority::High, QDate(2025, 1, 1))};
     QTest::newRow("text beginning with an at sign")
-        << QStringLiteral("- [ ] @home clean @p(low)") << QList<ParsedTask>{task(0, QStringLiteral("@home clean"), false, TaskPriority::Low)};
+        << QStringLiteral("- [ ] @home clean @p(low)")
+        << QList<ParsedTask>{task(0, QStringLiteral("@home clean"), false, TaskPriority::Low)};
     QTest::newRow("other-script digits match but make no date")
         << QStringLiteral("- [ ] Pay @due(\u0662\u0660\u0662\u0665-\u0660\u0661-\u0660\u0662)")
         << QList<ParsedTask>{task(0, QStringLiteral("Pay"))};
@@ -185,12 +190,12 @@ void TestTaskLineFormat::parse_data()
         << QStringLiteral("\t\u00a0- [ ] Tabbed\u2003") << QList<ParsedTask>{task(0, QStringLiteral("Tabbed"))};
     QTest::newRow("mark inside the text stays")
         << QStringLiteral("- [ ] Write - [ ] docs") << QList<ParsedTask>{task(0, QStringLiteral("Write - [ ] docs"))};
-    QTest::newRow("not task lines")
-        << QStringLiteral("* [ ] Star\n-[ ] a\n- [] b\n- [ ]c\n- [x]d\n- [ ]   \t \n- [y] e\n# - [ ] f")
-        << QList<ParsedTask>{};
+    QTest::newRow("not task lines") << QStringLiteral(
+        "* [ ] Star\n-[ ] a\n- [] b\n- [ ]c\n- [x]d\n- [ ]   \t \n- [y] e\n# - [ ] f")
+                                    << QList<ParsedTask>{};
     QTest::newRow("combining mark joins the blank") << QStringLiteral("- [ ] \u0301Accent") << QList<ParsedTask>{};
-    QTest::newRow("other scripts after the blank")
-        << QStringLiteral("- [ ] \u8cb7\u3044\u7269") << QList<ParsedTask>{task(0, QStringLiteral("\u8cb7\u3044\u7269"))};
+    QTest::newRow("other scripts after the blank") << QStringLiteral("- [ ] \u8cb7\u3044\u7269")
+                                                   << QList<ParsedTask>{task(0, QStringLiteral("\u8cb7\u3044\u7269"))};
     QTest::newRow("tasks below the transcripts marker")
         << QStringLiteral("- [ ] Above\n\n<!-- TRANSCRIPTIONS -->\n\n- [x] Below")
         << QList<ParsedTask>{task(0, QStringLiteral("Above")), task(4, QStringLiteral("Below"), true)};
@@ -338,15 +343,14 @@ void TestTaskLineFormat::writers_data()
     QTest::newRow("priority cuts only the first marker")
         << QStringLiteral("- [ ] A @p(high) @p(low)") << 0 << QStringLiteral("priority:medium")
         << QStringLiteral("- [ ] A  @p(low) @p(medium)");
-    QTest::newRow("complete keeps indentation")
-        << QStringLiteral("    - [ ] Indented") << 0 << QStringLiteral("complete") << QStringLiteral("    - [x] Indented");
-    QTest::newRow("complete a done line") << QStringLiteral("- [X] Done") << 0 << QStringLiteral("complete")
-                                          << QStringLiteral("- [X] Done");
+    QTest::newRow("complete keeps indentation") << QStringLiteral("    - [ ] Indented") << 0
+                                                << QStringLiteral("complete") << QStringLiteral("    - [x] Indented");
+    QTest::newRow("complete a done line")
+        << QStringLiteral("- [X] Done") << 0 << QStringLiteral("complete") << QStringLiteral("- [X] Done");
     QTest::newRow("complete replaces every mark")
         << QStringLiteral("- [ ] a - [ ] b") << 0 << QStringLiteral("complete") << QStringLiteral("- [x] a - [x] b");
-    QTest::newRow("reopen both cases")
-        << QStringLiteral("- [X] Done and - [x] also") << 0 << QStringLiteral("reopen")
-        << QStringLiteral("- [ ] Done and - [ ] also");
+    QTest::newRow("reopen both cases") << QStringLiteral("- [X] Done and - [x] also") << 0 << QStringLiteral("reopen")
+                                       << QStringLiteral("- [ ] Done and - [ ] also");
     QTest::newRow("due date replaces an invalid one")
         << QStringLiteral("- [ ] Call @due(2025-02-30)") << 0 << QStringLiteral("due:2025-03-01")
         << QStringLiteral("- [ ] Call @due(2025-03-01)");
@@ -354,7 +358,8 @@ void TestTaskLineFormat::writers_data()
         << QStringLiteral("- [ ] Call @due(2025-01-02) @p(high)") << 0 << QStringLiteral("due:")
         << QStringLiteral("- [ ] Call  @p(high)");
     QTest::newRow("due date on an indented line drops the indentation")
-        << QStringLiteral("\t- [ ] Sub") << 0 << QStringLiteral("due:2025-12-31") << QStringLiteral("- [ ] Sub @due(2025-12-31)");
+        << QStringLiteral("\t- [ ] Sub") << 0 << QStringLiteral("due:2025-12-31")
+        << QStringLiteral("- [ ] Sub @due(2025-12-31)");
     QTest::newRow("only the addressed line changes")
         << QStringLiteral("# T\n- [ ] a @p(low)\n- [ ] b @p(low)\n") << 2 << QStringLiteral("priority:high")
         << QStringLiteral("# T\n- [ ] a @p(low)\n- [ ] b @p(high)\n");
@@ -441,8 +446,7 @@ void TestTaskLineFormat::writersSaveThroughContext_data()
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("expected");
     QTest::newRow("complete") << QStringLiteral("complete") << QStringLiteral("# Trip\n- [x] Pack @p(low)");
-    QTest::newRow("reopen an open line")
-        << QStringLiteral("reopen") << QStringLiteral("# Trip\n- [ ] Pack @p(low)");
+    QTest::newRow("reopen an open line") << QStringLiteral("reopen") << QStringLiteral("# Trip\n- [ ] Pack @p(low)");
     QTest::newRow("priority") << QStringLiteral("priority:high") << QStringLiteral("# Trip\n- [ ] Pack @p(high)");
     QTest::newRow("due date") << QStringLiteral("due:2025-07-01")
                               << QStringLiteral("# Trip\n- [ ] Pack @p(low) @due(2025-07-01)");

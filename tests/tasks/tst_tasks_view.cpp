@@ -1,17 +1,17 @@
 // The all-tasks view as the user drives it: ticking, filtering, sorting,
 // collapsing, opening notes, the priority menu and the date popover.
 #include "TestStore.h"
-#include "shell/AppState.h"
 #include "model/Note.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 #include "shell/widgets/ContentUnavailableView.h"
+#include "tasks/TaskItemData.h"
 #include "tasks/widgets/FocuslessGraphicalDatePicker.h"
 #include "tasks/widgets/TaskDatePopover.h"
-#include "tasks/TaskItemData.h"
 #include "tasks/widgets/TaskListDelegate.h"
 #include "tasks/widgets/TaskPriorityMenu.h"
 #include "tasks/widgets/TasksFullView.h"
 #include "tasks/widgets/TasksHeader.h"
-#include "platform/store/ModelContext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -128,15 +128,16 @@ private Q_SLOTS:
         QFETCH(int, mode);
         Fixture f;
         f.add("Errands", "- [ ] Post office", 50);
-        Note *note = f.add("Groceries",
-                           "# Groceries\n- [ ] Milk @p(high)\n  - [ ] Bread @due(2025-03-20)\n- [x] Eggs\n\nDone.", 100);
+        Note *note = f.add(
+            "Groceries", "# Groceries\n- [ ] Milk @p(high)\n  - [ ] Bread @due(2025-03-20)\n- [x] Eggs\n\nDone.", 100);
         QVERIFY(f.open());
         f.view->allTasks()->setSortMode(TaskSortMode(mode));
         f.view->allTasks()->refresh();
 
         f.click(f.view->indexOfTask(note->id(), 2), Part::Checkbox);
-        QCOMPARE(note->content(),
-                 QStringLiteral("# Groceries\n- [ ] Milk @p(high)\n  - [x] Bread @due(2025-03-20)\n- [x] Eggs\n\nDone."));
+        QCOMPARE(
+            note->content(),
+            QStringLiteral("# Groceries\n- [ ] Milk @p(high)\n  - [x] Bread @due(2025-03-20)\n- [x] Eggs\n\nDone."));
         QVERIFY(note->updatedAt() > Date(100));
         QVERIFY(!f.store.context()->hasChanges());
         QTRY_VERIFY(f.view->indexOfTask(note->id(), 2).data(TaskItemData::CompletedRole).toBool());
@@ -144,8 +145,9 @@ private Q_SLOTS:
 
         // And back.
         f.click(f.view->indexOfTask(note->id(), 2), Part::Checkbox);
-        QCOMPARE(note->content(),
-                 QStringLiteral("# Groceries\n- [ ] Milk @p(high)\n  - [ ] Bread @due(2025-03-20)\n- [x] Eggs\n\nDone."));
+        QCOMPARE(
+            note->content(),
+            QStringLiteral("# Groceries\n- [ ] Milk @p(high)\n  - [ ] Bread @due(2025-03-20)\n- [x] Eggs\n\nDone."));
     }
 
     void filterAndCounts_data()
@@ -155,8 +157,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("overdue"); // empty: hidden
         QTest::newRow("all") << int(TaskFilter::All)
                              << QStringList{"[Work]", "Report", "Slides", "Invoice", "[Home]", "Paint"} << "2";
-        QTest::newRow("pending") << int(TaskFilter::Pending) << QStringList{"[Work]", "Report", "Invoice", "[Home]", "Paint"}
-                                 << "2";
+        QTest::newRow("pending") << int(TaskFilter::Pending)
+                                 << QStringList{"[Work]", "Report", "Invoice", "[Home]", "Paint"} << "2";
         QTest::newRow("completed") << int(TaskFilter::Completed) << QStringList{"[Work]", "Slides"} << QString();
     }
     void filterAndCounts()

@@ -2,15 +2,15 @@
 // sort orders, groups, counts), its live rebuilds, the toggle action and the
 // grouped and flat models.
 #include "TestStore.h"
-#include "tasks/TaskDueDateLabel.h"
 #include "model/Note.h"
-#include "tasks/AllTasks.h"
-#include "tasks/FlatTasksModel.h"
-#include "tasks/TaskGroupsModel.h"
-#include "tasks/TaskSnapshot.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
+#include "tasks/AllTasks.h"
+#include "tasks/FlatTasksModel.h"
+#include "tasks/TaskDueDateLabel.h"
+#include "tasks/TaskGroupsModel.h"
+#include "tasks/TaskSnapshot.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -123,12 +123,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("by note") << int(TaskSortMode::ByNote)
-                                 << QStringList{"N1", "N2", "N3", "N4", "O1", "O2", "O3"};
+        QTest::newRow("by note") << int(TaskSortMode::ByNote) << QStringList{"N1", "N2", "N3", "N4", "O1", "O2", "O3"};
         QTest::newRow("by priority") << int(TaskSortMode::ByPriority)
                                      << QStringList{"N3", "O2", "N1", "O1", "O3", "N4", "N2"};
-        QTest::newRow("by date") << int(TaskSortMode::ByDate)
-                                 << QStringList{"N3", "N1", "O1", "O3", "O2", "N4", "N2"};
+        QTest::newRow("by date") << int(TaskSortMode::ByDate) << QStringList{"N3", "N1", "O1", "O3", "O2", "N4", "N2"};
     }
     void sortOrders()
     {
@@ -136,14 +134,16 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         Workspace workspace;
         // Newer note first; equal keys keep note order, then line order.
-        workspace.add("Newer", "- [ ] N1 @p(medium) @due(2025-03-14)\n"
-                               "text\n"
-                               "- [ ] N2\n"
-                               "- [x] N3 @p(high) @due(2025-03-10)\n"
-                               "- [ ] N4 @p(low)");
-        workspace.add("Older", "- [ ] O1 @p(medium) @due(2025-03-14)\n"
-                               "- [ ] O2 @p(high)\n"
-                               "- [ ] O3 @due(2025-03-14) @p(medium)");
+        workspace.add("Newer",
+                      "- [ ] N1 @p(medium) @due(2025-03-14)\n"
+                      "text\n"
+                      "- [ ] N2\n"
+                      "- [x] N3 @p(high) @due(2025-03-10)\n"
+                      "- [ ] N4 @p(low)");
+        workspace.add("Older",
+                      "- [ ] O1 @p(medium) @due(2025-03-14)\n"
+                      "- [ ] O2 @p(high)\n"
+                      "- [ ] O3 @due(2025-03-14) @p(medium)");
         QCOMPARE(titles(workspace.build(TaskFilter::All, TaskSortMode(mode))), expected);
     }
 
@@ -155,10 +155,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("counts"); // total, completed, pending, overdue
         QTest::newRow("all") << int(TaskFilter::All) << QStringList{"A1", "A2", "A3", "B1", "C1"}
                              << QStringList{"A", "B", "C"} << QList<int>{7, 3, 4, 2};
-        QTest::newRow("pending") << int(TaskFilter::Pending) << QStringList{"A1", "A3", "C1"}
-                                 << QStringList{"A", "C"} << QList<int>{7, 3, 4, 2};
-        QTest::newRow("completed") << int(TaskFilter::Completed) << QStringList{"A2", "B1"}
-                                   << QStringList{"A", "B"} << QList<int>{7, 3, 4, 0};
+        QTest::newRow("pending") << int(TaskFilter::Pending) << QStringList{"A1", "A3", "C1"} << QStringList{"A", "C"}
+                                 << QList<int>{7, 3, 4, 2};
+        QTest::newRow("completed") << int(TaskFilter::Completed) << QStringList{"A2", "B1"} << QStringList{"A", "B"}
+                                   << QList<int>{7, 3, 4, 0};
     }
     void filterGroupsAndCounts()
     {
@@ -483,15 +483,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("spanish");
-        QTest::newRow("title") << QByteArray("tasks.title") << "Tasks" << "Tareas";
-        QTest::newRow("filter all") << QByteArray("tasks.filter.all") << "All" << "Todas";
-        QTest::newRow("filter pending") << QByteArray("tasks.filter.pending") << "Pending" << "Pendientes";
-        QTest::newRow("filter completed") << QByteArray("tasks.filter.completed") << "Completed" << "Completadas";
-        QTest::newRow("sort note") << QByteArray("tasks.sort.byNote") << "By Note" << "Por nota";
-        QTest::newRow("sort priority") << QByteArray("tasks.sort.byPriority") << "By Priority" << "Por prioridad";
-        QTest::newRow("sort date") << QByteArray("tasks.sort.byDate") << "By Date" << "Por fecha";
-        QTest::newRow("open note") << QByteArray("tasks.openNote") << "Open Note" << "Abrir nota";
-        QTest::newRow("no tasks") << QByteArray("tasks.noTasks") << "No Tasks" << "Sin tareas";
+        QTest::newRow("title") << QByteArray("tasks.title") << "Tasks"
+                               << "Tareas";
+        QTest::newRow("filter all") << QByteArray("tasks.filter.all") << "All"
+                                    << "Todas";
+        QTest::newRow("filter pending") << QByteArray("tasks.filter.pending") << "Pending"
+                                        << "Pendientes";
+        QTest::newRow("filter completed") << QByteArray("tasks.filter.completed") << "Completed"
+                                          << "Completadas";
+        QTest::newRow("sort note") << QByteArray("tasks.sort.byNote") << "By Note"
+                                   << "Por nota";
+        QTest::newRow("sort priority") << QByteArray("tasks.sort.byPriority") << "By Priority"
+                                       << "Por prioridad";
+        QTest::newRow("sort date") << QByteArray("tasks.sort.byDate") << "By Date"
+                                   << "Por fecha";
+        QTest::newRow("open note") << QByteArray("tasks.openNote") << "Open Note"
+                                   << "Abrir nota";
+        QTest::newRow("no tasks") << QByteArray("tasks.noTasks") << "No Tasks"
+                                  << "Sin tareas";
         QTest::newRow("no notes") << QByteArray("tasks.noNotesWithTasks")
                                   << "Checklist items in your notes show up here."
                                   << QStringLiteral("Las listas de tareas de tus notas aparecen aquí.");
@@ -499,15 +508,23 @@ private Q_SLOTS:
                                     << "No queda nada pendiente.";
         QTest::newRow("no completed") << QByteArray("tasks.noCompleted") << "No task has been completed yet."
                                       << QStringLiteral("Todavía no has completado ninguna tarea.");
-        QTest::newRow("high") << QByteArray("tasks.priority.high") << "High" << "Alta";
-        QTest::newRow("medium") << QByteArray("tasks.priority.medium") << "Medium" << "Media";
-        QTest::newRow("low") << QByteArray("tasks.priority.low") << "Low" << "Baja";
-        QTest::newRow("none") << QByteArray("tasks.priority.none") << "None" << "Ninguna";
-        QTest::newRow("priority") << QByteArray("tasks.priority.label") << "Priority" << "Prioridad";
-        QTest::newRow("today") << QByteArray("tasks.date.today") << "Today" << "Hoy";
+        QTest::newRow("high") << QByteArray("tasks.priority.high") << "High"
+                              << "Alta";
+        QTest::newRow("medium") << QByteArray("tasks.priority.medium") << "Medium"
+                                << "Media";
+        QTest::newRow("low") << QByteArray("tasks.priority.low") << "Low"
+                             << "Baja";
+        QTest::newRow("none") << QByteArray("tasks.priority.none") << "None"
+                              << "Ninguna";
+        QTest::newRow("priority") << QByteArray("tasks.priority.label") << "Priority"
+                                  << "Prioridad";
+        QTest::newRow("today") << QByteArray("tasks.date.today") << "Today"
+                               << "Hoy";
         QTest::newRow("tomorrow") << QByteArray("tasks.date.tomorrow") << "Tomorrow" << QStringLiteral("Mañana");
-        QTest::newRow("overdue") << QByteArray("tasks.date.overdue") << "Overdue" << "Vencida";
-        QTest::newRow("remove date") << QByteArray("tasks.removeDate") << "Remove Date" << "Quitar fecha";
+        QTest::newRow("overdue") << QByteArray("tasks.date.overdue") << "Overdue"
+                                 << "Vencida";
+        QTest::newRow("remove date") << QByteArray("tasks.removeDate") << "Remove Date"
+                                     << "Quitar fecha";
     }
     void everyKeyHasBothTexts()
     {

@@ -1,12 +1,12 @@
 // The task row's layout, the due-date popover and the focusless calendar.
 #include "TestStore.h"
 #include "model/Note.h"
+#include "platform/style/NamedColors.h"
 #include "tasks/widgets/FocuslessGraphicalDatePicker.h"
 #include "tasks/widgets/TaskDatePopover.h"
 #include "tasks/widgets/TaskItemRow.h"
 #include "tasks/widgets/TaskPriorityMenu.h"
 #include "tasks/widgets/TaskRowPainting.h"
-#include "platform/style/NamedColors.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -129,7 +129,8 @@ private Q_SLOTS:
                 < resting.partRect(TaskItemRow::Part::PriorityMenu).left());
         QVERIFY(resting.partRect(TaskItemRow::Part::PriorityMenu).right()
                 < resting.partRect(TaskItemRow::Part::DateControl).left());
-        QCOMPARE(resting.partRect(TaskItemRow::Part::DateControl).right(), rect.right() - TaskItemRow::kHorizontalPadding);
+        QCOMPARE(resting.partRect(TaskItemRow::Part::DateControl).right(),
+                 rect.right() - TaskItemRow::kHorizontalPadding);
         QCOMPARE(resting.partAt(QPoint(rect.right() - 2, rect.top() + 1)), TaskItemRow::Part::None);
     }
 
@@ -175,8 +176,9 @@ private Q_SLOTS:
         QStringList names;
         for (QAction *action : menu.actions())
             names.append(action->text());
-        QCOMPARE(names, (QStringList{displayName(TaskPriority::High), displayName(TaskPriority::Medium),
-                                     displayName(TaskPriority::Low), displayName(TaskPriority::None)}));
+        QCOMPARE(names,
+                 (QStringList{displayName(TaskPriority::High), displayName(TaskPriority::Medium),
+                              displayName(TaskPriority::Low), displayName(TaskPriority::None)}));
         QVERIFY(menu.actionFor(TaskPriority::Low)->isChecked());
         QVERIFY(!menu.actionFor(TaskPriority::High)->isChecked());
         QSignalSpy chosen(&menu, &TaskPriorityMenu::priorityChosen);
@@ -259,7 +261,8 @@ private Q_SLOTS:
 
     void removeDateClearsItAndCloses()
     {
-        StoredTask stored(QStringLiteral("- [ ] Plan trip ") + dueMarker(QDate(2025, 7, 14)) + QStringLiteral(" @p(high)"));
+        StoredTask stored(QStringLiteral("- [ ] Plan trip ") + dueMarker(QDate(2025, 7, 14))
+                          + QStringLiteral(" @p(high)"));
         TaskDatePopover popover(stored.task(), stored.note, stored.store.context());
         popover.show();
         QVERIFY(popover.removeDateButton()->isVisible());

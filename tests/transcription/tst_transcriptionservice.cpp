@@ -1,7 +1,7 @@
-#include "shell/NotificationBus.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
+#include "shell/NotificationBus.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/TranscriptionService.h"
 
@@ -15,8 +15,8 @@ namespace {
 class RecordingEngine : public TranscriptionService
 {
 public:
-    using TranscriptionService::TranscriptionService;
     using TranscriptionService::setRecording;
+    using TranscriptionService::TranscriptionService;
 };
 
 } // namespace

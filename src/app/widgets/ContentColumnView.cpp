@@ -8,11 +8,8 @@
 #include <QStackedWidget>
 
 ContentColumnView::ContentColumnView(ModelContext *context, AppState *appState, QWidget *parent)
-    : QWidget(parent)
-    , m_stack(new QStackedWidget(this))
-    , m_noteList(new NoteListView(context, appState, m_stack))
-    , m_context(context)
-    , m_appState(appState)
+    : QWidget(parent), m_stack(new QStackedWidget(this)), m_noteList(new NoteListView(context, appState, m_stack)),
+      m_context(context), m_appState(appState)
 {
     setObjectName(QStringLiteral("contentColumn"));
     m_noteList->setObjectName(QStringLiteral("noteList"));

@@ -18,11 +18,8 @@ constexpr int kAssistantRadius = 12;
 } // namespace
 
 DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
-    : QWidget(parent)
-    , m_controller(controller)
-    , m_content(new QStackedWidget(this))
-    , m_blur(new BottomBlurGradient(this))
-    , m_assistantPanel(new PlaceholderView(tr("The assistant"), this))
+    : QWidget(parent), m_controller(controller), m_content(new QStackedWidget(this)),
+      m_blur(new BottomBlurGradient(this)), m_assistantPanel(new PlaceholderView(tr("The assistant"), this))
 {
     m_assistantPanel->setObjectName(QStringLiteral("assistantPanel"));
     m_assistantPanel->setFixedHeight(kAssistantBarHeight);
@@ -56,15 +53,9 @@ void DetailColumnView::showContent(MainWindowController::DetailContent content, 
 {
     QWidget *view = nullptr;
     switch (content) {
-    case MainWindowController::DetailContent::NoteScreen:
-        view = noteScreen(note);
-        break;
-    case MainWindowController::DetailContent::Dashboard:
-        view = dashboard();
-        break;
-    case MainWindowController::DetailContent::EmptyState:
-        view = emptyState();
-        break;
+    case MainWindowController::DetailContent::NoteScreen: view = noteScreen(note); break;
+    case MainWindowController::DetailContent::Dashboard: view = dashboard(); break;
+    case MainWindowController::DetailContent::EmptyState: view = emptyState(); break;
     }
     if (content != MainWindowController::DetailContent::NoteScreen)
         clear();

@@ -18,11 +18,8 @@ constexpr int kButtonIconSize = 14;
 } // namespace
 
 EmptyStateView::EmptyStateView(MainWindowController *controller, QWidget *parent)
-    : QWidget(parent)
-    , m_controller(controller)
-    , m_symbol(new QLabel(this))
-    , m_message(new QLabel(qtTrId("note.selectOrCreate"), this))
-    , m_button(new QPushButton(qtTrId("note.new"), this))
+    : QWidget(parent), m_controller(controller), m_symbol(new QLabel(this)),
+      m_message(new QLabel(qtTrId("note.selectOrCreate"), this)), m_button(new QPushButton(qtTrId("note.new"), this))
 {
     setObjectName(QStringLiteral("emptyState"));
     setAutoFillBackground(true);
@@ -66,7 +63,6 @@ void EmptyStateView::applyColors()
     m_button->setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: %1; border: none;"
                                            " border-radius: %2px; padding: 12px 20px; }"
                                            "QPushButton:pressed { background-color: %3; }")
-                                .arg(NamedColors::color(NamedColor::SystemBlue).name(),
-                                     QString::number(capsuleRadius),
+                                .arg(NamedColors::color(NamedColor::SystemBlue).name(), QString::number(capsuleRadius),
                                      NamedColors::color(NamedColor::SystemBlue).darker(115).name()));
 }

@@ -2,14 +2,14 @@
 
 #include "ContentColumnView.h"
 #include "DetailColumnView.h"
-#include "app/MainWindowController.h"
 #include "PlaceholderView.h"
+#include "app/MainWindowController.h"
 #include "app/SearchTracker.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
-#include "sidebar/widgets/SidebarView.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "sidebar/widgets/SidebarView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
@@ -35,14 +35,12 @@ QColor mixed(const QColor &base, const QColor &over, qreal amount)
 } // namespace
 
 MainView::MainView(MainWindowController *controller, QWidget *parent)
-    : QWidget(parent)
-    , m_controller(controller)
-    , m_layouts(new QStackedWidget(this))
-    , m_split(new QSplitter(Qt::Horizontal, m_layouts))
-    , m_contentColumn(new ContentColumnView(controller->modelContext(), controller->appState(), m_split))
-    , m_detailColumn(new DetailColumnView(controller, m_split))
-    , m_maximizedNote(new DetailColumnView(controller, m_layouts))
-    , m_searchTracker(new SearchTracker(controller->modelContext(), this))
+    : QWidget(parent), m_controller(controller), m_layouts(new QStackedWidget(this)),
+      m_split(new QSplitter(Qt::Horizontal, m_layouts)),
+      m_contentColumn(new ContentColumnView(controller->modelContext(), controller->appState(), m_split)),
+      m_detailColumn(new DetailColumnView(controller, m_split)),
+      m_maximizedNote(new DetailColumnView(controller, m_layouts)),
+      m_searchTracker(new SearchTracker(controller->modelContext(), this))
 {
     setObjectName(QStringLiteral("mainView"));
     m_sidebarColumn = makeSidebarColumn();
@@ -66,7 +64,8 @@ MainView::MainView(MainWindowController *controller, QWidget *parent)
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 0);
     m_split->setStretchFactor(2, 1);
-    const int sidebarIdeal = std::clamp(int(controller->sidebarIdealWidth()), kSidebarMinimumWidth, kSidebarMaximumWidth);
+    const int sidebarIdeal =
+        std::clamp(int(controller->sidebarIdealWidth()), kSidebarMinimumWidth, kSidebarMaximumWidth);
     m_split->setSizes({sidebarIdeal, kContentIdealWidth, kDetailIdealWidth});
 
     m_layouts->addWidget(m_split);

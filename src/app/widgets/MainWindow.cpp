@@ -1,10 +1,10 @@
 #include "MainWindow.h"
 
 #include "MainView.h"
-#include "app/MainWindowController.h"
 #include "MenuCommands.h"
 #include "PlaceholderView.h"
 #include "WindowActivator.h"
+#include "app/MainWindowController.h"
 #include "platform/store/StoreError.h"
 
 #include <QCloseEvent>
@@ -19,12 +19,10 @@
 const QString MainWindow::kIdentifier = QStringLiteral("main");
 
 MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
-    : QMainWindow(parent)
-    , m_controller(controller)
-    , m_mainView(new MainView(controller, this))
-    , m_menuCommands(new MenuCommands(menuBar(), this))
-    , m_presentAlert([this](const Alert &alert) { Alert::present(alert, this); })
-    , m_chooseDirectory([this] { return askForDirectory(); })
+    : QMainWindow(parent), m_controller(controller), m_mainView(new MainView(controller, this)),
+      m_menuCommands(new MenuCommands(menuBar(), this)),
+      m_presentAlert([this](const Alert &alert) { Alert::present(alert, this); }),
+      m_chooseDirectory([this] { return askForDirectory(); })
 {
     setObjectName(kIdentifier);
     setWindowTitle(QStringLiteral("Quillet"));

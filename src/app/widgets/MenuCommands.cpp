@@ -1,15 +1,14 @@
 #include "MenuCommands.h"
 
-#include "shell/NotificationBus.h"
 #include "editor/FindReplaceController.h"
+#include "shell/NotificationBus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
-MenuCommands::MenuCommands(QMenuBar *menuBar, QObject *parent)
-    : QObject(parent), m_bus(&NotificationBus::shared())
+MenuCommands::MenuCommands(QMenuBar *menuBar, QObject *parent) : QObject(parent), m_bus(&NotificationBus::shared())
 {
     buildFileMenu(menuBar);
     buildEditMenu(menuBar);
@@ -50,7 +49,8 @@ QAction *MenuCommands::addEdit(QMenu *menu, Command command, const QString &text
 void MenuCommands::buildFileMenu(QMenuBar *menuBar)
 {
     m_fileMenu = menuBar->addMenu(qtTrId("menu.file"));
-    addPost(m_fileMenu, Command::NewNote, qtTrId("note.new"), QStringLiteral("newNote"), NotificationName::CreateNewNote)
+    addPost(m_fileMenu, Command::NewNote, qtTrId("note.new"), QStringLiteral("newNote"),
+            NotificationName::CreateNewNote)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     addPost(m_fileMenu, Command::NewTranscription, qtTrId("menubar.newTranscription"),
             QStringLiteral("newTranscription"), NotificationName::TriggerNewTranscription)

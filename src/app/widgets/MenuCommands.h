@@ -66,8 +66,7 @@ private:
     QAction *add(QMenu *menu, Command command, const QString &text, const QString &objectName);
     QAction *addPost(QMenu *menu, Command command, const QString &text, const QString &objectName,
                      const QString &notification);
-    QAction *addEdit(QMenu *menu, Command command, const QString &text, const QString &objectName,
-                     const char *slot);
+    QAction *addEdit(QMenu *menu, Command command, const QString &text, const QString &objectName, const char *slot);
     void buildFileMenu(QMenuBar *menuBar);
     void buildEditMenu(QMenuBar *menuBar);
     void buildHelpMenu(QMenuBar *menuBar);

@@ -1,20 +1,20 @@
 #include "QuilletApp.h"
 
 #include "AboutPanel.h"
-#include "app/AppUpdater.h"
-#include "shell/DeviceIdentifier.h"
 #include "MainWindow.h"
-#include "app/MainWindowController.h"
 #include "MenuCommands.h"
-#include "shell/NotificationBus.h"
 #include "SettingsWindow.h"
-#include "app/SupportPage.h"
 #include "UpdateNotice.h"
-#include "app/UrlHandler.h"
 #include "WindowActivator.h"
+#include "app/AppUpdater.h"
+#include "app/MainWindowController.h"
+#include "app/SupportPage.h"
+#include "app/UrlHandler.h"
 #include "google/CalendarSyncManager.h"
 #include "platform/ServiceSettings.h"
 #include "platform/store/ModelContainer.h"
+#include "shell/DeviceIdentifier.h"
+#include "shell/NotificationBus.h"
 #include "transcription/SystemAudioMonitor.h"
 
 #include <QAction>
@@ -24,12 +24,10 @@
 #include <QTimer>
 
 QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_appState(appState)
-    , m_controller(new MainWindowController(container->mainContext(), appState, this))
-    , m_mainWindow(new MainWindow(m_controller))
-    , m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this))
+    : QObject(parent), m_container(container), m_appState(appState),
+      m_controller(new MainWindowController(container->mainContext(), appState, this)),
+      m_mainWindow(new MainWindow(m_controller)),
+      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);

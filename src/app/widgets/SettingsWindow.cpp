@@ -1,8 +1,8 @@
 #include "SettingsWindow.h"
 
-#include "shell/NotificationBus.h"
 #include "PlaceholderView.h"
 #include "platform/style/Symbols.h"
+#include "shell/NotificationBus.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -21,11 +21,8 @@ struct Tab
 
 // In the order of kTabs.
 const Tab kTabLabels[] = {
-    {"settings.general", "gear"},
-    {"settings.transcription", "waveform"},
-    {"settings.ai", "sparkles"},
-    {"settings.integrations", "link"},
-    {"settings.advanced", "slider.horizontal.3"},
+    {"settings.general", "gear"},      {"settings.transcription", "waveform"},       {"settings.ai", "sparkles"},
+    {"settings.integrations", "link"}, {"settings.advanced", "slider.horizontal.3"},
 };
 
 } // namespace
@@ -50,7 +47,8 @@ SettingsWindow::SettingsWindow(AppState *, ModelContext *, QWidget *parent)
     NotificationBus &bus = NotificationBus::shared();
     bus.observe(NotificationName::OpenSettingsIntegrations, this,
                 [this](const QVariantMap &) { setSelectedTab(QStringLiteral("integrations")); });
-    for (const QString &name : {NotificationName::OpenSettingsTranscription, NotificationName::SwitchToTranscriptionTab})
+    for (const QString &name :
+         {NotificationName::OpenSettingsTranscription, NotificationName::SwitchToTranscriptionTab})
         bus.observe(name, this, [this](const QVariantMap &) { setSelectedTab(QStringLiteral("transcription")); });
 }
 

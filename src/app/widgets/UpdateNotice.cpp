@@ -4,8 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-UpdateNotice::UpdateNotice(AppUpdater *updater, QWidget *window, QObject *parent)
-    : QObject(parent), m_window(window)
+UpdateNotice::UpdateNotice(AppUpdater *updater, QWidget *window, QObject *parent) : QObject(parent), m_window(window)
 {
     connect(updater, &AppUpdater::checkFinished, this, &UpdateNotice::show);
 }

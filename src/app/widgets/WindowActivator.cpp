@@ -11,8 +11,7 @@ namespace {
 bool isPanel(const QWidget *widget)
 {
     switch (widget->windowType()) {
-    case Qt::Window:
-        break;
+    case Qt::Window: break;
     default: // dialogs, sheets, tools, popups, tool tips, splash screens, ...
         return true;
     }

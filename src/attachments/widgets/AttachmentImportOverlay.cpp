@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 #include <optional>
 
@@ -101,8 +101,8 @@ protected:
         painter.setBrush(blueToPurple(rect(), true));
         painter.drawEllipse(rect());
         painter.setOpacity(1);
-        const QRect symbolRect((width() - kBadgeSymbolSize) / 2, (height() - kBadgeSymbolSize) / 2,
-                               kBadgeSymbolSize, kBadgeSymbolSize);
+        const QRect symbolRect((width() - kBadgeSymbolSize) / 2, (height() - kBadgeSymbolSize) / 2, kBadgeSymbolSize,
+                               kBadgeSymbolSize);
         Symbols::icon(m_symbol, Qt::white).paint(&painter, symbolRect);
     }
 
@@ -293,16 +293,11 @@ int AttachmentImportOverlay::percentage(const AttachmentImportProgress &progress
 QString AttachmentImportOverlay::stageLabel(AttachmentImportStage stage)
 {
     switch (stage) {
-    case AttachmentImportStage::Copying:
-        return localized("Copying file locally", "Copiando archivo localmente");
-    case AttachmentImportStage::Extracting:
-        return localized("Extracting text and OCR", "Extrayendo texto y OCR");
-    case AttachmentImportStage::AnalyzingImage:
-        return localized("Analyzing image with AI", "Analizando imagen con IA");
-    case AttachmentImportStage::Indexing:
-        return localized("Creating local index", "Creando índice local");
-    case AttachmentImportStage::Finished:
-        return localized("Finishing", "Finalizando");
+    case AttachmentImportStage::Copying: return localized("Copying file locally", "Copiando archivo localmente");
+    case AttachmentImportStage::Extracting: return localized("Extracting text and OCR", "Extrayendo texto y OCR");
+    case AttachmentImportStage::AnalyzingImage: return localized("Analyzing image with AI", "Analizando imagen con IA");
+    case AttachmentImportStage::Indexing: return localized("Creating local index", "Creando índice local");
+    case AttachmentImportStage::Finished: return localized("Finishing", "Finalizando");
     }
     return {};
 }
@@ -310,16 +305,11 @@ QString AttachmentImportOverlay::stageLabel(AttachmentImportStage stage)
 QString AttachmentImportOverlay::stageSymbol(AttachmentImportStage stage)
 {
     switch (stage) {
-    case AttachmentImportStage::Copying:
-        return QStringLiteral("doc.badge.arrow.up");
-    case AttachmentImportStage::Extracting:
-        return QStringLiteral("text.viewfinder");
-    case AttachmentImportStage::AnalyzingImage:
-        return QStringLiteral("sparkles");
-    case AttachmentImportStage::Indexing:
-        return QStringLiteral("point.3.connected.trianglepath.dotted");
-    case AttachmentImportStage::Finished:
-        return QStringLiteral("checkmark");
+    case AttachmentImportStage::Copying: return QStringLiteral("doc.badge.arrow.up");
+    case AttachmentImportStage::Extracting: return QStringLiteral("text.viewfinder");
+    case AttachmentImportStage::AnalyzingImage: return QStringLiteral("sparkles");
+    case AttachmentImportStage::Indexing: return QStringLiteral("point.3.connected.trianglepath.dotted");
+    case AttachmentImportStage::Finished: return QStringLiteral("checkmark");
     }
     return {};
 }

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <limits>
 #include <optional>
 
@@ -41,9 +40,8 @@ std::optional<qint64> leadingNumber(const QString &text)
 bool hasCheckboxObject(const QTextBlock &block)
 {
     bool found = false;
-    EditorText::forEachObject(block, [&](int, const QTextCharFormat &format) {
-        found = found || CheckboxAttachment::isCheckbox(format);
-    });
+    EditorText::forEachObject(
+        block, [&](int, const QTextCharFormat &format) { found = found || CheckboxAttachment::isCheckbox(format); });
     return found;
 }
 
@@ -53,7 +51,10 @@ bool isHeadingLine(const QTextBlock &block)
     return !first.atEnd() && first.fragment().charFormat().boolProperty(EditorAttribute::HeadingMark);
 }
 
-bool isTableLine(const QTextBlock &block) { return block.blockFormat().hasProperty(EditorAttribute::TableId); }
+bool isTableLine(const QTextBlock &block)
+{
+    return block.blockFormat().hasProperty(EditorAttribute::TableId);
+}
 
 QTextCharFormat withObject(const EditorFormats &formats, const QTextCharFormat &object)
 {
@@ -241,10 +242,11 @@ void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats
         || numberedPattern.match(text).hasMatch() || text.startsWith(quoteBar) || isHeadingLine(block)
         || isTableLine(block);
     if (!keepsStyle) {
-        EditorText::changeFormats(document, block.position(), EditorText::lineTextEnd(block), [&](QTextCharFormat &format) {
-            format = formats.withBodyFont(format);
-            format.setFontStrikeOut(false);
-        });
+        EditorText::changeFormats(document, block.position(), EditorText::lineTextEnd(block),
+                                  [&](QTextCharFormat &format) {
+                                      format = formats.withBodyFont(format);
+                                      format.setFontStrikeOut(false);
+                                  });
         QTextCursor line(block);
         line.setBlockFormat(formats.bodyBlock());
         QTextCharFormat blockChars = formats.withBodyFont(block.charFormat());

@@ -10,7 +10,6 @@
 
 #include <QLocale>
 #include <QTextDocument>
-
 #include <algorithm>
 
 using EditorText::ObjectCharacter;
@@ -65,7 +64,8 @@ struct LineScan
             if (isPill(type)) {
                 const qsizetype last = text.lastIndexOf(ObjectCharacter);
                 if (last >= 0)
-                    (type == EditorAttribute::PriorityPillObject ? priorityAt : dateAt) = fragment.position() + int(last);
+                    (type == EditorAttribute::PriorityPillObject ? priorityAt : dateAt) =
+                        fragment.position() + int(last);
             } else if (type != EditorAttribute::CheckboxObject) {
                 QString rest = text;
                 rest.remove(ObjectCharacter);
@@ -115,12 +115,13 @@ bool lineIsChecked(const QTextDocument *document, int position)
         return false;
     bool found = false;
     bool checked = false;
-    EditorText::forEachObject(document->findBlock(qBound(0, position, length - 1)), [&](int, const QTextCharFormat &format) {
-        if (!found && CheckboxAttachment::isCheckbox(format)) {
-            found = true;
-            checked = CheckboxAttachment::isChecked(format);
-        }
-    });
+    EditorText::forEachObject(document->findBlock(qBound(0, position, length - 1)),
+                              [&](int, const QTextCharFormat &format) {
+                                  if (!found && CheckboxAttachment::isCheckbox(format)) {
+                                      found = true;
+                                      checked = CheckboxAttachment::isChecked(format);
+                                  }
+                              });
     return checked;
 }
 
@@ -142,9 +143,11 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
         const EditBlock step(edit, EditBlock::JoinPrevious);
         edit.setPosition(EditorText::lineTextEnd(block));
         edit.insertText(QStringLiteral(" "), formats.body());
-        edit.insertText(QString(ObjectCharacter), withObject(formats, TaskPriorityPillAttachment::format(QStringLiteral("none"), false)));
+        edit.insertText(QString(ObjectCharacter),
+                        withObject(formats, TaskPriorityPillAttachment::format(QStringLiteral("none"), false)));
         edit.insertText(QStringLiteral(" "), formats.pillSpacer());
-        edit.insertText(QString(ObjectCharacter), withObject(formats, TaskDatePillAttachment::format(std::nullopt, false)));
+        edit.insertText(QString(ObjectCharacter),
+                        withObject(formats, TaskDatePillAttachment::format(std::nullopt, false)));
     } else if (!line.hasText && (line.priorityAt >= 0 || line.dateAt >= 0)) {
         QList<int> pills;
         for (int at : {line.dateAt, line.priorityAt}) {

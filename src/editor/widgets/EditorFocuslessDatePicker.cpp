@@ -1,7 +1,6 @@
 #include "EditorFocuslessDatePicker.h"
 
-EditorFocuslessDatePicker::EditorFocuslessDatePicker(QWidget *parent)
-    : QCalendarWidget(parent)
+EditorFocuslessDatePicker::EditorFocuslessDatePicker(QWidget *parent) : QCalendarWidget(parent)
 {
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setGridVisible(false);

@@ -1,5 +1,6 @@
 #include "NotesEditorView.h"
 
+#include "TaskDatePickerViewController.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorColors.h"
 #include "editor/EditorDocumentLayout.h"
@@ -9,12 +10,11 @@
 #include "editor/EditorText.h"
 #include "editor/EditorTexts.h"
 #include "editor/FindReplaceController.h"
-#include "editor/commands/ListEditing.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
-#include "TaskDatePickerViewController.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/YouTubeCardAttachment.h"
+#include "editor/commands/ListEditing.h"
 #include "platform/style/NamedColors.h"
 
 #include <QDesktopServices>
@@ -78,10 +78,8 @@ QIcon dotIcon(const QColor &color)
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
-    : QTextEdit(parent)
-    , m_queue(queue)
-    , m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); })
-    , m_scheme(Appearance::shared().scheme())
+    : QTextEdit(parent), m_queue(queue), m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+      m_scheme(Appearance::shared().scheme())
 {
     // Our layout first: the object handlers go onto it.
     document()->setDocumentLayout(new EditorDocumentLayout(document()));
@@ -112,9 +110,15 @@ NotesEditorView::~NotesEditorView()
         FindReplaceController::shared().setActiveEditor(nullptr);
 }
 
-QMenu *NotesEditorView::priorityMenu() const { return m_priorityMenu; }
+QMenu *NotesEditorView::priorityMenu() const
+{
+    return m_priorityMenu;
+}
 
-TaskDatePickerViewController *NotesEditorView::datePicker() const { return m_datePicker; }
+TaskDatePickerViewController *NotesEditorView::datePicker() const
+{
+    return m_datePicker;
+}
 
 void NotesEditorView::setConfiguredFontSize(qreal size)
 {
@@ -312,7 +316,8 @@ bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount,
     const std::optional<EditorObjectLocator::Hit> hit = objectAt(viewportPoint);
     const int index = hit ? hit->position : cursorForPosition(viewportPoint).position();
     QTextDocument *document = this->document();
-    if (index < 0 || index >= EditorText::length(document) || document->characterAt(index) != EditorText::ObjectCharacter)
+    if (index < 0 || index >= EditorText::length(document)
+        || document->characterAt(index) != EditorText::ObjectCharacter)
         return false;
     const QTextCharFormat format = EditorText::charFormatAt(document, index);
     const bool editable = !isReadOnly();
@@ -358,7 +363,10 @@ void NotesEditorView::insertNewline()
     ensureCursorVisible();
 }
 
-bool NotesEditorView::toggleCheckbox(int index) { return ListEditing::toggleCheckbox(document(), index); }
+bool NotesEditorView::toggleCheckbox(int index)
+{
+    return ListEditing::toggleCheckbox(document(), index);
+}
 
 void NotesEditorView::ensureTaskPills()
 {

@@ -10,7 +10,6 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QUuid>
-
 #include <functional>
 #include <optional>
 

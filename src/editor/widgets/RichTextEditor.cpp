@@ -1,8 +1,8 @@
 #include "RichTextEditor.h"
 
+#include "NotesEditorView.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/FindReplaceController.h"
-#include "NotesEditorView.h"
 #include "editor/NotesTextEditor.h"
 #include "model/AppSettings.h"
 #include "model/Note.h"
@@ -11,11 +11,8 @@
 #include <QVBoxLayout>
 
 RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *parent, MainQueue &queue)
-    : QWidget(parent)
-    , m_queue(queue)
-    , m_model(new EditorScreenModel(note, context, this))
-    , m_view(new NotesEditorView(this, queue))
-    , m_bridge(new NotesTextEditor(m_view->document(), queue, this))
+    : QWidget(parent), m_queue(queue), m_model(new EditorScreenModel(note, context, this)),
+      m_view(new NotesEditorView(this, queue)), m_bridge(new NotesTextEditor(m_view->document(), queue, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,9 +57,15 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     FindReplaceController::shared().setActiveEditor(m_view);
 }
 
-RichTextEditor::~RichTextEditor() { flushPendingWriteBack(); }
+RichTextEditor::~RichTextEditor()
+{
+    flushPendingWriteBack();
+}
 
-Note *RichTextEditor::note() const { return m_model->note(); }
+Note *RichTextEditor::note() const
+{
+    return m_model->note();
+}
 
 qreal RichTextEditor::editorFontSize() const
 {
@@ -81,11 +84,20 @@ void RichTextEditor::followFontSize()
     m_bridge->update();
 }
 
-void RichTextEditor::appendTranscript(const QString &transcript) { m_model->appendTranscript(transcript); }
+void RichTextEditor::appendTranscript(const QString &transcript)
+{
+    m_model->appendTranscript(transcript);
+}
 
-NoteImage *RichTextEditor::registerInsertedImage(const QUuid &id) { return m_model->registerInsertedImage(id); }
+NoteImage *RichTextEditor::registerInsertedImage(const QUuid &id)
+{
+    return m_model->registerInsertedImage(id);
+}
 
-void RichTextEditor::flushPendingWriteBack() { m_bridge->flushPendingWriteBack(); }
+void RichTextEditor::flushPendingWriteBack()
+{
+    m_bridge->flushPendingWriteBack();
+}
 
 void RichTextEditor::showEvent(QShowEvent *event)
 {

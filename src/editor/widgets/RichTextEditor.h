@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <QUuid>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -33,7 +32,8 @@ public:
     static constexpr qreal DefaultFontSize = 18;
     static constexpr int BottomContentInset = 110;
 
-    RichTextEditor(Note *note, ModelContext *context, QWidget *parent = nullptr, MainQueue &queue = MainQueue::shared());
+    RichTextEditor(Note *note, ModelContext *context, QWidget *parent = nullptr,
+                   MainQueue &queue = MainQueue::shared());
     // Writes back what is still waiting for its delay.
     ~RichTextEditor() override;
 

@@ -22,13 +22,9 @@ QPushButton *button(const QString &title, QWidget *parent)
 
 TaskDatePickerViewController::TaskDatePickerViewController(const std::optional<QDate> &currentDate, bool hasDate,
                                                            DateSelected onDateSelected, QWidget *parent)
-    : QWidget(parent, Qt::Popup)
-    , m_currentDate(currentDate)
-    , m_hasDate(hasDate)
-    , m_onDateSelected(std::move(onDateSelected))
-    , m_datePicker(new EditorFocuslessDatePicker(this))
-    , m_todayButton(button(EditorTexts::today(), this))
-    , m_confirmButton(button(QStringLiteral("OK"), this))
+    : QWidget(parent, Qt::Popup), m_currentDate(currentDate), m_hasDate(hasDate),
+      m_onDateSelected(std::move(onDateSelected)), m_datePicker(new EditorFocuslessDatePicker(this)),
+      m_todayButton(button(EditorTexts::today(), this)), m_confirmButton(button(QStringLiteral("OK"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
@@ -67,11 +63,20 @@ void TaskDatePickerViewController::popUp(const QPoint &globalTopLeft)
     show();
 }
 
-void TaskDatePickerViewController::todayTapped() { report(QDate::currentDate()); }
+void TaskDatePickerViewController::todayTapped()
+{
+    report(QDate::currentDate());
+}
 
-void TaskDatePickerViewController::removeTapped() { report(std::nullopt); }
+void TaskDatePickerViewController::removeTapped()
+{
+    report(std::nullopt);
+}
 
-void TaskDatePickerViewController::confirmTapped() { report(m_datePicker->selectedDate()); }
+void TaskDatePickerViewController::confirmTapped()
+{
+    report(m_datePicker->selectedDate());
+}
 
 void TaskDatePickerViewController::report(const std::optional<QDate> &date)
 {

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

@@ -1,12 +1,12 @@
 #include "NoteScreen.h"
 
-#include "note/NoteAutosave.h"
-#include "shell/AppState.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
+#include "note/NoteAutosave.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Fonts.h"
+#include "shell/AppState.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,14 +27,8 @@ bool isFreshEmptyNote(const Note &note)
 } // namespace
 
 NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
-    : QWidget(parent)
-    , m_context(context)
-    , m_appState(appState)
-    , m_queue(queue)
-    , m_title(new QLineEdit(this))
-    , m_lockedNotice(new QLabel(this))
-    , m_body(new QStackedLayout)
-    , m_empty(new QWidget(this))
+    : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue), m_title(new QLineEdit(this)),
+      m_lockedNotice(new QLabel(this)), m_body(new QStackedLayout), m_empty(new QWidget(this))
 {
     QFont titleFont = Fonts::textStyle(Fonts::TextStyle::Title);
     titleFont.setBold(true);
@@ -68,13 +62,25 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
         connect(application, &QCoreApplication::aboutToQuit, this, &NoteScreen::flush);
 }
 
-NoteScreen::~NoteScreen() { flush(); }
+NoteScreen::~NoteScreen()
+{
+    flush();
+}
 
-Note *NoteScreen::note() const { return m_note; }
+Note *NoteScreen::note() const
+{
+    return m_note;
+}
 
-RichTextEditor *NoteScreen::editor() const { return m_editor; }
+RichTextEditor *NoteScreen::editor() const
+{
+    return m_editor;
+}
 
-NoteAutosave *NoteScreen::autosave() const { return m_autosave; }
+NoteAutosave *NoteScreen::autosave() const
+{
+    return m_autosave;
+}
 
 void NoteScreen::setNote(Note *note)
 {

@@ -1,18 +1,18 @@
 #include "NoteListView.h"
 
-#include "shell/widgets/ContentUnavailableView.h"
-#include "notelist/NoteListController.h"
-#include "notelist/NoteListModel.h"
 #include "NoteQuickActionButtons.h"
 #include "NoteRowDelegate.h"
 #include "NoteRowsView.h"
-#include "notelist/NoteThumbnailLoader.h"
-#include "shell/AppState.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "notelist/NoteListController.h"
+#include "notelist/NoteListModel.h"
+#include "notelist/NoteThumbnailLoader.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "shell/AppState.h"
+#include "shell/widgets/ContentUnavailableView.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -43,15 +43,11 @@ constexpr int kClockMs = 60 * 1000;
 } // namespace
 
 NoteListView::NoteListView(ModelContext *context, AppState *appState, QWidget *parent)
-    : QWidget(parent)
-    , m_model(new NoteListModel(context, appState, this))
-    , m_controller(new NoteListController(m_model, this))
-    , m_thumbnails(new NoteThumbnailLoader(this))
-    , m_delegate(new NoteRowDelegate(m_thumbnails, this))
-    , m_header(new QLabel(this))
-    , m_quickActions(new NoteQuickActionButtons(this))
-    , m_list(new NoteRowsView(this))
-    , m_emptyState(new ContentUnavailableView(this))
+    : QWidget(parent), m_model(new NoteListModel(context, appState, this)),
+      m_controller(new NoteListController(m_model, this)), m_thumbnails(new NoteThumbnailLoader(this)),
+      m_delegate(new NoteRowDelegate(m_thumbnails, this)), m_header(new QLabel(this)),
+      m_quickActions(new NoteQuickActionButtons(this)), m_list(new NoteRowsView(this)),
+      m_emptyState(new ContentUnavailableView(this))
 {
     buildLayout();
     connectParts();
@@ -136,7 +132,8 @@ void NoteListView::connectParts()
     connect(m_quickActions, &NoteQuickActionButtons::transcribeRequested, m_controller,
             &NoteListController::createTranscriptionNote);
     connect(m_emptyState, &ContentUnavailableView::actionTriggered, m_controller, &NoteListController::createNote);
-    connect(m_controller, &NoteListController::deleteConfirmationRequested, this, &NoteListView::showDeleteConfirmation);
+    connect(m_controller, &NoteListController::deleteConfirmationRequested, this,
+            &NoteListView::showDeleteConfirmation);
 
     connect(&m_swipeEnd, &QTimer::timeout, this, &NoteListView::resetSwipe);
     connect(&m_clock, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));

@@ -39,9 +39,7 @@ QToolButton *roundButton(QWidget *parent)
 } // namespace
 
 NoteQuickActionButtons::NoteQuickActionButtons(QWidget *parent)
-    : QWidget(parent)
-    , m_record(roundButton(this))
-    , m_newNote(roundButton(this))
+    : QWidget(parent), m_record(roundButton(this)), m_newNote(roundButton(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);

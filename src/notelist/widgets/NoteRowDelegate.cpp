@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kInsetX = 6;     // the inset list's margin around a row
+constexpr int kInsetX = 6; // the inset list's margin around a row
 constexpr int kInsetY = 2;
 constexpr int kPaddingX = 10;
 constexpr int kPaddingY = 8;
@@ -89,8 +89,7 @@ void drawTwoLines(QPainter *painter, const QRect &rect, QString text, const QFon
 } // namespace
 
 NoteRowDelegate::NoteRowDelegate(NoteThumbnailLoader *thumbnails, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_thumbnails(thumbnails)
+    : QStyledItemDelegate(parent), m_thumbnails(thumbnails)
 {
 }
 
@@ -106,7 +105,7 @@ QIcon NoteRowDelegate::symbol(const QString &name, const QColor &color) const
 QSize NoteRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     const int height = lineHeight(Fonts::TextStyle::Headline) + kLineSpacing + previewLineHeight() + kLineSpacing
-                       + std::max(lineHeight(Fonts::TextStyle::Caption), kMarkSide + 4);
+        + std::max(lineHeight(Fonts::TextStyle::Caption), kMarkSide + 4);
     return QSize(option.rect.width(), std::max(44, height + 2 * kPaddingY) + 2 * kInsetY);
 }
 
@@ -231,7 +230,8 @@ void NoteRowDelegate::paintFooter(QPainter *painter, const QRect &line, const QM
     int right = line.right();
     const int markTop = line.center().y() - kMarkSide / 2;
     if (index.data(NoteListModel::HasAttachmentsRole).toBool()) {
-        symbol(QStringLiteral("paperclip"), secondary).paint(painter, QRect(right - kMarkSide, markTop, kMarkSide, kMarkSide));
+        symbol(QStringLiteral("paperclip"), secondary)
+            .paint(painter, QRect(right - kMarkSide, markTop, kMarkSide, kMarkSide));
         right -= kMarkSide + 6;
     }
     const QVariant summary = index.data(NoteListModel::TaskSummaryRole);

@@ -43,7 +43,8 @@ private:
     QIcon symbol(const QString &name, const QColor &color) const;
     void paintTitleLine(QPainter *painter, const QRect &line, const QModelIndex &index, bool hovered,
                         const QColor &text) const;
-    void paintPreviewLine(QPainter *painter, const QRect &line, const QModelIndex &index, const QColor &secondary) const;
+    void paintPreviewLine(QPainter *painter, const QRect &line, const QModelIndex &index,
+                          const QColor &secondary) const;
     void paintThumbnail(QPainter *painter, const QRect &rect, const QUrl &url, const QColor &secondary) const;
     void paintFooter(QPainter *painter, const QRect &line, const QModelIndex &index, const QColor &secondary,
                      const QColor &tertiary) const;

@@ -3,10 +3,7 @@
 #include <QDrag>
 #include <QMimeData>
 
-NoteRowsView::NoteRowsView(QWidget *parent)
-    : QListView(parent)
-{
-}
+NoteRowsView::NoteRowsView(QWidget *parent) : QListView(parent) {}
 
 QMimeData *NoteRowsView::dragData() const
 {

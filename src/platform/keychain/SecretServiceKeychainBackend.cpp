@@ -1,7 +1,7 @@
 #include "SecretServiceKeychainBackend.h"
 
-#include <QLoggingCategory>
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -33,12 +33,9 @@ namespace {
 KeychainResult::Status statusOf(QKeychain::Error error)
 {
     switch (error) {
-    case QKeychain::NoError:
-        return KeychainResult::Status::Found;
-    case QKeychain::EntryNotFound:
-        return KeychainResult::Status::NotFound;
-    default:
-        return KeychainResult::Status::Unavailable;
+    case QKeychain::NoError: return KeychainResult::Status::Found;
+    case QKeychain::EntryNotFound: return KeychainResult::Status::NotFound;
+    default: return KeychainResult::Status::Unavailable;
     }
 }
 
@@ -68,11 +65,11 @@ SecretServiceKeychainBackend::~SecretServiceKeychainBackend()
     delete m_worker;
 }
 
-KeychainResult SecretServiceKeychainBackend::run(
-    const std::function<void(const std::shared_ptr<PendingCall> &)> &start)
+KeychainResult SecretServiceKeychainBackend::run(const std::function<void(const std::shared_ptr<PendingCall> &)> &start)
 {
     auto call = std::make_shared<PendingCall>();
-    QMetaObject::invokeMethod(m_worker, [start, call] { start(call); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [start, call] { start(call); }, Qt::QueuedConnection);
 
     QMutexLocker lock(&call->mutex);
     const QDeadlineTimer deadline(m_timeoutMs);

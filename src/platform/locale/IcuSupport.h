@@ -30,7 +30,13 @@ inline QString toQString(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-inline UDate toUDate(const Date &date) { return date.timeIntervalSince1970() * 1000.0; }
-inline Date fromUDate(UDate millis) { return Date::fromUnixTime(millis / 1000.0); }
+inline UDate toUDate(const Date &date)
+{
+    return date.timeIntervalSince1970() * 1000.0;
+}
+inline Date fromUDate(UDate millis)
+{
+    return Date::fromUnixTime(millis / 1000.0);
+}
 
 } // namespace IcuSupport

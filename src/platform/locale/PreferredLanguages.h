@@ -12,9 +12,9 @@ namespace PreferredLanguages {
 
 struct LanguageTag
 {
-    QString language;   // "es"; empty when the tag has none
-    QString script;     // "Hant"; empty when absent
-    QString region;     // "ES", "419"; empty when absent
+    QString language; // "es"; empty when the tag has none
+    QString script;   // "Hant"; empty when absent
+    QString region;   // "ES", "419"; empty when absent
 };
 
 QStringList list();

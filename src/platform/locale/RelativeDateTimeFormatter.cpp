@@ -18,8 +18,8 @@ struct Difference
 Difference largestDifference(const Date &date, const Date &relativeTo, const icu::Locale &locale)
 {
     static const std::pair<UCalendarDateFields, URelativeDateTimeUnit> units[] = {
-        {UCAL_YEAR, UDAT_REL_UNIT_YEAR},   {UCAL_MONTH, UDAT_REL_UNIT_MONTH},   {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK},
-        {UCAL_DATE, UDAT_REL_UNIT_DAY},    {UCAL_HOUR, UDAT_REL_UNIT_HOUR},     {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
+        {UCAL_YEAR, UDAT_REL_UNIT_YEAR},     {UCAL_MONTH, UDAT_REL_UNIT_MONTH}, {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK},
+        {UCAL_DATE, UDAT_REL_UNIT_DAY},      {UCAL_HOUR, UDAT_REL_UNIT_HOUR},   {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
         {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
     };
     UErrorCode status = U_ZERO_ERROR;
@@ -51,10 +51,7 @@ UDateRelativeDateTimeFormatterStyle icuStyle(RelativeDateTimeFormatter::UnitsSty
 
 } // namespace
 
-RelativeDateTimeFormatter::RelativeDateTimeFormatter(const QLocale &locale)
-    : m_locale(locale)
-{
-}
+RelativeDateTimeFormatter::RelativeDateTimeFormatter(const QLocale &locale) : m_locale(locale) {}
 
 QString RelativeDateTimeFormatter::localizedString(const Date &date, const Date &relativeTo) const
 {

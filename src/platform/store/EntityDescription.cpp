@@ -46,10 +46,8 @@ PropertyDescription PropertyDescription::toOne(QByteArray name, QByteArray targe
 
 EntityDescription::EntityDescription(QByteArray name, const QMetaObject *metaObject,
                                      QList<PropertyDescription> properties, std::function<Record *()> makeForLoading)
-    : m_name(std::move(name))
-    , m_metaObject(metaObject)
-    , m_properties(std::move(properties))
-    , m_make(std::move(makeForLoading))
+    : m_name(std::move(name)), m_metaObject(metaObject), m_properties(std::move(properties)),
+      m_make(std::move(makeForLoading))
 {
     Q_ASSERT(m_properties.size() <= 64);
     for (int i = 0; i < m_properties.size(); ++i) {

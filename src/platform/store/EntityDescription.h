@@ -19,9 +19,9 @@ struct PropertyDescription
     PropertyKind kind = PropertyKind::Attribute;
     AttributeType type = AttributeType::String;
     bool optional = false;
-    QVariant declaredDefault;      // invalid: none declared
-    bool lazy = false;             // read from disk on first access
-    QByteArray target;             // relationship target class
+    QVariant declaredDefault; // invalid: none declared
+    bool lazy = false;        // read from disk on first access
+    QByteArray target;        // relationship target class
     DeleteRule deleteRule = DeleteRule::Nullify;
 
     bool isRelationship() const { return kind != PropertyKind::Attribute; }

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
-#include <compare>
 #include <algorithm>
+#include <compare>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -21,8 +21,14 @@ namespace StoreCompare {
 // Text sorts the way a user expects in lists: case-insensitive, numbers by value.
 int compareText(const QString &a, const QString &b);
 
-inline int compare(const QString &a, const QString &b) { return compareText(a, b); }
-inline int compare(const QUuid &a, const QUuid &b) { return a < b ? -1 : (b < a ? 1 : 0); }
+inline int compare(const QString &a, const QString &b)
+{
+    return compareText(a, b);
+}
+inline int compare(const QUuid &a, const QUuid &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 template<class V> int compare(const V &a, const V &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -44,25 +50,23 @@ public:
     // Compares by positions in a list whose keys were read once up front.
     using KeyedCompare = std::function<int(qsizetype, qsizetype)>;
 
-    template<class V>
-    SortDescriptor(V (T::*getter)() const, SortOrder order = SortOrder::Forward)
-        : m_compare([getter](const T *a, const T *b) { return StoreCompare::compare((a->*getter)(), (b->*getter)()); })
-        , m_keyed([getter](const QList<T *> &records) -> KeyedCompare {
-            auto keys = std::make_shared<std::vector<std::decay_t<V>>>();
-            keys->reserve(records.size());
-            for (const T *r : records)
-                keys->push_back((r->*getter)());
-            return [keys](qsizetype a, qsizetype b) { return StoreCompare::compare((*keys)[a], (*keys)[b]); };
-        })
-        , m_order(order)
+    template<class V> SortDescriptor(V (T::*getter)() const, SortOrder order = SortOrder::Forward)
+        : m_compare([getter](const T *a, const T *b) { return StoreCompare::compare((a->*getter)(), (b->*getter)()); }),
+          m_keyed([getter](const QList<T *> &records) -> KeyedCompare {
+              auto keys = std::make_shared<std::vector<std::decay_t<V>>>();
+              keys->reserve(records.size());
+              for (const T *r : records)
+                  keys->push_back((r->*getter)());
+              return [keys](qsizetype a, qsizetype b) { return StoreCompare::compare((*keys)[a], (*keys)[b]); };
+          }),
+          m_order(order)
     {
     }
     SortDescriptor(std::function<int(const T *, const T *)> compare, SortOrder order = SortOrder::Forward)
-        : m_compare(compare)
-        , m_keyed([compare](const QList<T *> &records) -> KeyedCompare {
-            return [compare, records](qsizetype a, qsizetype b) { return compare(records.at(a), records.at(b)); };
-        })
-        , m_order(order)
+        : m_compare(compare), m_keyed([compare](const QList<T *> &records) -> KeyedCompare {
+              return [compare, records](qsizetype a, qsizetype b) { return compare(records.at(a), records.at(b)); };
+          }),
+          m_order(order)
     {
     }
 

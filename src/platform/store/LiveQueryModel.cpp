@@ -4,14 +4,10 @@
 
 #include <algorithm>
 
-LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter,
-                               LessThan lessThan, QObject *parent, Sorter sorter)
-    : QAbstractListModel(parent)
-    , m_context(context)
-    , m_entity(entity)
-    , m_filter(std::move(filter))
-    , m_lessThan(std::move(lessThan))
-    , m_sorter(std::move(sorter))
+LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter, LessThan lessThan,
+                               QObject *parent, Sorter sorter)
+    : QAbstractListModel(parent), m_context(context), m_entity(entity), m_filter(std::move(filter)),
+      m_lessThan(std::move(lessThan)), m_sorter(std::move(sorter))
 {
     connect(context, &ModelContext::recordInserted, this, &LiveQueryModel::onInserted);
     connect(context, &ModelContext::recordRemoved, this, &LiveQueryModel::onRemoved);
@@ -118,8 +114,8 @@ void LiveQueryModel::onChanged(Record *record)
         return;
     }
     const bool inOrder = !m_lessThan
-                         || ((row == 0 || !m_lessThan(record, m_records.at(row - 1)))
-                             && (row + 1 >= m_records.size() || !m_lessThan(m_records.at(row + 1), record)));
+        || ((row == 0 || !m_lessThan(record, m_records.at(row - 1)))
+            && (row + 1 >= m_records.size() || !m_lessThan(m_records.at(row + 1), record)));
     if (inOrder) {
         const QModelIndex changed = index(row);
         Q_EMIT dataChanged(changed, changed);

@@ -4,10 +4,8 @@
 
 ModelContainer::ModelContainer(const Schema &schema, ModelConfiguration configuration,
                                std::unique_ptr<StoreDatabase> database)
-    : m_schema(schema)
-    , m_configuration(std::move(configuration))
-    , m_database(std::move(database))
-    , m_mainContext(new ModelContext(m_database.get(), m_configuration.allowsSave, this))
+    : m_schema(schema), m_configuration(std::move(configuration)), m_database(std::move(database)),
+      m_mainContext(new ModelContext(m_database.get(), m_configuration.allowsSave, this))
 {
 }
 

@@ -9,7 +9,7 @@
 
 struct ModelConfiguration
 {
-    QString path;               // the store file; empty keeps the store in memory only
+    QString path; // the store file; empty keeps the store in memory only
     bool allowsSave = true;
 };
 

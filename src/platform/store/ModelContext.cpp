@@ -2,9 +2,9 @@
 
 #include "StoreDatabase.h"
 
-#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
 
@@ -234,7 +234,8 @@ Record *ModelContext::resolve(const EntityDescription &entity, qint64 pk)
         return nullptr;
     Record *found = nullptr;
     try {
-        m_database->loadOne(entity, pk, [&](qint64 id, SQLite::Statement &row) { found = materialize(entity, id, row); });
+        m_database->loadOne(entity, pk,
+                            [&](qint64 id, SQLite::Statement &row) { found = materialize(entity, id, row); });
     } catch (const std::exception &e) {
         qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << pk << "failed:" << e.what();
     }
@@ -249,7 +250,8 @@ void ModelContext::faultIn(Record *record, int index)
     try {
         record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << record->entity().property(index).name << "failed:" << e.what();
+        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << record->entity().property(index).name
+                                     << "failed:" << e.what();
     }
 }
 

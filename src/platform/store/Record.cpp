@@ -2,14 +2,12 @@
 
 #include "ModelContext.h"
 
-Record::Record(const EntityDescription &entity)
-    : m_entity(&entity)
+Record::Record(const EntityDescription &entity) : m_entity(&entity)
 {
     applyDeclaredDefaults();
 }
 
-Record::Record(const EntityDescription &entity, LoadingTag)
-    : m_entity(&entity)
+Record::Record(const EntityDescription &entity, LoadingTag) : m_entity(&entity)
 {
     applyDeclaredDefaults();
 }
@@ -148,7 +146,8 @@ Record *Record::toOne(int index) const
     if (unresolved != rel.unresolvedToOne.cend()) {
         const qint64 pk = *unresolved;
         rel.unresolvedToOne.erase(unresolved);
-        const EntityDescription *target = m_context ? m_context->entityNamed(m_entity->property(index).target) : nullptr;
+        const EntityDescription *target =
+            m_context ? m_context->entityNamed(m_entity->property(index).target) : nullptr;
         Record *resolved = target ? m_context->resolve(*target, pk) : nullptr;
         rel.toOne.insert(index, resolved);
     }

@@ -1,8 +1,7 @@
 #include "Schema.h"
 
 Schema::Schema(QVersionNumber version, QList<EntityDescription *> entities)
-    : m_version(std::move(version))
-    , m_entities(std::move(entities))
+    : m_version(std::move(version)), m_entities(std::move(entities))
 {
     for (EntityDescription *owner : m_entities) {
         for (int i = 0; i < owner->propertyCount(); ++i) {
@@ -11,7 +10,8 @@ Schema::Schema(QVersionNumber version, QList<EntityDescription *> entities)
                 continue;
             for (EntityDescription *target : m_entities) {
                 if (target->name() == p.target) {
-                    Q_ASSERT_X(!target->owner() || target->owner() == owner, "Schema", "a class may be owned by one to-many relationship only");
+                    Q_ASSERT_X(!target->owner() || target->owner() == owner, "Schema",
+                               "a class may be owned by one to-many relationship only");
                     target->setOwner(owner, i);
                 }
             }

@@ -20,7 +20,10 @@ namespace {
 const char kMetadataTable[] = "Z_METADATA";
 const char kApplication[] = "Quillet";
 
-QByteArray quoted(const QByteArray &name) { return '"' + name + '"'; }
+QByteArray quoted(const QByteArray &name)
+{
+    return '"' + name + '"';
+}
 
 QByteArray sqlType(AttributeType type)
 {
@@ -36,7 +39,10 @@ QByteArray sqlType(AttributeType type)
     return "BLOB";
 }
 
-bool hasColumn(const PropertyDescription &p) { return p.kind != PropertyKind::ToMany; }
+bool hasColumn(const PropertyDescription &p)
+{
+    return p.kind != PropertyKind::ToMany;
+}
 
 void bindValue(SQLite::Statement &stmt, int index, AttributeType type, const QVariant &value)
 {
@@ -67,15 +73,13 @@ QVariant readValue(SQLite::Statement &stmt, int index, AttributeType type)
     if (column.isNull())
         return {};
     switch (type) {
-    case AttributeType::Uuid:
-        return QUuid::fromString(QLatin1StringView(column.getText(), column.getBytes()));
+    case AttributeType::Uuid: return QUuid::fromString(QLatin1StringView(column.getText(), column.getBytes()));
     case AttributeType::String: return QString::fromUtf8(column.getText(), column.getBytes());
     case AttributeType::Date: return QVariant::fromValue(Date(column.getDouble()));
     case AttributeType::Bool: return column.getInt64() != 0;
     case AttributeType::Int: return qint64(column.getInt64());
     case AttributeType::Double: return column.getDouble();
-    case AttributeType::Data:
-        return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
+    case AttributeType::Data: return QByteArray(static_cast<const char *>(column.getBlob()), column.getBytes());
     }
     return {};
 }
@@ -113,8 +117,8 @@ bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, S
         }
         SQLite::Statement meta(db, "SELECT value FROM Z_METADATA WHERE key='schemaVersion'");
         const QVersionNumber stored = meta.executeStep()
-                                          ? QVersionNumber::fromString(QString::fromUtf8(meta.getColumn(0).getText()))
-                                          : QVersionNumber();
+            ? QVersionNumber::fromString(QString::fromUtf8(meta.getColumn(0).getText()))
+            : QVersionNumber();
         if (stored.isNull()) {
             *error = makeError(StoreError::Kind::NotAStore, path,
                                QStringLiteral("The file “%1” is not a Quillet store.").arg(shown));
@@ -139,14 +143,16 @@ bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, S
     } catch (const SQLite::Exception &e) {
         const int code = e.getErrorCode();
         if (code == SQLITE_NOTADB) {
-            *error = makeError(StoreError::Kind::NotAStore, path,
-                               QStringLiteral("The file “%1” is not a Quillet store (it is not a database).").arg(shown));
+            *error =
+                makeError(StoreError::Kind::NotAStore, path,
+                          QStringLiteral("The file “%1” is not a Quillet store (it is not a database).").arg(shown));
         } else if (code == SQLITE_CORRUPT) {
             *error = makeError(StoreError::Kind::Corrupt, path,
                                QStringLiteral("The store “%1” is damaged: %2").arg(shown, QString::fromUtf8(e.what())));
         } else {
-            *error = makeError(StoreError::Kind::CannotOpen, path,
-                               QStringLiteral("The store “%1” could not be opened: %2").arg(shown, QString::fromUtf8(e.what())));
+            *error = makeError(
+                StoreError::Kind::CannotOpen, path,
+                QStringLiteral("The store “%1” could not be opened: %2").arg(shown, QString::fromUtf8(e.what())));
         }
         return false;
     }
@@ -163,10 +169,7 @@ bool createPrivateFile(const QString &path)
 
 } // namespace
 
-StoreDatabase::StoreDatabase(const Schema &schema, QString path)
-    : m_schema(schema), m_path(std::move(path))
-{
-}
+StoreDatabase::StoreDatabase(const Schema &schema, QString path) : m_schema(schema), m_path(std::move(path)) {}
 
 StoreDatabase::~StoreDatabase()
 {
@@ -241,7 +244,8 @@ void StoreDatabase::createTables()
         sql += ')';
         m_db->exec(sql.constData());
         if (entity->owner())
-            m_db->exec(("CREATE INDEX " + entity->name() + "_owner ON " + quoted(entity->name()) + " (_owner)").constData());
+            m_db->exec(
+                ("CREATE INDEX " + entity->name() + "_owner ON " + quoted(entity->name()) + " (_owner)").constData());
     }
     transaction.commit();
 }
@@ -339,9 +343,15 @@ QList<qint64> StoreDatabase::ownedRowIds(const EntityDescription &child, qint64 
     return ids;
 }
 
-void StoreDatabase::begin() { m_db->exec("BEGIN IMMEDIATE"); }
+void StoreDatabase::begin()
+{
+    m_db->exec("BEGIN IMMEDIATE");
+}
 
-void StoreDatabase::commit() { m_db->exec("COMMIT"); }
+void StoreDatabase::commit()
+{
+    m_db->exec("COMMIT");
+}
 
 void StoreDatabase::rollback() noexcept
 {
@@ -453,9 +463,8 @@ void StoreDatabase::update(Record *record, quint64 dirtyMask, bool ownerChanged)
 
 void StoreDatabase::remove(const EntityDescription &entity, qint64 pk)
 {
-    SQLite::Statement &stmt = cached("RM:" + entity.name(), [&] {
-        return "DELETE FROM " + quoted(entity.name()) + " WHERE _pk=?";
-    });
+    SQLite::Statement &stmt =
+        cached("RM:" + entity.name(), [&] { return "DELETE FROM " + quoted(entity.name()) + " WHERE _pk=?"; });
     stmt.bind(1, static_cast<int64_t>(pk));
     stmt.exec();
 }

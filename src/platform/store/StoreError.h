@@ -8,12 +8,12 @@ struct StoreError
 {
     enum class Kind {
         None,
-        CannotOpen,    // the file or its folder cannot be created or opened
-        NotAStore,     // a readable file that is no Quillet store, or not a database at all
-        Corrupt,       // a Quillet store whose contents cannot be read
-        NewerVersion,  // written by a newer schema version; left untouched
-        ReadOnly,      // saving is not allowed in this configuration
-        SaveFailed,    // the database refused the transaction; nothing was written
+        CannotOpen,   // the file or its folder cannot be created or opened
+        NotAStore,    // a readable file that is no Quillet store, or not a database at all
+        Corrupt,      // a Quillet store whose contents cannot be read
+        NewerVersion, // written by a newer schema version; left untouched
+        ReadOnly,     // saving is not allowed in this configuration
+        SaveFailed,   // the database refused the transaction; nothing was written
     };
 
     Kind kind = Kind::None;

@@ -16,8 +16,7 @@ Appearance &Appearance::shared()
     return *instance;
 }
 
-Appearance::Appearance(QObject *parent)
-    : QObject(parent)
+Appearance::Appearance(QObject *parent) : QObject(parent)
 {
     if (qApp)
         qApp->installEventFilter(this);
@@ -38,12 +37,9 @@ std::optional<Appearance::Scheme> Appearance::schemeFromEnvironment()
 std::optional<Appearance::Scheme> Appearance::schemeFromPortalValue(uint value)
 {
     switch (value) {
-    case 1:
-        return Scheme::Dark;
-    case 2:
-        return Scheme::Light;
-    default:
-        return std::nullopt;
+    case 1: return Scheme::Dark;
+    case 2: return Scheme::Light;
+    default: return std::nullopt;
     }
 }
 

@@ -17,8 +17,7 @@ const QString kKey = QStringLiteral("color-scheme");
 
 } // namespace
 
-AppearancePortal::AppearancePortal(QObject *parent)
-    : QObject(parent)
+AppearancePortal::AppearancePortal(QObject *parent) : QObject(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

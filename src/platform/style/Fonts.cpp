@@ -30,7 +30,10 @@ constexpr std::array<StyleSpec, 11> kTextStyles{{
 }};
 static_assert(kTextStyles.size() == std::size_t(TextStyle::Caption2) + 1, "one row per text style");
 
-const StyleSpec &spec(TextStyle style) { return kTextStyles[std::size_t(style)]; }
+const StyleSpec &spec(TextStyle style)
+{
+    return kTextStyles[std::size_t(style)];
+}
 
 QFont sized(QFont font, qreal size, Weight weight)
 {
@@ -44,18 +47,12 @@ QFont sized(QFont font, qreal size, Weight weight)
 QFont::Weight qtWeight(Weight weight)
 {
     switch (weight) {
-    case Weight::Light:
-        return QFont::Light;
-    case Weight::Regular:
-        return QFont::Normal;
-    case Weight::Medium:
-        return QFont::Medium;
-    case Weight::Semibold:
-        return QFont::DemiBold;
-    case Weight::Bold:
-        return QFont::Bold;
-    case Weight::Heavy:
-        return QFont::ExtraBold;
+    case Weight::Light: return QFont::Light;
+    case Weight::Regular: return QFont::Normal;
+    case Weight::Medium: return QFont::Medium;
+    case Weight::Semibold: return QFont::DemiBold;
+    case Weight::Bold: return QFont::Bold;
+    case Weight::Heavy: return QFont::ExtraBold;
     }
     return QFont::Normal;
 }
@@ -79,9 +76,15 @@ QFont textStyle(TextStyle style)
     return system(s.size, s.weight);
 }
 
-qreal textStyleSize(TextStyle style) { return spec(style).size; }
+qreal textStyleSize(TextStyle style)
+{
+    return spec(style).size;
+}
 
-Weight textStyleWeight(TextStyle style) { return spec(style).weight; }
+Weight textStyleWeight(TextStyle style)
+{
+    return spec(style).weight;
+}
 
 qreal size(const QFont &font)
 {

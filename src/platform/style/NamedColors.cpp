@@ -15,8 +15,14 @@ struct Entry
 };
 
 // Black and white at the label opacities.
-constexpr QRgb black(int alphaPercent) { return QRgb(((alphaPercent * 255 + 50) / 100) << 24); }
-constexpr QRgb white(int alphaPercent) { return black(alphaPercent) | 0x00FFFFFFu; }
+constexpr QRgb black(int alphaPercent)
+{
+    return QRgb(((alphaPercent * 255 + 50) / 100) << 24);
+}
+constexpr QRgb white(int alphaPercent)
+{
+    return black(alphaPercent) | 0x00FFFFFFu;
+}
 
 constexpr std::array kTable{
     Entry{NamedColor::Label, "label", black(85), white(85)},
@@ -101,7 +107,10 @@ QColor color(NamedColor name, Appearance::Scheme scheme)
     return QColor::fromRgba(scheme == Appearance::Scheme::Dark ? e.dark : e.light);
 }
 
-QColor color(NamedColor name) { return color(name, Appearance::shared().scheme()); }
+QColor color(NamedColor name)
+{
+    return color(name, Appearance::shared().scheme());
+}
 
 QList<NamedColor> all()
 {
@@ -112,7 +121,10 @@ QList<NamedColor> all()
     return colors;
 }
 
-QString name(NamedColor color) { return QString::fromLatin1(entry(color).name); }
+QString name(NamedColor color)
+{
+    return QString::fromLatin1(entry(color).name);
+}
 
 std::optional<NamedColor> fromName(QStringView name)
 {

@@ -149,7 +149,10 @@ const QHash<QString, const Entry *> &index()
     return byName;
 }
 
-QString ownDrawing(const QString &symbol) { return QStringLiteral(":/symbols/%1.svg").arg(symbol); }
+QString ownDrawing(const QString &symbol)
+{
+    return QStringLiteral(":/symbols/%1.svg").arg(symbol);
+}
 
 // Logs a message the first time it is asked for a given name.
 void reportOnce(const QString &name, const QString &message)
@@ -188,8 +191,9 @@ QIcon makeIcon(const QString &name, std::optional<QColor> tint)
     const Entry &e = *index().value(symbol);
     QIcon shape = shapeFor(e);
     if (shape.isNull()) {
-        reportOnce(symbol, QStringLiteral("symbol \"%1\": icon \"%2\" is missing from the icon theme")
-                               .arg(symbol, QLatin1String(e.breeze)));
+        reportOnce(symbol,
+                   QStringLiteral("symbol \"%1\": icon \"%2\" is missing from the icon theme")
+                       .arg(symbol, QLatin1String(e.breeze)));
         return unknownIcon();
     }
     // Our own drawings carry no colour of their own: they take the label colour.
@@ -233,7 +237,10 @@ void installIconTheme()
     QObject::connect(&appearance, &Appearance::schemeChanged, &appearance, follow);
 }
 
-bool contains(const QString &name) { return index().contains(name); }
+bool contains(const QString &name)
+{
+    return index().contains(name);
+}
 
 QStringList names()
 {
@@ -266,10 +273,19 @@ QString resolve(const QString &name)
     return {};
 }
 
-QIcon unknownIcon() { return QIcon(new TintedIconEngine(QIcon(kUnknownIcon))); }
+QIcon unknownIcon()
+{
+    return QIcon(new TintedIconEngine(QIcon(kUnknownIcon)));
+}
 
-QIcon icon(const QString &name) { return makeIcon(name, std::nullopt); }
+QIcon icon(const QString &name)
+{
+    return makeIcon(name, std::nullopt);
+}
 
-QIcon icon(const QString &name, const QColor &tint) { return makeIcon(name, tint); }
+QIcon icon(const QString &name, const QColor &tint)
+{
+    return makeIcon(name, tint);
+}
 
 } // namespace Symbols

@@ -5,8 +5,7 @@
 #include <QPainter>
 
 TintedIconEngine::TintedIconEngine(QIcon shape, std::optional<QColor> tint)
-    : m_shape(std::move(shape))
-    , m_tint(std::move(tint))
+    : m_shape(std::move(shape)), m_tint(std::move(tint))
 {
 }
 
@@ -56,8 +55,17 @@ QList<QSize> TintedIconEngine::availableSizes(QIcon::Mode mode, QIcon::State sta
     return m_shape.availableSizes(mode, state);
 }
 
-QIconEngine *TintedIconEngine::clone() const { return new TintedIconEngine(m_shape, m_tint); }
+QIconEngine *TintedIconEngine::clone() const
+{
+    return new TintedIconEngine(m_shape, m_tint);
+}
 
-QString TintedIconEngine::key() const { return QStringLiteral("TintedIconEngine"); }
+QString TintedIconEngine::key() const
+{
+    return QStringLiteral("TintedIconEngine");
+}
 
-bool TintedIconEngine::isNull() { return m_shape.isNull(); }
+bool TintedIconEngine::isNull()
+{
+    return m_shape.isNull();
+}

@@ -15,11 +15,8 @@ constexpr int kSymbolSide = 40;
 } // namespace
 
 ContentUnavailableView::ContentUnavailableView(QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(new QLabel(this))
-    , m_label(new QLabel(this))
-    , m_description(new QLabel(this))
-    , m_action(new QPushButton(this))
+    : QWidget(parent), m_symbol(new QLabel(this)), m_label(new QLabel(this)), m_description(new QLabel(this)),
+      m_action(new QPushButton(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();

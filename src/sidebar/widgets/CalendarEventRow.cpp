@@ -1,10 +1,10 @@
 #include "CalendarEventRow.h"
 
-#include "sidebar/SidebarEvents.h"
 #include "model/CalendarEvent.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "sidebar/SidebarEvents.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/CalendarEvent.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <functional>
-
-#include "model/CalendarEvent.h"
 
 // One calendar event in the sidebar's events panel: a bar in the event's
 // accent colour (over, running, to come), the title, the time range with a

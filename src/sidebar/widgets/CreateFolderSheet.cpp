@@ -4,8 +4,7 @@
 
 CreateFolderSheet::CreateFolderSheet(const FolderOperations &operations, const std::optional<QUuid> &parentId,
                                      QWidget *parent)
-    : FolderSheet(operations, QT_TRID_NOOP("folder.new"), QT_TRID_NOOP("action.create"), parent)
-    , m_parentId(parentId)
+    : FolderSheet(operations, QT_TRID_NOOP("folder.new"), QT_TRID_NOOP("action.create"), parent), m_parentId(parentId)
 {
     setValues(QString(), FolderStyle::defaultIcon(), FolderStyle::defaultColor());
 }

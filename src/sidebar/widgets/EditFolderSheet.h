@@ -1,10 +1,9 @@
 #pragma once
 
 #include "FolderSheet.h"
+#include "model/Folder.h"
 
 #include <QPointer>
-
-#include "model/Folder.h"
 
 // Changes a folder's name, icon and colour; starts from the folder's values
 // (an icon or colour outside the choices shows nothing selected and is kept

@@ -2,12 +2,12 @@
 
 #include "CalendarEventRow.h"
 #include "CapsuleBadge.h"
-#include "sidebar/SidebarModel.h"
+#include "SidebarStyle.h"
 #include "model/CalendarEvent.h"
 #include "platform/style/Fonts.h"
-#include "SidebarStyle.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "sidebar/SidebarModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kSideMargin = 12;
 constexpr int kSymbolSize = 14;
-
-
 
 } // namespace
 

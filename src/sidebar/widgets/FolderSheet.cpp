@@ -1,10 +1,10 @@
 #include "FolderSheet.h"
 
-#include "sidebar/FolderStyle.h"
-#include "platform/style/Fonts.h"
 #include "SidebarStyle.h"
+#include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "sidebar/FolderStyle.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -23,7 +23,6 @@ constexpr int kPadding = 24;
 constexpr int kSpacing = 20;
 constexpr int kIconCell = 44;
 constexpr int kSwatch = 28;
-
 
 // One choice of a sheet: checked while its value is the chosen one; named
 // "<kind>:<value>".
@@ -102,11 +101,8 @@ QLabel *captionLabel(const QString &text, QWidget *parent)
 
 FolderSheet::FolderSheet(const FolderOperations &operations, const char *titleKey, const char *confirmKey,
                          QWidget *parent)
-    : QDialog(parent)
-    , m_operations(operations)
-    , m_nameField(new QLineEdit(this))
-    , m_cancel(new QPushButton(qtTrId("action.cancel"), this))
-    , m_confirm(new QPushButton(qtTrId(confirmKey), this))
+    : QDialog(parent), m_operations(operations), m_nameField(new QLineEdit(this)),
+      m_cancel(new QPushButton(qtTrId("action.cancel"), this)), m_confirm(new QPushButton(qtTrId(confirmKey), this))
 {
     setWindowModality(Qt::WindowModal);
     setFixedWidth(kWidth);

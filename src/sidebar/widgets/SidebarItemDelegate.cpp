@@ -1,11 +1,11 @@
 #include "SidebarItemDelegate.h"
 
 #include "CapsuleBadge.h"
-#include "sidebar/SidebarListModel.h"
-#include "platform/style/Fonts.h"
 #include "SidebarStyle.h"
+#include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "sidebar/SidebarListModel.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr qreal kCornerRadius = 6;
-
 
 void drawSymbol(QPainter *painter, const QString &name, const QColor &tint, const QRect &rect)
 {
@@ -50,23 +49,16 @@ QRect SidebarItemDelegate::plusButtonRect(const QRect &row)
     return {right - kPlusSize - 3, row.center().y() - kPlusSize / 2 - 3, kPlusSize + 6, kPlusSize + 6};
 }
 
-void SidebarItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const
+void SidebarItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     paintBackground(painter, option, index);
     switch (index.data(SidebarListModel::KindRole).value<SidebarListModel::RowKind>()) {
     case SidebarListModel::RowKind::Home:
-    case SidebarListModel::RowKind::Tasks:
-        paintLabelRow(painter, option.rect, index);
-        break;
-    case SidebarListModel::RowKind::FoldersHeader:
-        paintHeader(painter, option.rect, index);
-        break;
-    case SidebarListModel::RowKind::Folder:
-        paintFolder(painter, option.rect, index);
-        break;
+    case SidebarListModel::RowKind::Tasks: paintLabelRow(painter, option.rect, index); break;
+    case SidebarListModel::RowKind::FoldersHeader: paintHeader(painter, option.rect, index); break;
+    case SidebarListModel::RowKind::Folder: paintFolder(painter, option.rect, index); break;
     }
     painter->restore();
 }
@@ -98,9 +90,9 @@ void SidebarItemDelegate::paintLabelRow(QPainter *painter, const QRect &row, con
     int textRight = row.right() - kMargin - 4;
     const QString badge = index.data(SidebarListModel::BadgeRole).toString();
     if (!badge.isEmpty()) {
-        const CapsuleBadge::Style style{Fonts::textStyle(Fonts::TextStyle::Caption),
-                                        NamedColors::color(NamedColor::SecondaryLabel),
-                                        SidebarStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.2), 8, 2};
+        const CapsuleBadge::Style style{
+            Fonts::textStyle(Fonts::TextStyle::Caption), NamedColors::color(NamedColor::SecondaryLabel),
+            SidebarStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.2), 8, 2};
         const QRect drawn = CapsuleBadge::paint(painter, badge, style, textRight, row.center().y());
         textRight = drawn.left() - kSpacing;
     }
@@ -119,8 +111,7 @@ void SidebarItemDelegate::paintHeader(QPainter *painter, const QRect &row, const
     const QRect plus = plusButtonRect(row);
     const QRect textRect(row.left() + kMargin + 4, row.top(), plus.left() - row.left() - kMargin, row.height());
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
-    drawSymbol(painter, index.data(SidebarListModel::SymbolRole).toString(), secondary,
-               plus.adjusted(3, 3, -3, -3));
+    drawSymbol(painter, index.data(SidebarListModel::SymbolRole).toString(), secondary, plus.adjusted(3, 3, -3, -3));
 }
 
 void SidebarItemDelegate::paintFolder(QPainter *painter, const QRect &row, const QModelIndex &index) const

@@ -1,14 +1,14 @@
 #include "SidebarListView.h"
 
-#include "sidebar/FolderExpansion.h"
-#include "sidebar/FolderOperations.h"
 #include "SidebarItemDelegate.h"
-#include "sidebar/SidebarListModel.h"
-#include "sidebar/SidebarModel.h"
 #include "model/Folder.h"
 #include "platform/UuidText.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "sidebar/FolderExpansion.h"
+#include "sidebar/FolderOperations.h"
+#include "sidebar/SidebarListModel.h"
+#include "sidebar/SidebarModel.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -25,10 +25,8 @@ constexpr int kGapZone = 6;
 } // namespace
 
 SidebarListView::SidebarListView(SidebarModel *sidebar, QWidget *parent)
-    : QListView(parent)
-    , m_sidebar(sidebar)
-    , m_model(new SidebarListModel(sidebar, this))
-    , m_delegate(new SidebarItemDelegate(this))
+    : QListView(parent), m_sidebar(sidebar), m_model(new SidebarListModel(sidebar, this)),
+      m_delegate(new SidebarItemDelegate(this))
 {
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -86,8 +84,7 @@ bool SidebarListView::handlePress(const QPoint &pos, bool secondOfDouble)
         setCurrentIndex(index);
         m_sidebar->chooseHome();
         return true;
-    case SidebarListModel::RowKind::Tasks:
-        break;
+    case SidebarListModel::RowKind::Tasks: break;
     }
     setCurrentIndex(index);
     if (const std::optional<AppState::SidebarItem> item = m_model->itemAt(index.row()))
@@ -127,12 +124,8 @@ void SidebarListView::mouseDoubleClickEvent(QMouseEvent *event)
 void SidebarListView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Up:
-        selectNeighbour(-1);
-        return;
-    case Qt::Key_Down:
-        selectNeighbour(+1);
-        return;
+    case Qt::Key_Up: selectNeighbour(-1); return;
+    case Qt::Key_Down: selectNeighbour(+1); return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
         const AppState::SidebarItem selection = m_sidebar->appState()->sidebarSelection();
@@ -143,8 +136,7 @@ void SidebarListView::keyPressEvent(QKeyEvent *event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     QListView::keyPressEvent(event);
 }
@@ -199,11 +191,11 @@ QMenu *SidebarListView::createContextMenu(Folder *folder)
                         });
         menu->addSeparator();
     }
-    QAction *remove = menu->addAction(Symbols::icon(QStringLiteral("trash")), qtTrId("action.delete"), this,
-                                      [&operations, target] {
-                                          if (target)
-                                              operations.deleteFolder(target);
-                                      });
+    QAction *remove =
+        menu->addAction(Symbols::icon(QStringLiteral("trash")), qtTrId("action.delete"), this, [&operations, target] {
+            if (target)
+                operations.deleteFolder(target);
+        });
     remove->setObjectName(QStringLiteral("deleteFolder"));
     return menu;
 }
@@ -314,8 +306,8 @@ void SidebarListView::paintEvent(QPaintEvent *event)
     // The insertion line between two rows.
     const int rows = m_model->rowCount();
     const int below = m_model->rowOfFlatOffset(m_dropPlace.gapAfter + 1);
-    const int y = below < rows ? visualRect(m_model->index(below)).top()
-                               : visualRect(m_model->index(rows - 1)).bottom() + 1;
+    const int y =
+        below < rows ? visualRect(m_model->index(below)).top() : visualRect(m_model->index(rows - 1)).bottom() + 1;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(NamedColors::color(NamedColor::Accent), 2));

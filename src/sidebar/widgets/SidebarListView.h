@@ -31,8 +31,8 @@ public:
     // Where a drop at a point of the viewport lands.
     struct DropPlace
     {
-        int onRow = -1;       // a folder row to drop onto
-        int gapAfter = -2;    // or the gap below this flattened offset (-1: above the first folder)
+        int onRow = -1;    // a folder row to drop onto
+        int gapAfter = -2; // or the gap below this flattened offset (-1: above the first folder)
         bool isOnRow() const { return onRow >= 0; }
         bool isGap() const { return gapAfter >= -1; }
     };

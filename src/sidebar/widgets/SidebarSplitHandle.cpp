@@ -14,7 +14,6 @@ constexpr int kLineHeight = 1;
 constexpr QSizeF kGripSize(36, 4);
 constexpr qreal kGripRadius = 2;
 
-
 } // namespace
 
 SidebarSplitHandle::SidebarSplitHandle(QWidget *parent) : QWidget(parent)
@@ -31,9 +30,9 @@ void SidebarSplitHandle::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, 0, width(), kLineHeight), NamedColors::color(NamedColor::Separator));
     const QRect bar(0, kLineHeight, width(), height() - kLineHeight);
     painter.fillRect(bar, SidebarStyle::withOpacity(NamedColors::color(NamedColor::WindowBackground), 0.5));
-    const QRectF grip(QPointF(bar.center().x() + 0.5 - kGripSize.width() / 2,
-                              bar.top() + (bar.height() - kGripSize.height()) / 2),
-                      kGripSize);
+    const QRectF grip(
+        QPointF(bar.center().x() + 0.5 - kGripSize.width() / 2, bar.top() + (bar.height() - kGripSize.height()) / 2),
+        kGripSize);
     painter.setPen(Qt::NoPen);
     painter.setBrush(SidebarStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), m_dragging ? 0.6 : 0.3));
     painter.drawRoundedRect(grip, kGripRadius, kGripRadius);

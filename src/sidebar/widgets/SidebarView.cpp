@@ -4,11 +4,11 @@
 #include "EditFolderSheet.h"
 #include "EventsPanelView.h"
 #include "SidebarListView.h"
-#include "sidebar/SidebarModel.h"
 #include "SidebarSplitHandle.h"
-#include "shell/AppState.h"
 #include "model/Folder.h"
 #include "platform/style/Appearance.h"
+#include "shell/AppState.h"
+#include "sidebar/SidebarModel.h"
 
 #include <QShowEvent>
 

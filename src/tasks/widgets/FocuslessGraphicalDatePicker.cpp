@@ -14,9 +14,7 @@ const QString kYearButton = QStringLiteral("qt_calendar_yearbutton");
 } // namespace
 
 FocuslessGraphicalDatePicker::FocuslessGraphicalDatePicker(QWidget *parent)
-    : QWidget(parent)
-    , m_calendar(new QCalendarWidget(this))
-    , m_date(Date::now())
+    : QWidget(parent), m_calendar(new QCalendarWidget(this)), m_date(Date::now())
 {
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
@@ -43,10 +41,8 @@ bool FocuslessGraphicalDatePicker::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        return watched->objectName() == kYearButton;
-    default:
-        return QWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonDblClick: return watched->objectName() == kYearButton;
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 

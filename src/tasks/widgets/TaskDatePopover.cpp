@@ -28,14 +28,9 @@ QPushButton *makeButton(const QString &text, QWidget *parent)
 } // namespace
 
 TaskDatePopover::TaskDatePopover(const ParsedTask &task, Note *note, ModelContext *context, QWidget *parent)
-    : QFrame(parent, Qt::Popup)
-    , m_task(task)
-    , m_note(note)
-    , m_context(context)
-    , m_picker(new FocuslessGraphicalDatePicker(this))
-    , m_today(makeButton(qtTrId("tasks.date.today"), this))
-    , m_removeDate(makeButton(qtTrId("tasks.removeDate"), this))
-    , m_selectedDate(Date::now())
+    : QFrame(parent, Qt::Popup), m_task(task), m_note(note), m_context(context),
+      m_picker(new FocuslessGraphicalDatePicker(this)), m_today(makeButton(qtTrId("tasks.date.today"), this)),
+      m_removeDate(makeButton(qtTrId("tasks.removeDate"), this)), m_selectedDate(Date::now())
 {
     // A click outside only closes the popover: a click on the date pill
     // that opened it must not open it again.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tasks/ParsedTask.h"
 #include "model/Note.h"
-#include "platform/store/ModelContext.h"
 #include "platform/store/Date.h"
+#include "platform/store/ModelContext.h"
+#include "tasks/ParsedTask.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "TaskGroupHeader.h"
 
-#include "tasks/TaskItemData.h"
 #include "TaskRowPainting.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
+#include "tasks/TaskItemData.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

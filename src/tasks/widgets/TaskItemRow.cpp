@@ -1,9 +1,9 @@
 #include "TaskItemRow.h"
 
-#include "tasks/TaskItemData.h"
 #include "TaskRowPainting.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
+#include "tasks/TaskItemData.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -98,9 +98,7 @@ TaskItemRow::Content TaskItemRow::Content::fromIndex(const QModelIndex &index)
 }
 
 TaskItemRow::TaskItemRow(const Content &content, const QRect &rect, bool isHovered)
-    : m_content(content)
-    , m_rect(rect)
-    , m_isHovered(isHovered)
+    : m_content(content), m_rect(rect), m_isHovered(isHovered)
 {
     layOut();
 }
@@ -135,16 +133,16 @@ int TaskItemRow::titleLineCount(const Content &content, int titleWidth)
     // Text wider than the line needs a second one, and never more than two
     // are shown: measuring the width is enough.
     return titleRowFont(content.isCompleted).metrics.horizontalAdvance(content.title) <= titleWidth
-               ? 1
-               : kMaximumTitleLines;
+        ? 1
+        : kMaximumTitleLines;
 }
 
 int TaskItemRow::height(const Content &content, int width)
 {
     const QSize menu = priorityMenuSize(content);
     const QSize date = dateControlSize(content);
-    const int titleWidth = width - 2 * kHorizontalPadding - checkboxSize() - menu.width() - date.width()
-                           - 4 * kSpacing - kMinimumGap;
+    const int titleWidth =
+        width - 2 * kHorizontalPadding - checkboxSize() - menu.width() - date.width() - 4 * kSpacing - kMinimumGap;
     const int titleHeight = titleLineCount(content, titleWidth) * titleRowFont(false).lineSpacing();
     const int contentHeight = std::max({checkboxSize(), titleHeight, menu.height(), date.height()});
     return contentHeight + 2 * kVerticalPadding;

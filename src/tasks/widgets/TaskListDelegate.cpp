@@ -1,16 +1,15 @@
 #include "TaskListDelegate.h"
 
-#include "tasks/TaskItemData.h"
 #include "platform/style/NamedColors.h"
+#include "tasks/TaskItemData.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTreeView>
 
 TaskListDelegate::TaskListDelegate(QTreeView *view)
-    : QStyledItemDelegate(view)
-    , m_view(view)
-    , m_chevronAngle([view](const QModelIndex &group) { return view->isExpanded(group) ? 90.0 : 0.0; })
+    : QStyledItemDelegate(view), m_view(view),
+      m_chevronAngle([view](const QModelIndex &group) { return view->isExpanded(group) ? 90.0 : 0.0; })
 {
 }
 
@@ -80,8 +79,8 @@ QSize TaskListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     if (isGroup(index))
         return QSize(width, TaskGroupHeader::height() + dividerSpace(index));
     const int indent = index.parent().isValid() ? kGroupIndent : 0;
-    return QSize(width, TaskItemRow::height(TaskItemRow::Content::fromIndex(index), width - indent)
-                            + dividerSpace(index));
+    return QSize(width,
+                 TaskItemRow::height(TaskItemRow::Content::fromIndex(index), width - indent) + dividerSpace(index));
 }
 
 QRect TaskListDelegate::taskPartRect(const QModelIndex &index, TaskItemRow::Part part) const
@@ -109,8 +108,7 @@ bool TaskListDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
                                    const QModelIndex &index)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
-        && type != QEvent::MouseButtonDblClick)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)

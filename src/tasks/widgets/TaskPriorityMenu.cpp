@@ -6,9 +6,10 @@
 TaskPriorityMenu::TaskPriorityMenu(TaskPriority current, QWidget *parent) : QMenu(parent)
 {
     for (TaskPriority priority : allTaskPriorities) {
-        const QString symbol = priority == TaskPriority::None ? QStringLiteral("circle") : QStringLiteral("circle.fill");
-        QAction *action = addAction(Symbols::icon(symbol, TaskRowPainting::priorityMenuColor(priority)),
-                                    displayName(priority));
+        const QString symbol =
+            priority == TaskPriority::None ? QStringLiteral("circle") : QStringLiteral("circle.fill");
+        QAction *action =
+            addAction(Symbols::icon(symbol, TaskRowPainting::priorityMenuColor(priority)), displayName(priority));
         action->setCheckable(true);
         action->setChecked(priority == current);
         action->setData(int(priority));

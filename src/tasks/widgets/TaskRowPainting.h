@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/style/Fonts.h"
 #include "tasks/DateUrgency.h"
 #include "tasks/TaskPriority.h"
-#include "platform/style/Fonts.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,17 +1,17 @@
 #include "TasksFullView.h"
 
-#include "shell/widgets/ContentUnavailableView.h"
-#include "tasks/FlatTasksModel.h"
 #include "TaskDatePopover.h"
-#include "tasks/TaskGroupsModel.h"
 #include "TaskListDelegate.h"
 #include "TaskListView.h"
 #include "TaskPriorityMenu.h"
 #include "TasksHeader.h"
-#include "shell/AppState.h"
 #include "model/Note.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
+#include "shell/AppState.h"
+#include "shell/widgets/ContentUnavailableView.h"
+#include "tasks/FlatTasksModel.h"
+#include "tasks/TaskGroupsModel.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -45,18 +45,11 @@ QString emptyDescription(TaskFilter filter)
 } // namespace
 
 TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget *parent)
-    : QWidget(parent)
-    , m_appState(appState)
-    , m_tasks(new AllTasks(context, this))
-    , m_header(new TasksHeader(this))
-    , m_stack(new QStackedWidget(this))
-    , m_groupedList(new TaskListView(m_stack))
-    , m_groupedDelegate(new TaskListDelegate(m_groupedList))
-    , m_flatList(new TaskListView(m_stack))
-    , m_flatDelegate(new TaskListDelegate(m_flatList))
-    , m_emptyState(new ContentUnavailableView(m_stack))
-    , m_groupsModel(new TaskGroupsModel(this))
-    , m_flatModel(new FlatTasksModel(this))
+    : QWidget(parent), m_appState(appState), m_tasks(new AllTasks(context, this)), m_header(new TasksHeader(this)),
+      m_stack(new QStackedWidget(this)), m_groupedList(new TaskListView(m_stack)),
+      m_groupedDelegate(new TaskListDelegate(m_groupedList)), m_flatList(new TaskListView(m_stack)),
+      m_flatDelegate(new TaskListDelegate(m_flatList)), m_emptyState(new ContentUnavailableView(m_stack)),
+      m_groupsModel(new TaskGroupsModel(this)), m_flatModel(new FlatTasksModel(this))
 {
     setWindowTitle(qtTrId("tasks.title"));
     m_groupedList->setItemDelegate(m_groupedDelegate);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tasks/AllTasks.h"
 #include "TaskDatePopover.h"
-#include "tasks/TaskFilter.h"
 #include "TaskGroupHeader.h"
 #include "TaskItemRow.h"
+#include "tasks/AllTasks.h"
+#include "tasks/TaskFilter.h"
 #include "tasks/TaskSortMode.h"
 
 #include <QHash>

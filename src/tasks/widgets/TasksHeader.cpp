@@ -185,9 +185,9 @@ void TasksHeader::setSortMode(TaskSortMode mode)
 {
     m_sortMode = mode;
     m_sortButton->setIcon(sortLabelIcon(mode));
-    m_sortButton->setIconSize(QSize(TaskRowPainting::symbolSize(kSortIconSize) + kSortSpacing
-                                        + TaskRowPainting::symbolSize(kSortChevronSize),
-                                    TaskRowPainting::symbolSize(kSortIconSize)));
+    m_sortButton->setIconSize(
+        QSize(TaskRowPainting::symbolSize(kSortIconSize) + kSortSpacing + TaskRowPainting::symbolSize(kSortChevronSize),
+              TaskRowPainting::symbolSize(kSortIconSize)));
     m_sortButton->setToolTip(displayName(mode));
     // The entry of the current mode is disabled.
     for (QAction *action : m_sortMenu->actions())

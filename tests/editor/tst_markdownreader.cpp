@@ -307,6 +307,7 @@ private Q_SLOTS:
         Note note("n", "", std::nullopt);
         auto *attachment =
             new Attachment("passwd", "", "text/plain", 10, "Attachments/../../../etc/passwd", AttachmentType::Document);
+        attachment->setParent(&note); // a note outside a store does not own its list
         note.appendToAttachments(attachment);
         NotesMarkdownReader::Context context;
         context.note = &note;

@@ -147,6 +147,7 @@ private:
     {
         auto *attachment = new Attachment(name, QFileInfo(name).suffix(), "", 2048, path, type);
         attachment->setId(QUuid::fromString(id));
+        attachment->setParent(m_note.get()); // a note outside a store does not own its list
         m_note->appendToAttachments(attachment);
     }
 

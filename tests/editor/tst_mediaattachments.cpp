@@ -371,6 +371,7 @@ private:
                               qint64 size)
     {
         auto *attachment = new Attachment(name, QFileInfo(name).suffix(), "", size, localPath, type);
+        attachment->setParent(&note); // a note outside a store does not own its list
         note.appendToAttachments(attachment);
         return attachment;
     }

@@ -8,16 +8,18 @@
 
 namespace {
 
+// Both live for the whole process and are never destroyed: keychain writes run on worker threads
+// that may still be finishing while static objects are torn down at exit.
 QMutex &backendMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static auto *mutex = new QMutex;
+    return *mutex;
 }
 
 std::shared_ptr<KeychainBackend> &backendSlot()
 {
-    static std::shared_ptr<KeychainBackend> backend;
-    return backend;
+    static auto *backend = new std::shared_ptr<KeychainBackend>;
+    return *backend;
 }
 
 std::optional<QString> decodeUtf8(const QByteArray &data)

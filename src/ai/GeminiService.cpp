@@ -1,0 +1,195 @@
+#include "GeminiService.h"
+
+#include "ChatPrompt.h"
+#include "ReplyCleaning.h"
+#include "TextActions.h"
+#include "ToolDeclarations.h"
+#include "platform/ServiceSettings.h"
+#include "shell/AnalyticsService.h"
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QStringDecoder>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcAi, "quillet.ai")
+
+namespace {
+
+const QString kRequestContext = QStringLiteral("GeminiService.serverRequest");
+
+template<typename T> QFuture<GeminiResult<T>> finished(GeminiResult<T> result)
+{
+    QPromise<GeminiResult<T>> promise;
+    promise.start();
+    promise.addResult(std::move(result));
+    promise.finish();
+    return promise.future();
+}
+
+// Errors of the connection itself (refused, dropped, timed out, TLS, proxy,
+// a garbled answer). Qt also raises errors of its own for 4xx and 5xx
+// statuses; for those the status is what counts.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+QString statusMessage(int status, const QByteArray &data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString message = decoder.decode(data);
+    if (decoder.hasError())
+        message = QStringLiteral("Unknown error");
+    if (message.contains(QLatin1String("<html")))
+        message = QStringLiteral("Server error (%1)").arg(status);
+    return message;
+}
+
+} // namespace
+
+GeminiService &GeminiService::shared()
+{
+    static GeminiService *service = new GeminiService(ServiceSettings::shared(), AnalyticsService::shared());
+    return *service;
+}
+
+GeminiService::GeminiService(ServiceSettings &settings, AnalyticsService &analytics, QObject *parent)
+    : QObject(parent), m_settings(settings), m_analytics(analytics)
+{
+}
+
+GeminiService::~GeminiService() = default;
+
+QNetworkAccessManager &GeminiService::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return *m_network;
+}
+
+QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body)
+{
+    const QUrl url = m_settings.url(ServiceSettings::Setting::AiProxyUrl, QString::fromLatin1(ChatPath));
+    const QString key = m_settings.value(ServiceSettings::Setting::AiProxyKey);
+    if (url.isEmpty() || !url.isValid() || key.isEmpty()) {
+        qCInfo(lcAi) << "AI proxy not configured; request not sent";
+        return finished(GeminiResult<QJsonObject>(GeminiError::invalidUrl()));
+    }
+    body.insert(QStringLiteral("distinct_id"), m_analytics.distinctId());
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toUtf8());
+    request.setTransferTimeout(m_transferTimeout);
+    // The key goes to the configured address only: redirects are not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    auto promise = std::make_shared<QPromise<GeminiResult<QJsonObject>>>();
+    promise->start();
+    QNetworkReply *reply = network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
+        reply->deleteLater();
+        promise->addResult(readReply(*reply));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+GeminiResult<QJsonObject> GeminiService::readReply(QNetworkReply &reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportError(reply.error()) || (!status.isValid() && reply.error() != QNetworkReply::NoError)) {
+        qCWarning(lcAi) << "AI request failed in transport:" << reply.error();
+        return GeminiError::transport(reply.error(), reply.errorString());
+    }
+    if (!status.isValid())
+        return GeminiError::invalidResponse();
+    return readStatus(status.toInt(), reply.readAll());
+}
+
+GeminiResult<QJsonObject> GeminiService::readStatus(int status, const QByteArray &data)
+{
+    if (status == 200) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return GeminiError::jsonSyntax(parseError.errorString());
+        if (!document.isObject())
+            return GeminiError::decodingError();
+        const QJsonObject object = document.object();
+        const QJsonValue error = object.value(QStringLiteral("error"));
+        if (error.isString())
+            return GeminiError::apiError(502, error.toString());
+        return object;
+    }
+    qCWarning(lcAi) << "AI proxy answered with status" << status << "and" << data.size() << "bytes";
+    if (status == 504 || status == 408) {
+        m_analytics.trackError(QStringLiteral("ai_timeout"), QStringLiteral("Request timeout (code: %1)").arg(status),
+                               kRequestContext);
+        return GeminiError::apiError(status,
+                                     QStringLiteral("The request took too long. Try a simpler or shorter request."));
+    }
+    m_analytics.trackError(QStringLiteral("ai_api_error"), QStringLiteral("API error (code: %1)").arg(status),
+                           kRequestContext);
+    return GeminiError::apiError(status, statusMessage(status, data));
+}
+
+template<typename T, typename Read> QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read read)
+{
+    return serverRequest(body).then(this, [read](const GeminiResult<QJsonObject> &reply) -> GeminiResult<T> {
+        if (!reply)
+            return reply.error();
+        return read(reply.value());
+    });
+}
+
+QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat)
+{
+    return request<ChatReply>(
+        ChatPrompt::requestBody(chat, Date::now()), [this](const QJsonObject &reply) -> GeminiResult<ChatReply> {
+            if (std::optional<ChatReply> read = ChatReply::read(reply))
+                return *read;
+            m_analytics.trackError(QStringLiteral("ai_empty_response"), QStringLiteral("Empty response from AI"),
+                                   QStringLiteral("GeminiService.chatWithNote"));
+            return GeminiError::emptyResponse();
+        });
+}
+
+QFuture<GeminiResult<QString>> GeminiService::generateText(const QString &prompt, const std::optional<QString> &context)
+{
+    return request<QString>(TextActions::generateTextBody(prompt, context), &TextActions::textOf);
+}
+
+QFuture<GeminiResult<std::optional<QString>>> GeminiService::checkLanguageCoherence(const QString &text,
+                                                                                    const QString &language)
+{
+    return request<std::optional<QString>>(TextActions::languageCoherenceBody(text, language),
+                                           &TextActions::languageCodeOf);
+}
+
+QFuture<GeminiResult<QString>> GeminiService::analyzeImage(const QByteArray &image, const QString &prompt)
+{
+    return request<QString>(TextActions::analyzeImageBody(image, prompt), &TextActions::textOf);
+}
+
+QFuture<GeminiResult<QString>> GeminiService::generateTitle(const QString &content,
+                                                            const std::optional<QString> &transcription)
+{
+    return request<QString>(TextActions::generateTitleBody(content, transcription), &TextActions::titleOf);
+}
+
+QJsonArray GeminiService::toolDeclarations(bool googleConnected, bool calendarEnabled)
+{
+    return ToolDeclarations::forAccount(googleConnected, calendarEnabled);
+}
+
+QString GeminiService::cleanResponseText(const QString &text)
+{
+    return ReplyCleaning::cleanResponseText(text);
+}

@@ -54,6 +54,27 @@ QString taskLine(const ChatRequest::Task &task)
     return line;
 }
 
+// Appended in place: the note may be megabytes long.
+void appendNoteBlock(QString &out, const ChatRequest &request)
+{
+    out += QStringLiteral("ACTIVE NOTE:\nTitle: ");
+    out += request.noteTitle;
+    out += QStringLiteral("\nContent:\n");
+    out += request.noteContent;
+    out += QStringLiteral("\n\nTASKS IN NOTE:\n");
+    for (qsizetype i = 0; i < request.noteTasks.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        out += taskLine(request.noteTasks.at(i));
+    }
+    if (request.folderMode) {
+        out += QStringLiteral("\n\nOTHER NOTES IN FOLDER \"");
+        out += request.folderName;
+        out += ChatPromptBlocks::folderNotesParagraph();
+        out += request.otherNotes;
+    }
+}
+
 QString isoDateTime(const Date &now)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(now.timeIntervalSince1970() * 1000.0));
@@ -66,10 +87,12 @@ namespace ChatPrompt {
 
 std::optional<QString> detectLanguage(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (Graphemes::count(trimmed) < 4)
+    // A few thousand characters tell the language as well as the whole note,
+    // at a fraction of the cost on the main thread.
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (Graphemes::count(trimmed.left(LanguageCheckLength).toString()) < 4)
         return std::nullopt;
-    return LanguageIdentifier::dominantLanguage(trimmed);
+    return LanguageIdentifier::dominantLanguage(trimmed.left(LanguageSampleLength).toString());
 }
 
 QString spanishDateString(const Date &date)
@@ -105,23 +128,7 @@ QString languageBlock(const std::optional<QString> &code)
 QString noteBlock(const ChatRequest &request)
 {
     QString block;
-    block.reserve(request.noteTitle.size() + request.noteContent.size() + request.otherNotes.size() + 1024);
-    block += QStringLiteral("ACTIVE NOTE:\nTitle: ");
-    block += request.noteTitle;
-    block += QStringLiteral("\nContent:\n");
-    block += request.noteContent;
-    block += QStringLiteral("\n\nTASKS IN NOTE:\n");
-    for (qsizetype i = 0; i < request.noteTasks.size(); ++i) {
-        if (i > 0)
-            block += QLatin1Char('\n');
-        block += taskLine(request.noteTasks.at(i));
-    }
-    if (request.folderMode) {
-        block += QStringLiteral("\n\nOTHER NOTES IN FOLDER \"");
-        block += request.folderName;
-        block += ChatPromptBlocks::folderNotesParagraph();
-        block += request.otherNotes;
-    }
+    appendNoteBlock(block, request);
     return block;
 }
 
@@ -137,11 +144,12 @@ QString systemPrompt(const ChatRequest &request, const Date &now)
     std::optional<QString> language = detectLanguage(request.userMessage);
     if (!language)
         language = detectLanguage(request.noteContent);
-    const QString note = noteBlock(request);
 
     QString prompt;
-    prompt.reserve(note.size() + request.transcripts.size() + request.userContext.size()
-                   + request.workspaceStructure.size() + request.tasksOverview.size() + 16 * 1024);
+    prompt.reserve(request.noteTitle.size() + request.noteContent.size() + request.otherNotes.size()
+                   + request.folderName.size() + request.transcripts.size() + request.userContext.size()
+                   + request.workspaceStructure.size() + request.tasksOverview.size() + 64 * request.noteTasks.size()
+                   + 32 * 1024);
     prompt += ChatPromptBlocks::securityPolicy();
     prompt += ChatPromptBlocks::roleLine();
     prompt += dateLine(now);
@@ -155,7 +163,7 @@ QString systemPrompt(const ChatRequest &request, const Date &now)
                                  "user's needs.");
     }
     prompt += QStringLiteral("\n\n");
-    prompt += note;
+    appendNoteBlock(prompt, request);
     prompt += QLatin1Char('\n');
     if (!request.transcripts.isEmpty()) {
         prompt += ChatPromptBlocks::transcriptsHeading();

@@ -13,7 +13,9 @@
 // inputs and the moment given; safe on any thread.
 namespace ChatPrompt {
 
-constexpr int HistoryLimit = 10; // stored messages sent with each request
+constexpr int HistoryLimit = 10;           // stored messages sent with each request
+constexpr int LanguageSampleLength = 8192; // characters from which the language is told
+constexpr int LanguageCheckLength = 64;    // characters in which 4 characters must be found
 
 // The language of a message as a code; none for fewer than 4 characters.
 std::optional<QString> detectLanguage(const QString &text);

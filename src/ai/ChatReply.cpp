@@ -3,6 +3,7 @@
 #include "ReplyCleaning.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 namespace {
 
@@ -45,7 +46,8 @@ std::optional<ChatReply> ChatReply::read(const QJsonObject &reply)
             return ChatReply{recovered->text, recovered->calls};
     }
     const QString cleaned = ReplyCleaning::cleanResponseText(text);
-    if (cleaned.trimmed().isEmpty() && (!calls || calls->isEmpty()))
+    const bool blank = std::all_of(cleaned.cbegin(), cleaned.cend(), [](QChar c) { return c.isSpace(); });
+    if (blank && (!calls || calls->isEmpty()))
         return std::nullopt;
     return ChatReply{cleaned, calls};
 }

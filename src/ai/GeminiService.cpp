@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcAi, "quillet.ai")
@@ -73,71 +74,94 @@ QNetworkAccessManager &GeminiService::network()
     return *m_network;
 }
 
-QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body)
+std::optional<GeminiService::Endpoint> GeminiService::endpoint() const
 {
     const QUrl url = m_settings.url(ServiceSettings::Setting::AiProxyUrl, QString::fromLatin1(ChatPath));
     const QString key = m_settings.value(ServiceSettings::Setting::AiProxyKey);
     if (url.isEmpty() || !url.isValid() || key.isEmpty()) {
         qCInfo(lcAi) << "AI proxy not configured; request not sent";
-        return finished(GeminiResult<QJsonObject>(GeminiError::invalidUrl()));
+        return std::nullopt;
     }
-    body.insert(QStringLiteral("distinct_id"), m_analytics.distinctId());
+    return Endpoint{url, key};
+}
 
-    QNetworkRequest request(url);
+QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body)
+{
+    const std::optional<Endpoint> target = endpoint();
+    if (!target)
+        return finished(GeminiResult<QJsonObject>(GeminiError::invalidUrl()));
+    body.insert(QStringLiteral("distinct_id"), m_analytics.distinctId());
+    return post(*target, QJsonDocument(body).toJson(QJsonDocument::Compact))
+        .then(QtFuture::Launch::Async, &GeminiService::decode);
+}
+
+QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, const QByteArray &json)
+{
+    QNetworkRequest request(target.url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toUtf8());
+    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + target.key.toUtf8());
     request.setTransferTimeout(m_transferTimeout);
     // The key goes to the configured address only: redirects are not followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    auto promise = std::make_shared<QPromise<GeminiResult<QJsonObject>>>();
+    auto promise = std::make_shared<QPromise<RawReply>>();
     promise->start();
-    QNetworkReply *reply = network().post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = network().post(request, json);
     connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
         reply->deleteLater();
-        promise->addResult(readReply(*reply));
+        RawReply raw;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
+            qCWarning(lcAi) << "AI request failed in transport:" << reply->error();
+            raw.transportError = GeminiError::transport(reply->error(), reply->errorString());
+        } else if (status.isValid()) {
+            raw.status = status.toInt();
+            raw.data = reply->readAll();
+            reportStatus(raw);
+        }
+        promise->addResult(std::move(raw));
         promise->finish();
     });
     return promise->future();
 }
 
-GeminiResult<QJsonObject> GeminiService::readReply(QNetworkReply &reply)
+void GeminiService::reportStatus(const RawReply &reply)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportError(reply.error()) || (!status.isValid() && reply.error() != QNetworkReply::NoError)) {
-        qCWarning(lcAi) << "AI request failed in transport:" << reply.error();
-        return GeminiError::transport(reply.error(), reply.errorString());
-    }
-    if (!status.isValid())
-        return GeminiError::invalidResponse();
-    return readStatus(status.toInt(), reply.readAll());
-}
-
-GeminiResult<QJsonObject> GeminiService::readStatus(int status, const QByteArray &data)
-{
-    if (status == 200) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            return GeminiError::jsonSyntax(parseError.errorString());
-        if (!document.isObject())
-            return GeminiError::decodingError();
-        const QJsonObject object = document.object();
-        const QJsonValue error = object.value(QStringLiteral("error"));
-        if (error.isString())
-            return GeminiError::apiError(502, error.toString());
-        return object;
-    }
-    qCWarning(lcAi) << "AI proxy answered with status" << status << "and" << data.size() << "bytes";
-    if (status == 504 || status == 408) {
+    const int status = reply.status.value_or(0);
+    if (status == 200)
+        return;
+    qCWarning(lcAi) << "AI proxy answered with status" << status << "and" << reply.data.size() << "bytes";
+    if (status == 504 || status == 408)
         m_analytics.trackError(QStringLiteral("ai_timeout"), QStringLiteral("Request timeout (code: %1)").arg(status),
                                kRequestContext);
+    else
+        m_analytics.trackError(QStringLiteral("ai_api_error"), QStringLiteral("API error (code: %1)").arg(status),
+                               kRequestContext);
+}
+
+GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
+{
+    if (reply.transportError)
+        return *reply.transportError;
+    if (!reply.status)
+        return GeminiError::invalidResponse();
+    const int status = *reply.status;
+    if (status == 504 || status == 408)
         return GeminiError::apiError(status,
                                      QStringLiteral("The request took too long. Try a simpler or shorter request."));
-    }
-    m_analytics.trackError(QStringLiteral("ai_api_error"), QStringLiteral("API error (code: %1)").arg(status),
-                           kRequestContext);
-    return GeminiError::apiError(status, statusMessage(status, data));
+    if (status != 200)
+        return GeminiError::apiError(status, statusMessage(status, reply.data));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return GeminiError::jsonSyntax(parseError.errorString());
+    if (!document.isObject())
+        return GeminiError::decodingError();
+    const QJsonObject object = document.object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (error.isString())
+        return GeminiError::apiError(502, error.toString());
+    return object;
 }
 
 template<typename T, typename Read> QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read read)
@@ -151,9 +175,30 @@ template<typename T, typename Read> QFuture<GeminiResult<T>> GeminiService::requ
 
 QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat)
 {
-    return request<ChatReply>(
-        ChatPrompt::requestBody(chat, Date::now()), [this](const QJsonObject &reply) -> GeminiResult<ChatReply> {
-            if (std::optional<ChatReply> read = ChatReply::read(reply))
+    using Read = std::optional<GeminiResult<ChatReply>>; // none: an empty answer
+    const std::optional<Endpoint> target = endpoint();
+    if (!target)
+        return finished(GeminiResult<ChatReply>(GeminiError::invalidUrl()));
+    const QString distinctId = m_analytics.distinctId();
+    const Date now = Date::now();
+    return QtConcurrent::run([chat, distinctId, now] {
+               QJsonObject body = ChatPrompt::requestBody(chat, now);
+               body.insert(QStringLiteral("distinct_id"), distinctId);
+               return QJsonDocument(body).toJson(QJsonDocument::Compact);
+           })
+        .then(this, [this, target](const QByteArray &json) { return post(*target, json); })
+        .unwrap()
+        .then(QtFuture::Launch::Async,
+              [](const RawReply &raw) -> Read {
+                  const GeminiResult<QJsonObject> reply = decode(raw);
+                  if (!reply)
+                      return GeminiResult<ChatReply>(reply.error());
+                  if (std::optional<ChatReply> read = ChatReply::read(reply.value()))
+                      return GeminiResult<ChatReply>(std::move(*read));
+                  return std::nullopt;
+              })
+        .then(this, [this](const Read &read) -> GeminiResult<ChatReply> {
+            if (read)
                 return *read;
             m_analytics.trackError(QStringLiteral("ai_empty_response"), QStringLiteral("Empty response from AI"),
                                    QStringLiteral("GeminiService.chatWithNote"));

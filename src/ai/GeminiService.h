@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <optional>
 
 class AnalyticsService;
@@ -21,7 +22,9 @@ class ServiceSettings;
 // generated texts, language checks, image descriptions and note titles.
 // Each request is a JSON body posted to the proxy's chat address (the
 // AI_PROXY_URL setting) with the AI_PROXY_KEY setting as bearer token; the
-// answer arrives on the main thread as a GeminiResult through a QFuture.
+// answer arrives on the main thread as a GeminiResult through a QFuture
+// (callers continue with .then(context, ...)). Large chat bodies are built
+// and serialised, and answers decoded, on worker threads.
 // Without an address or a key a request fails at once with InvalidUrl and
 // nothing is sent. There are no retries. Timeouts and error statuses are
 // reported to the analytics; nothing else is, and no body, prompt, reply
@@ -62,9 +65,26 @@ public:
     static QString cleanResponseText(const QString &text);
 
 private:
+    struct Endpoint
+    {
+        QUrl url;
+        QString key;
+    };
+    // What came back: the transport's error, or the status and the body.
+    struct RawReply
+    {
+        std::optional<GeminiError> transportError;
+        std::optional<int> status;
+        QByteArray data;
+    };
+
+    std::optional<Endpoint> endpoint() const;
+    QFuture<RawReply> post(const Endpoint &endpoint, const QByteArray &json);
+    void reportStatus(const RawReply &reply);
+    // Reads an answer; runs on a worker thread, so that a large answer never
+    // holds up the interface.
+    static GeminiResult<QJsonObject> decode(const RawReply &reply);
     template<typename T, typename Read> QFuture<GeminiResult<T>> request(const QJsonObject &body, Read read);
-    GeminiResult<QJsonObject> readReply(QNetworkReply &reply);
-    GeminiResult<QJsonObject> readStatus(int status, const QByteArray &data);
     QNetworkAccessManager &network();
 
     ServiceSettings &m_settings;

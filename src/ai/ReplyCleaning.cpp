@@ -56,8 +56,9 @@ namespace ReplyCleaning {
 QString cleanResponseText(const QString &text)
 {
     QString cleaned = text;
-    cleaned.remove(kToolsNow);
-    cleaned = cleaned.trimmed();
+    if (cleaned.contains(kToolsNow))
+        cleaned.remove(kToolsNow);
+    cleaned = std::move(cleaned).trimmed();
     if (!cleaned.contains(QLatin1String("tool_code")) && !cleaned.contains(QLatin1String("default_api")))
         return cleaned;
     QStringList kept;

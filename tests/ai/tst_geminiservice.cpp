@@ -215,6 +215,19 @@ private Q_SLOTS:
         QCOMPARE(gateway.errorEvents(), QStringList());
     }
 
+    // The limit is on silence, not on the whole answer.
+    void slowButSteadyAnswerIsRead()
+    {
+        FakeAiProxy proxy;
+        proxy.answerChat(
+            HttpReply::streamed(200, {"{\"text\":", "\"slow", " but", " steady\"}"}, std::chrono::milliseconds(150)));
+        Gateway gateway;
+        gateway.service.setTransferTimeout(300);
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
+        QVERIFY(result.isOk());
+        QCOMPARE(result.value(), QStringLiteral("slow but steady"));
+    }
+
     void notConfiguredSendsNothing_data()
     {
         QTest::addColumn<bool>("withUrl");

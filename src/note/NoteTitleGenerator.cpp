@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcNoteTitle, "quillet.notetitle")
 
@@ -106,6 +107,13 @@ void NoteTitleGenerator::finish(quint64 id, const std::optional<QString> &title)
     const Pending pending = *it;
     m_pending.erase(it);
     if (!pending.note || pending.note->isDeleted())
+        return;
+    // A title the user typed meanwhile stays, and so does the placeholder of
+    // a newer request for the same note, which will answer for it.
+    const bool superseded = std::any_of(m_pending.cbegin(), m_pending.cend(), [&pending](const Pending &other) {
+        return other.note == pending.note && other.id > pending.id;
+    });
+    if (superseded || pending.note->title() != generatingTitle())
         return;
     pending.note->setTitle(title ? *title : fallbackTitle(pending.content));
     save();

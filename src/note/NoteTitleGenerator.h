@@ -15,8 +15,9 @@ class Note;
 // title…" while the AI gateway is asked for a title, and gets the answer,
 // or, when the request fails, its first line. Either way the note is saved.
 //
-// Answers go to the note that asked, whichever note is shown by then, and
-// are dropped when that note was deleted meanwhile. A note still waiting when
+// Answers go to the note that asked, whichever note is shown by then. They
+// are dropped when that note was deleted meanwhile, when the user typed a
+// title while waiting, and when a newer request for the note is running. A note still waiting when
 // the generator goes away or the application quits is given its first-line
 // title and saved, so the placeholder never stays behind as its title.
 // Main thread only.

@@ -159,6 +159,41 @@ private Q_SLOTS:
         QVERIFY(f.saved());
     }
 
+    void titleTypedWhileWaitingStays()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(100)));
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QLineEdit *field = f.screen->titleField();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Mine"));
+        QCOMPARE(f.first->title(), QStringLiteral("Mine"));
+        QVERIFY(fake.waitForRequests(1));
+        QTRY_VERIFY(!f.screen->titleGenerator()->isGenerating(f.first));
+        QCOMPARE(f.first->title(), QStringLiteral("Mine"));
+        QCOMPARE(field->text(), QStringLiteral("Mine"));
+    }
+
+    // Emptied twice: the newer request names the note, whichever answers last.
+    void newerRequestWins()
+    {
+        FakeAiProxy fake;
+        fake.server().once("POST", QString::fromLatin1(FakeAiProxy::ChatPath),
+                           HttpReply::json(200, R"({"title":"Older"})").withDelay(std::chrono::milliseconds(300)));
+        fake.answerChat(HttpReply::json(200, R"({"title":"Newer"})").withDelay(std::chrono::milliseconds(50)));
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QVERIFY(fake.waitForRequests(1));
+        f.first->setTitle(QString());
+        f.screen->titleGenerator()->commitTitle(f.first);
+        QTRY_COMPARE(f.first->title(), QStringLiteral("Newer"));
+        QTRY_VERIFY(!f.screen->titleGenerator()->isGenerating(f.first));
+        QCOMPARE(f.first->title(), QStringLiteral("Newer"));
+    }
+
     void noteWithoutTextIsUntitledAtOnce()
     {
         FakeAiProxy fake;

@@ -143,6 +143,12 @@ private Q_SLOTS:
             << HttpReply::text(401, "bad key") << false << int(K::ApiError) << 401 << QStringLiteral("bad key")
             << QStringLiteral("Server error: bad key") << QStringLiteral("Error del servidor: bad key")
             << QStringLiteral("ai_api_error|API error (code: 401)") + context;
+        // The key is never carried to another address.
+        QTest::newRow("redirect not followed")
+            << HttpReply::text(302, "moved").withHeader("Location", "http://127.0.0.1:1/elsewhere") << false
+            << int(K::ApiError) << 302 << QStringLiteral("moved") << QStringLiteral("Server error: moved")
+            << QStringLiteral("Error del servidor: moved")
+            << QStringLiteral("ai_api_error|API error (code: 302)") + context;
         QTest::newRow("404 body not UTF-8")
             << HttpReply::text(404, "\xff\xfe\xfd") << false << int(K::ApiError) << 404
             << QStringLiteral("Unknown error") << QStringLiteral("Server error: Unknown error")

@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev
   qtkeychain-qt6-dev libheif-dev libbenchmark-dev
   libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libcld2-dev
   # run time
   breeze-icon-theme
   # tests

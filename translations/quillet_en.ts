@@ -31,6 +31,14 @@
         <source>Notes</source>
         <translation>Notes</translation>
     </message>
+    <message id="note.untitled">
+        <source>Untitled</source>
+        <translation>Untitled</translation>
+    </message>
+    <message id="note.generatingTitle">
+        <source>Generating title…</source>
+        <translation>Generating title…</translation>
+    </message>
     <message id="note.new">
         <source>New Note</source>
         <translation>New Note</translation>

@@ -31,6 +31,14 @@
         <source>Notes</source>
         <translation>Notas</translation>
     </message>
+    <message id="note.untitled">
+        <source>Untitled</source>
+        <translation>Sin título</translation>
+    </message>
+    <message id="note.generatingTitle">
+        <source>Generating title…</source>
+        <translation>Generando título…</translation>
+    </message>
     <message id="note.new">
         <source>New Note</source>
         <translation>Nueva nota</translation>

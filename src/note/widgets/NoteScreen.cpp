@@ -1,15 +1,18 @@
 #include "NoteScreen.h"
 
+#include "ai/GeminiService.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteTitleGenerator.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Fonts.h"
 #include "shell/AppState.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +31,8 @@ bool isFreshEmptyNote(const Note &note)
 
 NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue), m_title(new QLineEdit(this)),
-      m_lockedNotice(new QLabel(this)), m_body(new QStackedLayout), m_empty(new QWidget(this))
+      m_lockedNotice(new QLabel(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
+      m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this))
 {
     QFont titleFont = Fonts::textStyle(Fonts::TextStyle::Title);
     titleFont.setBold(true);
@@ -37,6 +41,8 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
     m_title->setPlaceholderText(EditorTexts::translated("note.title.placeholder", "Title"));
     m_title->setEnabled(false);
     connect(m_title, &QLineEdit::textEdited, this, &NoteScreen::titleEdited);
+    connect(m_title, &QLineEdit::returnPressed, this, &NoteScreen::commitTitle);
+    m_title->installEventFilter(this);
 
     m_lockedNotice->setAlignment(Qt::AlignCenter);
     m_lockedNotice->setText(EditorTexts::translated("lock.locked.title", "This note is locked"));
@@ -65,6 +71,9 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
 NoteScreen::~NoteScreen()
 {
     flush();
+    // Notes still waiting for a title get one now, while this screen can still follow them.
+    disconnect(m_titleConnection);
+    delete m_titleGenerator;
 }
 
 Note *NoteScreen::note() const
@@ -141,7 +150,17 @@ void NoteScreen::titleEdited(const QString &title)
 
 void NoteScreen::followTitle()
 {
-    if (m_note && !m_title->hasFocus() && m_title->text() != m_note->title())
+    // Titles set elsewhere show unless the user is typing one.
+    if (m_note && (!m_title->hasFocus() || !m_title->isModified()) && m_title->text() != m_note->title())
+        m_title->setText(m_note->title());
+}
+
+void NoteScreen::commitTitle()
+{
+    if (!m_note)
+        return;
+    m_titleGenerator->commitTitle(m_note);
+    if (m_title->text() != m_note->title())
         m_title->setText(m_note->title());
 }
 
@@ -162,6 +181,9 @@ bool NoteScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Close)
         flush();
+    if (watched == m_title && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        commitTitle();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -9,6 +9,7 @@ class AppState;
 class ModelContext;
 class Note;
 class NoteAutosave;
+class NoteTitleGenerator;
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
@@ -19,7 +20,8 @@ class RichTextEditor;
 // is stamped, so the note list reorders as the user writes) and at once when
 // another note is shown, the window closes or the application quits; a
 // write-back still waiting for its quarter second is run first, so nothing
-// typed is lost. A locked note shows only its title until the note lock
+// typed is lost. A title left blank is filled in when its editing ends
+// (Return or leaving the field): see NoteTitleGenerator. A locked note shows only its title until the note lock
 // comes to this screen. Main thread only.
 class NoteScreen : public QWidget
 {
@@ -40,6 +42,7 @@ public:
     QLineEdit *titleField() const { return m_title; }
     RichTextEditor *editor() const;
     NoteAutosave *autosave() const;
+    NoteTitleGenerator *titleGenerator() const { return m_titleGenerator; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +55,7 @@ private:
     void showNote();
     void titleEdited(const QString &title);
     void followTitle();
+    void commitTitle();
     void watchWindow();
 
     QPointer<ModelContext> m_context;
@@ -64,6 +68,7 @@ private:
     QWidget *m_empty;
     QPointer<RichTextEditor> m_editor;
     QPointer<NoteAutosave> m_autosave;
+    NoteTitleGenerator *m_titleGenerator;
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_titleConnection;
 };

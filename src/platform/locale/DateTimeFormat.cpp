@@ -2,6 +2,7 @@
 
 #include "IcuSupport.h"
 
+#include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -67,6 +68,18 @@ QString withStyles(const Date &date, Style dateStyle, Style timeStyle, const QLo
     std::unique_ptr<icu::DateFormat> formatter(
         icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), IcuSupport::locale(locale)));
     return format(formatter.get(), date);
+}
+
+int weekOfYear(const Date &date, const QLocale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(IcuSupport::currentTimeZone().release(), IcuSupport::locale(locale), status));
+    if (U_FAILURE(status))
+        return 0;
+    calendar->setTime(IcuSupport::toUDate(date), status);
+    const int32_t week = calendar->get(UCAL_WEEK_OF_YEAR, status);
+    return U_SUCCESS(status) ? week : 0;
 }
 
 QString withFixedPattern(const Date &date, const QString &pattern)

@@ -21,6 +21,9 @@ QString withSkeleton(const Date &date, const QString &skeleton, const QLocale &l
 // The locale's date and time styles; Style::None leaves that part out.
 QString withStyles(const Date &date, Style dateStyle, Style timeStyle, const QLocale &locale = QLocale());
 
+// The week of the year in the locale's calendar and week rules.
+int weekOfYear(const Date &date, const QLocale &locale = QLocale());
+
 // A fixed pattern (Unicode date field symbols, such as "yyyy-MM-dd" or "HH:mm").
 QString withFixedPattern(const Date &date, const QString &pattern);
 // The moment a text written in a fixed pattern names; nothing when the whole

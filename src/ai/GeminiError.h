@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// Why a request to the AI proxy failed, with the text the user is shown in
+// place of the reply (English, or Spanish under a Spanish locale). Besides
+// the proxy's own failures it carries, unchanged, the transport's error
+// (its code and text, a timeout included) and the JSON reader's error.
+class GeminiError
+{
+public:
+    enum class Kind {
+        ApiError,        // a status other than 200, or 200 with a text "error"
+        InvalidUrl,      // no usable proxy address or key: nothing was sent
+        InvalidResponse, // the answer was not an HTTP response
+        DecodingError,   // a 200 answer whose JSON is not an object
+        EmptyResponse,   // a chat answer with neither text nor tool calls
+        Transport,       // the network's own error, unchanged
+        JsonSyntax,      // a 200 answer that is not JSON at all
+    };
+
+    static GeminiError apiError(int statusCode, const QString &message);
+    static GeminiError invalidUrl() { return GeminiError(Kind::InvalidUrl); }
+    static GeminiError invalidResponse() { return GeminiError(Kind::InvalidResponse); }
+    static GeminiError decodingError() { return GeminiError(Kind::DecodingError); }
+    static GeminiError emptyResponse() { return GeminiError(Kind::EmptyResponse); }
+    // code is the transport's error code (QNetworkReply::NetworkError).
+    static GeminiError transport(int code, const QString &text);
+    static GeminiError jsonSyntax(const QString &text);
+
+    Kind kind() const { return m_kind; }
+    int statusCode() const { return m_statusCode; }
+    // The proxy's message (ApiError), or the transport's or reader's text.
+    QString message() const { return m_message; }
+    int transportCode() const { return m_transportCode; }
+
+    // In the current locale's language.
+    QString errorDescription() const;
+    QString errorDescription(bool spanish) const;
+
+private:
+    explicit GeminiError(Kind kind) : m_kind(kind) {}
+
+    Kind m_kind;
+    int m_statusCode = 0;
+    int m_transportCode = 0;
+    QString m_message;
+};

@@ -1,0 +1,240 @@
+#include "GeminiService.h"
+
+#include "ChatPrompt.h"
+#include "ReplyCleaning.h"
+#include "TextActions.h"
+#include "ToolDeclarations.h"
+#include "platform/ServiceSettings.h"
+#include "shell/AnalyticsService.h"
+
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcAi, "quillet.ai")
+
+namespace {
+
+const QString kRequestContext = QStringLiteral("GeminiService.serverRequest");
+
+template<typename T> QFuture<GeminiResult<T>> finished(GeminiResult<T> result)
+{
+    QPromise<GeminiResult<T>> promise;
+    promise.start();
+    promise.addResult(std::move(result));
+    promise.finish();
+    return promise.future();
+}
+
+// Errors of the connection itself (refused, dropped, timed out, TLS, proxy,
+// a garbled answer). Qt also raises errors of its own for 4xx and 5xx
+// statuses; for those the status is what counts.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+QString statusMessage(int status, const QByteArray &data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString message = decoder.decode(data);
+    if (decoder.hasError())
+        message = QStringLiteral("Unknown error");
+    if (message.contains(QLatin1String("<html")))
+        message = QStringLiteral("Server error (%1)").arg(status);
+    return message;
+}
+
+} // namespace
+
+GeminiService &GeminiService::shared()
+{
+    static GeminiService *service = new GeminiService(ServiceSettings::shared(), AnalyticsService::shared());
+    return *service;
+}
+
+GeminiService::GeminiService(ServiceSettings &settings, AnalyticsService &analytics, QObject *parent)
+    : QObject(parent), m_settings(settings), m_analytics(analytics)
+{
+}
+
+GeminiService::~GeminiService() = default;
+
+QNetworkAccessManager &GeminiService::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return *m_network;
+}
+
+std::optional<GeminiService::Endpoint> GeminiService::endpoint() const
+{
+    const QUrl url = m_settings.url(ServiceSettings::Setting::AiProxyUrl, QString::fromLatin1(ChatPath));
+    const QString key = m_settings.value(ServiceSettings::Setting::AiProxyKey);
+    if (url.isEmpty() || !url.isValid() || key.isEmpty()) {
+        qCInfo(lcAi) << "AI proxy not configured; request not sent";
+        return std::nullopt;
+    }
+    return Endpoint{url, key};
+}
+
+QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body)
+{
+    const std::optional<Endpoint> target = endpoint();
+    if (!target)
+        return finished(GeminiResult<QJsonObject>(GeminiError::invalidUrl()));
+    body.insert(QStringLiteral("distinct_id"), m_analytics.distinctId());
+    return post(*target, QJsonDocument(body).toJson(QJsonDocument::Compact))
+        .then(QtFuture::Launch::Async, &GeminiService::decode);
+}
+
+QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, const QByteArray &json)
+{
+    QNetworkRequest request(target.url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + target.key.toUtf8());
+    request.setTransferTimeout(m_transferTimeout);
+    // The key goes to the configured address only: redirects are not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    auto promise = std::make_shared<QPromise<RawReply>>();
+    promise->start();
+    QNetworkReply *reply = network().post(request, json);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
+        reply->deleteLater();
+        RawReply raw;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
+            qCWarning(lcAi) << "AI request failed in transport:" << reply->error();
+            raw.transportError = GeminiError::transport(reply->error(), reply->errorString());
+        } else if (status.isValid()) {
+            raw.status = status.toInt();
+            raw.data = reply->readAll();
+            reportStatus(raw);
+        }
+        promise->addResult(std::move(raw));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+void GeminiService::reportStatus(const RawReply &reply)
+{
+    const int status = reply.status.value_or(0);
+    if (status == 200)
+        return;
+    qCWarning(lcAi) << "AI proxy answered with status" << status << "and" << reply.data.size() << "bytes";
+    if (status == 504 || status == 408)
+        m_analytics.trackError(QStringLiteral("ai_timeout"), QStringLiteral("Request timeout (code: %1)").arg(status),
+                               kRequestContext);
+    else
+        m_analytics.trackError(QStringLiteral("ai_api_error"), QStringLiteral("API error (code: %1)").arg(status),
+                               kRequestContext);
+}
+
+GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
+{
+    if (reply.transportError)
+        return *reply.transportError;
+    if (!reply.status)
+        return GeminiError::invalidResponse();
+    const int status = *reply.status;
+    if (status == 504 || status == 408)
+        return GeminiError::apiError(status,
+                                     QStringLiteral("The request took too long. Try a simpler or shorter request."));
+    if (status != 200)
+        return GeminiError::apiError(status, statusMessage(status, reply.data));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return GeminiError::jsonSyntax(parseError.errorString());
+    if (!document.isObject())
+        return GeminiError::decodingError();
+    const QJsonObject object = document.object();
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    if (error.isString())
+        return GeminiError::apiError(502, error.toString());
+    return object;
+}
+
+template<typename T, typename Read> QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read read)
+{
+    return serverRequest(body).then(this, [read](const GeminiResult<QJsonObject> &reply) -> GeminiResult<T> {
+        if (!reply)
+            return reply.error();
+        return read(reply.value());
+    });
+}
+
+QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat)
+{
+    using Read = std::optional<GeminiResult<ChatReply>>; // none: an empty answer
+    const std::optional<Endpoint> target = endpoint();
+    if (!target)
+        return finished(GeminiResult<ChatReply>(GeminiError::invalidUrl()));
+    const QString distinctId = m_analytics.distinctId();
+    const Date now = Date::now();
+    return QtConcurrent::run([chat, distinctId, now] {
+               QJsonObject body = ChatPrompt::requestBody(chat, now);
+               body.insert(QStringLiteral("distinct_id"), distinctId);
+               return QJsonDocument(body).toJson(QJsonDocument::Compact);
+           })
+        .then(this, [this, target](const QByteArray &json) { return post(*target, json); })
+        .unwrap()
+        .then(QtFuture::Launch::Async,
+              [](const RawReply &raw) -> Read {
+                  const GeminiResult<QJsonObject> reply = decode(raw);
+                  if (!reply)
+                      return GeminiResult<ChatReply>(reply.error());
+                  if (std::optional<ChatReply> read = ChatReply::read(reply.value()))
+                      return GeminiResult<ChatReply>(std::move(*read));
+                  return std::nullopt;
+              })
+        .then(this, [this](const Read &read) -> GeminiResult<ChatReply> {
+            if (read)
+                return *read;
+            m_analytics.trackError(QStringLiteral("ai_empty_response"), QStringLiteral("Empty response from AI"),
+                                   QStringLiteral("GeminiService.chatWithNote"));
+            return GeminiError::emptyResponse();
+        });
+}
+
+QFuture<GeminiResult<QString>> GeminiService::generateText(const QString &prompt, const std::optional<QString> &context)
+{
+    return request<QString>(TextActions::generateTextBody(prompt, context), &TextActions::textOf);
+}
+
+QFuture<GeminiResult<std::optional<QString>>> GeminiService::checkLanguageCoherence(const QString &text,
+                                                                                    const QString &language)
+{
+    return request<std::optional<QString>>(TextActions::languageCoherenceBody(text, language),
+                                           &TextActions::languageCodeOf);
+}
+
+QFuture<GeminiResult<QString>> GeminiService::analyzeImage(const QByteArray &image, const QString &prompt)
+{
+    return request<QString>(TextActions::analyzeImageBody(image, prompt), &TextActions::textOf);
+}
+
+QFuture<GeminiResult<QString>> GeminiService::generateTitle(const QString &content,
+                                                            const std::optional<QString> &transcription)
+{
+    return request<QString>(TextActions::generateTitleBody(content, transcription), &TextActions::titleOf);
+}
+
+QJsonArray GeminiService::toolDeclarations(bool googleConnected, bool calendarEnabled)
+{
+    return ToolDeclarations::forAccount(googleConnected, calendarEnabled);
+}
+
+QString GeminiService::cleanResponseText(const QString &text)
+{
+    return ReplyCleaning::cleanResponseText(text);
+}

@@ -1,0 +1,368 @@
+#include "FakeAiProxy.h"
+#include "ai/GeminiService.h"
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+#include "shell/AnalyticsService.h"
+
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(HttpReply)
+
+namespace {
+
+// The gateway on settings and analytics of its own; analytics events that
+// are built are collected.
+class Gateway
+{
+public:
+    Gateway()
+        : preferences(home.filePath(QStringLiteral("Quillet.conf"))), settings(preferences), analytics(preferences),
+          service(settings, analytics), events(&analytics, &AnalyticsService::eventPrepared)
+    {
+        analytics.initialize();
+    }
+
+    // The "error_occurred" events built so far, as "type|message|context".
+    QStringList errorEvents()
+    {
+        QTest::qWait(20); // events are built on a later turn of the event loop
+        QStringList errors;
+        for (const QList<QVariant> &event : std::as_const(events)) {
+            if (event.at(0).toString() != QLatin1String("error_occurred"))
+                continue;
+            const QVariantMap properties = event.at(1).toMap();
+            errors.append(properties.value(QStringLiteral("error_type")).toString() + u'|'
+                          + properties.value(QStringLiteral("error_message")).toString() + u'|'
+                          + properties.value(QStringLiteral("error_context")).toString());
+        }
+        return errors;
+    }
+
+    template<typename T> static GeminiResult<T> await(QFuture<GeminiResult<T>> future, int timeoutMs = 5000)
+    {
+        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs))
+            return GeminiError::invalidResponse();
+        return future.result();
+    }
+
+    QTemporaryDir home;
+    Preferences preferences;
+    ServiceSettings settings;
+    AnalyticsService analytics;
+    GeminiService service;
+    QSignalSpy events;
+};
+
+QString described(const GeminiError &error, const char *locale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    const QString text = error.errorDescription();
+    QLocale::setDefault(previous);
+    return text;
+}
+
+const QString kTimeoutMessage = QStringLiteral("The request took too long. Try a simpler or shorter request.");
+
+} // namespace
+
+class GeminiServiceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    }
+
+    void serverRequest_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("spanish");
+        QTest::addColumn<QString>("event"); // "type|message|context", or empty for none
+
+        using K = GeminiError::Kind;
+        const QString unavailableEn = QStringLiteral("Service temporarily unavailable. Please try again in a moment.");
+        const QString unavailableEs =
+            QStringLiteral("El servicio está temporalmente no disponible. Intenta en unos momentos.");
+        const QString slowEn = QStringLiteral("Request took too long. Try something shorter or simpler.");
+        const QString slowEs = QStringLiteral("La solicitud tardó demasiado. Intenta con algo más corto o simple.");
+        const QString context = QStringLiteral("|GeminiService.serverRequest");
+
+        QTest::newRow("200 object") << HttpReply::json(200, R"({"text":"hi"})") << true << 0 << 0 << QString()
+                                    << QString() << QString() << QString();
+        QTest::newRow("200 with a numeric error is a reply")
+            << HttpReply::json(200, R"({"error":5,"text":"hi"})") << true << 0 << 0 << QString() << QString()
+            << QString() << QString();
+        QTest::newRow("200 with a text error")
+            << HttpReply::json(200, R"({"error":"quota exceeded"})") << false << int(K::ApiError) << 502
+            << QStringLiteral("quota exceeded") << unavailableEn << unavailableEs << QString();
+        QTest::newRow("200 empty array") << HttpReply::json(200, "[]") << false << int(K::DecodingError) << 0
+                                         << QString() << QStringLiteral("Error processing response. Please try again.")
+                                         << QStringLiteral("Error al procesar la respuesta. Intenta de nuevo.")
+                                         << QString();
+        QTest::newRow("200 not JSON") << HttpReply::text(200, "plain words") << false << int(K::JsonSyntax) << 0
+                                      << QString() << QString() << QString() << QString();
+        QTest::newRow("500 HTML page") << HttpReply::with(500, "<html><body>Internal</body></html>", "text/html")
+                                       << false << int(K::ApiError) << 500 << QStringLiteral("Server error (500)")
+                                       << QStringLiteral("Server error: Server error (500)")
+                                       << QStringLiteral("Error del servidor: Server error (500)")
+                                       << QStringLiteral("ai_api_error|API error (code: 500)") + context;
+        QTest::newRow("504") << HttpReply::text(504, "gateway timeout") << false << int(K::ApiError) << 504
+                             << kTimeoutMessage << slowEn << slowEs
+                             << QStringLiteral("ai_timeout|Request timeout (code: 504)") + context;
+        QTest::newRow("408") << HttpReply::text(408) << false << int(K::ApiError) << 408 << kTimeoutMessage << slowEn
+                             << slowEs << QStringLiteral("ai_timeout|Request timeout (code: 408)") + context;
+        QTest::newRow("503") << HttpReply::text(503, "down") << false << int(K::ApiError) << 503
+                             << QStringLiteral("down") << unavailableEn << unavailableEs
+                             << QStringLiteral("ai_api_error|API error (code: 503)") + context;
+        QTest::newRow("429") << HttpReply::text(429, "slow down") << false << int(K::ApiError) << 429
+                             << QStringLiteral("slow down")
+                             << QStringLiteral("Too many requests. Please wait a moment before trying again.")
+                             << QStringLiteral("Demasiadas solicitudes. Espera un momento antes de intentar de nuevo.")
+                             << QStringLiteral("ai_api_error|API error (code: 429)") + context;
+        QTest::newRow("400 recitation")
+            << HttpReply::text(400, "finish reason RECITATION") << false << int(K::ApiError) << 400
+            << QStringLiteral("finish reason RECITATION")
+            << QStringLiteral("I cannot generate that response. Try rephrasing your question.")
+            << QStringLiteral("No puedo generar esa respuesta. Intenta reformular tu pregunta.")
+            << QStringLiteral("ai_api_error|API error (code: 400)") + context;
+        QTest::newRow("401 plain message")
+            << HttpReply::text(401, "bad key") << false << int(K::ApiError) << 401 << QStringLiteral("bad key")
+            << QStringLiteral("Server error: bad key") << QStringLiteral("Error del servidor: bad key")
+            << QStringLiteral("ai_api_error|API error (code: 401)") + context;
+        // The key is never carried to another address.
+        QTest::newRow("redirect not followed")
+            << HttpReply::text(302, "moved").withHeader("Location", "http://127.0.0.1:1/elsewhere") << false
+            << int(K::ApiError) << 302 << QStringLiteral("moved") << QStringLiteral("Server error: moved")
+            << QStringLiteral("Error del servidor: moved")
+            << QStringLiteral("ai_api_error|API error (code: 302)") + context;
+        QTest::newRow("404 body not UTF-8")
+            << HttpReply::text(404, "\xff\xfe\xfd") << false << int(K::ApiError) << 404
+            << QStringLiteral("Unknown error") << QStringLiteral("Server error: Unknown error")
+            << QStringLiteral("Error del servidor: Unknown error")
+            << QStringLiteral("ai_api_error|API error (code: 404)") + context;
+    }
+
+    void serverRequest()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(bool, ok);
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, english);
+        QFETCH(QString, spanish);
+        QFETCH(QString, event);
+
+        FakeAiProxy proxy;
+        proxy.answerChat(reply);
+        Gateway gateway;
+        const GeminiResult<QJsonObject> result = Gateway::await(
+            gateway.service.serverRequest({{QStringLiteral("action"), QStringLiteral("generateText")},
+                                           {QStringLiteral("distinct_id"), QStringLiteral("set-by-caller")}}));
+
+        QCOMPARE(proxy.chatRequests().size(), 1);
+        const RecordedRequest request = proxy.chatRequests().constFirst();
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.header("authorization"), QByteArray("Bearer ") + FakeAiProxy::DummyKey);
+        const QJsonObject body = proxy.lastChatBody();
+        QCOMPARE(body.value(QStringLiteral("action")).toString(), QStringLiteral("generateText"));
+        QVERIFY(!gateway.analytics.distinctId().isEmpty());
+        QCOMPARE(body.value(QStringLiteral("distinct_id")).toString(), gateway.analytics.distinctId());
+
+        QCOMPARE(result.isOk(), ok);
+        QCOMPARE(gateway.errorEvents(), event.isEmpty() ? QStringList() : QStringList{event});
+        if (ok) {
+            QCOMPARE(result.value().value(QStringLiteral("text")).toString(), QStringLiteral("hi"));
+            return;
+        }
+        const GeminiError &error = result.error();
+        QCOMPARE(int(error.kind()), kind);
+        QCOMPARE(error.statusCode(), status);
+        if (kind == int(GeminiError::Kind::JsonSyntax)) {
+            QVERIFY(!error.message().isEmpty());
+            QCOMPARE(described(error, "es_MX"), error.message());
+            return;
+        }
+        QCOMPARE(error.message(), message);
+        QCOMPARE(described(error, "en_US"), english);
+        QCOMPARE(described(error, "es_MX"), spanish);
+        QCOMPARE(described(error, "pt_BR"), english);
+    }
+
+    void silentServerFailsWithTheTransportTimeout()
+    {
+        FakeAiProxy proxy;
+        proxy.answerChat(HttpReply::noAnswer());
+        Gateway gateway;
+        gateway.service.setTransferTimeout(300);
+        QElapsedTimer timer;
+        timer.start();
+        const GeminiResult<QJsonObject> result =
+            Gateway::await(gateway.service.serverRequest({{QStringLiteral("action"), QStringLiteral("chat")}}));
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::Transport);
+        QCOMPARE(result.error().transportCode(), int(QNetworkReply::OperationCanceledError));
+        QVERIFY(timer.elapsed() >= 250);
+        QCOMPARE(proxy.chatRequests().size(), 1);
+        QCOMPARE(gateway.errorEvents(), QStringList());
+    }
+
+    // The limit is on silence, not on the whole answer.
+    void slowButSteadyAnswerIsRead()
+    {
+        FakeAiProxy proxy;
+        proxy.answerChat(
+            HttpReply::streamed(200, {"{\"text\":", "\"slow", " but", " steady\"}"}, std::chrono::milliseconds(150)));
+        Gateway gateway;
+        gateway.service.setTransferTimeout(300);
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
+        QVERIFY(result.isOk());
+        QCOMPARE(result.value(), QStringLiteral("slow but steady"));
+    }
+
+    void notConfiguredSendsNothing_data()
+    {
+        QTest::addColumn<bool>("withUrl");
+        QTest::addColumn<bool>("withKey");
+        QTest::newRow("no address") << false << true;
+        QTest::newRow("no key") << true << false;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void notConfiguredSendsNothing()
+    {
+        QFETCH(bool, withUrl);
+        QFETCH(bool, withKey);
+        FakeAiProxy proxy;
+        if (!withUrl)
+            qputenv("QUILLET_AI_PROXY_URL", "");
+        if (!withKey)
+            qputenv("QUILLET_AI_PROXY_KEY", "");
+        Gateway gateway;
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateTitle(QStringLiteral("Notes")));
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidUrl);
+        QCOMPARE(described(result.error(), "en_US"), QStringLiteral("Could not connect to server"));
+        QCOMPARE(described(result.error(), "es_MX"), QStringLiteral("No se pudo conectar al servidor"));
+        QTest::qWait(50);
+        QCOMPARE(proxy.server().requests().size(), 0);
+        QCOMPARE(gateway.errorEvents(), QStringList());
+    }
+
+    void plainHttpOutsideLoopbackIsRefused()
+    {
+        FakeAiProxy proxy;
+        qputenv("QUILLET_AI_PROXY_URL", "http://example.com");
+        Gateway gateway;
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Hi")));
+        QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidUrl);
+    }
+
+    void textActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("title") << "title" << QByteArray(R"({"title":"Weekly sync"})") << "Weekly sync";
+        QTest::newRow("empty title") << "title" << QByteArray(R"({"title":""})") << "Untitled";
+        QTest::newRow("title kept verbatim")
+            << "title" << QByteArray("{\"title\":\"\\\"Plan\\\"\\n\"}") << "\"Plan\"\n";
+        QTest::newRow("text") << "text" << QByteArray(R"({"text":"Summary"})") << "Summary";
+        QTest::newRow("text missing") << "text" << QByteArray(R"({"other":1})") << "";
+        QTest::newRow("image text") << "image" << QByteArray(R"({"text":"A cat"})") << "A cat";
+        QTest::newRow("language padded") << "language" << QByteArray(R"({"text":" ES\n"})") << "es";
+        QTest::newRow("language word") << "language" << QByteArray(R"({"text":"Spanish"})") << "sp";
+        QTest::newRow("language one letter") << "language" << QByteArray(R"({"text":"e"})") << "<none>";
+        QTest::newRow("language digit") << "language" << QByteArray(R"({"text":"1e"})") << "<none>";
+        QTest::newRow("language missing") << "language" << QByteArray(R"({})") << "<none>";
+    }
+
+    void textActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, expected);
+        FakeAiProxy proxy;
+        proxy.answerChat(HttpReply::json(200, reply));
+        Gateway gateway;
+        QString answer;
+        if (action == u"title") {
+            answer = Gateway::await(gateway.service.generateTitle(QStringLiteral("Body"))).value();
+        } else if (action == u"text") {
+            answer = Gateway::await(gateway.service.generateText(QStringLiteral("Respond only with 'OK'"))).value();
+        } else if (action == u"image") {
+            answer = Gateway::await(gateway.service.analyzeImage(QByteArray(), QStringLiteral("Describe"))).value();
+            QCOMPARE(proxy.lastChatBody().value(QStringLiteral("imageData")).toString(), QString());
+        } else {
+            const auto code = Gateway::await(
+                gateway.service.checkLanguageCoherence(QStringLiteral("hola que tal"), QStringLiteral("en-US")));
+            answer = code.value().value_or(QStringLiteral("<none>"));
+            QCOMPARE(proxy.lastChatBody().value(QStringLiteral("maxTokens")).toInt(), 5);
+        }
+        QCOMPARE(answer, expected);
+        QCOMPARE(proxy.chatRequests().size(), 1);
+    }
+
+    void chatSendsOneBodyAndReadsTheReply()
+    {
+        FakeAiProxy proxy;
+        proxy.answerChatJson(QJsonObject{
+            {QStringLiteral("text"), QString()},
+            {QStringLiteral("functionCalls"),
+             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("create_task")},
+                                    {QStringLiteral("args"),
+                                     QJsonObject{{QStringLiteral("title"), QStringLiteral("Call Ana")},
+                                                 {QStringLiteral("due_date"), QStringLiteral("2026-06-19")}}}}}},
+        });
+        Gateway gateway;
+        ChatRequest chat;
+        chat.userMessage = QStringLiteral("Add a task to call Ana on Friday");
+        chat.noteTitle = QStringLiteral("Calls");
+        const GeminiResult<ChatReply> result = Gateway::await(gateway.service.chatWithNote(chat));
+        QVERIFY(result.isOk());
+        QCOMPARE(result.value().text, QString());
+        QCOMPARE(result.value().calls->size(), 1);
+        QCOMPARE(result.value().calls->constFirst().args->value(QStringLiteral("due_date")),
+                 QStringLiteral("2026-06-19"));
+
+        const QJsonObject body = proxy.lastChatBody();
+        QCOMPARE(body.value(QStringLiteral("action")).toString(), QStringLiteral("chat"));
+        QCOMPARE(body.value(QStringLiteral("userMessage")).toString(), chat.userMessage);
+        QCOMPARE(body.value(QStringLiteral("messages")).toArray().size(), 1);
+        QCOMPARE(body.value(QStringLiteral("tools")).toArray().size(), 24);
+        QVERIFY(body.value(QStringLiteral("systemPrompt")).toString().contains(QStringLiteral("Title: Calls")));
+        QCOMPARE(gateway.errorEvents(), QStringList());
+    }
+
+    void emptyChatReplyIsAnErrorAndReported()
+    {
+        FakeAiProxy proxy;
+        proxy.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("I will use tools now.")}});
+        Gateway gateway;
+        ChatRequest chat;
+        chat.userMessage = QStringLiteral("Hello there");
+        const GeminiResult<ChatReply> result = Gateway::await(gateway.service.chatWithNote(chat));
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::EmptyResponse);
+        QCOMPARE(gateway.errorEvents(),
+                 QStringList{QStringLiteral("ai_empty_response|Empty response from AI|GeminiService.chatWithNote")});
+    }
+};
+
+QTEST_GUILESS_MAIN(GeminiServiceTest)
+#include "tst_geminiservice.moc"

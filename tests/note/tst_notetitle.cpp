@@ -1,0 +1,249 @@
+#include "FakeAiProxy.h"
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "note/NoteTitleGenerator.h"
+#include "note/widgets/NoteScreen.h"
+#include "platform/Preferences.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QString kBody = QStringLiteral("\n# Plan for Monday\nBuy milk\n<!-- TRANSCRIPTIONS -->\nWe agreed on Monday.");
+
+// Two saved notes and a note screen in a window.
+class Fixture
+{
+public:
+    Fixture()
+        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf")), m_appState(m_preferences),
+          first(addNote(QStringLiteral("First"), kBody)),
+          second(addNote(QStringLiteral("Second"), QStringLiteral("Two")))
+    {
+        m_store.context()->save();
+        window.resize(800, 600);
+        auto *layout = new QVBoxLayout(&window);
+        screen = new NoteScreen(m_store.context(), &m_appState, &window, queue);
+        layout->addWidget(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+    }
+
+    // Empties the shown note's title in its field and ends the editing.
+    void clearTitle(bool byReturn)
+    {
+        QLineEdit *field = screen->titleField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        if (byReturn)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            screen->editor()->editorView()->setFocus();
+    }
+
+    bool saved() const { return !m_store.context()->hasChanges(); }
+    ModelContext *context() const { return m_store.context(); }
+
+    TestStore m_store;
+    Preferences m_preferences;
+    AppState m_appState;
+    ManualMainQueue queue;
+    Note *first;
+    Note *second;
+    QWidget window;
+    NoteScreen *screen = nullptr;
+
+private:
+    Note *addNote(const QString &title, const QString &content)
+    {
+        auto *note = new Note(title, content, std::nullopt);
+        m_store.context()->insert(note);
+        return note;
+    }
+};
+
+} // namespace
+
+class NoteTitleTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void blankTitleIsGenerated_data()
+    {
+        QTest::addColumn<QString>("proxy"); // "answers", "fails", "unconfigured"
+        QTest::addColumn<bool>("byReturn");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("answer, Return") << "answers" << true << "Weekly sync";
+        QTest::newRow("answer, focus leaves") << "answers" << false << "Weekly sync";
+        QTest::newRow("500: first line") << "fails" << true << "Plan for Monday";
+        QTest::newRow("unconfigured: first line") << "unconfigured" << true << "Plan for Monday";
+    }
+
+    void blankTitleIsGenerated()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(bool, byReturn);
+        QFETCH(QString, expected);
+        FakeAiProxy fake;
+        fake.answerChat(
+            proxy == u"fails"
+                ? HttpReply::text(500, "boom")
+                : HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(50)));
+        if (proxy == u"unconfigured")
+            qputenv("QUILLET_AI_PROXY_URL", "");
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(byReturn);
+
+        // Without a proxy the first line comes at once.
+        if (proxy != u"unconfigured") {
+            QCOMPARE(f.first->title(), NoteTitleGenerator::generatingTitle());
+            QCOMPARE(f.screen->titleField()->text(), NoteTitleGenerator::generatingTitle());
+        }
+        QTRY_COMPARE(f.first->title(), expected);
+        QTRY_COMPARE(f.screen->titleField()->text(), expected);
+        QVERIFY(f.saved());
+        if (proxy == u"unconfigured") {
+            QCOMPARE(fake.chatRequests().size(), 0);
+            return;
+        }
+        QCOMPARE(fake.chatRequests().size(), 1);
+        const QJsonObject body = fake.lastChatBody();
+        QCOMPARE(body.value(QStringLiteral("action")).toString(), QStringLiteral("generateTitle"));
+        QCOMPARE(body.value(QStringLiteral("content")).toString(),
+                 QStringLiteral("# Plan for Monday\nBuy milk\n\nWe agreed on Monday."));
+        QCOMPARE(body.value(QStringLiteral("transcription")).toString(), QStringLiteral("We agreed on Monday."));
+    }
+
+    void answerGoesToTheNoteThatAsked()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(200)));
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        f.screen->setNote(f.second);
+        QTRY_COMPARE(f.first->title(), QStringLiteral("Weekly sync"));
+        QCOMPARE(f.second->title(), QStringLiteral("Second"));
+        QCOMPARE(f.screen->titleField()->text(), QStringLiteral("Second"));
+        QVERIFY(f.saved());
+    }
+
+    void answerForADeletedNoteIsDropped()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(100)));
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        f.screen->setNote(f.second);
+        f.context()->remove(f.first);
+        f.context()->save();
+        QVERIFY(fake.waitForRequests(1));
+        QTRY_VERIFY(!f.screen->titleGenerator()->isGenerating(f.first));
+        QCOMPARE(f.second->title(), QStringLiteral("Second"));
+        QVERIFY(f.saved());
+    }
+
+    void titleTypedWhileWaitingStays()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(100)));
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QLineEdit *field = f.screen->titleField();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Mine"));
+        QCOMPARE(f.first->title(), QStringLiteral("Mine"));
+        QVERIFY(fake.waitForRequests(1));
+        QTRY_VERIFY(!f.screen->titleGenerator()->isGenerating(f.first));
+        QCOMPARE(f.first->title(), QStringLiteral("Mine"));
+        QCOMPARE(field->text(), QStringLiteral("Mine"));
+    }
+
+    // Emptied twice: the newer request names the note, whichever answers last.
+    void newerRequestWins()
+    {
+        FakeAiProxy fake;
+        fake.server().once("POST", QString::fromLatin1(FakeAiProxy::ChatPath),
+                           HttpReply::json(200, R"({"title":"Older"})").withDelay(std::chrono::milliseconds(300)));
+        fake.answerChat(HttpReply::json(200, R"({"title":"Newer"})").withDelay(std::chrono::milliseconds(50)));
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QVERIFY(fake.waitForRequests(1));
+        f.first->setTitle(QString());
+        f.screen->titleGenerator()->commitTitle(f.first);
+        QTRY_COMPARE(f.first->title(), QStringLiteral("Newer"));
+        QTRY_VERIFY(!f.screen->titleGenerator()->isGenerating(f.first));
+        QCOMPARE(f.first->title(), QStringLiteral("Newer"));
+    }
+
+    void noteWithoutTextIsUntitledAtOnce()
+    {
+        FakeAiProxy fake;
+        Fixture f;
+        f.first->setContent(QStringLiteral("  \n<!-- TRANSCRIPTIONS -->\n "));
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QCOMPARE(f.first->title(), NoteTitleGenerator::untitled());
+        QVERIFY(f.saved());
+        QTest::qWait(50);
+        QCOMPARE(fake.chatRequests().size(), 0);
+    }
+
+    // The placeholder never stays behind: a screen going away (as at quit)
+    // gives waiting notes their first line and saves them.
+    void waitingNoteGetsItsFirstLineWhenTheScreenGoes()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::noAnswer());
+        Fixture f;
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QVERIFY(fake.waitForRequests(1));
+        delete f.screen;
+        QCOMPARE(f.first->title(), QStringLiteral("Plan for Monday"));
+        QVERIFY(f.saved());
+    }
+
+    void fallbackTitle_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("heading loses its marks") << "\n\n## \tRoadmap  \nmore"
+                                                 << "Roadmap";
+        QTest::newRow("long line cut to 50") << QString(60, u'a') << QString(50, u'a');
+        QTest::newRow("marks only: empty, later lines not tried") << "# ##  \nSecond line"
+                                                                  << "";
+        QTest::newRow("inner marks go too") << "C# and F#"
+                                            << "C and F";
+        QTest::newRow("blank lines only") << " \n\t\n"
+                                          << "Untitled";
+    }
+
+    void fallbackTitle()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, expected);
+        QCOMPARE(NoteTitleGenerator::fallbackTitle(content), expected);
+    }
+};
+
+QTEST_MAIN(NoteTitleTest)
+#include "tst_notetitle.moc"

@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
+    QApplication::setDesktopFileName(QStringLiteral("com.quillet.Quillet"));
     Translations::install();
     Appearance::shared().setAppliesPalette(true);
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcNotifications, "quillet.notifications")
 
@@ -80,22 +81,47 @@ void NotificationService::currentSettings(QObject *context, std::function<void(c
 void NotificationService::post(const QString &title, const QString &subtitle, const QString &body,
                                const QString &category, const QVariantMap &userInfo)
 {
-    withCapabilities([this, post = Post{title, subtitle, body, category, userInfo}](
-                         const std::optional<QStringList> &capabilities) { deliver(post, capabilities); });
+    m_queue.append({title, subtitle, body, category, userInfo});
+    scheduleDrain();
 }
 
-void NotificationService::withCapabilities(std::function<void(const std::optional<QStringList> &)> then)
+void NotificationService::scheduleDrain()
 {
+    if (m_drainScheduled)
+        return;
+    m_drainScheduled = true;
+    QTimer::singleShot(0, this, &NotificationService::drain);
+}
+
+void NotificationService::drain()
+{
+    m_drainScheduled = false;
+    if (m_queue.isEmpty())
+        return;
     if (m_capabilities) {
-        then(m_capabilities);
+        sendQueued(m_capabilities);
         return;
     }
-    m_desktop->getCapabilities(kSettingsTimeoutMs, this,
-                               [this, then = std::move(then)](const std::optional<QStringList> &capabilities) {
-                                   if (capabilities)
-                                       m_capabilities = capabilities;
-                                   then(capabilities);
-                               });
+    // One question for the whole queue.
+    if (m_fetchingCapabilities)
+        return;
+    m_fetchingCapabilities = true;
+    m_desktop->getCapabilities(kSettingsTimeoutMs, this, [this](const std::optional<QStringList> &capabilities) {
+        m_fetchingCapabilities = false;
+        if (capabilities)
+            m_capabilities = capabilities;
+        sendQueued(capabilities);
+    });
+}
+
+void NotificationService::sendQueued(const std::optional<QStringList> &capabilities)
+{
+    // Without a server nothing goes over the bus, so the whole queue goes at once.
+    const qsizetype count = capabilities ? qMin<qsizetype>(kPostsPerTurn, m_queue.size()) : m_queue.size();
+    for (qsizetype i = 0; i < count; ++i)
+        deliver(m_queue.takeFirst(), capabilities);
+    if (!m_queue.isEmpty())
+        scheduleDrain();
 }
 
 void NotificationService::deliver(const Post &post, const std::optional<QStringList> &capabilities)

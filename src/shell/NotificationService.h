@@ -55,6 +55,8 @@ public:
     static const QString kDeepLinkKey;       // "deepLink"
     static const QString kEventIdKey;        // "eventId"
     static constexpr int kSettingsTimeoutMs = 2000;
+    // Posts handed to the server per event-loop turn, so a burst does not hold up the interface.
+    static constexpr int kPostsPerTurn = 16;
 
     // The tray's message bubble, offered by the window layer.
     struct TrayFallback
@@ -78,14 +80,18 @@ public:
     // show messages, else denied.
     void currentSettings(QObject *context, std::function<void(const NotificationSettings &)> done);
 
-    // Posts one notification at once; never replaces an earlier one. An empty
-    // subtitle adds no line; otherwise it is the body's first line.
+    // Posts one notification; never replaces an earlier one. An empty subtitle
+    // adds no line; otherwise it is the body's first line. The call only queues
+    // it: the queue goes out from the next event-loop turn on, in order, a few
+    // per turn.
     void post(const QString &title, const QString &subtitle, const QString &body, const QString &category,
               const QVariantMap &userInfo);
 
     // Opens an http or https link in the browser; anything else is ignored.
     // False when nothing was opened.
     bool openDeepLink(const QString &link);
+    // Posts queued and not yet handed to the server.
+    qsizetype queuedPosts() const { return m_queue.size(); }
 
     // Whether the feed's texts should be Spanish: the first preferred language
     // begins with "es".
@@ -118,7 +124,9 @@ private:
         QVariantMap userInfo;
     };
 
-    void withCapabilities(std::function<void(const std::optional<QStringList> &)> then);
+    void scheduleDrain();
+    void drain();
+    void sendQueued(const std::optional<QStringList> &capabilities);
     void deliver(const Post &post, const std::optional<QStringList> &capabilities);
     QStringList actionsFor(const QString &category) const;
     const NotificationCategory *category(const QString &identifier) const;
@@ -130,6 +138,9 @@ private:
     bool m_didRegisterCategories = false;
     QList<NotificationCategory> m_categories;
     std::optional<QStringList> m_capabilities;
+    QList<Post> m_queue;
+    bool m_drainScheduled = false;
+    bool m_fetchingCapabilities = false;
     QHash<uint, Posted> m_posted; // until the bubble closes or is answered
     TrayFallback m_tray;
     std::function<bool(const QUrl &)> m_openUrl;

@@ -104,6 +104,20 @@ private Q_SLOTS:
         QVERIFY(server.notifyCalls().at(0).id != server.notifyCalls().at(1).id);
     }
 
+    void aBurstLeavesInOrderWithoutHoldingUpTheCaller()
+    {
+        FakeNotificationServer server;
+        auto service = makeService();
+        for (int i = 0; i < 40; ++i)
+            service->post(QString::number(i), QString(), QStringLiteral("B"),
+                          NotificationService::kAnnouncementCategory, {});
+        QCOMPARE(service->queuedPosts(), 40); // nothing went over the bus during the calls
+        QVERIFY(server.waitForNotifyCalls(40));
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(server.notifyCalls().at(i).summary, QString::number(i));
+        QCOMPARE(server.capabilityCalls(), 1);
+    }
+
     void bodyFromSubtitleAndMarkup_data()
     {
         QTest::addColumn<QStringList>("capabilities");

@@ -111,6 +111,30 @@ private Q_SLOTS:
         QVERIFY(staysQuiet());
     }
 
+    void theIdentityIsMadeOnceAndKept()
+    {
+        initialized();
+        const QString id = m_service->distinctId();
+        QVERIFY(UuidText::parse(id));
+        QCOMPARE(id, id.toUpper());
+        QCOMPARE(Preferences(m_preferences->fileName()).stringValue(AnalyticsService::kDistinctIdKey), id);
+        AnalyticsService nextLaunch(*m_preferences);
+        nextLaunch.initialize();
+        QCOMPARE(nextLaunch.distinctId(), id);
+    }
+
+    void theSessionEndsOnce()
+    {
+        m_service->endSession();
+        initialized();
+        m_service->endSession();
+        m_service->endSession();
+        const QList<QJsonObject> events = sentEvents(1);
+        QCOMPARE(names(events), QStringList{"session_ended"});
+        QVERIFY(properties(events.first()).value("duration").toDouble() >= 0.0);
+        QVERIFY(staysQuiet());
+    }
+
     void eachEventIsOneFormPostWithTheSuperProperties()
     {
         initialized();

@@ -265,6 +265,7 @@ private Q_SLOTS:
         }
         QVERIFY(connectedUnderAddress);
         AnalyticsService nextLaunch(*m_preferences);
+        QTest::ignoreMessage(QtInfoMsg, "📊 [Analytics] Initialized with ID: m***@example.com");
         nextLaunch.initialize();
         QCOMPARE(nextLaunch.distinctId(), QStringLiteral("me@example.com"));
     }

@@ -104,6 +104,30 @@ private Q_SLOTS:
         QVERIFY(server.notifyCalls().at(0).id != server.notifyCalls().at(1).id);
     }
 
+    void eachPostSaysHowItEnded_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QtMsgType>("type");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("delivered") << false << QtInfoMsg
+                                   << QStringLiteral("🔔 [Notif] delivered category=MEETING_REMINDER title=Standup");
+        QTest::newRow("refused") << true << QtWarningMsg
+                                 << QStringLiteral("🔔 [Notif] add() FAILED category=MEETING_REMINDER: refused");
+    }
+    void eachPostSaysHowItEnded()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QtMsgType, type);
+        QFETCH(QString, line);
+        FakeNotificationServer server;
+        server.setFailingNotify(refused);
+        auto service = makeService();
+        QTest::ignoreMessage(type, line.toUtf8().constData());
+        service->post(QStringLiteral("Standup"), QString(), QStringLiteral("B"),
+                      NotificationService::kMeetingReminderCategory, {});
+        QTest::qWait(300);
+    }
+
     void aBurstLeavesInOrderWithoutHoldingUpTheCaller()
     {
         FakeNotificationServer server;

@@ -66,16 +66,22 @@ void NotificationService::currentSettings(QObject *context, std::function<void(c
 {
     m_desktop->getCapabilities(kSettingsTimeoutMs, context,
                                [this, done = std::move(done)](const std::optional<QStringList> &capabilities) {
-                                   NotificationSettings settings;
-                                   if (capabilities) {
+                                   if (capabilities)
                                        m_capabilities = capabilities;
-                                       settings.authorizationStatus = NotificationSettings::Authorization::Authorized;
-                                       settings.capabilities = *capabilities;
-                                   } else if (trayAvailable()) {
-                                       settings.authorizationStatus = NotificationSettings::Authorization::Provisional;
-                                   }
-                                   done(settings);
+                                   done(settingsFor(capabilities));
                                });
+}
+
+NotificationSettings NotificationService::settingsFor(const std::optional<QStringList> &capabilities) const
+{
+    NotificationSettings settings;
+    if (capabilities) {
+        settings.authorizationStatus = NotificationSettings::Authorization::Authorized;
+        settings.capabilities = *capabilities;
+    } else if (trayAvailable()) {
+        settings.authorizationStatus = NotificationSettings::Authorization::Provisional;
+    }
+    return settings;
 }
 
 void NotificationService::post(const QString &title, const QString &subtitle, const QString &body,

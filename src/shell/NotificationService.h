@@ -124,6 +124,7 @@ private:
         QVariantMap userInfo;
     };
 
+    NotificationSettings settingsFor(const std::optional<QStringList> &capabilities) const;
     void scheduleDrain();
     void drain();
     void sendQueued(const std::optional<QStringList> &capabilities);

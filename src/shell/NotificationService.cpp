@@ -45,7 +45,7 @@ NotificationService &NotificationService::shared()
 }
 
 NotificationService::NotificationService(FreedesktopNotifications *desktop, QObject *parent)
-    : QObject(parent), m_desktop(desktop), m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : QObject(parent), m_desktop(desktop)
 {
     m_desktop->setParent(this);
     connect(m_desktop, &FreedesktopNotifications::actionInvoked, this, &NotificationService::actionInvoked);
@@ -217,7 +217,7 @@ bool NotificationService::openDeepLink(const QString &link)
         return false;
     if (url.scheme() != u"https" && url.scheme() != u"http")
         return false;
-    return m_openUrl(url);
+    return m_openUrl ? m_openUrl(url) : QDesktopServices::openUrl(url);
 }
 
 bool NotificationService::prefersSpanish() const

@@ -101,7 +101,7 @@ public:
     static QString string(const QVariantMap &map, const QString &key, const QString &fallbackKey);
 
     void setTrayFallback(TrayFallback fallback) { m_tray = std::move(fallback); }
-    // Tests watch links instead of opening a browser.
+    // Tests watch links instead of opening a browser; an empty opener restores the browser.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
 Q_SIGNALS:

@@ -52,6 +52,7 @@ double g_trackMs = 0;
 double g_serialiseMs = 0;
 std::vector<double> g_deliverMs;
 std::vector<double> g_deliverCpuMs;
+std::vector<double> g_storeMs;
 
 // An address on 127.0.0.1 where nothing listens.
 QByteArray closedPortUrl()
@@ -129,7 +130,10 @@ void BM_DeliverThousandItemsAgainstAFullSet(benchmark::State &state)
     const QByteArray answer = feedAnswer();
     for (auto _ : state) {
         state.PauseTiming();
-        preferences.setValue(NotificationFeed::kDeliveredKey, full);
+        QElapsedTimer store;
+        store.start();
+        preferences.setValue(NotificationFeed::kDeliveredKey, full); // the same write delivery ends with
+        g_storeMs.push_back(double(store.nsecsElapsed()) / 1e6);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer timer;
@@ -179,6 +183,9 @@ int main(int argc, char **argv)
                     " thread CPU median %.2f ms\n",
                     kFeedItems, median, g_deliverMs.back(), median < 10.0 ? "met" : "MISSED",
                     g_deliverCpuMs[g_deliverCpuMs.size() / 2]);
+        std::sort(g_storeMs.begin(), g_storeMs.end());
+        std::printf("  of which writing the preferences file (synced to disk): median %.2f ms\n",
+                    g_storeMs[g_storeMs.size() / 2]);
     }
     return 0;
 }

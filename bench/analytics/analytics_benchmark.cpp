@@ -9,9 +9,9 @@
 // 127.0.0.1, so the network side fails fast and stays off the main thread.
 //
 // Feed: one delivery of a 1,000-item answer (all new) against a full delivered
-// set of 500 ids: parsing, choosing, queueing the posts, trimming and storing
-// the set. Target: under 10 ms, wall time (the thread's CPU time is printed
-// too, for loaded machines). The queued posts leave in later event-loop turns,
+// set of 500 ids: reading the set, parsing, choosing, queueing the posts,
+// trimming and handing the set to its writer thread. Target: under 10 ms, wall
+// time (the thread's CPU time is printed too, for loaded machines). The queued posts leave in later event-loop turns,
 // a few per turn, and are not timed; no notification server is reached.
 
 #include "platform/Preferences.h"
@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,7 +124,6 @@ void BM_DeliverThousandItemsAgainstAFullSet(benchmark::State &state)
     ServiceSettings settings(preferences);
     NotificationService notifications(new FreedesktopNotifications(QDBusConnection(QStringLiteral("none"))));
     notifications.registerCategories();
-    NotificationFeed feed(notifications, preferences, settings);
     QStringList full;
     for (int i = 0; i < NotificationFeed::kDeliveredLimit; ++i)
         full << QStringLiteral("delivered-%1").arg(i);
@@ -134,12 +134,13 @@ void BM_DeliverThousandItemsAgainstAFullSet(benchmark::State &state)
         store.start();
         preferences.setValue(NotificationFeed::kDeliveredKey, full); // the same write delivery ends with
         g_storeMs.push_back(double(store.nsecsElapsed()) / 1e6);
+        auto feed = std::make_unique<NotificationFeed>(notifications, preferences, settings);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = threadCpuMs();
-        const int posted = feed.deliverServerNotifications(200, answer);
+        const int posted = feed->deliverServerNotifications(200, answer);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         g_deliverCpuMs.push_back(threadCpuMs() - cpuStart);
         benchmark::DoNotOptimize(posted);
@@ -148,6 +149,7 @@ void BM_DeliverThousandItemsAgainstAFullSet(benchmark::State &state)
         state.PauseTiming();
         while (notifications.queuedPosts() > 0)
             QCoreApplication::processEvents();
+        feed.reset(); // waits for its write
         state.ResumeTiming();
     }
     QCoreApplication::processEvents();
@@ -184,8 +186,9 @@ int main(int argc, char **argv)
                     kFeedItems, median, g_deliverMs.back(), median < 10.0 ? "met" : "MISSED",
                     g_deliverCpuMs[g_deliverCpuMs.size() / 2]);
         std::sort(g_storeMs.begin(), g_storeMs.end());
-        std::printf("  of which writing the preferences file (synced to disk): median %.2f ms\n",
-                    g_storeMs[g_storeMs.size() / 2]);
+        std::printf(
+            "  the same write of the preferences file (synced to disk), now off the main thread: median %.2f ms\n",
+            g_storeMs[g_storeMs.size() / 2]);
     }
     return 0;
 }

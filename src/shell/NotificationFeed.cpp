@@ -68,6 +68,12 @@ NotificationFeed::NotificationFeed(NotificationService &notifications, Preferenc
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &NotificationFeed::syncServerNotifications);
+    m_writer.setMaxThreadCount(1);
+}
+
+NotificationFeed::~NotificationFeed()
+{
+    m_writer.waitForDone();
 }
 
 bool NotificationFeed::isConfigured() const
@@ -156,9 +162,17 @@ void NotificationFeed::finish()
     Q_EMIT syncFinished();
 }
 
-QStringList NotificationFeed::deliveredIds() const
+QStringList NotificationFeed::deliveredIds()
 {
-    return m_preferences.stringListValue(kDeliveredKey);
+    if (!m_delivered)
+        m_delivered = m_preferences.stringListValue(kDeliveredKey);
+    return *m_delivered;
+}
+
+void NotificationFeed::storeDeliveredIds(const QStringList &ids)
+{
+    m_delivered = ids;
+    m_writer.start([&preferences = m_preferences, ids] { preferences.setValue(kDeliveredKey, ids); });
 }
 
 int NotificationFeed::deliverServerNotifications(int status, const QByteArray &body)
@@ -204,6 +218,6 @@ int NotificationFeed::deliverServerNotifications(int status, const QByteArray &b
     }
     if (delivered.size() > kDeliveredLimit)
         delivered.remove(0, delivered.size() - kDeliveredLimit);
-    m_preferences.setValue(kDeliveredKey, delivered);
+    storeDeliveredIds(delivered);
     return posted;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -38,6 +39,7 @@ public:
 
     NotificationFeed(NotificationService &notifications, Preferences &preferences, ServiceSettings &settings,
                      QObject *parent = nullptr);
+    ~NotificationFeed() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
     bool isConfigured() const;
@@ -55,7 +57,9 @@ public:
 
     // Posts the new items of an answer and remembers them; an answer that is
     // not status 200 with {"notifications": [objects]} changes nothing.
-    // Returns how many were posted.
+    // Returns how many were posted. The remembered ids are kept in memory and
+    // written to the preferences on a thread of their own, in order, so a
+    // synced write does not hold up the interface.
     int deliverServerNotifications(int status, const QByteArray &body);
 
 Q_SIGNALS:
@@ -66,7 +70,8 @@ private:
     void send();
     void replyFinished(QNetworkReply *reply);
     void finish();
-    QStringList deliveredIds() const;
+    QStringList deliveredIds();
+    void storeDeliveredIds(const QStringList &ids);
 
     NotificationService &m_notifications;
     Preferences &m_preferences;
@@ -77,4 +82,6 @@ private:
     bool m_didObserveActivation = false;
     std::optional<QDateTime> m_lastActivateSync;
     Clock m_clock;
+    std::optional<QStringList> m_delivered; // oldest first; read from the preferences at the first delivery
+    QThreadPool m_writer;                   // one thread, so the writes land in order
 };

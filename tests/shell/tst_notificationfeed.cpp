@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->notifyCalls().size(), 1);
         QCOMPARE(m_desktop->notifyCalls().constFirst().summary, QStringLiteral("Title n1"));
         QCOMPARE(m_desktop->notifyCalls().constFirst().body, QStringLiteral("Body n1"));
-        QCOMPARE(delivered(), QStringList{"n1"});
+        QTRY_COMPARE(delivered(), QStringList{"n1"});
     }
 
     void noRequestUnlessEnabledAllowedAndConfigured_data()
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->notifyCalls().size(), 2);
         QVERIFY(pass());
         QCOMPARE(m_desktop->notifyCalls().size(), 2);
-        QCOMPARE(delivered(), (QStringList{"a", "b"}));
+        QTRY_COMPARE(delivered(), (QStringList{"a", "b"}));
     }
 
     void aFullSetKeepsTheNewest()
@@ -294,6 +294,7 @@ private Q_SLOTS:
         answer(answerWith(items));
         QVERIFY(pass());
         QCOMPARE(m_desktop->notifyCalls().size(), 10);
+        QTRY_VERIFY(delivered().contains(QStringLiteral("new-9")));
         const QStringList now = delivered();
         QCOMPARE(now.size(), 500);
         QCOMPARE(now.first(), QStringLiteral("old-5"));

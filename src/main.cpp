@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
+    QApplication::setDesktopFileName(QStringLiteral("com.quillet.Quillet"));
     Translations::install();
     Appearance::shared().setAppliesPalette(true);
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
@@ -71,10 +72,10 @@ int main(int argc, char *argv[])
 
     AnalyticsService &analytics = AnalyticsService::shared();
     analytics.initialize();
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics, [&analytics] {
-        analytics.endSession();
-        analytics.track(AnalyticsEvent::AppClosed);
-    });
+    // Queued work no longer runs once the event loop has ended: the last two
+    // events leave at once, with a short wait for them.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics,
+                     [&analytics] { analytics.applicationWillTerminate(); });
 
     AppState appState;
 

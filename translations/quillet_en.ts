@@ -446,5 +446,17 @@
         <source>This note is locked</source>
         <translation>This note is locked</translation>
     </message>
+    <message id="notification.takeNotes">
+        <source>Take Notes</source>
+        <translation>Take Notes</translation>
+    </message>
+    <message id="notification.openNote">
+        <source>Open Note</source>
+        <translation>Open Note</translation>
+    </message>
+    <message id="notification.download">
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
 </context>
 </TS>

@@ -446,5 +446,17 @@
         <source>This note is locked</source>
         <translation>Esta nota está bloqueada</translation>
     </message>
+    <message id="notification.takeNotes">
+        <source>Take Notes</source>
+        <translation>Tomar notas</translation>
+    </message>
+    <message id="notification.openNote">
+        <source>Open Note</source>
+        <translation>Abrir nota</translation>
+    </message>
+    <message id="notification.download">
+        <source>Download</source>
+        <translation>Descargar</translation>
+    </message>
 </context>
 </TS>

@@ -1,11 +1,15 @@
 #include "AnalyticsService.h"
 
+#include "AnalyticsSender.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/UuidText.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QSysInfo>
@@ -32,6 +36,23 @@ QString deviceModel()
     return QString::fromUtf8(file.read(256)).trimmed();
 }
 
+// The form body of one payload: "data=" and the Base64 of the compact JSON,
+// percent-encoded so that "+", "/" and "=" arrive as sent.
+QByteArray formBody(const QJsonArray &payload)
+{
+    const QByteArray json = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    return "data=" + json.toBase64().toPercentEncoding();
+}
+
+// "j***@example.com": an e-mail identity is never written out whole.
+QString masked(const QString &identity)
+{
+    const qsizetype at = identity.indexOf(u'@');
+    if (at < 0)
+        return identity;
+    return identity.left(qMin<qsizetype>(at, 1)) + QStringLiteral("***") + identity.mid(at);
+}
+
 } // namespace
 
 AnalyticsService &AnalyticsService::shared()
@@ -41,9 +62,11 @@ AnalyticsService &AnalyticsService::shared()
 }
 
 AnalyticsService::AnalyticsService(Preferences &preferences, QObject *parent)
-    : QObject(parent), m_preferences(preferences)
+    : QObject(parent), m_preferences(preferences), m_sender(std::make_unique<AnalyticsSender>(kTimeoutMs))
 {
 }
+
+AnalyticsService::~AnalyticsService() = default;
 
 void AnalyticsService::initialize()
 {
@@ -57,16 +80,16 @@ void AnalyticsService::initialize()
     setupSuperProperties();
     track(AnalyticsEvent::AppOpened);
     startSession();
-    qCInfo(lcAnalytics).noquote() << "📊 [Analytics] Initialized with ID:" << m_distinctId;
+    qCInfo(lcAnalytics).noquote() << "📊 [Analytics] Initialized with ID:" << masked(m_distinctId);
 }
 
 void AnalyticsService::setupSuperProperties()
 {
     m_superProperties = {
-        {QStringLiteral("app_version"), orUnknown(QCoreApplication::applicationVersion())},
-        {QStringLiteral("build_number"), QStringLiteral("unknown")},
+        {QStringLiteral("app_version"), QStringLiteral(QUILLET_VERSION)},
+        {QStringLiteral("build_number"), orUnknown(QStringLiteral(QUILLET_BUILD_NUMBER))},
         {QStringLiteral("os_version"), QSysInfo::prettyProductName()},
-        {QStringLiteral("device_model"), deviceModel()},
+        {QStringLiteral("device_model"), orUnknown(deviceModel())},
         {QStringLiteral("locale"), QLocale::system().name()},
         {QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())},
         {QStringLiteral("platform"), QStringLiteral("Linux")},
@@ -96,6 +119,19 @@ void AnalyticsService::endSession()
     m_sessionStartTime.reset();
 }
 
+void AnalyticsService::applicationWillTerminate(int waitMs)
+{
+    if (m_sessionStartTime) {
+        const double duration = double(m_sessionStartTime->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
+        if (m_isInitialized)
+            sendEvent(analyticsEventName(AnalyticsEvent::SessionEnded), {{QStringLiteral("duration"), duration}});
+        m_sessionStartTime.reset();
+    }
+    if (m_isInitialized)
+        sendEvent(analyticsEventName(AnalyticsEvent::AppClosed), {});
+    m_sender->waitForIdle(waitMs);
+}
+
 void AnalyticsService::track(AnalyticsEvent event, const QVariantMap &properties)
 {
     if (!m_isInitialized)
@@ -103,29 +139,61 @@ void AnalyticsService::track(AnalyticsEvent event, const QVariantMap &properties
     // The payload takes the identity of the moment it is built, after the
     // caller's current work.
     QMetaObject::invokeMethod(
-        this, [this, name = analyticsEventName(event), properties] { prepareEvent(name, properties); },
+        this, [this, name = analyticsEventName(event), properties] { sendEvent(name, properties); },
         Qt::QueuedConnection);
 }
 
-void AnalyticsService::prepareEvent(const QString &name, const QVariantMap &properties)
+std::optional<std::pair<QUrl, QString>> AnalyticsService::endpoint(const QString &path) const
 {
-    const QString token = ServiceSettings::shared().value(ServiceSettings::Setting::AnalyticsToken);
-    if (token.isEmpty())
-        return; // analytics is not configured: nothing to do
-    QVariantMap all{{QStringLiteral("token"), token},
+    const ServiceSettings &settings = ServiceSettings::shared();
+    const QString token = settings.value(ServiceSettings::Setting::AnalyticsToken);
+    const QUrl url = settings.url(ServiceSettings::Setting::AnalyticsUrl, path);
+    if (token.isEmpty() || url.isEmpty())
+        return std::nullopt; // analytics is not configured: nothing to do
+    return std::pair{url, token};
+}
+
+void AnalyticsService::sendEvent(const QString &name, const QVariantMap &properties)
+{
+    const auto track = endpoint(QStringLiteral("/track"));
+    if (!track)
+        return;
+    QVariantMap all{{QStringLiteral("token"), track->second},
                     {QStringLiteral("distinct_id"), m_distinctId},
                     {QStringLiteral("time"), QDateTime::currentSecsSinceEpoch()}};
     all.insert(m_superProperties);
     all.insert(properties);
     all.insert(QStringLiteral("$insert_id"), UuidText::format(QUuid::createUuid()));
     Q_EMIT eventPrepared(name, all);
+    const QJsonObject event{{QStringLiteral("event"), name},
+                            {QStringLiteral("properties"), QJsonObject::fromVariantMap(all)}};
+    m_sender->send({{track->first, formBody({event})}});
 }
 
 void AnalyticsService::identify(const QString &userId)
 {
     if (!m_isInitialized)
         return;
+    const QString previous = m_distinctId;
     storeDistinctId(userId);
+    const auto engage = endpoint(QStringLiteral("/engage"));
+    const auto track = endpoint(QStringLiteral("/track"));
+    if (!engage || !track)
+        return;
+    const QJsonObject profile{
+        {QStringLiteral("$token"), engage->second},
+        {QStringLiteral("$distinct_id"), m_distinctId},
+        {QStringLiteral("$set"),
+         QJsonObject{{QStringLiteral("$email"), userId},
+                     {QStringLiteral("google_connected"), true},
+                     {QStringLiteral("connected_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}}};
+    const QJsonObject alias{{QStringLiteral("event"), QStringLiteral("$create_alias")},
+                            {QStringLiteral("properties"),
+                             QJsonObject{{QStringLiteral("token"), track->second},
+                                         {QStringLiteral("distinct_id"), previous},
+                                         {QStringLiteral("alias"), userId}}}};
+    // The profile first, then the alias, each after the previous one ended.
+    m_sender->send({{engage->first, formBody({profile})}, {track->first, formBody({alias})}});
 }
 
 void AnalyticsService::reset()

@@ -4,29 +4,40 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <QUuid>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
+class AnalyticsSender;
 class Preferences;
 
 // Usage analytics: named events with properties under an anonymous identity
 // (kept under the preference "mixpanel_distinct_id"), or the Google account's
 // e-mail address after a sign-in. Events before initialize() are dropped.
 // An event is scheduled at the call and its payload is built on a later turn
-// of the event loop, with the identity of that moment. Nothing is sent over
-// the network yet: a built event is announced by eventPrepared(), and only
-// when an analytics token is configured. Main thread only.
+// of the event loop, with the identity of that moment, then posted to the
+// ingestion host's "/track" (a sign-in also posts the profile to "/engage" and
+// then the alias to "/track"). The host and the project token are the service
+// settings ANALYTICS_URL and ANALYTICS_TOKEN; while either is empty nothing is
+// built or sent. Each payload is one POST form "data=<Base64 of the compact
+// JSON array>", percent-encoded, so identities stay out of URLs; the network
+// work runs on a thread of its own and its outcome is ignored. Main thread
+// only.
 class AnalyticsService : public QObject
 {
     Q_OBJECT
 
 public:
     static const QString kDistinctIdKey; // "mixpanel_distinct_id"
+    static constexpr int kTimeoutMs = 10 * 1000;
+    static constexpr int kQuitWaitMs = 1000;
 
     static AnalyticsService &shared();
 
     explicit AnalyticsService(Preferences &preferences, QObject *parent = nullptr);
+    ~AnalyticsService() override;
 
     bool isInitialized() const { return m_isInitialized; }
     QString distinctId() const { return m_distinctId; }
@@ -39,6 +50,9 @@ public:
     void startSession();
     // Reports "session_ended" with the session's length in seconds.
     void endSession();
+    // At quit, when scheduled work no longer runs: sends "session_ended" and
+    // "app_closed" at once and waits for what is in flight, at most waitMs.
+    void applicationWillTerminate(int waitMs = kQuitWaitMs);
 
     void track(AnalyticsEvent event, const QVariantMap &properties = {});
     // Makes userId (the Google account's address) the identity.
@@ -70,12 +84,15 @@ Q_SIGNALS:
 
 private:
     void setupSuperProperties();
-    void prepareEvent(const QString &name, const QVariantMap &properties);
+    void sendEvent(const QString &name, const QVariantMap &properties);
     void storeDistinctId(const QString &id);
+    // The endpoint and token, or nothing while analytics is not configured.
+    std::optional<std::pair<QUrl, QString>> endpoint(const QString &path) const;
 
     Preferences &m_preferences;
     bool m_isInitialized = false;
     std::optional<QDateTime> m_sessionStartTime;
     QString m_distinctId;
     QVariantMap m_superProperties;
+    std::unique_ptr<AnalyticsSender> m_sender;
 };

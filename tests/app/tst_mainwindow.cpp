@@ -22,6 +22,7 @@
 #include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
+#include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
 
 #include <QAction>
@@ -514,6 +515,45 @@ private Q_SLOTS:
         m_app->handleArguments({QStringLiteral("quillet://oauth?code=1"), QStringLiteral("quillet://other")});
         QVERIFY(window()->isVisible());
         QCOMPARE(callbacks.size(), 1);
+    }
+
+    void aClickOnANewsNotificationBringsTheWindowAndItsLink_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("answered");
+        const QString web = QStringLiteral("https://quillet.example/news");
+        QTest::newRow("news clicked") << NotificationService::kAnnouncementCategory << "default" << web << true;
+        QTest::newRow("update downloaded")
+            << NotificationService::kUpdateAvailableCategory << "OPEN_LINK" << web << true;
+        QTest::newRow("news without link") << NotificationService::kAnnouncementCategory << "default"
+                                           << "" << true;
+        QTest::newRow("news dismissed") << NotificationService::kAnnouncementCategory
+                                        << NotificationService::kDismissAction << web << false;
+        QTest::newRow("a meeting reminder")
+            << NotificationService::kMeetingReminderCategory << "default" << web << false;
+    }
+    void aClickOnANewsNotificationBringsTheWindowAndItsLink()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, action);
+        QFETCH(QString, link);
+        QFETCH(bool, answered);
+        showWindow();
+        window()->hide();
+        QList<QUrl> opened;
+        NotificationService::shared().setUrlOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QVariantMap info{{NotificationService::kNotificationIdKey, QStringLiteral("n1")}};
+        if (!link.isEmpty())
+            info.insert(NotificationService::kDeepLinkKey, link);
+        Q_EMIT NotificationService::shared().responseReceived({category, action, info});
+        QCOMPARE(window()->isVisible(), answered);
+        QCOMPARE(opened, answered && !link.isEmpty() ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
+        NotificationService::shared().setUrlOpener({});
     }
 
     void theAboutPanelCreditsQuillet()

@@ -1,206 +1,343 @@
+#include "LocalHttpServer.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
 #include "shell/AnalyticsService.h"
 
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
-struct Sent
+const QByteArray kToken = "0123456789abcdef0123456789abcdef";
+
+// The one object of a payload, after checking how it travelled: a form POST
+// whose only field "data" is percent-encoded Base64 of a one-element array.
+QJsonObject decodedPayload(const RecordedRequest &request)
 {
-    QString name;
-    QVariantMap properties;
-};
+    if (request.method != "POST" || !request.rawQuery.isEmpty()
+        || request.header("content-type") != "application/x-www-form-urlencoded" || !request.body.startsWith("data=")
+        || !QRegularExpression(QStringLiteral("^[A-Za-z0-9%]*$"))
+                .match(QString::fromLatin1(request.body.mid(5)))
+                .hasMatch())
+        return {};
+    const QByteArray base64 = QByteArray::fromPercentEncoding(request.body.mid(5));
+    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    const QJsonArray array = QJsonDocument::fromJson(*decoded).array();
+    return array.size() == 1 ? array.first().toObject() : QJsonObject();
+}
 
 } // namespace
 
+// The analytics reporter against a recording ingestion server on 127.0.0.1.
 class TestAnalytics : public QObject
 {
     Q_OBJECT
 
 private:
-    // Lets the scheduled events be built, then hands them over.
-    QList<Sent> drain()
+    // The events that reached "/track" since the last call, at least `count`.
+    QList<QJsonObject> sentEvents(int count)
     {
-        QCoreApplication::processEvents();
-        QList<Sent> out;
-        for (const QList<QVariant> &args : std::as_const(*m_spy))
-            out.append({args.at(0).toString(), args.at(1).toMap()});
-        m_spy->clear();
-        return out;
+        const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
+        if (!QTest::qWaitFor([&] { return tracked().size() >= m_consumed + count; }, 5000))
+            return {};
+        QTest::qWait(50); // anything more that was on its way
+        QList<QJsonObject> events;
+        const QList<RecordedRequest> requests = tracked();
+        for (qsizetype i = m_consumed; i < requests.size(); ++i)
+            events.append(decodedPayload(requests.at(i)));
+        m_consumed = int(requests.size());
+        return events;
     }
-    QStringList names(const QList<Sent> &sent)
+    QStringList names(const QList<QJsonObject> &events)
     {
         QStringList out;
-        for (const Sent &s : sent)
-            out.append(s.name);
+        for (const QJsonObject &event : events)
+            out.append(event.value(QStringLiteral("event")).toString());
         return out;
+    }
+    QJsonObject properties(const QJsonObject &event) { return event.value(QStringLiteral("properties")).toObject(); }
+    // Nothing (more) reaches the server in a while.
+    bool staysQuiet()
+    {
+        QTest::qWait(300);
+        return m_server->requests().size() == m_consumed;
+    }
+    void initialized()
+    {
+        m_service->initialize();
+        QCOMPARE(names(sentEvents(2)), (QStringList{"app_opened", "session_started"}));
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
-        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
-    }
+    void initTestCase() { qputenv("QUILLET_HOME", m_home.path().toUtf8()); }
     void init()
     {
+        m_server = std::make_unique<LocalHttpServer>();
+        m_server->setFallback(HttpReply::text(200, "1"));
+        m_consumed = 0;
+        qputenv("QUILLET_ANALYTICS_URL", m_server->url(QString()).toString().toUtf8());
+        qputenv("QUILLET_ANALYTICS_TOKEN", kToken);
         m_dir = std::make_unique<QTemporaryDir>();
         m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
         m_service = std::make_unique<AnalyticsService>(*m_preferences);
-        m_spy = std::make_unique<QSignalSpy>(m_service.get(), &AnalyticsService::eventPrepared);
     }
     void cleanup()
     {
-        m_spy.reset();
         m_service.reset();
+        m_server.reset();
     }
 
-    void nothingBeforeInitialisation()
+    void nothingBeforeInitialisationAndOnlyOnceAfter()
     {
         m_service->trackSearch(3, 1);
         m_service->startSession();
         m_service->endSession();
+        m_service->identify(QStringLiteral("me@example.com"));
         m_service->reset();
-        QVERIFY(drain().isEmpty());
+        QVERIFY(staysQuiet());
         m_service->initialize();
-        QCOMPARE(names(drain()), (QStringList{QStringLiteral("app_opened"), QStringLiteral("session_started")}));
+        m_service->initialize();
+        QCOMPARE(names(sentEvents(2)), (QStringList{"app_opened", "session_started"}));
+        QVERIFY(staysQuiet());
     }
 
-    void initialisingTwiceOpensOnce()
+    void theIdentityIsMadeOnceAndKept()
     {
-        m_service->initialize();
-        m_service->initialize();
-        QCOMPARE(names(drain()), (QStringList{QStringLiteral("app_opened"), QStringLiteral("session_started")}));
-    }
-
-    void identityIsMadeOnceAndKept()
-    {
-        m_service->initialize();
+        initialized();
         const QString id = m_service->distinctId();
         QVERIFY(UuidText::parse(id));
         QCOMPARE(id, id.toUpper());
-        QCOMPARE(Preferences(m_preferences->fileName()).stringValue(QStringLiteral("mixpanel_distinct_id")), id);
-        QCOMPARE(drain().first().properties.value(QStringLiteral("distinct_id")).toString(), id);
-
+        QCOMPARE(Preferences(m_preferences->fileName()).stringValue(AnalyticsService::kDistinctIdKey), id);
         AnalyticsService nextLaunch(*m_preferences);
         nextLaunch.initialize();
         QCOMPARE(nextLaunch.distinctId(), id);
     }
 
-    void eventsCarryTokenTimeAndSuperProperties()
+    void theSessionEndsOnce()
     {
-        m_service->initialize();
-        drain();
-        m_service->trackNoteCreated(false, std::nullopt);
-        const QVariantMap p = drain().first().properties;
-        QCOMPARE(p.value(QStringLiteral("token")).toString(), QStringLiteral("0123456789abcdef0123456789abcdef"));
-        QVERIFY(qAbs(p.value(QStringLiteral("time")).toLongLong() - QDateTime::currentSecsSinceEpoch()) < 60);
-        QCOMPARE(p.value(QStringLiteral("platform")).toString(), QStringLiteral("Linux"));
-        for (const char *key : {"app_version", "build_number", "os_version", "device_model", "locale", "timezone"})
-            QVERIFY2(p.contains(QString::fromLatin1(key)), key);
-        QVERIFY(UuidText::parse(p.value(QStringLiteral("$insert_id")).toString()));
+        m_service->endSession();
+        initialized();
+        m_service->endSession();
+        m_service->endSession();
+        const QList<QJsonObject> events = sentEvents(1);
+        QCOMPARE(names(events), QStringList{"session_ended"});
+        QVERIFY(properties(events.first()).value("duration").toDouble() >= 0.0);
+        QVERIFY(staysQuiet());
     }
 
-    void typedOperationsBuildTheirProperties()
+    void eachEventIsOneFormPostWithTheSuperProperties()
     {
-        m_service->initialize();
-        drain();
-        const QUuid folder = QUuid::fromString(QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"));
-        m_service->trackNoteCreated(true, folder);
-        m_service->trackNoteCreated(false, std::nullopt);
-        m_service->trackError(QStringLiteral("ai_timeout"), QStringLiteral("slow"));
-        m_service->trackAttachmentImportFailed(QStringLiteral("PDF"), QStringLiteral("too large"));
-        m_service->trackNotePinToggled(folder, true);
-        m_service->trackNotePinToggled(folder, false);
-        m_service->trackVoiceConversationEnded(12.5, 3, true);
-        const QList<Sent> sent = drain();
-        QCOMPARE(names(sent),
-                 (QStringList{"note_created", "note_created", "error_occurred", "attachment_import_failed",
-                              "note_pinned", "note_unpinned", "voice_conversation_ended"}));
-        QCOMPARE(sent[0].properties.value("folder_id").toString(),
-                 QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
-        QCOMPARE(sent[0].properties.value("from_transcription").toBool(), true);
-        QCOMPARE(sent[1].properties.value("folder_id").toString(), QStringLiteral("none"));
-        QCOMPARE(sent[2].properties.value("error_context").toString(), QStringLiteral("unknown"));
-        QCOMPARE(sent[3].properties.value("file_extension").toString(), QStringLiteral("pdf"));
-        QCOMPARE(sent[4].properties.value("note_id").toString(),
-                 QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
-        QCOMPARE(sent[6].properties.value("turn_count").typeId(), int(QMetaType::Int));
-        QCOMPARE(sent[6].properties.value("duration").toDouble(), 12.5);
+        initialized();
+        m_service->trackSearch(4, 2);
+        const QList<QJsonObject> events = sentEvents(1);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().keys(), (QStringList{"event", "properties"}));
+        const QJsonObject p = properties(events.first());
+        QCOMPARE(p.value("token").toString(), QString::fromLatin1(kToken));
+        QCOMPARE(p.value("distinct_id").toString(), m_service->distinctId());
+        QVERIFY(qAbs(p.value("time").toInteger() - QDateTime::currentSecsSinceEpoch()) < 60);
+        QCOMPARE(p.value("query_length").toInt(), 4);
+        QCOMPARE(p.value("platform").toString(), QStringLiteral("Linux"));
+        QCOMPARE(p.value("app_version").toString(), QStringLiteral(QUILLET_VERSION));
+        QCOMPARE(p.value("build_number").toString(), QStringLiteral("unknown"));
+        QVERIFY(!p.value("device_model").toString().isEmpty());
+        for (const char *key : {"os_version", "locale", "timezone"})
+            QVERIFY2(p.contains(QLatin1String(key)), key);
+        QVERIFY(UuidText::parse(p.value("$insert_id").toString()));
+        QCOMPARE(m_server->requests().constLast().path, QStringLiteral("/track"));
     }
 
-    void eventPropertiesWinButInsertIdIsFresh()
+    void defaultsAndPrecedence_data()
     {
-        m_service->initialize();
-        drain();
-        m_service->track(AnalyticsEvent::ChatToolUsed,
-                         {{QStringLiteral("token"), QStringLiteral("mine")},
-                          {QStringLiteral("platform"), QStringLiteral("other")},
-                          {QStringLiteral("$insert_id"), QStringLiteral("fixed")}});
-        const QVariantMap p = drain().first().properties;
-        QCOMPARE(p.value(QStringLiteral("token")).toString(), QStringLiteral("mine"));
-        QCOMPARE(p.value(QStringLiteral("platform")).toString(), QStringLiteral("other"));
-        QVERIFY(p.value(QStringLiteral("$insert_id")).toString() != QStringLiteral("fixed"));
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("note without folder") << 0 << "note_created"
+                                             << "folder_id"
+                                             << "none";
+        QTest::newRow("note in folder") << 1 << "note_created"
+                                        << "folder_id"
+                                        << "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+        QTest::newRow("error without context") << 2 << "error_occurred"
+                                               << "error_context"
+                                               << "unknown";
+        QTest::newRow("extension lower-cased") << 3 << "attachment_import_failed"
+                                               << "file_extension"
+                                               << "pdf";
+        QTest::newRow("pinned") << 4 << "note_pinned"
+                                << "note_id"
+                                << "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+        QTest::newRow("unpinned") << 5 << "note_unpinned"
+                                  << "note_id"
+                                  << "3F2504E0-4F89-41D3-9A0C-0305E82C3301";
+        QTest::newRow("own token wins") << 6 << "chat_tool_used"
+                                        << "token"
+                                        << "mine";
+        QTest::newRow("own identity wins") << 7 << "chat_tool_used"
+                                           << "distinct_id"
+                                           << "someone";
+        QTest::newRow("own super property wins") << 8 << "chat_tool_used"
+                                                 << "platform"
+                                                 << "other";
+        QTest::newRow("own time wins") << 9 << "chat_tool_used"
+                                       << "time"
+                                       << "then";
+    }
+    void defaultsAndPrecedence()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, event);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        initialized();
+        const QUuid id = QUuid::fromString(QStringLiteral("3f2504e0-4f89-41d3-9a0c-0305e82c3301"));
+        switch (operation) {
+        case 0: m_service->trackNoteCreated(false, std::nullopt); break;
+        case 1: m_service->trackNoteCreated(true, id); break;
+        case 2: m_service->trackError(QStringLiteral("ai_timeout"), QStringLiteral("slow")); break;
+        case 3: m_service->trackAttachmentImportFailed(QStringLiteral("PDF"), QStringLiteral("too large")); break;
+        case 4: m_service->trackNotePinToggled(id, true); break;
+        case 5: m_service->trackNotePinToggled(id, false); break;
+        default:
+            m_service->track(AnalyticsEvent::ChatToolUsed,
+                             {{key, value}, {QStringLiteral("$insert_id"), QStringLiteral("fixed")}});
+        }
+        const QList<QJsonObject> events = sentEvents(1);
+        QCOMPARE(names(events).constLast(), event);
+        const QJsonObject p = properties(events.constLast());
+        QCOMPARE(p.value(key).toVariant().toString(), value);
+        QVERIFY(p.value("$insert_id").toString() != QStringLiteral("fixed"));
     }
 
-    void identityOfTheMomentTheEventIsBuilt()
+    void identifySendsTheProfileThenTheAlias()
     {
-        m_service->initialize();
-        drain();
+        initialized();
         const QString anonymous = m_service->distinctId();
+        m_server->on("POST", QStringLiteral("/engage"), HttpReply::text(200, "1").withDelay(300ms));
         m_service->track(AnalyticsEvent::GoogleConnected);
         m_service->identify(QStringLiteral("me@example.com"));
-        QCOMPARE(drain().first().properties.value("distinct_id").toString(), QStringLiteral("me@example.com"));
+        QVERIFY(QTest::qWaitFor([this] { return !m_server->requests("POST", QStringLiteral("/engage")).isEmpty(); }));
+        QTest::qWait(150);
+        // The alias waits for the profile's answer.
+        const auto aliases = [this] {
+            QList<QJsonObject> out;
+            for (const RecordedRequest &request : m_server->requests("POST", QStringLiteral("/track"))) {
+                if (decodedPayload(request).value("event").toString() == u"$create_alias")
+                    out.append(decodedPayload(request));
+            }
+            return out;
+        };
+        QVERIFY(aliases().isEmpty());
+        QTRY_COMPARE(aliases().size(), 1);
 
+        const QJsonObject profile = decodedPayload(m_server->requests("POST", QStringLiteral("/engage")).constFirst());
+        QCOMPARE(profile.value("$token").toString(), QString::fromLatin1(kToken));
+        QCOMPARE(profile.value("$distinct_id").toString(), QStringLiteral("me@example.com"));
+        const QJsonObject set = profile.value("$set").toObject();
+        QCOMPARE(set.value("$email").toString(), QStringLiteral("me@example.com"));
+        QCOMPARE(set.value("google_connected").toBool(), true);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"))
+                    .match(set.value("connected_at").toString())
+                    .hasMatch());
+        const QJsonObject alias = properties(aliases().constFirst());
+        QCOMPARE(alias.keys(), (QStringList{"alias", "distinct_id", "token"}));
+        QCOMPARE(alias.value("distinct_id").toString(), anonymous);
+        QCOMPARE(alias.value("alias").toString(), QStringLiteral("me@example.com"));
+
+        // "google_connected" was built after the identity changed; the address is in no URL.
+        bool connectedUnderAddress = false;
+        for (const RecordedRequest &request : m_server->requests()) {
+            QVERIFY(!request.target.contains("example.com") && !request.target.contains("%40"));
+            const QJsonObject payload = decodedPayload(request);
+            if (payload.value("event").toString() == u"google_connected")
+                connectedUnderAddress = properties(payload).value("distinct_id").toString() == u"me@example.com";
+        }
+        QVERIFY(connectedUnderAddress);
+        AnalyticsService nextLaunch(*m_preferences);
+        QTest::ignoreMessage(QtInfoMsg, "📊 [Analytics] Initialized with ID: m***@example.com");
+        nextLaunch.initialize();
+        QCOMPARE(nextLaunch.distinctId(), QStringLiteral("me@example.com"));
+    }
+
+    void resetSendsUnderTheNewIdentity()
+    {
+        initialized();
+        const QString anonymous = m_service->distinctId();
         m_service->reset();
-        const QList<Sent> sent = drain();
-        QCOMPARE(names(sent), QStringList{QStringLiteral("google_disconnected")});
+        const QList<QJsonObject> events = sentEvents(1);
+        QCOMPARE(names(events), QStringList{"google_disconnected"});
         const QString fresh = m_service->distinctId();
         QVERIFY(UuidText::parse(fresh));
         QVERIFY(fresh != anonymous);
-        QCOMPARE(sent.first().properties.value("distinct_id").toString(), fresh);
-        QCOMPARE(m_preferences->stringValue(QStringLiteral("mixpanel_distinct_id")), fresh);
+        QCOMPARE(properties(events.first()).value("distinct_id").toString(), fresh);
+        QCOMPARE(m_preferences->stringValue(AnalyticsService::kDistinctIdKey), fresh);
+        QVERIFY(m_server->requests("POST", QStringLiteral("/engage")).isEmpty());
     }
 
-    void sessionEndsOnce()
+    void unconfiguredSendsNothing_data()
     {
-        m_service->endSession();
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("no token") << QByteArray("server") << QByteArray();
+        QTest::newRow("no host") << QByteArray() << kToken;
+        QTest::newRow("plain http elsewhere") << QByteArray("http://example.com") << kToken;
+    }
+    void unconfiguredSendsNothing()
+    {
+        QFETCH(QByteArray, url);
+        QFETCH(QByteArray, token);
+        if (url != "server")
+            qputenv("QUILLET_ANALYTICS_URL", url);
+        qputenv("QUILLET_ANALYTICS_TOKEN", token);
+        QSignalSpy prepared(m_service.get(), &AnalyticsService::eventPrepared);
         m_service->initialize();
-        drain();
-        m_service->endSession();
-        m_service->endSession();
-        const QList<Sent> sent = drain();
-        QCOMPARE(names(sent), QStringList{QStringLiteral("session_ended")});
-        QVERIFY(sent.first().properties.value("duration").toDouble() >= 0.0);
-        QVERIFY(!m_service->sessionStartTime());
+        m_service->identify(QStringLiteral("me@example.com"));
+        m_service->applicationWillTerminate();
+        QVERIFY(staysQuiet());
+        QVERIFY(prepared.isEmpty());
     }
 
-    void withoutATokenNothingIsPrepared()
+    void quitSendsAtOnceAndASilentServerBlocksNothing()
     {
-        qputenv("QUILLET_ANALYTICS_TOKEN", "");
-        m_service->initialize();
-        QVERIFY(drain().isEmpty());
-        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
-    }
+        m_server->setFallback(HttpReply::noAnswer());
+        initialized();
+        QElapsedTimer timer;
+        timer.start();
+        m_service->trackSearch(1, 1);
+        m_service->trackSearch(2, 2);
+        QCoreApplication::processEvents();
+        QVERIFY(timer.elapsed() < 500);
+        QVERIFY(m_server->waitForRequests(4));
 
-    void everyEventHasItsName()
-    {
-        QCOMPARE(analyticsEventName(AnalyticsEvent::AppOpened), QStringLiteral("app_opened"));
-        QCOMPARE(analyticsEventName(AnalyticsEvent::NoteExportedToDrive), QStringLiteral("note_exported_to_drive"));
-        QCOMPARE(analyticsEventName(AnalyticsEvent::SearchPerformed), QStringLiteral("search_performed"));
-        QCOMPARE(analyticsEventName(AnalyticsEvent::ErrorOccurred), QStringLiteral("error_occurred"));
-        QCOMPARE(analyticsEventName(AnalyticsEvent::PermissionDenied), QStringLiteral("permission_denied"));
+        // At quit nothing queued runs any more: the last two events leave at
+        // once, and the wait for answers that never come ends after a second.
+        timer.restart();
+        m_service->applicationWillTerminate();
+        QVERIFY2(timer.elapsed() < 1500, QByteArray::number(timer.elapsed()));
+        m_consumed = 4;
+        const QList<QJsonObject> events = sentEvents(2);
+        QCOMPARE(names(events), (QStringList{"session_ended", "app_closed"}));
+        QVERIFY(properties(events.first()).value("duration").toDouble() >= 0.0);
     }
 
 private:
     QTemporaryDir m_home;
+    std::unique_ptr<LocalHttpServer> m_server;
+    int m_consumed = 0;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AnalyticsService> m_service;
-    std::unique_ptr<QSignalSpy> m_spy;
 };
 
 QTEST_GUILESS_MAIN(TestAnalytics)

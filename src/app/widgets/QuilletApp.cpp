@@ -15,6 +15,8 @@
 #include "platform/store/ModelContainer.h"
 #include "shell/DeviceIdentifier.h"
 #include "shell/NotificationBus.h"
+#include "shell/NotificationFeed.h"
+#include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
 
 #include <QAction>
@@ -36,6 +38,8 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
     observeSettingsRequests();
+    connect(&NotificationService::shared(), &NotificationService::responseReceived, this,
+            &QuilletApp::answerNotification);
 }
 
 QuilletApp::~QuilletApp()
@@ -64,8 +68,10 @@ void QuilletApp::connectMenuCommands()
 
 void QuilletApp::start(const QStringList &arguments)
 {
+    NotificationService::shared().registerCategories();
     m_mainWindow->show();
     AppUpdater::shared().start();
+    NotificationFeed::shared().startPolling();
     UrlHandler::shared().handleArguments(arguments);
 }
 
@@ -86,6 +92,22 @@ void QuilletApp::mainWindowAppeared()
     calendar.startMeetingCheckTimer();
     calendar.observeGoogleAuth();
     SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
+    NotificationFeed::shared().syncServerNotifications();
+}
+
+// A click on a news item or an update notice brings Quillet forward and opens
+// the item's link.
+void QuilletApp::answerNotification(const NotificationResponse &response)
+{
+    if (response.category != NotificationService::kAnnouncementCategory
+        && response.category != NotificationService::kUpdateAvailableCategory)
+        return;
+    if (response.actionIdentifier == NotificationService::kDismissAction)
+        return;
+    WindowActivator::shared().bringMainWindowToFront();
+    const QString link = response.userInfo.value(NotificationService::kDeepLinkKey).toString();
+    if (!link.isEmpty())
+        NotificationService::shared().openDeepLink(link);
 }
 
 void QuilletApp::observeSettingsRequests()

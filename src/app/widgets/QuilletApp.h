@@ -11,6 +11,7 @@ class AppState;
 class MainWindow;
 class MainWindowController;
 class ModelContainer;
+struct NotificationResponse;
 class UpdateNotice;
 
 // The application: its main window ("main", 1200 by 800) with the menu
@@ -32,8 +33,8 @@ public:
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
 
-    // Shows the main window, starts the update checks and handles the URLs
-    // among the arguments.
+    // Shows the main window, starts the update checks and the news feed and
+    // handles the URLs among the arguments.
     void start(const QStringList &arguments);
     // Arguments handed over by a second launch: the main window comes
     // forward and URLs among them are handled.
@@ -55,6 +56,7 @@ protected:
 private:
     void connectMenuCommands();
     void mainWindowAppeared();
+    void answerNotification(const NotificationResponse &response);
     void observeSettingsRequests();
 
     ModelContainer *m_container;

@@ -51,6 +51,7 @@ private:
     void leaveNote();
     void showNote();
     void titleEdited(const QString &title);
+    void moveToBody();
     void followTitle();
     void watchWindow();
 

@@ -64,6 +64,7 @@ void QuilletApp::connectMenuCommands()
 
 void QuilletApp::start(const QStringList &arguments)
 {
+    m_mainWindow->restorePlacement();
     m_mainWindow->show();
     AppUpdater::shared().start();
     UrlHandler::shared().handleArguments(arguments);

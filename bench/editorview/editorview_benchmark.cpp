@@ -318,6 +318,21 @@ void BM_LargeWriteBack(benchmark::State &state)
 }
 BENCHMARK(BM_LargeWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
+// Of that, the body alone: the touched line written and the lines joined.
+void BM_LargeBodyText(benchmark::State &state)
+{
+    RichTextEditor *editor = largeNote().openInFull();
+    NotesEditorView *view = editor->editorView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sendKey(view, Qt::Key_A, QStringLiteral("a"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(editor->textEditor()->writtenLines()->markdown());
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LargeBodyText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
 class Summary : public benchmark::ConsoleReporter
 {
 public:
@@ -340,6 +355,7 @@ public:
         line("first screen painted", "BM_LargeFirstPaint/iterations:5/real_time", 300);
         line("keystroke", "BM_LargeKeystroke/min_time:2.000/real_time", 2);
         line("write-back (after typing stops)", "BM_LargeWriteBack/iterations:30/real_time", 16);
+        line("  of which the body text", "BM_LargeBodyText/iterations:30/real_time", 0);
     }
 
 private:

@@ -4,63 +4,71 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextBlockUserData>
 #include <QTextDocument>
 #include <algorithm>
-#include <utility>
-
-namespace {
-
-// A block's written line, as of the block's last change.
-class WrittenLine : public QTextBlockUserData
-{
-public:
-    explicit WrittenLine(QString text) : line(std::move(text)) {}
-    QString line;
-};
-
-const WrittenLine *keptLine(const QTextBlock &block)
-{
-    return static_cast<const WrittenLine *>(block.userData());
-}
-
-// The block's line, written and kept when it has none.
-const QString &lineOf(QTextBlock block, int &written)
-{
-    if (const WrittenLine *kept = keptLine(block))
-        return kept->line;
-    auto *fresh = new WrittenLine(NotesMarkdownWriter::markdownLine(block));
-    block.setUserData(fresh); // the block owns it
-    ++written;
-    return fresh->line;
-}
-
-} // namespace
+#include <limits>
 
 WrittenLineCache::WrittenLineCache(QTextDocument *document, QObject *parent) : QObject(parent), m_document(document)
 {
+    resetAll();
     // Also reported for format changes; a whole new text reaches every block.
     // A document reports its changes only once it has a layout.
     document->documentLayout();
     connect(document, &QTextDocument::contentsChange, this, &WrittenLineCache::contentsChange);
 }
 
+void WrittenLineCache::resetAll()
+{
+    m_lines.assign(m_document ? size_t(m_document->blockCount()) : 0, Line{});
+    m_warmUpBlock = 0;
+}
+
+// The blocks from the one holding `from` to the one holding the end of the
+// change are written again; as many kept lines as blocks came or went are
+// added or dropped there, so the lines after it keep their blocks.
 void WrittenLineCache::contentsChange(int from, int, int charsAdded)
 {
     if (!m_document)
         return;
-    // Every block from the one holding `from` to the one holding the last
-    // changed character (a split or a join leaves both sides in the range).
-    QTextBlock block = m_document->findBlock(from);
-    const int end = from + charsAdded;
-    while (block.isValid() && block.position() <= end) {
-        block.setUserData(nullptr);
-        block = block.next();
+    const int count = m_document->blockCount();
+    const int first = std::max(0, m_document->findBlock(from).blockNumber());
+    const QTextBlock lastBlock = m_document->findBlock(from + charsAdded);
+    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    const int delta = count - int(m_lines.size());
+    const int oldLast = last - delta;
+    if (first > last || oldLast < first - 1 || oldLast >= int(m_lines.size())) {
+        resetAll(); // a change this cache cannot place: write everything again
+        return;
     }
-    if (m_document->blockCount() <= 1 || from == 0)
-        m_warmUpBlock = 0;
-    else
-        m_warmUpBlock = std::min(m_warmUpBlock, m_document->findBlock(from).blockNumber());
+    const auto begin = m_lines.begin() + first;
+    if (delta > 0)
+        m_lines.insert(begin, size_t(delta), Line{});
+    else if (delta < 0)
+        m_lines.erase(begin, begin - delta);
+    for (int i = first; i <= last; ++i)
+        m_lines[size_t(i)] = Line{};
+    m_warmUpBlock = std::min(m_warmUpBlock, first);
+}
+
+int WrittenLineCache::writeUnknown(int first, int maxBlocks)
+{
+    const int count = int(m_lines.size());
+    int at = first;
+    while (at < count && m_lines[size_t(at)].known)
+        ++at;
+    if (at >= count)
+        return count;
+    QTextBlock block = m_document->findBlockByNumber(at);
+    for (int written = 0; block.isValid() && at < count && written < maxBlocks; block = block.next(), ++at) {
+        Line &line = m_lines[size_t(at)];
+        if (line.known)
+            continue;
+        line.text = NotesMarkdownWriter::markdownLine(block);
+        line.known = true;
+        ++written;
+        ++m_lastWritten;
+    }
+    return at;
 }
 
 QString WrittenLineCache::markdown()
@@ -68,13 +76,20 @@ QString WrittenLineCache::markdown()
     m_lastWritten = 0;
     if (!m_document)
         return {};
+    if (int(m_lines.size()) != m_document->blockCount())
+        resetAll();
+    for (int at = 0; at < int(m_lines.size());)
+        at = writeUnknown(at, std::numeric_limits<int>::max());
+    qsizetype length = qsizetype(m_lines.size());
+    for (const Line &line : m_lines)
+        length += line.text.size();
     QString body;
-    body.reserve(m_document->characterCount() + m_document->blockCount());
+    body.reserve(length);
     bool first = true;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+    for (const Line &line : m_lines) {
         if (!std::exchange(first, false))
             body += u'\n';
-        body += lineOf(block, m_lastWritten);
+        body += line.text;
     }
     return body;
 }
@@ -83,10 +98,10 @@ bool WrittenLineCache::warmUp(int maxBlocks)
 {
     if (!m_document)
         return false;
-    QTextBlock block = m_document->findBlockByNumber(m_warmUpBlock);
-    int written = 0;
-    for (int done = 0; block.isValid() && done < maxBlocks; ++done, block = block.next())
-        lineOf(block, written);
-    m_warmUpBlock = block.isValid() ? block.blockNumber() : m_document->blockCount();
-    return block.isValid();
+    if (int(m_lines.size()) != m_document->blockCount())
+        resetAll();
+    const int written = m_lastWritten;
+    m_warmUpBlock = writeUnknown(m_warmUpBlock, maxBlocks);
+    m_lastWritten = written;
+    return m_warmUpBlock < int(m_lines.size());
 }

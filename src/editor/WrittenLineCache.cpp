@@ -62,7 +62,7 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
     for (int written = 0; block.isValid() && at < count && written < maxBlocks; block = block.next(), ++at) {
         Line &line = m_lines[size_t(at)];
         if (line.known)
-            continue;
+            break; // the next unknown line is found in the list, not by walking blocks
         line.text = NotesMarkdownWriter::markdownLine(block);
         line.known = true;
         ++written;

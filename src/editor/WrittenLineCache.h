@@ -43,8 +43,8 @@ private:
     };
 
     void contentsChange(int from, int charsRemoved, int charsAdded);
-    // Writes the unknown lines of the blocks from first on, up to maxBlocks of
-    // them; the block number after the last one looked at.
+    // Writes the run of unknown lines that begins at or after block first,
+    // up to maxBlocks of them; the block number after the last one written.
     int writeUnknown(int first, int maxBlocks);
     void resetAll();
 

@@ -73,7 +73,7 @@ QString mixedBody(int repeats)
 {
     QStringList lines;
     for (int i = 0; i < repeats; ++i) {
-        lines << QStringLiteral("# Part %1").arg(i) << QStringLiteral("Some **bold** and *italic* text %1").arg(i)
+        lines << QStringLiteral("# Section %1").arg(i) << QStringLiteral("Some **bold** and *italic* text %1").arg(i)
               << QStringLiteral("- [ ] Task %1 @p(high) @due(2025-03-15)").arg(i)
               << QStringLiteral("- [x] Done %1").arg(i) << QStringLiteral("- bullet") << QStringLiteral("1. first")
               << QStringLiteral("2. second") << QStringLiteral("> quoted") << QStringLiteral("| a | b |")
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(editing.bridge->hasPendingWriteBack());
         editing.bridge->flushPendingWriteBack();
         QVERIFY(!editing.bridge->isLoading());
-        // "# Part 0" became "# New Part 0"; every line after it is there.
+        // "# Section 0" became "# New Section 0"; every line after it is there.
         QCOMPARE(editing.note->content(), QStringLiteral("# New ") + NotesMarkdownWriter::normalForm(body).mid(2));
     }
 

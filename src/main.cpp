@@ -1,16 +1,20 @@
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
+#include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -33,6 +37,24 @@ void takeScreenshotIfAsked(QuilletApp &quillet)
             quillet.quit();
         });
     });
+}
+
+// With QUILLET_SCREENSHOT_NOTE=<file.md> as well, the picture shows that
+// file as a note: it is added to the store (its name is the title) and selected.
+void addScreenshotNote(ModelContext *context, AppState &appState)
+{
+    const QString path = qEnvironmentVariable("QUILLET_SCREENSHOT_NOTE");
+    if (path.isEmpty() || qEnvironmentVariableIsEmpty("QUILLET_SCREENSHOT"))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "Could not read the note %s\n", qPrintable(path));
+        return;
+    }
+    auto *note = new Note(QFileInfo(path).completeBaseName(), QString::fromUtf8(file.readAll()), std::nullopt);
+    context->insert(note);
+    context->save();
+    appState.setSelectedNote(note);
 }
 
 } // namespace
@@ -78,6 +100,7 @@ int main(int argc, char *argv[])
                      [&analytics] { analytics.applicationWillTerminate(); });
 
     AppState appState;
+    addScreenshotNote(container->mainContext(), appState);
 
     QuilletApp quillet(container.get(), &appState);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);

@@ -4,10 +4,14 @@
 // timer, and the repaint that follows. Also a pointer move over the text
 // (the object hit test with its per-line rectangles), the same right after
 // an edit (rectangles to be found again), the delayed write-back itself and
-// opening the note. Prints the figures against the goals at the end.
+// opening the note. Then the same for a note of 5 MB (100,000 lines): the
+// first screen shown, a keystroke, and the write-back after a pause, which
+// writes only the lines the edit touched. Prints the figures against the
+// goals at the end.
 
 #include "editor/EditorObjectLocator.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/WrittenLineCache.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -197,6 +201,138 @@ void BM_OpenNote(benchmark::State &state)
 }
 BENCHMARK(BM_OpenNote)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// ---- A note of 5 MB ---------------------------------------------------------------
+
+constexpr int LargeLineCount = 100000;
+
+QString largeBody()
+{
+    static const char *const kinds[] = {
+        "Notes from the planning meeting about the quarterly roadmap, item %1",
+        "- [ ] Follow up with the design team about the review %1 @p(medium)",
+        "- a bullet that lists one more thing to remember, number %1",
+        "Plain text with **bold** and *italic* words to style, line %1 of many",
+    };
+    QStringList lines;
+    lines.reserve(LargeLineCount);
+    for (int i = 0; i < LargeLineCount; ++i)
+        lines.append(QString::fromLatin1(kinds[i % 4]).arg(i));
+    return lines.join(u'\n');
+}
+
+// The 5 MB note in a store of its own.
+class LargeNote
+{
+public:
+    LargeNote()
+    {
+        StoreError error;
+        m_container = ModelContainer::create(
+            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
+        m_note = new Note(QStringLiteral("Large"), largeBody(), std::nullopt);
+        m_container->mainContext()->insert(m_note);
+        m_container->mainContext()->save();
+        std::printf("large note: %lld characters, %d lines\n", qlonglong(m_note->content().size()), LargeLineCount);
+    }
+
+    // Opens the note and paints its first screen.
+    RichTextEditor *open()
+    {
+        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
+        m_editor->resize(1000, 800);
+        m_editor->show();
+        QCoreApplication::processEvents();
+        m_editor->editorView()->viewport()->repaint();
+        return m_editor.get();
+    }
+
+    // Opens the note with all of it in and its lines written ahead, the caret on the fifth line.
+    RichTextEditor *openInFull()
+    {
+        open();
+        NotesTextEditor *bridge = m_editor->textEditor();
+        bridge->finishLoading();
+        while (bridge->writtenLines()->warmUp(10000)) {}
+        QCoreApplication::processEvents();
+        QTextCursor caret(m_editor->editorView()->document()->findBlockByNumber(4));
+        caret.movePosition(QTextCursor::EndOfBlock);
+        m_editor->editorView()->setTextCursor(caret);
+        return m_editor.get();
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<ModelContainer> m_container;
+    Note *m_note = nullptr;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+std::unique_ptr<LargeNote> theLargeNote;
+
+LargeNote &largeNote()
+{
+    if (!theLargeNote)
+        theLargeNote = std::make_unique<LargeNote>();
+    return *theLargeNote;
+}
+
+// Opening the 5 MB note up to the paint of its first screen.
+void BM_LargeFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        largeNote().open();
+}
+BENCHMARK(BM_LargeFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A key typed into the 5 MB note and taken back, with the event loop's turn.
+void BM_LargeKeystroke(benchmark::State &state)
+{
+    NotesEditorView *view = largeNote().openInFull()->editorView();
+    bool type = true;
+    for (auto _ : state) {
+        if (type)
+            sendKey(view, Qt::Key_A, QStringLiteral("a"));
+        else
+            sendKey(view, Qt::Key_Backspace, QString());
+        QCoreApplication::processEvents();
+        type = !type;
+    }
+    if (!type)
+        sendKey(view, Qt::Key_Backspace, QString());
+}
+BENCHMARK(BM_LargeKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The write-back after a pause in typing into the 5 MB note: the touched
+// line written again, the body joined and handed to the note.
+void BM_LargeWriteBack(benchmark::State &state)
+{
+    RichTextEditor *editor = largeNote().openInFull();
+    NotesEditorView *view = editor->editorView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sendKey(view, Qt::Key_A, QStringLiteral("a"));
+        state.ResumeTiming();
+        editor->textEditor()->syncMarkdown();
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LargeWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// Of that, the body alone: the touched line written and the lines joined.
+void BM_LargeBodyText(benchmark::State &state)
+{
+    RichTextEditor *editor = largeNote().openInFull();
+    NotesEditorView *view = editor->editorView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sendKey(view, Qt::Key_A, QStringLiteral("a"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(editor->textEditor()->writtenLines()->markdown());
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LargeBodyText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
 class Summary : public benchmark::ConsoleReporter
 {
 public:
@@ -215,6 +351,11 @@ public:
         line("mouse move after an edit", "BM_MouseMoveAfterEdit/min_time:1.000/real_time", 1.0);
         line("write-back (after typing stops)", "BM_WriteBack/min_time:1.000/real_time", 0);
         line("opening the note", "BM_OpenNote/iterations:5/real_time", 0);
+        std::printf("\nWith a note of 5 MB (%d lines) open:\n", LargeLineCount);
+        line("first screen painted", "BM_LargeFirstPaint/iterations:5/real_time", 300);
+        line("keystroke", "BM_LargeKeystroke/min_time:2.000/real_time", 2);
+        line("write-back (after typing stops)", "BM_LargeWriteBack/iterations:30/real_time", 16);
+        line("  of which the body text", "BM_LargeBodyText/iterations:30/real_time", 0);
     }
 
 private:
@@ -255,5 +396,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     theNote.reset();
+    theLargeNote.reset();
     return 0;
 }

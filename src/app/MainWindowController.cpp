@@ -53,8 +53,12 @@ void MainWindowController::setupInitialData()
     }
     // A remembered folder that has been deleted since gives home.
     m_appState->restoreSidebarSelection(*m_context);
-    if (const std::optional<QUuid> noteId = m_appState->lastSelectedNoteId())
+    if (const std::optional<QUuid> noteId = m_appState->lastSelectedNoteId()) {
         m_appState->setSelectedNoteId(noteId);
+        // The note list draws and moves the selection from the note itself.
+        if (Note *note = noteWithId(*noteId))
+            m_appState->setSelectedNote(note);
+    }
 }
 
 void MainWindowController::setupObservers()
@@ -133,6 +137,15 @@ std::optional<QUuid> MainWindowController::currentFolderId() const
     return std::nullopt;
 }
 
+Note *MainWindowController::noteWithId(const QUuid &id) const
+{
+    FetchDescriptor<Note> sameId;
+    sameId.predicate = [id](const Note *note) { return note->id() == id; };
+    sameId.fetchLimit = 1;
+    const QList<Note *> notes = m_context->fetch(sameId);
+    return notes.isEmpty() ? nullptr : notes.first();
+}
+
 void MainWindowController::updateCurrentNote()
 {
     Note *found = nullptr;
@@ -140,11 +153,7 @@ void MainWindowController::updateCurrentNote()
         if (m_currentNote && !m_currentNote->isDeleted() && m_currentNote->id() == *id) {
             found = m_currentNote;
         } else {
-            FetchDescriptor<Note> sameId;
-            sameId.predicate = [id = *id](const Note *note) { return note->id() == id; };
-            sameId.fetchLimit = 1;
-            const QList<Note *> notes = m_context->fetch(sameId);
-            found = notes.isEmpty() ? nullptr : notes.first();
+            found = noteWithId(*id);
         }
     }
     if (found == m_currentNote)

@@ -102,6 +102,7 @@ private:
     Note *insertNewNote(const std::optional<QUuid> &folderId);
     void observe(const QString &name, Request &request, std::function<void()> work);
     void updateCurrentNote();
+    Note *noteWithId(const QUuid &id) const;
     void sidebarSelectionDidChange();
     void recordInserted(Record *record);
     void recordRemoved(Record *record);

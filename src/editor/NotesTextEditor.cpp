@@ -1,15 +1,58 @@
 #include "NotesTextEditor.h"
 
+#include "NoteBodyLoader.h"
 #include "NotesMarkdownReader.h"
-#include "NotesMarkdownWriter.h"
+#include "WrittenLineCache.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 
+#include <QElapsedTimer>
 #include <QTextDocument>
 
+namespace {
+
+// Lines written ahead of the first write-back per turn, and the time that may take.
+constexpr int WarmUpBlocks = 200;
+constexpr int WarmUpMilliseconds = 4;
+
+} // namespace
+
 NotesTextEditor::NotesTextEditor(QTextDocument *document, MainQueue &queue, QObject *parent)
-    : QObject(parent), m_document(document), m_queue(queue)
+    : QObject(parent), m_document(document), m_queue(queue), m_lines(new WrittenLineCache(document, this)),
+      m_loader(new NoteBodyLoader(document, this)), m_warmUp(new QTimer(this))
 {
+    m_warmUp->setSingleShot(true);
+    m_warmUp->setInterval(0);
+    connect(m_warmUp, &QTimer::timeout, this, &NotesTextEditor::warmUpLines);
+    connect(m_loader, &NoteBodyLoader::finished, this, &NotesTextEditor::loadingFinished);
+}
+
+bool NotesTextEditor::isLoading() const
+{
+    return m_loader->isLoading();
+}
+
+void NotesTextEditor::finishLoading()
+{
+    m_loader->finish();
+}
+
+void NotesTextEditor::loadingFinished()
+{
+    Q_EMIT loadingChanged(false);
+    m_warmUp->start();
+}
+
+// Writes the lines of a freshly shown text ahead, a few milliseconds a turn.
+void NotesTextEditor::warmUpLines()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    while (more && clock.elapsed() < WarmUpMilliseconds)
+        more = m_lines->warmUp(WarmUpBlocks);
+    if (more)
+        m_warmUp->start();
 }
 
 void NotesTextEditor::setContent(BodyReader read, BodyWriter write)
@@ -41,11 +84,21 @@ void NotesTextEditor::render(const QString &body)
     NotesMarkdownReader::Context context;
     context.baseFontSize = m_fontSize;
     context.note = m_note;
-    NotesMarkdownReader(context).read(body, m_document);
+    const bool wasLoading = m_loader->isLoading();
+    m_loader->cancel();
+    m_warmUp->stop();
+    if (NoteBodyLoader::isLarge(body))
+        m_loader->start(body, context);
+    else
+        NotesMarkdownReader(context).read(body, m_document);
     m_lastKnownContent = body;
     m_lastKnownFontSize = m_fontSize;
     m_isUpdatingFromOutside = false;
     Q_EMIT rendered();
+    if (m_loader->isLoading() != wasLoading)
+        Q_EMIT loadingChanged(m_loader->isLoading());
+    if (!m_loader->isLoading())
+        m_warmUp->start();
 }
 
 void NotesTextEditor::loadInitialContent()
@@ -65,7 +118,7 @@ void NotesTextEditor::update()
 
 void NotesTextEditor::textDidChange()
 {
-    if (m_isUpdatingFromOutside)
+    if (m_isUpdatingFromOutside || m_loader->isAppending())
         return;
     if (m_textChangeHook)
         m_textChangeHook();
@@ -78,7 +131,9 @@ void NotesTextEditor::textDidChange()
 
 void NotesTextEditor::writeBack()
 {
-    const QString body = NotesMarkdownWriter::markdown(m_document);
+    // Only the whole text is the note: a part still to come is put in first.
+    m_loader->finish();
+    const QString body = m_lines->markdown();
     m_lastKnownContent = body;
     m_write(body);
     Q_EMIT wroteBack(body);

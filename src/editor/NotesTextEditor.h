@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class Note;
+class NoteBodyLoader;
 class QTextDocument;
+class WrittenLineCache;
 
 // The bridge between a note body and the editor's document. It renders the
 // body into the document through the Markdown reader (at first and again
@@ -18,6 +21,12 @@ class QTextDocument;
 // Two flags keep the directions from feeding each other: text changes made
 // by a render are not written back, and for a moment after a write-back an
 // outside change is not rendered. Main thread only.
+//
+// The write-back writes again only the lines an edit touched (the others
+// are kept per line), and a long body is shown a part at a time, its first
+// screen at once (loadingChanged tells the view, which stays read-only
+// meanwhile); a write-back asked for before the last part is in puts the
+// rest in first, so only the whole note is ever written.
 //
 // Unlike a plain debounce, nothing typed is ever lost: a pending write-back
 // can be run at once (leaving the note, closing the window, quitting), and
@@ -75,6 +84,11 @@ public:
     void flushPendingWriteBack();
 
     bool hasPendingWriteBack() const { return m_debounceTicket != 0; }
+    // True while a long body is still being put into the document.
+    bool isLoading() const;
+    // Puts the rest of a long body into the document now.
+    void finishLoading();
+    WrittenLineCache *writtenLines() const { return m_lines; }
     bool isUpdatingFromOutside() const { return m_isUpdatingFromOutside; }
     bool isUpdatingFromDebounce() const { return m_isUpdatingFromDebounce; }
     QString lastKnownContent() const { return m_lastKnownContent; }
@@ -85,12 +99,16 @@ Q_SIGNALS:
     void rendered();
     // The document was written back as body.
     void wroteBack(const QString &body);
+    // A long body started or finished coming into the document.
+    void loadingChanged(bool loading);
 
 private:
     bool canWriteBack() const;
     void render(const QString &body);
     void writeBack();
     void raiseDebounceFlag(int duration);
+    void loadingFinished();
+    void warmUpLines();
 
     QPointer<QTextDocument> m_document;
     MainQueue &m_queue;
@@ -99,6 +117,9 @@ private:
     QPointer<Note> m_note;
     qreal m_fontSize = 18;
     std::function<void()> m_textChangeHook;
+    WrittenLineCache *m_lines;
+    NoteBodyLoader *m_loader;
+    QTimer *m_warmUp;
 
     bool m_isUpdatingFromOutside = false;
     QString m_lastKnownContent;

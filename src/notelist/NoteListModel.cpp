@@ -313,7 +313,9 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     case NoteRole: return QVariant::fromValue(note);
     case NoteIdRole: return note->id();
     case Qt::DisplayRole:
-    case TitleRole: return note->title();
+    case TitleRole:
+        // A cleared title shows as a new note's; the stored title stays as typed.
+        return note->title().trimmed().isEmpty() ? qtTrId("note.new") : note->title();
     case PreviewTextRole: return note->isLocked() ? QString() : m_cache.previewText(note);
     case IsPinnedRole: return note->isPinned();
     case IsLockedRole: return note->isLocked();

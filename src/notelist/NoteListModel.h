@@ -66,6 +66,7 @@ public:
     // The first note of all notes (listed or not) with this id.
     Note *noteWithId(const QUuid &id) const;
     const QList<Record *> &allNotes() const { return m_allNotes->records(); }
+    const QList<Record *> &allFolders() const { return m_allFolders->records(); }
     // Folders without a parent, in sortOrder order.
     QList<Folder *> rootFolders() const;
 

@@ -97,6 +97,9 @@ public:
     // Remembers the selection in the shared preferences.
     explicit AppState(QObject *parent = nullptr);
     AppState(Preferences &preferences, QObject *parent = nullptr);
+
+    // The preferences the state is remembered in.
+    Preferences &preferences() const { return m_preferences; }
     ~AppState() override;
 
     std::optional<QUuid> selectedNoteId() const { return m_selectedNoteId; }

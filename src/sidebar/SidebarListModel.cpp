@@ -4,6 +4,7 @@
 #include "FolderStyle.h"
 #include "SidebarModel.h"
 #include "model/Folder.h"
+#include "platform/locale/CountText.h"
 
 #include <QLocale>
 
@@ -96,8 +97,7 @@ QString SidebarListModel::taskBadgeText(int completed, int total)
 {
     if (total < 1)
         return {};
-    const QLocale locale;
-    return locale.toString(completed) + u'/' + locale.toString(total);
+    return CountText::progress(completed, total);
 }
 
 QVariant SidebarListModel::data(const QModelIndex &index, int role) const

@@ -13,23 +13,34 @@
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/SettingsWindow.h"
 #include "app/widgets/WindowActivator.h"
+#include "app/widgets/WindowPlacement.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
 #include "editor/FindReplaceController.h"
 #include "google/CalendarSyncManager.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "notelist/NoteListModel.h"
+#include "notelist/widgets/NoteListView.h"
+#include "notelist/widgets/NoteRowsView.h"
 #include "platform/Preferences.h"
+#include "platform/UuidText.h"
 #include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "shell/NotificationService.h"
+#include "sidebar/SidebarListModel.h"
+#include "sidebar/widgets/SidebarItemDelegate.h"
+#include "sidebar/widgets/SidebarListView.h"
 #include "transcription/SystemAudioMonitor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -218,6 +229,41 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app->settingsWindow()->selectedTab(), QStringLiteral("transcription"));
     }
 
+    void aFirstStartCentresTheWindow_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("room around") << QRect(0, 0, 1600, 1000) << QRect(200, 100, 1200, 800);
+        QTest::newRow("a second screen") << QRect(1920, 30, 1920, 1050) << QRect(2280, 155, 1200, 800);
+        QTest::newRow("too small") << QRect(0, 0, 800, 600) << QRect(0, 0, 1200, 800);
+    }
+    void aFirstStartCentresTheWindow()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, frame);
+        QCOMPARE(WindowPlacement::centred(QSize(1200, 800), available), frame);
+    }
+
+    // The frame and the column widths of the last run come back at start.
+    void theWindowComesBackWhereItWas()
+    {
+        showWindow();
+        QVERIFY(!m_preferences->contains(WindowPlacement::kGeometryKey));
+        window()->resize(1000, 700);
+        view()->splitView()->setSizes({250, 320, 430});
+        QCoreApplication::processEvents();
+        const QList<int> columns = view()->splitView()->sizes();
+        window()->close(); // hides, and keeps the placement
+        QVERIFY(m_preferences->contains(WindowPlacement::kGeometryKey));
+
+        m_app.reset();
+        m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
+        QCOMPARE(window()->size(), QSize(1200, 800));
+        showWindow();
+        QCOMPARE(window()->size(), QSize(1000, 700));
+        QCOMPARE(view()->splitView()->sizes(), columns);
+    }
+
     // --- Columns ------------------------------------------------------------------------
 
     void theColumnsHaveTheirWidths()
@@ -234,6 +280,20 @@ private Q_SLOTS:
         QCOMPARE(sizes.at(1), 300);
         QVERIFY(sizes.at(2) >= 500);
         QCOMPARE(view()->searchField()->placeholderText(), QStringLiteral("Search notes"));
+    }
+
+    // The tasks view widens the content column for as long as it is shown.
+    void theTasksViewWidensTheContentColumn()
+    {
+        showWindow();
+        const QList<int> before = view()->splitView()->sizes();
+        QCOMPARE(before.at(1), 300);
+        m_state->setSidebarSelection(SidebarItem::tasks());
+        QTRY_COMPARE(view()->splitView()->sizes().at(1), 500);
+        QCOMPARE(view()->splitView()->sizes().at(0), before.at(0));
+        QVERIFY(view()->splitView()->sizes().at(2) >= 350);
+        m_state->setSidebarSelection(SidebarItem::home());
+        QTRY_COMPARE(view()->splitView()->sizes(), before);
     }
 
     void theDetailColumnShowsTheRightView_data()
@@ -287,6 +347,77 @@ private Q_SLOTS:
         m_state->selectNote(second);
         QCOMPARE(view()->detailColumn()->shownNoteId(), second->id());
         QVERIFY(!firstScreen);
+    }
+
+    // After a restart the remembered note is the list's current row, and
+    // the arrow keys move on from it.
+    void theRestoredNoteIsCurrentInTheList()
+    {
+        Note *older = addNote(QStringLiteral("older"));
+        older->setUpdatedAt(Date::now().addingTimeInterval(-60));
+        Note *restored = addNote(QStringLiteral("restored"));
+        restored->setUpdatedAt(Date::now().addingTimeInterval(-30));
+        addNote(QStringLiteral("newer"));
+        context()->save();
+        m_preferences->setValue(AppState::kLastSelectedNoteIdKey, UuidText::format(restored->id()));
+        showWindow();
+
+        auto *list = window()->findChild<NoteListView *>();
+        QVERIFY(list);
+        QCOMPARE(m_state->selectedNote(), restored);
+        QTRY_COMPARE(list->listView()->currentIndex().row(), list->model()->rowOf(restored));
+        QCOMPARE(list->listView()->currentIndex().row(), 1);
+        list->listView()->setFocus();
+        QTest::keyClick(list->listView(), Qt::Key_Down);
+        QCOMPARE(m_state->selectedNote(), older);
+        QTRY_COMPARE(list->listView()->currentIndex().row(), 2);
+    }
+
+    // A press and a move on a note row start a drag of the note's id; let
+    // go over a folder row of the sidebar, it moves the note there.
+    void aNoteRowDraggedOntoAFolderMovesIt()
+    {
+        Folder *work = addFolder(QStringLiteral("Work"));
+        Note *note = addNote(QStringLiteral("to move"));
+        context()->save();
+        showWindow();
+        auto *notes = window()->findChild<NoteListView *>();
+        auto *folders = window()->findChild<SidebarListView *>();
+        QVERIFY(notes && folders);
+        const QModelIndex folderRow = folders->model()->index(
+            static_cast<SidebarListModel *>(folders->model())->rowOf(SidebarItem::folder(work->id())), 0);
+        const QPoint target = folders->visualRect(folderRow).center();
+
+        QString carried;
+        bool highlighted = false;
+        notes->listView()->setDragRunner([&](QDrag *drag) {
+            carried = drag->mimeData()->text();
+            QWidget *viewport = folders->viewport();
+            QDragEnterEvent enter(target, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent move(target, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            highlighted = move.isAccepted()
+                && static_cast<SidebarItemDelegate *>(folders->itemDelegate())->dropTargetRow() == folderRow.row();
+            QDropEvent drop(QPointF(target), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &drop);
+        });
+
+        QWidget *rows = notes->listView()->viewport();
+        const QRect row = notes->listView()->visualRect(notes->model()->index(notes->model()->rowOf(note)));
+        const QPoint press(row.left() + 30, row.center().y());
+        QTest::mousePress(rows, Qt::LeftButton, {}, press);
+        for (const int dx : {5, 40}) {
+            const QPointF at = press + QPoint(dx, 0);
+            QMouseEvent move(QEvent::MouseMove, at, rows->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(rows, &move);
+        }
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, press + QPoint(40, 0));
+
+        QCOMPARE(carried, UuidText::format(note->id()));
+        QVERIFY(highlighted);
+        QCOMPARE(note->folderId(), std::optional<QUuid>(work->id()));
     }
 
     void aMaximisedNoteIsShownAlone()

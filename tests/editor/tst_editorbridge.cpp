@@ -3,8 +3,11 @@
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorStyle.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/NoteBodyLoader.h"
+#include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/WrittenLineCache.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "platform/AppPaths.h"
@@ -65,6 +68,29 @@ struct Editing
     std::unique_ptr<NotesTextEditor> bridge;
 };
 
+// A body of every kind of line the reader knows, repeated.
+QString mixedBody(int repeats)
+{
+    QStringList lines;
+    for (int i = 0; i < repeats; ++i) {
+        lines << QStringLiteral("# Section %1").arg(i) << QStringLiteral("Some **bold** and *italic* text %1").arg(i)
+              << QStringLiteral("- [ ] Task %1 @p(high) @due(2025-03-15)").arg(i)
+              << QStringLiteral("- [x] Done %1").arg(i) << QStringLiteral("- bullet") << QStringLiteral("1. first")
+              << QStringLiteral("2. second") << QStringLiteral("> quoted") << QStringLiteral("| a | b |")
+              << QStringLiteral("| --- | --- |") << QStringLiteral("| %1 | 2 |").arg(i) << QStringLiteral("---")
+              << QString();
+    }
+    return lines.join(u'\n');
+}
+
+// Runs the bridge's ahead-of-time line writing to its end.
+void warmUpAll(NotesTextEditor &bridge)
+{
+    while (bridge.writtenLines()->warmUp(1000)) {}
+}
+
+enum class Edit { TypeInALine, SplitALine, JoinTwoLines, BoldAWord, RestyleALine, UndoTyping };
+
 QByteArray pngBytes(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -123,6 +149,103 @@ private Q_SLOTS:
         editing.queue.advance(1000);
         QCOMPARE(writes.count(), 1);
         QCOMPARE(renders.count(), 0); // the note's new content is what the editor wrote
+    }
+
+    // After an edit only the touched lines are written again, and the body
+    // is what the writer makes of the whole document.
+    void theWriteBackWritesOnlyTheTouchedLines_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("mostRewritten");
+        QTest::newRow("typing in a line") << int(Edit::TypeInALine) << 2;
+        QTest::newRow("Return in a line") << int(Edit::SplitALine) << 3;
+        QTest::newRow("joining two lines") << int(Edit::JoinTwoLines) << 2;
+        QTest::newRow("a word made bold") << int(Edit::BoldAWord) << 2;
+        QTest::newRow("a line restyled") << int(Edit::RestyleALine) << 2;
+        QTest::newRow("undone typing") << int(Edit::UndoTyping) << 2;
+    }
+    void theWriteBackWritesOnlyTheTouchedLines()
+    {
+        QFETCH(int, edit);
+        QFETCH(int, mostRewritten);
+        TestStore store;
+        Editing editing(store, mixedBody(40));
+        warmUpAll(*editing.bridge);
+        QTextCursor cursor(editing.document.findBlockByNumber(200));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        switch (Edit(edit)) {
+        case Edit::TypeInALine: cursor.insertText(QStringLiteral("xyz")); break;
+        case Edit::SplitALine: cursor.insertBlock(); break;
+        case Edit::JoinTwoLines:
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.deleteChar();
+            break;
+        case Edit::BoldAWord: {
+            cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(bold);
+            break;
+        }
+        case Edit::RestyleALine: {
+            QTextBlockFormat indented;
+            indented.setIndent(1);
+            cursor.mergeBlockFormat(indented);
+            break;
+        }
+        case Edit::UndoTyping:
+            cursor.insertText(QStringLiteral("gone"));
+            QCOMPARE(editing.bridge->writtenLines()->markdown().split(u'\n'),
+                     NotesMarkdownWriter::markdown(&editing.document).split(u'\n'));
+            editing.document.undo();
+            break;
+        }
+        WrittenLineCache *lines = editing.bridge->writtenLines();
+        const QString body = lines->markdown();
+        QCOMPARE(body.split(u'\n'), NotesMarkdownWriter::markdown(&editing.document).split(u'\n'));
+        QVERIFY2(lines->lastWrittenCount() <= mostRewritten, qPrintable(QString::number(lines->lastWrittenCount())));
+        QCOMPARE(lines->markdown(), body);
+        QCOMPARE(lines->lastWrittenCount(), 0);
+    }
+
+    // A long body is shown a part at a time and ends up as one read of the
+    // whole would make it, with nothing to undo.
+    void aLongBodyComesInParts()
+    {
+        TestStore store;
+        const QString body = mixedBody(2000);
+        QVERIFY(NoteBodyLoader::isLarge(body));
+        QTextDocument whole;
+        NotesMarkdownReader().read(body, &whole);
+
+        Editing editing(store, body);
+        QSignalSpy loading(editing.bridge.get(), &NotesTextEditor::loadingChanged);
+        QVERIFY(editing.bridge->isLoading());
+        QVERIFY(editing.document.blockCount() < whole.blockCount() / 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!editing.bridge->isLoading(), 20000);
+        QCOMPARE(loading.count(), 1);
+        QCOMPARE(loading.first().first().toBool(), false);
+        QCOMPARE(editing.document.blockCount(), whole.blockCount());
+        QCOMPARE(editing.shown(), whole.toPlainText());
+        QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), NotesMarkdownWriter::markdown(&whole));
+        QVERIFY(!editing.document.isUndoAvailable());
+        QVERIFY(!editing.bridge->hasPendingWriteBack());
+    }
+
+    // An edit before the last part is in: the write-back puts the rest in
+    // first and writes the whole note.
+    void aWriteBackWhileLoadingWritesTheWholeNote()
+    {
+        TestStore store;
+        const QString body = mixedBody(2000);
+        Editing editing(store, body);
+        QVERIFY(editing.bridge->isLoading());
+        QTextCursor(&editing.document).insertText(QStringLiteral("New "));
+        QVERIFY(editing.bridge->hasPendingWriteBack());
+        editing.bridge->flushPendingWriteBack();
+        QVERIFY(!editing.bridge->isLoading());
+        // "# Section 0" became "# New Section 0"; every line after it is there.
+        QCOMPARE(editing.note->content(), QStringLiteral("# New ") + NotesMarkdownWriter::normalForm(body).mid(2));
     }
 
     void writeBackKeepsTheTranscripts()

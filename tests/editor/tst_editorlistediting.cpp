@@ -426,6 +426,12 @@ private Q_SLOTS:
         title = formatAt(doc->firstBlock(), 2);
         QVERIFY(title.fontStrikeOut());
         QCOMPARE(title.foreground().color(), dimmed);
+        // Only the title: the spaces beside the pills would show as dashes.
+        const QTextBlock line = doc->firstBlock();
+        for (int at = 2; at < line.length() - 1; ++at) {
+            const bool inTitle = at < 2 + 4; // "Done"
+            QCOMPARE(formatAt(line, at).fontStrikeOut(), inTitle);
+        }
 
         doc->undo();
         QCOMPARE(markdown(*doc), QStringLiteral("- [ ] Done @p(low)"));

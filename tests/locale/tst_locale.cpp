@@ -1,4 +1,5 @@
 #include "platform/locale/ByteCountFormatter.h"
+#include "platform/locale/CountText.h"
 #include "platform/locale/CurrentLocale.h"
 #include "platform/locale/DateTimeFormat.h"
 #include "platform/locale/Graphemes.h"
@@ -68,6 +69,25 @@ private Q_SLOTS:
     }
 
     // Date and time formats
+
+    void progressCountsFollowTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en, grouped") << "en_US" << qint64(2) << qint64(1165) << "2/1,165";
+        QTest::newRow("en, small") << "en_US" << qint64(0) << qint64(3) << "0/3";
+        QTest::newRow("de, grouped") << "de_DE" << qint64(1500) << qint64(12000) << "1.500/12.000";
+    }
+    void progressCountsFollowTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(QString, text);
+        QCOMPARE(CountText::progress(done, total, QLocale(locale)), text);
+    }
 
     void skeletonsFollowTheLocale_data()
     {

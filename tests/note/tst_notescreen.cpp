@@ -10,8 +10,10 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -94,6 +96,49 @@ private Q_SLOTS:
         QCOMPARE(fixture.screen->editor()->editorView()->toPlainText(), QStringLiteral("One"));
         fixture.first->setTitle(QStringLiteral("Renamed elsewhere"));
         QCOMPARE(fixture.screen->titleField()->text(), QStringLiteral("Renamed elsewhere"));
+    }
+
+    // A long note opens with the caret at its start and the view at its
+    // top, and its last line can be scrolled clear of the docked assistant
+    // bar (56 high, 12 above the bottom).
+    void aLongNoteOpensAtItsTop()
+    {
+        Fixture fixture;
+        QStringList lines;
+        for (int i = 0; i < 2000; ++i)
+            lines.append(QStringLiteral("Line %1 of a long note").arg(i));
+        fixture.first->setContent(lines.join(u'\n'));
+        fixture.open(fixture.first);
+        QCoreApplication::processEvents();
+        NotesEditorView *view = fixture.screen->editor()->editorView();
+        QCOMPARE(view->textCursor().position(), 0);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QTextBlock last = view->document()->lastBlock();
+        const QRectF lastLine = view->document()->documentLayout()->blockBoundingRect(last);
+        const qreal bottomOnScreen = lastLine.bottom() - view->verticalScrollBar()->value();
+        QVERIFY2(bottomOnScreen <= view->viewport()->height() - (56 + 12),
+                 qPrintable(QStringLiteral("%1 of %2").arg(bottomOnScreen).arg(view->viewport()->height())));
+    }
+
+    // Return in the title goes on to the start of the body; nothing is added to the title.
+    void returnInTheTitleMovesToTheBody()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        fixture.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+        QLineEdit *field = fixture.screen->titleField();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Return);
+        NotesEditorView *view = fixture.screen->editor()->editorView();
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(view->textCursor().position(), 0);
+        QCOMPARE(fixture.first->title(), QStringLiteral("First"));
+        QCOMPARE(view->toPlainText(), QStringLiteral("One"));
     }
 
     void savesThreeSecondsAfterTheLastChange()

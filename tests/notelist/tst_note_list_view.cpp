@@ -1,5 +1,6 @@
 #include "NoteListFixture.h"
 #include "notelist/NoteListController.h"
+#include "notelist/NoteListModel.h"
 #include "notelist/widgets/NoteListView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 #include "notelist/widgets/NoteRowDelegate.h"
@@ -86,6 +87,27 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("Work (2)"));
         QVERIFY(!header.isEmpty());
         QCOMPARE(header.last().first().toString(), QStringLiteral("Work (2)"));
+    }
+
+    void aClearedTitleShowsAsANewNote_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << QString() << QStringLiteral("New Note");
+        QTest::newRow("spaces") << QStringLiteral("  ") << QStringLiteral("New Note");
+        QTest::newRow("a title") << QStringLiteral(" Plan") << QStringLiteral(" Plan");
+    }
+    void aClearedTitleShowsAsANewNote()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        ViewFixture f;
+        f.settle();
+        f.first->setTitle(title);
+        f.settle();
+        const QModelIndex row = f.view->model()->index(f.view->model()->rowOf(f.first));
+        QCOMPARE(row.data(NoteListModel::TitleRole).toString(), shown);
+        QCOMPARE(f.first->title(), title);
     }
 
     void arrowKeysMoveTheSelection()
@@ -220,7 +242,8 @@ private Q_SLOTS:
         f.settle();
         Folder *b = f.addFolder(QStringLiteral("B"), 2);
         Folder *a = f.addFolder(QStringLiteral("A"), 1);
-        f.addFolder(QStringLiteral("child"), 0, a->id());
+        Folder *child = f.addFolder(QStringLiteral("child"), 0, a->id());
+        f.addFolder(QStringLiteral("R&D"), 0, child->id());
         std::unique_ptr<QMenu> menu(f.view->createContextMenu(f.first));
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.size(), 5);
@@ -233,10 +256,15 @@ private Q_SLOTS:
         QStringList targets;
         for (QAction *action : actions.at(2)->menu()->actions())
             targets.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(
-            targets,
-            (QStringList{qtTrId("noteList.noFolder"), QStringLiteral("-"), QStringLiteral("A"), QStringLiteral("B")}));
+        // Every folder, each subfolder indented under its parent; "&" is no mnemonic.
+        const QString indent(4, QChar(0x2002));
+        QCOMPARE(targets,
+                 (QStringList{qtTrId("noteList.noFolder"), QStringLiteral("-"), QStringLiteral("A"),
+                              indent + QStringLiteral("child"), indent + indent + QStringLiteral("R&&D"),
+                              QStringLiteral("B")}));
         actions.at(2)->menu()->actions().at(3)->trigger();
+        QCOMPARE(f.first->folderId(), child->id());
+        actions.at(2)->menu()->actions().at(5)->trigger();
         QCOMPARE(f.first->folderId(), b->id());
         actions.at(2)->menu()->actions().at(0)->trigger();
         QCOMPARE(f.first->folderId(), std::nullopt);

@@ -8,8 +8,11 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +61,25 @@ QColor inkColor(const QImage &image)
     return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
 }
 
+// The contrast ratio of two opaque colours, from their relative luminance.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A translucent colour as it shows over an opaque one.
+QColor composited(const QColor &fg, const QColor &bg)
+{
+    const double a = fg.alphaF();
+    return QColor::fromRgbF(float(fg.redF() * a + bg.redF() * (1 - a)), float(fg.greenF() * a + bg.greenF() * (1 - a)),
+                            float(fg.blueF() * a + bg.blueF() * (1 - a)));
+}
+
 int unknownSymbolMessages = 0;
 QtMessageHandler previousHandler = nullptr;
 
@@ -94,6 +116,8 @@ private Q_SLOTS:
     void appliedPaletteFollowsForcedScheme();
     void colourNames_data();
     void colourNames();
+    void textIsReadableOnItsBackground_data();
+    void textIsReadableOnItsBackground();
 
     void fontSizesInPixels_data();
     void fontSizesInPixels();
@@ -351,6 +375,68 @@ void TestStyle::colourNames()
         QCOMPARE(int(*found), color);
     for (const NamedColor c : NamedColors::all())
         QCOMPARE(NamedColors::fromName(NamedColors::name(c)), c);
+}
+
+// Each text colour against every background it is drawn on, and the
+// palette's text roles against theirs, in both appearances: 4.5:1 for text,
+// 3:1 for disabled text.
+void TestStyle::textIsReadableOnItsBackground_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<double>("minimum");
+    const NamedColor texts[] = {NamedColor::Label, NamedColor::SecondaryLabel,  NamedColor::TertiaryLabel,
+                                NamedColor::Text,  NamedColor::PlaceholderText, NamedColor::Link};
+    const NamedColor backgrounds[] = {NamedColor::WindowBackground, NamedColor::TextBackground,
+                                      NamedColor::ControlBackground, NamedColor::UnemphasizedSelectedContentBackground};
+    for (const auto scheme : {Appearance::Scheme::Light, Appearance::Scheme::Dark}) {
+        const char *schemeName = scheme == Appearance::Scheme::Dark ? "dark" : "light";
+        for (const NamedColor text : texts) {
+            for (const NamedColor background : backgrounds) {
+                // Links are never drawn on a selected row.
+                if (text == NamedColor::Link && background == NamedColor::UnemphasizedSelectedContentBackground)
+                    continue;
+                const QColor under = NamedColors::color(background, scheme);
+                QTest::addRow("%s %s on %s", schemeName, qPrintable(NamedColors::name(text)),
+                              qPrintable(NamedColors::name(background)))
+                    << composited(NamedColors::color(text, scheme), under) << under << 4.5;
+            }
+        }
+        const QPalette palette = NamedColors::palette(scheme);
+        const struct
+        {
+            QPalette::ColorGroup group;
+            QPalette::ColorRole text;
+            QPalette::ColorRole background;
+            const char *name;
+            double minimum;
+        } roles[] = {
+            {QPalette::Active, QPalette::WindowText, QPalette::Window, "window text", 4.5},
+            {QPalette::Active, QPalette::ButtonText, QPalette::Button, "button text", 4.5},
+            {QPalette::Active, QPalette::Text, QPalette::Base, "text", 4.5},
+            {QPalette::Active, QPalette::PlaceholderText, QPalette::Base, "placeholder", 4.5},
+            {QPalette::Active, QPalette::HighlightedText, QPalette::Highlight, "highlighted text", 4.5},
+            {QPalette::Active, QPalette::ToolTipText, QPalette::ToolTipBase, "tooltip", 4.5},
+            {QPalette::Disabled, QPalette::WindowText, QPalette::Window, "disabled window text", 3},
+            {QPalette::Disabled, QPalette::ButtonText, QPalette::Button, "disabled button text", 3},
+            {QPalette::Disabled, QPalette::Text, QPalette::Base, "disabled text", 3},
+        };
+        for (const auto &role : roles) {
+            const QColor under = palette.color(role.group, role.background);
+            QTest::addRow("%s palette: %s", schemeName, role.name)
+                << composited(palette.color(role.group, role.text), under) << under << role.minimum;
+        }
+    }
+}
+
+void TestStyle::textIsReadableOnItsBackground()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(double, minimum);
+    const double ratio = contrastRatio(text, background);
+    QVERIFY2(ratio >= minimum,
+             qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio)));
 }
 
 void TestStyle::fontSizesInPixels_data()

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 using SidebarItem = AppState::SidebarItem;
 
@@ -125,22 +126,52 @@ private Q_SLOTS:
         QCOMPARE(created->parentId(), parentId);
     }
 
-    void ctrlEscapeCancels()
+    // Return and Ctrl+Return accept both sheets, Escape and Ctrl+Escape cancel them.
+    void theSheetsTakeTheDesktopKeys_data()
     {
-        CreateFolderSheet sheet(operations(), std::nullopt);
-        showActive(&sheet);
-        QTest::keyClicks(sheet.nameField(), QStringLiteral("Work"));
-        QTest::keyClick(sheet.nameField(), Qt::Key_Escape, Qt::ControlModifier);
-        QVERIFY(!sheet.isVisible());
-        QCOMPARE(sheet.result(), int(QDialog::Rejected));
-        QVERIFY(f->folders().isEmpty());
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("accepted");
+        for (const bool editing : {false, true}) {
+            const char *sheet = editing ? "edit" : "new";
+            QTest::addRow("%s: Return", sheet) << editing << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+            QTest::addRow("%s: Enter", sheet) << editing << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+            QTest::addRow("%s: Ctrl+Return", sheet)
+                << editing << int(Qt::Key_Return) << int(Qt::ControlModifier) << true;
+            QTest::addRow("%s: Escape", sheet) << editing << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+            QTest::addRow("%s: Ctrl+Escape", sheet)
+                << editing << int(Qt::Key_Escape) << int(Qt::ControlModifier) << false;
+        }
+    }
+    void theSheetsTakeTheDesktopKeys()
+    {
+        QFETCH(bool, editing);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, accepted);
+        Folder *folder = editing ? f->addFolder(QStringLiteral("Old"), 0) : nullptr;
+        std::unique_ptr<FolderSheet> sheet;
+        if (editing)
+            sheet = std::make_unique<EditFolderSheet>(operations(), folder);
+        else
+            sheet = std::make_unique<CreateFolderSheet>(operations(), std::nullopt);
+        showActive(sheet.get());
+        sheet->nameField()->setText(QStringLiteral("Work"));
+        QTest::keyClick(sheet->nameField(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(sheet->result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        const QList<Folder *> folders = f->folders();
+        QCOMPARE(folders.size(), editing || accepted ? 1 : 0);
+        if (!folders.isEmpty())
+            QCOMPARE(folders.first()->name(), accepted ? QStringLiteral("Work") : QStringLiteral("Old"));
     }
 
-    void plainReturnDoesNotConfirm()
+    void returnWithoutANameDoesNothing()
     {
         CreateFolderSheet sheet(operations(), std::nullopt);
         showActive(&sheet);
-        QTest::keyClicks(sheet.nameField(), QStringLiteral("Work"));
         QTest::keyClick(sheet.nameField(), Qt::Key_Return);
         QVERIFY(sheet.isVisible());
         QVERIFY(f->folders().isEmpty());

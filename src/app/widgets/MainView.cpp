@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -114,7 +115,10 @@ bool MainView::showsMaximizedLayout() const
 
 void MainView::refresh()
 {
-    m_contentColumn->setTasksView(m_controller->showsTasks());
+    const bool tasks = m_controller->showsTasks();
+    if (tasks != m_contentColumn->isTasksView())
+        widenForTasks(tasks);
+    m_contentColumn->setTasksView(tasks);
     if (m_controller->showsMaximizedNote()) {
         m_detailColumn->clear();
         m_maximizedNote->showContent(MainWindowController::DetailContent::NoteScreen, m_controller->currentNote());
@@ -124,6 +128,28 @@ void MainView::refresh()
         m_detailColumn->showContent(m_controller->detailContent(), m_controller->currentNote());
         m_layouts->setCurrentWidget(m_split);
     }
+}
+
+// The tasks view needs room for a title beside its two pills: while it is
+// shown the content column takes its widest width from the detail column,
+// and gives it back after.
+void MainView::widenForTasks(bool tasks)
+{
+    QList<int> sizes = m_split->sizes();
+    if (sizes.size() != 3)
+        return;
+    if (tasks) {
+        m_narrowContentWidth = sizes[1];
+        const int room = std::max(0, sizes[2] - kDetailMinimumWidth);
+        const int wider = std::min(kContentMaximumWidth, sizes[1] + room);
+        sizes[2] -= wider - sizes[1];
+        sizes[1] = wider;
+    } else if (m_narrowContentWidth > 0) {
+        sizes[2] += sizes[1] - m_narrowContentWidth;
+        sizes[1] = m_narrowContentWidth;
+        m_narrowContentWidth = 0;
+    }
+    m_split->setSizes(sizes);
 }
 
 // The columns are told apart by a thin separator and a tinted sidebar.

@@ -56,6 +56,7 @@ private:
     void searchTextChanged(const QString &text);
     void updateImportOverlay();
     void fadeOutImportOverlay();
+    void widenForTasks(bool tasks);
 
     MainWindowController *m_controller;
     QStackedWidget *m_layouts;
@@ -67,4 +68,5 @@ private:
     DetailColumnView *m_maximizedNote;
     SearchTracker *m_searchTracker;
     QPointer<AttachmentImportOverlay> m_importOverlay;
+    int m_narrowContentWidth = 0; // the content column's width before the tasks view widened it
 };

@@ -4,10 +4,13 @@
 #include "MenuCommands.h"
 #include "PlaceholderView.h"
 #include "WindowActivator.h"
+#include "WindowPlacement.h"
 #include "app/MainWindowController.h"
 #include "platform/store/StoreError.h"
+#include "shell/AppState.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -36,10 +39,28 @@ MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
         m_menuCommands->action(MenuCommands::Command::ImportNotes)->setEnabled(!importing);
     });
     connect(controller, &MainWindowController::granolaImportRequested, this, &MainWindow::openGranolaImport);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (isVisible())
+                savePlacement();
+        });
+}
+
+void MainWindow::restorePlacement()
+{
+    WindowPlacement(m_controller->appState()->preferences())
+        .restore(this, m_mainView->splitView(), QSize(kDefaultWidth, kDefaultHeight));
+}
+
+void MainWindow::savePlacement()
+{
+    WindowPlacement(m_controller->appState()->preferences()).save(this, m_mainView->splitView());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (isVisible())
+        savePlacement();
     if (m_quitting) {
         QMainWindow::closeEvent(event);
         return;

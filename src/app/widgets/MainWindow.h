@@ -42,6 +42,12 @@ public:
     // While quitting the window really closes.
     void setQuitting(bool quitting) { m_quitting = quitting; }
 
+    // Puts the window and its columns where they were left, or centres it
+    // at its default size when nothing was kept; the placement is kept
+    // again when the window closes and when the application quits.
+    void restorePlacement();
+    void savePlacement();
+
 Q_SIGNALS:
     // The window came on screen (not a restore from minimised).
     void appeared();

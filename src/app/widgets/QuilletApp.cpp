@@ -69,6 +69,7 @@ void QuilletApp::connectMenuCommands()
 void QuilletApp::start(const QStringList &arguments)
 {
     NotificationService::shared().registerCategories();
+    m_mainWindow->restorePlacement();
     m_mainWindow->show();
     AppUpdater::shared().start();
     NotificationFeed::shared().startPolling();

@@ -282,6 +282,29 @@ bool deleteWithRepair(QTextCursor &caret, bool backward, const std::function<QTe
     return repairAfterDeletion(caret, before, formats);
 }
 
+namespace {
+
+// Where the title of a checklist line ends: before its first pill and the
+// spaces in front of it.
+int taskTitleEnd(const QTextDocument *document, int start, int lineEnd)
+{
+    int end = lineEnd;
+    for (int at = start; at < lineEnd; ++at) {
+        if (document->characterAt(at) != ObjectCharacter)
+            continue;
+        const int type = EditorText::charFormatAt(document, at).objectType();
+        if (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject) {
+            end = at;
+            break;
+        }
+    }
+    while (end > start && document->characterAt(end - 1).isSpace())
+        --end;
+    return end;
+}
+
+} // namespace
+
 bool toggleCheckbox(QTextDocument *document, int index)
 {
     const QTextCharFormat format = EditorText::charFormatAt(document, index);
@@ -293,7 +316,10 @@ bool toggleCheckbox(QTextDocument *document, int index)
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
     const int start = index + 2;
-    const int end = EditorText::lineTextEnd(document->findBlock(index));
+    const int lineEnd = EditorText::lineTextEnd(document->findBlock(index));
+    // Only the title is struck through; the spaces around the pills would
+    // show as dashes. Unchecking clears the whole line.
+    const int end = checked ? taskTitleEnd(document, start, lineEnd) : lineEnd;
     if (start < end && start < EditorText::length(document)) {
         EditorText::changeFormats(document, start, end, [&](QTextCharFormat &text) {
             if (text.objectType() != QTextFormat::NoObject)

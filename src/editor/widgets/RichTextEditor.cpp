@@ -8,6 +8,7 @@
 #include "model/Note.h"
 #include "platform/store/LiveQueryModel.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *parent, MainQueue &queue)
@@ -42,6 +43,8 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     });
     connect(m_view, &NotesEditorView::textDidChange, m_bridge, &NotesTextEditor::textDidChange);
     connect(m_model, &EditorScreenModel::contentSplit, m_bridge, &NotesTextEditor::update);
+    // A long note is read-only until all of it is in.
+    connect(m_bridge, &NotesTextEditor::loadingChanged, m_view, &QTextEdit::setReadOnly);
     const QPointer<NotesTextEditor> bridge(m_bridge);
     m_view->onFlushMarkdown = [bridge](NotesEditorView *) {
         if (bridge)
@@ -54,12 +57,24 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     };
 
     m_bridge->loadInitialContent();
+    m_view->setReadOnly(m_bridge->isLoading());
+    showTop();
     FindReplaceController::shared().setActiveEditor(m_view);
 }
 
 RichTextEditor::~RichTextEditor()
 {
     flushPendingWriteBack();
+}
+
+// A note opens at its top: the render leaves the caret after the last
+// character, where the view would scroll to.
+void RichTextEditor::showTop()
+{
+    QTextCursor caret = m_view->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    m_view->setTextCursor(caret);
+    m_view->verticalScrollBar()->setValue(0);
 }
 
 Note *RichTextEditor::note() const

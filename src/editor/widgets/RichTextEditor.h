@@ -66,6 +66,7 @@ protected:
 
 private:
     void followFontSize();
+    void showTop();
 
     MainQueue &m_queue;
     EditorScreenModel *m_model;

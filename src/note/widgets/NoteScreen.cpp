@@ -2,12 +2,15 @@
 
 #include "ai/GeminiService.h"
 #include "editor/EditorTexts.h"
+#include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteTitleGenerator.h"
 #include "platform/store/ModelContext.h"
+#include "platform/style/Appearance.h"
 #include "platform/style/Fonts.h"
+#include "platform/style/NamedColors.h"
 #include "shell/AppState.h"
 
 #include <QCoreApplication>
@@ -38,10 +41,14 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     m_title->setFrame(false);
+    // A heading on the page, not a boxed field.
+    m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_title->setPlaceholderText(EditorTexts::translated("note.title.placeholder", "Title"));
     m_title->setEnabled(false);
     connect(m_title, &QLineEdit::textEdited, this, &NoteScreen::titleEdited);
+    // Return commits the title (a blank one is generated) and goes on to the body.
     connect(m_title, &QLineEdit::returnPressed, this, &NoteScreen::commitTitle);
+    connect(m_title, &QLineEdit::returnPressed, this, &NoteScreen::moveToBody);
     m_title->installEventFilter(this);
 
     m_lockedNotice->setAlignment(Qt::AlignCenter);
@@ -50,9 +57,17 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
     auto *header = new QVBoxLayout;
     header->setContentsMargins(20, 12, 20, 12);
     header->addWidget(m_title);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    auto *divider = new QWidget(this);
+    divider->setObjectName(QStringLiteral("titleDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    const auto paintDivider = [divider] {
+        QPalette palette = divider->palette();
+        palette.setColor(QPalette::Window, NamedColors::color(NamedColor::Separator));
+        divider->setPalette(palette);
+    };
+    paintDivider();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, divider, paintDivider);
 
     m_body->addWidget(m_empty);
     m_body->addWidget(m_lockedNotice);
@@ -146,6 +161,18 @@ void NoteScreen::titleEdited(const QString &title)
         return;
     m_note->setTitle(title);
     m_autosave->titleDidChange();
+}
+
+// Return in the title goes on to the body, with the caret at its start.
+void NoteScreen::moveToBody()
+{
+    if (!m_editor)
+        return;
+    NotesEditorView *body = m_editor->editorView();
+    QTextCursor caret = body->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    body->setTextCursor(caret);
+    body->setFocus(Qt::TabFocusReason);
 }
 
 void NoteScreen::followTitle()

@@ -54,6 +54,7 @@ private:
     void leaveNote();
     void showNote();
     void titleEdited(const QString &title);
+    void moveToBody();
     void followTitle();
     void commitTitle();
     void watchWindow();

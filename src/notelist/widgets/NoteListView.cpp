@@ -5,6 +5,7 @@
 #include "NoteRowsView.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "notelist/FolderOutline.h"
 #include "notelist/NoteListController.h"
 #include "notelist/NoteListModel.h"
 #include "notelist/NoteThumbnailLoader.h"
@@ -70,7 +71,7 @@ void NoteListView::buildLayout()
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -185,8 +186,14 @@ void NoteListView::updateEmptyState()
 void NoteListView::revealSelection()
 {
     const int row = m_model->rowOf(m_model->appState()->selectedNote());
-    if (row >= 0)
-        m_list->scrollTo(m_model->index(row));
+    QItemSelectionModel *selection = m_list->selectionModel();
+    if (row >= 0) {
+        const QModelIndex index = m_model->index(row);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_list->scrollTo(index);
+    } else {
+        selection->clear();
+    }
     m_list->viewport()->update();
 }
 
@@ -227,26 +234,29 @@ void NoteListView::showDeleteConfirmation()
 
 // --- Menus ---------------------------------------------------------------------------------
 
-void NoteListView::addMoveActions(QMenu *menu, Note *note, bool withNoFolder)
+void NoteListView::addMoveAction(QMenu *menu, Note *note, Folder *folder, const QString &text)
 {
     QPointer<Note> target(note);
-    if (withNoFolder) {
-        menu->addAction(qtTrId("noteList.noFolder"), this, [this, target] {
-            if (target)
-                m_controller->removeFromFolder(target);
-        });
-        menu->addSeparator();
-    }
-    const QColor green = NamedColors::color(NamedColor::SystemGreen);
-    for (Folder *folder : m_model->rootFolders()) {
-        QPointer<Folder> destination(folder);
-        QAction *action = menu->addAction(folder->name(), this, [this, target, destination] {
-            if (target && destination)
-                m_controller->moveNote(target, destination);
-        });
-        if (!withNoFolder)
-            action->setIcon(Symbols::icon(folder->icon(), green));
-    }
+    QPointer<Folder> destination(folder);
+    QString label = text;
+    menu->addAction(label.replace(u'&', QStringLiteral("&&")), this, [this, target, destination] {
+        if (target && destination)
+            m_controller->moveNote(target, destination);
+    });
+}
+
+// The context menu's submenu: no folder, then every folder, subfolders
+// indented under their parents.
+void NoteListView::addMoveActions(QMenu *menu, Note *note)
+{
+    QPointer<Note> target(note);
+    menu->addAction(qtTrId("noteList.noFolder"), this, [this, target] {
+        if (target)
+            m_controller->removeFromFolder(target);
+    });
+    menu->addSeparator();
+    for (const FolderOutline::Entry &entry : FolderOutline::of(m_model->allFolders()))
+        addMoveAction(menu, note, entry.folder, QString(entry.depth * 4, QChar(0x2002)) + entry.folder->name());
 }
 
 QMenu *NoteListView::createContextMenu(Note *note, QWidget *parent)
@@ -260,7 +270,7 @@ QMenu *NoteListView::createContextMenu(Note *note, QWidget *parent)
                             m_controller->togglePin(target);
                     });
     menu->addSeparator();
-    addMoveActions(menu->addMenu(qtTrId("noteList.moveToFolder")), note, true);
+    addMoveActions(menu->addMenu(qtTrId("noteList.moveToFolder")), note);
     menu->addSeparator();
     QAction *remove = menu->addAction(Symbols::icon(QStringLiteral("trash"), NamedColors::color(NamedColor::SystemRed)),
                                       qtTrId("action.delete"), this, [this, target] {
@@ -274,7 +284,11 @@ QMenu *NoteListView::createContextMenu(Note *note, QWidget *parent)
 QMenu *NoteListView::createMoveMenu(Note *note, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    addMoveActions(menu, note, false);
+    const QColor green = NamedColors::color(NamedColor::SystemGreen);
+    for (Folder *folder : m_model->rootFolders()) {
+        addMoveAction(menu, note, folder, folder->name());
+        menu->actions().constLast()->setIcon(Symbols::icon(folder->icon(), green));
+    }
     return menu;
 }
 

@@ -52,7 +52,7 @@ public:
 
     // The context menu of a row's note; the caller owns it.
     QMenu *createContextMenu(Note *note, QWidget *parent = nullptr);
-    // The menu of the folders a leading swipe offers; the caller owns it.
+    // The menu of the top-level folders a leading swipe offers; the caller owns it.
     QMenu *createMoveMenu(Note *note, QWidget *parent = nullptr);
 
     // True for the widgets in which typing is never taken by the list.
@@ -80,7 +80,8 @@ private:
     bool handleKeyPress(QObject *watched, QEvent *event);
     bool handleSwipe(QWheelEvent *event);
     void resetSwipe();
-    void addMoveActions(QMenu *menu, Note *note, bool withNoFolder);
+    void addMoveActions(QMenu *menu, Note *note);
+    void addMoveAction(QMenu *menu, Note *note, Folder *folder, const QString &text);
 
     NoteListModel *m_model;
     NoteListController *m_controller;

@@ -23,5 +23,10 @@ void NoteRowsView::startDrag(Qt::DropActions supportedActions)
     const QRect row = visualRect(currentIndex());
     drag->setPixmap(viewport()->grab(row));
     drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - row.topLeft());
+    if (m_runDrag) {
+        m_runDrag(drag);
+        drag->deleteLater();
+        return;
+    }
     drag->exec(supportedActions, Qt::CopyAction);
 }

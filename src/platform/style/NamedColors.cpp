@@ -26,12 +26,14 @@ constexpr QRgb white(int alphaPercent)
 
 constexpr std::array kTable{
     Entry{NamedColor::Label, "label", black(85), white(85)},
-    Entry{NamedColor::SecondaryLabel, "secondaryLabel", black(50), white(55)},
-    Entry{NamedColor::TertiaryLabel, "tertiaryLabel", black(26), white(25)},
+    // Every text colour reads at 4.5:1 or better on the window, text and
+    // selected-row backgrounds of its appearance.
+    Entry{NamedColor::SecondaryLabel, "secondaryLabel", black(60), white(70)},
+    Entry{NamedColor::TertiaryLabel, "tertiaryLabel", black(57), white(64)},
     Entry{NamedColor::QuaternaryLabel, "quaternaryLabel", black(10), white(10)},
     Entry{NamedColor::Text, "text", 0xFF000000, 0xFFFFFFFF},
-    Entry{NamedColor::PlaceholderText, "placeholderText", black(25), white(25)},
-    Entry{NamedColor::Link, "link", 0xFF0068DA, 0xFF419CFF},
+    Entry{NamedColor::PlaceholderText, "placeholderText", black(57), white(64)},
+    Entry{NamedColor::Link, "link", 0xFF0063CF, 0xFF419CFF},
     Entry{NamedColor::Separator, "separator", black(10), white(10)},
     Entry{NamedColor::Grid, "grid", 0xFFE6E6E6, 0xFF1A1A1A},
     Entry{NamedColor::ControlBackground, "controlBackground", 0xFFFFFFFF, 0xFF1E1E1E},
@@ -162,7 +164,8 @@ QPalette palette(Appearance::Scheme scheme)
     p.setColor(QPalette::LinkVisited, c(NamedColor::SystemPurple));
     p.setColor(QPalette::ToolTipBase, c(NamedColor::ControlBackground));
     p.setColor(QPalette::ToolTipText, over(c(NamedColor::Label), c(NamedColor::ControlBackground)));
-    const QColor disabledText = over(c(NamedColor::TertiaryLabel), window);
+    // Disabled text: fainter than any label, still 3:1 on buttons and the window.
+    const QColor disabledText = over(QColor::fromRgba(dark ? white(55) : black(45)), window);
     for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         p.setColor(QPalette::Disabled, role, disabledText);
     return p;

@@ -123,9 +123,11 @@ FolderSheet::FolderSheet(const FolderOperations &operations, const char *titleKe
     layout->addWidget(iconSection());
     layout->addLayout(colorSection());
 
-    // Return alone does nothing: only Ctrl+Return confirms.
+    // Return confirms through the default button (only once there is a name),
+    // as does Ctrl+Return; Escape cancels, as in any dialog.
     m_cancel->setAutoDefault(false);
     m_confirm->setAutoDefault(false);
+    m_confirm->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);

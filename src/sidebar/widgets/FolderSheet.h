@@ -12,8 +12,9 @@ class QLineEdit;
 class QPushButton;
 
 // The sheet that creates or edits a folder: a name, one of eight icons and
-// one of eight colours. Ctrl+Return confirms (only with a name, which may be
-// all spaces), Ctrl+Escape cancels. The sheet closes itself after either.
+// one of eight colours. Return or Ctrl+Return confirms (only with a name,
+// which may be all spaces), Escape or Ctrl+Escape cancels. The sheet closes
+// itself after either.
 class FolderSheet : public QDialog
 {
     Q_OBJECT

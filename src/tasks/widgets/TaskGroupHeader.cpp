@@ -1,6 +1,7 @@
 #include "TaskGroupHeader.h"
 
 #include "TaskRowPainting.h"
+#include "platform/locale/CountText.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "tasks/TaskItemData.h"
@@ -66,7 +67,7 @@ TaskGroupHeader::Content TaskGroupHeader::Content::fromIndex(const QModelIndex &
 
 QString TaskGroupHeader::Content::badgeText() const
 {
-    return QString::number(completedCount) + u'/' + QString::number(taskCount);
+    return CountText::progress(completedCount, taskCount);
 }
 
 TaskGroupHeader::TaskGroupHeader(const Content &content, const QRect &rect) : m_content(content), m_rect(rect)

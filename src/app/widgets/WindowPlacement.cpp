@@ -1,0 +1,48 @@
+#include "WindowPlacement.h"
+
+#include "platform/Preferences.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QWidget>
+#include <algorithm>
+
+const QString WindowPlacement::kGeometryKey = QStringLiteral("mainWindowGeometry");
+const QString WindowPlacement::kColumnsKey = QStringLiteral("mainWindowColumns");
+
+bool WindowPlacement::hasSavedGeometry() const
+{
+    return !m_preferences.byteArrayValue(kGeometryKey).isEmpty();
+}
+
+void WindowPlacement::restore(QWidget *window, QSplitter *columns, const QSize &defaultSize) const
+{
+    const QByteArray geometry = m_preferences.byteArrayValue(kGeometryKey);
+    if (geometry.isEmpty() || !window->restoreGeometry(geometry)) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
+        const QRect frame = centred(defaultSize, available);
+        window->resize(frame.size());
+        window->move(frame.topLeft());
+    }
+    const QByteArray widths = m_preferences.byteArrayValue(kColumnsKey);
+    if (columns && !widths.isEmpty())
+        columns->restoreState(widths);
+}
+
+void WindowPlacement::save(const QWidget *window, const QSplitter *columns)
+{
+    m_preferences.setValue(kGeometryKey, window->saveGeometry());
+    if (columns)
+        m_preferences.setValue(kColumnsKey, columns->saveState());
+}
+
+QRect WindowPlacement::centred(const QSize &size, const QRect &available)
+{
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(available.center());
+    // A window larger than the screen keeps its top left corner on it.
+    frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+    return frame;
+}

@@ -1,0 +1,107 @@
+#include "WrittenLineCache.h"
+
+#include "NotesMarkdownWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <limits>
+
+WrittenLineCache::WrittenLineCache(QTextDocument *document, QObject *parent) : QObject(parent), m_document(document)
+{
+    resetAll();
+    // Also reported for format changes; a whole new text reaches every block.
+    // A document reports its changes only once it has a layout.
+    document->documentLayout();
+    connect(document, &QTextDocument::contentsChange, this, &WrittenLineCache::contentsChange);
+}
+
+void WrittenLineCache::resetAll()
+{
+    m_lines.assign(m_document ? size_t(m_document->blockCount()) : 0, Line{});
+    m_warmUpBlock = 0;
+}
+
+// The blocks from the one holding `from` to the one holding the end of the
+// change are written again; as many kept lines as blocks came or went are
+// added or dropped there, so the lines after it keep their blocks.
+void WrittenLineCache::contentsChange(int from, int, int charsAdded)
+{
+    if (!m_document)
+        return;
+    const int count = m_document->blockCount();
+    const int first = std::max(0, m_document->findBlock(from).blockNumber());
+    const QTextBlock lastBlock = m_document->findBlock(from + charsAdded);
+    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    const int delta = count - int(m_lines.size());
+    const int oldLast = last - delta;
+    if (first > last || oldLast < first - 1 || oldLast >= int(m_lines.size())) {
+        resetAll(); // a change this cache cannot place: write everything again
+        return;
+    }
+    const auto begin = m_lines.begin() + first;
+    if (delta > 0)
+        m_lines.insert(begin, size_t(delta), Line{});
+    else if (delta < 0)
+        m_lines.erase(begin, begin - delta);
+    for (int i = first; i <= last; ++i)
+        m_lines[size_t(i)] = Line{};
+    m_warmUpBlock = std::min(m_warmUpBlock, first);
+}
+
+int WrittenLineCache::writeUnknown(int first, int maxBlocks)
+{
+    const int count = int(m_lines.size());
+    int at = first;
+    while (at < count && m_lines[size_t(at)].known)
+        ++at;
+    if (at >= count)
+        return count;
+    QTextBlock block = m_document->findBlockByNumber(at);
+    for (int written = 0; block.isValid() && at < count && written < maxBlocks; block = block.next(), ++at) {
+        Line &line = m_lines[size_t(at)];
+        if (line.known)
+            break; // the next unknown line is found in the list, not by walking blocks
+        line.text = NotesMarkdownWriter::markdownLine(block);
+        line.known = true;
+        ++written;
+        ++m_lastWritten;
+    }
+    return at;
+}
+
+QString WrittenLineCache::markdown()
+{
+    m_lastWritten = 0;
+    if (!m_document)
+        return {};
+    if (int(m_lines.size()) != m_document->blockCount())
+        resetAll();
+    for (int at = 0; at < int(m_lines.size());)
+        at = writeUnknown(at, std::numeric_limits<int>::max());
+    qsizetype length = qsizetype(m_lines.size());
+    for (const Line &line : m_lines)
+        length += line.text.size();
+    QString body;
+    body.reserve(length);
+    bool first = true;
+    for (const Line &line : m_lines) {
+        if (!std::exchange(first, false))
+            body += u'\n';
+        body += line.text;
+    }
+    return body;
+}
+
+bool WrittenLineCache::warmUp(int maxBlocks)
+{
+    if (!m_document)
+        return false;
+    if (int(m_lines.size()) != m_document->blockCount())
+        resetAll();
+    const int written = m_lastWritten;
+    m_warmUpBlock = writeUnknown(m_warmUpBlock, maxBlocks);
+    m_lastWritten = written;
+    return m_warmUpBlock < int(m_lines.size());
+}

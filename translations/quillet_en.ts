@@ -178,6 +178,13 @@
             <numerusform>%n notes were imported.</numerusform>
         </translation>
     </message>
+    <message id="import.success.skipped %lld" numerus="yes">
+        <source>%n files were skipped.</source>
+        <translation>
+            <numerusform>%n file was skipped.</numerusform>
+            <numerusform>%n files were skipped.</numerusform>
+        </translation>
+    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>The import could not be saved</translation>

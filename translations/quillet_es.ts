@@ -178,6 +178,13 @@
             <numerusform>Se importaron %n notas.</numerusform>
         </translation>
     </message>
+    <message id="import.success.skipped %lld" numerus="yes">
+        <source>%n files were skipped.</source>
+        <translation>
+            <numerusform>Se omitió %n archivo.</numerusform>
+            <numerusform>Se omitieron %n archivos.</numerusform>
+        </translation>
+    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>No se pudo guardar la importación</translation>

@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     }
 
     GoogleTokenStore::shared().load();
+    AppPaths::securePermissions();
 
     StoreError error;
     std::unique_ptr<ModelContainer> container =

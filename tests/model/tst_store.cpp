@@ -7,6 +7,7 @@
 #include "model/NoteImage.h"
 #include "model/NoteTask.h"
 #include "model/Transcription.h"
+#include "platform/AppPaths.h"
 #include "platform/store/LiveQueryModel.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +57,8 @@ class TestStoreBehaviour : public QObject
 
 private Q_SLOTS:
     void newStoreIsPrivate();
+    void existingDataIsMadePrivate_data();
+    void existingDataIsMadePrivate();
     void identityIsTheObject();
     void fetchingTwiceGivesTheSameObjects();
     void everyWriteNotifiesEvenWhenUnchanged();
@@ -84,6 +88,80 @@ void TestStoreBehaviour::newStoreIsPrivate()
     QVERIFY2(container, qPrintable(error.description()));
     QCOMPARE(modeOf(root), 0700u);
     QCOMPARE(modeOf(root + QStringLiteral("/Quillet.store")), 0600u);
+}
+
+void TestStoreBehaviour::existingDataIsMadePrivate_data()
+{
+    QTest::addColumn<QString>("entry"); // below the data root; "." is the root itself
+    QTest::addColumn<QString>("setup"); // "own", "someone else's", "link"
+    QTest::addColumn<unsigned>("expected");
+    QTest::newRow("data root") << "."
+                               << "own" << 0700u;
+    QTest::newRow("Documents") << "Documents"
+                               << "own" << 0700u;
+    QTest::newRow("NoteImages") << "Documents/NoteImages"
+                                << "own" << 0700u;
+    QTest::newRow("Attachments") << "Documents/Attachments"
+                                 << "own" << 0700u;
+    QTest::newRow("store") << "Quillet.store"
+                           << "own" << 0600u;
+    QTest::newRow("WAL") << "Quillet.store-wal"
+                         << "own" << 0600u;
+    QTest::newRow("shared memory") << "Quillet.store-shm"
+                                   << "own" << 0600u;
+    QTest::newRow("someone else's Attachments") << "Documents/Attachments"
+                                                << "someone else's" << 0755u;
+    QTest::newRow("Documents linked elsewhere") << "Documents"
+                                                << "link" << 0755u;
+}
+
+void TestStoreBehaviour::existingDataIsMadePrivate()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, setup);
+    QFETCH(unsigned, expected);
+    QTemporaryDir outer;
+    const QString root = outer.filePath(QStringLiteral("home"));
+    const QString elsewhere = outer.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/NoteImages")));
+    QVERIFY(QDir().mkpath(root));
+    if (setup == u"link")
+        QVERIFY(QFile::link(elsewhere, root + QStringLiteral("/Documents")));
+    else
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Documents/NoteImages")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/Documents/Attachments")));
+    const QString store = root + QStringLiteral("/Quillet.store");
+    // Kept open, so that the WAL and shared-memory files exist, as a running or crashed Quillet leaves them.
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), {store}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    container->mainContext()->insert(new Note(QStringLiteral("n"), QString(), std::nullopt));
+    QVERIFY(container->mainContext()->save());
+    const QString path = QDir::cleanPath(root + u'/' + entry);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    const bool folder = QFileInfo(path).isDir();
+    const unsigned loose = folder ? 0755 : 0644;
+    // Loosen everything below; then the entry under test as its row says.
+    for (const QString &f :
+         {root, root + QStringLiteral("/Documents"), elsewhere, root + QStringLiteral("/Documents/NoteImages"),
+          root + QStringLiteral("/Documents/Attachments")})
+        ::chmod(QFile::encodeName(f).constData(), 0755);
+    for (const QString &f : {store, store + QStringLiteral("-wal"), store + QStringLiteral("-shm")})
+        ::chmod(QFile::encodeName(f).constData(), 0644);
+    if (setup == u"someone else's") {
+        if (::geteuid() != 0)
+            QSKIP("Giving a folder to someone else needs root");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(modeOf(path), loose);
+
+    const QByteArray previousHome = qgetenv("QUILLET_HOME");
+    qputenv("QUILLET_HOME", root.toUtf8());
+    AppPaths::securePermissions();
+    qputenv("QUILLET_HOME", previousHome);
+    QCOMPARE(modeOf(path), expected);
+    if (setup == u"link")
+        QCOMPARE(modeOf(elsewhere), 0755u);
 }
 
 void TestStoreBehaviour::identityIsTheObject()

@@ -445,5 +445,21 @@
         <source>This note is locked</source>
         <translation>This note is locked</translation>
     </message>
+    <message id="placeholder.notAvailable">
+        <source>%1 is not available yet.</source>
+        <translation>%1 is not available yet.</translation>
+    </message>
+    <message id="placeholder.granolaImport">
+        <source>The Granola import</source>
+        <translation>The Granola import</translation>
+    </message>
+    <message id="placeholder.assistant">
+        <source>The assistant</source>
+        <translation>The assistant</translation>
+    </message>
+    <message id="placeholder.dashboard">
+        <source>The dashboard</source>
+        <translation>The dashboard</translation>
+    </message>
 </context>
 </TS>

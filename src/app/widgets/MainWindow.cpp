@@ -135,7 +135,7 @@ void MainWindow::openGranolaImport()
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(new PlaceholderView(tr("The Granola import"), sheet));
+    layout->addWidget(new PlaceholderView(qtTrId("placeholder.granolaImport"), sheet));
     m_granolaSheet = sheet;
     sheet->open();
 }

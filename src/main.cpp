@@ -1,17 +1,15 @@
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
-#include "model/QuilletSchema.h"
+#include "app/widgets/StoreOpening.h"
 #include "platform/AppPaths.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/locale/Translations.h"
-#include "platform/store/ModelContainer.h"
 #include "platform/style/Appearance.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
@@ -60,15 +58,9 @@ int main(int argc, char *argv[])
     GoogleTokenStore::shared().load();
     AppPaths::securePermissions();
 
-    StoreError error;
-    std::unique_ptr<ModelContainer> container =
-        ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{AppPaths::storePath()}, &error);
-    if (!container) {
-        const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
+    std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(AppPaths::storePath());
+    if (!container)
         return 1;
-    }
 
     AnalyticsService &analytics = AnalyticsService::shared();
     analytics.initialize();

@@ -1,3 +1,4 @@
+#include "DamagedStore.h"
 #include "TestStore.h"
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
@@ -72,6 +73,9 @@ private Q_SLOTS:
     void failedSaveRollsBackAndKeepsChangesPending();
     void autosaveSavesAtTheEndOfTheTurn();
     void failedAutosaveReportsOnceAndRetries();
+    void damagedStoresAreRefusedUntouched_data();
+    void damagedStoresAreRefusedUntouched();
+    void aStoreLeftByAKilledProcessOpens();
     void unusableFilesAreNeverWritten_data();
     void unusableFilesAreNeverWritten();
     void liveQueryFollowsInsertsDeletesAndWrites();
@@ -464,6 +468,59 @@ void TestStoreBehaviour::failedAutosaveReportsOnceAndRetries()
     QTRY_COMPARE(saved.size(), 1);
     QVERIFY(store.reopen());
     QCOMPARE(countOf<Note>(store.context()), 3);
+}
+
+void TestStoreBehaviour::damagedStoresAreRefusedUntouched_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mentions");
+    const int corrupt = int(StoreError::Kind::Corrupt);
+    const QStringList &kinds = DamagedStore::kinds();
+    QTest::newRow("note table page") << kinds.at(0) << corrupt << QStringLiteral("is damaged");
+    QTest::newRow("note text page") << kinds.at(1) << corrupt << QStringLiteral("is damaged");
+    // Tasks are not among the records loaded at once: the quick check finds this one.
+    QTest::newRow("task table page") << kinds.at(2) << corrupt << QStringLiteral("is damaged");
+    QTest::newRow("missing index") << kinds.at(3) << corrupt << QStringLiteral("NoteTask_owner");
+    QTest::newRow("truncated") << kinds.at(4) << corrupt << QStringLiteral("is damaged");
+    QTest::newRow("zero-length WAL") << kinds.at(5) << corrupt << QStringLiteral("saved changes are missing");
+    QTest::newRow("newer schema") << kinds.at(6) << int(StoreError::Kind::NewerVersion) << QStringLiteral("2.0.0");
+}
+
+void TestStoreBehaviour::damagedStoresAreRefusedUntouched()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, kind);
+    QFETCH(QString, mentions);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::make(path, damage));
+    const QByteArray before = fileBytes(path);
+    const QByteArray walBefore = fileBytes(path + QStringLiteral("-wal"));
+
+    StoreError error;
+    QVERIFY(!ModelContainer::create(QuilletSchema::schema(), {path}, &error));
+    QCOMPARE(int(error.kind), kind);
+    QVERIFY2(error.description().contains(path), qPrintable(error.description()));
+    QVERIFY2(error.description().contains(mentions), qPrintable(error.description()));
+    QVERIFY(fileBytes(path) == before);
+    QVERIFY(fileBytes(path + QStringLiteral("-wal")) == walBefore);
+}
+
+// The same log and index as above, whole: every save is there.
+void TestStoreBehaviour::aStoreLeftByAKilledProcessOpens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::writeNotes(path, 400));
+    QVERIFY(DamagedStore::leaveSavesInTheLog(path));
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    const QList<Note *> notes = container->mainContext()->fetch<Note>();
+    QCOMPARE(notes.size(), 400);
+    QVERIFY(notes.constFirst()->title().endsWith(QStringLiteral(" (edited)")));
 }
 
 void TestStoreBehaviour::unusableFilesAreNeverWritten_data()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
@@ -205,10 +206,33 @@ QList<Record *> ModelContext::fetchAll(const EntityDescription &entity)
                     materialize(entity, pk, row);
             });
         } catch (const std::exception &e) {
-            qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << "failed:" << e.what();
+            readFailed(entity.name(), e);
         }
     }
     return s.live;
+}
+
+bool ModelContext::loadInitialRecords(StoreError *error)
+{
+    for (const EntityDescription *entity : m_database->schema().entities()) {
+        if (!entity->owner())
+            fetchAll(*entity);
+    }
+    if (m_firstReadFailure.isEmpty())
+        return true;
+    if (error)
+        *error = StoreError{StoreError::Kind::Corrupt, m_database->path(),
+                            QStringLiteral("The store “%1” is damaged: %2")
+                                .arg(QDir::toNativeSeparators(m_database->path()), m_firstReadFailure)};
+    return false;
+}
+
+void ModelContext::readFailed(const QByteArray &what, const std::exception &e)
+{
+    qCWarning(lcStore).noquote() << "💾 [Store] Reading" << what << "failed:" << e.what();
+    if (m_firstReadFailure.isEmpty())
+        m_firstReadFailure =
+            QStringLiteral("reading %1 failed: %2").arg(QString::fromUtf8(what), QString::fromUtf8(e.what()));
 }
 
 Record *ModelContext::materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row)
@@ -237,7 +261,7 @@ Record *ModelContext::resolve(const EntityDescription &entity, qint64 pk)
         m_database->loadOne(entity, pk,
                             [&](qint64 id, SQLite::Statement &row) { found = materialize(entity, id, row); });
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << pk << "failed:" << e.what();
+        readFailed(entity.name() + ' ' + QByteArray::number(pk), e);
     }
     return found;
 }
@@ -250,8 +274,7 @@ void ModelContext::faultIn(Record *record, int index)
     try {
         record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << record->entity().property(index).name
-                                     << "failed:" << e.what();
+        readFailed(record->entity().name() + '.' + record->entity().property(index).name, e);
     }
 }
 
@@ -269,7 +292,7 @@ QList<Record *> ModelContext::loadOwned(Record *owner, int index)
                 children.append(child);
         }
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << target->name() << "failed:" << e.what();
+        readFailed(target->name(), e);
     }
     return children;
 }

@@ -42,6 +42,11 @@ public:
     // Every live record of a class: stored ones not deleted, and pending inserts.
     QList<Record *> fetchAll(const EntityDescription &entity);
 
+    // Loads every record of the classes that are not held in another
+    // record's list, the records an application reads as it starts. False,
+    // with error naming the file, when a row could not be read.
+    bool loadInitialRecords(StoreError *error);
+
     template<class T> QList<T *> fetch(const FetchDescriptor<T> &descriptor = {})
     {
         QList<T *> result;
@@ -94,12 +99,14 @@ private:
     void scheduleAutosave();
     void autosave();
     void adopt(Record *record);
+    void readFailed(const QByteArray &what, const std::exception &e);
 
     StoreDatabase *m_database;
     bool m_allowsSave;
     bool m_autosaveEnabled = true;
     bool m_autosaveScheduled = false;
     bool m_autosaveFailureReported = false;
+    QString m_firstReadFailure;
     QHash<const EntityDescription *, EntityState> m_states;
     QList<Record *> m_inserted;
     QSet<Record *> m_dirty;

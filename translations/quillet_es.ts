@@ -461,5 +461,47 @@
         <source>The dashboard</source>
         <translation>El panel</translation>
     </message>
+    <message id="store.saveFailed.title">
+        <source>Your changes are not saved yet</source>
+        <translation>Tus cambios aún no están guardados</translation>
+    </message>
+    <message id="store.saveFailed.message">
+        <source>Quillet could not save your changes. They are kept and Quillet will try again. Reason: %1</source>
+        <translation>Quillet no pudo guardar tus cambios. Se conservan y Quillet volverá a intentarlo. Motivo: %1</translation>
+    </message>
+    <message id="store.quitUnsaved.title">
+        <source>Some changes could not be saved</source>
+        <translation>Algunos cambios no se pudieron guardar</translation>
+    </message>
+    <message id="store.quitUnsaved.message">
+        <source>The changes to these notes could not be saved:
+%1
+
+Reason: %2
+
+Try again, or quit and lose these changes.</source>
+        <translation>Los cambios de estas notas no se pudieron guardar:
+%1
+
+Motivo: %2
+
+Vuelve a intentarlo o sal y pierde estos cambios.</translation>
+    </message>
+    <message id="store.quitUnsaved.retry">
+        <source>Try Again</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message id="store.quitUnsaved.quit">
+        <source>Quit and Lose Changes</source>
+        <translation>Salir y perder los cambios</translation>
+    </message>
+    <message id="store.quitUnsaved.untitled">
+        <source>Untitled note</source>
+        <translation>Nota sin título</translation>
+    </message>
+    <message id="store.quitUnsaved.otherChanges">
+        <source>Other changes (folders or settings)</source>
+        <translation>Otros cambios (carpetas o ajustes)</translation>
+    </message>
 </context>
 </TS>

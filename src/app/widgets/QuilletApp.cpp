@@ -3,14 +3,17 @@
 #include "AboutPanel.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
+#include "SaveFailurePrompts.h"
 #include "SettingsWindow.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
 #include "app/AppUpdater.h"
 #include "app/MainWindowController.h"
+#include "app/SaveFailureMonitor.h"
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
 #include "google/CalendarSyncManager.h"
+#include "note/widgets/NoteScreen.h"
 #include "platform/ServiceSettings.h"
 #include "platform/store/ModelContainer.h"
 #include "shell/DeviceIdentifier.h"
@@ -27,7 +30,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     : QObject(parent), m_container(container), m_appState(appState),
       m_controller(new MainWindowController(container->mainContext(), appState, this)),
       m_mainWindow(new MainWindow(m_controller)),
-      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this))
+      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this)),
+      m_saveFailureMonitor(new SaveFailureMonitor(container->mainContext(), this)),
+      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
@@ -127,6 +132,12 @@ void QuilletApp::openSupportPage()
 
 void QuilletApp::quit()
 {
+    // The open note's last edits go into the store first, so that a save that
+    // fails now is asked about while the window can still ask.
+    const QList<NoteScreen *> screens = m_mainWindow->findChildren<NoteScreen *>();
+    for (NoteScreen *screen : screens)
+        screen->flush();
+    m_saveFailurePrompts->saveOrConfirmLossBeforeQuit();
     QCoreApplication::quit();
 }
 

@@ -11,6 +11,8 @@ class AppState;
 class MainWindow;
 class MainWindowController;
 class ModelContainer;
+class SaveFailureMonitor;
+class SaveFailurePrompts;
 class UpdateNotice;
 
 // The application: its main window ("main", 1200 by 800) with the menu
@@ -31,6 +33,7 @@ public:
     MainWindowController *mainWindowController() const { return m_controller; }
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
+    SaveFailurePrompts *saveFailurePrompts() const { return m_saveFailurePrompts; }
 
     // Shows the main window, starts the update checks and handles the URLs
     // among the arguments.
@@ -44,7 +47,9 @@ public:
     // Brings the main window forward, then opens the settings, then runs then.
     void openSettings(std::function<void()> then = {});
     void openSupportPage();
-    // Ends the application; the hooks on aboutToQuit (autosave, analytics) run.
+    // Ends the application once the open note's edits are saved, or the user
+    // chose to lose what cannot be saved; the hooks on aboutToQuit (autosave,
+    // analytics) run.
     void quit();
 
 protected:
@@ -62,5 +67,7 @@ private:
     MainWindowController *m_controller;
     MainWindow *m_mainWindow;
     UpdateNotice *m_updateNotice;
+    SaveFailureMonitor *m_saveFailureMonitor;
+    SaveFailurePrompts *m_saveFailurePrompts;
     QPointer<SettingsWindow> m_settingsWindow;
 };

@@ -42,6 +42,14 @@ bool ModelContext::hasChanges() const
     return !m_inserted.isEmpty() || !m_dirty.isEmpty() || !m_deleted.isEmpty();
 }
 
+QList<Record *> ModelContext::pendingRecords() const
+{
+    QList<Record *> records = m_inserted;
+    records.append(QList<Record *>(m_dirty.cbegin(), m_dirty.cend()));
+    records.append(m_deleted);
+    return records;
+}
+
 void ModelContext::adopt(Record *record)
 {
     record->m_context = this;
@@ -163,8 +171,10 @@ bool ModelContext::save(StoreError *error)
         for (Record *r : std::as_const(newlyStored))
             r->m_pk = 0;
         const QString message = QStringLiteral("The changes could not be saved: %1").arg(QString::fromUtf8(e.what()));
+        const StoreError failure{StoreError::Kind::SaveFailed, m_database->path(), message};
         if (error)
-            *error = StoreError{StoreError::Kind::SaveFailed, m_database->path(), message};
+            *error = failure;
+        Q_EMIT saveFailed(failure);
         return false;
     }
 

@@ -35,6 +35,8 @@ public:
     // database refused them, in which case nothing was written.
     bool save(StoreError *error = nullptr);
     bool hasChanges() const;
+    // The records a save would write: inserted, changed and deleted ones.
+    QList<Record *> pendingRecords() const;
 
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
@@ -73,6 +75,9 @@ Q_SIGNALS:
     void recordRemoved(Record *record);
     void recordChanged(Record *record, int propertyIndex);
     void didSave();
+    // Every save the database refused, explicit or automatic; the changes
+    // stay pending.
+    void saveFailed(const StoreError &error);
     // Once per run of failed autosaves; the changes stay pending and the next
     // change tries again.
     void autosaveFailed(const StoreError &error);

@@ -1,3 +1,4 @@
+#include "app/SaveDriver.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/StoreOpening.h"
@@ -74,6 +75,13 @@ int main(int argc, char *argv[])
     QuilletApp quillet(container.get(), &appState);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
     takeScreenshotIfAsked(quillet);
-    quillet.start(QApplication::arguments().mid(1));
+    QStringList arguments = QApplication::arguments().mid(1);
+    // Only scripts/kill-test.sh passes this.
+    if (arguments.removeAll(QString::fromLatin1(SaveDriver::Option)) > 0) {
+        auto *driver = new SaveDriver(container->mainContext(), &quillet);
+        QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &SaveDriver::start,
+                         Qt::SingleShotConnection);
+    }
+    quillet.start(arguments);
     return app.exec();
 }

@@ -60,7 +60,7 @@ for ((kill_number = 1; kill_number <= kills; kill_number++)); do
     sleep "0.$(printf '%03d' $(( RANDOM % 600 )))"
   else
     for ((wait = 0; wait < 600; wait++)); do
-      grep -q '^ready' "$out" && break
+      grep -q '^ready' "$out" 2>/dev/null && break
       kill -0 "$pid" 2>/dev/null || fail "$kill_number" "Quillet ended before it was ready"
       sleep 0.05
     done

@@ -3,7 +3,6 @@
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/StoreOpening.h"
 #include "platform/AppPaths.h"
-#include "platform/keychain/GoogleTokenStore.h"
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
 #include "shell/AnalyticsService.h"
@@ -56,7 +55,6 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Standalone: break;
     }
 
-    GoogleTokenStore::shared().load();
     AppPaths::securePermissions();
 
     std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(AppPaths::storePath());

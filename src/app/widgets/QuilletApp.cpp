@@ -15,6 +15,7 @@
 #include "google/CalendarSyncManager.h"
 #include "note/widgets/NoteScreen.h"
 #include "platform/ServiceSettings.h"
+#include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
 #include "shell/DeviceIdentifier.h"
 #include "shell/NotificationBus.h"
@@ -69,6 +70,10 @@ void QuilletApp::connectMenuCommands()
 
 void QuilletApp::start(const QStringList &arguments)
 {
+    // The keychain may answer late or never: the tokens are read once the window is on screen.
+    connect(
+        m_mainWindow, &MainWindow::firstPainted, this, [] { GoogleTokenStore::shared().loadInBackground(); },
+        Qt::SingleShotConnection);
     m_mainWindow->show();
     AppUpdater::shared().start();
     UrlHandler::shared().handleArguments(arguments);
@@ -84,13 +89,24 @@ void QuilletApp::handleArguments(const QStringList &arguments)
 // the store get its main context and the app state.
 void QuilletApp::mainWindowAppeared()
 {
+    GoogleTokenStore &tokens = GoogleTokenStore::shared();
+    if (tokens.isLoaded())
+        startCalendarSync();
+    else
+        connect(&tokens, &GoogleTokenStore::loaded, this, &QuilletApp::startCalendarSync,
+                Qt::ConnectionType(Qt::SingleShotConnection | Qt::UniqueConnection));
+    SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
+}
+
+// The calendar synchronisation needs the Google tokens, so it waits for them.
+void QuilletApp::startCalendarSync()
+{
     CalendarSyncManager &calendar = CalendarSyncManager::shared();
     calendar.setModelContext(m_container->mainContext());
     calendar.setAppState(m_appState);
     calendar.startSyncTimer();
     calendar.startMeetingCheckTimer();
     calendar.observeGoogleAuth();
-    SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
 }
 
 void QuilletApp::observeSettingsRequests()

@@ -60,6 +60,7 @@ protected:
 private:
     void connectMenuCommands();
     void mainWindowAppeared();
+    void startCalendarSync();
     void observeSettingsRequests();
 
     ModelContainer *m_container;

@@ -1,4 +1,4 @@
-// How fast the store opens, sorts and saves, and how much memory it holds,
+// How fast the store opens, sorts, saves and checks itself, and how much memory it holds,
 // on stores of 10,000 and 100,000 notes (2 KB of content and five tasks
 // each), next to a plain SQLite read of the same rows.
 //
@@ -396,6 +396,29 @@ void BM_PlainSqliteReadEagerColumns(benchmark::State &state)
     BM_PlainSqliteRead<PlainColumns::EagerOnly>(state);
 }
 
+// PRAGMA quick_check over the whole file through its own read-only
+// connection, as the store's open runs it beside the initial load.
+void BM_QuickCheck(benchmark::State &state)
+{
+    const QString path = fixturePath(state);
+    if (path.isEmpty())
+        return;
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *row = nullptr;
+        bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &row, nullptr) == SQLITE_OK
+            && sqlite3_step(row) == SQLITE_ROW
+            && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(row, 0)), "ok") == 0;
+        sqlite3_finalize(row);
+        sqlite3_close(db);
+        if (!ok) {
+            state.SkipWithError("the quick check did not pass");
+            break;
+        }
+    }
+}
+
 // Two seconds each, so that even the 100,000-note loads are timed several times.
 constexpr double kMinSeconds = 2.0;
 BENCHMARK(BM_OpenAndLoad)
@@ -408,6 +431,7 @@ BENCHMARK(BM_FetchSortedByUpdatedAt)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 BENCHMARK(BM_SaveOneNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_PlainSqliteReadEveryColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 BENCHMARK(BM_PlainSqliteReadEagerColumns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
+BENCHMARK(BM_QuickCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds);
 
 // ----------------------------------------------------------- memory probe
 
@@ -513,7 +537,7 @@ QString verdict(const QString &figure, bool met)
 struct SizeFigures
 {
     int notes = 0;
-    std::optional<double> load, sorted, save, plainEvery, plainEager;
+    std::optional<double> load, sorted, save, plainEvery, plainEager, quickCheck;
     LoadProbe probe;
     qint64 storedText = -1;
 };
@@ -568,6 +592,7 @@ void printSummary(const SummaryReporter &reporter)
         f.save = reporter.milliseconds("BM_SaveOneNote", notes);
         f.plainEvery = reporter.milliseconds("BM_PlainSqliteReadEveryColumn", notes);
         f.plainEager = reporter.milliseconds("BM_PlainSqliteReadEagerColumns", notes);
+        f.quickCheck = reporter.milliseconds("BM_QuickCheck", notes);
         const QString path = FixtureStores::shared().path(notes);
         f.probe = runLoadProbe(path);
         f.storedText = storedTextBytes(path);
@@ -606,6 +631,8 @@ void printSummary(const SummaryReporter &reporter)
               [](const SizeFigures &f) { return timeCell(f.plainEvery); });
     table.row(QStringLiteral("plain SQLite read, columns the store loads"),
               [](const SizeFigures &f) { return timeCell(f.plainEager); });
+    table.row(QStringLiteral("PRAGMA quick_check (own read-only connection)"),
+              [](const SizeFigures &f) { return timeCell(f.quickCheck); });
     table.row(QStringLiteral("store / plain (every column)"),
               [](const SizeFigures &f) { return ratioCell(f.load, f.plainEvery); });
     table.row(QStringLiteral("store / plain (columns the store loads)"),

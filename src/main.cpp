@@ -1,9 +1,10 @@
+#include "app/SaveDriver.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
+#include "app/widgets/StoreOpening.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
-#include "platform/keychain/GoogleTokenStore.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -80,17 +81,11 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Standalone: break;
     }
 
-    GoogleTokenStore::shared().load();
+    AppPaths::securePermissions();
 
-    StoreError error;
-    std::unique_ptr<ModelContainer> container =
-        ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{AppPaths::storePath()}, &error);
-    if (!container) {
-        const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-        QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
+    std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(AppPaths::storePath());
+    if (!container)
         return 1;
-    }
 
     AnalyticsService &analytics = AnalyticsService::shared();
     analytics.initialize();
@@ -105,6 +100,13 @@ int main(int argc, char *argv[])
     QuilletApp quillet(container.get(), &appState);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
     takeScreenshotIfAsked(quillet);
-    quillet.start(QApplication::arguments().mid(1));
+    QStringList arguments = QApplication::arguments().mid(1);
+    // Only scripts/kill-test.sh passes this.
+    if (arguments.removeAll(QString::fromLatin1(SaveDriver::Option)) > 0) {
+        auto *driver = new SaveDriver(container->mainContext(), &quillet);
+        QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &SaveDriver::start,
+                         Qt::SingleShotConnection);
+    }
+    quillet.start(arguments);
     return app.exec();
 }

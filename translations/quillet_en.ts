@@ -186,6 +186,13 @@
             <numerusform>%n notes were imported.</numerusform>
         </translation>
     </message>
+    <message id="import.success.skipped %lld" numerus="yes">
+        <source>%n files were skipped.</source>
+        <translation>
+            <numerusform>%n file was skipped.</numerusform>
+            <numerusform>%n files were skipped.</numerusform>
+        </translation>
+    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>The import could not be saved</translation>
@@ -457,6 +464,64 @@
     <message id="notification.download">
         <source>Download</source>
         <translation>Download</translation>
+    </message>
+    <message id="placeholder.notAvailable">
+        <source>%1 is not available yet.</source>
+        <translation>%1 is not available yet.</translation>
+    </message>
+    <message id="placeholder.granolaImport">
+        <source>The Granola import</source>
+        <translation>The Granola import</translation>
+    </message>
+    <message id="placeholder.assistant">
+        <source>The assistant</source>
+        <translation>The assistant</translation>
+    </message>
+    <message id="placeholder.dashboard">
+        <source>The dashboard</source>
+        <translation>The dashboard</translation>
+    </message>
+    <message id="store.saveFailed.title">
+        <source>Your changes are not saved yet</source>
+        <translation>Your changes are not saved yet</translation>
+    </message>
+    <message id="store.saveFailed.message">
+        <source>Quillet could not save your changes. They are kept and Quillet will try again. Reason: %1</source>
+        <translation>Quillet could not save your changes. They are kept and Quillet will try again. Reason: %1</translation>
+    </message>
+    <message id="store.quitUnsaved.title">
+        <source>Some changes could not be saved</source>
+        <translation>Some changes could not be saved</translation>
+    </message>
+    <message id="store.quitUnsaved.message">
+        <source>The changes to these notes could not be saved:
+%1
+
+Reason: %2
+
+Try again, or quit and lose these changes.</source>
+        <translation>The changes to these notes could not be saved:
+%1
+
+Reason: %2
+
+Try again, or quit and lose these changes.</translation>
+    </message>
+    <message id="store.quitUnsaved.retry">
+        <source>Try Again</source>
+        <translation>Try Again</translation>
+    </message>
+    <message id="store.quitUnsaved.quit">
+        <source>Quit and Lose Changes</source>
+        <translation>Quit and Lose Changes</translation>
+    </message>
+    <message id="store.quitUnsaved.untitled">
+        <source>Untitled note</source>
+        <translation>Untitled note</translation>
+    </message>
+    <message id="store.quitUnsaved.otherChanges">
+        <source>Other changes (folders or settings)</source>
+        <translation>Other changes (folders or settings)</translation>
     </message>
 </context>
 </TS>

@@ -186,6 +186,13 @@
             <numerusform>Se importaron %n notas.</numerusform>
         </translation>
     </message>
+    <message id="import.success.skipped %lld" numerus="yes">
+        <source>%n files were skipped.</source>
+        <translation>
+            <numerusform>Se omitió %n archivo.</numerusform>
+            <numerusform>Se omitieron %n archivos.</numerusform>
+        </translation>
+    </message>
     <message id="import.failed.title">
         <source>The import could not be saved</source>
         <translation>No se pudo guardar la importación</translation>
@@ -457,6 +464,64 @@
     <message id="notification.download">
         <source>Download</source>
         <translation>Descargar</translation>
+    </message>
+    <message id="placeholder.notAvailable">
+        <source>%1 is not available yet.</source>
+        <translation>%1 aún no está disponible.</translation>
+    </message>
+    <message id="placeholder.granolaImport">
+        <source>The Granola import</source>
+        <translation>La importación de Granola</translation>
+    </message>
+    <message id="placeholder.assistant">
+        <source>The assistant</source>
+        <translation>El asistente</translation>
+    </message>
+    <message id="placeholder.dashboard">
+        <source>The dashboard</source>
+        <translation>El panel</translation>
+    </message>
+    <message id="store.saveFailed.title">
+        <source>Your changes are not saved yet</source>
+        <translation>Tus cambios aún no están guardados</translation>
+    </message>
+    <message id="store.saveFailed.message">
+        <source>Quillet could not save your changes. They are kept and Quillet will try again. Reason: %1</source>
+        <translation>Quillet no pudo guardar tus cambios. Se conservan y Quillet volverá a intentarlo. Motivo: %1</translation>
+    </message>
+    <message id="store.quitUnsaved.title">
+        <source>Some changes could not be saved</source>
+        <translation>Algunos cambios no se pudieron guardar</translation>
+    </message>
+    <message id="store.quitUnsaved.message">
+        <source>The changes to these notes could not be saved:
+%1
+
+Reason: %2
+
+Try again, or quit and lose these changes.</source>
+        <translation>Los cambios de estas notas no se pudieron guardar:
+%1
+
+Motivo: %2
+
+Vuelve a intentarlo o sal y pierde estos cambios.</translation>
+    </message>
+    <message id="store.quitUnsaved.retry">
+        <source>Try Again</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message id="store.quitUnsaved.quit">
+        <source>Quit and Lose Changes</source>
+        <translation>Salir y perder los cambios</translation>
+    </message>
+    <message id="store.quitUnsaved.untitled">
+        <source>Untitled note</source>
+        <translation>Nota sin título</translation>
+    </message>
+    <message id="store.quitUnsaved.otherChanges">
+        <source>Other changes (folders or settings)</source>
+        <translation>Otros cambios (carpetas o ajustes)</translation>
     </message>
 </context>
 </TS>

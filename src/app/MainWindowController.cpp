@@ -234,9 +234,9 @@ bool MainWindowController::importFolder(const QString &directory)
         m_import.clear();
         Q_EMIT importingChanged(false);
     };
-    connect(m_import, &FolderImport::succeeded, this, [this, done](int noteCount) {
+    connect(m_import, &FolderImport::succeeded, this, [this, done](int noteCount, int skippedFiles) {
         done();
-        Q_EMIT importSucceeded(noteCount);
+        Q_EMIT importSucceeded(noteCount, skippedFiles);
     });
     connect(m_import, &FolderImport::failed, this, [this, done](const StoreError &error) {
         done();

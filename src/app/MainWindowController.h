@@ -89,8 +89,9 @@ Q_SIGNALS:
     // "ImportGranola": the window opens the Granola import.
     void granolaImportRequested();
     void importingChanged(bool importing);
-    // The import is saved; noteCount notes were created.
-    void importSucceeded(int noteCount);
+    // The import is saved; noteCount notes were created, skippedFiles note
+    // files were left out.
+    void importSucceeded(int noteCount, int skippedFiles);
     void importFailed(const StoreError &error);
 
 private:

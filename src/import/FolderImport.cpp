@@ -22,12 +22,16 @@ void FolderImport::start(const QString &directory, const std::optional<QUuid> &p
     Q_ASSERT(!m_running);
     m_running = true;
     m_parentId = parentId;
+    m_autosaveWasEnabled = m_context->autosaveEnabled();
+    m_context->setAutosaveEnabled(false);
     m_watcher.setFuture(QtConcurrent::run([directory] { return FolderImportReader::read(directory); }));
 }
 
 void FolderImport::readFinished()
 {
-    m_entries = m_watcher.result();
+    FolderImportReader::Result result = m_watcher.result();
+    m_entries = std::move(result.entries);
+    m_skippedFiles = result.skippedFiles;
     m_folderIds = QList<QUuid>(m_entries.size());
     insertBatch();
 }
@@ -47,9 +51,12 @@ void FolderImport::insertBatch()
         if (entry.kind == FolderImportReader::Entry::Kind::Folder) {
             auto *folder = new Folder(entry.name, kImportedFolderIcon, kImportedFolderColor, parent, 0);
             m_context->insert(folder);
+            m_inserted.append(folder);
             m_folderIds[m_next] = folder->id();
         } else {
-            m_context->insert(new Note(entry.name, entry.content, parent));
+            auto *note = new Note(entry.name, entry.content, parent);
+            m_context->insert(note);
+            m_inserted.append(note);
             ++m_noteCount;
         }
     }
@@ -66,8 +73,22 @@ void FolderImport::finish()
     m_running = false;
     m_entries.clear();
     StoreError error;
-    if (m_context->save(&error))
-        Q_EMIT succeeded(m_noteCount);
+    const bool saved = m_context->save(&error);
+    if (!saved)
+        discardInserted();
+    m_inserted.clear();
+    m_context->setAutosaveEnabled(m_autosaveWasEnabled);
+    if (saved)
+        Q_EMIT succeeded(m_noteCount, m_skippedFiles);
     else
         Q_EMIT failed(error);
+}
+
+// A removed record that was never stored simply leaves the pending inserts.
+void FolderImport::discardInserted()
+{
+    for (const QPointer<Record> &record : std::as_const(m_inserted)) {
+        if (record)
+            m_context->remove(record);
+    }
 }

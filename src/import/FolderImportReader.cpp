@@ -15,7 +15,7 @@ bool isImportedFileType(const QFileInfo &entry)
     return extension == u"md" || extension == u"txt";
 }
 
-void readInto(const QString &directory, qsizetype parent, QList<Entry> &entries)
+void readInto(const QString &directory, qsizetype parent, Result &result)
 {
     const QDir dir(directory);
     if (!dir.exists())
@@ -24,21 +24,21 @@ void readInto(const QString &directory, qsizetype parent, QList<Entry> &entries)
     const QFileInfoList listing =
         dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : listing) {
-        if (entry.isDir()) {
-            if (entry.isSymLink())
-                continue;
-            entries.append(Entry{Entry::Kind::Folder, entry.fileName(), {}, parent});
-            readInto(entry.filePath(), entries.size() - 1, entries);
+        if (entry.isDir() && !entry.isSymLink()) {
+            result.entries.append(Entry{Entry::Kind::Folder, entry.fileName(), {}, parent});
+            readInto(entry.filePath(), result.entries.size() - 1, result);
             continue;
         }
+        if (!isImportedFileType(entry) || entry.isDir())
+            continue;
         // Only regular files are read: a pipe or a device named "x.md" would
-        // block the import or never end.
-        if (!isImportedFileType(entry) || !entry.isFile())
-            continue;
+        // block the import or never end, and a link may lead anywhere.
         QString text;
-        if (!readUtf8File(entry.filePath(), &text))
+        if (entry.isSymLink() || !entry.isFile() || !readUtf8File(entry.filePath(), &text)) {
+            ++result.skippedFiles;
             continue;
-        entries.append(Entry{Entry::Kind::Note, entry.completeBaseName(), text, parent});
+        }
+        result.entries.append(Entry{Entry::Kind::Note, entry.completeBaseName(), text, parent});
     }
 }
 
@@ -47,12 +47,15 @@ void readInto(const QString &directory, qsizetype parent, QList<Entry> &entries)
 bool readUtf8File(const QString &path, QString *text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // One byte more than allowed tells a file that grew since it was listed.
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileSize)
         return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off by the end of the file is an error too,
+    // not bytes kept back for a next call that never comes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError())
         return false;
@@ -60,11 +63,11 @@ bool readUtf8File(const QString &path, QString *text)
     return true;
 }
 
-QList<Entry> read(const QString &directory)
+Result read(const QString &directory)
 {
-    QList<Entry> entries;
-    readInto(directory, -1, entries);
-    return entries;
+    Result result;
+    readInto(directory, -1, result);
+    return result;
 }
 
 } // namespace FolderImportReader

@@ -11,8 +11,11 @@
 // becomes a folder named after it (extension included); every ".md" or
 // ".txt" file (any letter case) that is a regular file holding valid UTF-8
 // becomes a note titled with its name less the last extension, its text
-// unchanged. Hidden entries are skipped, and so are linked directories, so
-// that a link loop cannot recurse forever.
+// unchanged. Hidden entries are skipped, and so are symbolic links: a linked
+// directory could loop forever, and a linked file could reach anything outside
+// the chosen folder. A note file that is a link, is not a regular file, is
+// larger than kMaxFileSize, cannot be read or is not valid UTF-8 in full is
+// skipped and counted.
 namespace FolderImportReader {
 
 struct Entry
@@ -27,12 +30,20 @@ struct Entry
     qsizetype parent = -1;
 };
 
+inline constexpr qint64 kMaxFileSize = 10 * 1024 * 1024;
+
+struct Result
+{
+    QList<Entry> entries;
+    int skippedFiles = 0;
+};
+
 // Depth first, in the order of the listing; empty when the folder cannot be
 // listed. Thread-safe.
-QList<Entry> read(const QString &directory);
+Result read(const QString &directory);
 
-// The text of a file read as UTF-8; false when it cannot be read or is not
-// valid UTF-8.
+// The text of a file of at most kMaxFileSize bytes; false when it cannot be
+// read, is larger, or is not valid UTF-8 from its first byte to its last.
 bool readUtf8File(const QString &path, QString *text);
 
 } // namespace FolderImportReader

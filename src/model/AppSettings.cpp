@@ -41,10 +41,14 @@ EntityDescription &AppSettings::entityDescription()
     return entity;
 }
 
-AppSettings::AppSettings(LoadingTag tag) : Record(entityDescription(), tag) {}
+AppSettings::AppSettings(LoadingTag tag) : Record(entityDescription(), tag)
+{
+    observeTokenLoading();
+}
 
 AppSettings::AppSettings() : Record(entityDescription())
 {
+    observeTokenLoading();
     setId(QUuid::createUuid());
     setDefaultTranscriptionLanguage(QStringLiteral("auto"));
     setAutoDetectLanguage(true);
@@ -67,6 +71,17 @@ AppSettings::AppSettings() : Record(entityDescription())
     setShowTaskProgress(true);
     setDefaultNoteView(QStringLiteral("editor"));
     setCloudSyncEnabled(false);
+}
+
+// The tokens arrive from the keychain after the window's first paint; who
+// watches the settings (the sidebar's events, the connection state) hears of
+// them then.
+void AppSettings::observeTokenLoading()
+{
+    connect(&GoogleTokenStore::shared(), &GoogleTokenStore::loaded, this, [this] {
+        notifyWritten(GoogleAccessToken);
+        notifyWritten(GoogleRefreshToken);
+    });
 }
 
 bool AppSettings::isGoogleConnected() const

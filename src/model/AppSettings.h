@@ -190,4 +190,5 @@ Q_SIGNALS:
 
 private:
     explicit AppSettings(LoadingTag);
+    void observeTokenLoading();
 };

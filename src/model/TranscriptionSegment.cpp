@@ -7,12 +7,30 @@
 
 namespace {
 
+void appendEscapedUnit(QByteArray &out, char16_t unit)
+{
+    out += "\\u" + QByteArray::number(unit, 16).rightJustified(4, '0');
+}
+
 // A JSON string literal: quotes, backslashes and control characters escaped,
 // and "/" written as "\/" the way the stored documents have always had it.
+// Text goes out by code points, so a character outside the Basic Multilingual
+// Plane is written whole; a lone surrogate is kept as a \u escape.
 void appendString(QByteArray &out, const QString &text)
 {
     out += '"';
-    for (const QChar c : text) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            out += QStringView(text).mid(i, 2).toUtf8();
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate()) {
+            appendEscapedUnit(out, c.unicode());
+            continue;
+        }
         switch (c.unicode()) {
         case u'"': out += "\\\""; break;
         case u'\\': out += "\\\\"; break;
@@ -24,9 +42,9 @@ void appendString(QByteArray &out, const QString &text)
         case u'\f': out += "\\f"; break;
         default:
             if (c.unicode() < 0x20)
-                out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+                appendEscapedUnit(out, c.unicode());
             else
-                out += QString(c).toUtf8();
+                out += QStringView(&c, 1).toUtf8();
         }
     }
     out += '"';

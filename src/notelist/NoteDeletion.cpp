@@ -5,11 +5,10 @@
 #include "platform/DocumentPath.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <sys/stat.h>
 
 namespace NoteDeletion {
 
@@ -18,9 +17,13 @@ bool removeAttachmentFile(const QString &localPath)
     const QString path = DocumentPath::resolve(localPath, QStringLiteral("Attachments"));
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
+    // Only a regular file, never a folder: a record naming a folder would
+    // otherwise take everything in it. lstat(), so a link is not followed.
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
     return QFile::remove(path);
 }
 

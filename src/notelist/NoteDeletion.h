@@ -13,10 +13,11 @@ class LocalAttachmentIndex;
 // rows in the attachment index.
 namespace NoteDeletion {
 
-// Removes the file (or folder) that localPath names under the documents
-// folder, but only when the path stays inside "Attachments/": absolute paths,
-// ".." and links that lead out are refused and nothing is touched. A missing
-// file is no error. True when something was removed.
+// Removes the regular file that localPath names under the documents folder,
+// but only when the path stays inside "Attachments/": absolute paths, ".." and
+// links that lead out are refused and nothing is touched. A folder, a link or
+// anything else that is not a regular file is left alone. True when a file was
+// removed.
 bool removeAttachmentFile(const QString &localPath);
 // removeAttachmentFile() for each attachment, in order.
 void removeAttachmentFiles(const QList<Attachment *> &attachments);

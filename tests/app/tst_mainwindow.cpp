@@ -528,7 +528,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_alerts.size(), 1);
         QCOMPARE(m_alerts.constFirst(),
                  (Alert{Alert::Style::Informational, QStringLiteral("Import complete"),
-                        QStringLiteral("3 notes were imported.")}));
+                        QStringLiteral("3 notes were imported. 2 files were skipped.")})); // bad.md, pipe.md
         QStringList titles;
         for (const Note *note : context()->fetch<Note>())
             titles << note->title();

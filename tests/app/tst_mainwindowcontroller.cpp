@@ -13,6 +13,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 using SidebarItem = AppState::SidebarItem;
 using DetailContent = MainWindowController::DetailContent;
@@ -335,7 +338,9 @@ private Q_SLOTS:
     void theReaderSkipsWhatIsNotANote()
     {
         ImportFixture fixture;
-        const QList<FolderImportReader::Entry> entries = FolderImportReader::read(fixture.path());
+        const FolderImportReader::Result result = FolderImportReader::read(fixture.path());
+        const QList<FolderImportReader::Entry> &entries = result.entries;
+        QCOMPARE(result.skippedFiles, 2); // bad.md and pipe.md
         QStringList seen;
         for (const FolderImportReader::Entry &entry : entries) {
             const bool folder = entry.kind == FolderImportReader::Entry::Kind::Folder;
@@ -368,12 +373,61 @@ private Q_SLOTS:
             file.write("text é");
         }
         QStringList read;
-        for (const FolderImportReader::Entry &entry : FolderImportReader::read(dir.path())) {
+        for (const FolderImportReader::Entry &entry : FolderImportReader::read(dir.path()).entries) {
             read << entry.name;
             QCOMPARE(entry.content, QStringLiteral("text é"));
         }
         read.sort();
         QCOMPARE(read, titles);
+    }
+
+    // Only the chosen folder's own regular files, whole and valid UTF-8, are taken;
+    // every other note file is counted as skipped.
+    void noteFilesAreTakenWholeOrSkipped_data()
+    {
+        QTest::addColumn<QString>("kind"); // "file", "link to file", "link to folder"
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("imported");
+        const QByteArray limit(FolderImportReader::kMaxFileSize, 'x');
+        QTest::newRow("link to a key outside") << "link to file" << QByteArray("PRIVATE KEY") << false;
+        QTest::newRow("link to a folder outside") << "link to folder" << QByteArray("secret") << false;
+        QTest::newRow("exactly 10 MB") << "file" << limit << true;
+        QTest::newRow("one byte over 10 MB") << "file" << limit + 'x' << false;
+        QTest::newRow("Latin-1 é at the end") << "file" << QByteArray("Caf\xe9") << false;
+        QTest::newRow("UTF-8 cut inside a sequence") << "file" << QByteArray("Caf\xc3") << false;
+        QTest::newRow("emoji cut after three bytes") << "file" << QByteArray("ok \xf0\x9f\x98") << false;
+        QTest::newRow("invalid byte in the middle") << "file" << QByteArray("a\xff b") << false;
+        QTest::newRow("overlong slash") << "file" << QByteArray("a\xc0\xaf") << false;
+        QTest::newRow("encoded surrogate") << "file" << QByteArray("a\xed\xa0\x80") << false;
+        QTest::newRow("valid UTF-8 to the last byte") << "file" << QByteArray("Café 😀") << true;
+        QTest::newRow("empty file") << "file" << QByteArray() << true;
+    }
+    void noteFilesAreTakenWholeOrSkipped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, imported);
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(QStringLiteral("chosen"));
+        QDir(root.path()).mkpath(QStringLiteral("outside/folder"));
+        const QString chosen = root.filePath(QStringLiteral("chosen"));
+        const QString target = root.filePath(kind == u"file" ? QStringLiteral("chosen/note.md")
+                                                             : QStringLiteral("outside/folder/id_rsa.md"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        if (kind == u"link to file")
+            QVERIFY(QFile::link(QStringLiteral("../outside/folder/id_rsa.md"), chosen + QStringLiteral("/key.md")));
+        if (kind == u"link to folder")
+            QVERIFY(QFile::link(QStringLiteral("../outside/folder"), chosen + QStringLiteral("/keys")));
+
+        const FolderImportReader::Result result = FolderImportReader::read(chosen);
+        QCOMPARE(result.entries.size(), imported ? 1 : 0);
+        // A linked folder is not a note file; the rest count.
+        QCOMPARE(result.skippedFiles, imported || kind == u"link to folder" ? 0 : 1);
+        if (imported)
+            QCOMPARE(result.entries.constFirst().content, QString::fromUtf8(bytes));
     }
 
     void importingAFolderMakesFoldersAndNotes_data()
@@ -399,6 +453,7 @@ private Q_SLOTS:
         QVERIFY(!controller->importFolder(fixture.path())); // one at a time
         QVERIFY(succeeded.wait());
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), 3);
+        QCOMPARE(succeeded.constFirst().at(1).toInt(), 2); // bad.md, pipe.md
         QVERIFY(!controller->isImporting());
         QVERIFY(!m_store->context()->hasChanges());
 
@@ -476,6 +531,47 @@ private Q_SLOTS:
         QVERIFY(failed.wait());
         QCOMPARE(succeeded.size(), 0);
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::ReadOnly);
+    }
+
+    // The import is one transaction even with autosave on: when the final save is
+    // refused (here another connection holds the store's write lock), none of the
+    // batches has been stored and the context holds none of the import's records.
+    void anImportIsStoredWholeOrNotAtAll()
+    {
+        QTemporaryDir dir;
+        const int count = FolderImport::kBatchSize * 2 + 5;
+        for (int i = 0; i < count; ++i) {
+            QFile file(dir.filePath(QStringLiteral("n%1.md").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        ModelContext *context = m_store->context();
+        context->setAutosaveEnabled(true);
+        Note *own = addNote(QStringLiteral("Mine"));
+        QVERIFY(context->save());
+
+        SQLite::Database other(m_store->path().toStdString(), SQLite::OPEN_READWRITE);
+        std::optional<SQLite::Transaction> lock;
+        FolderImport import(context);
+        connect(&import, &FolderImport::batchInserted, this, [&] {
+            // Once two batches had their turns, lock the store for the final save.
+            if (!lock && context->fetchCount<Note>() > FolderImport::kBatchSize * 2)
+                lock.emplace(other, SQLite::TransactionBehavior::IMMEDIATE);
+        });
+        QSignalSpy failed(&import, &FolderImport::failed);
+        import.start(dir.path(), std::nullopt);
+        QVERIFY(failed.wait());
+        QVERIFY(lock);
+        QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::SaveFailed);
+        QVERIFY2(failed.constFirst().constFirst().value<StoreError>().description().contains(u"locked"),
+                 qPrintable(failed.constFirst().constFirst().value<StoreError>().description()));
+        QCOMPARE(all<Note>(), QList<Note *>{own});
+        QVERIFY(context->autosaveEnabled());
+        QVERIFY(!context->hasChanges());
+
+        lock.reset();
+        SQLite::Statement stored(other, "SELECT count(*) FROM Note");
+        QVERIFY(stored.executeStep());
+        QCOMPARE(stored.getColumn(0).getInt(), 1);
     }
 
     void theImportMessageCountsTheNotes_data()

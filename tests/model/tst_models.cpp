@@ -32,6 +32,8 @@ private Q_SLOTS:
     void transcriptionSourceRawValues_data();
     void transcriptionSourceRawValues();
     void segmentJson();
+    void segmentTextKeepsEveryCharacter_data();
+    void segmentTextKeepsEveryCharacter();
     void segmentsThatCannotBeEncodedLeaveTheField();
     void segmentDecodingRequiresItsKeys_data();
     void segmentDecodingRequiresItsKeys();
@@ -257,6 +259,39 @@ void TestModels::segmentJson()
     QCOMPARE(decoded->size(), 2);
     QCOMPARE(decoded->at(0), withSpeaker);
     QCOMPARE(decoded->at(1).speaker, std::nullopt);
+}
+
+void TestModels::segmentTextKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written"); // how the text stands in the stored JSON
+    QTest::newRow("emoji") << QStringLiteral("Hola 😀") << QByteArray("\"Hola \xf0\x9f\x98\x80\"");
+    QTest::newRow("CJK extension B") << QString::fromUtf8("\xf0\xa0\x80\x8b\xf0\xaa\x9a\xb2")
+                                     << QByteArray("\"\xf0\xa0\x80\x8b\xf0\xaa\x9a\xb2\"");
+    QTest::newRow("emoji sequence") << QStringLiteral("👩‍💻 ok") << QByteArray("\"👩‍💻 ok\"");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u'a' << QByteArray("\"\\ud83da\"");
+    QTest::newRow("lone low surrogate") << u'a' + QString(QChar(0xDE00)) << QByteArray("\"a\\ude00\"");
+    QTest::newRow("pair in the wrong order")
+        << QString(QChar(0xDE00)) + QChar(0xD83D) << QByteArray("\"\\ude00\\ud83d\"");
+    QTest::newRow("escapes beside an emoji") << QStringLiteral("\"😀/\n") << QByteArray("\"\\\"😀\\/\\n\"");
+}
+
+void TestModels::segmentTextKeepsEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    TranscriptionSegment segment;
+    segment.text = text;
+    segment.speaker = text;
+    const std::optional<QByteArray> json = TranscriptionSegment::encode({segment});
+    QVERIFY(json);
+    QVERIFY2(json->contains(",\"text\":" + written + ','), json->constData());
+    QVERIFY2(json->contains(",\"speaker\":" + written + ','), json->constData());
+    const auto decoded = TranscriptionSegment::decode(*json);
+    QVERIFY(decoded);
+    QCOMPARE(decoded->size(), 1);
+    QCOMPARE(decoded->at(0).text, text);
+    QCOMPARE(decoded->at(0).speaker, std::optional<QString>(text));
 }
 
 void TestModels::segmentsThatCannotBeEncodedLeaveTheField()

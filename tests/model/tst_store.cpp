@@ -1,3 +1,4 @@
+#include "DamagedStore.h"
 #include "TestStore.h"
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
@@ -7,6 +8,7 @@
 #include "model/NoteImage.h"
 #include "model/NoteTask.h"
 #include "model/Transcription.h"
+#include "platform/AppPaths.h"
 #include "platform/store/LiveQueryModel.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,8 @@ class TestStoreBehaviour : public QObject
 
 private Q_SLOTS:
     void newStoreIsPrivate();
+    void existingDataIsMadePrivate_data();
+    void existingDataIsMadePrivate();
     void identityIsTheObject();
     void fetchingTwiceGivesTheSameObjects();
     void everyWriteNotifiesEvenWhenUnchanged();
@@ -68,6 +73,9 @@ private Q_SLOTS:
     void failedSaveRollsBackAndKeepsChangesPending();
     void autosaveSavesAtTheEndOfTheTurn();
     void failedAutosaveReportsOnceAndRetries();
+    void damagedStoresAreRefusedUntouched_data();
+    void damagedStoresAreRefusedUntouched();
+    void aStoreLeftByAKilledProcessOpens();
     void unusableFilesAreNeverWritten_data();
     void unusableFilesAreNeverWritten();
     void liveQueryFollowsInsertsDeletesAndWrites();
@@ -84,6 +92,80 @@ void TestStoreBehaviour::newStoreIsPrivate()
     QVERIFY2(container, qPrintable(error.description()));
     QCOMPARE(modeOf(root), 0700u);
     QCOMPARE(modeOf(root + QStringLiteral("/Quillet.store")), 0600u);
+}
+
+void TestStoreBehaviour::existingDataIsMadePrivate_data()
+{
+    QTest::addColumn<QString>("entry"); // below the data root; "." is the root itself
+    QTest::addColumn<QString>("setup"); // "own", "someone else's", "link"
+    QTest::addColumn<unsigned>("expected");
+    QTest::newRow("data root") << "."
+                               << "own" << 0700u;
+    QTest::newRow("Documents") << "Documents"
+                               << "own" << 0700u;
+    QTest::newRow("NoteImages") << "Documents/NoteImages"
+                                << "own" << 0700u;
+    QTest::newRow("Attachments") << "Documents/Attachments"
+                                 << "own" << 0700u;
+    QTest::newRow("store") << "Quillet.store"
+                           << "own" << 0600u;
+    QTest::newRow("WAL") << "Quillet.store-wal"
+                         << "own" << 0600u;
+    QTest::newRow("shared memory") << "Quillet.store-shm"
+                                   << "own" << 0600u;
+    QTest::newRow("someone else's Attachments") << "Documents/Attachments"
+                                                << "someone else's" << 0755u;
+    QTest::newRow("Documents linked elsewhere") << "Documents"
+                                                << "link" << 0755u;
+}
+
+void TestStoreBehaviour::existingDataIsMadePrivate()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, setup);
+    QFETCH(unsigned, expected);
+    QTemporaryDir outer;
+    const QString root = outer.filePath(QStringLiteral("home"));
+    const QString elsewhere = outer.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/NoteImages")));
+    QVERIFY(QDir().mkpath(root));
+    if (setup == u"link")
+        QVERIFY(QFile::link(elsewhere, root + QStringLiteral("/Documents")));
+    else
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/Documents/NoteImages")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/Documents/Attachments")));
+    const QString store = root + QStringLiteral("/Quillet.store");
+    // Kept open, so that the WAL and shared-memory files exist, as a running or crashed Quillet leaves them.
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), {store}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    container->mainContext()->insert(new Note(QStringLiteral("n"), QString(), std::nullopt));
+    QVERIFY(container->mainContext()->save());
+    const QString path = QDir::cleanPath(root + u'/' + entry);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    const bool folder = QFileInfo(path).isDir();
+    const unsigned loose = folder ? 0755 : 0644;
+    // Loosen everything below; then the entry under test as its row says.
+    for (const QString &f :
+         {root, root + QStringLiteral("/Documents"), elsewhere, root + QStringLiteral("/Documents/NoteImages"),
+          root + QStringLiteral("/Documents/Attachments")})
+        ::chmod(QFile::encodeName(f).constData(), 0755);
+    for (const QString &f : {store, store + QStringLiteral("-wal"), store + QStringLiteral("-shm")})
+        ::chmod(QFile::encodeName(f).constData(), 0644);
+    if (setup == u"someone else's") {
+        if (::geteuid() != 0)
+            QSKIP("Giving a folder to someone else needs root");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(modeOf(path), loose);
+
+    const QByteArray previousHome = qgetenv("QUILLET_HOME");
+    qputenv("QUILLET_HOME", root.toUtf8());
+    AppPaths::securePermissions();
+    qputenv("QUILLET_HOME", previousHome);
+    QCOMPARE(modeOf(path), expected);
+    if (setup == u"link")
+        QCOMPARE(modeOf(elsewhere), 0755u);
 }
 
 void TestStoreBehaviour::identityIsTheObject()
@@ -386,6 +468,59 @@ void TestStoreBehaviour::failedAutosaveReportsOnceAndRetries()
     QTRY_COMPARE(saved.size(), 1);
     QVERIFY(store.reopen());
     QCOMPARE(countOf<Note>(store.context()), 3);
+}
+
+void TestStoreBehaviour::damagedStoresAreRefusedUntouched_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("mentions");
+    const int corrupt = int(StoreError::Kind::Corrupt);
+    const QStringList &kinds = DamagedStore::kinds();
+    QTest::newRow("note table page") << kinds.at(0) << corrupt << QStringLiteral("is damaged");
+    QTest::newRow("note text page") << kinds.at(1) << corrupt << QStringLiteral("is damaged");
+    // Tasks are not among the records loaded at once: the quick check finds this one.
+    QTest::newRow("task table page") << kinds.at(2) << corrupt << QStringLiteral("is damaged");
+    QTest::newRow("missing index") << kinds.at(3) << corrupt << QStringLiteral("NoteTask_owner");
+    QTest::newRow("truncated") << kinds.at(4) << corrupt << QStringLiteral("is damaged");
+    QTest::newRow("zero-length WAL") << kinds.at(5) << corrupt << QStringLiteral("saved changes are missing");
+    QTest::newRow("newer schema") << kinds.at(6) << int(StoreError::Kind::NewerVersion) << QStringLiteral("2.0.0");
+}
+
+void TestStoreBehaviour::damagedStoresAreRefusedUntouched()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, kind);
+    QFETCH(QString, mentions);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::make(path, damage));
+    const QByteArray before = fileBytes(path);
+    const QByteArray walBefore = fileBytes(path + QStringLiteral("-wal"));
+
+    StoreError error;
+    QVERIFY(!ModelContainer::create(QuilletSchema::schema(), {path}, &error));
+    QCOMPARE(int(error.kind), kind);
+    QVERIFY2(error.description().contains(path), qPrintable(error.description()));
+    QVERIFY2(error.description().contains(mentions), qPrintable(error.description()));
+    QVERIFY(fileBytes(path) == before);
+    QVERIFY(fileBytes(path + QStringLiteral("-wal")) == walBefore);
+}
+
+// The same log and index as above, whole: every save is there.
+void TestStoreBehaviour::aStoreLeftByAKilledProcessOpens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::writeNotes(path, 400));
+    QVERIFY(DamagedStore::leaveSavesInTheLog(path));
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    const QList<Note *> notes = container->mainContext()->fetch<Note>();
+    QCOMPARE(notes.size(), 400);
+    QVERIFY(notes.constFirst()->title().endsWith(QStringLiteral(" (edited)")));
 }
 
 void TestStoreBehaviour::unusableFilesAreNeverWritten_data()

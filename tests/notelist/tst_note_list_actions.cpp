@@ -332,6 +332,10 @@ private Q_SLOTS:
                                            << "home/Documents/Attachments/keep";
         QTest::newRow("through a link") << "Attachments/link/x"
                                         << "x";
+        QTest::newRow("a folder inside Attachments") << "Attachments/folder"
+                                                     << "home/Documents/Attachments/folder/keep";
+        QTest::newRow("a link to a file inside") << "Attachments/alias"
+                                                 << "home/Documents/Attachments/target";
     }
 
     void craftedPathsRemoveNothingOutsideTheFolder()
@@ -345,11 +349,15 @@ private Q_SLOTS:
         QVERIFY(writeFile(victimPath));
         QVERIFY(QDir().mkpath(AppPaths::documentsFolder() + QStringLiteral("/Attachments")));
         QVERIFY(QFile::link(outer.path(), AppPaths::documentsFolder() + QStringLiteral("/Attachments/link")));
+        QVERIFY(writeFile(AppPaths::documentsFolder() + QStringLiteral("/Attachments/target")));
+        QVERIFY(
+            QFile::link(QStringLiteral("target"), AppPaths::documentsFolder() + QStringLiteral("/Attachments/alias")));
         QString path = localPath;
         path.replace(QStringLiteral("/ABSOLUTE"), victimPath);
 
         QVERIFY(!NoteDeletion::removeAttachmentFile(path));
-        QVERIFY(QFile::exists(victimPath));
+        QVERIFY(QFileInfo(victimPath).exists());
+        QVERIFY(QFileInfo(AppPaths::documentsFolder() + QStringLiteral("/Attachments/alias")).isSymLink());
         qputenv("QUILLET_HOME", previousHome);
     }
 

@@ -19,7 +19,7 @@ constexpr int kAssistantRadius = 12;
 
 DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_content(new QStackedWidget(this)),
-      m_blur(new BottomBlurGradient(this)), m_assistantPanel(new PlaceholderView(tr("The assistant"), this))
+      m_blur(new BottomBlurGradient(this)), m_assistantPanel(new PlaceholderView(qtTrId("placeholder.assistant"), this))
 {
     m_assistantPanel->setObjectName(QStringLiteral("assistantPanel"));
     m_assistantPanel->setFixedHeight(kAssistantBarHeight);
@@ -96,7 +96,7 @@ QWidget *DetailColumnView::noteScreen(Note *note)
 QWidget *DetailColumnView::dashboard()
 {
     if (!m_dashboard) {
-        auto *view = new PlaceholderView(tr("The dashboard"), m_content);
+        auto *view = new PlaceholderView(qtTrId("placeholder.dashboard"), m_content);
         view->setObjectName(QStringLiteral("dashboard"));
         view->setAutoFillBackground(true);
         m_dashboard = view;

@@ -127,12 +127,14 @@ QString MainWindow::askForDirectory()
     return dialog.selectedFiles().constFirst();
 }
 
-void MainWindow::importSucceeded(int noteCount)
+void MainWindow::importSucceeded(int noteCount, int skippedFiles)
 {
-    if (noteCount < 1)
+    if (noteCount < 1 && skippedFiles < 1)
         return;
-    m_presentAlert(Alert{Alert::Style::Informational, qtTrId("import.success.title"),
-                         qtTrId("import.success.message %lld", noteCount)});
+    QString message = qtTrId("import.success.message %lld", noteCount);
+    if (skippedFiles > 0)
+        message += u' ' + qtTrId("import.success.skipped %lld", skippedFiles);
+    m_presentAlert(Alert{Alert::Style::Informational, qtTrId("import.success.title"), message});
 }
 
 void MainWindow::importFailed(const StoreError &error)
@@ -154,7 +156,7 @@ void MainWindow::openGranolaImport()
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(new PlaceholderView(tr("The Granola import"), sheet));
+    layout->addWidget(new PlaceholderView(qtTrId("placeholder.granolaImport"), sheet));
     m_granolaSheet = sheet;
     sheet->open();
 }

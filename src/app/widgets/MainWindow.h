@@ -63,7 +63,7 @@ protected:
 private:
     void chooseFolderToImport();
     QString askForDirectory();
-    void importSucceeded(int noteCount);
+    void importSucceeded(int noteCount, int skippedFiles);
     void importFailed(const StoreError &error);
     void openGranolaImport();
 

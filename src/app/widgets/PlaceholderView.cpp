@@ -16,5 +16,5 @@ PlaceholderView::PlaceholderView(const QString &featureName, QWidget *parent)
 
 QString PlaceholderView::message() const
 {
-    return tr("%1 is not available yet.").arg(m_featureName);
+    return qtTrId("placeholder.notAvailable").arg(m_featureName);
 }

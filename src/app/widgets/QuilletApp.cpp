@@ -3,15 +3,19 @@
 #include "AboutPanel.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
+#include "SaveFailurePrompts.h"
 #include "SettingsWindow.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
 #include "app/AppUpdater.h"
 #include "app/MainWindowController.h"
+#include "app/SaveFailureMonitor.h"
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
 #include "google/CalendarSyncManager.h"
+#include "note/widgets/NoteScreen.h"
 #include "platform/ServiceSettings.h"
+#include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
 #include "shell/DeviceIdentifier.h"
 #include "shell/NotificationBus.h"
@@ -29,7 +33,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     : QObject(parent), m_container(container), m_appState(appState),
       m_controller(new MainWindowController(container->mainContext(), appState, this)),
       m_mainWindow(new MainWindow(m_controller)),
-      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this))
+      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this)),
+      m_saveFailureMonitor(new SaveFailureMonitor(container->mainContext(), this)),
+      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
@@ -70,6 +76,10 @@ void QuilletApp::start(const QStringList &arguments)
 {
     NotificationService::shared().registerCategories();
     m_mainWindow->restorePlacement();
+    // The keychain may answer late or never: the tokens are read once the window is on screen.
+    connect(
+        m_mainWindow, &MainWindow::firstPainted, this, [] { GoogleTokenStore::shared().loadInBackground(); },
+        Qt::SingleShotConnection);
     m_mainWindow->show();
     AppUpdater::shared().start();
     NotificationFeed::shared().startPolling();
@@ -86,14 +96,25 @@ void QuilletApp::handleArguments(const QStringList &arguments)
 // the store get its main context and the app state.
 void QuilletApp::mainWindowAppeared()
 {
+    GoogleTokenStore &tokens = GoogleTokenStore::shared();
+    if (tokens.isLoaded())
+        startCalendarSync();
+    else
+        connect(&tokens, &GoogleTokenStore::loaded, this, &QuilletApp::startCalendarSync,
+                Qt::ConnectionType(Qt::SingleShotConnection | Qt::UniqueConnection));
+    SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
+    NotificationFeed::shared().syncServerNotifications();
+}
+
+// The calendar synchronisation needs the Google tokens, so it waits for them.
+void QuilletApp::startCalendarSync()
+{
     CalendarSyncManager &calendar = CalendarSyncManager::shared();
     calendar.setModelContext(m_container->mainContext());
     calendar.setAppState(m_appState);
     calendar.startSyncTimer();
     calendar.startMeetingCheckTimer();
     calendar.observeGoogleAuth();
-    SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
-    NotificationFeed::shared().syncServerNotifications();
 }
 
 // A click on a news item or an update notice brings Quillet forward and opens
@@ -150,6 +171,12 @@ void QuilletApp::openSupportPage()
 
 void QuilletApp::quit()
 {
+    // The open note's last edits go into the store first, so that a save that
+    // fails now is asked about while the window can still ask.
+    const QList<NoteScreen *> screens = m_mainWindow->findChildren<NoteScreen *>();
+    for (NoteScreen *screen : screens)
+        screen->flush();
+    m_saveFailurePrompts->saveOrConfirmLossBeforeQuit();
     QCoreApplication::quit();
 }
 

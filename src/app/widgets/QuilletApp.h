@@ -12,6 +12,8 @@ class MainWindow;
 class MainWindowController;
 class ModelContainer;
 struct NotificationResponse;
+class SaveFailureMonitor;
+class SaveFailurePrompts;
 class UpdateNotice;
 
 // The application: its main window ("main", 1200 by 800) with the menu
@@ -32,6 +34,7 @@ public:
     MainWindowController *mainWindowController() const { return m_controller; }
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
+    SaveFailurePrompts *saveFailurePrompts() const { return m_saveFailurePrompts; }
 
     // Shows the main window, starts the update checks and the news feed and
     // handles the URLs among the arguments.
@@ -45,7 +48,9 @@ public:
     // Brings the main window forward, then opens the settings, then runs then.
     void openSettings(std::function<void()> then = {});
     void openSupportPage();
-    // Ends the application; the hooks on aboutToQuit (autosave, analytics) run.
+    // Ends the application once the open note's edits are saved, or the user
+    // chose to lose what cannot be saved; the hooks on aboutToQuit (autosave,
+    // analytics) run.
     void quit();
 
 protected:
@@ -57,6 +62,7 @@ private:
     void connectMenuCommands();
     void mainWindowAppeared();
     void answerNotification(const NotificationResponse &response);
+    void startCalendarSync();
     void observeSettingsRequests();
 
     ModelContainer *m_container;
@@ -64,5 +70,7 @@ private:
     MainWindowController *m_controller;
     MainWindow *m_mainWindow;
     UpdateNotice *m_updateNotice;
+    SaveFailureMonitor *m_saveFailureMonitor;
+    SaveFailurePrompts *m_saveFailurePrompts;
     QPointer<SettingsWindow> m_settingsWindow;
 };

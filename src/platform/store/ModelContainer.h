@@ -21,7 +21,10 @@ class ModelContainer : public QObject
 public:
     ~ModelContainer() override;
 
-    // Returns null and fills error when the store cannot be opened.
+    // Returns null and fills error when the store cannot be opened: a file
+    // that is not a store of this schema or of a newer version, and a damaged
+    // one (a failed PRAGMA quick_check, or a row of the records loaded at once
+    // that cannot be read). A refused file is left as it was.
     static std::unique_ptr<ModelContainer> create(const Schema &schema, const ModelConfiguration &configuration,
                                                   StoreError *error);
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
@@ -39,6 +40,14 @@ void ModelContext::setAutosaveEnabled(bool enabled)
 bool ModelContext::hasChanges() const
 {
     return !m_inserted.isEmpty() || !m_dirty.isEmpty() || !m_deleted.isEmpty();
+}
+
+QList<Record *> ModelContext::pendingRecords() const
+{
+    QList<Record *> records = m_inserted;
+    records.append(QList<Record *>(m_dirty.cbegin(), m_dirty.cend()));
+    records.append(m_deleted);
+    return records;
 }
 
 void ModelContext::adopt(Record *record)
@@ -162,8 +171,10 @@ bool ModelContext::save(StoreError *error)
         for (Record *r : std::as_const(newlyStored))
             r->m_pk = 0;
         const QString message = QStringLiteral("The changes could not be saved: %1").arg(QString::fromUtf8(e.what()));
+        const StoreError failure{StoreError::Kind::SaveFailed, m_database->path(), message};
         if (error)
-            *error = StoreError{StoreError::Kind::SaveFailed, m_database->path(), message};
+            *error = failure;
+        Q_EMIT saveFailed(failure);
         return false;
     }
 
@@ -205,10 +216,33 @@ QList<Record *> ModelContext::fetchAll(const EntityDescription &entity)
                     materialize(entity, pk, row);
             });
         } catch (const std::exception &e) {
-            qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << "failed:" << e.what();
+            readFailed(entity.name(), e);
         }
     }
     return s.live;
+}
+
+bool ModelContext::loadInitialRecords(StoreError *error)
+{
+    for (const EntityDescription *entity : m_database->schema().entities()) {
+        if (!entity->owner())
+            fetchAll(*entity);
+    }
+    if (m_firstReadFailure.isEmpty())
+        return true;
+    if (error)
+        *error = StoreError{StoreError::Kind::Corrupt, m_database->path(),
+                            QStringLiteral("The store “%1” is damaged: %2")
+                                .arg(QDir::toNativeSeparators(m_database->path()), m_firstReadFailure)};
+    return false;
+}
+
+void ModelContext::readFailed(const QByteArray &what, const std::exception &e)
+{
+    qCWarning(lcStore).noquote() << "💾 [Store] Reading" << what << "failed:" << e.what();
+    if (m_firstReadFailure.isEmpty())
+        m_firstReadFailure =
+            QStringLiteral("reading %1 failed: %2").arg(QString::fromUtf8(what), QString::fromUtf8(e.what()));
 }
 
 Record *ModelContext::materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row)
@@ -237,7 +271,7 @@ Record *ModelContext::resolve(const EntityDescription &entity, qint64 pk)
         m_database->loadOne(entity, pk,
                             [&](qint64 id, SQLite::Statement &row) { found = materialize(entity, id, row); });
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << entity.name() << pk << "failed:" << e.what();
+        readFailed(entity.name() + ' ' + QByteArray::number(pk), e);
     }
     return found;
 }
@@ -250,8 +284,7 @@ void ModelContext::faultIn(Record *record, int index)
     try {
         record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << record->entity().property(index).name
-                                     << "failed:" << e.what();
+        readFailed(record->entity().name() + '.' + record->entity().property(index).name, e);
     }
 }
 
@@ -269,7 +302,7 @@ QList<Record *> ModelContext::loadOwned(Record *owner, int index)
                 children.append(child);
         }
     } catch (const std::exception &e) {
-        qCWarning(lcStore).noquote() << "💾 [Store] Reading" << target->name() << "failed:" << e.what();
+        readFailed(target->name(), e);
     }
     return children;
 }

@@ -35,12 +35,19 @@ public:
     // database refused them, in which case nothing was written.
     bool save(StoreError *error = nullptr);
     bool hasChanges() const;
+    // The records a save would write: inserted, changed and deleted ones.
+    QList<Record *> pendingRecords() const;
 
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
 
     // Every live record of a class: stored ones not deleted, and pending inserts.
     QList<Record *> fetchAll(const EntityDescription &entity);
+
+    // Loads every record of the classes that are not held in another
+    // record's list, the records an application reads as it starts. False,
+    // with error naming the file, when a row could not be read.
+    bool loadInitialRecords(StoreError *error);
 
     template<class T> QList<T *> fetch(const FetchDescriptor<T> &descriptor = {})
     {
@@ -68,6 +75,9 @@ Q_SIGNALS:
     void recordRemoved(Record *record);
     void recordChanged(Record *record, int propertyIndex);
     void didSave();
+    // Every save the database refused, explicit or automatic; the changes
+    // stay pending.
+    void saveFailed(const StoreError &error);
     // Once per run of failed autosaves; the changes stay pending and the next
     // change tries again.
     void autosaveFailed(const StoreError &error);
@@ -94,12 +104,14 @@ private:
     void scheduleAutosave();
     void autosave();
     void adopt(Record *record);
+    void readFailed(const QByteArray &what, const std::exception &e);
 
     StoreDatabase *m_database;
     bool m_allowsSave;
     bool m_autosaveEnabled = true;
     bool m_autosaveScheduled = false;
     bool m_autosaveFailureReported = false;
+    QString m_firstReadFailure;
     QHash<const EntityDescription *, EntityState> m_states;
     QList<Record *> m_inserted;
     QSet<Record *> m_dirty;

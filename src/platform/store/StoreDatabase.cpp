@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -89,11 +90,72 @@ StoreError makeError(StoreError::Kind kind, const QString &path, const QString &
     return StoreError{kind, path, message};
 }
 
+bool schemaObjectExists(SQLite::Database &db, const char *type, const char *name)
+{
+    SQLite::Statement q(db, "SELECT count(*) FROM sqlite_master WHERE type=? AND name=?");
+    q.bind(1, type);
+    q.bind(2, name);
+    return q.executeStep() && q.getColumn(0).getInt() > 0;
+}
+
 bool tableExists(SQLite::Database &db, const char *name)
 {
-    SQLite::Statement q(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?");
-    q.bind(1, name);
-    return q.executeStep() && q.getColumn(0).getInt() > 0;
+    return schemaObjectExists(db, "table", name);
+}
+
+bool indexExists(SQLite::Database &db, const QByteArray &name)
+{
+    return schemaObjectExists(db, "index", name.constData());
+}
+
+// The index on "_owner" of a table whose records sit in a to-many list.
+QByteArray ownerIndexName(const EntityDescription &entity)
+{
+    return entity.name() + "_owner";
+}
+
+StoreError damaged(const QString &path, const QString &reason)
+{
+    return makeError(StoreError::Kind::Corrupt, path,
+                     QStringLiteral("The store “%1” is damaged: %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The write-ahead log's index (the "-shm" file) that a process left behind
+// when it ended without closing the store says how many frames of the log hold
+// committed changes. A log shorter than that lost saved changes: the store
+// would open without them and nobody would know. Read before any connection
+// opens, since the first one resets the index.
+bool walIndexMatchesLog(const QString &path, StoreError *error)
+{
+    QFile index(path + QStringLiteral("-shm"));
+    if (!index.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray header = index.read(96);
+    if (header.size() < 96 || header.left(48) != header.mid(48, 48))
+        return true; // not written completely: SQLite rebuilds it from the log
+    struct
+    {
+        quint32 version, unused, change;
+        quint8 isInit, bigEndianChecksum;
+        quint16 pageSize;
+        quint32 maxFrame;
+    } fields{};
+    std::memcpy(&fields, header.constData(), sizeof fields);
+    if (!fields.isInit || fields.maxFrame == 0)
+        return true;
+    // The page size is stored in 16 bits: 65536 as 1.
+    const qint64 pageSize = fields.pageSize == 1 ? 65536 : fields.pageSize;
+    const qint64 needed = 32 + qint64(fields.maxFrame) * (pageSize + 24);
+    const qint64 actual = QFileInfo(path + QStringLiteral("-wal")).size();
+    if (actual >= needed)
+        return true;
+    *error = damaged(path,
+                     QStringLiteral("its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; "
+                                    "saved changes are missing.")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(actual)
+                         .arg(needed));
+    return false;
 }
 
 // Reads the file without writing to it. Returns whether it holds no tables
@@ -101,6 +163,8 @@ bool tableExists(SQLite::Database &db, const char *name)
 bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, StoreError *error)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    if (!walIndexMatchesLog(path, error))
+        return false;
     try {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
         SQLite::Statement count(db, "SELECT count(*) FROM sqlite_master");
@@ -133,9 +197,13 @@ bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, S
         }
         for (const EntityDescription *entity : schema.entities()) {
             if (!tableExists(db, entity->name().constData())) {
-                *error = makeError(StoreError::Kind::Corrupt, path,
-                                   QStringLiteral("The store “%1” is damaged: the table “%2” is missing.")
-                                       .arg(shown, QString::fromUtf8(entity->name())));
+                *error =
+                    damaged(path, QStringLiteral("the table “%1” is missing.").arg(QString::fromUtf8(entity->name())));
+                return false;
+            }
+            if (entity->owner() && !indexExists(db, ownerIndexName(*entity))) {
+                *error = damaged(
+                    path, QStringLiteral("the index “%1” is missing.").arg(QString::fromUtf8(ownerIndexName(*entity))));
                 return false;
             }
         }
@@ -147,8 +215,7 @@ bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, S
                 makeError(StoreError::Kind::NotAStore, path,
                           QStringLiteral("The file “%1” is not a Quillet store (it is not a database).").arg(shown));
         } else if (code == SQLITE_CORRUPT) {
-            *error = makeError(StoreError::Kind::Corrupt, path,
-                               QStringLiteral("The store “%1” is damaged: %2").arg(shown, QString::fromUtf8(e.what())));
+            *error = damaged(path, QString::fromUtf8(e.what()));
         } else {
             *error = makeError(
                 StoreError::Kind::CannotOpen, path,
@@ -218,6 +285,30 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
     return store;
 }
 
+StoreError StoreDatabase::quickCheck(const QString &path)
+{
+    try {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+        // The first problem is enough to refuse the store.
+        SQLite::Statement check(db, "PRAGMA quick_check(1)");
+        if (!check.executeStep())
+            return damaged(path, QStringLiteral("its check gave no answer."));
+        const QString result = QString::fromUtf8(check.getColumn(0).getText());
+        if (result != u"ok")
+            return damaged(path, result);
+        return {};
+    } catch (const SQLite::Exception &e) {
+        return damaged(path, QString::fromUtf8(e.what()));
+    }
+}
+
+void StoreDatabase::abandon() noexcept
+{
+    m_statements.clear();
+    if (m_db)
+        sqlite3_db_config(m_db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 void StoreDatabase::createTables()
 {
     SQLite::Transaction transaction(*m_db);
@@ -244,8 +335,8 @@ void StoreDatabase::createTables()
         sql += ')';
         m_db->exec(sql.constData());
         if (entity->owner())
-            m_db->exec(
-                ("CREATE INDEX " + entity->name() + "_owner ON " + quoted(entity->name()) + " (_owner)").constData());
+            m_db->exec(("CREATE INDEX " + ownerIndexName(*entity) + " ON " + quoted(entity->name()) + " (_owner)")
+                           .constData());
     }
     transaction.commit();
 }

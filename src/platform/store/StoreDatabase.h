@@ -29,6 +29,15 @@ public:
     // is never written to.
     static std::unique_ptr<StoreDatabase> open(const Schema &schema, const QString &path, StoreError *error);
 
+    // PRAGMA quick_check of the file through a read-only connection of its
+    // own, so it may run on any thread beside the main connection. A kind of
+    // None when the file passes.
+    static StoreError quickCheck(const QString &path);
+
+    // Called when the store is refused after opening: closing then leaves
+    // the file as it was (no checkpoint of the write-ahead log into it).
+    void abandon() noexcept;
+
     const QString &path() const { return m_path; }
     const Schema &schema() const { return m_schema; }
 

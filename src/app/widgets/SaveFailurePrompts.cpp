@@ -1,0 +1,55 @@
+#include "SaveFailurePrompts.h"
+
+#include "app/SaveFailureMonitor.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+SaveFailurePrompts::SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, QObject *parent)
+    : QObject(parent), m_monitor(monitor), m_window(window),
+      m_askAtQuit([this](const QStringList &notes, const StoreError &error) { return ask(notes, error); })
+{
+    connect(monitor, &SaveFailureMonitor::messageRequested, this, &SaveFailurePrompts::showMessage);
+    connect(monitor, &SaveFailureMonitor::recovered, this, [this] {
+        if (m_message)
+            m_message->close();
+    });
+}
+
+void SaveFailurePrompts::showMessage(const QString &title, const QString &text)
+{
+    if (m_message)
+        return;
+    m_message = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, m_window);
+    m_message->setObjectName(QStringLiteral("saveFailedMessage"));
+    m_message->setWindowModality(Qt::NonModal);
+    m_message->setAttribute(Qt::WA_DeleteOnClose);
+    m_message->show();
+}
+
+void SaveFailurePrompts::saveOrConfirmLossBeforeQuit()
+{
+    while (!m_monitor->saveBeforeQuit()) {
+        if (m_askAtQuit(m_monitor->notesWithUnsavedChanges(), m_monitor->lastError()) == QuitChoice::QuitAndLose)
+            return;
+    }
+}
+
+SaveFailurePrompts::QuitChoice SaveFailurePrompts::ask(const QStringList &notes, const StoreError &error)
+{
+    QStringList lines;
+    for (const QString &title : notes)
+        lines.append(QStringLiteral("• ") + title);
+    if (lines.isEmpty())
+        lines.append(qtTrId("store.quitUnsaved.otherChanges"));
+    QMessageBox box(QMessageBox::Warning, qtTrId("store.quitUnsaved.title"),
+                    qtTrId("store.quitUnsaved.message").arg(lines.join(u'\n'), error.description()),
+                    QMessageBox::NoButton, m_window);
+    box.setObjectName(QStringLiteral("quitWithUnsavedChanges"));
+    QPushButton *retry = box.addButton(qtTrId("store.quitUnsaved.retry"), QMessageBox::AcceptRole);
+    QPushButton *quit = box.addButton(qtTrId("store.quitUnsaved.quit"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(retry);
+    box.exec();
+    return box.clickedButton() == quit ? QuitChoice::QuitAndLose : QuitChoice::Retry;
+}

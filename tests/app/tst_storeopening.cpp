@@ -1,0 +1,63 @@
+#include "DamagedStore.h"
+#include "app/widgets/StoreOpening.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestStoreOpening : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The store's own console lines about unreadable rows are not what is tested here.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("quillet.store.warning=false")); }
+
+    void aDamagedStoreIsExplainedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("damage");
+        for (const QString &damage : DamagedStore::kinds())
+            QTest::newRow(qPrintable(damage)) << damage;
+    }
+    void aDamagedStoreIsExplainedAndLeftAlone()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+        QVERIFY(DamagedStore::make(path, damage));
+        const QByteArray before = bytesOf(path);
+        const QByteArray walBefore = bytesOf(path + QStringLiteral("-wal"));
+
+        // The dialog is modal: read it and close it from the event loop it runs.
+        QString shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(path);
+        QVERIFY(!container);
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(path)), qPrintable(shown));
+        QVERIFY(bytesOf(path) == before);
+        QVERIFY(bytesOf(path + QStringLiteral("-wal")) == walBefore);
+    }
+};
+
+QTEST_MAIN(TestStoreOpening)
+#include "tst_storeopening.moc"

@@ -5,7 +5,9 @@
 #include "PlaceholderView.h"
 #include "WindowActivator.h"
 #include "app/MainWindowController.h"
+#include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "shell/NoteFigures.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -29,6 +31,11 @@ MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
     setCentralWidget(m_mainView);
     resize(kDefaultWidth, kDefaultHeight);
 
+    // What is derived from the notes' text is read once the window shows.
+    connect(this, &MainWindow::firstPainted, this, [this] {
+        if (ModelContext *context = m_controller->modelContext())
+            NoteFigures::of(context)->start();
+    });
     connect(controller, &MainWindowController::importRequested, this, &MainWindow::chooseFolderToImport);
     connect(controller, &MainWindowController::importSucceeded, this, &MainWindow::importSucceeded);
     connect(controller, &MainWindowController::importFailed, this, &MainWindow::importFailed);

@@ -36,6 +36,10 @@ public:
     bool save(StoreError *error = nullptr);
     bool hasChanges() const;
 
+    // The file behind the context; empty for a store in memory. Readers on
+    // other threads open it read-only for themselves.
+    QString storePath() const;
+
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
 

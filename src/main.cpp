@@ -1,5 +1,6 @@
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
+#include "app/widgets/StartupReport.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/keychain/GoogleTokenStore.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     QuilletApp quillet(container.get(), &appState);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
     takeScreenshotIfAsked(quillet);
+    StartupReport::installIfAsked(quillet, container->mainContext());
     quillet.start(QApplication::arguments().mid(1));
     return app.exec();
 }

@@ -16,6 +16,9 @@ namespace {
 
 // Rows read before their digests are worked out, several threads at once.
 constexpr int kRowsPerBatch = 512;
+// Batches handed over but not yet taken in by the main thread; the reader
+// waits beyond this, so that a busy main thread does not make digests pile up.
+constexpr int kBatchesInFlight = 4;
 
 struct StoredText
 {
@@ -86,6 +89,7 @@ void NoteFigures::start()
 // batch are worked out in parallel; each batch is handed to the main thread.
 void NoteFigures::readStore(const QString &path, NoteFigures *receiver, std::shared_ptr<std::atomic_bool> cancelled)
 {
+    auto inFlight = std::make_shared<std::atomic_int>(0);
     QElapsedTimer timer;
     timer.start();
     qsizetype notes = 0;

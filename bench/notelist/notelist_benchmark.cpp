@@ -19,6 +19,7 @@
 #include "notelist/NoteListModel.h"
 #include "notelist/widgets/NoteListView.h"
 #include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
 
@@ -134,6 +135,8 @@ public:
     KeystrokeFigures &figures(int notes) { return m_figures[notes]; }
     const std::map<int, KeystrokeFigures> &allFigures() const { return m_figures; }
     const std::map<int, std::unique_ptr<Fixture>> &all() const { return m_fixtures; }
+    // The views and stores go while the application still runs.
+    void close() { m_fixtures.clear(); }
 
 private:
     Fixtures()
@@ -278,11 +281,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Translations::install();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    Fixtures::shared().close();
     return 0;
 }

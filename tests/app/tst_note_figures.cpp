@@ -157,6 +157,27 @@ private Q_SLOTS:
         QCOMPARE(titles(list.rows()), (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Straße plan"_qs, u"Ünïcode"_qs}));
     }
 
+    // A body read for a row's preview goes back to the store; one with an
+    // unsaved change stays.
+    void previewsLetTheirBodiesGo()
+    {
+        openFixtureStore();
+        NoteListModel list(store->context(), appState.get());
+        const int row = list.rowOf(noteTitled(QStringLiteral("Groceries")));
+        QCOMPARE(list.data(list.index(row), NoteListModel::PreviewTextRole).toString(),
+                 QStringLiteral("\u2610 Milk\n\u2611 Bread\n\u2610 Café au lait"));
+        Note *groceries = noteTitled(QStringLiteral("Groceries"));
+        QVERIFY(groceries->isFaulted(Note::Content));
+        QCOMPARE(groceries->content(), QString::fromUtf16(kNotes[0].content));
+
+        Note *plain = noteTitled(QStringLiteral("Plain"));
+        plain->setContent(QStringLiteral("unsaved words"));
+        QVERIFY(!plain->releaseLazyValue(Note::Content));
+        QCOMPARE(list.data(list.index(list.rowOf(plain)), NoteListModel::PreviewTextRole).toString(),
+                 QStringLiteral("unsaved words"));
+        QCOMPARE(plain->content(), QStringLiteral("unsaved words"));
+    }
+
     // Until every note has been read a search lists what it can find and
     // never waits; once the rest has come, the rows are complete.
     void searchDuringReadingCompletes()

@@ -1,6 +1,8 @@
 // How fast the store opens, sorts, saves and checks itself, and how much memory it holds,
 // on stores of 10,000 and 100,000 notes (2 KB of content and five tasks
-// each), next to a plain SQLite read of the same rows.
+// each), each next to a plain SQLite read doing the same work: the store's
+// load against a read of the columns it loads, and the load with every
+// content read against a read of every column.
 //
 //   ./build/bench/store_benchmark [--benchmark_filter=...]
 //
@@ -331,6 +333,32 @@ void BM_OpenAndLoad(benchmark::State &state)
     }
 }
 
+// The same, then every note's content read through the store: the work a
+// plain read of every column does.
+void BM_OpenLoadAndReadContent(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString path = fixturePath(state);
+    if (path.isEmpty())
+        return;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        StoreError error;
+        std::unique_ptr<ModelContainer> container = openStore(path, &error);
+        const QList<Note *> notes = container ? container->mainContext()->fetch<Note>() : QList<Note *>();
+        qint64 characters = 0;
+        for (const Note *note : notes)
+            characters += note->content().size();
+        benchmark::DoNotOptimize(characters);
+        state.SetIterationTime(secondsSince(timer));
+        if (notes.size() != count) {
+            state.SkipWithError("the store did not load every note");
+            break;
+        }
+    }
+}
+
 void BM_FetchSortedByUpdatedAt(benchmark::State &state)
 {
     LoadedStore store;
@@ -422,6 +450,12 @@ void BM_QuickCheck(benchmark::State &state)
 // Two seconds each, so that even the 100,000-note loads are timed several times.
 constexpr double kMinSeconds = 2.0;
 BENCHMARK(BM_OpenAndLoad)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kMinSeconds);
+BENCHMARK(BM_OpenLoadAndReadContent)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
@@ -537,7 +571,7 @@ QString verdict(const QString &figure, bool met)
 struct SizeFigures
 {
     int notes = 0;
-    std::optional<double> load, sorted, save, plainEvery, plainEager, quickCheck;
+    std::optional<double> load, loadWithContent, sorted, save, plainEvery, plainEager, quickCheck;
     LoadProbe probe;
     qint64 storedText = -1;
 };
@@ -588,6 +622,7 @@ void printSummary(const SummaryReporter &reporter)
         SizeFigures f;
         f.notes = notes;
         f.load = reporter.milliseconds("BM_OpenAndLoad", notes);
+        f.loadWithContent = reporter.milliseconds("BM_OpenLoadAndReadContent", notes);
         f.sorted = reporter.milliseconds("BM_FetchSortedByUpdatedAt", notes);
         f.save = reporter.milliseconds("BM_SaveOneNote", notes);
         f.plainEvery = reporter.milliseconds("BM_PlainSqliteReadEveryColumn", notes);
@@ -627,16 +662,19 @@ void printSummary(const SummaryReporter &reporter)
             return f.save ? verdict(formatMs(*f.save), *f.save < kSaveTargetMs) : QStringLiteral("n/a");
         },
         QStringLiteral("< 5 ms"));
-    table.row(QStringLiteral("plain SQLite read, every Note column"),
-              [](const SizeFigures &f) { return timeCell(f.plainEvery); });
+    // Each ratio sets the store against a plain read doing the same work.
     table.row(QStringLiteral("plain SQLite read, columns the store loads"),
               [](const SizeFigures &f) { return timeCell(f.plainEager); });
     table.row(QStringLiteral("PRAGMA quick_check (own read-only connection)"),
               [](const SizeFigures &f) { return timeCell(f.quickCheck); });
-    table.row(QStringLiteral("store / plain (every column)"),
-              [](const SizeFigures &f) { return ratioCell(f.load, f.plainEvery); });
-    table.row(QStringLiteral("store / plain (columns the store loads)"),
+    table.row(QStringLiteral("  store load / that plain read (same columns)"),
               [](const SizeFigures &f) { return ratioCell(f.load, f.plainEager); });
+    table.row(QStringLiteral("open-and-load, then every content read"),
+              [](const SizeFigures &f) { return timeCell(f.loadWithContent); });
+    table.row(QStringLiteral("plain SQLite read, every Note column"),
+              [](const SizeFigures &f) { return timeCell(f.plainEvery); });
+    table.row(QStringLiteral("  store with content / that plain read"),
+              [](const SizeFigures &f) { return ratioCell(f.loadWithContent, f.plainEvery); });
     table.row(QStringLiteral("stored text (titles, contents, tasks)"),
               [](const SizeFigures &f) { return f.storedText >= 0 ? formatMb(f.storedText) : QStringLiteral("n/a"); });
     table.row(

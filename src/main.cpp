@@ -1,6 +1,7 @@
 #include "app/SaveDriver.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
+#include "app/widgets/StartupReport.h"
 #include "app/widgets/StoreOpening.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     QuilletApp quillet(container.get(), &appState);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
     takeScreenshotIfAsked(quillet);
+    StartupReport::installIfAsked(quillet, container->mainContext());
     QStringList arguments = QApplication::arguments().mid(1);
     // Only scripts/kill-test.sh passes this.
     if (arguments.removeAll(QString::fromLatin1(SaveDriver::Option)) > 0) {

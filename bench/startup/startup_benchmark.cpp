@@ -1,154 +1,269 @@
-// How long the application takes from opening its store to the first paint of
-// its main window, with 10,000 notes (2 KB of content each) in the store and
-// the last selected note to restore. Target: under one second.
+// How long a launch of the real application takes until its main window is
+// first painted, as a user meets it: each launch starts the quillet
+// executable as a new process (QUILLET_STARTUP_REPORT=1), and the time runs
+// from starting the process to the line it prints after the first paint. In
+// the same run an empty Qt Widgets window, launched the same way, gives the
+// floor. Stores of 10,000 and 100,000 notes of realistic text (2 KB to 20 KB,
+// headings, checklists, a few of 200 KB), and the 100,000 notes again with
+// twice the text, show whether the first paint depends on how much text there
+// is. The launch goes on until the figures of every note's text have been
+// read; the peak resident memory (VmHWM) at both moments is printed against
+// the stored text's size.
 //
-//   ./build/bench/startup/startup_benchmark [--benchmark_filter=...]
+// Targets: 10,000 notes under twice the floor + 100 ms; 100,000 notes under
+// 400 ms; twice the text under 10 % more time; memory under 1.0 x the text at
+// the first paint and under 1.5 x once the text has been read.
 //
-// Each iteration opens the store, makes the app state and the application,
-// shows the main window and waits for its first paint; closing everything
-// again is not timed. The first iteration is also reported on its own, plus
-// the time to create the QApplication, as the cold start of a real launch
-// (fonts, icon theme and styles loaded for the first time). Runs under the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+//   ./build-rel/bench/startup/startup_benchmark [--benchmark_filter=...]
+//
+// QUILLET_BENCH_STORES=<folder> keeps the stores there between runs (they are
+// written once, which takes a while); otherwise a temporary folder is used.
+// Each store is opened once before the timed launches (so the file cache is
+// warm, as on a second launch of the day). Under the offscreen platform
+// unless QT_QPA_PLATFORM says otherwise.
 
-#include "app/MainWindowController.h"
-#include "app/widgets/MainWindow.h"
-#include "app/widgets/QuilletApp.h"
-#include "model/AppSettings.h"
-#include "model/Folder.h"
-#include "model/Note.h"
-#include "model/QuilletSchema.h"
-#include "platform/AppPaths.h"
-#include "platform/Preferences.h"
-#include "platform/locale/Translations.h"
-#include "platform/store/ModelContainer.h"
-#include "shell/AppState.h"
+#include "../RealisticNotes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr int kNoteCount = 10000;
-constexpr int kContentBytes = 2048;
-constexpr int kFolderCount = 20;
-constexpr double kTargetMs = 1000;
+const char kFloorArgument[] = "--empty-window";
+constexpr int kLaunches = 7;
 
-double g_applicationMs = 0;
-std::vector<double> g_samplesMs;
-
-// The fixture store, written once.
-void buildStore()
+struct Launch
 {
-    StoreError error;
-    auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{AppPaths::storePath()}, &error);
-    if (!container) {
-        std::fprintf(stderr, "Cannot create the store: %s\n", qPrintable(error.description()));
-        std::exit(1);
-    }
-    ModelContext *context = container->mainContext();
-    context->setAutosaveEnabled(false);
-    context->insert(new AppSettings());
-    QList<QUuid> folders;
-    for (int i = 0; i < kFolderCount; ++i) {
-        auto *folder = new Folder(QStringLiteral("Folder %1").arg(i), QStringLiteral("folder"),
-                                  QStringLiteral("#007AFF"), std::nullopt, i);
-        context->insert(folder);
-        folders.append(folder->id());
-    }
-    const QString content = QString(kContentBytes, u'x');
-    Note *last = nullptr;
-    for (int i = 0; i < kNoteCount; ++i) {
-        last = new Note(QStringLiteral("Note %1").arg(i), content, folders.at(i % kFolderCount));
-        context->insert(last);
-    }
-    if (!context->save(&error)) {
-        std::fprintf(stderr, "Cannot save the store: %s\n", qPrintable(error.description()));
-        std::exit(1);
-    }
-    Preferences::shared().reopen();
-    AppState state;
-    state.setSidebarSelection(AppState::SidebarItem::folder(folders.constFirst()));
-    state.selectNote(last);
+    double firstPaintMs = 0;
+    double readMs = 0; // from the first paint until the notes' text was read
+    qint64 paintHwmKib = 0;
+    qint64 readHwmKib = 0;
+};
+
+struct Case
+{
+    QString name;
+    int notes = 0;
+    int scale = 1;
+    QString home;
+    qint64 textBytes = 0;
+    std::vector<Launch> launches;
+};
+
+std::map<int, Case> g_cases;
+
+QString storeFolder()
+{
+    static const QString folder = [] {
+        const QString kept = qEnvironmentVariable("QUILLET_BENCH_STORES");
+        if (!kept.isEmpty())
+            return kept;
+        static QTemporaryDir temporary;
+        return temporary.path();
+    }();
+    return folder;
 }
 
-// One launch: store to first paint, in milliseconds.
-double launchOnce()
+qint64 field(const QString &line, const QString &name)
 {
+    const QRegularExpression pattern(name + QStringLiteral("=(\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// Starts the program and reads its report; none when it failed.
+std::optional<Launch> launch(const QString &program, const QStringList &arguments, const QString &home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLET_HOME"), home);
+    environment.insert(QStringLiteral("QUILLET_STARTUP_REPORT"), QStringLiteral("1"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Launch result;
+    bool painted = false;
     QElapsedTimer timer;
     timer.start();
-    StoreError error;
-    auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{AppPaths::storePath()}, &error);
-    AppState state;
-    auto app = std::make_unique<QuilletApp>(container.get(), &state);
-    QEventLoop loop;
-    QObject::connect(app->mainWindow(), &MainWindow::firstPainted, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    app->start({});
-    loop.exec();
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (!app->mainWindowController()->currentNote()) {
-        std::fprintf(stderr, "The remembered note was not restored\n");
-        std::exit(1);
+    process.start(program, arguments);
+    QByteArray pending;
+    while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
+        process.waitForReadyRead(100);
+        pending += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("first-paint"))) {
+                result.firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
+                result.paintHwmKib = field(line, QStringLiteral("vmhwm-kib"));
+                painted = true;
+            } else if (line.startsWith(QLatin1String("notes-read"))) {
+                result.readMs = double(field(line, QStringLiteral("ms")));
+                result.readHwmKib = field(line, QStringLiteral("vmhwm-kib"));
+            }
+        }
+        if (timer.elapsed() > 120000) {
+            process.kill();
+            process.waitForFinished();
+            return std::nullopt;
+        }
     }
-    app.reset();
-    container.reset();
-    QCoreApplication::processEvents();
-    return elapsed;
+    if (!painted || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return result;
 }
 
-void BM_StartToFirstPaint(benchmark::State &state)
+Case &caseFor(int id)
 {
-    for (auto _ : state) {
-        const double ms = launchOnce();
-        g_samplesMs.push_back(ms);
-        state.SetIterationTime(ms / 1000);
+    auto it = g_cases.find(id);
+    if (it != g_cases.end())
+        return it->second;
+    Case c;
+    const auto set = [&c](const char *name, int notes, int scale) {
+        c.name = QString::fromLatin1(name);
+        c.notes = notes;
+        c.scale = scale;
+    };
+    switch (id) {
+    case 0: set("empty Qt window (floor)", 0, 1); break;
+    case 1: set("10,000 notes", 10000, 1); break;
+    case 2: set("100,000 notes", 100000, 1); break;
+    case 3: set("100,000 notes, twice the text", 100000, 2); break;
     }
-    state.counters["notes"] = kNoteCount;
+    if (c.notes > 0) {
+        c.home = QDir(storeFolder()).filePath(QStringLiteral("notes-%1-x%2").arg(c.notes).arg(c.scale));
+        QDir().mkpath(c.home);
+        const QString store = QDir(c.home).filePath(QStringLiteral("Quillet.store"));
+        if (!QFile::exists(store)) {
+            std::fprintf(stderr, "Writing %s...\n", qPrintable(c.name));
+            if (!RealisticNotes::write(store, c.notes, c.scale))
+                std::exit(1);
+        }
+        c.textBytes = RealisticNotes::storedTextBytes(store);
+    }
+    return g_cases[id] = c;
 }
-BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LaunchToFirstPaint(benchmark::State &state)
+{
+    Case &c = caseFor(int(state.range(0)));
+    const bool floor = c.notes == 0;
+    const QString program = floor ? QCoreApplication::applicationFilePath() : QStringLiteral(QUILLET_EXECUTABLE);
+    const QStringList arguments = floor ? QStringList{QString::fromLatin1(kFloorArgument)} : QStringList{};
+    const QString home = floor ? storeFolder() : c.home;
+    if (!launch(program, arguments, home)) { // untimed: the file cache, the default records
+        state.SkipWithError("the launch failed");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<Launch> run = launch(program, arguments, home);
+        if (!run) {
+            state.SkipWithError("the launch failed");
+            return;
+        }
+        c.launches.push_back(*run);
+        state.SetIterationTime(run->firstPaintMs / 1000);
+    }
+    state.SetLabel(c.name.toStdString());
+}
+BENCHMARK(BM_LaunchToFirstPaint)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kLaunches);
+
+template<class F> double median(const std::vector<Launch> &launches, F value)
+{
+    std::vector<double> values;
+    for (const Launch &l : launches)
+        values.push_back(double(value(l)));
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 void printSummary()
 {
-    if (g_samplesMs.empty())
-        return;
-    std::vector<double> sorted = g_samplesMs;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.at(sorted.size() / 2);
-    const double cold = g_applicationMs + g_samplesMs.front();
-    std::printf("\nStart to first paint with %d notes (target %.0f ms):\n", kNoteCount, kTargetMs);
-    std::printf("  cold start (QApplication %.1f ms + first launch %.1f ms): %.1f ms  %s\n", g_applicationMs,
-                g_samplesMs.front(), cold, cold < kTargetMs ? "ok" : "OVER TARGET");
-    std::printf("  warm launches: median %.1f ms, best %.1f ms, worst %.1f ms  %s\n", median, sorted.front(),
-                sorted.back(), median < kTargetMs ? "ok" : "OVER TARGET");
+    const auto firstPaint = [](const Case &c) {
+        return median(c.launches, [](const Launch &l) { return l.firstPaintMs; });
+    };
+    const double floor = g_cases.count(0) ? firstPaint(g_cases[0]) : 0;
+    std::printf("\nLaunch to first paint, medians of %d launches (ms); memory as peak resident (VmHWM)\n", kLaunches);
+    std::printf("%-32s %10s %10s %12s %12s %10s %12s  %s\n", "", "paint", "target", "text MiB", "MiB@paint", "x text",
+                "MiB@read", "x text (read ms)");
+    for (const auto &[id, c] : g_cases) {
+        const double ms = firstPaint(c);
+        double target = 0;
+        if (id == 1)
+            target = 2 * floor + 100;
+        else if (id == 2)
+            target = 400;
+        else if (id == 3 && g_cases.count(2))
+            target = 1.1 * firstPaint(g_cases[2]);
+        const double text = double(c.textBytes) / (1 << 20);
+        const double atPaint = median(c.launches, [](const Launch &l) { return l.paintHwmKib; }) / 1024;
+        const double atRead = median(c.launches, [](const Launch &l) { return l.readHwmKib; }) / 1024;
+        const double readMs = median(c.launches, [](const Launch &l) { return l.readMs; });
+        std::printf(
+            "%-32s %10.1f %10s %12.1f %12.1f %10s %12.1f  %s\n", qPrintable(c.name), ms,
+            target > 0 ? qPrintable(QStringLiteral("%1 %2").arg(target, 0, 'f', 0).arg(ms < target ? "ok" : "MISSED"))
+                       : "",
+            text, atPaint, c.textBytes > 0 ? qPrintable(QString::number(atPaint / text, 'f', 2)) : "", atRead,
+            c.textBytes > 0 ? qPrintable(QStringLiteral("%1 (%2)").arg(atRead / text, 0, 'f', 2).arg(readMs)) : "");
+    }
+    std::printf("(memory targets at 100,000 notes: under 1.0 x the text at the first paint, 1.5 x once read)\n");
+}
+
+// The floor: an empty window of the main window's size, reporting its first
+// paint as the application does.
+int runEmptyWindow(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(1200, 800);
+    struct PaintWatch : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                QTimer::singleShot(0, qApp, [] {
+                    std::printf("first-paint vmhwm-kib=0\nnotes-read ms=0 vmhwm-kib=0\n");
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                });
+            }
+            return false;
+        }
+        bool painted = false;
+    } watch;
+    window.installEventFilter(&watch);
+    window.show();
+    return application.exec();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir root;
-    qputenv("QUILLET_HOME", root.path().toUtf8());
-
-    QElapsedTimer applicationTimer;
-    applicationTimer.start();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillet"));
-    QApplication::setOrganizationName(QStringLiteral("Quillet"));
-    Translations::install();
-    g_applicationMs = applicationTimer.nsecsElapsed() / 1e6;
-
-    buildStore();
-
+    if (argc > 1 && qstrcmp(argv[1], kFloorArgument) == 0)
+        return runEmptyWindow(argc, argv);
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -210,6 +210,11 @@ Note::ChecklistCounts Note::checklistCounts() const
     return countChecklistLines(content());
 }
 
+Note::ChecklistCounts Note::checklistCounts(QStringView content)
+{
+    return countChecklistLines(content);
+}
+
 int Note::checklistItemCount() const
 {
     return checklistCounts().total;

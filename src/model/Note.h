@@ -128,6 +128,8 @@ public:
     };
     // Both counts in one pass over the content.
     ChecklistCounts checklistCounts() const;
+    // The same counts for any text in the form of a note's content.
+    static ChecklistCounts checklistCounts(QStringView content);
     // Whether one line of content is a checklist line (trimmed, it begins
     // with "- [ ] ", "- [x] " or "- [X] ", whatever follows), and if so
     // whether it is done; none for any other line.

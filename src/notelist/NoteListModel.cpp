@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kWarmUpSliceMs = 8;
+// While notes' search text arrives, the rows follow at most this often.
+constexpr int kArrivalRefreshMs = 150;
 // Beyond this many changed rows one signal covers every row.
 constexpr int kChangedRowsOneByOne = 64;
 
@@ -60,8 +61,17 @@ NoteListModel::NoteListModel(ModelContext *context, AppState *appState, QObject 
             Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {IsSelectedRole});
     });
 
-    m_warmUpTimer.setInterval(0);
-    connect(&m_warmUpTimer, &QTimer::timeout, this, &NoteListModel::warmUpStep);
+    m_arrivals.setSingleShot(true);
+    m_arrivals.setInterval(kArrivalRefreshMs);
+    connect(&m_arrivals, &QTimer::timeout, this, &NoteListModel::onSearchTextArrived);
+    connect(&m_cache, &NoteTextCache::searchTextArrived, this, [this] {
+        if (!m_arrivals.isActive())
+            m_arrivals.start();
+    });
+    connect(&m_cache, &NoteTextCache::completed, this, [this] {
+        m_arrivals.stop();
+        onSearchTextArrived();
+    });
 
     refresh();
 }
@@ -268,16 +278,16 @@ QString NoteListModel::headerText()
 
 void NoteListModel::startWarmUp()
 {
-    m_warmUpPosition = 0;
-    m_warmUpTimer.start();
+    m_cache.startReading();
 }
 
-void NoteListModel::warmUpStep()
+void NoteListModel::onSearchTextArrived()
 {
-    const QList<Record *> &notes = m_allNotes->records();
-    m_warmUpPosition = m_cache.warmUp(notes, m_warmUpPosition, kWarmUpSliceMs);
-    if (m_warmUpPosition >= notes.size())
-        m_warmUpTimer.stop();
+    if (m_needle.isEmpty() || m_listed.complete)
+        return;
+    m_scope.places.clear();
+    m_listedValid = false;
+    scheduleRefresh();
 }
 
 // --- Rows -----------------------------------------------------------------------------------

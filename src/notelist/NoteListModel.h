@@ -78,10 +78,11 @@ public:
 
     NoteTextCache &textCache() { return m_cache; }
 
-    // Prepares the search text of every note in short steps while the event
-    // loop is idle, so that the first search finds it ready.
+    // Starts reading every note's search text off the main thread. Until it
+    // has all come, a search lists the matches among the notes read so far,
+    // and the rows follow as more arrive; nothing waits for it.
     void startWarmUp();
-    bool isWarmingUp() const { return m_warmUpTimer.isActive(); }
+    bool isWarmingUp() const { return !m_cache.isComplete(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -119,7 +120,8 @@ private:
     QList<Note *> computeRows();
     void publish(const QList<Note *> &next);
     void announceChangedRows();
-    void warmUpStep();
+    // More notes' search text came: a search that missed some looks again.
+    void onSearchTextArrived();
     // The image attachment named on the body's first line (none when locked).
     Attachment *thumbnailAttachment(const Note *note) const;
 
@@ -141,6 +143,6 @@ private:
     quint64 m_generation = 0;
     bool m_refreshScheduled = false;
     QSet<Note *> m_changedNotes;
-    QTimer m_warmUpTimer;
-    qsizetype m_warmUpPosition = 0;
+    // Gathers arrivals of search text into one refresh.
+    QTimer m_arrivals;
 };

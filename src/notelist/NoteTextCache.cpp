@@ -5,8 +5,8 @@
 #include "platform/store/ModelContext.h"
 #include "search/SearchNeedle.h"
 #include "search/TextFolding.h"
+#include "shell/NoteFigures.h"
 
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -63,10 +63,17 @@ void forEachChunk(qsizetype count, const std::function<void(qsizetype, qsizetype
 
 } // namespace
 
-NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent) : QObject(parent), m_context(context)
+NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
+    : QObject(parent), m_context(context), m_figures(NoteFigures::of(context))
 {
     connect(context, &ModelContext::recordChanged, this, &NoteTextCache::onChanged);
     connect(context, &ModelContext::recordRemoved, this, &NoteTextCache::onRemoved);
+    connect(m_figures, &NoteFigures::digestsArrived, this, &NoteTextCache::adopt);
+    connect(m_figures, &NoteFigures::loaded, this, [this] {
+        m_noteOfRow.clear();
+        m_noteOfRow.squeeze();
+        Q_EMIT completed();
+    });
 }
 
 NoteTextCache::~NoteTextCache() = default;
@@ -97,6 +104,7 @@ void NoteTextCache::onRemoved(Record *record)
     const auto *note = static_cast<const Note *>(record);
     forget(note);
     m_revisions.remove(note);
+    m_noteOfRow.remove(note->persistentId());
 }
 
 void NoteTextCache::forget(const Note *note)
@@ -130,17 +138,68 @@ int NoteTextCache::slotOf(const Note *note)
     return slot;
 }
 
-int NoteTextCache::searchSlot(const Note *note)
+template<class F> auto NoteTextCache::withContent(const Note *note, F &&use)
 {
+    const bool unread = note->isFaulted(Note::Content);
+    auto result = use(note->content());
+    if (unread)
+        const_cast<Note *>(note)->releaseLazyValue(Note::Content);
+    return result;
+}
+
+int NoteTextCache::searchSlot(const Note *note, bool mayRead)
+{
+    const auto it = m_slotOf.constFind(note);
+    if (it != m_slotOf.cend() && m_slots[size_t(*it)].searchReady)
+        return *it;
+    if (!mayRead && m_figures->isPending(note))
+        return -1;
     const int slot = slotOf(note);
     Slot &s = m_slots[size_t(slot)];
-    if (s.searchReady)
-        return slot;
     s.title = TextFolding::fold(note->title());
-    s.content = TextFolding::fold(note->content());
+    s.content = withContent(note, [](const QString &content) { return TextFolding::fold(content); });
     s.searchReady = true;
     m_index.record(slot, {QByteArrayView(s.title), QByteArrayView(s.content)});
     return slot;
+}
+
+void NoteTextCache::adopt(const NoteDigestBatch &batch)
+{
+    if (m_noteOfRow.isEmpty() && m_context) {
+        for (Record *record : m_context->fetchAll(Note::entityDescription())) {
+            if (record->persistentId() != 0)
+                m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
+        }
+    }
+    for (const NoteDigest &digest : batch) {
+        const Note *note = m_noteOfRow.value(digest.rowId);
+        if (!note || note->isDeleted() || m_revisions.value(note) != 0)
+            continue;
+        const int slot = slotOf(note);
+        Slot &s = m_slots[size_t(slot)];
+        if (!s.searchReady) {
+            s.title = digest.foldedTitle;
+            s.content = digest.foldedContent;
+            s.searchReady = true;
+            m_index.record(slot, digest.signature);
+        }
+        if (s.checklistItems < 0) {
+            s.checklistItems = digest.checklist.total;
+            s.completedChecklistItems = digest.checklist.completed;
+        }
+    }
+    if (!batch.isEmpty())
+        Q_EMIT searchTextArrived();
+}
+
+void NoteTextCache::startReading()
+{
+    m_figures->start();
+}
+
+bool NoteTextCache::isComplete() const
+{
+    return m_figures->isLoaded();
 }
 
 bool NoteTextCache::isSearchReady(const Note *note) const
@@ -161,7 +220,7 @@ bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
 {
     if (needle.isEmpty())
         return true;
-    return slotMatches(searchSlot(note), needle);
+    return slotMatches(searchSlot(note, true), needle);
 }
 
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
@@ -169,8 +228,11 @@ NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
     Listing result;
     result.notes = notes;
     result.places.reserve(size_t(notes.size()));
-    for (const Note *note : notes)
-        result.places.push_back(searchSlot(note));
+    for (const Note *note : notes) {
+        const int place = searchSlot(note, false);
+        result.places.push_back(place);
+        result.complete = result.complete && place >= 0;
+    }
     return result;
 }
 
@@ -182,7 +244,7 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &listing, const Searc
     // Positions in listing of the candidates, then of those that hold the needle.
     std::vector<qsizetype> found;
     for (size_t i = 0; i < listing.places.size(); ++i) {
-        if (SearchIndex::contains(candidates, listing.places[i]))
+        if (listing.places[i] >= 0 && SearchIndex::contains(candidates, listing.places[i]))
             found.push_back(qsizetype(i));
     }
     if (!SearchIndex::isExact(needle.probe())) {
@@ -199,6 +261,7 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &listing, const Searc
         found.resize(size_t(kept));
     }
     Listing result;
+    result.complete = listing.complete;
     result.notes.reserve(qsizetype(found.size()));
     result.places.reserve(found.size());
     for (qsizetype i : found) {
@@ -214,8 +277,11 @@ NoteTextCache::Slot &NoteTextCache::countedSlot(const Note *note)
 {
     Slot &s = m_slots[size_t(slotOf(note))];
     if (s.checklistItems < 0) {
-        s.checklistItems = note->checklistItemCount();
-        s.completedChecklistItems = note->completedChecklistItemCount();
+        std::optional<Note::ChecklistCounts> counts = m_figures->checklistCounts(note);
+        if (!counts)
+            counts = withContent(note, [](const QString &content) { return Note::checklistCounts(content); });
+        s.checklistItems = counts->total;
+        s.completedChecklistItems = counts->completed;
     }
     return s;
 }
@@ -230,31 +296,26 @@ int NoteTextCache::completedChecklistItemCount(const Note *note)
     return countedSlot(note).completedChecklistItems;
 }
 
-QString NoteTextCache::previewText(const Note *note)
+// The preview and the thumbnail marker, from one reading of the content.
+NoteTextCache::Slot &NoteTextCache::describedSlot(const Note *note)
 {
     Slot &s = m_slots[size_t(slotOf(note))];
-    if (!s.preview)
-        s.preview = NotePreview::text(note->content());
-    return *s.preview;
+    if (s.preview && s.thumbnailId)
+        return s;
+    withContent(note, [&s](const QString &content) {
+        s.preview = NotePreview::text(content);
+        s.thumbnailId = NotePreview::thumbnailAttachmentId(content);
+        return true;
+    });
+    return s;
+}
+
+QString NoteTextCache::previewText(const Note *note)
+{
+    return *describedSlot(note).preview;
 }
 
 std::optional<QUuid> NoteTextCache::thumbnailAttachmentId(const Note *note)
 {
-    Slot &s = m_slots[size_t(slotOf(note))];
-    if (!s.thumbnailId)
-        s.thumbnailId = NotePreview::thumbnailAttachmentId(note->content());
-    return *s.thumbnailId;
-}
-
-qsizetype NoteTextCache::warmUp(const QList<Record *> &notes, qsizetype from, int budgetMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    qsizetype i = qMax<qsizetype>(from, 0);
-    for (; i < notes.size(); ++i) {
-        if (timer.elapsed() >= budgetMs)
-            break;
-        searchSlot(static_cast<const Note *>(notes.at(i)));
-    }
-    return i;
+    return *describedSlot(note).thumbnailId;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/SearchIndex.h"
+#include "shell/NoteDigest.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,6 +14,7 @@
 
 class ModelContext;
 class Note;
+class NoteFigures;
 class Record;
 class SearchNeedle;
 
@@ -21,9 +23,11 @@ class SearchNeedle;
 // looks in (with their entries in a SearchIndex), the checklist counts, the
 // preview text and the thumbnail marker. A note's revision advances whenever
 // its title or content is written, which drops what was derived from the old
-// text; a deleted note is forgotten. Reading a note's content loads it from
-// the store on first use, so warmUp() does that for many notes in small steps.
-// Main thread only.
+// text; a deleted note is forgotten. The search text of stored notes comes
+// from the context's NoteFigures, worked out off the main thread; until a
+// note's has come, searches pass over it (Listing::complete tells). A note's
+// content read here only for its preview is let go again afterwards, so
+// bodies stay in the store. Main thread only.
 class NoteTextCache : public QObject
 {
     Q_OBJECT
@@ -34,7 +38,8 @@ public:
     struct Listing
     {
         QList<Note *> notes;
-        std::vector<int> places;
+        std::vector<int> places; // -1: the note's search text is still on the way
+        bool complete = true;    // no place is -1
     };
 
     explicit NoteTextCache(ModelContext *context, QObject *parent = nullptr);
@@ -45,7 +50,8 @@ public:
     quint64 revision(const Note *note) const;
 
     // True when the note's title or content contains the needle, by the
-    // case-insensitive containment rule; true for an empty needle.
+    // case-insensitive containment rule; true for an empty needle. Reads the
+    // note's text now when its search text has not come yet.
     bool matches(const Note *note, const SearchNeedle &needle);
     // The notes with their places, their search text prepared.
     Listing listing(const QList<Note *> &notes);
@@ -58,10 +64,10 @@ public:
     QString previewText(const Note *note);
     std::optional<QUuid> thumbnailAttachmentId(const Note *note);
 
-    // Prepares the search text of notes from position from on, in order,
-    // until about budgetMs milliseconds have passed; returns the position
-    // to go on from (notes.size() when every one is ready).
-    qsizetype warmUp(const QList<Record *> &notes, qsizetype from, int budgetMs);
+    // Starts reading the search text of every stored note off the main thread.
+    void startReading();
+    // Every stored note's search text has come.
+    bool isComplete() const;
     bool isSearchReady(const Note *note) const;
 
     // Notes that have a place here.
@@ -70,6 +76,9 @@ public:
 Q_SIGNALS:
     // A note's title or content changed (its derived values were dropped).
     void textChanged(Note *note);
+    // The search text of more stored notes has come; after the last, complete().
+    void searchTextArrived();
+    void completed();
 
 private:
     struct Slot
@@ -87,14 +96,22 @@ private:
     int slotOf(const Note *note);
     // The slot with its checklist lines counted.
     Slot &countedSlot(const Note *note);
-    // The slot with its search text prepared.
-    int searchSlot(const Note *note);
+    Slot &describedSlot(const Note *note);
+    // The slot with its search text prepared; -1 while it is on the way,
+    // unless mayRead lets the note's text be read here and now.
+    int searchSlot(const Note *note, bool mayRead);
+    void adopt(const NoteDigestBatch &batch);
+    // The note's content, read; and let go again if it had not been read before.
+    template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
     void forget(const Note *note);
     void onChanged(Record *record, int property);
     void onRemoved(Record *record);
 
     QPointer<ModelContext> m_context;
+    NoteFigures *m_figures;
+    // Stored notes by row, to place arriving digests; made on first arrival.
+    QHash<qint64, Note *> m_noteOfRow;
     std::vector<Slot> m_slots;
     QList<int> m_freeSlots;
     QHash<const Note *, int> m_slotOf;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -115,6 +116,33 @@ void SearchIndex::record(int slot, std::initializer_list<QByteArrayView> texts)
             if (i + 2 < n)
                 words[tripleBit(d[i], d[i + 1], d[i + 2])] |= mark;
         }
+    }
+}
+
+SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) : m_words(size_t(kBitsPerSlot) / 64, 0)
+{
+    const auto set = [this](quint16 bit) { m_words[bit >> 6] |= quint64(1) << (bit & 63); };
+    for (QByteArrayView text : texts) {
+        const auto *d = reinterpret_cast<const uchar *>(text.data());
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            set(d[i]);
+            if (i + 1 < n)
+                set(pairBit(d[i], d[i + 1]));
+            if (i + 2 < n)
+                set(tripleBit(d[i], d[i + 1], d[i + 2]));
+        }
+    }
+}
+
+void SearchIndex::record(int slot, const Signature &signature)
+{
+    ensureSlot(slot);
+    quint64 *words = block(slot);
+    const quint64 mark = quint64(1) << (slot & 63);
+    for (size_t w = 0; w < signature.m_words.size(); ++w) {
+        for (quint64 bits = signature.m_words[w]; bits != 0; bits &= bits - 1)
+            words[w * 64 + size_t(std::countr_zero(bits))] |= mark;
     }
 }
 

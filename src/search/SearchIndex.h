@@ -28,6 +28,20 @@ public:
     // One bit per slot.
     using SlotSet = std::vector<quint64>;
 
+    // The bits of one slot's texts, worked out apart from any index (on any
+    // thread) and recorded later in one pass.
+    class Signature
+    {
+    public:
+        Signature() = default;
+        explicit Signature(std::initializer_list<QByteArrayView> texts);
+        bool isEmpty() const { return m_words.empty(); }
+
+    private:
+        friend class SearchIndex;
+        std::vector<quint64> m_words; // kBitsPerSlot bits
+    };
+
     static Probe probeFor(QByteArrayView folded);
     // Candidates of such a query are certain matches.
     static bool isExact(const Probe &probe);
@@ -35,6 +49,8 @@ public:
     // Records every byte, pair and triple of each text (separately: nothing
     // spans two texts) for a slot that is new or was cleared.
     void record(int slot, std::initializer_list<QByteArrayView> texts);
+    // The same for texts whose signature was worked out beforehand.
+    void record(int slot, const Signature &signature);
     void clear(int slot);
 
     // The slots that may hold the query, among slots below slotCount.

@@ -8,6 +8,7 @@
 #include "model/Note.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
+#include "shell/NoteFigures.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ SidebarModel::SidebarModel(ModelContext *context, AppState *appState, Preference
       m_notes(new LiveQuery<Note>(context, {}, this)),
       m_events(new LiveQuery<CalendarEvent>(context, {{}, {SortDescriptor<CalendarEvent>(&CalendarEvent::startDate)}},
                                             this)),
-      m_settings(new LiveQuery<AppSettings>(context, {}, this))
+      m_settings(new LiveQuery<AppSettings>(context, {}, this)), m_figures(NoteFigures::of(context))
 {
     forwardChanges(m_folders, &SidebarModel::foldersChanged);
     connect(m_expansion, &FolderExpansion::changed, this, &SidebarModel::foldersChanged);
@@ -91,6 +92,7 @@ void SidebarModel::expandSelectedFolderAncestors()
 void SidebarModel::watchNotes()
 {
     connect(m_notes, &QAbstractItemModel::modelReset, this, &SidebarModel::recountAllNotes);
+    connect(m_figures, &NoteFigures::loaded, this, &SidebarModel::recountAllNotes);
     connect(m_notes, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { recountNotes(first, last, false); });
     connect(m_notes, &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -111,7 +113,9 @@ void SidebarModel::recountAllNotes()
 
 // Reads the checklist counts of the notes in rows first ... last again (or
 // forgets them, for notes on their way out) and moves the totals by the
-// difference; each note's last counts are kept for that.
+// difference; each note's last counts are kept for that. The counts come
+// from the note figures, never from reading a stored body here; a note whose
+// figures are still on the way counts as none until they have all come.
 void SidebarModel::recountNotes(int first, int last, bool leaving)
 {
     TaskCounts totals = m_taskCounts;
@@ -122,7 +126,8 @@ void SidebarModel::recountNotes(int first, int last, bool leaving)
         const TaskCounts before = m_noteCounts.take(note);
         TaskCounts after;
         if (!leaving) {
-            after = {note->completedChecklistItemCount(), note->checklistItemCount()};
+            const Note::ChecklistCounts counts = m_figures->checklistCounts(note).value_or(Note::ChecklistCounts{});
+            after = {counts.completed, counts.total};
             m_noteCounts.insert(note, after);
         }
         totals.completed += after.completed - before.completed;

@@ -16,6 +16,7 @@ class CalendarEvent;
 class Folder;
 class FolderExpansion;
 class Note;
+class NoteFigures;
 class Preferences;
 
 // Everything the sidebar shows and does, without widgets: the folder tree
@@ -69,7 +70,8 @@ public:
     void expandSelectedFolderAncestors();
 
     // --- Tasks badge ---
-    // Checklist items over all notes, completed and in all.
+    // Checklist items over all notes, completed and in all; read from the
+    // note figures, so stored notes count once those have been read.
     TaskCounts taskCounts() const { return m_taskCounts; }
 
     // --- Selection ---
@@ -122,6 +124,7 @@ private:
     LiveQuery<Note> *m_notes;
     LiveQuery<CalendarEvent> *m_events;
     LiveQuery<AppSettings> *m_settings;
+    NoteFigures *m_figures;
     QHash<const Note *, TaskCounts> m_noteCounts;
     TaskCounts m_taskCounts;
 };

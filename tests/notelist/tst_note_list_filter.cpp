@@ -328,6 +328,7 @@ private Q_SLOTS:
         QList<Note *> notes;
         for (int i = 0; i < 50; ++i)
             notes.append(f.addNote(QString::number(i), QStringLiteral("text %1").arg(i), i));
+        QVERIFY(f.context()->save());
         f.model->startWarmUp();
         QVERIFY(f.model->isWarmingUp());
         QTRY_VERIFY(!f.model->isWarmingUp());

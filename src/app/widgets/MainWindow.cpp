@@ -6,8 +6,10 @@
 #include "WindowActivator.h"
 #include "WindowPlacement.h"
 #include "app/MainWindowController.h"
+#include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "shell/AppState.h"
+#include "shell/NoteFigures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,6 +34,11 @@ MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
     setCentralWidget(m_mainView);
     resize(kDefaultWidth, kDefaultHeight);
 
+    // What is derived from the notes' text is read once the window shows.
+    connect(this, &MainWindow::firstPainted, this, [this] {
+        if (ModelContext *context = m_controller->modelContext())
+            NoteFigures::of(context)->start();
+    });
     connect(controller, &MainWindowController::importRequested, this, &MainWindow::chooseFolderToImport);
     connect(controller, &MainWindowController::importSucceeded, this, &MainWindow::importSucceeded);
     connect(controller, &MainWindowController::importFailed, this, &MainWindow::importFailed);

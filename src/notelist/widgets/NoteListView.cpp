@@ -322,10 +322,6 @@ void NoteListView::showEvent(QShowEvent *event)
         qApp->installEventFilter(this);
         m_keysInstalled = true;
     }
-    if (!m_warmedUp) {
-        m_model->startWarmUp();
-        m_warmedUp = true;
-    }
     m_clock.start();
 }
 

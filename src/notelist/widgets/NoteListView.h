@@ -94,7 +94,6 @@ private:
     QPointer<QMessageBox> m_confirmation;
     QTimer m_clock;
     bool m_keysInstalled = false;
-    bool m_warmedUp = false;
     QPersistentModelIndex m_swipeRow;
     int m_swipeDistance = 0;
     QTimer m_swipeEnd;

@@ -205,6 +205,11 @@ bool ModelContext::save(StoreError *error)
     return true;
 }
 
+QString ModelContext::storePath() const
+{
+    return m_database ? m_database->path() : QString();
+}
+
 QList<Record *> ModelContext::fetchAll(const EntityDescription &entity)
 {
     EntityState &s = state(entity);

@@ -38,6 +38,10 @@ public:
     // The records a save would write: inserted, changed and deleted ones.
     QList<Record *> pendingRecords() const;
 
+    // The file behind the context; empty for a store in memory. Readers on
+    // other threads open it read-only for themselves.
+    QString storePath() const;
+
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
 

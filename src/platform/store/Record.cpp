@@ -41,6 +41,17 @@ void Record::faultIn(int index) const
         m_faultMask &= ~(quint64(1) << index);
 }
 
+bool Record::releaseLazyValue(int index)
+{
+    const quint64 bit = quint64(1) << index;
+    if (!(m_entity->lazyMask() & bit) || (m_faultMask & bit) || (m_dirtyMask & bit) || !m_context || m_pk == 0
+        || m_deleted)
+        return false;
+    m_values[index] = m_entity->property(index).declaredDefault;
+    m_faultMask |= bit;
+    return true;
+}
+
 void Record::setValue(int index, const QVariant &value)
 {
     Q_ASSERT(m_entity->property(index).kind == PropertyKind::Attribute);

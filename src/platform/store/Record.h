@@ -30,6 +30,12 @@ public:
     // The store's identifier of the row; 0 until the record is first saved.
     qint64 persistentId() const { return m_pk; }
 
+    // Whether a lazy value still waits in the store, unread.
+    bool isFaulted(int index) const { return m_faultMask & (quint64(1) << index); }
+    // Lets a lazy value go again when it holds no unsaved change: the next
+    // read fetches it from the store. Returns whether it was let go.
+    bool releaseLazyValue(int index);
+
     // Backing-storage access by property index; attributes only.
     QVariant value(int index) const;
     void setValue(int index, const QVariant &value);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "NoteDigest.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class ModelContext;
+class Note;
+class QThread;
+class Record;
+
+// The figures derived from every stored note's text, read without keeping
+// the text: once started, a worker thread reads the title and content of all
+// notes through its own read-only connection to the store, in one query, and
+// hands them back in batches of digests (NoteDigest). The checklist counts
+// are kept here; the search text goes to whoever listens (the note list's
+// text cache). A note written in memory since then is worked out from the
+// note itself, as is a note not yet saved: its text is in memory anyway.
+// One instance per model context (of()); main thread only.
+class NoteFigures : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The context's instance, made on first use.
+    static NoteFigures *of(ModelContext *context);
+    ~NoteFigures() override;
+
+    // Starts reading the store, once; the application does so after its
+    // window has first been painted. Without a store file (in memory) there
+    // is nothing to read, and the figures are loaded at once.
+    void start();
+    bool isStarted() const { return m_started; }
+    // Every stored note has been read (or the reading failed).
+    bool isLoaded() const { return m_loaded; }
+
+    // Whether the note's stored text is on its way: true, once started, for
+    // a saved note neither written in memory since nor read yet. Before the
+    // start nothing is on its way, and callers read the note themselves.
+    bool isPending(const Note *note) const;
+    // A digest of this row may stand for the note (it was not written in
+    // memory since the store was read).
+    bool acceptsDigest(qint64 rowId) const { return !m_written.contains(rowId); }
+
+    // The note's checklist counts: from the digest, or from the note itself
+    // when its text is in memory (or every digest has come); none for a
+    // stored note until its digest has come, also before the start.
+    std::optional<Note::ChecklistCounts> checklistCounts(const Note *note) const;
+
+Q_SIGNALS:
+    // Digests of notes whose text had not been written in memory.
+    void digestsArrived(const NoteDigestBatch &batch);
+    // After the last batch.
+    void loaded();
+
+private:
+    explicit NoteFigures(ModelContext *context);
+    void adopt(const NoteDigestBatch &batch);
+    void finish();
+    void onChanged(Record *record, int property);
+    static void readStore(const QString &path, NoteFigures *receiver, std::shared_ptr<std::atomic_bool> cancelled);
+
+    QPointer<ModelContext> m_context;
+    bool m_started = false;
+    bool m_loaded = false;
+    QHash<qint64, Note::ChecklistCounts> m_counts;
+    // Rows whose text was written in memory since the start.
+    QSet<qint64> m_written;
+    QThread *m_thread = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
+};

@@ -1,0 +1,198 @@
+// The tasks badge and the note list's search read the figures derived from
+// the notes' text on a worker thread, never the stored bodies on the main
+// thread; they must give what counting and searching the bodies gives.
+
+#include "TestStore.h"
+#include "model/Note.h"
+#include "notelist/NoteListModel.h"
+#include "platform/Preferences.h"
+#include "shell/AppState.h"
+#include "shell/NoteFigures.h"
+#include "sidebar/SidebarModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct FixtureNote
+{
+    const char16_t *title;
+    const char16_t *content;
+};
+
+// Checklist items 3 + 1 + 0 + 1 + 1 + 0, done 1 + 1 + 0 + 0 + 0 + 0.
+const FixtureNote kNotes[] = {
+    {u"Groceries", u"- [ ] Milk\n- [x] Bread\n- [ ] Café au lait"},
+    {u"Straße plan", u"Meeting about the ROADMAP\n  - [X] agenda sent\n"},
+    {u"Empty", u""},
+    {u"Bullets", u"- not a task\n-[ ] not one either\n\t- [ ] an indented one"},
+    {u"Ünïcode", u"ÉCOLE d'été\n- [ ] Æble"},
+    {u"Plain", u"nothing-to-do"},
+};
+
+} // namespace
+
+class TestNoteFigures : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AppState> appState;
+
+    // The fixture notes written and saved, then the store opened again, so
+    // that every body waits in the store unread.
+    void openFixtureStore()
+    {
+        store = std::make_unique<TestStore>();
+        for (const FixtureNote &n : kNotes) {
+            auto *note = new Note(QString::fromUtf16(n.title), QString::fromUtf16(n.content), std::nullopt);
+            store->context()->insert(note);
+        }
+        QVERIFY(store->context()->save());
+        QVERIFY(store->reopen());
+        preferences = std::make_unique<Preferences>(store->root() + QStringLiteral("/Quillet.conf"));
+        appState = std::make_unique<AppState>(*preferences);
+    }
+
+    QList<Note *> notes() const { return store->context()->fetch<Note>(); }
+
+    int unreadBodies() const
+    {
+        int unread = 0;
+        for (const Note *note : notes())
+            unread += note->isFaulted(Note::Content);
+        return unread;
+    }
+
+    Note *noteTitled(const QString &title) const
+    {
+        for (Note *note : notes()) {
+            if (note->title() == title)
+                return note;
+        }
+        return nullptr;
+    }
+
+    static QStringList titles(const QList<Note *> &rows)
+    {
+        QStringList out;
+        for (const Note *note : rows)
+            out.append(note->title());
+        out.sort();
+        return out;
+    }
+
+private Q_SLOTS:
+    void badgeAndSearchMatchTheBodies_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("lower case finds capitals") << "roadmap" << QStringList{u"Straße plan"_qs};
+        QTest::newRow("accented capitals") << "école" << QStringList{u"Ünïcode"_qs};
+        QTest::newRow("a capital outside ASCII") << "æBLE" << QStringList{u"Ünïcode"_qs};
+        QTest::newRow("in the title") << "groc" << QStringList{u"Groceries"_qs};
+        QTest::newRow("markers count as text")
+            << "- [" << QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Straße plan"_qs, u"Ünïcode"_qs};
+        QTest::newRow("one space") << " "
+                                   << QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Straße plan"_qs, u"Ünïcode"_qs};
+        QTest::newRow("nowhere") << "zzq" << QStringList{};
+    }
+
+    void badgeAndSearchMatchTheBodies()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        openFixtureStore();
+        SidebarModel sidebar(store->context(), appState.get(), *preferences);
+        NoteListModel list(store->context(), appState.get());
+        // Nothing reads a body before the window shows.
+        QCOMPARE(unreadBodies(), int(std::size(kNotes)));
+
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        QTRY_VERIFY(figures->isLoaded());
+        QCOMPARE(sidebar.taskCounts(), (SidebarModel::TaskCounts{2, 6}));
+        list.setSearchText(query);
+        QCOMPARE(titles(list.rows()), expected);
+        // The figures came from the worker: the bodies are still unread.
+        QCOMPARE(unreadBodies(), int(std::size(kNotes)));
+    }
+
+    // A note's text written in memory, by the task writers, the editor or an
+    // import, before or after the figures were read, counts as written.
+    void writtenTextWins_data()
+    {
+        QTest::addColumn<bool>("beforeReading");
+        QTest::newRow("while reading") << true;
+        QTest::newRow("after reading") << false;
+    }
+
+    void writtenTextWins()
+    {
+        QFETCH(bool, beforeReading);
+        openFixtureStore();
+        SidebarModel sidebar(store->context(), appState.get(), *preferences);
+        NoteListModel list(store->context(), appState.get());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        if (!beforeReading)
+            QTRY_VERIFY(figures->isLoaded());
+        Note *groceries = noteTitled(QStringLiteral("Groceries"));
+        groceries->setContent(QStringLiteral("- [x] Milk\n- [x] Butter"));
+        QVERIFY(store->context()->save());
+        QTRY_VERIFY(figures->isLoaded());
+        list.refresh();
+
+        QTRY_COMPARE(sidebar.taskCounts(), (SidebarModel::TaskCounts{3, 5}));
+        list.setSearchText(QStringLiteral("bread"));
+        QCOMPARE(titles(list.rows()), QStringList());
+        list.setSearchText(QStringLiteral("butter"));
+        QCOMPARE(titles(list.rows()), QStringList{QStringLiteral("Groceries")});
+        appState->setSidebarSelection(AppState::SidebarItem::tasks());
+        list.setSearchText(QString());
+        QCOMPARE(titles(list.rows()), (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Straße plan"_qs, u"Ünïcode"_qs}));
+    }
+
+    // A body read for a row's preview goes back to the store; one with an
+    // unsaved change stays.
+    void previewsLetTheirBodiesGo()
+    {
+        openFixtureStore();
+        NoteListModel list(store->context(), appState.get());
+        const int row = list.rowOf(noteTitled(QStringLiteral("Groceries")));
+        QCOMPARE(list.data(list.index(row), NoteListModel::PreviewTextRole).toString(),
+                 QStringLiteral("\u2610 Milk\n\u2611 Bread\n\u2610 Café au lait"));
+        Note *groceries = noteTitled(QStringLiteral("Groceries"));
+        QVERIFY(groceries->isFaulted(Note::Content));
+        QCOMPARE(groceries->content(), QString::fromUtf16(kNotes[0].content));
+
+        Note *plain = noteTitled(QStringLiteral("Plain"));
+        plain->setContent(QStringLiteral("unsaved words"));
+        QVERIFY(!plain->releaseLazyValue(Note::Content));
+        QCOMPARE(list.data(list.index(list.rowOf(plain)), NoteListModel::PreviewTextRole).toString(),
+                 QStringLiteral("unsaved words"));
+        QCOMPARE(plain->content(), QStringLiteral("unsaved words"));
+    }
+
+    // Until every note has been read a search lists what it can find and
+    // never waits; once the rest has come, the rows are complete.
+    void searchDuringReadingCompletes()
+    {
+        openFixtureStore();
+        NoteListModel list(store->context(), appState.get());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        list.setSearchText(QStringLiteral("a"));
+        QCOMPARE(unreadBodies(), int(std::size(kNotes)));
+        QTRY_VERIFY(figures->isLoaded());
+        QTRY_COMPARE(titles(list.rows()),
+                     (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Plain"_qs, u"Straße plan"_qs}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteFigures)
+#include "tst_note_figures.moc"

@@ -1,13 +1,11 @@
 #include "AesGcm.h"
 
+#include "CryptoLog.h"
 #include "CryptoTestSeam.h"
 #include "SecureRandom.h"
 
-#include <QLoggingCategory>
 #include <memory>
 #include <openssl/evp.h>
-
-Q_LOGGING_CATEGORY(lcCipher, "quillet.crypto")
 
 namespace {
 
@@ -53,7 +51,7 @@ std::optional<QByteArray> AesGcm::sealWithNonce(QByteArrayView plaintext, const 
         && written + finalWritten == plaintext.size()
         && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, TagSize, cursor + NonceSize + plaintext.size()) == 1;
     if (!ok) {
-        qCWarning(lcCipher) << "sealing failed";
+        qCWarning(lcCrypto) << "sealing failed";
         return std::nullopt;
     }
     return out;

@@ -1,12 +1,10 @@
 #include "KeyDerivation.h"
 
+#include "CryptoLog.h"
 #include "CryptoTestSeam.h"
 
 #include <QByteArray>
-#include <QLoggingCategory>
 #include <openssl/evp.h>
-
-Q_LOGGING_CATEGORY(lcDerivation, "quillet.crypto")
 
 std::optional<SecretKey> KeyDerivation::pbkdf2Sha256(QByteArrayView password, QByteArrayView salt, int iterations,
                                                      int keyLength)
@@ -18,7 +16,7 @@ std::optional<SecretKey> KeyDerivation::pbkdf2Sha256(QByteArrayView password, QB
                                      reinterpret_cast<const unsigned char *>(salt.data()), int(salt.size()), iterations,
                                      EVP_sha256(), keyLength, reinterpret_cast<unsigned char *>(out.data()));
     if (ok != 1) {
-        qCWarning(lcDerivation) << "key derivation failed";
+        qCWarning(lcCrypto) << "key derivation failed";
         SecretKey::wipe(out);
         return std::nullopt;
     }

@@ -1,11 +1,11 @@
 #include "SecureRandom.h"
 
+#include "CryptoLog.h"
 #include "CryptoTestSeam.h"
 
-#include <QLoggingCategory>
 #include <openssl/rand.h>
 
-Q_LOGGING_CATEGORY(lcRandom, "quillet.crypto")
+Q_LOGGING_CATEGORY(lcCrypto, "quillet.crypto")
 
 std::optional<QByteArray> SecureRandom::bytes(int count)
 {
@@ -19,7 +19,7 @@ std::optional<QByteArray> SecureRandom::bytes(int count)
     }
     QByteArray buffer(count, '\0');
     if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char *>(buffer.data()), count) != 1) {
-        qCWarning(lcRandom) << "secure random generator failed";
+        qCWarning(lcCrypto) << "secure random generator failed";
         return std::nullopt;
     }
     return buffer;

@@ -9,7 +9,9 @@ class AppState;
 class ModelContext;
 class Note;
 class NoteAutosave;
-class QLabel;
+class NoteLockControl;
+class NoteLockController;
+class NoteLockedView;
 class QLineEdit;
 class QStackedLayout;
 class RichTextEditor;
@@ -19,8 +21,9 @@ class RichTextEditor;
 // is stamped, so the note list reorders as the user writes) and at once when
 // another note is shown, the window closes or the application quits; a
 // write-back still waiting for its quarter second is run first, so nothing
-// typed is lost. A locked note shows only its title until the note lock
-// comes to this screen. Main thread only.
+// typed is lost. A locked note shows its locked view until it is opened; an
+// open locked note is edited through the lock's draft, sealed on every save.
+// Main thread only.
 class NoteScreen : public QWidget
 {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
     QLineEdit *titleField() const { return m_title; }
     RichTextEditor *editor() const;
     NoteAutosave *autosave() const;
+    NoteLockController *lockController() const;
+    NoteLockControl *lockControl() const { return m_lockControl; }
+    NoteLockedView *lockedView() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +56,8 @@ protected:
 private:
     void leaveNote();
     void showNote();
+    void showBody();
+    void removeBody();
     void titleEdited(const QString &title);
     void followTitle();
     void watchWindow();
@@ -59,7 +67,9 @@ private:
     MainQueue &m_queue;
     QPointer<Note> m_note;
     QLineEdit *m_title;
-    QLabel *m_lockedNotice;
+    NoteLockControl *m_lockControl;
+    QPointer<NoteLockedView> m_lockedView;
+    QPointer<NoteLockController> m_lockController;
     QStackedLayout *m_body;
     QWidget *m_empty;
     QPointer<RichTextEditor> m_editor;

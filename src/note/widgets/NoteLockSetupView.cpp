@@ -94,6 +94,7 @@ QPushButton *NoteLockSetupView::methodRow(const QString &symbol, const QColor &c
     auto *row = new QPushButton;
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
+    row->setAutoDefault(false);
     row->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128,128,128,20); border-radius: 12px; }"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 14, 14, 14);

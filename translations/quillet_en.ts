@@ -523,5 +523,97 @@ Try again, or quit and lose these changes.</translation>
         <source>Other changes (folders or settings)</source>
         <translation>Other changes (folders or settings)</translation>
     </message>
+    <message id="lock.deviceAuth">
+        <source>Device Password</source>
+        <translation>Device Password</translation>
+    </message>
+    <message id="lock.biometric.lockPrompt">
+        <source>Confirm it's you to lock this note</source>
+        <translation>Confirm it's you to lock this note</translation>
+    </message>
+    <message id="lock.biometricPrompt">
+        <source>Confirm it's you to unlock this note</source>
+        <translation>Confirm it's you to unlock this note</translation>
+    </message>
+    <message id="lock.setup.title">
+        <source>Lock Note</source>
+        <translation>Lock Note</translation>
+    </message>
+    <message id="lock.setup.subtitle">
+        <source>Choose how to protect this note.</source>
+        <translation>Choose how to protect this note.</translation>
+    </message>
+    <message id="lock.method.pin">
+        <source>PIN</source>
+        <translation>PIN</translation>
+    </message>
+    <message id="lock.method.pin.desc">
+        <source>Unlock with a 6-digit code</source>
+        <translation>Unlock with a 6-digit code</translation>
+    </message>
+    <message id="lock.method.biometric.desc">
+        <source>Unlock by confirming it's you</source>
+        <translation>Unlock by confirming it's you</translation>
+    </message>
+    <message id="lock.pin.setPrompt">
+        <source>Choose a 6-digit PIN</source>
+        <translation>Choose a 6-digit PIN</translation>
+    </message>
+    <message id="lock.pin.enter">
+        <source>Enter PIN</source>
+        <translation>Enter PIN</translation>
+    </message>
+    <message id="lock.pin.confirm">
+        <source>Confirm PIN</source>
+        <translation>Confirm PIN</translation>
+    </message>
+    <message id="lock.protect">
+        <source>Protect</source>
+        <translation>Protect</translation>
+    </message>
+    <message id="lock.pin.sixDigits">
+        <source>The PIN must have 6 digits.</source>
+        <translation>The PIN must have 6 digits.</translation>
+    </message>
+    <message id="lock.pin.mismatch">
+        <source>The PINs don't match.</source>
+        <translation>The PINs don't match.</translation>
+    </message>
+    <message id="lock.error.generic">
+        <source>The note could not be locked.</source>
+        <translation>The note could not be locked.</translation>
+    </message>
+    <message id="lock.biometric.failed">
+        <source>Authentication failed.</source>
+        <translation>Authentication failed.</translation>
+    </message>
+    <message id="lock.setup.notice">
+        <source>Only the body is encrypted (title, transcripts and files stay readable), and a 6-digit PIN can be guessed offline by anyone with a copy of your notes.</source>
+        <translation>Only the body is encrypted (title, transcripts and files stay readable), and a 6-digit PIN can be guessed offline by anyone with a copy of your notes.</translation>
+    </message>
+    <message id="lock.locked.subtitle">
+        <source>Unlock it to see and edit its content.</source>
+        <translation>Unlock it to see and edit its content.</translation>
+    </message>
+    <message id="lock.unlock">
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message id="lock.pin.wrong">
+        <source>Wrong PIN. Try again.</source>
+        <translation>Wrong PIN. Try again.</translation>
+    </message>
+    <message id="lock.options.title">
+        <source>Note Lock</source>
+        <translation>Note Lock</translation>
+    </message>
+    <message id="lock.relockNow">
+        <source>Lock Now</source>
+        <translation>Lock Now</translation>
+    </message>
+    <message id="lock.removeProtection">
+        <source>Remove Protection</source>
+        <translation>Remove Protection</translation>
+    </message>
 </context>
 </TS>

@@ -523,5 +523,97 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Other changes (folders or settings)</source>
         <translation>Otros cambios (carpetas o ajustes)</translation>
     </message>
+    <message id="lock.deviceAuth">
+        <source>Device Password</source>
+        <translation>Contraseña del dispositivo</translation>
+    </message>
+    <message id="lock.biometric.lockPrompt">
+        <source>Confirm it's you to lock this note</source>
+        <translation>Confirma que eres tú para bloquear esta nota</translation>
+    </message>
+    <message id="lock.biometricPrompt">
+        <source>Confirm it's you to unlock this note</source>
+        <translation>Confirma que eres tú para desbloquear esta nota</translation>
+    </message>
+    <message id="lock.setup.title">
+        <source>Lock Note</source>
+        <translation>Bloquear nota</translation>
+    </message>
+    <message id="lock.setup.subtitle">
+        <source>Choose how to protect this note.</source>
+        <translation>Elige cómo proteger esta nota.</translation>
+    </message>
+    <message id="lock.method.pin">
+        <source>PIN</source>
+        <translation>PIN</translation>
+    </message>
+    <message id="lock.method.pin.desc">
+        <source>Unlock with a 6-digit code</source>
+        <translation>Desbloquea con un código de 6 dígitos</translation>
+    </message>
+    <message id="lock.method.biometric.desc">
+        <source>Unlock by confirming it's you</source>
+        <translation>Desbloquea confirmando que eres tú</translation>
+    </message>
+    <message id="lock.pin.setPrompt">
+        <source>Choose a 6-digit PIN</source>
+        <translation>Elige un PIN de 6 dígitos</translation>
+    </message>
+    <message id="lock.pin.enter">
+        <source>Enter PIN</source>
+        <translation>Introduce el PIN</translation>
+    </message>
+    <message id="lock.pin.confirm">
+        <source>Confirm PIN</source>
+        <translation>Confirma el PIN</translation>
+    </message>
+    <message id="lock.protect">
+        <source>Protect</source>
+        <translation>Proteger</translation>
+    </message>
+    <message id="lock.pin.sixDigits">
+        <source>The PIN must have 6 digits.</source>
+        <translation>El PIN debe tener 6 dígitos.</translation>
+    </message>
+    <message id="lock.pin.mismatch">
+        <source>The PINs don't match.</source>
+        <translation>Los PIN no coinciden.</translation>
+    </message>
+    <message id="lock.error.generic">
+        <source>The note could not be locked.</source>
+        <translation>No se ha podido bloquear la nota.</translation>
+    </message>
+    <message id="lock.biometric.failed">
+        <source>Authentication failed.</source>
+        <translation>La autenticación ha fallado.</translation>
+    </message>
+    <message id="lock.setup.notice">
+        <source>Only the body is encrypted (title, transcripts and files stay readable), and a 6-digit PIN can be guessed offline by anyone with a copy of your notes.</source>
+        <translation>Solo se cifra el cuerpo (el título, las transcripciones y los archivos siguen legibles), y quien tenga una copia de tus notas puede adivinar un PIN de 6 dígitos sin conexión.</translation>
+    </message>
+    <message id="lock.locked.subtitle">
+        <source>Unlock it to see and edit its content.</source>
+        <translation>Desbloquéala para ver y editar su contenido.</translation>
+    </message>
+    <message id="lock.unlock">
+        <source>Unlock</source>
+        <translation>Desbloquear</translation>
+    </message>
+    <message id="lock.pin.wrong">
+        <source>Wrong PIN. Try again.</source>
+        <translation>PIN incorrecto. Inténtalo de nuevo.</translation>
+    </message>
+    <message id="lock.options.title">
+        <source>Note Lock</source>
+        <translation>Bloqueo de la nota</translation>
+    </message>
+    <message id="lock.relockNow">
+        <source>Lock Now</source>
+        <translation>Bloquear ahora</translation>
+    </message>
+    <message id="lock.removeProtection">
+        <source>Remove Protection</source>
+        <translation>Quitar la protección</translation>
+    </message>
 </context>
 </TS>

@@ -60,6 +60,7 @@ void NoteAutosave::flushPendingSave()
     m_saveTicket = 0;
     if (deletedElsewhere || !m_context)
         return;
+    Q_EMIT aboutToSave();
     m_note->setUpdatedAt(Date::now());
     m_context->save(); // a failed save keeps the changes pending for the next one
     Q_EMIT saved();

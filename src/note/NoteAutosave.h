@@ -44,6 +44,9 @@ public:
     bool hasPendingSave() const { return m_hasPendingSave; }
 
 Q_SIGNALS:
+    // Right before a save stamps and saves the note: an open locked note's
+    // draft is sealed into it here.
+    void aboutToSave();
     void saved();
 
 private:

@@ -183,6 +183,7 @@ void NoteListController::deleteNote(Note *note)
                                       [this] { Q_EMIT attachmentIndexCleanupFinished(); });
     }
     m_context->remove(note); // no explicit save: the autosave keeps the deletion
+    m_lock.forgetNote(deletedId);
     m_analytics->trackNoteDeleted(deletedId);
 }
 

@@ -7,6 +7,8 @@
 #include "notelist/NoteListKeys.h"
 #include "platform/AppPaths.h"
 #include "platform/UuidText.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
 #include "shell/AnalyticsService.h"
 #include "shell/NotificationBus.h"
 
@@ -263,8 +265,11 @@ private Q_SLOTS:
     void lockedNotesAreNotDeleted()
     {
         ActionsFixture f;
+        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
         QSignalSpy asked(&f.controller, &NoteListController::deleteConfirmationRequested);
-        f.first->setIsLocked(true);
+        NoteLockService &lock = NoteLockService::shared();
+        QVERIFY(lock.enableLock(f.first, QStringLiteral("123456")));
+        lock.relock(f.first);
         f.controller.requestDelete(f.first);
         QCOMPARE(asked.count(), 0);
         QVERIFY(!f.controller.notePendingDeletionId());
@@ -272,12 +277,14 @@ private Q_SLOTS:
         QVERIFY(!f.first->isDeleted());
 
         // Unlocked earlier in this run: it may go.
-        NoteLockService::shared().rememberKey(f.first->id(), QByteArray(32, 'k'));
+        QVERIFY(lock.unlock(f.first, QStringLiteral("123456")));
         f.controller.requestDelete(f.first);
         QCOMPARE(asked.count(), 1);
         f.controller.confirmDelete();
         QVERIFY(f.first->isDeleted());
-        NoteLockService::shared().forgetKey(f.first->id());
+        // The deleted note's key and draft are gone with it.
+        QCOMPARE(lock.draftText(f.first), QString());
+        KeychainStore::setBackend(nullptr);
     }
 
     void deletingRemovesAttachmentFilesAndIndexRows()

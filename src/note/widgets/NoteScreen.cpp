@@ -1,11 +1,16 @@
 #include "NoteScreen.h"
 
+#include "NoteLockControl.h"
+#include "NoteLockedView.h"
 #include "ai/GeminiService.h"
+#include "editor/EditorScreenModel.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteLockController.h"
+#include "note/NoteLockService.h"
 #include "note/NoteTitleGenerator.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
@@ -17,7 +22,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -34,7 +39,7 @@ bool isFreshEmptyNote(const Note &note)
 
 NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue), m_title(new QLineEdit(this)),
-      m_lockedNotice(new QLabel(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
+      m_lockControl(new NoteLockControl(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
       m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this))
 {
     QFont titleFont = Fonts::textStyle(Fonts::TextStyle::Title);
@@ -51,12 +56,14 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
     connect(m_title, &QLineEdit::returnPressed, this, &NoteScreen::moveToBody);
     m_title->installEventFilter(this);
 
-    m_lockedNotice->setAlignment(Qt::AlignCenter);
-    m_lockedNotice->setText(EditorTexts::translated("lock.locked.title", "This note is locked"));
+    m_lockControl->beforeChange = [this] { flush(); };
 
     auto *header = new QVBoxLayout;
     header->setContentsMargins(20, 12, 20, 12);
-    header->addWidget(m_title);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_lockControl);
+    header->addLayout(titleRow);
     auto *divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("titleDivider"));
     divider->setFixedHeight(1);
@@ -70,7 +77,6 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
     connect(&Appearance::shared(), &Appearance::schemeChanged, divider, paintDivider);
 
     m_body->addWidget(m_empty);
-    m_body->addWidget(m_lockedNotice);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -106,6 +112,16 @@ NoteAutosave *NoteScreen::autosave() const
     return m_autosave;
 }
 
+NoteLockController *NoteScreen::lockController() const
+{
+    return m_lockController;
+}
+
+NoteLockedView *NoteScreen::lockedView() const
+{
+    return m_lockedView;
+}
+
 void NoteScreen::setNote(Note *note)
 {
     if (note == m_note)
@@ -127,10 +143,9 @@ void NoteScreen::leaveNote()
 {
     flush();
     disconnect(m_titleConnection);
-    if (m_editor) {
-        m_body->removeWidget(m_editor);
-        delete m_editor.data();
-    }
+    removeBody();
+    m_lockControl->setController(nullptr, nullptr);
+    delete m_lockController.data();
     delete m_autosave.data();
     m_body->setCurrentWidget(m_empty);
 }
@@ -143,16 +158,58 @@ void NoteScreen::showNote()
         return;
     m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteScreen::followTitle);
     m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
-    if (m_note->isLocked()) {
-        // Locked notes open through the note lock; until it is here their text stays sealed.
-        m_body->setCurrentWidget(m_lockedNotice);
+    m_lockController = new NoteLockController(m_note, m_context, m_autosave, NoteLockService::shared(), this);
+    connect(m_lockController, &NoteLockController::stateChanged, this, &NoteScreen::showBody);
+    m_lockControl->setController(m_lockController, m_context);
+    showBody();
+}
+
+// The body follows the lock: the locked view while the note is closed, else
+// the editor, bound to the lock's draft while the note is locked and open.
+void NoteScreen::showBody()
+{
+    removeBody();
+    if (!m_note || !m_lockController)
+        return;
+    if (!m_lockController->showsEditor()) {
+        m_lockedView = new NoteLockedView(m_note, m_lockController->lock(), this);
+        m_body->addWidget(m_lockedView);
+        m_body->setCurrentWidget(m_lockedView);
         return;
     }
     m_editor = new RichTextEditor(m_note, m_context, this, m_queue);
-    m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
+    if (m_lockController->state() == NoteLockController::State::Open) {
+        const QPointer<NoteLockController> lock(m_lockController);
+        EditorScreenModel *model = m_editor->model();
+        model->setContentBinding([lock] { return lock ? lock->draft() : QString(); },
+                                 [lock](const QString &text) {
+                                     if (lock)
+                                         lock->setDraft(text);
+                                 });
+        connect(m_lockController, &NoteLockController::draftReplaced, model, &EditorScreenModel::splitContent);
+    } else {
+        m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
+    }
     m_body->addWidget(m_editor);
     m_body->setCurrentWidget(m_editor);
     m_autosave->editorDidAppear();
+}
+
+void NoteScreen::removeBody()
+{
+    if (m_editor) {
+        m_editor->flushPendingWriteBack();
+        m_body->removeWidget(m_editor);
+        delete m_editor.data();
+    }
+    if (m_lockedView) {
+        // It may be the one reporting the unlock that brought us here.
+        m_body->removeWidget(m_lockedView);
+        m_lockedView->hide();
+        m_lockedView->deleteLater();
+        m_lockedView = nullptr;
+    }
+    m_body->setCurrentWidget(m_empty);
 }
 
 void NoteScreen::titleEdited(const QString &title)

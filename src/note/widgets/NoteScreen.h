@@ -9,6 +9,9 @@ class AppState;
 class ModelContext;
 class Note;
 class NoteAutosave;
+class NoteLockControl;
+class NoteLockController;
+class NoteLockedView;
 class NoteTitleGenerator;
 class QLabel;
 class QLineEdit;
@@ -21,8 +24,8 @@ class RichTextEditor;
 // another note is shown, the window closes or the application quits; a
 // write-back still waiting for its quarter second is run first, so nothing
 // typed is lost. A title left blank is filled in when its editing ends
-// (Return or leaving the field): see NoteTitleGenerator. A locked note shows only its title until the note lock
-// comes to this screen. Main thread only.
+// (Return or leaving the field): see NoteTitleGenerator. A locked note shows its locked view until it is
+// opened; an open locked note is edited through the lock's draft, sealed on every save. Main thread only.
 class NoteScreen : public QWidget
 {
     Q_OBJECT
@@ -43,6 +46,9 @@ public:
     RichTextEditor *editor() const;
     NoteAutosave *autosave() const;
     NoteTitleGenerator *titleGenerator() const { return m_titleGenerator; }
+    NoteLockController *lockController() const;
+    NoteLockControl *lockControl() const { return m_lockControl; }
+    NoteLockedView *lockedView() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +59,8 @@ protected:
 private:
     void leaveNote();
     void showNote();
+    void showBody();
+    void removeBody();
     void titleEdited(const QString &title);
     void moveToBody();
     void followTitle();
@@ -64,7 +72,9 @@ private:
     MainQueue &m_queue;
     QPointer<Note> m_note;
     QLineEdit *m_title;
-    QLabel *m_lockedNotice;
+    NoteLockControl *m_lockControl;
+    QPointer<NoteLockedView> m_lockedView;
+    QPointer<NoteLockController> m_lockController;
     QStackedLayout *m_body;
     QWidget *m_empty;
     QPointer<RichTextEditor> m_editor;

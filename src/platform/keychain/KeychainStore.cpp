@@ -80,3 +80,13 @@ bool KeychainStore::remove(const QString &account) const
 {
     return backend()->remove(m_service, account);
 }
+
+KeychainResult KeychainStore::lookupData(const QString &account) const
+{
+    return backend()->read(m_service, account);
+}
+
+bool KeychainStore::writeData(const QString &account, const QByteArray &data) const
+{
+    return backend()->write(m_service, account, data);
+}

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-// One UTF-8 text per account name in the keychain, under one fixed service
+// One UTF-8 text (or, for binary items, raw bytes) per account name in the keychain, under one fixed service
 // name. The application's own items use applicationService(); other features
 // keep theirs under a service of their own (the Google tokens under
 // "com.quillet.app.google", the note lock keys under "com.quillet.app.notelock").
@@ -33,6 +33,10 @@ public:
     // Replaces whatever the account held; false when the value was not stored.
     bool write(const QString &account, const QString &value) const;
     bool remove(const QString &account) const;
+
+    // Binary items (the note lock's content keys): the bytes as stored.
+    KeychainResult lookupData(const QString &account) const;
+    bool writeData(const QString &account, const QByteArray &data) const;
 
     static std::shared_ptr<KeychainBackend> backend();
     // Puts a backend in place of the desktop keychain; nullptr goes back to it.

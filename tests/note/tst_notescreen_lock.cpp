@@ -1,0 +1,201 @@
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "editor/EditorScreenModel.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "model/NoteTask.h"
+#include "note/NoteAutosave.h"
+#include "note/NoteLockController.h"
+#include "note/NoteLockService.h"
+#include "note/widgets/NoteLockControl.h"
+#include "note/widgets/NoteLockSetupView.h"
+#include "note/widgets/NoteLockedView.h"
+#include "note/widgets/NoteScreen.h"
+#include "note/widgets/PINField.h"
+#include "platform/Preferences.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
+
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString pin = QStringLiteral("482916");
+
+// A note in a store, shown by a note screen on a clock the test moves.
+class Fixture
+{
+public:
+    Fixture()
+        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf")), m_appState(m_preferences),
+          note(new Note(QStringLiteral("Diary"), QStringLiteral("Dear diary"), std::nullopt))
+    {
+        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+        m_store.context()->insert(note);
+        m_store.context()->save();
+        window.resize(800, 600);
+        auto *layout = new QVBoxLayout(&window);
+        screen = new NoteScreen(m_store.context(), &m_appState, &window, queue);
+        layout->addWidget(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        screen->setNote(note);
+        queue.advance(NoteAutosave::ReadyDelay);
+    }
+    ~Fixture()
+    {
+        NoteLockService::shared().relock(note);
+        KeychainStore::setBackend(nullptr);
+    }
+
+    NoteLockController::State state() const { return screen->lockController()->state(); }
+    QString editorText() const { return screen->editor()->model()->content(); }
+    void type(const QString &text)
+    {
+        NotesEditorView *view = screen->editor()->editorView();
+        QTextCursor caret = view->textCursor();
+        caret.movePosition(QTextCursor::End);
+        view->setTextCursor(caret);
+        QTest::keyClicks(view, text);
+    }
+    void lockThroughTheSheet()
+    {
+        QTest::mouseClick(screen->lockControl(), Qt::LeftButton);
+        auto *sheet = window.findChild<NoteLockSetupView *>();
+        QVERIFY(sheet);
+        sheet->choosePin();
+        QTest::keyClicks(sheet->pinField(), pin);
+        QTest::keyClicks(sheet->confirmField(), pin);
+        QTest::mouseClick(sheet->protectButton(), Qt::LeftButton);
+        queue.advance(NoteAutosave::ReadyDelay);
+    }
+    void chooseOption(const char *id)
+    {
+        QTest::mouseClick(screen->lockControl(), Qt::LeftButton);
+        QMessageBox *box = screen->lockControl()->optionsDialog();
+        QVERIFY(box);
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == qtTrId(id)) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL("no such option");
+    }
+    // Every byte the store keeps on disk, the write-ahead log included.
+    QByteArray storeBytes() const
+    {
+        QByteArray all;
+        QDirIterator files(m_store.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    }
+    ModelContext *context() const { return m_store.context(); }
+
+    TestStore m_store;
+    Preferences m_preferences;
+    AppState m_appState;
+    ManualMainQueue queue;
+    Note *note;
+    QWidget window;
+    NoteScreen *screen = nullptr;
+};
+
+} // namespace
+
+class TestNoteScreenLock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lockingKeepsTheTextInTheDraftOnly()
+    {
+        Fixture f;
+        f.note->appendToTasks(new NoteTask(QStringLiteral("call"), QString(), std::nullopt, 0));
+        f.context()->save();
+        QCOMPARE(f.state(), NoteLockController::State::Unlocked);
+        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.protect"));
+        f.type(QStringLiteral(" entry"));
+        f.lockThroughTheSheet();
+
+        QCOMPARE(f.state(), NoteLockController::State::Open);
+        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.options.title"));
+        QVERIFY(f.note->isLocked());
+        QCOMPARE(f.note->content(), QString());
+        QVERIFY(f.screen->editor());
+        QCOMPARE(f.editorText(), QStringLiteral("Dear diary entry"));
+        QVERIFY(f.note->tasks().isEmpty()); // a locked note keeps no task records
+        QCOMPARE(f.context()->fetchCount<NoteTask>(), 0);
+
+        // Edits go to the draft; the autosave seals them and the store never sees them.
+        f.type(QStringLiteral(" zanzibarquokka"));
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(f.screen->lockController()->draft(), QStringLiteral("Dear diary entry zanzibarquokka"));
+        QCOMPARE(f.note->content(), QString());
+        f.queue.advance(NoteAutosave::SaveDelay);
+        QVERIFY(!f.context()->hasChanges());
+        const QByteArray onDisk = f.storeBytes();
+        QVERIFY(!onDisk.isEmpty());
+        QVERIFY(!onDisk.contains("zanzibarquokka"));
+
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        QCOMPARE(afterRestart.draftText(f.note), QStringLiteral("Dear diary entry zanzibarquokka"));
+    }
+
+    void relockRightAfterTypingKeepsTheText()
+    {
+        Fixture f;
+        f.lockThroughTheSheet();
+        f.type(QStringLiteral(" lastwords"));
+        f.chooseOption("lock.relockNow"); // within the write-back delay
+
+        QCOMPARE(f.state(), NoteLockController::State::Closed);
+        QVERIFY(!f.screen->editor());
+        QVERIFY(f.screen->lockedView());
+        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.locked.title"));
+        NoteLockService other;
+        QVERIFY(other.unlock(f.note, pin));
+        QCOMPARE(other.draftText(f.note), QStringLiteral("Dear diary lastwords"));
+
+        // Opening through the locked view brings the editor back on the draft.
+        QTest::keyClicks(f.screen->lockedView()->pinField(), pin);
+        QTest::keyClick(f.screen->lockedView()->pinField(), Qt::Key_Return);
+        QCOMPARE(f.state(), NoteLockController::State::Open);
+        QVERIFY(f.screen->editor());
+        QCOMPARE(f.editorText(), QStringLiteral("Dear diary lastwords"));
+    }
+
+    void removingTheProtectionWritesTheDraftBack()
+    {
+        Fixture f;
+        f.lockThroughTheSheet();
+        f.type(QStringLiteral("!"));
+        f.chooseOption("lock.removeProtection");
+
+        QCOMPARE(f.state(), NoteLockController::State::Unlocked);
+        QVERIFY(!f.note->isLocked());
+        QVERIFY(!f.note->encryptedContent() && !f.note->lockSalt() && !f.note->wrappedKey());
+        QCOMPARE(f.note->content(), QStringLiteral("Dear diary!"));
+        QVERIFY(!f.context()->hasChanges());
+        QCOMPARE(f.editorText(), QStringLiteral("Dear diary!"));
+        f.type(QStringLiteral("?"));
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(f.note->content(), QStringLiteral("Dear diary!?"));
+    }
+};
+
+QTEST_MAIN(TestNoteScreenLock)
+#include "tst_notescreen_lock.moc"

@@ -38,7 +38,6 @@ AnalyticsSender::AnalyticsSender(int timeoutMs) : m_worker(new AnalyticsSenderWo
 {
     m_thread.setObjectName(QStringLiteral("quillet.analytics"));
     m_worker->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start(QThread::LowPriority);
 }
 
@@ -46,6 +45,8 @@ AnalyticsSender::~AnalyticsSender()
 {
     m_thread.quit();
     m_thread.wait();
+    // The thread's event loop has ended, so a deferred delete would never run there.
+    delete m_worker;
 }
 
 void AnalyticsSender::send(const QList<Payload> &sequence)

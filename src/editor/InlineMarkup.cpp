@@ -7,14 +7,10 @@ namespace InlineMarkup {
 
 namespace {
 
-// Per-character style codes while parsing: 0 plain, 1..4 the four text
-// styles, LinkBase + k the k-th link address.
-enum StyleCode : quint16 { CodePlain, CodeBold, CodeItalic, CodeStrike, CodeMono, LinkBase };
-
 struct Pass
 {
     QRegularExpression pattern;
-    quint16 code;
+    unsigned style;
     QStringView needle; // a pass whose needle is missing from the text cannot match
 };
 
@@ -22,28 +18,20 @@ const std::vector<Pass> &passes()
 {
     constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
     static const std::vector<Pass> list = {
-        {QRegularExpression(QStringLiteral("\\*\\*([^*]+)\\*\\*"), unicode), CodeBold, u"**"},
-        {QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)"), unicode), CodeItalic, u"*"},
-        {QRegularExpression(QStringLiteral("~~([^~]+)~~"), unicode), CodeStrike, u"~~"},
-        {QRegularExpression(QStringLiteral("`([^`]+)`"), unicode), CodeMono, u"`"},
-        {QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), unicode), LinkBase, u"]("},
+        {QRegularExpression(QStringLiteral("\\*\\*([^*]+)\\*\\*"), unicode), Bold, u"**"},
+        {QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)"), unicode), Italic, u"*"},
+        {QRegularExpression(QStringLiteral("~~([^~]+)~~"), unicode), Strikethrough, u"~~"},
+        {QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), unicode), Link, u"]("},
     };
     return list;
 }
 
-unsigned styleOf(quint16 code)
+bool isMarkupCharacter(QChar c)
 {
-    switch (code) {
-    case CodePlain: return Plain;
-    case CodeBold: return Bold;
-    case CodeItalic: return Italic;
-    case CodeStrike: return Strikethrough;
-    case CodeMono: return Code;
-    default: return Link;
-    }
+    return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'(' || c == u')';
 }
 
-bool mayHoldMarkup(const QString &text)
+bool mayHoldMarkup(QStringView text)
 {
     for (QChar c : text) {
         if (c == u'*' || c == u'~' || c == u'`' || c == u'[')
@@ -52,32 +40,286 @@ bool mayHoldMarkup(const QString &text)
     return false;
 }
 
-// One pass: every match, from the last to the first, is replaced by its first
-// group carrying the pass's style alone.
-void runPass(const Pass &pass, QString &text, std::vector<quint16> &codes, QStringList &hrefs)
+qsizetype backtickRun(QStringView text, qsizetype at)
 {
-    if (!pass.pattern.isValid() || !text.contains(pass.needle))
-        return;
-    QList<QRegularExpressionMatch> matches;
-    auto iterator = pass.pattern.globalMatch(text);
-    while (iterator.hasNext())
-        matches.append(iterator.next());
-    for (qsizetype m = matches.size() - 1; m >= 0; --m) {
-        const QRegularExpressionMatch &match = matches[m];
-        if (match.capturedStart(1) < 0 || (pass.code == LinkBase && match.capturedStart(2) < 0))
-            continue;
-        quint16 code = pass.code;
-        if (pass.code == LinkBase) {
-            code = quint16(LinkBase + hrefs.size());
-            hrefs.append(match.captured(2));
-        }
-        const QString inner = match.captured(1);
-        const qsizetype start = match.capturedStart(0);
-        const qsizetype length = match.capturedLength(0);
-        text.replace(start, length, inner);
-        codes.erase(codes.begin() + start, codes.begin() + start + length);
-        codes.insert(codes.begin() + start, size_t(inner.size()), code);
+    qsizetype end = at;
+    while (end < text.size() && text[end] == u'`')
+        ++end;
+    return end - at;
+}
+
+struct SpanAt
+{
+    qsizetype start = -1; // the opening backticks
+    qsizetype end = -1;   // after the closing backticks
+    qsizetype ticks = 0;
+};
+
+// The code span that opens at the backtick run at "at", if a run of the same
+// length closes it.
+SpanAt spanAt(QStringView text, qsizetype at)
+{
+    const qsizetype ticks = backtickRun(text, at);
+    for (qsizetype i = text.indexOf(u'`', at + ticks); i >= 0; i = text.indexOf(u'`', i)) {
+        const qsizetype run = backtickRun(text, i);
+        if (run == ticks)
+            return {at, i + run, ticks};
+        i += run;
     }
+    return {at, -1, ticks};
+}
+
+// The content of a code span without its padding.
+QStringView spanContent(QStringView text, const SpanAt &span)
+{
+    QStringView content = text.sliced(span.start + span.ticks, span.end - span.start - 2 * span.ticks);
+    const bool padded = content.size() >= 2 && content.front() == u' ' && content.back() == u' ';
+    if (padded && !content.trimmed().isEmpty())
+        content = content.sliced(1, content.size() - 2);
+    return content;
+}
+
+// A text being parsed: its characters with a style and a link per character.
+struct Parsing
+{
+    QString text;
+    QString masked; // code characters replaced, so that no pattern matches inside a code span
+    std::vector<unsigned> styles;
+    std::vector<int> links; // index into hrefs + 1; 0 for none
+    QStringList hrefs;
+
+    void append(QStringView piece, unsigned style)
+    {
+        text += piece;
+        masked += style == Code ? QString(piece.size(), QChar(0xE000)) : piece.toString();
+        styles.insert(styles.end(), size_t(piece.size()), style);
+        links.insert(links.end(), size_t(piece.size()), 0);
+    }
+
+    void erase(qsizetype start, qsizetype length)
+    {
+        text.remove(start, length);
+        masked.remove(start, length);
+        styles.erase(styles.begin() + start, styles.begin() + start + length);
+        links.erase(links.begin() + start, links.begin() + start + length);
+    }
+
+    bool holdsCode(qsizetype start, qsizetype end) const
+    {
+        for (qsizetype i = start; i < end; ++i) {
+            if (styles[size_t(i)] & Code)
+                return true;
+        }
+        return false;
+    }
+
+    // Every match of the pass, from the last to the first, is replaced by its
+    // first group with the pass's style; code keeps its style.
+    void run(const Pass &pass)
+    {
+        if (!pass.pattern.isValid() || !masked.contains(pass.needle))
+            return;
+        QList<QRegularExpressionMatch> matches;
+        auto iterator = pass.pattern.globalMatch(masked);
+        while (iterator.hasNext())
+            matches.append(iterator.next());
+        for (qsizetype m = matches.size() - 1; m >= 0; --m) {
+            const QRegularExpressionMatch &match = matches[m];
+            const qsizetype start = match.capturedStart(0);
+            const qsizetype inner = match.capturedStart(1);
+            const qsizetype innerEnd = match.capturedEnd(1);
+            const qsizetype end = match.capturedEnd(0);
+            if (inner < 0)
+                continue;
+            int link = 0;
+            if (pass.style == Link) {
+                const qsizetype address = match.capturedStart(2);
+                if (address < 0 || holdsCode(address, match.capturedEnd(2)))
+                    continue;
+                hrefs.append(text.mid(address, match.capturedLength(2)));
+                link = int(hrefs.size());
+            }
+            erase(innerEnd, end - innerEnd);
+            erase(start, inner - start);
+            for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
+                unsigned &style = styles[size_t(i)];
+                if (pass.style == Link) {
+                    style = (style & Code) | Link;
+                    links[size_t(i)] = link;
+                } else if (!(style & Code)) {
+                    style = pass.style;
+                }
+            }
+        }
+    }
+};
+
+bool isEmphasis(unsigned style)
+{
+    return style == Bold || style == Italic || style == Strikethrough;
+}
+
+bool isBlank(QStringView text)
+{
+    for (QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+// The style a run is written with.
+unsigned writtenStyle(unsigned style, const QString &href, Keep keep)
+{
+    if (style & Link)
+        return href.isEmpty() ? writtenStyle(style & ~unsigned(Link), href, keep) : (Link | (style & Code));
+    if (keep == Keep::LinksAndCode)
+        return (style & Code) ? unsigned(Code) : unsigned(Plain);
+    if ((style & Code) && !(style & Bold))
+        return Code;
+    if (style & Strikethrough)
+        return Strikethrough;
+    if (style & Bold)
+        return Bold;
+    if (style & Italic)
+        return Italic;
+    return Plain;
+}
+
+// The runs as they are written: styles reduced, white space at the edges of
+// an emphasis outside it, neighbours of one style merged.
+QList<Run> reduced(const QList<Run> &runs, Keep keep)
+{
+    QList<Run> result;
+    for (const Run &run : runs) {
+        unsigned style = writtenStyle(run.style, run.href, keep);
+        const QString href = (style & Link) ? run.href : QString();
+        // An emphasis holding marks of its own cannot be written around it: it is written plain.
+        if (isEmphasis(style) && (run.text.contains(u"**") || run.text.contains(u"~~") || run.text.contains(u'`')))
+            style = Plain;
+        if (!isEmphasis(style)) {
+            appendMerged(result, Run{run.text, style, href});
+            continue;
+        }
+        qsizetype start = 0;
+        qsizetype end = run.text.size();
+        while (start < end && run.text[start].isSpace())
+            ++start;
+        while (end > start && run.text[end - 1].isSpace())
+            --end;
+        appendMerged(result, Run{run.text.left(start), Plain, {}});
+        appendMerged(result, Run{run.text.mid(start, end - start), style, {}});
+        appendMerged(result, Run{run.text.mid(end), Plain, {}});
+    }
+    return result;
+}
+
+QString linkText(const QList<Run> &runs, qsizetype from, qsizetype to)
+{
+    QString text;
+    for (qsizetype i = from; i < to; ++i)
+        text += (runs[i].style & Code) ? codeSpan(runs[i].text) : runs[i].text;
+    return text;
+}
+
+// The end of the link that starts at from: its runs share the address.
+qsizetype linkEnd(const QList<Run> &runs, qsizetype from)
+{
+    qsizetype end = from + 1;
+    while (end < runs.size() && (runs[end].style & Link) && runs[end].href == runs[from].href)
+        ++end;
+    return end;
+}
+
+// Writes runs[from, to) that hold no emphasis.
+void renderInner(const QList<Run> &runs, qsizetype from, qsizetype to, QString &out)
+{
+    for (qsizetype i = from; i < to;) {
+        const Run &run = runs[i];
+        if (run.style & Link) {
+            const qsizetype end = qMin(linkEnd(runs, i), to);
+            out += u'[' + linkText(runs, i, end) + QStringLiteral("](") + run.href + u')';
+            i = end;
+            continue;
+        }
+        out += run.style == Code ? codeSpan(run.text) : run.text;
+        ++i;
+    }
+}
+
+struct Rendered
+{
+    QString text;
+    bool nested = false; // an emphasis was written around other runs
+};
+
+Rendered render(const QList<Run> &runs)
+{
+    Rendered rendered;
+    for (qsizetype i = 0; i < runs.size();) {
+        const Run &run = runs[i];
+        if (!isEmphasis(run.style)) {
+            const qsizetype end = (run.style & Link) ? linkEnd(runs, i) : i + 1;
+            renderInner(runs, i, end, rendered.text);
+            i = end;
+            continue;
+        }
+        // The emphasis reaches over code and links (and the white space
+        // around them) up to its next run, so that it is not closed and
+        // reopened around them.
+        qsizetype last = i;
+        bool overCode = false;
+        for (qsizetype j = i + 1; j < runs.size(); ++j) {
+            if (runs[j].style == run.style && overCode) {
+                last = j;
+                overCode = false;
+                continue;
+            }
+            const bool code = runs[j].style == Code || (runs[j].style & Link);
+            if (!code && !(runs[j].style == Plain && isBlank(runs[j].text)))
+                break;
+            overCode = overCode || code;
+        }
+        const QStringView marks = run.style == Bold ? QStringView(u"**")
+            : run.style == Italic                   ? QStringView(u"*")
+                                                    : QStringView(u"~~");
+        rendered.text += marks;
+        for (qsizetype j = i; j <= last;) {
+            if (runs[j].style == run.style) {
+                rendered.text += runs[j].text;
+                ++j;
+                continue;
+            }
+            const qsizetype end = (runs[j].style & Link) ? qMin(linkEnd(runs, j), last + 1) : j + 1;
+            renderInner(runs, j, end, rendered.text);
+            j = end;
+        }
+        rendered.text += marks;
+        rendered.nested = rendered.nested || last > i;
+        i = last + 1;
+    }
+    return rendered;
+}
+
+// Whether the written markup might read back as other runs.
+bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
+{
+    if (rendered.nested)
+        return true;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const Run &run = runs[i];
+        if (i > 0 && run.style != Plain && runs[i - 1].style != Plain)
+            return true;
+        for (QChar c : run.text) {
+            if (isMarkupCharacter(c))
+                return true;
+        }
+        for (QChar c : run.href) {
+            if (isMarkupCharacter(c))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -89,25 +331,75 @@ QList<Run> parse(const QString &text)
     if (!mayHoldMarkup(text))
         return {Run{text, Plain, {}}};
 
-    QString current = text;
-    std::vector<quint16> codes(size_t(text.size()), CodePlain);
-    QStringList hrefs;
+    Parsing parsing;
+    parsing.text.reserve(text.size());
+    const QStringView view(text);
+    qsizetype plainFrom = 0;
+    for (qsizetype i = view.indexOf(u'`'); i >= 0; i = view.indexOf(u'`', i)) {
+        const SpanAt span = spanAt(view, i);
+        if (span.end < 0) {
+            i += span.ticks;
+            continue;
+        }
+        parsing.append(view.sliced(plainFrom, i - plainFrom), Plain);
+        parsing.append(spanContent(view, span), Code);
+        plainFrom = i = span.end;
+    }
+    parsing.append(view.sliced(plainFrom), Plain);
     for (const Pass &pass : passes())
-        runPass(pass, current, codes, hrefs);
+        parsing.run(pass);
 
     QList<Run> runs;
+    const auto sameAt = [&](qsizetype a, qsizetype b) {
+        return parsing.styles[size_t(a)] == parsing.styles[size_t(b)]
+            && parsing.links[size_t(a)] == parsing.links[size_t(b)];
+    };
     qsizetype start = 0;
-    for (qsizetype i = 1; i <= current.size(); ++i) {
-        if (i < current.size() && codes[size_t(i)] == codes[size_t(start)])
+    for (qsizetype i = 1; i <= parsing.text.size(); ++i) {
+        if (i < parsing.text.size() && sameAt(i, start))
             continue;
-        const quint16 code = codes[size_t(start)];
-        Run run{current.mid(start, i - start), styleOf(code), {}};
-        if (code >= LinkBase)
-            run.href = hrefs[code - LinkBase];
+        Run run{parsing.text.mid(start, i - start), parsing.styles[size_t(start)], {}};
+        if (const int link = parsing.links[size_t(start)])
+            run.href = parsing.hrefs[link - 1];
         runs.append(run);
         start = i;
     }
     return runs;
+}
+
+QString codeSpan(QStringView text)
+{
+    qsizetype longest = 0;
+    for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
+        const qsizetype run = backtickRun(text, i);
+        longest = qMax(longest, run);
+        i += run;
+    }
+    const QString ticks(longest + 1, u'`');
+    const bool pad = text.startsWith(u'`') || text.endsWith(u'`')
+        || (text.size() >= 2 && text.startsWith(u' ') && text.endsWith(u' ') && !text.trimmed().isEmpty());
+    const QString padding = pad ? QStringLiteral(" ") : QString();
+    QString span = ticks;
+    span += padding;
+    span += text;
+    span += padding;
+    span += ticks;
+    return span;
+}
+
+QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
+        const SpanAt span = spanAt(text, i);
+        if (span.end < 0) {
+            i += span.ticks;
+            continue;
+        }
+        ranges.append({span.start, span.end});
+        i = span.end;
+    }
+    return ranges;
 }
 
 void appendMerged(QList<Run> &runs, Run run)
@@ -120,9 +412,9 @@ void appendMerged(QList<Run> &runs, Run run)
         runs.append(std::move(run));
 }
 
-QString write(const QList<Run> &runs)
+QString write(const QList<Run> &runs, Keep keep)
 {
-    Writer writer;
+    Writer writer(keep);
     for (const Run &run : runs)
         writer.append(run.text, run.style, run.href);
     return writer.finish();
@@ -131,77 +423,31 @@ QString write(const QList<Run> &runs)
 void Writer::append(QStringView text, unsigned style, const QString &href)
 {
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QChar::ObjectReplacementCharacter || text[i] == u'\n') {
-            addPiece(text.sliced(start, i - start), style, href);
-            start = i + 1;
-        }
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter && text[i] != u'\n')
+            continue;
+        if (i > start)
+            appendMerged(m_runs, Run{text.sliced(start, i - start).toString(), style, href});
+        start = i + 1;
     }
-    addPiece(text.sliced(start), style, href);
-}
-
-void Writer::addPiece(QStringView piece, unsigned style, const QString &href)
-{
-    if (piece.isEmpty())
-        return;
-    if (m_pending && m_style == style && m_href == href) {
-        if (!m_buffered && m_view.data() + m_view.size() == piece.data()) {
-            m_view = QStringView(m_view.data(), m_view.size() + piece.size());
-            return;
-        }
-        if (!m_buffered) {
-            m_buffer = m_view.toString();
-            m_buffered = true;
-        }
-        m_buffer += piece;
-        return;
-    }
-    flush();
-    m_pending = true;
-    m_style = style;
-    m_href = href;
-    m_view = piece;
-    m_buffered = false;
-}
-
-void Writer::flush()
-{
-    if (!m_pending)
-        return;
-    m_pending = false;
-    const QStringView text = m_buffered ? QStringView(m_buffer) : m_view;
-    if (m_style & Link) {
-        m_out += u'[';
-        m_out += text;
-        m_out += QStringLiteral("](");
-        m_out += m_href;
-        m_out += u')';
-        return;
-    }
-    if (m_style == Plain || text.contains(u"**") || text.contains(u"~~") || text.contains(u'`')) {
-        m_out += text;
-        return;
-    }
-    const bool code = (m_style & Code) && !(m_style & Bold);
-    const QStringView emphasis = (m_style & Bold) ? QStringView(u"**")
-        : (m_style & Italic)                      ? QStringView(u"*")
-                                                  : QStringView();
-    const QStringView strike = (m_style & Strikethrough) ? QStringView(u"~~") : QStringView();
-    m_out += emphasis;
-    m_out += strike;
-    if (code)
-        m_out += u'`';
-    m_out += text;
-    if (code)
-        m_out += u'`';
-    m_out += strike;
-    m_out += emphasis;
 }
 
 QString Writer::finish()
 {
-    flush();
-    return m_out;
+    QList<Run> runs = reduced(m_runs, m_keep);
+    Rendered rendered = render(runs);
+    if (!mayReadBackOtherwise(runs, rendered))
+        return rendered.text;
+    // Markup that reads back as other runs is written as what it reads back
+    // as, which then reads back as itself.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QList<Run> readBack = reduced(parse(rendered.text), m_keep);
+        if (readBack == runs)
+            break;
+        runs = std::move(readBack);
+        rendered = render(runs);
+    }
+    return rendered.text;
 }
 
 QString plainText(const QList<Run> &runs)

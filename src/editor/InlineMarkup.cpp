@@ -322,6 +322,69 @@ bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
     return false;
 }
 
+// The runs with the parts of plain runs and link texts that finder gives turned into code.
+QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder)
+{
+    QList<Run> result;
+    for (const Run &run : runs) {
+        if (run.style != Plain && run.style != Link) {
+            appendMerged(result, run);
+            continue;
+        }
+        qsizetype at = 0;
+        for (const auto &range : finder(run.text)) {
+            appendMerged(result, Run{run.text.mid(at, range.first - at), run.style, run.href});
+            appendMerged(result,
+                         Run{run.text.mid(range.first, range.second - range.first), run.style | Code, run.href});
+            at = range.second;
+        }
+        appendMerged(result, Run{run.text.mid(at), run.style, run.href});
+    }
+    return result;
+}
+
+// The markup characters of a text, each run of them a range.
+Writer::Ranges markupCharacters(QStringView text)
+{
+    Writer::Ranges ranges;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'*' && c != u'~' && c != u'`' && c != u'[' && c != u']')
+            continue;
+        if (!ranges.isEmpty() && ranges.last().second == i)
+            ranges.last().second = i + 1;
+        else
+            ranges.append({i, i + 1});
+    }
+    return ranges;
+}
+
+// The style of every character, with its link address.
+QList<std::pair<unsigned, QString>> characterStyles(const QList<Run> &runs)
+{
+    QList<std::pair<unsigned, QString>> styles;
+    for (const Run &run : runs) {
+        for (qsizetype i = 0; i < run.text.size(); ++i)
+            styles.append({run.style, run.href});
+    }
+    return styles;
+}
+
+// Whether every styled run of written reads back as it was, the difference
+// being plain text that reads as markup (markup typed as text).
+bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
+{
+    if (plainText(written) != plainText(readBack))
+        return false;
+    const auto before = characterStyles(written);
+    const auto after = characterStyles(readBack);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before[i].first != Plain && before[i] != after[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QList<Run> parse(const QString &text)
@@ -435,17 +498,28 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
 QString Writer::finish()
 {
     QList<Run> runs = reduced(m_runs, m_keep);
+    if (m_keepAsText)
+        runs = withCode(runs, m_keepAsText);
     Rendered rendered = render(runs);
     if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
-    // Markup that reads back as other runs is written as what it reads back
-    // as, which then reads back as itself.
+    QList<Run> readBack = reduced(parse(rendered.text), m_keep);
+    // Markup typed as plain text is written as it was typed.
+    if (readBack == runs || stylesKept(runs, readBack))
+        return rendered.text;
+    // Markup characters of plain text that break the styled runs around them
+    // are written as code, which holds them literally. What still reads back
+    // otherwise is written as what it reads back as.
+    runs = withCode(runs, markupCharacters);
     for (int attempt = 0; attempt < 4; ++attempt) {
-        QList<Run> readBack = reduced(parse(rendered.text), m_keep);
+        rendered = render(runs);
+        readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)
             break;
         runs = std::move(readBack);
-        rendered = render(runs);
+        if (m_keepAsText)
+            runs = withCode(runs, m_keepAsText);
+        runs = withCode(runs, markupCharacters);
     }
     return rendered.text;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Inline markup of the note body format: **bold**, *italic*, ~~strike~~,
 // `code` and [text](address).
@@ -57,8 +58,13 @@ QString write(const QList<Run> &runs, Keep keep = Keep::AllStyles);
 class Writer
 {
 public:
+    using Ranges = QList<std::pair<qsizetype, qsizetype>>;
+
     explicit Writer(Keep keep = Keep::AllStyles) : m_keep(keep) {}
     void append(QStringView text, unsigned style, const QString &href);
+    // Text that plain runs must keep as text (the [start, end) ranges that
+    // finder gives for a run's text) is written as code.
+    void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
     // The runs appended so far, merged and reduced to the styles that are written.
     const QList<Run> &runs() const { return m_runs; }
     QString finish();
@@ -66,6 +72,7 @@ public:
 private:
     Keep m_keep;
     QList<Run> m_runs;
+    std::function<Ranges(QStringView)> m_keepAsText;
 };
 
 // A code span holding text exactly: enough backticks, padded when needed.

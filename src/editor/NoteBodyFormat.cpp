@@ -473,27 +473,19 @@ TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
     return metadata;
 }
 
-QString withMarkersAsCode(const QString &text)
+QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text)
 {
-    QString result = text;
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (!text.contains(u'@'))
+        return ranges;
     for (const QRegularExpression *pattern : {&priorityPattern, &dueDatePattern}) {
-        const auto spans = InlineMarkup::codeSpanRanges(result);
-        QList<QRegularExpressionMatch> outside;
-        auto matches = pattern->globalMatch(result);
-        while (matches.hasNext()) {
+        for (auto matches = pattern->globalMatch(text); matches.hasNext();) {
             const QRegularExpressionMatch match = matches.next();
-            const bool inSpan = std::any_of(spans.cbegin(), spans.cend(), [&](const auto &span) {
-                return match.capturedStart(0) < span.second && match.capturedEnd(0) > span.first;
-            });
-            if (!inSpan)
-                outside.append(match);
-        }
-        for (qsizetype m = outside.size() - 1; m >= 0; --m) {
-            result.replace(outside[m].capturedStart(0), outside[m].capturedLength(0),
-                           InlineMarkup::codeSpan(outside[m].captured(0)));
+            ranges.append({match.capturedStart(0), match.capturedEnd(0)});
         }
     }
-    return result;
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
 }
 
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)

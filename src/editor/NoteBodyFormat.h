@@ -135,9 +135,8 @@ struct TaskLineMetadata
     static TaskLineMetadata parse(const QString &text, TrimSet trim = TrimSet::SpacesAndTabs);
 };
 
-// The text with every priority and due-date marker outside code spans
-// written as a code span, so that it reads back as text.
-QString withMarkersAsCode(const QString &text);
+// Where the priority and due-date markers of a text stand: [start, end) pairs.
+QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text);
 
 // "- [ ] " or "- [x] " + title + " @p(priority)" unless "none" + " @due(date)" when set.
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate);

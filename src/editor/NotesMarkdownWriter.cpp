@@ -50,16 +50,10 @@ QString withoutObjects(const QString &text)
 
 QStringView trimmedTitle(QStringView text);
 
-// A task title's markup, trimmed, with pill markers in its text kept as text.
+// A task title's markup, trimmed.
 QString taskTitle(const QString &markup)
 {
-    QString title = trimmedTitle(markup).toString();
-    if (!title.contains(u'@'))
-        return title;
-    const QString guarded = NoteBodyFormat::withMarkersAsCode(title);
-    if (guarded == title)
-        return title;
-    return trimmedTitle(InlineMarkup::write(InlineMarkup::parse(guarded), InlineMarkup::Keep::LinksAndCode)).toString();
+    return trimmedTitle(markup).toString();
 }
 
 // What the writer's rules ask of one character format, worked out once per
@@ -303,6 +297,7 @@ struct LineScan
     {
         NotesMarkdownWriter::TaskParts parts;
         InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        title.keepAsText(NoteBodyFormat::markerRanges);
         for (const Piece &piece : pieces) {
             const QStringView pieceText = piece.text;
             for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0;
@@ -440,19 +435,24 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
     if (auto table = tableLine(blockInfo, line, plain))
         return *table;
 
-    const DisplayCharacters shown(plain);
-    if (shown.horizontal && shown.cross)
-        return separatorLine(plain);
-    if (shown.horizontal && shown.onlyRule)
-        return QStringLiteral("---");
-    if (shown.vertical)
-        return NoteBodyFormat::tableRow(trimmedPieces(plain, verticalBar));
+    // A bullet, quote or numbered line's own text may hold box-drawing
+    // characters; its prefix decides before they do.
     if (plain.startsWith(QChar(0x2022))) // •
         return listLine(QStringLiteral("- "), line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1));
     if (plain.startsWith(QChar(0x2503))) // ┃
         return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, 1));
-    if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
-        return QStringLiteral("---");
+    const DisplayCharacters shown(plain);
+    if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
+        if (shown.horizontal && shown.cross)
+            return separatorLine(plain);
+        if (shown.horizontal && shown.onlyRule)
+            return QStringLiteral("---");
+        // Cells are literal: the markup goes into them as text, links' addresses with it.
+        if (shown.vertical)
+            return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), verticalBar));
+        if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
+            return QStringLiteral("---");
+    }
     // A task whose checkbox was removed: a text line that keeps its pills' markers.
     if (line.text.contains(objectCharacter)) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();

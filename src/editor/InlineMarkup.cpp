@@ -1,6 +1,8 @@
 #include "InlineMarkup.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace InlineMarkup {
@@ -83,23 +85,57 @@ QStringView spanContent(QStringView text, const SpanAt &span)
 struct Parsing
 {
     QString text;
-    QString masked; // code characters replaced, so that no pattern matches inside a code span
+    // With code spans: the text with code characters replaced, so that no
+    // pattern matches inside a code span.
+    QString masked;
+    bool masking = false;
     std::vector<unsigned> styles;
     std::vector<int> links; // index into hrefs + 1; 0 for none
     QStringList hrefs;
 
+    // The whole text, when it holds no code span.
+    void setPlain(const QString &plain)
+    {
+        text = plain;
+        styles.assign(size_t(plain.size()), Plain);
+        links.assign(size_t(plain.size()), 0);
+    }
+
     void append(QStringView piece, unsigned style)
     {
+        masking = true;
         text += piece;
-        masked += style == Code ? QString(piece.size(), QChar(0xE000)) : piece.toString();
+        if (style == Code)
+            masked += QString(piece.size(), QChar(0xE000));
+        else
+            masked += piece;
         styles.insert(styles.end(), size_t(piece.size()), style);
         links.insert(links.end(), size_t(piece.size()), 0);
+    }
+
+    const QString &matched() const { return masking ? masked : text; }
+
+    // Link addresses are literal too: no emphasis pass looks inside them.
+    void protectAddresses(const Pass &links)
+    {
+        if (!links.pattern.isValid() || !matched().contains(links.needle))
+            return;
+        if (!masking) {
+            masked = text;
+            masking = true;
+        }
+        for (auto matches = links.pattern.globalMatch(masked); matches.hasNext();) {
+            const QRegularExpressionMatch match = matches.next();
+            for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
+                masked[i] = QChar(0xE001);
+        }
     }
 
     void erase(qsizetype start, qsizetype length)
     {
         text.remove(start, length);
-        masked.remove(start, length);
+        if (masking)
+            masked.remove(start, length);
         styles.erase(styles.begin() + start, styles.begin() + start + length);
         links.erase(links.begin() + start, links.begin() + start + length);
     }
@@ -117,10 +153,10 @@ struct Parsing
     // first group with the pass's style; code keeps its style.
     void run(const Pass &pass)
     {
-        if (!pass.pattern.isValid() || !masked.contains(pass.needle))
+        if (!pass.pattern.isValid() || !matched().contains(pass.needle))
             return;
         QList<QRegularExpressionMatch> matches;
-        auto iterator = pass.pattern.globalMatch(masked);
+        auto iterator = pass.pattern.globalMatch(matched());
         while (iterator.hasNext())
             matches.append(iterator.next());
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {
@@ -188,15 +224,18 @@ unsigned writtenStyle(unsigned style, const QString &href, Keep keep)
 
 // The runs as they are written: styles reduced, white space at the edges of
 // an emphasis outside it, neighbours of one style merged.
-QList<Run> reduced(const QList<Run> &runs, Keep keep)
+QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
 {
     QList<Run> result;
     for (const Run &run : runs) {
         unsigned style = writtenStyle(run.style, run.href, keep);
         const QString href = (style & Link) ? run.href : QString();
         // An emphasis holding marks of its own cannot be written around it: it is written plain.
-        if (isEmphasis(style) && (run.text.contains(u"**") || run.text.contains(u"~~") || run.text.contains(u'`')))
+        if (isEmphasis(style) && (run.text.contains(u"**") || run.text.contains(u"~~") || run.text.contains(u'`'))) {
             style = Plain;
+            if (demoted)
+                *demoted = true;
+        }
         if (!isEmphasis(style)) {
             appendMerged(result, Run{run.text, style, href});
             continue;
@@ -207,6 +246,11 @@ QList<Run> reduced(const QList<Run> &runs, Keep keep)
             ++start;
         while (end > start && run.text[end - 1].isSpace())
             --end;
+        // White space alone keeps its emphasis: it has no edge to move out of.
+        if ((start == 0 && end == run.text.size()) || start == end) {
+            appendMerged(result, Run{run.text, style, {}});
+            continue;
+        }
         appendMerged(result, Run{run.text.left(start), Plain, {}});
         appendMerged(result, Run{run.text.mid(start, end - start), style, {}});
         appendMerged(result, Run{run.text.mid(end), Plain, {}});
@@ -359,28 +403,19 @@ Writer::Ranges markupCharacters(QStringView text)
     return ranges;
 }
 
-// The style of every character, with its link address.
-QList<std::pair<unsigned, QString>> characterStyles(const QList<Run> &runs)
-{
-    QList<std::pair<unsigned, QString>> styles;
-    for (const Run &run : runs) {
-        for (qsizetype i = 0; i < run.text.size(); ++i)
-            styles.append({run.style, run.href});
-    }
-    return styles;
-}
-
-// Whether every styled run of written reads back as it was, the difference
-// being plain text that reads as markup (markup typed as text).
+// Whether every styled run of written reads back as it was, in order, the
+// difference being plain text that reads as markup (markup typed as text).
 bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
 {
-    if (plainText(written) != plainText(readBack))
-        return false;
-    const auto before = characterStyles(written);
-    const auto after = characterStyles(readBack);
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        if (before[i].first != Plain && before[i] != after[i])
+    qsizetype next = 0;
+    for (const Run &run : written) {
+        if (run.style == Plain)
+            continue;
+        while (next < readBack.size() && !(readBack[next] == run))
+            ++next;
+        if (next == readBack.size())
             return false;
+        ++next;
     }
     return true;
 }
@@ -395,7 +430,6 @@ QList<Run> parse(const QString &text)
         return {Run{text, Plain, {}}};
 
     Parsing parsing;
-    parsing.text.reserve(text.size());
     const QStringView view(text);
     qsizetype plainFrom = 0;
     for (qsizetype i = view.indexOf(u'`'); i >= 0; i = view.indexOf(u'`', i)) {
@@ -408,7 +442,11 @@ QList<Run> parse(const QString &text)
         parsing.append(spanContent(view, span), Code);
         plainFrom = i = span.end;
     }
-    parsing.append(view.sliced(plainFrom), Plain);
+    if (parsing.masking)
+        parsing.append(view.sliced(plainFrom), Plain);
+    else
+        parsing.setPlain(text);
+    parsing.protectAddresses(passes().back());
     for (const Pass &pass : passes())
         parsing.run(pass);
 
@@ -485,32 +523,122 @@ QString write(const QList<Run> &runs, Keep keep)
 
 void Writer::append(QStringView text, unsigned style, const QString &href)
 {
+    const unsigned written = writtenStyle(style, href, m_keep);
+    const QString &address = (written & Link) ? href : QString();
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter && text[i] != u'\n')
             continue;
         if (i > start)
-            appendMerged(m_runs, Run{text.sliced(start, i - start).toString(), style, href});
+            m_pieces.append(Piece{text.sliced(start, i - start), written, address});
         start = i + 1;
     }
 }
 
+std::optional<QString> Writer::simpleMarkup() const
+{
+    const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
+    QString out;
+    unsigned previous = Plain;
+    for (qsizetype i = 0; i < m_pieces.size();) {
+        const Piece &first = m_pieces[i];
+        qsizetype end = i + 1;
+        while (end < m_pieces.size() && m_pieces[end].style == first.style && m_pieces[end].href == first.href)
+            ++end;
+        QString text;
+        for (qsizetype p = i; p < end; ++p) {
+            if (holdsMarkup(m_pieces[p].text))
+                return std::nullopt;
+            text += m_pieces[p].text;
+        }
+        if (first.style != Plain && previous != Plain)
+            return std::nullopt; // neighbouring marks
+        if (isEmphasis(first.style)) {
+            if (text.front().isSpace() || text.back().isSpace())
+                return std::nullopt;
+            qsizetype next = end;
+            while (next < m_pieces.size() && m_pieces[next].style == Plain && isBlank(m_pieces[next].text))
+                ++next;
+            if (next < m_pieces.size() && (m_pieces[next].style == Code || (m_pieces[next].style & Link)))
+                return std::nullopt; // an emphasis that may reach over code or a link
+        }
+        if ((first.style & Link) && holdsMarkup(first.href))
+            return std::nullopt;
+        if (first.style & Link) {
+            out += u'[';
+            out += (first.style & Code) ? codeSpan(text) : text;
+            out += QStringLiteral("](");
+            out += first.href;
+            out += u')';
+        } else if (first.style == Code) {
+            out += codeSpan(text);
+        } else if (isEmphasis(first.style)) {
+            const QStringView marks = first.style == Bold ? QStringView(u"**")
+                : first.style == Italic                   ? QStringView(u"*")
+                                                          : QStringView(u"~~");
+            out += marks;
+            out += text;
+            out += marks;
+        } else {
+            out += text;
+        }
+        previous = first.style;
+        i = end;
+    }
+    return out;
+}
+
 QString Writer::finish()
 {
-    QList<Run> runs = reduced(m_runs, m_keep);
+    // Plain text alone, the most common line, is written as it stands.
+    const bool guarded = m_keepAsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
+                             return piece.style == Plain && piece.text.contains(u'@');
+                         });
+    const bool allPlain =
+        std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });
+    if (allPlain && !guarded) {
+        if (m_pieces.size() == 1)
+            return m_pieces.first().text.toString();
+        QString text;
+        for (const Piece &piece : m_pieces)
+            text += piece.text;
+        return text;
+    }
+    if (!guarded) {
+        if (std::optional<QString> simple = simpleMarkup())
+            return *simple;
+    }
+    QList<Run> pieces;
+    for (const Piece &piece : m_pieces) {
+        if (!pieces.isEmpty() && pieces.last().style == piece.style && pieces.last().href == piece.href)
+            pieces.last().text += piece.text;
+        else
+            pieces.append(Run{piece.text.toString(), piece.style, piece.href});
+    }
+    bool demoted = false;
+    QList<Run> runs = reduced(pieces, m_keep, &demoted);
     if (m_keepAsText)
         runs = withCode(runs, m_keepAsText);
     Rendered rendered = render(runs);
     if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
     QList<Run> readBack = reduced(parse(rendered.text), m_keep);
-    // Markup typed as plain text is written as it was typed.
-    if (readBack == runs || stylesKept(runs, readBack))
+    if (readBack == runs)
         return rendered.text;
-    // Markup characters of plain text that break the styled runs around them
-    // are written as code, which holds them literally. What still reads back
-    // otherwise is written as what it reads back as.
-    runs = withCode(runs, markupCharacters);
+    if (stylesKept(runs, readBack)) {
+        // Markup typed as plain text is written as it was typed; where its
+        // styles are not written, as what it reads back as. Text whose style
+        // could not be written is no typed markup.
+        if (m_keep == Keep::AllStyles && !demoted)
+            return rendered.text;
+        if (demoted)
+            runs = withCode(runs, markupCharacters);
+    } else {
+        // Markup characters of plain text that break the styled runs around
+        // them are written as code, which holds them literally.
+        runs = withCode(runs, markupCharacters);
+    }
+    // What still reads back otherwise is written as what it reads back as.
     for (int attempt = 0; attempt < 4; ++attempt) {
         rendered = render(runs);
         readBack = reduced(parse(rendered.text), m_keep);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Inline markup of the note body format: **bold**, *italic*, ~~strike~~,
 // `code` and [text](address).
@@ -54,7 +55,8 @@ enum class Keep { AllStyles, LinksAndCode };
 // "*". Object replacement characters and line breaks are never written.
 QString write(const QList<Run> &runs, Keep keep = Keep::AllStyles);
 
-// Builds text with markup from styled pieces, as write() does.
+// Builds text with markup from styled pieces, as write() does; the pieces
+// must stay alive until finish().
 class Writer
 {
 public:
@@ -65,13 +67,21 @@ public:
     // Text that plain runs must keep as text (the [start, end) ranges that
     // finder gives for a run's text) is written as code.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
-    // The runs appended so far, merged and reduced to the styles that are written.
-    const QList<Run> &runs() const { return m_runs; }
     QString finish();
 
 private:
+    struct Piece
+    {
+        QStringView text;
+        unsigned style; // as written
+        QString href;
+    };
+
+    // The markup of pieces that need none of the care below, or none.
+    std::optional<QString> simpleMarkup() const;
+
     Keep m_keep;
-    QList<Run> m_runs;
+    QList<Piece> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
 };
 

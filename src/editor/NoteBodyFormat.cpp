@@ -47,19 +47,42 @@ std::optional<MediaMarker> findUuidMarker(QStringView line, const QRegularExpres
     return MediaMarker{match.captured(0), *id};
 }
 
-// The first match of pattern that does not stand in a code span.
+const QRegularExpression linkPattern = pattern("\\[([^\\]]+)\\]\\(([^)]+)\\)");
+
+// Where the code spans and links of a text stand; a marker there is text.
+QList<std::pair<qsizetype, qsizetype>> literalRanges(const QString &text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (text.contains(u'`'))
+        ranges = InlineMarkup::codeSpanRanges(text);
+    if (text.contains(u"](")) {
+        const auto spans = ranges;
+        for (auto links = linkPattern.globalMatch(text); links.hasNext();) {
+            const QRegularExpressionMatch link = links.next();
+            // An address that holds code is no link; a marker whose ")" closes the link is the task's.
+            const bool holdsCode = std::any_of(spans.cbegin(), spans.cend(), [&](const auto &span) {
+                return span.first < link.capturedEnd(2) && span.second > link.capturedStart(2);
+            });
+            if (!holdsCode)
+                ranges.append({link.capturedStart(0), link.capturedEnd(0) - 1});
+        }
+    }
+    return ranges;
+}
+
+// The first match of pattern that does not stand in a code span or a link.
 QRegularExpressionMatch firstOutsideCode(const QRegularExpression &pattern, const QString &text)
 {
-    if (!text.contains(u'`'))
+    const auto ranges = literalRanges(text);
+    if (ranges.isEmpty())
         return pattern.match(text);
-    const auto spans = InlineMarkup::codeSpanRanges(text);
     auto matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        const bool inSpan = std::any_of(spans.cbegin(), spans.cend(), [&](const auto &span) {
-            return match.capturedStart(0) < span.second && match.capturedEnd(0) > span.first;
+        const bool inside = std::any_of(ranges.cbegin(), ranges.cend(), [&](const auto &range) {
+            return match.capturedStart(0) < range.second && match.capturedEnd(0) > range.first;
         });
-        if (!inSpan)
+        if (!inside)
             return match;
     }
     return QRegularExpressionMatch();
@@ -606,17 +629,54 @@ QString withNormalTables(const QString &body)
 {
     if (!body.contains(u'|') && !body.contains(u'\t'))
         return body;
-    const QStringList lines = body.split(u'\n');
-    QStringList written;
-    written.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size();) {
-        const BodyBlock block = blockAt(lines, i);
-        if (block.kind == LineKind::Table)
-            written.append(tableLines(block));
-        else
-            written.append(lines.mid(i, block.lineCount));
-        i += block.lineCount;
+    const QList<QStringView> lines = QStringView(body).split(u'\n');
+    const auto isTabRow = [](QStringView line) {
+        return line.contains(u'\t') && !isBlank(line) && lineKind(line) == LineKind::Text;
+    };
+    struct Replacement
+    {
+        qsizetype start;
+        qsizetype end;
+        QStringList lines;
+    };
+    QList<Replacement> replacements;
+    qsizetype fence = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines[i];
+        if (fence > 0) {
+            if (closesFence(line, fence))
+                fence = 0;
+            continue;
+        }
+        if ((fence = fenceOpening(line)) > 0)
+            continue;
+        const bool pipe = isPipeRow(line) && !isTableSeparatorRow(line);
+        if (!pipe && !isTabRow(line))
+            continue;
+        qsizetype end = i + 1;
+        while (end < lines.size()
+               && (pipe ? isPipeRow(lines[end]) || isTableSeparatorRow(lines[end]) : isTabRow(lines[end])))
+            ++end;
+        QStringList region;
+        for (qsizetype n = i; n < end; ++n)
+            region.append(lines[n].toString());
+        QStringList normal = tableLines(blockAt(region, 0));
+        if (normal != region)
+            replacements.append({i, end, std::move(normal)});
+        i = end - 1;
     }
+    if (replacements.isEmpty())
+        return body;
+    QStringList written;
+    qsizetype at = 0;
+    for (const Replacement &replacement : replacements) {
+        for (; at < replacement.start; ++at)
+            written.append(lines[at].toString());
+        written.append(replacement.lines);
+        at = replacement.end;
+    }
+    for (; at < lines.size(); ++at)
+        written.append(lines[at].toString());
     return written.join(u'\n');
 }
 

@@ -131,7 +131,7 @@ struct TaskLineMetadata
 
     // The first "@p(high|medium|low|none)" (case-sensitive) is taken out, then
     // the first "@due(yyyy-MM-dd)" of what remains; the rest, trimmed, is the
-    // title. A marker inside a code span is title text.
+    // title. A marker inside a code span or a link is title text.
     static TaskLineMetadata parse(const QString &text, TrimSet trim = TrimSet::SpacesAndTabs);
 };
 

@@ -28,13 +28,20 @@ inline QStringList words(const QString &text)
     return list;
 }
 
-// The addresses of "[text](address)" links as the body writes them.
+// The addresses of "[text](address)" links as the body writes them (an
+// address that holds a backtick is code, not a link; one that holds a tab or
+// a pipe is cut into table cells; one that ends in a task marker's "@p(" or
+// "@due(" gives that marker to the task).
 inline QStringList linkAddresses(const QString &text)
 {
     static const QRegularExpression link(QStringLiteral("\\[[^\\]\\n]+\\]\\(([^)\\n]+)\\)"));
     QStringList list;
-    for (auto matches = link.globalMatch(text); matches.hasNext();)
-        list.append(matches.next().captured(1));
+    for (auto matches = link.globalMatch(text); matches.hasNext();) {
+        const QString address = matches.next().captured(1);
+        const bool marker = address.contains(QStringLiteral("@p(")) || address.contains(QStringLiteral("@due("));
+        if (!address.contains(u'`') && !address.contains(u'\t') && !address.contains(u'|') && !marker)
+            list.append(address);
+    }
     return list;
 }
 

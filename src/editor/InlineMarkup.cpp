@@ -538,23 +538,28 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
 std::optional<QString> Writer::simpleMarkup() const
 {
     const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
-    QString out;
+    // First whether every run is simple: no markup characters, no marks side
+    // by side, no emphasis with white space at its edges or code after it.
     unsigned previous = Plain;
+    qsizetype length = 0;
     for (qsizetype i = 0; i < m_pieces.size();) {
         const Piece &first = m_pieces[i];
         qsizetype end = i + 1;
         while (end < m_pieces.size() && m_pieces[end].style == first.style && m_pieces[end].href == first.href)
             ++end;
-        QString text;
         for (qsizetype p = i; p < end; ++p) {
             if (holdsMarkup(m_pieces[p].text))
                 return std::nullopt;
-            text += m_pieces[p].text;
+            length += m_pieces[p].text.size();
         }
         if (first.style != Plain && previous != Plain)
-            return std::nullopt; // neighbouring marks
+            return std::nullopt;
+        if ((first.style & Link) && holdsMarkup(first.href))
+            return std::nullopt;
+        if (first.style == Code && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
+            return std::nullopt; // padding is the general writer's
         if (isEmphasis(first.style)) {
-            if (text.front().isSpace() || text.back().isSpace())
+            if (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace())
                 return std::nullopt;
             qsizetype next = end;
             while (next < m_pieces.size() && m_pieces[next].style == Plain && isBlank(m_pieces[next].text))
@@ -562,28 +567,38 @@ std::optional<QString> Writer::simpleMarkup() const
             if (next < m_pieces.size() && (m_pieces[next].style == Code || (m_pieces[next].style & Link)))
                 return std::nullopt; // an emphasis that may reach over code or a link
         }
-        if ((first.style & Link) && holdsMarkup(first.href))
-            return std::nullopt;
-        if (first.style & Link) {
-            out += u'[';
-            out += (first.style & Code) ? codeSpan(text) : text;
-            out += QStringLiteral("](");
-            out += first.href;
-            out += u')';
-        } else if (first.style == Code) {
-            out += codeSpan(text);
-        } else if (isEmphasis(first.style)) {
-            const QStringView marks = first.style == Bold ? QStringView(u"**")
-                : first.style == Italic                   ? QStringView(u"*")
-                                                          : QStringView(u"~~");
-            out += marks;
-            out += text;
-            out += marks;
-        } else {
-            out += text;
-        }
         previous = first.style;
         i = end;
+    }
+    QString out;
+    out.reserve(length + 8 * m_pieces.size());
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        const Piece &piece = m_pieces[i];
+        const bool opens = i == 0 || m_pieces[i - 1].style != piece.style || m_pieces[i - 1].href != piece.href;
+        const bool closes =
+            i + 1 == m_pieces.size() || m_pieces[i + 1].style != piece.style || m_pieces[i + 1].href != piece.href;
+        QStringView open;
+        QStringView close;
+        if (piece.style & Link) {
+            open = (piece.style & Code) ? QStringView(u"[`") : QStringView(u"[");
+            close = (piece.style & Code) ? QStringView(u"`](") : QStringView(u"](");
+        } else if (piece.style == Code) {
+            open = close = u"`";
+        } else if (isEmphasis(piece.style)) {
+            open = close = piece.style == Bold ? QStringView(u"**")
+                : piece.style == Italic        ? QStringView(u"*")
+                                               : QStringView(u"~~");
+        }
+        if (opens)
+            out += open;
+        out += piece.text;
+        if (closes) {
+            out += close;
+            if (piece.style & Link) {
+                out += piece.href;
+                out += u')';
+            }
+        }
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <functional>
 #include <optional>
 
@@ -81,7 +82,7 @@ private:
     std::optional<QString> simpleMarkup() const;
 
     Keep m_keep;
-    QList<Piece> m_pieces; // the pieces must stay alive until finish()
+    QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
 };
 

@@ -525,6 +525,7 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
 {
     const unsigned written = writtenStyle(style, href, m_keep);
     const QString &address = (written & Link) ? href : QString();
+    m_dropped = m_dropped || (written == Plain && style != Plain);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter && text[i] != u'\n')
@@ -611,7 +612,12 @@ QString Writer::finish()
                          });
     const bool allPlain =
         std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });
-    if (allPlain && !guarded) {
+    // Text whose dropped styles came from markup may hold markup that reads
+    // back as styles; it goes the careful way.
+    const bool droppedMarkup = m_dropped && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
+                                   return std::any_of(piece.text.begin(), piece.text.end(), isMarkupCharacter);
+                               });
+    if (allPlain && !guarded && !droppedMarkup) {
         if (m_pieces.size() == 1)
             return m_pieces.first().text.toString();
         QString text;

@@ -84,6 +84,7 @@ private:
     Keep m_keep;
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
+    bool m_dropped = false; // a piece had a style that is not written
 };
 
 // A code span holding text exactly: enough backticks, padded when needed.

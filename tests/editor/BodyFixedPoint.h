@@ -56,6 +56,10 @@ inline QString failure(const QString &body)
         return QStringLiteral("w1 holds an object character: %1").arg(w1);
     QString input = body;
     input.remove(QChar::ObjectReplacementCharacter);
+    // "- [X] " is written "- [x] ": the letter is markup, not a word.
+    input.replace(QStringLiteral("\n- [X] "), QStringLiteral("\n- [x] "));
+    if (input.startsWith(QStringLiteral("- [X] ")))
+        input[3] = u'x';
     for (const QString &word : words(input)) {
         if (!w1.contains(word))
             return QStringLiteral("word %1 lost: w1 %2").arg(word, w1);

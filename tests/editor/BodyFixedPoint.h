@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownWriter.h"
 
 #include <QRegularExpression>
@@ -60,6 +61,18 @@ inline QString failure(const QString &body)
     input.replace(QStringLiteral("\n- [X] "), QStringLiteral("\n- [x] "));
     if (input.startsWith(QStringLiteral("- [X] ")))
         input[3] = u'x';
+    // A line that holds a media marker stands for the marker alone.
+    QStringList kept;
+    for (const QString &line : input.split(u'\n')) {
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+        const bool marker = kind == NoteBodyFormat::LineKind::Video || kind == NoteBodyFormat::LineKind::Image
+            || kind == NoteBodyFormat::LineKind::Attachment;
+        kept.append(marker ? NoteBodyFormat::findVideoMarker(line).has_value()
+                            ? NoteBodyFormat::findVideoMarker(line)->marker
+                            : QString()
+                           : line);
+    }
+    input = kept.join(u'\n');
     for (const QString &word : words(input)) {
         if (!w1.contains(word))
             return QStringLiteral("word %1 lost: w1 %2").arg(word, w1);

@@ -245,15 +245,6 @@ struct LineScan
         return writer.finish();
     }
 
-    bool startsPlain() const
-    {
-        for (const Piece &piece : pieces) {
-            if (!piece.text.isEmpty() && piece.text != QStringView(&objectCharacter, 1))
-                return piece.info->style == InlineMarkup::Plain;
-        }
-        return true;
-    }
-
     // The cells of a table row the reader made: cut at its column breaks only,
     // so that a "│" typed into a cell stays in it.
     QStringList tableCells() const
@@ -461,10 +452,12 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
             return asTextLine(NoteBodyFormat::trimSpacesAndTabs(task.title + markers).toString());
         }
     }
-    // Markup at the start of a line that came off in writing must not leave a
-    // list or heading prefix behind; a prefix typed as plain text is kept.
+    // Markup that came off in writing must not leave a list or heading
+    // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
-    return line.startsPlain() ? written : asTextLine(written);
+    if (NoteBodyFormat::lineKind(written) == NoteBodyFormat::lineKind(plain))
+        return written;
+    return asTextLine(written);
 }
 
 } // namespace

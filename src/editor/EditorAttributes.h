@@ -35,6 +35,18 @@ enum Mark : int {
     TableId,
     // Block format: TableRowKind of a table line.
     TableRow,
+    // Block format of a table's separator line: its columns' alignments, one
+    // letter each ("-" none, "l", "r", "c").
+    TableAlignment,
+    // Block format: the line belongs to a fenced code block and is written as it stands.
+    CodeBlock,
+    // Character format: the text was a code span (a heading's font hides its monospace).
+    CodeSpan,
+    // Character format: the characters are stand-ins for body characters that
+    // the document cannot hold as they are (see TextStandIns).
+    StandIn,
+    // Character format: the "│" between two cells of a table row.
+    TableColumnBreak,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

@@ -1,20 +1,18 @@
 #include "InlineMarkup.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace InlineMarkup {
 
 namespace {
 
-// Per-character style codes while parsing: 0 plain, 1..4 the four text
-// styles, LinkBase + k the k-th link address.
-enum StyleCode : quint16 { CodePlain, CodeBold, CodeItalic, CodeStrike, CodeMono, LinkBase };
-
 struct Pass
 {
     QRegularExpression pattern;
-    quint16 code;
+    unsigned style;
     QStringView needle; // a pass whose needle is missing from the text cannot match
 };
 
@@ -22,28 +20,20 @@ const std::vector<Pass> &passes()
 {
     constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
     static const std::vector<Pass> list = {
-        {QRegularExpression(QStringLiteral("\\*\\*([^*]+)\\*\\*"), unicode), CodeBold, u"**"},
-        {QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)"), unicode), CodeItalic, u"*"},
-        {QRegularExpression(QStringLiteral("~~([^~]+)~~"), unicode), CodeStrike, u"~~"},
-        {QRegularExpression(QStringLiteral("`([^`]+)`"), unicode), CodeMono, u"`"},
-        {QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), unicode), LinkBase, u"]("},
+        {QRegularExpression(QStringLiteral("\\*\\*([^*]+)\\*\\*"), unicode), Bold, u"**"},
+        {QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)"), unicode), Italic, u"*"},
+        {QRegularExpression(QStringLiteral("~~([^~]+)~~"), unicode), Strikethrough, u"~~"},
+        {QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), unicode), Link, u"]("},
     };
     return list;
 }
 
-unsigned styleOf(quint16 code)
+bool isMarkupCharacter(QChar c)
 {
-    switch (code) {
-    case CodePlain: return Plain;
-    case CodeBold: return Bold;
-    case CodeItalic: return Italic;
-    case CodeStrike: return Strikethrough;
-    case CodeMono: return Code;
-    default: return Link;
-    }
+    return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'(' || c == u')';
 }
 
-bool mayHoldMarkup(const QString &text)
+bool mayHoldMarkup(QStringView text)
 {
     for (QChar c : text) {
         if (c == u'*' || c == u'~' || c == u'`' || c == u'[')
@@ -52,32 +42,382 @@ bool mayHoldMarkup(const QString &text)
     return false;
 }
 
-// One pass: every match, from the last to the first, is replaced by its first
-// group carrying the pass's style alone.
-void runPass(const Pass &pass, QString &text, std::vector<quint16> &codes, QStringList &hrefs)
+qsizetype backtickRun(QStringView text, qsizetype at)
 {
-    if (!pass.pattern.isValid() || !text.contains(pass.needle))
-        return;
-    QList<QRegularExpressionMatch> matches;
-    auto iterator = pass.pattern.globalMatch(text);
-    while (iterator.hasNext())
-        matches.append(iterator.next());
-    for (qsizetype m = matches.size() - 1; m >= 0; --m) {
-        const QRegularExpressionMatch &match = matches[m];
-        if (match.capturedStart(1) < 0 || (pass.code == LinkBase && match.capturedStart(2) < 0))
-            continue;
-        quint16 code = pass.code;
-        if (pass.code == LinkBase) {
-            code = quint16(LinkBase + hrefs.size());
-            hrefs.append(match.captured(2));
-        }
-        const QString inner = match.captured(1);
-        const qsizetype start = match.capturedStart(0);
-        const qsizetype length = match.capturedLength(0);
-        text.replace(start, length, inner);
-        codes.erase(codes.begin() + start, codes.begin() + start + length);
-        codes.insert(codes.begin() + start, size_t(inner.size()), code);
+    qsizetype end = at;
+    while (end < text.size() && text[end] == u'`')
+        ++end;
+    return end - at;
+}
+
+struct SpanAt
+{
+    qsizetype start = -1; // the opening backticks
+    qsizetype end = -1;   // after the closing backticks
+    qsizetype ticks = 0;
+};
+
+// The code span that opens at the backtick run at "at", if a run of the same
+// length closes it.
+SpanAt spanAt(QStringView text, qsizetype at)
+{
+    const qsizetype ticks = backtickRun(text, at);
+    for (qsizetype i = text.indexOf(u'`', at + ticks); i >= 0; i = text.indexOf(u'`', i)) {
+        const qsizetype run = backtickRun(text, i);
+        if (run == ticks)
+            return {at, i + run, ticks};
+        i += run;
     }
+    return {at, -1, ticks};
+}
+
+// The content of a code span without its padding.
+QStringView spanContent(QStringView text, const SpanAt &span)
+{
+    QStringView content = text.sliced(span.start + span.ticks, span.end - span.start - 2 * span.ticks);
+    const bool padded = content.size() >= 2 && content.front() == u' ' && content.back() == u' ';
+    if (padded && !content.trimmed().isEmpty())
+        content = content.sliced(1, content.size() - 2);
+    return content;
+}
+
+// A text being parsed: its characters with a style and a link per character.
+struct Parsing
+{
+    QString text;
+    // With code spans: the text with code characters replaced, so that no
+    // pattern matches inside a code span.
+    QString masked;
+    bool masking = false;
+    std::vector<unsigned> styles;
+    std::vector<int> links; // index into hrefs + 1; 0 for none
+    QStringList hrefs;
+
+    // The whole text, when it holds no code span.
+    void setPlain(const QString &plain)
+    {
+        text = plain;
+        styles.assign(size_t(plain.size()), Plain);
+        links.assign(size_t(plain.size()), 0);
+    }
+
+    void append(QStringView piece, unsigned style)
+    {
+        masking = true;
+        text += piece;
+        if (style == Code)
+            masked += QString(piece.size(), QChar(0xE000));
+        else
+            masked += piece;
+        styles.insert(styles.end(), size_t(piece.size()), style);
+        links.insert(links.end(), size_t(piece.size()), 0);
+    }
+
+    const QString &matched() const { return masking ? masked : text; }
+
+    // Link addresses are literal too: no emphasis pass looks inside them.
+    void protectAddresses(const Pass &links)
+    {
+        if (!links.pattern.isValid() || !matched().contains(links.needle))
+            return;
+        if (!masking) {
+            masked = text;
+            masking = true;
+        }
+        for (auto matches = links.pattern.globalMatch(masked); matches.hasNext();) {
+            const QRegularExpressionMatch match = matches.next();
+            for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
+                masked[i] = QChar(0xE001);
+        }
+    }
+
+    void erase(qsizetype start, qsizetype length)
+    {
+        text.remove(start, length);
+        if (masking)
+            masked.remove(start, length);
+        styles.erase(styles.begin() + start, styles.begin() + start + length);
+        links.erase(links.begin() + start, links.begin() + start + length);
+    }
+
+    bool holdsCode(qsizetype start, qsizetype end) const
+    {
+        for (qsizetype i = start; i < end; ++i) {
+            if (styles[size_t(i)] & Code)
+                return true;
+        }
+        return false;
+    }
+
+    // Every match of the pass, from the last to the first, is replaced by its
+    // first group with the pass's style; code keeps its style.
+    void run(const Pass &pass)
+    {
+        if (!pass.pattern.isValid() || !matched().contains(pass.needle))
+            return;
+        QList<QRegularExpressionMatch> matches;
+        auto iterator = pass.pattern.globalMatch(matched());
+        while (iterator.hasNext())
+            matches.append(iterator.next());
+        for (qsizetype m = matches.size() - 1; m >= 0; --m) {
+            const QRegularExpressionMatch &match = matches[m];
+            const qsizetype start = match.capturedStart(0);
+            const qsizetype inner = match.capturedStart(1);
+            const qsizetype innerEnd = match.capturedEnd(1);
+            const qsizetype end = match.capturedEnd(0);
+            if (inner < 0)
+                continue;
+            int link = 0;
+            if (pass.style == Link) {
+                const qsizetype address = match.capturedStart(2);
+                if (address < 0 || holdsCode(address, match.capturedEnd(2)))
+                    continue;
+                hrefs.append(text.mid(address, match.capturedLength(2)));
+                link = int(hrefs.size());
+            }
+            erase(innerEnd, end - innerEnd);
+            erase(start, inner - start);
+            for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
+                unsigned &style = styles[size_t(i)];
+                if (pass.style == Link) {
+                    style = (style & Code) | Link;
+                    links[size_t(i)] = link;
+                } else if (!(style & Code)) {
+                    style = pass.style;
+                }
+            }
+        }
+    }
+};
+
+bool isEmphasis(unsigned style)
+{
+    return style == Bold || style == Italic || style == Strikethrough;
+}
+
+bool isBlank(QStringView text)
+{
+    for (QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+// The style a run is written with.
+unsigned writtenStyle(unsigned style, const QString &href, Keep keep)
+{
+    if (style & Link)
+        return href.isEmpty() ? writtenStyle(style & ~unsigned(Link), href, keep) : (Link | (style & Code));
+    if (keep == Keep::LinksAndCode)
+        return (style & Code) ? unsigned(Code) : unsigned(Plain);
+    if ((style & Code) && !(style & Bold))
+        return Code;
+    if (style & Strikethrough)
+        return Strikethrough;
+    if (style & Bold)
+        return Bold;
+    if (style & Italic)
+        return Italic;
+    return Plain;
+}
+
+// The runs as they are written: styles reduced, white space at the edges of
+// an emphasis outside it, neighbours of one style merged.
+QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
+{
+    QList<Run> result;
+    for (const Run &run : runs) {
+        unsigned style = writtenStyle(run.style, run.href, keep);
+        const QString href = (style & Link) ? run.href : QString();
+        // An emphasis holding marks of its own cannot be written around it: it is written plain.
+        if (isEmphasis(style) && (run.text.contains(u"**") || run.text.contains(u"~~") || run.text.contains(u'`'))) {
+            style = Plain;
+            if (demoted)
+                *demoted = true;
+        }
+        if (!isEmphasis(style)) {
+            appendMerged(result, Run{run.text, style, href});
+            continue;
+        }
+        qsizetype start = 0;
+        qsizetype end = run.text.size();
+        while (start < end && run.text[start].isSpace())
+            ++start;
+        while (end > start && run.text[end - 1].isSpace())
+            --end;
+        // White space alone keeps its emphasis: it has no edge to move out of.
+        if ((start == 0 && end == run.text.size()) || start == end) {
+            appendMerged(result, Run{run.text, style, {}});
+            continue;
+        }
+        appendMerged(result, Run{run.text.left(start), Plain, {}});
+        appendMerged(result, Run{run.text.mid(start, end - start), style, {}});
+        appendMerged(result, Run{run.text.mid(end), Plain, {}});
+    }
+    return result;
+}
+
+QString linkText(const QList<Run> &runs, qsizetype from, qsizetype to)
+{
+    QString text;
+    for (qsizetype i = from; i < to; ++i)
+        text += (runs[i].style & Code) ? codeSpan(runs[i].text) : runs[i].text;
+    return text;
+}
+
+// The end of the link that starts at from: its runs share the address.
+qsizetype linkEnd(const QList<Run> &runs, qsizetype from)
+{
+    qsizetype end = from + 1;
+    while (end < runs.size() && (runs[end].style & Link) && runs[end].href == runs[from].href)
+        ++end;
+    return end;
+}
+
+// Writes runs[from, to) that hold no emphasis.
+void renderInner(const QList<Run> &runs, qsizetype from, qsizetype to, QString &out)
+{
+    for (qsizetype i = from; i < to;) {
+        const Run &run = runs[i];
+        if (run.style & Link) {
+            const qsizetype end = qMin(linkEnd(runs, i), to);
+            out += u'[' + linkText(runs, i, end) + QStringLiteral("](") + run.href + u')';
+            i = end;
+            continue;
+        }
+        out += run.style == Code ? codeSpan(run.text) : run.text;
+        ++i;
+    }
+}
+
+struct Rendered
+{
+    QString text;
+    bool nested = false; // an emphasis was written around other runs
+};
+
+Rendered render(const QList<Run> &runs)
+{
+    Rendered rendered;
+    for (qsizetype i = 0; i < runs.size();) {
+        const Run &run = runs[i];
+        if (!isEmphasis(run.style)) {
+            const qsizetype end = (run.style & Link) ? linkEnd(runs, i) : i + 1;
+            renderInner(runs, i, end, rendered.text);
+            i = end;
+            continue;
+        }
+        // The emphasis reaches over code and links (and the white space
+        // around them) up to its next run, so that it is not closed and
+        // reopened around them.
+        qsizetype last = i;
+        bool overCode = false;
+        for (qsizetype j = i + 1; j < runs.size(); ++j) {
+            if (runs[j].style == run.style && overCode) {
+                last = j;
+                overCode = false;
+                continue;
+            }
+            const bool code = runs[j].style == Code || (runs[j].style & Link);
+            if (!code && !(runs[j].style == Plain && isBlank(runs[j].text)))
+                break;
+            overCode = overCode || code;
+        }
+        const QStringView marks = run.style == Bold ? QStringView(u"**")
+            : run.style == Italic                   ? QStringView(u"*")
+                                                    : QStringView(u"~~");
+        rendered.text += marks;
+        for (qsizetype j = i; j <= last;) {
+            if (runs[j].style == run.style) {
+                rendered.text += runs[j].text;
+                ++j;
+                continue;
+            }
+            const qsizetype end = (runs[j].style & Link) ? qMin(linkEnd(runs, j), last + 1) : j + 1;
+            renderInner(runs, j, end, rendered.text);
+            j = end;
+        }
+        rendered.text += marks;
+        rendered.nested = rendered.nested || last > i;
+        i = last + 1;
+    }
+    return rendered;
+}
+
+// Whether the written markup might read back as other runs.
+bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
+{
+    if (rendered.nested)
+        return true;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const Run &run = runs[i];
+        if (i > 0 && run.style != Plain && runs[i - 1].style != Plain)
+            return true;
+        for (QChar c : run.text) {
+            if (isMarkupCharacter(c))
+                return true;
+        }
+        for (QChar c : run.href) {
+            if (isMarkupCharacter(c))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The runs with the parts of plain runs and link texts that finder gives turned into code.
+QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder)
+{
+    QList<Run> result;
+    for (const Run &run : runs) {
+        if (run.style != Plain && run.style != Link) {
+            appendMerged(result, run);
+            continue;
+        }
+        qsizetype at = 0;
+        for (const auto &range : finder(run.text)) {
+            appendMerged(result, Run{run.text.mid(at, range.first - at), run.style, run.href});
+            appendMerged(result,
+                         Run{run.text.mid(range.first, range.second - range.first), run.style | Code, run.href});
+            at = range.second;
+        }
+        appendMerged(result, Run{run.text.mid(at), run.style, run.href});
+    }
+    return result;
+}
+
+// The markup characters of a text, each run of them a range.
+Writer::Ranges markupCharacters(QStringView text)
+{
+    Writer::Ranges ranges;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'*' && c != u'~' && c != u'`' && c != u'[' && c != u']')
+            continue;
+        if (!ranges.isEmpty() && ranges.last().second == i)
+            ranges.last().second = i + 1;
+        else
+            ranges.append({i, i + 1});
+    }
+    return ranges;
+}
+
+// Whether every styled run of written reads back as it was, in order, the
+// difference being plain text that reads as markup (markup typed as text).
+bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
+{
+    qsizetype next = 0;
+    for (const Run &run : written) {
+        if (run.style == Plain)
+            continue;
+        while (next < readBack.size() && !(readBack[next] == run))
+            ++next;
+        if (next == readBack.size())
+            return false;
+        ++next;
+    }
+    return true;
 }
 
 } // namespace
@@ -89,25 +429,78 @@ QList<Run> parse(const QString &text)
     if (!mayHoldMarkup(text))
         return {Run{text, Plain, {}}};
 
-    QString current = text;
-    std::vector<quint16> codes(size_t(text.size()), CodePlain);
-    QStringList hrefs;
+    Parsing parsing;
+    const QStringView view(text);
+    qsizetype plainFrom = 0;
+    for (qsizetype i = view.indexOf(u'`'); i >= 0; i = view.indexOf(u'`', i)) {
+        const SpanAt span = spanAt(view, i);
+        if (span.end < 0) {
+            i += span.ticks;
+            continue;
+        }
+        parsing.append(view.sliced(plainFrom, i - plainFrom), Plain);
+        parsing.append(spanContent(view, span), Code);
+        plainFrom = i = span.end;
+    }
+    if (parsing.masking)
+        parsing.append(view.sliced(plainFrom), Plain);
+    else
+        parsing.setPlain(text);
+    parsing.protectAddresses(passes().back());
     for (const Pass &pass : passes())
-        runPass(pass, current, codes, hrefs);
+        parsing.run(pass);
 
     QList<Run> runs;
+    const auto sameAt = [&](qsizetype a, qsizetype b) {
+        return parsing.styles[size_t(a)] == parsing.styles[size_t(b)]
+            && parsing.links[size_t(a)] == parsing.links[size_t(b)];
+    };
     qsizetype start = 0;
-    for (qsizetype i = 1; i <= current.size(); ++i) {
-        if (i < current.size() && codes[size_t(i)] == codes[size_t(start)])
+    for (qsizetype i = 1; i <= parsing.text.size(); ++i) {
+        if (i < parsing.text.size() && sameAt(i, start))
             continue;
-        const quint16 code = codes[size_t(start)];
-        Run run{current.mid(start, i - start), styleOf(code), {}};
-        if (code >= LinkBase)
-            run.href = hrefs[code - LinkBase];
+        Run run{parsing.text.mid(start, i - start), parsing.styles[size_t(start)], {}};
+        if (const int link = parsing.links[size_t(start)])
+            run.href = parsing.hrefs[link - 1];
         runs.append(run);
         start = i;
     }
     return runs;
+}
+
+QString codeSpan(QStringView text)
+{
+    qsizetype longest = 0;
+    for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
+        const qsizetype run = backtickRun(text, i);
+        longest = qMax(longest, run);
+        i += run;
+    }
+    const QString ticks(longest + 1, u'`');
+    const bool pad = text.startsWith(u'`') || text.endsWith(u'`')
+        || (text.size() >= 2 && text.startsWith(u' ') && text.endsWith(u' ') && !text.trimmed().isEmpty());
+    const QString padding = pad ? QStringLiteral(" ") : QString();
+    QString span = ticks;
+    span += padding;
+    span += text;
+    span += padding;
+    span += ticks;
+    return span;
+}
+
+QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
+        const SpanAt span = spanAt(text, i);
+        if (span.end < 0) {
+            i += span.ticks;
+            continue;
+        }
+        ranges.append({span.start, span.end});
+        i = span.end;
+    }
+    return ranges;
 }
 
 void appendMerged(QList<Run> &runs, Run run)
@@ -120,9 +513,9 @@ void appendMerged(QList<Run> &runs, Run run)
         runs.append(std::move(run));
 }
 
-QString write(const QList<Run> &runs)
+QString write(const QList<Run> &runs, Keep keep)
 {
-    Writer writer;
+    Writer writer(keep);
     for (const Run &run : runs)
         writer.append(run.text, run.style, run.href);
     return writer.finish();
@@ -130,78 +523,154 @@ QString write(const QList<Run> &runs)
 
 void Writer::append(QStringView text, unsigned style, const QString &href)
 {
+    const unsigned written = writtenStyle(style, href, m_keep);
+    const QString &address = (written & Link) ? href : QString();
+    m_dropped = m_dropped || (written == Plain && style != Plain);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QChar::ObjectReplacementCharacter || text[i] == u'\n') {
-            addPiece(text.sliced(start, i - start), style, href);
-            start = i + 1;
-        }
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter && text[i] != u'\n')
+            continue;
+        if (i > start)
+            m_pieces.append(Piece{text.sliced(start, i - start), written, address});
+        start = i + 1;
     }
-    addPiece(text.sliced(start), style, href);
 }
 
-void Writer::addPiece(QStringView piece, unsigned style, const QString &href)
+std::optional<QString> Writer::simpleMarkup() const
 {
-    if (piece.isEmpty())
-        return;
-    if (m_pending && m_style == style && m_href == href) {
-        if (!m_buffered && m_view.data() + m_view.size() == piece.data()) {
-            m_view = QStringView(m_view.data(), m_view.size() + piece.size());
-            return;
+    const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
+    // First whether every run is simple: no markup characters, no marks side
+    // by side, no emphasis with white space at its edges or code after it.
+    unsigned previous = Plain;
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < m_pieces.size();) {
+        const Piece &first = m_pieces[i];
+        qsizetype end = i + 1;
+        while (end < m_pieces.size() && m_pieces[end].style == first.style && m_pieces[end].href == first.href)
+            ++end;
+        for (qsizetype p = i; p < end; ++p) {
+            if (holdsMarkup(m_pieces[p].text))
+                return std::nullopt;
+            length += m_pieces[p].text.size();
         }
-        if (!m_buffered) {
-            m_buffer = m_view.toString();
-            m_buffered = true;
+        if (first.style != Plain && previous != Plain)
+            return std::nullopt;
+        if ((first.style & Link) && holdsMarkup(first.href))
+            return std::nullopt;
+        if (first.style == Code && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
+            return std::nullopt; // padding is the general writer's
+        if (isEmphasis(first.style)) {
+            if (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace())
+                return std::nullopt;
+            qsizetype next = end;
+            while (next < m_pieces.size() && m_pieces[next].style == Plain && isBlank(m_pieces[next].text))
+                ++next;
+            if (next < m_pieces.size() && (m_pieces[next].style == Code || (m_pieces[next].style & Link)))
+                return std::nullopt; // an emphasis that may reach over code or a link
         }
-        m_buffer += piece;
-        return;
+        previous = first.style;
+        i = end;
     }
-    flush();
-    m_pending = true;
-    m_style = style;
-    m_href = href;
-    m_view = piece;
-    m_buffered = false;
-}
-
-void Writer::flush()
-{
-    if (!m_pending)
-        return;
-    m_pending = false;
-    const QStringView text = m_buffered ? QStringView(m_buffer) : m_view;
-    if (m_style & Link) {
-        m_out += u'[';
-        m_out += text;
-        m_out += QStringLiteral("](");
-        m_out += m_href;
-        m_out += u')';
-        return;
+    QString out;
+    out.reserve(length + 8 * m_pieces.size());
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        const Piece &piece = m_pieces[i];
+        const bool opens = i == 0 || m_pieces[i - 1].style != piece.style || m_pieces[i - 1].href != piece.href;
+        const bool closes =
+            i + 1 == m_pieces.size() || m_pieces[i + 1].style != piece.style || m_pieces[i + 1].href != piece.href;
+        QStringView open;
+        QStringView close;
+        if (piece.style & Link) {
+            open = (piece.style & Code) ? QStringView(u"[`") : QStringView(u"[");
+            close = (piece.style & Code) ? QStringView(u"`](") : QStringView(u"](");
+        } else if (piece.style == Code) {
+            open = close = u"`";
+        } else if (isEmphasis(piece.style)) {
+            open = close = piece.style == Bold ? QStringView(u"**")
+                : piece.style == Italic        ? QStringView(u"*")
+                                               : QStringView(u"~~");
+        }
+        if (opens)
+            out += open;
+        out += piece.text;
+        if (closes) {
+            out += close;
+            if (piece.style & Link) {
+                out += piece.href;
+                out += u')';
+            }
+        }
     }
-    if (m_style == Plain || text.contains(u"**") || text.contains(u"~~") || text.contains(u'`')) {
-        m_out += text;
-        return;
-    }
-    const bool code = (m_style & Code) && !(m_style & Bold);
-    const QStringView emphasis = (m_style & Bold) ? QStringView(u"**")
-        : (m_style & Italic)                      ? QStringView(u"*")
-                                                  : QStringView();
-    const QStringView strike = (m_style & Strikethrough) ? QStringView(u"~~") : QStringView();
-    m_out += emphasis;
-    m_out += strike;
-    if (code)
-        m_out += u'`';
-    m_out += text;
-    if (code)
-        m_out += u'`';
-    m_out += strike;
-    m_out += emphasis;
+    return out;
 }
 
 QString Writer::finish()
 {
-    flush();
-    return m_out;
+    // Plain text alone, the most common line, is written as it stands.
+    const bool guarded = m_keepAsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
+                             return piece.style == Plain && piece.text.contains(u'@');
+                         });
+    const bool allPlain =
+        std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });
+    // Text whose dropped styles came from markup may hold markup that reads
+    // back as styles; it goes the careful way.
+    const bool droppedMarkup = m_dropped && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
+                                   return std::any_of(piece.text.begin(), piece.text.end(), isMarkupCharacter);
+                               });
+    if (allPlain && !guarded && !droppedMarkup) {
+        if (m_pieces.size() == 1)
+            return m_pieces.first().text.toString();
+        QString text;
+        for (const Piece &piece : m_pieces)
+            text += piece.text;
+        return text;
+    }
+    if (!guarded) {
+        if (std::optional<QString> simple = simpleMarkup())
+            return *simple;
+    }
+    QList<Run> pieces;
+    for (const Piece &piece : m_pieces) {
+        if (!pieces.isEmpty() && pieces.last().style == piece.style && pieces.last().href == piece.href)
+            pieces.last().text += piece.text;
+        else
+            pieces.append(Run{piece.text.toString(), piece.style, piece.href});
+    }
+    bool demoted = false;
+    QList<Run> runs = reduced(pieces, m_keep, &demoted);
+    if (m_keepAsText)
+        runs = withCode(runs, m_keepAsText);
+    Rendered rendered = render(runs);
+    if (!mayReadBackOtherwise(runs, rendered))
+        return rendered.text;
+    QList<Run> readBack = reduced(parse(rendered.text), m_keep);
+    if (readBack == runs)
+        return rendered.text;
+    if (stylesKept(runs, readBack)) {
+        // Markup typed as plain text is written as it was typed; where its
+        // styles are not written, as what it reads back as. Text whose style
+        // could not be written is no typed markup.
+        if (m_keep == Keep::AllStyles && !demoted)
+            return rendered.text;
+        if (demoted)
+            runs = withCode(runs, markupCharacters);
+    } else {
+        // Markup characters of plain text that break the styled runs around
+        // them are written as code, which holds them literally.
+        runs = withCode(runs, markupCharacters);
+    }
+    // What still reads back otherwise is written as what it reads back as.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        rendered = render(runs);
+        readBack = reduced(parse(rendered.text), m_keep);
+        if (readBack == runs)
+            break;
+        runs = std::move(readBack);
+        if (m_keepAsText)
+            runs = withCode(runs, m_keepAsText);
+        runs = withCode(runs, markupCharacters);
+    }
+    return rendered.text;
 }
 
 QString plainText(const QList<Run> &runs)

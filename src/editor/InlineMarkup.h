@@ -2,13 +2,26 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
+#include <functional>
+#include <optional>
 
 // Inline markup of the note body format: **bold**, *italic*, ~~strike~~,
-// `code` and [text](address). Reading runs the five patterns in that order
-// over the text the earlier ones left, each match replacing all styling of the
-// text it covers (no nesting). Writing turns styled runs back into markup,
-// merging neighbours of the same style first so "**ab**" never comes back as
-// "**a****b**".
+// `code` and [text](address).
+//
+// Reading: code spans come first, and their content is literal: a run of n
+// backticks opens a span that the next run of exactly n backticks closes
+// (one space on each side is padding when both are there). The other four
+// patterns then run in their order over the text outside code spans, each
+// match replacing the styling of the text it covers (no nesting), except that
+// code stays code: "**a `b` c**" is bold "a ", code "b", bold " c", and a
+// link's text keeps its code spans.
+//
+// Writing turns styled runs back into markup that reads back as the same
+// runs: neighbours of one style are merged, an emphasis keeps its marks
+// around code spans between two of its runs, white space at the edges of an
+// emphasis stands outside its marks, and a line whose markup would read back
+// differently is written in the form that does.
 namespace InlineMarkup {
 
 enum Style : unsigned {
@@ -23,43 +36,62 @@ enum Style : unsigned {
 struct Run
 {
     QString text;
-    unsigned style = Plain; // Style flags; reading gives exactly one of them (or none)
+    unsigned style = Plain; // Style flags; reading gives one of them, or Link | Code
     QString href;           // the link's address as written, when style has Link
 
     bool sameStyle(const Run &other) const { return style == other.style && href == other.href; }
+    bool operator==(const Run &other) const { return text == other.text && sameStyle(other); }
 };
 
 // The runs of a text with inline markup removed.
 QList<Run> parse(const QString &text);
 
-// The text with markup for a list of styled runs. Per run: a link is written
-// "[text](href)" and nothing else; a text holding "**", "~~" or "`" is written
-// as it stands; otherwise code (unless bold) in backticks, then strikethrough
-// in "~~", then bold in "**" or else italic in "*". Object replacement
-// characters are never written.
-QString write(const QList<Run> &runs);
+// Which styles a line keeps when written: all of them, or only links and code
+// (headings, quotes and task titles, whose other inline markup is dropped).
+enum class Keep { AllStyles, LinksAndCode };
+
+// The text with markup for a list of styled runs. A link is written
+// "[text](href)" with its code spans; code (unless bold) in backticks;
+// strikethrough in "~~"; bold (with or without italic) in "**", else italic in
+// "*". Object replacement characters and line breaks are never written.
+QString write(const QList<Run> &runs, Keep keep = Keep::AllStyles);
 
 // Builds text with markup from styled pieces, as write() does; the pieces
-// must stay alive until finish(). Neighbouring pieces of one style are
-// written as one run.
+// must stay alive until finish().
 class Writer
 {
 public:
+    using Ranges = QList<std::pair<qsizetype, qsizetype>>;
+
+    explicit Writer(Keep keep = Keep::AllStyles) : m_keep(keep) {}
     void append(QStringView text, unsigned style, const QString &href);
+    // Text that plain runs must keep as text (the [start, end) ranges that
+    // finder gives for a run's text) is written as code.
+    void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
     QString finish();
 
 private:
-    void addPiece(QStringView piece, unsigned style, const QString &href);
-    void flush();
+    struct Piece
+    {
+        QStringView text;
+        unsigned style; // as written
+        QString href;
+    };
 
-    QString m_out;
-    bool m_pending = false;
-    unsigned m_style = Plain;
-    QString m_href;
-    QStringView m_view; // the pending run while it is one contiguous piece
-    QString m_buffer;   // the pending run once it is made of several
-    bool m_buffered = false;
+    // The markup of pieces that need none of the care below, or none.
+    std::optional<QString> simpleMarkup() const;
+
+    Keep m_keep;
+    QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
+    std::function<Ranges(QStringView)> m_keepAsText;
+    bool m_dropped = false; // a piece had a style that is not written
 };
+
+// A code span holding text exactly: enough backticks, padded when needed.
+QString codeSpan(QStringView text);
+
+// Where the code spans of a text stand, delimiters included: [start, end) pairs.
+QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text);
 
 // Appends run to runs, joining it to the last run when both have the same style.
 void appendMerged(QList<Run> &runs, Run run);

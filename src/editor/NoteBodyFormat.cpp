@@ -1,7 +1,10 @@
 #include "NoteBodyFormat.h"
 
+#include "InlineMarkup.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace NoteBodyFormat {
 
@@ -44,6 +47,47 @@ std::optional<MediaMarker> findUuidMarker(QStringView line, const QRegularExpres
     return MediaMarker{match.captured(0), *id};
 }
 
+const QRegularExpression linkPattern = pattern("\\[([^\\]]+)\\]\\(([^)]+)\\)");
+
+// Where the code spans and links of a text stand; a marker there is text.
+QList<std::pair<qsizetype, qsizetype>> literalRanges(const QString &text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (text.contains(u'`'))
+        ranges = InlineMarkup::codeSpanRanges(text);
+    if (text.contains(u"](")) {
+        const auto spans = ranges;
+        for (auto links = linkPattern.globalMatch(text); links.hasNext();) {
+            const QRegularExpressionMatch link = links.next();
+            // An address that holds code is no link; a marker whose ")" closes the link is the task's.
+            const bool holdsCode = std::any_of(spans.cbegin(), spans.cend(), [&](const auto &span) {
+                return span.first < link.capturedEnd(2) && span.second > link.capturedStart(2);
+            });
+            if (!holdsCode)
+                ranges.append({link.capturedStart(0), link.capturedEnd(0) - 1});
+        }
+    }
+    return ranges;
+}
+
+// The first match of pattern that does not stand in a code span or a link.
+QRegularExpressionMatch firstOutsideCode(const QRegularExpression &pattern, const QString &text)
+{
+    const auto ranges = literalRanges(text);
+    if (ranges.isEmpty())
+        return pattern.match(text);
+    auto matches = pattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const bool inside = std::any_of(ranges.cbegin(), ranges.cend(), [&](const auto &range) {
+            return match.capturedStart(0) < range.second && match.capturedEnd(0) > range.first;
+        });
+        if (!inside)
+            return match;
+    }
+    return QRegularExpressionMatch();
+}
+
 bool isHex(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -53,9 +97,36 @@ bool isHex(QChar c)
 
 // ---- Content ---------------------------------------------------------------
 
+namespace {
+
+// The first transcripts marker that does not stand in a fenced code block; -1 for none.
+qsizetype transcriptsMarkerAt(const QString &content)
+{
+    qsizetype at = content.indexOf(TranscriptsMarker);
+    if (at < 0 || !content.left(at).contains(QStringLiteral("```")))
+        return at;
+    const QStringList lines = content.split(u'\n');
+    const QList<bool> fenced = fencedLines(lines);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype lineEnd = lineStart + lines[i].size();
+        while (at >= 0 && at < lineEnd) {
+            if (!fenced[i])
+                return at;
+            at = content.indexOf(TranscriptsMarker, at + 1);
+        }
+        if (at < 0)
+            return -1;
+        lineStart = lineEnd + 1;
+    }
+    return at;
+}
+
+} // namespace
+
 ContentParts splitContent(const QString &content)
 {
-    const qsizetype at = content.indexOf(TranscriptsMarker);
+    const qsizetype at = transcriptsMarkerAt(content);
     if (at < 0)
         return {content, std::nullopt};
     QString body = content.left(at);
@@ -74,7 +145,7 @@ QString joinContent(const QString &body, const std::optional<QString> &transcrip
 
 QString appendTranscript(const QString &content, const QString &transcript)
 {
-    const qsizetype at = content.indexOf(TranscriptsMarker);
+    const qsizetype at = transcriptsMarkerAt(content);
     if (at < 0)
         return content + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + transcript;
     QString result = content;
@@ -126,8 +197,49 @@ qsizetype numberedPrefixLength(QStringView line)
     return match.hasMatch() ? match.capturedLength(0) : 0;
 }
 
+qsizetype fenceOpening(QStringView line)
+{
+    if (!line.startsWith(u"```"))
+        return 0;
+    qsizetype count = 0;
+    while (count < line.size() && line[count] == u'`')
+        ++count;
+    // As in CommonMark, the text after the backticks of a fence holds none.
+    return line.sliced(count).contains(u'`') ? 0 : count;
+}
+
+bool closesFence(QStringView line, qsizetype ticks)
+{
+    const QStringView trimmed = trimSpacesAndTabs(line);
+    if (trimmed.size() < ticks || line.isEmpty() || line[0] != u'`')
+        return false;
+    for (QChar c : trimmed) {
+        if (c != u'`')
+            return false;
+    }
+    return true;
+}
+
+QList<bool> fencedLines(const QStringList &lines)
+{
+    QList<bool> fenced(lines.size(), false);
+    qsizetype open = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (open > 0) {
+            fenced[i] = true;
+            if (closesFence(lines[i], open))
+                open = 0;
+        } else if ((open = fenceOpening(lines[i])) > 0) {
+            fenced[i] = true;
+        }
+    }
+    return fenced;
+}
+
 LineKind lineKind(QStringView line)
 {
+    if (line.startsWith(u"```") && fenceOpening(line) > 0)
+        return LineKind::CodeFence;
     if (line.startsWith(u"# "))
         return LineKind::Heading1;
     if (line.startsWith(u"## "))
@@ -164,7 +276,10 @@ QString rejoinTaskMetadataLines(const QString &body)
     QStringList lines = body.split(u'\n');
     if (lines.size() < 2)
         return body;
+    const QList<bool> fenced = body.contains(QStringLiteral("```")) ? fencedLines(lines) : QList<bool>();
     for (qsizetype i = lines.size() - 1; i >= 1; --i) {
+        if (!fenced.isEmpty() && (fenced[i] || fenced[i - 1]))
+            continue;
         const QStringView trimmed = trimSpacesAndTabs(lines[i]);
         if (trimmed.isEmpty() || !trimmed.startsWith(u'@') || !metadataOnlyPattern.match(trimmed).hasMatch())
             continue;
@@ -199,15 +314,94 @@ bool isTableSeparatorRow(QStringView line)
     return hasDash;
 }
 
+namespace {
+
+// "\|" for every "|" of a cell.
+QString escapedPipes(QStringView text)
+{
+    QString escaped = text.toString();
+    if (escaped.contains(u'|'))
+        escaped.replace(u'|', QStringLiteral("\\|"));
+    return escaped;
+}
+
+bool isDashCell(QStringView cell)
+{
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == u'\\')
+        ++i;
+    for (; i < cell.size(); ++i) {
+        if (cell[i] != u'-' && cell[i] != u':' && cell[i] != u' ')
+            return false;
+    }
+    return true;
+}
+
+// Every cell empty or made of dashes (after backslashes), and a dash among them:
+// written as it stands, such a row would read as a separator row.
+bool isDashRow(const QStringList &cells)
+{
+    bool dash = false;
+    for (const QString &cell : cells) {
+        if (!isDashCell(cell))
+            return false;
+        dash = dash || cell.contains(u'-');
+    }
+    return dash;
+}
+
+} // namespace
+
 QStringList tableCells(QStringView row)
 {
     QStringList cells;
-    const QList<QStringView> pieces = row.split(u'|');
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        cells.append(trimSpacesAndTabs(pieces[i]).toString());
-    if (!cells.isEmpty() && cells.last().isEmpty())
-        cells.removeLast();
+    QString cell;
+    bool started = false;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QChar c = row[i];
+        if (c == u'\\' && i + 1 < row.size() && row[i + 1] == u'|') {
+            cell += u'|';
+            ++i;
+        } else if (c == u'|') {
+            if (started)
+                cells.append(trimSpacesAndTabs(cell).toString());
+            started = true;
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    if (started) {
+        const QStringView last = trimSpacesAndTabs(cell);
+        if (!last.isEmpty())
+            cells.append(last.toString());
+    }
+    // A row of dashes is written with escaped cells; read them back.
+    if (isDashRow(cells)) {
+        const bool escaped = std::all_of(cells.cbegin(), cells.cend(),
+                                         [](const QString &text) { return text.isEmpty() || text.startsWith(u'\\'); });
+        if (escaped) {
+            for (QString &text : cells) {
+                if (!text.isEmpty())
+                    text.remove(0, 1);
+            }
+        }
+    }
     return cells;
+}
+
+QList<Alignment> tableAlignments(QStringView separatorRow)
+{
+    QList<Alignment> alignments;
+    for (const QString &cell : tableCells(separatorRow)) {
+        const bool left = cell.startsWith(u':');
+        const bool right = cell.size() > 1 && cell.endsWith(u':');
+        alignments.append(left && right ? Alignment::Centre
+                              : left    ? Alignment::Left
+                              : right   ? Alignment::Right
+                                        : Alignment::None);
+    }
+    return alignments;
 }
 
 QString tabLineAsPipeRow(QStringView line)
@@ -217,7 +411,7 @@ QString tabLineAsPipeRow(QStringView line)
     for (QStringView piece : line.split(u'\t')) {
         if (!first)
             row += QStringLiteral(" | ");
-        row += piece;
+        row += escapedPipes(piece);
         first = false;
     }
     return row + QStringLiteral(" |");
@@ -226,14 +420,27 @@ QString tabLineAsPipeRow(QStringView line)
 BodyBlock blockAt(const QStringList &lines, qsizetype index)
 {
     const QString &line = lines[index];
+    if (const qsizetype ticks = fenceOpening(line)) {
+        BodyBlock block{LineKind::CodeFence, 1, {}, {}};
+        for (qsizetype i = index + 1; i < lines.size(); ++i) {
+            ++block.lineCount;
+            if (closesFence(lines[i], ticks))
+                break;
+        }
+        return block;
+    }
     if (isPipeRow(line) && !isTableSeparatorRow(line)) {
-        BodyBlock block{LineKind::Table, 0, {}};
+        BodyBlock block{LineKind::Table, 0, {}, {}};
+        bool aligned = false;
         for (qsizetype i = index; i < lines.size(); ++i) {
             const bool separator = isTableSeparatorRow(lines[i]);
             if (!separator && !isPipeRow(lines[i]))
                 break;
             if (!separator)
                 block.tableRows.append(lines[i]);
+            else if (!aligned)
+                block.alignments = tableAlignments(lines[i]);
+            aligned = aligned || separator;
             ++block.lineCount;
         }
         return block;
@@ -243,14 +450,14 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
         return candidate.contains(u'\t') && !isBlank(candidate) && lineKind(candidate) == LineKind::Text;
     };
     if (kind == LineKind::Text && isTabRow(line)) {
-        BodyBlock block{LineKind::Table, 0, {}};
+        BodyBlock block{LineKind::Table, 0, {}, {}};
         for (qsizetype i = index; i < lines.size() && isTabRow(lines[i]); ++i) {
             block.tableRows.append(tabLineAsPipeRow(lines[i]));
             ++block.lineCount;
         }
         return block;
     }
-    return BodyBlock{kind, 1, {}};
+    return BodyBlock{kind, 1, {}, {}};
 }
 
 QList<LineKind> classifyBody(const QString &body)
@@ -274,12 +481,12 @@ TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
     TaskLineMetadata metadata;
     QString rest = text;
     if (rest.contains(u'@')) {
-        const QRegularExpressionMatch priority = priorityPattern.match(rest);
+        const QRegularExpressionMatch priority = firstOutsideCode(priorityPattern, rest);
         if (priority.hasMatch()) {
             metadata.priority = priority.captured(1);
             rest.remove(priority.capturedStart(0), priority.capturedLength(0));
         }
-        const QRegularExpressionMatch due = dueDatePattern.match(rest);
+        const QRegularExpressionMatch due = firstOutsideCode(dueDatePattern, rest);
         if (due.hasMatch()) {
             metadata.dueDate = due.captured(1);
             rest.remove(due.capturedStart(0), due.capturedLength(0));
@@ -287,6 +494,21 @@ TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
     }
     metadata.title = trim == TrimSet::SpacesAndTabs ? trimSpacesAndTabs(rest).toString() : rest.trimmed();
     return metadata;
+}
+
+QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (!text.contains(u'@'))
+        return ranges;
+    for (const QRegularExpression *pattern : {&priorityPattern, &dueDatePattern}) {
+        for (auto matches = pattern->globalMatch(text); matches.hasNext();) {
+            const QRegularExpressionMatch match = matches.next();
+            ranges.append({match.capturedStart(0), match.capturedEnd(0)});
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
 }
 
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
@@ -361,15 +583,101 @@ QString attachmentMarker(const QUuid &id)
 
 QString tableRow(const QStringList &cells)
 {
-    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+    const bool dashes = isDashRow(cells);
+    QStringList written;
+    written.reserve(cells.size());
+    for (const QString &cell : cells)
+        written.append(dashes && !cell.isEmpty() ? u'\\' + cell : escapedPipes(cell));
+    return QStringLiteral("| ") + written.join(QStringLiteral(" | ")) + QStringLiteral(" |");
 }
 
-QString tableSeparator(qsizetype columns)
+QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments)
 {
     QStringList dashes;
-    for (qsizetype i = 0; i < columns; ++i)
-        dashes.append(QStringLiteral("---"));
-    return tableRow(dashes);
+    for (qsizetype i = 0; i < columns; ++i) {
+        switch (alignments.value(i, Alignment::None)) {
+        case Alignment::None: dashes.append(QStringLiteral("---")); break;
+        case Alignment::Left: dashes.append(QStringLiteral(":---")); break;
+        case Alignment::Right: dashes.append(QStringLiteral("---:")); break;
+        case Alignment::Centre: dashes.append(QStringLiteral(":---:")); break;
+        }
+    }
+    return QStringLiteral("| ") + dashes.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
+
+QStringList tableLines(const BodyBlock &table)
+{
+    QList<QStringList> rows;
+    qsizetype columns = 1;
+    for (const QString &row : table.tableRows) {
+        rows.append(tableCells(row));
+        columns = qMax(columns, rows.last().size());
+    }
+    QStringList lines;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QStringList cells = rows[r];
+        while (cells.size() < columns)
+            cells.append(QString());
+        lines.append(tableRow(cells));
+        if (r == 0)
+            lines.append(tableSeparator(columns, table.alignments));
+    }
+    return lines;
+}
+
+QString withNormalTables(const QString &body)
+{
+    if (!body.contains(u'|') && !body.contains(u'\t'))
+        return body;
+    const QList<QStringView> lines = QStringView(body).split(u'\n');
+    const auto isTabRow = [](QStringView line) {
+        return line.contains(u'\t') && !isBlank(line) && lineKind(line) == LineKind::Text;
+    };
+    struct Replacement
+    {
+        qsizetype start;
+        qsizetype end;
+        QStringList lines;
+    };
+    QList<Replacement> replacements;
+    qsizetype fence = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines[i];
+        if (fence > 0) {
+            if (closesFence(line, fence))
+                fence = 0;
+            continue;
+        }
+        if ((fence = fenceOpening(line)) > 0)
+            continue;
+        const bool pipe = isPipeRow(line) && !isTableSeparatorRow(line);
+        if (!pipe && !isTabRow(line))
+            continue;
+        qsizetype end = i + 1;
+        while (end < lines.size()
+               && (pipe ? isPipeRow(lines[end]) || isTableSeparatorRow(lines[end]) : isTabRow(lines[end])))
+            ++end;
+        QStringList region;
+        for (qsizetype n = i; n < end; ++n)
+            region.append(lines[n].toString());
+        QStringList normal = tableLines(blockAt(region, 0));
+        if (normal != region)
+            replacements.append({i, end, std::move(normal)});
+        i = end - 1;
+    }
+    if (replacements.isEmpty())
+        return body;
+    QStringList written;
+    qsizetype at = 0;
+    for (const Replacement &replacement : replacements) {
+        for (; at < replacement.start; ++at)
+            written.append(lines[at].toString());
+        written.append(replacement.lines);
+        at = replacement.end;
+    }
+    for (; at < lines.size(); ++at)
+        written.append(lines[at].toString());
+    return written.join(u'\n');
 }
 
 } // namespace NoteBodyFormat

@@ -48,12 +48,23 @@ enum class LineKind {
     Video,
     Image,
     Attachment,
+    CodeFence, // a fenced code block, from its opening line through its closing one
     Text,
 };
 
 // The construct of one line by its own text (every row but tables, which need
 // the lines around it), first match wins in the format's order.
 LineKind lineKind(QStringView line);
+
+// The number of backticks (three or more) that open a fenced code block on
+// this line; 0 when it opens none.
+qsizetype fenceOpening(QStringView line);
+// Whether the line closes a fence opened by that many backticks: as many or
+// more backticks and nothing else but spaces and tabs.
+bool closesFence(QStringView line, qsizetype ticks);
+// For every line, whether it belongs to a fenced code block (its fence lines
+// included). A fence that is never closed runs to the end.
+QList<bool> fencedLines(const QStringList &lines);
 
 // The length of the "^(\d+)\. " prefix; 0 when the line is not numbered.
 qsizetype numberedPrefixLength(QStringView line);
@@ -64,19 +75,29 @@ bool isBlank(QStringView line); // only spaces and tabs
 // Characters as the user sees them (grapheme clusters), not UTF-16 units.
 qsizetype characterCount(QStringView text);
 
-// Marker-only lines (" @p(...) @due(...)") below a checklist line are joined onto it.
+// Marker-only lines (" @p(...) @due(...)") below a checklist line are joined
+// onto it; lines of fenced code blocks are left as they are.
 QString rejoinTaskMetadataLines(const QString &body);
 
 // ---- Tables --------------------------------------------------------------
+
+// Column alignment as the separator row gives it: ":--" left, "--:" right,
+// ":-:" centre.
+enum class Alignment { None, Left, Right, Centre };
 
 // Trimmed line begins and ends with "|" and has at least 3 characters.
 bool isPipeRow(QStringView line);
 // Trimmed line begins and ends with "|" and holds only "-", "|", ":" and spaces in between, with a "-".
 bool isTableSeparatorRow(QStringView line);
-// The cells of a pipe row: cut at "|", trimmed; the piece before the first
-// "|" and an empty piece after the last one are not cells.
+// The cells of a pipe row: cut at every "|" that is not escaped as "\|",
+// trimmed, "\|" read as "|"; the piece before the first "|" and an empty
+// piece after the last one are not cells. A row whose cells are all dashes
+// written with a leading backslash (so that it is no separator row) loses
+// those backslashes.
 QStringList tableCells(QStringView row);
-// A tab line as the pipe row "| a | b |" (pieces not trimmed).
+// The alignment of each column of a separator row.
+QList<Alignment> tableAlignments(QStringView separatorRow);
+// A tab line as the pipe row "| a | b |" (pieces not trimmed, "|" escaped).
 QString tabLineAsPipeRow(QStringView line);
 
 // A run of consecutive lines read together: a table, or a single line.
@@ -86,9 +107,11 @@ struct BodyBlock
     qsizetype lineCount = 1;
     // For tables: the row lines in pipe form, separator rows left out.
     QStringList tableRows;
+    // For tables: the column alignments of the first separator row.
+    QList<Alignment> alignments;
 };
 
-// The block that starts at lines[index]. A tab table starts and continues only
+// The block that starts at lines[index]. A fenced code block comes first. A tab table starts and continues only
 // on lines that would otherwise be text lines, so a task, heading or list item
 // whose text holds a tab keeps its kind.
 BodyBlock blockAt(const QStringList &lines, qsizetype index);
@@ -107,9 +130,13 @@ struct TaskLineMetadata
     std::optional<QString> dueDate;
 
     // The first "@p(high|medium|low|none)" (case-sensitive) is taken out, then
-    // the first "@due(yyyy-MM-dd)" of what remains; the rest, trimmed, is the title.
+    // the first "@due(yyyy-MM-dd)" of what remains; the rest, trimmed, is the
+    // title. A marker inside a code span or a link is title text.
     static TaskLineMetadata parse(const QString &text, TrimSet trim = TrimSet::SpacesAndTabs);
 };
+
+// Where the priority and due-date markers of a text stand: [start, end) pairs.
+QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text);
 
 // "- [ ] " or "- [x] " + title + " @p(priority)" unless "none" + " @due(date)" when set.
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate);
@@ -146,9 +173,14 @@ QString attachmentMarker(const QUuid &id);
 
 // ---- Normal form of single constructs ---------------------------------------
 
-// "| " + cells joined with " | " + " |".
+// "| " + cells joined with " | " + " |", with "|" in a cell escaped as "\|"
+// and the cells of a row of dashes escaped so that it stays a row.
 QString tableRow(const QStringList &cells);
-// "| --- | --- |" for two columns.
-QString tableSeparator(qsizetype columns);
+// "| --- | --- |" for two columns, with the alignment colons.
+QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments = {});
+// The rows of a table block in normal form: header, separator, rows.
+QStringList tableLines(const BodyBlock &table);
+// The body with every table in normal form.
+QString withNormalTables(const QString &body);
 
 } // namespace NoteBodyFormat

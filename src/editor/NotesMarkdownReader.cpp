@@ -47,6 +47,17 @@ int nextTableId()
     return ++counter;
 }
 
+QChar alignmentLetter(NoteBodyFormat::Alignment alignment)
+{
+    switch (alignment) {
+    case NoteBodyFormat::Alignment::Left: return u'l';
+    case NoteBodyFormat::Alignment::Right: return u'r';
+    case NoteBodyFormat::Alignment::Centre: return u'c';
+    case NoteBodyFormat::Alignment::None: break;
+    }
+    return u'-';
+}
+
 QString padded(const QString &cell, qsizetype width)
 {
     const qsizetype missing = width - NoteBodyFormat::characterCount(cell);
@@ -84,6 +95,11 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_code = fontFormat(style.monospacedFont(14));
     m_code.setForeground(style.color(Color::SystemPink));
     m_code.setBackground(style.color(Color::QuaternaryLabel));
+    m_code.setProperty(EditorAttribute::CodeSpan, true);
+    m_codeBlockText = fontFormat(style.monospacedFont(14));
+    m_codeBlockText.setBackground(style.color(Color::QuaternaryLabel));
+    m_codeBlock = EditorStyle::blockFormat(0, 0);
+    m_codeBlock.setProperty(EditorAttribute::CodeBlock, true);
     m_link = m_base;
     m_link.setForeground(style.color(Color::Link));
     m_link.setFontUnderline(true);
@@ -111,15 +127,24 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
 
 QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
 {
-    const QStringList lines = NoteBodyFormat::rejoinTaskMetadataLines(body).split(u'\n');
+    // The object character stands for the editor's own objects; in a body it
+    // means nothing and is left out before the lines are told apart.
+    QString text = body;
+    if (text.contains(objectCharacter))
+        text.remove(objectCharacter);
+    const QStringList lines = NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
     QList<StyledLine> styled;
     styled.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size();) {
         const NoteBodyFormat::BodyBlock block = NoteBodyFormat::blockAt(lines, i);
-        if (block.kind == LineKind::Table)
-            styled.append(renderTable(block.tableRows));
-        else
+        if (block.kind == LineKind::Table) {
+            styled.append(renderTable(block.tableRows, block.alignments));
+        } else if (block.kind == LineKind::CodeFence) {
+            for (qsizetype n = 0; n < block.lineCount; ++n)
+                styled.append(codeBlockLine(lines[i + n]));
+        } else {
             styled.append(renderLine(lines[i], int(block.kind)));
+        }
         i += block.lineCount;
     }
     return styled;
@@ -145,13 +170,34 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
             } else {
                 cursor.insertBlock(line.blockFormat, blockChars);
             }
-            for (const StyledRun &run : line.runs) {
-                if (!run.text.isEmpty())
-                    cursor.insertText(TextStandIns::toDocument(run.text), run.format);
-            }
+            for (const StyledRun &run : line.runs)
+                insertRun(cursor, run);
         }
     }
     document->setUndoRedoEnabled(undoEnabled);
+}
+
+void NotesMarkdownReader::insertRun(QTextCursor &cursor, const StyledRun &run) const
+{
+    if (run.text.isEmpty())
+        return;
+    if (!TextStandIns::holdsAny(run.text)) {
+        cursor.insertText(run.text, run.format);
+        return;
+    }
+    QTextCharFormat marked = run.format;
+    marked.setProperty(EditorAttribute::StandIn, true);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < run.text.size(); ++i) {
+        if (!TextStandIns::needsStandIn(run.text[i]))
+            continue;
+        if (i > start)
+            cursor.insertText(run.text.mid(start, i - start), run.format);
+        cursor.insertText(QString(TextStandIns::standIn(run.text[i])), marked);
+        start = i + 1;
+    }
+    if (start < run.text.size())
+        cursor.insertText(run.text.mid(start), run.format);
 }
 
 // ---- Lines -----------------------------------------------------------------------
@@ -188,6 +234,7 @@ StyledLine NotesMarkdownReader::renderLine(const QString &line, int kind)
         const auto marker = NoteBodyFormat::findAttachmentMarker(line);
         return fileAttachmentLine(marker->id, marker->marker);
     }
+    case LineKind::CodeFence: return codeBlockLine(line);
     case LineKind::Table:
     case LineKind::Text: break;
     }
@@ -222,6 +269,12 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
     case InlineMarkup::Code: return m_code;
     default:
         format = body ? m_link : base;
+        if (run.style & InlineMarkup::Code) {
+            format = m_code;
+            format.setForeground(m_link.foreground());
+            format.setFontUnderline(true);
+            format.setAnchor(true);
+        }
         if (!body) {
             format.setForeground(m_link.foreground());
             format.setFontUnderline(true);
@@ -299,6 +352,14 @@ StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
     return line;
 }
 
+StyledLine NotesMarkdownReader::codeBlockLine(const QString &text) const
+{
+    StyledLine line{m_codeBlock, {}};
+    if (!text.isEmpty())
+        line.runs.append({text, m_codeBlockText});
+    return line;
+}
+
 StyledLine NotesMarkdownReader::horizontalRule() const
 {
     return StyledLine{m_ruleBlock, {{QString(15, QChar(0x2500)), m_rule}}};
@@ -306,7 +367,8 @@ StyledLine NotesMarkdownReader::horizontalRule() const
 
 // ---- Tables ----------------------------------------------------------------------
 
-QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows) const
+QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows,
+                                                   const QList<NoteBodyFormat::Alignment> &alignments) const
 {
     const EditorStyle &style = EditorStyle::shared();
     const QTextCharFormat regular = fontFormat(style.monospacedFont(13));
@@ -329,26 +391,37 @@ QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows) cons
     using EditorAttribute::TableRowKind;
     QTextBlockFormat block = EditorStyle::blockFormat(2, 0);
     block.setProperty(EditorAttribute::TableId, nextTableId());
-    const auto tableLine = [&](TableRowKind kind, const QString &text, const QTextCharFormat &format) {
+    const auto tableLine = [&](TableRowKind kind, QList<StyledRun> runs) {
         QTextBlockFormat rowBlock = block;
         rowBlock.setProperty(EditorAttribute::TableRow, int(kind));
-        return StyledLine{rowBlock, {{text, format}}};
+        return StyledLine{rowBlock, std::move(runs)};
     };
 
     QList<StyledLine> lines;
     for (qsizetype r = 0; r < cells.size(); ++r) {
-        QStringList shown;
-        for (qsizetype c = 0; c < columns; ++c)
-            shown.append(QStringLiteral("  ") + padded(c < cells[r].size() ? cells[r][c] : QString(), widths[c])
-                         + QStringLiteral("  "));
         const bool header = r == 0;
-        lines.append(tableLine(header ? TableRowKind::Header : TableRowKind::Body, shown.join(QChar(0x2502)),
-                               header ? semibold : regular));
+        const QTextCharFormat &format = header ? semibold : regular;
+        QTextCharFormat columnBreak = format;
+        columnBreak.setProperty(EditorAttribute::TableColumnBreak, true);
+        QList<StyledRun> runs;
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (c > 0)
+                runs.append({QString(QChar(0x2502)), columnBreak});
+            runs.append({QStringLiteral("  ") + padded(c < cells[r].size() ? cells[r][c] : QString(), widths[c])
+                             + QStringLiteral("  "),
+                         format});
+        }
+        lines.append(tableLine(header ? TableRowKind::Header : TableRowKind::Body, std::move(runs)));
         if (header) {
             QStringList dashes;
-            for (qsizetype c = 0; c < columns; ++c)
+            QString aligned;
+            for (qsizetype c = 0; c < columns; ++c) {
                 dashes.append(QString(widths[c] + 4, QChar(0x2500)));
-            lines.append(tableLine(TableRowKind::Separator, dashes.join(QChar(0x253C)), separatorFormat));
+                aligned += alignmentLetter(alignments.value(c, NoteBodyFormat::Alignment::None));
+            }
+            StyledLine separator = tableLine(TableRowKind::Separator, {{dashes.join(QChar(0x253C)), separatorFormat}});
+            separator.blockFormat.setProperty(EditorAttribute::TableAlignment, aligned);
+            lines.append(separator);
         }
     }
     return lines;

@@ -2,6 +2,7 @@
 
 #include "EditorFiles.h"
 #include "InlineMarkup.h"
+#include "NoteBodyFormat.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class Note;
+class QTextCursor;
 class QTextDocument;
 
 // One run of styled text of a line.
@@ -66,11 +68,14 @@ public:
     StyledLine numberedLine(const QString &number, const QString &text) const;
     StyledLine quoteLine(const QString &text) const;
     StyledLine horizontalRule() const;
+    // One line of a fenced code block, fence lines included, as it stands.
+    StyledLine codeBlockLine(const QString &text) const;
     StyledLine imageLine(const QUuid &id, const QString &marker);
     StyledLine fileAttachmentLine(const QUuid &id, const QString &marker);
     StyledLine youTubeCardLine(const QString &videoId, const QString &title, const QString &marker);
     // The rows (pipe form, separator rows left out) as a header, its separator line and the other rows.
-    QList<StyledLine> renderTable(const QStringList &rows) const;
+    QList<StyledLine> renderTable(const QStringList &rows,
+                                  const QList<NoteBodyFormat::Alignment> &alignments = {}) const;
     // The text with its inline markup turned into styles on top of base.
     QList<StyledRun> applyInlineStyles(const QString &text, const QTextCharFormat &base) const;
 
@@ -79,6 +84,7 @@ public:
 
 private:
     StyledLine renderLine(const QString &line, int kind);
+    void insertRun(QTextCursor &cursor, const StyledRun &run) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
     QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
 
@@ -91,6 +97,8 @@ private:
     QTextCharFormat m_strike;
     QTextCharFormat m_code;
     QTextCharFormat m_link;
+    QTextCharFormat m_codeBlockText;
+    QTextBlockFormat m_codeBlock;
     // Line styles, made once.
     QFont m_headingFonts[3];
     QTextCharFormat m_headings[3];

@@ -48,6 +48,14 @@ QString withoutObjects(const QString &text)
     return plain;
 }
 
+QStringView trimmedTitle(QStringView text);
+
+// A task title's markup, trimmed.
+QString taskTitle(const QString &markup)
+{
+    return trimmedTitle(markup).toString();
+}
+
 // What the writer's rules ask of one character format, worked out once per
 // format of the document.
 struct FormatInfo
@@ -60,6 +68,8 @@ struct FormatInfo
     int objectType = 0;
     bool isChecked = false;
     bool headingMark = false;
+    bool standIn = false;
+    bool columnBreak = false;
     qreal size = 0;
     // On an object character: the pill value it gives.
     std::optional<QString> priority;
@@ -78,6 +88,8 @@ struct FormatInfo
             attachmentMarker = NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
         isChecked = objectType == CheckboxObject && CheckboxAttachment::isChecked(format);
         headingMark = format.boolProperty(HeadingMark);
+        standIn = format.boolProperty(StandIn);
+        columnBreak = format.boolProperty(TableColumnBreak);
         size = fontSize(format);
         readStyle(format);
         readPillValue(format);
@@ -85,8 +97,9 @@ struct FormatInfo
 
     void readStyle(const QTextCharFormat &format)
     {
+        const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
         if (format.isAnchor() && !format.anchorHref().isEmpty()) {
-            style = InlineMarkup::Link;
+            style = InlineMarkup::Link | (code ? InlineMarkup::Code : InlineMarkup::Plain);
             href = format.anchorHref();
             return;
         }
@@ -94,7 +107,7 @@ struct FormatInfo
             style |= InlineMarkup::Bold;
         if (format.fontItalic())
             style |= InlineMarkup::Italic;
-        if (format.fontFixedPitch())
+        if (code)
             style |= InlineMarkup::Code;
         if (format.fontStrikeOut())
             style |= InlineMarkup::Strikethrough;
@@ -132,24 +145,33 @@ public:
         return found->second;
     }
 
-    // The table row kind the reader left on a block (0 for none).
-    int tableRowKind(const QTextBlock &block)
+    struct BlockInfo
+    {
+        int tableRowKind = 0; // the table row kind the reader left on a block (0 for none)
+        QString alignments;   // a table separator line's column alignments
+        bool codeBlock = false;
+    };
+
+    const BlockInfo &blockInfo(const QTextBlock &block)
     {
         const int index = block.blockFormatIndex();
         auto found = m_blocks.constFind(index);
         if (found == m_blocks.constEnd()) {
             const QTextBlockFormat format = block.blockFormat();
-            const int kind = format.hasProperty(EditorAttribute::TableId)
+            BlockInfo info;
+            info.tableRowKind = format.hasProperty(EditorAttribute::TableId)
                 ? qMax(1, format.intProperty(EditorAttribute::TableRow))
                 : 0;
-            found = m_blocks.insert(index, kind);
+            info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
+            info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
+            found = m_blocks.insert(index, info);
         }
         return *found;
     }
 
 private:
     std::unordered_map<int, FormatInfo> m_chars; // node-based: references stay valid
-    QHash<int, int> m_blocks;
+    QHash<int, BlockInfo> m_blocks;
 };
 
 // What the writer's rules ask of a line, gathered in one pass over its
@@ -177,8 +199,10 @@ struct LineScan
         QVarLengthArray<std::pair<const FormatInfo *, QString>, 8> fragments;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
-                fragments.append({&cache.info(fragment), fragment.text()});
+            if (!fragment.isValid())
+                continue;
+            const FormatInfo &info = cache.info(fragment);
+            fragments.append({&info, info.standIn ? TextStandIns::restored(fragment.text()) : fragment.text()});
         }
         if (fragments.size() == 1) {
             text = fragments.first().second;
@@ -208,12 +232,39 @@ struct LineScan
         pieces.append(Piece{fragmentText, &info});
     }
 
-    QString inlineMarkdown() const
+    // The markup of the line's text from character "from" on.
+    QString inlineMarkdown(InlineMarkup::Keep keep = InlineMarkup::Keep::AllStyles, qsizetype from = 0) const
     {
-        InlineMarkup::Writer writer;
-        for (const Piece &piece : pieces)
-            writer.append(piece.text, piece.info->style, piece.info->href);
+        InlineMarkup::Writer writer(keep);
+        qsizetype at = 0;
+        for (const Piece &piece : pieces) {
+            const qsizetype skip = qBound(qsizetype(0), from - at, piece.text.size());
+            writer.append(piece.text.sliced(skip), piece.info->style, piece.info->href);
+            at += piece.text.size();
+        }
         return writer.finish();
+    }
+
+    // The cells of a table row the reader made: cut at its column breaks only,
+    // so that a "│" typed into a cell stays in it.
+    QStringList tableCells() const
+    {
+        QStringList cells(1);
+        for (const Piece &piece : pieces) {
+            if (!piece.info->columnBreak) {
+                cells.last() += piece.text;
+                continue;
+            }
+            for (QChar c : piece.text) {
+                if (c == verticalBar)
+                    cells.append(QString());
+                else
+                    cells.last() += c;
+            }
+        }
+        for (QString &cell : cells)
+            cell = NoteBodyFormat::trimSpacesAndTabs(withoutObjects(cell)).toString();
+        return cells;
     }
 
     // 1, 2 or 3 from the first character's size when it carries the heading mark.
@@ -231,30 +282,40 @@ struct LineScan
         return std::nullopt;
     }
 
+    // The title keeps its links and code spans; a pill marker in its text is
+    // written as a code span, so that it stays title text.
     NotesMarkdownWriter::TaskParts taskParts() const
     {
         NotesMarkdownWriter::TaskParts parts;
-        QString title;
+        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        title.keepAsText(NoteBodyFormat::markerRanges);
         for (const Piece &piece : pieces) {
             const QStringView pieceText = piece.text;
-            qsizetype start = 0;
             for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0;
-                 i = pieceText.indexOf(objectCharacter, start)) {
-                title += pieceText.sliced(start, i - start);
-                start = i + 1;
+                 i = pieceText.indexOf(objectCharacter, i + 1)) {
                 if (piece.info->priority)
                     parts.priority = *piece.info->priority;
                 if (piece.info->dueDate)
                     parts.dueDate = *piece.info->dueDate;
             }
-            title += pieceText.sliced(start);
+            title.append(pieceText, piece.info->style, piece.info->href);
         }
-        for (QChar removed : {QChar(u'\r'), QChar(u'\n'), QChar(0xE00D)})
-            title.remove(removed);
-        parts.title = title.trimmed();
+        parts.title = taskTitle(title.finish());
         return parts;
     }
 };
+
+QStringView trimmedTitle(QStringView text)
+{
+    const auto isEdge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isEdge(text[start]))
+        ++start;
+    while (end > start && isEdge(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
 
 QStringList trimmedPieces(const QString &line, QChar separator)
 {
@@ -264,9 +325,16 @@ QStringList trimmedPieces(const QString &line, QChar separator)
     return pieces;
 }
 
-QString separatorLine(const QString &line)
+QString separatorLine(const QString &line, const QString &alignmentLetters = QString())
 {
-    return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1);
+    QList<NoteBodyFormat::Alignment> alignments;
+    for (QChar letter : alignmentLetters) {
+        alignments.append(letter == u'l'       ? NoteBodyFormat::Alignment::Left
+                              : letter == u'r' ? NoteBodyFormat::Alignment::Right
+                              : letter == u'c' ? NoteBodyFormat::Alignment::Centre
+                                               : NoteBodyFormat::Alignment::None);
+    }
+    return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1, alignments);
 }
 
 // The box-drawing characters a line holds, found in one pass.
@@ -294,13 +362,40 @@ struct DisplayCharacters
 
 // The line written from the table identity the reader left on its block, so
 // that tables of one column (no "│", no "┼") stay tables.
-std::optional<QString> tableLine(int rowKind, const QString &text)
+std::optional<QString> tableLine(const FormatCache::BlockInfo &block, const LineScan &line, const QString &text)
 {
-    if (rowKind == 0 || text.isEmpty())
+    if (block.tableRowKind == 0 || text.isEmpty())
         return std::nullopt;
-    if (rowKind == int(EditorAttribute::TableRowKind::Separator))
-        return separatorLine(text);
-    return NoteBodyFormat::tableRow(trimmedPieces(text, verticalBar));
+    if (block.tableRowKind == int(EditorAttribute::TableRowKind::Separator))
+        return separatorLine(text, block.alignments);
+    return NoteBodyFormat::tableRow(line.tableCells());
+}
+
+// A text line written so that it reads back as a text line: one that would
+// begin like another construct gets a leading space.
+QString asTextLine(const QString &written)
+{
+    if (written.isEmpty())
+        return written;
+    const QChar first = written[0];
+    const bool mayLookLikeAnother = first == u'#' || first == u'-' || first == u'>' || first == u'*' || first == u'`'
+        || first.isDigit() || first.unicode() >= 0x80;
+    if (!mayLookLikeAnother)
+        return written;
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    const bool staysText = kind == NoteBodyFormat::LineKind::Text || kind == NoteBodyFormat::LineKind::Video
+        || kind == NoteBodyFormat::LineKind::Image || kind == NoteBodyFormat::LineKind::Attachment;
+    return staysText ? written : u' ' + written;
+}
+
+// A bullet or quote: the prefix and the trimmed text, which keeps a space
+// more where it would otherwise begin a checklist item.
+QString listLine(const QString &prefix, const QString &markup)
+{
+    QString written = prefix + NoteBodyFormat::trimSpacesAndTabs(markup).toString();
+    if (prefix.startsWith(u'-') && NoteBodyFormat::lineKind(written) != NoteBodyFormat::LineKind::Bullet)
+        written.insert(prefix.size(), u' ');
+    return written;
 }
 
 QString writtenLine(const QTextBlock &block, FormatCache &cache)
@@ -313,6 +408,9 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
     if (line.attachmentMarker)
         return *line.attachmentMarker;
 
+    const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
+    if (blockInfo.codeBlock)
+        return withoutObjects(line.text);
     if (line.hasCheckbox && line.text.contains(objectCharacter)) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
@@ -320,27 +418,46 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
     const QString plain = withoutObjects(line.text);
     // A heading's own text may begin like a list item or hold box-drawing
     // characters ("# 1. Introduction"); its mark decides before they do.
-    if (const std::optional<int> level = line.headingLevel())
-        return plain.isEmpty() ? QString() : QString(*level, u'#') + u' ' + plain;
-    if (auto table = tableLine(cache.tableRowKind(block), plain))
+    if (const std::optional<int> level = line.headingLevel()) {
+        if (plain.isEmpty())
+            return QString();
+        return QString(*level, u'#') + u' ' + line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode);
+    }
+    if (auto table = tableLine(blockInfo, line, plain))
         return *table;
 
-    const DisplayCharacters shown(plain);
-    if (shown.horizontal && shown.cross)
-        return separatorLine(plain);
-    if (shown.horizontal && shown.onlyRule)
-        return QStringLiteral("---");
-    if (shown.vertical)
-        return NoteBodyFormat::tableRow(trimmedPieces(plain, verticalBar));
-    if (plain.startsWith(QChar(0x2022))) { // •
-        const QString marked = line.inlineMarkdown();
-        return QStringLiteral("- ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(marked).sliced(1)).toString();
-    }
+    // A bullet, quote or numbered line's own text may hold box-drawing
+    // characters; its prefix decides before they do.
+    if (plain.startsWith(QChar(0x2022))) // •
+        return listLine(QStringLiteral("- "), line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1));
     if (plain.startsWith(QChar(0x2503))) // ┃
-        return QStringLiteral("> ") + NoteBodyFormat::trimSpacesAndTabs(QStringView(plain).sliced(1)).toString();
-    if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
-        return QStringLiteral("---");
-    return line.inlineMarkdown();
+        return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, 1));
+    const DisplayCharacters shown(plain);
+    if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
+        if (shown.horizontal && shown.cross)
+            return separatorLine(plain);
+        if (shown.horizontal && shown.onlyRule)
+            return QStringLiteral("---");
+        // Cells are literal: the markup goes into them as text, links' addresses with it.
+        if (shown.vertical)
+            return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), verticalBar));
+        if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
+            return QStringLiteral("---");
+    }
+    // A task whose checkbox was removed: a text line that keeps its pills' markers.
+    if (line.text.contains(objectCharacter)) {
+        const NotesMarkdownWriter::TaskParts task = line.taskParts();
+        if (task.priority != u"none" || task.dueDate) {
+            const QString markers = NoteBodyFormat::taskLine(false, QString(), task.priority, task.dueDate).mid(6);
+            return asTextLine(NoteBodyFormat::trimSpacesAndTabs(task.title + markers).toString());
+        }
+    }
+    // Markup that came off in writing must not leave a list or heading
+    // prefix behind; a prefix typed as plain text is kept.
+    const QString written = line.inlineMarkdown();
+    if (NoteBodyFormat::lineKind(written) == NoteBodyFormat::lineKind(plain))
+        return written;
+    return asTextLine(written);
 }
 
 } // namespace
@@ -357,13 +474,15 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
         first = false;
         body += writtenLine(block, cache);
     }
-    return TextStandIns::fromDocument(body);
+    // Rows written from box-drawn lines, or tables that now stand together,
+    // come out as they will read back.
+    return NoteBodyFormat::withNormalTables(body);
 }
 
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 {
     FormatCache cache;
-    return TextStandIns::fromDocument(writtenLine(block, cache));
+    return writtenLine(block, cache);
 }
 
 namespace {

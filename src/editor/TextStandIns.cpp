@@ -17,38 +17,42 @@ constexpr Pair pairs[] = {
     {0xFDD1, 0xEDD1},
 };
 
-QString replaced(const QString &text, bool toStandIn)
+} // namespace
+
+bool needsStandIn(QChar c)
 {
-    QString result = text;
-    for (const Pair &pair : pairs) {
-        const QChar from = toStandIn ? pair.original : pair.standIn;
-        const QChar to = toStandIn ? pair.standIn : pair.original;
-        if (result.contains(from))
-            result.replace(from, to);
-    }
-    return result;
+    const char16_t u = c.unicode();
+    return u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1;
 }
 
-bool mayNeedReplacing(const QString &text, bool toStandIn)
+bool holdsAny(QStringView text)
 {
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (toStandIn ? (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) : (u >= 0xE000 && u <= 0xEDD1))
+        if (needsStandIn(c))
             return true;
     }
     return false;
 }
 
-} // namespace
-
-QString toDocument(const QString &text)
+QChar standIn(QChar c)
 {
-    return mayNeedReplacing(text, true) ? replaced(text, true) : text;
+    for (const Pair &pair : pairs) {
+        if (c.unicode() == pair.original)
+            return QChar(pair.standIn);
+    }
+    return c;
 }
 
-QString fromDocument(const QString &text)
+QString restored(QStringView markedText)
 {
-    return mayNeedReplacing(text, false) ? replaced(text, false) : text;
+    QString text = markedText.toString();
+    for (QChar &c : text) {
+        for (const Pair &pair : pairs) {
+            if (c.unicode() == pair.standIn)
+                c = QChar(pair.original);
+        }
+    }
+    return text;
 }
 
 } // namespace TextStandIns

@@ -5,10 +5,17 @@
 // A note body may hold characters that QTextCursor::insertText would turn
 // into paragraph breaks ("\r", U+2029 and the two frame marks). In the body
 // format they are ordinary text, so the reader puts a private-use stand-in
-// into the document for each, and the writer puts the character back.
+// into the document for each, marked with the StandIn character property, and
+// the writer puts the character back where it finds the mark. A body's own
+// private-use characters carry no mark and come back as they were.
 namespace TextStandIns {
 
-QString toDocument(const QString &text);
-QString fromDocument(const QString &text);
+// Whether the document cannot hold c as it is.
+bool needsStandIn(QChar c);
+bool holdsAny(QStringView text);
+// The stand-in for a character that needs one.
+QChar standIn(QChar c);
+// The text with the stand-ins of marked characters turned back.
+QString restored(QStringView markedText);
 
 } // namespace TextStandIns

@@ -236,6 +236,27 @@ private Q_SLOTS:
         QCOMPARE(markdown(*doc), QStringLiteral("# Title\ntext"));
     }
 
+    void returnAtTheStartOfATableRowMakesAParagraphAbove_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("header") << 0 << "intro\n| a | b |\n| --- | --- |\n| c | d |";
+        QTest::newRow("body row") << 2 << "| a | b |\n| --- | --- |\nintro\n| c | d |\n| --- | --- |";
+    }
+    void returnAtTheStartOfATableRowMakesAParagraphAbove()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, written);
+        const auto doc = document(QStringLiteral("| a | b |\n| --- | --- |\n| c | d |"));
+        const int start = doc->findBlockByNumber(row).position();
+        QTextCursor caret = caretAt(doc.get(), start);
+        ListEditing::insertNewline(caret, EditorFormats());
+        caret.setPosition(start);
+        caret.insertText(QStringLiteral("intro"));
+        QCOMPARE(markdown(*doc), written);
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
+    }
+
     void returnIsOneUndoStep_data()
     {
         QTest::addColumn<QString>("body");
@@ -355,6 +376,8 @@ private Q_SLOTS:
         QTest::newRow("delete of a number") << "7. x" << 0 << false << true << ". x";
         QTest::newRow("backspace inside a line") << "plain **bold**" << 5 << true << false << "plai **bold**";
         QTest::newRow("delete inside a task") << "- [ ] ab" << 2 << false << false << "- [ ] b";
+        QTest::newRow("delete the box of a done task")
+            << "- [x] Done @p(high)" << 0 << false << true << "Done @p(high)";
     }
     void deletionAndRepairAreOneUndoStep()
     {

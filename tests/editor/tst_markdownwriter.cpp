@@ -67,8 +67,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("alignment colons dropped") << "| A | B |\n|:--|--:|\n| 1 | 2 |"
-                                                  << "| A | B |\n| --- | --- |\n| 1 | 2 |";
+        QTest::newRow("alignment colons kept") << "| A | B | C |\n|:--|--:|:-:|\n| 1 | 2 | 3 |"
+                                               << "| A | B | C |\n| :--- | ---: | :---: |\n| 1 | 2 | 3 |";
         QTest::newRow("tab table") << "a\tb\nc\td"
                                    << "| a | b |\n| --- | --- |\n| c | d |";
         QTest::newRow("separator added") << "| A | B |\n| 1 | 2 |"
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::newRow("adjacent bold merged") << "**a****b**"
                                               << "**ab**";
         QTest::newRow("code holding stars") << "`**`"
-                                            << "**";
+                                            << "`**`";
         QTest::newRow("bullet character") << "• x"
                                           << "- x";
         QTest::newRow("quote bar character") << "┃ x"
@@ -147,6 +147,66 @@ private Q_SLOTS:
                                                << "a\r\nb\r";
         QTest::newRow("leading spaces kept") << "   x"
                                              << "   x";
+        // Links stay links wherever they stand.
+        QTest::newRow("link in a heading") << "## [1.2](https://e.org/c) notes"
+                                           << "## [1.2](https://e.org/c) notes";
+        QTest::newRow("link in a task title") << "- [ ] read [doc](https://e.org/) @p(low)"
+                                              << "- [ ] read [doc](https://e.org/) @p(low)";
+        QTest::newRow("link in a quote") << "> see **[doc](https://e.org/)**"
+                                         << "> see [doc](https://e.org/)";
+        QTest::newRow("image inside a link") << "[![b](i.svg)](l)"
+                                             << "[![b](i.svg)](l)";
+        QTest::newRow("address holding an object character") << QString("[a](u%1v)").arg(object) << "[a](uv)";
+        // Code spans are literal.
+        QTest::newRow("stars in two code spans") << "`a*b` and `c*d`"
+                                                 << "`a*b` and `c*d`";
+        QTest::newRow("link text in a code span") << "`f[a](b)`"
+                                                  << "`f[a](b)`";
+        QTest::newRow("double backtick spans stay apart") << "``a`` and ``b``"
+                                                          << "`a` and `b`";
+        QTest::newRow("code holding strike marks") << "`~~x~~`"
+                                                   << "`~~x~~`";
+        QTest::newRow("code holding a backtick") << "`` a`b ``"
+                                                 << "``a`b``";
+        QTest::newRow("code in a heading") << "# ``foo``"
+                                           << "# `foo`";
+        QTest::newRow("code in link text") << "[`name`](https://e.org)"
+                                           << "[`name`](https://e.org)";
+        // Mixed styles read back as the same styles.
+        QTest::newRow("code inside bold") << "**use `x` here**"
+                                          << "**use `x` here**";
+        QTest::newRow("bold then italic") << "**a***b*"
+                                          << "**a***b*";
+        QTest::newRow("markup round a bullet prefix") << "**- [X] x**"
+                                                      << "**- [X] x**";
+        QTest::newRow("bullet text like a task") << "-  [ ] x"
+                                                 << "-  [ ] x";
+        // Fenced code is verbatim.
+        QTest::newRow("fence")
+            << "```\na\tb\n- [ ] x\n| a |\n│ b │\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n```\n*y*"
+            << "```\na\tb\n- [ ] x\n| a |\n│ b │\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n```\n*y*";
+        QTest::newRow("unclosed fence") << "x\n```js\n- [ ] y\n@p(high)"
+                                        << "x\n```js\n- [ ] y\n@p(high)";
+        // Tables.
+        QTest::newRow("escaped pipe in a cell") << "| a \\| b | c |"
+                                                << "| a \\| b | c |\n| --- | --- |";
+        QTest::newRow("box bar in a cell") << "| a│b | c |"
+                                           << "| a│b | c |\n| --- | --- |";
+        QTest::newRow("row of dashes") << "Item\tPrice\nTea\t-\n-\t-"
+                                       << "| Item | Price |\n| --- | --- |\n| Tea | - |\n| \\- | \\- |";
+        QTest::newRow("tab table above a pipe table") << "a\tb\n| c | d |"
+                                                      << "| a | b |\n| --- | --- |\n| c | d |";
+        // Task markers and the characters the document holds otherwise.
+        QTest::newRow("two priority markers") << "- [ ] a @p(high) b @p(low)"
+                                              << "- [ ] a  b `@p(low)` @p(high)";
+        QTest::newRow("two due markers") << "- [x] a @due(2025-01-01) @due(2025-02-02)"
+                                         << "- [x] a  `@due(2025-02-02)` @due(2025-01-01)";
+        QTest::newRow("carriage return in a marker") << "- [ ] b @due(2025-01-0\r1)"
+                                                     << "- [ ] b @due(2025-01-0\r1)";
+        QTest::newRow("private-use characters") << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029")
+                                                << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029");
+        QTest::newRow("object character before a task prefix") << QString(object) + "- [ ] x"
+                                                               << "- [ ] x";
     }
     void normalForm()
     {
@@ -160,7 +220,10 @@ private Q_SLOTS:
     void boxBarsBecomeATableRow()
     {
         // A text line holding a box-drawing bar is written as the table row it shows.
-        QCOMPARE(NotesMarkdownWriter::normalForm("a │ b"), QStringLiteral("| a | b |"));
+        // The first write already gives the separator row that reading adds.
+        const QString written = NotesMarkdownWriter::normalForm("a │ b");
+        QCOMPARE(written, QStringLiteral("| a | b |\n| --- | --- |"));
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
     }
 
     void pillChangesAreWrittenAsMarkers()
@@ -210,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(pixelSize(typing), 18);
     }
 
-    void pillsLeftOnAPlainLineAreDropped()
+    void removingTheCheckboxKeepsThePills()
     {
         const auto document = read("- [ ] Buy @p(high) @due(2025-01-02)");
         QTextCursor cursor(document.get());
@@ -219,7 +282,8 @@ private Q_SLOTS:
         cursor.removeSelectedText();
         const QString written = NotesMarkdownWriter::markdown(document.get());
         QVERIFY(!written.contains(object));
-        QCOMPARE(written, QStringLiteral("Buy  "));
+        QCOMPARE(written, QStringLiteral("Buy @p(high) @due(2025-01-02)"));
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
     }
 
     void objectsOnOtherLinesAreNeverWritten()
@@ -246,7 +310,7 @@ private Q_SLOTS:
         QTest::newRow("separator") << "─────┼─────"
                                    << "| --- | --- |";
         QTest::newRow("row with empty cell") << "  A  │     │  C  "
-                                             << "| A |  | C |";
+                                             << "| A |  | C |\n| --- | --- | --- |";
         QTest::newRow("bullet") << "•  item  "
                                 << "- item";
         QTest::newRow("rule inside text") << "a ─── b"
@@ -260,6 +324,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const auto document = lineOf({{line, QTextCharFormat()}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
+        QCOMPARE(NotesMarkdownWriter::normalForm(expected), expected);
     }
 
     void fontsAndMarks_data()
@@ -288,7 +353,7 @@ private Q_SLOTS:
         QTest::newRow("pasted 24 point heading is level 2") << pastedHeading << "## x";
         QTest::newRow("code") << code << "`x`";
         QTest::newRow("bold code") << boldCode << "**x**";
-        QTest::newRow("struck italic") << struckItalic << "*~~x~~*";
+        QTest::newRow("struck italic") << struckItalic << "~~x~~";
         QTest::newRow("underline not written") << underlined << "x";
     }
     void fontsAndMarks()
@@ -297,6 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const auto document = lineOf({{QStringLiteral("x"), format}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
+        QCOMPARE(NotesMarkdownWriter::normalForm(expected), expected);
     }
 
     void neighbouringRunsOfOneStyleAreMerged()
@@ -315,6 +381,7 @@ private Q_SLOTS:
         const auto document =
             lineOf({{QStringLiteral("a**b"), fontFormat(EditorStyle::shared().systemFont(18, QFont::Bold))}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("a**b"));
+        QCOMPARE(NotesMarkdownWriter::normalForm("a**b"), QStringLiteral("a**b"));
     }
 
     void oneColumnTablesStayTables()
@@ -327,6 +394,7 @@ private Q_SLOTS:
     {
         const QString body = "# Plan\n- [ ] Call @p(high)\n- note\n\n> quote\n| A | B |\n| --- | --- |\n| 1 | 2 |\nend";
         QCOMPARE(NotesMarkdownWriter::markdown(read(body).get()), body);
+        QCOMPARE(NotesMarkdownWriter::normalForm(body), body);
     }
 
 private:

@@ -13,8 +13,9 @@ const QString imageId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 QString kindsText(const QList<LineKind> &kinds)
 {
-    static const char *names[] = {"Table",    "Heading1", "Heading2", "Heading3", "OpenTask", "DoneTask",   "Bullet",
-                                  "Numbered", "Quote",    "Rule",     "Video",    "Image",    "Attachment", "Text"};
+    static const char *names[] = {"Table",    "Heading1", "Heading2",   "Heading3",  "OpenTask",
+                                  "DoneTask", "Bullet",   "Numbered",   "Quote",     "Rule",
+                                  "Video",    "Image",    "Attachment", "CodeFence", "Text"};
     QStringList list;
     for (LineKind kind : kinds)
         list.append(QString::fromLatin1(names[int(kind)]));

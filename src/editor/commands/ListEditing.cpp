@@ -37,6 +37,18 @@ std::optional<qint64> leadingNumber(const QString &text)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
+// Whether every object of the line is a task pill (what is left of a task whose checkbox went).
+bool holdsOnlyPills(const QTextBlock &block)
+{
+    bool onlyPills = true;
+    EditorText::forEachObject(block, [&](int, const QTextCharFormat &format) {
+        const int type = format.objectType();
+        onlyPills =
+            onlyPills && (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject);
+    });
+    return onlyPills;
+}
+
 bool hasCheckboxObject(const QTextBlock &block)
 {
     bool found = false;
@@ -192,6 +204,14 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
     // A plain new line after a heading or a table row is a body line.
     if (kind.kind == ListKind::None && caret.block().length() == 1)
         caret.setBlockFormat(formats.bodyBlock());
+    // So is the empty line that Return leaves above a table row: what is
+    // typed there is a paragraph above the table, not a row of it.
+    const QTextBlock above = caret.block().previous();
+    if (above.length() == 1 && isTableLine(above)) {
+        QTextCursor line(above);
+        line.setBlockFormat(formats.bodyBlock());
+        line.setBlockCharFormat(formats.body());
+    }
     cleanTypingStyle(caret, formats, kind.kind == ListKind::Checkbox);
 
     switch (kind.kind) {
@@ -238,7 +258,7 @@ void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats
     }
     const QTextBlock block = document->findBlock(qBound(0, index, length));
     const QString text = block.text().trimmed();
-    const bool keepsStyle = text.contains(ObjectCharacter) || text.startsWith(bullet)
+    const bool keepsStyle = (text.contains(ObjectCharacter) && !holdsOnlyPills(block)) || text.startsWith(bullet)
         || numberedPattern.match(text).hasMatch() || text.startsWith(quoteBar) || isHeadingLine(block)
         || isTableLine(block);
     if (!keepsStyle) {

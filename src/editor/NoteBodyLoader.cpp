@@ -3,7 +3,6 @@
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "NoteBodyFormat.h"
-#include "TextStandIns.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -25,7 +24,10 @@ void NoteBodyLoader::start(const QString &body, const NotesMarkdownReader::Conte
         return;
     m_reader.emplace(context);
     // The lines as the reader sees them, so that cuts fall between its blocks.
-    m_lines = NoteBodyFormat::rejoinTaskMetadataLines(body).split(u'\n');
+    // (the object character is left out first, as the reader does).
+    QString text = body;
+    text.remove(QChar::ObjectReplacementCharacter);
+    m_lines = NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
     const qsizetype first = boundaryAfter(0, FirstLines);
     {
         const QScopedValueRollback appending(m_appending, true);
@@ -105,10 +107,8 @@ void NoteBodyLoader::appendLines(qsizetype from, qsizetype to)
         for (const StyledLine &line : lines) {
             const QTextCharFormat &first = line.runs.isEmpty() ? m_reader->baseFormat() : line.runs.first().format;
             cursor.insertBlock(line.blockFormat, first.objectType() ? EditorAttribute::typingFormat(first) : first);
-            for (const StyledRun &run : line.runs) {
-                if (!run.text.isEmpty())
-                    cursor.insertText(TextStandIns::toDocument(run.text), run.format);
-            }
+            for (const StyledRun &run : line.runs)
+                m_reader->insertRun(cursor, run);
         }
     }
     m_document->setUndoRedoEnabled(undoEnabled);

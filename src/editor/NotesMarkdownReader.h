@@ -81,10 +81,11 @@ public:
 
     // The body font's format and the body paragraph style.
     const QTextCharFormat &baseFormat() const { return m_base; }
+    // Inserts one styled run at the cursor, characters the document cannot hold as marked stand-ins.
+    void insertRun(QTextCursor &cursor, const StyledRun &run) const;
 
 private:
     StyledLine renderLine(const QString &line, int kind);
-    void insertRun(QTextCursor &cursor, const StyledRun &run) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
     QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
 

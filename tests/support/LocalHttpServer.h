@@ -1,27 +1,79 @@
 #pragma once
 
+#include "HttpReply.h"
+#include "RecordedRequest.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <functional>
+#include <memory>
 
-// A one-answer HTTP server on 127.0.0.1 with an ephemeral port: every request
-// gets the same status and body. Records the request lines it received.
+// A scripted HTTP/1.1 server on 127.0.0.1 with an ephemeral port, for tests of
+// code that talks to outside services. Answers are scripted per method and path
+// (see HttpReply); every request is recorded whole. Each answer closes its
+// connection.
+//
+//   LocalHttpServer server;
+//   server.on("POST", "/track", HttpReply::json(200, "1"));
+//   server.once("GET", "/feed", HttpReply::json(500));         // the first GET /feed only
+//   server.on("GET", "/slow", HttpReply::noAnswer());
+//   server.on("POST", "/echo", [](const RecordedRequest &request) { return HttpReply::text(200, request.body); });
+//   ... run the code under test against server.url("/track") ...
+//   QVERIFY(server.waitForRequests(1));
+//   QCOMPARE(server.requests().first().header("content-type"), "application/x-www-form-urlencoded");
+//
+// Unscripted requests get the fallback answer, 404 unless set. A method or path
+// of "*" matches any.
 class LocalHttpServer : public QTcpServer
 {
 public:
+    using Handler = std::function<HttpReply(const RecordedRequest &)>;
+
     LocalHttpServer()
     {
-        connect(this, &QTcpServer::newConnection, this, &LocalHttpServer::answer);
+        connect(this, &QTcpServer::newConnection, this, &LocalHttpServer::acceptConnections);
         listen(QHostAddress::LocalHost, 0);
     }
 
+    // The standing answer for a method and path; replaces an earlier one.
+    void on(const QByteArray &method, const QString &path, const HttpReply &reply)
+    {
+        on(method, path, [reply](const RecordedRequest &) { return reply; });
+    }
+    void on(const QByteArray &method, const QString &path, Handler handler)
+    {
+        for (Route &route : m_routes) {
+            if (route.method == method && route.path == path) {
+                route.handler = std::move(handler);
+                return;
+            }
+        }
+        m_routes.append({method, path, std::move(handler)});
+    }
+
+    // A one-time answer, used before the standing one; several queue up in order.
+    void once(const QByteArray &method, const QString &path, const HttpReply &reply)
+    {
+        m_queued.append({method, path, [reply](const RecordedRequest &) { return reply; }});
+    }
+
+    // The answer to requests nothing else matches.
+    void setFallback(const HttpReply &reply) { m_fallback = reply; }
+
+    // Every request, whatever its path, gets this answer.
     void setResponse(int status, const QByteArray &body, const QByteArray &contentType = "application/json")
     {
-        m_status = status;
-        m_body = body;
-        m_contentType = contentType;
+        m_routes.clear();
+        m_queued.clear();
+        m_fallback = HttpReply::with(status, body, contentType);
     }
 
     QUrl url(const QString &path = QStringLiteral("/")) const
@@ -29,31 +81,240 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
     }
 
-    const QList<QByteArray> &requestLines() const { return m_requestLines; }
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const
+    {
+        QList<RecordedRequest> matching;
+        for (const RecordedRequest &request : m_requests) {
+            if (matches(method, path, request))
+                matching.append(request);
+        }
+        return matching;
+    }
+    QList<QByteArray> requestLines() const
+    {
+        QList<QByteArray> lines;
+        for (const RecordedRequest &request : m_requests)
+            lines.append(request.requestLine());
+        return lines;
+    }
+    void clearRequests() { m_requests.clear(); }
+
+    // Spins the event loop until at least `count` requests have arrived.
+    bool waitForRequests(qsizetype count, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this, count] { return m_requests.size() >= count; }, timeoutMs);
+    }
+
+    // Connections the server still holds open (a client that gave up closes its own).
+    int openConnections() const
+    {
+        int open = 0;
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>()) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                ++open;
+        }
+        return open;
+    }
 
 private:
-    void answer()
+    struct Route
+    {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+
+    static bool matches(const QByteArray &method, const QString &path, const RecordedRequest &request)
+    {
+        return (method == "*" || method == request.method) && (path == u"*" || path == request.path);
+    }
+
+    void acceptConnections()
     {
         while (QTcpSocket *socket = nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                m_buffer[socket] += socket->readAll();
-                const QByteArray &request = m_buffer[socket];
-                if (!request.contains("\r\n\r\n"))
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                RecordedRequest request;
+                if (!parse(*buffer, request))
                     return;
-                m_requestLines.append(request.left(request.indexOf("\r\n")));
-                m_buffer.remove(socket);
-                socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\nContent-Type: " + m_contentType
-                              + "\r\nContent-Length: " + QByteArray::number(m_body.size())
-                              + "\r\nConnection: close\r\n\r\n" + m_body);
-                socket->disconnectFromHost();
+                buffer->clear();
+                disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
+                m_requests.append(request);
+                answer(socket, replyFor(request));
             });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     }
 
-    int m_status = 200;
-    QByteArray m_body;
-    QByteArray m_contentType;
-    QList<QByteArray> m_requestLines;
-    QHash<QTcpSocket *, QByteArray> m_buffer;
+    HttpReply replyFor(const RecordedRequest &request)
+    {
+        for (qsizetype i = 0; i < m_queued.size(); ++i) {
+            if (matches(m_queued[i].method, m_queued[i].path, request))
+                return m_queued.takeAt(i).handler(request);
+        }
+        for (const Route &route : std::as_const(m_routes)) {
+            if (matches(route.method, route.path, request))
+                return route.handler(request);
+        }
+        return m_fallback;
+    }
+
+    // Fills `request` once `data` holds a whole request: head and body, by
+    // Content-Length or chunked.
+    static bool parse(const QByteArray &data, RecordedRequest &request)
+    {
+        const qsizetype headEnd = data.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        const QList<QByteArray> lines = data.left(headEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.constFirst().trimmed().split(' ');
+        if (requestLine.size() < 2)
+            return false;
+        request.method = requestLine.at(0);
+        request.target = requestLine.at(1);
+        const qsizetype queryStart = request.target.indexOf('?');
+        request.rawQuery = queryStart < 0 ? QByteArray() : request.target.mid(queryStart + 1);
+        request.path = QUrl::fromPercentEncoding(queryStart < 0 ? request.target : request.target.left(queryStart));
+        request.headers.clear();
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+        }
+        const QByteArray rest = data.mid(headEnd + 4);
+        if (request.header("transfer-encoding").toLower().contains("chunked"))
+            return dechunk(rest, request.body);
+        const qsizetype length = request.header("content-length").toLongLong();
+        if (rest.size() < length)
+            return false;
+        request.body = rest.left(length);
+        return true;
+    }
+
+    static bool dechunk(const QByteArray &data, QByteArray &body)
+    {
+        body.clear();
+        qsizetype at = 0;
+        while (true) {
+            const qsizetype lineEnd = data.indexOf("\r\n", at);
+            if (lineEnd < 0)
+                return false;
+            bool ok = false;
+            const qsizetype size = data.mid(at, lineEnd - at).split(';').constFirst().trimmed().toLongLong(&ok, 16);
+            if (!ok)
+                return false;
+            if (size == 0)
+                return data.indexOf("\r\n", lineEnd + 2) >= 0;
+            if (data.size() < lineEnd + 2 + size + 2)
+                return false;
+            body += data.mid(lineEnd + 2, size);
+            at = lineEnd + 2 + size + 2;
+        }
+    }
+
+    static QByteArray reason(int status)
+    {
+        static const QHash<int, QByteArray> reasons{
+            {200, "OK"},
+            {201, "Created"},
+            {204, "No Content"},
+            {301, "Moved Permanently"},
+            {302, "Found"},
+            {304, "Not Modified"},
+            {400, "Bad Request"},
+            {401, "Unauthorized"},
+            {403, "Forbidden"},
+            {404, "Not Found"},
+            {408, "Request Timeout"},
+            {413, "Payload Too Large"},
+            {429, "Too Many Requests"},
+            {500, "Internal Server Error"},
+            {502, "Bad Gateway"},
+            {503, "Service Unavailable"},
+        };
+        return reasons.value(status, "Status");
+    }
+
+    static QByteArray head(const HttpReply &reply, const QList<QPair<QByteArray, QByteArray>> &framing)
+    {
+        QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+        for (const auto &[name, value] : reply.headers)
+            text += name + ": " + value + "\r\n";
+        for (const auto &[name, value] : framing) {
+            const bool scripted = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [&](const auto &entry) {
+                return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (!scripted)
+                text += name + ": " + value + "\r\n";
+        }
+        return text + "\r\n";
+    }
+
+    void answer(QTcpSocket *socket, const HttpReply &reply)
+    {
+        if (reply.kind == HttpReply::Kind::NoAnswer)
+            return;
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(reply.delay, socket, [guarded, reply] {
+            if (!guarded)
+                return;
+            if (reply.kind == HttpReply::Kind::Whole)
+                sendWhole(guarded, reply);
+            else
+                sendChunked(guarded, reply);
+        });
+    }
+
+    static void sendWhole(QTcpSocket *socket, const HttpReply &reply)
+    {
+        const bool bodiless = reply.status == 204 || reply.status == 304;
+        QList<QPair<QByteArray, QByteArray>> framing{{"Connection", "close"}};
+        if (!bodiless)
+            framing.append({"Content-Length", QByteArray::number(reply.body.size())});
+        socket->write(head(reply, framing));
+        if (!bodiless)
+            socket->write(reply.cutAfterBytes < 0 ? reply.body : reply.body.left(reply.cutAfterBytes));
+        socket->disconnectFromHost();
+    }
+
+    // Streams chunk after chunk on a timer owned by the socket, so a client that
+    // goes away stops the stream.
+    static void sendChunked(QTcpSocket *socket, const HttpReply &reply)
+    {
+        socket->write(head(reply, {{"Connection", "close"}, {"Transfer-Encoding", "chunked"}}));
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        auto next = std::make_shared<qsizetype>(0);
+        const auto step = [socket, timer, reply, sent, next] {
+            const bool endless = reply.kind == HttpReply::Kind::Endless;
+            if (reply.chunks.isEmpty() || (!endless && *next >= reply.chunks.size())) {
+                timer->stop();
+                socket->write("0\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            QByteArray chunk = reply.chunks.at(endless ? 0 : *next);
+            ++*next;
+            const bool cut = reply.cutAfterBytes >= 0 && *sent + chunk.size() >= reply.cutAfterBytes;
+            if (cut) {
+                // The size line announces the whole chunk; only part of it follows.
+                socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk.left(reply.cutAfterBytes - *sent));
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            *sent += chunk.size();
+            socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        };
+        connect(timer, &QTimer::timeout, socket, step);
+        timer->start(reply.interval);
+        step();
+    }
+
+    QList<Route> m_routes;
+    QList<Route> m_queued;
+    HttpReply m_fallback = HttpReply::text(404, "not found");
+    QList<RecordedRequest> m_requests;
 };

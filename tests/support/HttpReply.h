@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <chrono>
+
+// What the local fake server answers to one request. Built with the static
+// makers and refined with the chained setters:
+//
+//   HttpReply::json(200, "{}").withDelay(100ms)
+//   HttpReply::streamed(200, {"data: a\n\n", "data: b\n\n"}, 20ms).withHeader("Content-Type", "text/event-stream")
+//   HttpReply::endless(200, "data: tick\n\n", 50ms)
+//   HttpReply::json(200, big).cutAfter(10)     // announces the whole body, sends 10 bytes, drops the line
+//   HttpReply::noAnswer()                      // reads the request, keeps the line open, never answers
+struct HttpReply
+{
+    enum class Kind {
+        Whole,    // Content-Length and the body at once
+        Streamed, // chunked transfer, one chunk per interval, then the closing chunk
+        Endless,  // chunked transfer repeating the first chunk until the client goes away
+        NoAnswer, // no status line at all
+    };
+
+    Kind kind = Kind::Whole;
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;          // for Whole
+    QList<QByteArray> chunks; // for Streamed and Endless
+    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds interval{0};
+    qsizetype cutAfterBytes = -1; // body bytes written before the connection is dropped; -1 never
+
+    static HttpReply with(int status, const QByteArray &body, const QByteArray &contentType)
+    {
+        HttpReply reply;
+        reply.status = status;
+        reply.body = body;
+        if (!contentType.isEmpty())
+            reply.headers.append({"Content-Type", contentType});
+        return reply;
+    }
+    static HttpReply json(int status, const QByteArray &body = {}) { return with(status, body, "application/json"); }
+    static HttpReply text(int status, const QByteArray &body = {}) { return with(status, body, "text/plain"); }
+    static HttpReply streamed(int status, const QList<QByteArray> &chunks, std::chrono::milliseconds interval)
+    {
+        HttpReply reply;
+        reply.kind = Kind::Streamed;
+        reply.status = status;
+        reply.chunks = chunks;
+        reply.interval = interval;
+        return reply;
+    }
+    static HttpReply endless(int status, const QByteArray &chunk, std::chrono::milliseconds interval)
+    {
+        HttpReply reply = streamed(status, {chunk}, interval);
+        reply.kind = Kind::Endless;
+        return reply;
+    }
+    static HttpReply noAnswer()
+    {
+        HttpReply reply;
+        reply.kind = Kind::NoAnswer;
+        return reply;
+    }
+
+    HttpReply withHeader(const QByteArray &name, const QByteArray &value) const
+    {
+        HttpReply reply = *this;
+        for (auto &entry : reply.headers) {
+            if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+                entry.second = value;
+                return reply;
+            }
+        }
+        reply.headers.append({name, value});
+        return reply;
+    }
+    HttpReply withDelay(std::chrono::milliseconds wait) const
+    {
+        HttpReply reply = *this;
+        reply.delay = wait;
+        return reply;
+    }
+    HttpReply cutAfter(qsizetype bytes) const
+    {
+        HttpReply reply = *this;
+        reply.cutAfterBytes = bytes;
+        return reply;
+    }
+};

@@ -615,5 +615,119 @@ Try again, or quit and lose these changes.</translation>
         <source>Remove Protection</source>
         <translation>Remove Protection</translation>
     </message>
+    <message id="action.done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="granola.import.title">
+        <source>Import from Granola</source>
+        <translation>Import from Granola</translation>
+    </message>
+    <message id="granola.import.subtitle">
+        <source>Bring your Granola notes into Quillet</source>
+        <translation>Bring your Granola notes into Quillet</translation>
+    </message>
+    <message id="API Key">
+        <source>API Key</source>
+        <translation>API Key</translation>
+    </message>
+    <message id="granola.import.apiKey.description">
+        <source>Paste your Granola API key. Quillet fetches your folders, notes and transcripts with it; the key is used only for this import and is never stored.</source>
+        <translation>Paste your Granola API key. Quillet fetches your folders, notes and transcripts with it; the key is used only for this import and is never stored.</translation>
+    </message>
+    <message id="granola.import.apiKey.placeholder">
+        <source>Paste your API key</source>
+        <translation>Paste your API key</translation>
+    </message>
+    <message id="granola.import.apiKey.whatImports">
+        <source>What gets imported</source>
+        <translation>What gets imported</translation>
+    </message>
+    <message id="granola.import.apiKey.folders">
+        <source>Folders, with their nesting</source>
+        <translation>Folders, with their nesting</translation>
+    </message>
+    <message id="granola.import.apiKey.notes">
+        <source>Notes and their summaries</source>
+        <translation>Notes and their summaries</translation>
+    </message>
+    <message id="granola.import.apiKey.transcripts">
+        <source>Meeting transcripts</source>
+        <translation>Meeting transcripts</translation>
+    </message>
+    <message id="granola.import.csv.description">
+        <source>Choose a CSV file exported from Granola. Each row becomes a note; its transcript is kept with the note.</source>
+        <translation>Choose a CSV file exported from Granola. Each row becomes a note; its transcript is kept with the note.</translation>
+    </message>
+    <message id="granola.import.csv.panelTitle">
+        <source>Choose a Granola CSV export</source>
+        <translation>Choose a Granola CSV export</translation>
+    </message>
+    <message id="granola.import.csv.selectFile">
+        <source>Choose a CSV file</source>
+        <translation>Choose a CSV file</translation>
+    </message>
+    <message id="(.csv)">
+        <source>(.csv)</source>
+        <translation>(.csv)</translation>
+    </message>
+    <message id="granola.import.csv.format">
+        <source>Expected format</source>
+        <translation>Expected format</translation>
+    </message>
+    <message id="granola.import.csv.formatDescription">
+        <source>A header row with columns such as Title, Summary, Transcript and Date, then one row per note.</source>
+        <translation>A header row with columns such as Title, Summary, Transcript and Date, then one row per note.</translation>
+    </message>
+    <message id="granola.import.csv.notUtf8">
+        <source>The file is not UTF-8 text.</source>
+        <translation>The file is not UTF-8 text.</translation>
+    </message>
+    <message id="granola.import.csv.tooLarge">
+        <source>The file is larger than 256 MB and was not read.</source>
+        <translation>The file is larger than 256 MB and was not read.</translation>
+    </message>
+    <message id="granola.import.csv.unreadable">
+        <source>The file could not be read: %1</source>
+        <translation>The file could not be read: %1</translation>
+    </message>
+    <message id="granola.import.error.notConfigured">
+        <source>The Granola API address is not configured.</source>
+        <translation>The Granola API address is not configured.</translation>
+    </message>
+    <message id="granola.import.phase.folders">
+        <source>Fetching folders…</source>
+        <translation>Fetching folders…</translation>
+    </message>
+    <message id="granola.import.phase.fetchingNotes">
+        <source>Fetching the list of notes…</source>
+        <translation>Fetching the list of notes…</translation>
+    </message>
+    <message id="granola.import.phase.importingNotes">
+        <source>Importing notes…</source>
+        <translation>Importing notes…</translation>
+    </message>
+    <message id="granola.import.button">
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message id="%lld/%lld">
+        <source>%1/%2</source>
+        <translation>%1/%2</translation>
+    </message>
+    <message id="granola.import.success %lld" numerus="yes">
+        <source>%n notes imported.</source>
+        <translation>
+            <numerusform>%n note imported.</numerusform>
+            <numerusform>%n notes imported.</numerusform>
+        </translation>
+    </message>
+    <message id="granola.import.csv.notesFound %lld" numerus="yes">
+        <source>%n notes found</source>
+        <translation>
+            <numerusform>%n note found</numerusform>
+            <numerusform>%n notes found</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -615,5 +615,119 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Remove Protection</source>
         <translation>Quitar la protección</translation>
     </message>
+    <message id="action.done">
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message id="granola.import.title">
+        <source>Import from Granola</source>
+        <translation>Importar desde Granola</translation>
+    </message>
+    <message id="granola.import.subtitle">
+        <source>Bring your Granola notes into Quillet</source>
+        <translation>Trae tus notas de Granola a Quillet</translation>
+    </message>
+    <message id="API Key">
+        <source>API Key</source>
+        <translation>Clave de API</translation>
+    </message>
+    <message id="granola.import.apiKey.description">
+        <source>Paste your Granola API key. Quillet fetches your folders, notes and transcripts with it; the key is used only for this import and is never stored.</source>
+        <translation>Pega tu clave de API de Granola. Quillet la usa para traer tus carpetas, notas y transcripciones; solo sirve para esta importación y nunca se guarda.</translation>
+    </message>
+    <message id="granola.import.apiKey.placeholder">
+        <source>Paste your API key</source>
+        <translation>Pega tu clave de API</translation>
+    </message>
+    <message id="granola.import.apiKey.whatImports">
+        <source>What gets imported</source>
+        <translation>Qué se importa</translation>
+    </message>
+    <message id="granola.import.apiKey.folders">
+        <source>Folders, with their nesting</source>
+        <translation>Carpetas, con su anidación</translation>
+    </message>
+    <message id="granola.import.apiKey.notes">
+        <source>Notes and their summaries</source>
+        <translation>Notas y sus resúmenes</translation>
+    </message>
+    <message id="granola.import.apiKey.transcripts">
+        <source>Meeting transcripts</source>
+        <translation>Transcripciones de reuniones</translation>
+    </message>
+    <message id="granola.import.csv.description">
+        <source>Choose a CSV file exported from Granola. Each row becomes a note; its transcript is kept with the note.</source>
+        <translation>Elige un archivo CSV exportado desde Granola. Cada fila se convierte en una nota; su transcripción se guarda con la nota.</translation>
+    </message>
+    <message id="granola.import.csv.panelTitle">
+        <source>Choose a Granola CSV export</source>
+        <translation>Elige una exportación CSV de Granola</translation>
+    </message>
+    <message id="granola.import.csv.selectFile">
+        <source>Choose a CSV file</source>
+        <translation>Elegir un archivo CSV</translation>
+    </message>
+    <message id="(.csv)">
+        <source>(.csv)</source>
+        <translation>(.csv)</translation>
+    </message>
+    <message id="granola.import.csv.format">
+        <source>Expected format</source>
+        <translation>Formato esperado</translation>
+    </message>
+    <message id="granola.import.csv.formatDescription">
+        <source>A header row with columns such as Title, Summary, Transcript and Date, then one row per note.</source>
+        <translation>Una fila de encabezado con columnas como Title, Summary, Transcript y Date, y luego una fila por nota.</translation>
+    </message>
+    <message id="granola.import.csv.notUtf8">
+        <source>The file is not UTF-8 text.</source>
+        <translation>El archivo no es texto UTF-8.</translation>
+    </message>
+    <message id="granola.import.csv.tooLarge">
+        <source>The file is larger than 256 MB and was not read.</source>
+        <translation>El archivo supera los 256 MB y no se ha leído.</translation>
+    </message>
+    <message id="granola.import.csv.unreadable">
+        <source>The file could not be read: %1</source>
+        <translation>No se pudo leer el archivo: %1</translation>
+    </message>
+    <message id="granola.import.error.notConfigured">
+        <source>The Granola API address is not configured.</source>
+        <translation>La dirección de la API de Granola no está configurada.</translation>
+    </message>
+    <message id="granola.import.phase.folders">
+        <source>Fetching folders…</source>
+        <translation>Obteniendo carpetas…</translation>
+    </message>
+    <message id="granola.import.phase.fetchingNotes">
+        <source>Fetching the list of notes…</source>
+        <translation>Obteniendo la lista de notas…</translation>
+    </message>
+    <message id="granola.import.phase.importingNotes">
+        <source>Importing notes…</source>
+        <translation>Importando notas…</translation>
+    </message>
+    <message id="granola.import.button">
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message id="%lld/%lld">
+        <source>%1/%2</source>
+        <translation>%1/%2</translation>
+    </message>
+    <message id="granola.import.success %lld" numerus="yes">
+        <source>%n notes imported.</source>
+        <translation>
+            <numerusform>Se importó %n nota.</numerusform>
+            <numerusform>Se importaron %n notas.</numerusform>
+        </translation>
+    </message>
+    <message id="granola.import.csv.notesFound %lld" numerus="yes">
+        <source>%n notes found</source>
+        <translation>
+            <numerusform>%n nota encontrada</numerusform>
+            <numerusform>%n notas encontradas</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

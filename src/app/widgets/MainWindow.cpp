@@ -2,12 +2,15 @@
 
 #include "MainView.h"
 #include "MenuCommands.h"
-#include "PlaceholderView.h"
 #include "WindowActivator.h"
 #include "WindowPlacement.h"
 #include "app/MainWindowController.h"
+#include "import/GranolaImportRun.h"
+#include "import/widgets/GranolaImportSheet.h"
+#include "platform/ServiceSettings.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
 
@@ -158,12 +161,14 @@ void MainWindow::openGranolaImport()
         m_granolaSheet->raise();
         return;
     }
-    auto *sheet = new QDialog(this);
-    sheet->setObjectName(QStringLiteral("granolaImport"));
+    // The run belongs to the window, not the sheet: closing the sheet mid-run
+    // lets the run finish with the store, after which it deletes itself.
+    auto *run =
+        new GranolaImportRun(m_controller->modelContext(), ServiceSettings::shared(), AnalyticsService::shared(), this);
+    auto *sheet = new GranolaImportSheet(run, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(new PlaceholderView(qtTrId("placeholder.granolaImport"), sheet));
+    if (m_pickGranolaCsv)
+        sheet->setCsvPicker(m_pickGranolaCsv);
     m_granolaSheet = sheet;
     sheet->open();
 }

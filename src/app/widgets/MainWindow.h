@@ -38,6 +38,8 @@ public:
 
     void setAlertPresenter(AlertPresenter presenter) { m_presentAlert = std::move(presenter); }
     void setDirectoryChooser(DirectoryChooser chooser) { m_chooseDirectory = std::move(chooser); }
+    // Asks for the Granola CSV export to read (tests script it); empty when cancelled.
+    void setGranolaCsvPicker(std::function<QString(QWidget *)> picker) { m_pickGranolaCsv = std::move(picker); }
 
     // While quitting the window really closes.
     void setQuitting(bool quitting) { m_quitting = quitting; }
@@ -73,6 +75,7 @@ private:
     QPointer<QDialog> m_granolaSheet;
     AlertPresenter m_presentAlert;
     DirectoryChooser m_chooseDirectory;
+    std::function<QString(QWidget *)> m_pickGranolaCsv;
     bool m_quitting = false;
     bool m_painted = false;
 };

@@ -1,0 +1,3 @@
+#include "GranolaLog.h"
+
+Q_LOGGING_CATEGORY(lcGranola, "quillet.granola")

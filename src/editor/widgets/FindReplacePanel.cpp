@@ -5,11 +5,13 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,6 +126,9 @@ void FindReplacePanel::install()
         if (!sharedPanel) {
             sharedPanel = new FindReplacePanel(controller, widget ? widget->window() : nullptr);
             sharedPanel->adjustSize();
+            // Centred once, when made; afterwards it stays where the user put it.
+            if (QScreen *screen = widget ? widget->screen() : QGuiApplication::primaryScreen())
+                sharedPanel->move(screen->availableGeometry().center() - sharedPanel->rect().center());
         }
         sharedPanel->present();
     });

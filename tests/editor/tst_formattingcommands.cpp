@@ -161,6 +161,31 @@ private Q_SLOTS:
         QCOMPARE(formatAt(body, 1).fontWeight(), int(QFont::Normal));
     }
 
+    // With an empty selection the toggles change only the typing format.
+    void emptySelectionChangesTheTypingFormat_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bold") << "bold"
+                              << "ab**c**";
+        QTest::newRow("italic") << "italic"
+                                << "ab*c*";
+        QTest::newRow("strikethrough") << "strikethrough"
+                                       << "ab~~c~~";
+    }
+
+    void emptySelectionChangesTheTypingFormat()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        Fixture fixture(QStringLiteral("ab"), -1, -1);
+        run(fixture.view, command);
+        QCOMPARE(fixture.markdown(), QStringLiteral("ab"));
+        QVERIFY(!fixture.view.document()->isUndoAvailable());
+        QTest::keyClicks(&fixture.view, QStringLiteral("c"));
+        QCOMPARE(fixture.markdown(), expected);
+    }
+
     // Underline decided by the first character: removed from the whole
     // selection even where it was not set.
     void underlineDecidedByFirstCharacter()

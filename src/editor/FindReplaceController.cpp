@@ -20,21 +20,31 @@ FindReplaceController &FindReplaceController::shared()
     return instance;
 }
 
-FindReplaceController::FindReplaceController(QObject *parent) : QObject(parent) {}
+FindReplaceController::FindReplaceController(QObject *parent, MainQueue &queue) : QObject(parent), m_queue(queue) {}
 
 void FindReplaceController::setActiveEditor(QObject *editor)
 {
-    if (m_activeEditor == editor)
-        return;
     disconnect(m_destroyedConnection);
     m_activeEditor = editor;
     if (editor)
         m_destroyedConnection = connect(editor, &QObject::destroyed, this, [this] {
             m_activeEditor = nullptr;
-            Q_EMIT hasActiveEditorChanged();
+            setHasActiveEditor(false);
         });
+    const QPointer<QObject> registered(editor);
+    m_queue.schedule(0, this, [this, registered] {
+        const auto *target = dynamic_cast<const FindReplaceTarget *>(registered.data());
+        setHasActiveEditor(registered && (!target || target->isFindEditable()));
+        updateStatus();
+    });
+}
+
+void FindReplaceController::setHasActiveEditor(bool has)
+{
+    if (m_hasActiveEditor == has)
+        return;
+    m_hasActiveEditor = has;
     Q_EMIT hasActiveEditorChanged();
-    updateStatus();
 }
 
 FindReplaceTarget *FindReplaceController::target() const
@@ -45,7 +55,7 @@ FindReplaceTarget *FindReplaceController::target() const
 
 void FindReplaceController::showPanel()
 {
-    if (!m_activeEditor)
+    if (!m_hasActiveEditor || !m_activeEditor)
         return;
     if (FindReplaceTarget *editor = target()) {
         const QTextCursor selection = editor->findSelection();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/MainQueue.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -34,16 +36,21 @@ class FindReplaceController : public QObject
 public:
     static FindReplaceController &shared();
 
-    explicit FindReplaceController(QObject *parent = nullptr);
+    explicit FindReplaceController(QObject *parent = nullptr, MainQueue &queue = MainQueue::shared());
 
-    bool hasActiveEditor() const { return !m_activeEditor.isNull(); }
+    // There is a registered editor and it is editable. Follows a
+    // registration on the next turn of the event loop, and a destroyed
+    // editor at once.
+    bool hasActiveEditor() const { return m_hasActiveEditor; }
     QObject *activeEditor() const { return m_activeEditor; }
-    // The editor with the focus, or nullptr; an editor that is destroyed
-    // stops being the active one.
+    // Registers the editor with the focus, or nullptr: find and replace act
+    // on it at once; hasActiveEditor follows on the next turn, from the
+    // editor given here (an editor that is not a FindReplaceTarget counts as
+    // editable). An editor that is destroyed stops being the active one.
     void setActiveEditor(QObject *editor);
 
     // Asks for the panel of the active editor, the query taken from its
-    // selection when it has one; nothing without an editor.
+    // selection when it has one; nothing while hasActiveEditor is false.
     void showPanel();
 
     QString query() const { return m_query; }
@@ -76,8 +83,11 @@ private:
     FindReplaceTarget *target() const;
     Qt::CaseSensitivity sensitivity() const { return m_matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive; }
     void setStatusText(const QString &text);
+    void setHasActiveEditor(bool has);
 
+    MainQueue &m_queue;
     QPointer<QObject> m_activeEditor;
+    bool m_hasActiveEditor = false;
     QMetaObject::Connection m_destroyedConnection;
     QString m_query;
     QString m_replacement;

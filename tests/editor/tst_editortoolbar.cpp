@@ -173,6 +173,10 @@ private Q_SLOTS:
     {
         auto fixture = std::make_unique<Fixture>(QStringLiteral("one two two"), 4, 7);
         FindReplaceController &controller = FindReplaceController::shared();
+        // The first click registers the view; the panel opens once that has
+        // applied, on the next turn.
+        fixture->toolbar->button(QStringLiteral("text.magnifyingglass"))->click();
+        QTRY_VERIFY(controller.hasActiveEditor());
         fixture->toolbar->button(QStringLiteral("text.magnifyingglass"))->click();
         const QPointer<FindReplacePanel> panel = FindReplacePanel::shared();
         QVERIFY(panel);
@@ -193,7 +197,8 @@ private Q_SLOTS:
         fixture->toolbar->button(QStringLiteral("text.magnifyingglass"))->click();
         QVERIFY(panel->isVisible());
         fixture->view->setParent(nullptr); // leaves its window
-        QVERIFY(!controller.hasActiveEditor());
+        QVERIFY(panel->isVisible());
+        QTRY_VERIFY(!controller.hasActiveEditor());
         QVERIFY(!panel->isVisible());
         delete fixture->view;
         fixture.reset();

@@ -16,7 +16,7 @@ public:
     QTextDocument *findDocument() const override { return const_cast<QTextDocument *>(&document); }
     QTextCursor findSelection() const override { return selection; }
     void showFoundMatch(const QTextCursor &match) override { selection = match; }
-    bool isFindEditable() const override { return true; }
+    bool isFindEditable() const override { return editable; }
 
     void select(int from, int to)
     {
@@ -26,6 +26,7 @@ public:
 
     QTextDocument document;
     QTextCursor selection;
+    bool editable = true;
 };
 
 using Range = QPair<int, int>;
@@ -48,7 +49,9 @@ private Q_SLOTS:
 
         QObject editor;
         controller.setActiveEditor(&editor);
-        QVERIFY(controller.hasActiveEditor());
+        controller.showPanel(); // the registration applies on the next turn
+        QCOMPARE(requested.count(), 0);
+        QTRY_VERIFY(controller.hasActiveEditor());
         controller.showPanel();
         QCOMPARE(requested.count(), 1);
         QCOMPARE(requested.at(0).at(0).value<QObject *>(), &editor);
@@ -61,6 +64,7 @@ private Q_SLOTS:
         {
             QObject editor;
             controller.setActiveEditor(&editor);
+            QTRY_VERIFY(controller.hasActiveEditor());
         }
         QVERIFY(!controller.hasActiveEditor());
         QCOMPARE(changed.count(), 2);
@@ -185,9 +189,29 @@ private Q_SLOTS:
         FakeEditor editor(QStringLiteral("one two two"));
         controller.setActiveEditor(&editor);
         editor.select(4, 7);
+        QTRY_VERIFY(controller.hasActiveEditor());
         controller.showPanel();
         QCOMPARE(controller.query(), QStringLiteral("two"));
         QCOMPARE(controller.statusText(), QStringLiteral("2 matches"));
+    }
+
+    // A read-only editor is registered but is no active editor; nothing
+    // registered hides the panel's editor too.
+    void registrationFollowsTheEditorsEditableFlag()
+    {
+        FindReplaceController controller;
+        FakeEditor editor(QStringLiteral("text"));
+        editor.editable = false;
+        controller.setActiveEditor(&editor);
+        QCOMPARE(controller.activeEditor(), &editor);
+        QTest::qWait(1);
+        QVERIFY(!controller.hasActiveEditor());
+        editor.editable = true;
+        controller.setActiveEditor(&editor);
+        QTRY_VERIFY(controller.hasActiveEditor());
+        controller.setActiveEditor(nullptr);
+        QVERIFY(controller.hasActiveEditor());
+        QTRY_VERIFY(!controller.hasActiveEditor());
     }
 
     void switchingEditorsForgetsTheFirst()

@@ -186,6 +186,34 @@ private Q_SLOTS:
         QCOMPARE(fixture.markdown(), expected);
     }
 
+    // Backspace or Delete over a checkbox removes the pills and the checked
+    // look with it, in one undo step.
+    void deletingACheckboxRemovesThePills_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backspace") << "- [ ] Pay rent @p(high) @due(2025-03-01)" << 1 << int(Qt::Key_Backspace)
+                                   << "Pay rent";
+        QTest::newRow("delete") << "- [x] Done @p(low)" << 0 << int(Qt::Key_Delete) << "Done";
+        QTest::newRow("second line") << "a\n- [ ] b" << 3 << int(Qt::Key_Backspace) << "a\nb";
+    }
+
+    void deletingACheckboxRemovesThePills()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        Fixture fixture(body, caret, caret);
+        const QString before = fixture.markdown();
+        QTest::keyClick(&fixture.view, Qt::Key(key));
+        QCOMPARE(fixture.markdown(), expected);
+        fixture.view.undo();
+        QCOMPARE(fixture.markdown(), before);
+    }
+
     // Underline decided by the first character: removed from the whole
     // selection even where it was not set.
     void underlineDecidedByFirstCharacter()

@@ -221,8 +221,18 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
 void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
+    // A deleted checkbox takes its space, the line's pills and the checked look with it.
+    const bool backward = event->key() == Qt::Key_Backspace;
+    const int box = caret.position() - (backward ? 1 : 0);
+    if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
+        && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {
+        FormattingCommands::removeCheckbox(document(), box, m_formats);
+        caret.setPosition(box);
+        setTextCursor(caret);
+        return;
+    }
     const bool repaired = ListEditing::deleteWithRepair(
-        caret, event->key() == Qt::Key_Backspace,
+        caret, backward,
         [&] {
             QTextEdit::keyPressEvent(event);
             return textCursor();

@@ -185,6 +185,12 @@ private Q_SLOTS:
         QCOMPARE(panel->statusLabel()->text(), QStringLiteral("2 matches"));
         QVERIFY(panel->replaceAllButton()->isEnabled());
 
+        // Return finds the next match, selects it and flashes it briefly.
+        QTest::keyClick(panel->findField(), Qt::Key_Return);
+        QCOMPARE(fixture->view->textCursor().selectionStart(), 8);
+        QCOMPARE(fixture->view->extraSelections().size(), 1);
+        QTRY_VERIFY(fixture->view->extraSelections().isEmpty());
+
         panel->replaceField()->setText(QString());
         QTest::keyClicks(panel->replaceField(), QStringLiteral("2"));
         panel->replaceAllButton()->click();

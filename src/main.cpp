@@ -3,6 +3,10 @@
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/StartupReport.h"
 #include "app/widgets/StoreOpening.h"
+#include "editor/FindReplaceController.h"
+#include "editor/widgets/EditorToolbar.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
@@ -17,11 +21,43 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
 
 namespace {
+
+// With QUILLET_SCREENSHOT_EDITOR=style|link|find as well, the open note's
+// editor shows its style menu, its link sheet (for the first word of the
+// text) or the find panel (for the word "the"), and the picture is of the
+// whole screen. True when something was opened.
+bool openEditorPopup(MainWindow *window)
+{
+    const QString popup = qEnvironmentVariable("QUILLET_SCREENSHOT_EDITOR");
+    auto *editor = window->findChild<RichTextEditor *>();
+    if (popup.isEmpty() || !editor)
+        return false;
+    NotesEditorView *view = editor->editorView();
+    EditorToolbar *toolbar = editor->toolbar();
+    if (popup == u"style") {
+        toolbar->styleMenu()->popup(toolbar->styleButton()->mapToGlobal(toolbar->styleButton()->rect().bottomLeft()));
+    } else if (popup == u"link") {
+        QTextCursor caret = view->textCursor();
+        caret.movePosition(QTextCursor::Start);
+        caret.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        view->setTextCursor(caret);
+        toolbar->openLinkSheet();
+    } else if (popup == u"find") {
+        QTextCursor found = view->document()->find(QStringLiteral("the"));
+        view->setTextCursor(found);
+        FindReplaceController::shared().setActiveEditor(view);
+        FindReplaceController::shared().showPanel();
+    }
+    return true;
+}
 
 // With QUILLET_SCREENSHOT=<file.png> the application saves a picture of its
 // main window once it has been painted, and quits.
@@ -32,9 +68,11 @@ void takeScreenshotIfAsked(QuilletApp &quillet)
         return;
     MainWindow *window = quillet.mainWindow();
     QObject::connect(window, &MainWindow::firstPainted, window, [&quillet, window, path] {
+        const bool wholeScreen = openEditorPopup(window);
         // Leave the layout and the icons a moment to settle.
-        QTimer::singleShot(500, window, [&quillet, window, path] {
-            if (!window->grab().save(path))
+        QTimer::singleShot(500, window, [&quillet, window, path, wholeScreen] {
+            const QPixmap picture = wholeScreen ? window->screen()->grabWindow(0) : window->grab();
+            if (!picture.save(path))
                 std::fprintf(stderr, "Could not write the screenshot %s\n", qPrintable(path));
             quillet.quit();
         });

@@ -729,5 +729,143 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>%n notes found</numerusform>
         </translation>
     </message>
+    <message id="findReplace.title">
+        <source>Find and Replace</source>
+        <translation>Find and Replace</translation>
+    </message>
+    <message id="findReplace.findPlaceholder">
+        <source>Find</source>
+        <translation>Find</translation>
+    </message>
+    <message id="findReplace.replacePlaceholder">
+        <source>Replace with</source>
+        <translation>Replace with</translation>
+    </message>
+    <message id="findReplace.previous">
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message id="findReplace.next">
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message id="findReplace.matchCase">
+        <source>Match Case</source>
+        <translation>Match Case</translation>
+    </message>
+    <message id="findReplace.replace">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="findReplace.replaceAll">
+        <source>Replace All</source>
+        <translation>Replace All</translation>
+    </message>
+    <message id="findReplace.done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="findReplace.noMatches">
+        <source>No matches</source>
+        <translation>No matches</translation>
+    </message>
+    <message id="editor.style">
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message id="editor.style.title">
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message id="editor.style.subtitle">
+        <source>Subtitle</source>
+        <translation>Subtitle</translation>
+    </message>
+    <message id="editor.style.heading">
+        <source>Heading</source>
+        <translation>Heading</translation>
+    </message>
+    <message id="editor.style.body">
+        <source>Body</source>
+        <translation>Body</translation>
+    </message>
+    <message id="editor.tooltip.bold">
+        <source>Bold</source>
+        <translation>Bold</translation>
+    </message>
+    <message id="editor.tooltip.italic">
+        <source>Italic</source>
+        <translation>Italic</translation>
+    </message>
+    <message id="editor.tooltip.underline">
+        <source>Underline</source>
+        <translation>Underline</translation>
+    </message>
+    <message id="editor.tooltip.strikethrough">
+        <source>Strikethrough</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message id="editor.tooltip.checklist">
+        <source>Checklist</source>
+        <translation>Checklist</translation>
+    </message>
+    <message id="editor.tooltip.bulletList">
+        <source>Bulleted List</source>
+        <translation>Bulleted List</translation>
+    </message>
+    <message id="editor.tooltip.numberedList">
+        <source>Numbered List</source>
+        <translation>Numbered List</translation>
+    </message>
+    <message id="editor.tooltip.link">
+        <source>Insert Link</source>
+        <translation>Insert Link</translation>
+    </message>
+    <message id="editor.tooltip.image">
+        <source>Insert Image</source>
+        <translation>Insert Image</translation>
+    </message>
+    <message id="editor.tooltip.attach">
+        <source>Attach File</source>
+        <translation>Attach File</translation>
+    </message>
+    <message id="editor.insertLink">
+        <source>Insert Link</source>
+        <translation>Insert Link</translation>
+    </message>
+    <message id="editor.linkText">
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message id="editor.linkTextPlaceholder">
+        <source>Link text</source>
+        <translation>Link text</translation>
+    </message>
+    <message id="editor.urlLabel">
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message id="editor.urlPlaceholder">
+        <source>https://example.com</source>
+        <translation>https://example.com</translation>
+    </message>
+    <message id="editor.insert">
+        <source>Insert</source>
+        <translation>Insert</translation>
+    </message>
+    <message id="findReplace.matchCount" numerus="yes">
+        <source>%n matches</source>
+        <translation>
+            <numerusform>%n match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
+    </message>
+    <message id="findReplace.replacedCount" numerus="yes">
+        <source>Replaced %n matches</source>
+        <translation>
+            <numerusform>Replaced %n match</numerusform>
+            <numerusform>Replaced %n matches</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

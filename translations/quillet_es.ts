@@ -729,5 +729,143 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
             <numerusform>%n notas encontradas</numerusform>
         </translation>
     </message>
+    <message id="findReplace.title">
+        <source>Find and Replace</source>
+        <translation>Buscar y reemplazar</translation>
+    </message>
+    <message id="findReplace.findPlaceholder">
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message id="findReplace.replacePlaceholder">
+        <source>Replace with</source>
+        <translation>Reemplazar por</translation>
+    </message>
+    <message id="findReplace.previous">
+        <source>Previous</source>
+        <translation>Anterior</translation>
+    </message>
+    <message id="findReplace.next">
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message id="findReplace.matchCase">
+        <source>Match Case</source>
+        <translation>Coincidir mayúsculas</translation>
+    </message>
+    <message id="findReplace.replace">
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message id="findReplace.replaceAll">
+        <source>Replace All</source>
+        <translation>Reemplazar todo</translation>
+    </message>
+    <message id="findReplace.done">
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message id="findReplace.noMatches">
+        <source>No matches</source>
+        <translation>Sin coincidencias</translation>
+    </message>
+    <message id="editor.style">
+        <source>Style</source>
+        <translation>Estilo</translation>
+    </message>
+    <message id="editor.style.title">
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message id="editor.style.subtitle">
+        <source>Subtitle</source>
+        <translation>Subtítulo</translation>
+    </message>
+    <message id="editor.style.heading">
+        <source>Heading</source>
+        <translation>Encabezado</translation>
+    </message>
+    <message id="editor.style.body">
+        <source>Body</source>
+        <translation>Cuerpo</translation>
+    </message>
+    <message id="editor.tooltip.bold">
+        <source>Bold</source>
+        <translation>Negrita</translation>
+    </message>
+    <message id="editor.tooltip.italic">
+        <source>Italic</source>
+        <translation>Cursiva</translation>
+    </message>
+    <message id="editor.tooltip.underline">
+        <source>Underline</source>
+        <translation>Subrayado</translation>
+    </message>
+    <message id="editor.tooltip.strikethrough">
+        <source>Strikethrough</source>
+        <translation>Tachado</translation>
+    </message>
+    <message id="editor.tooltip.checklist">
+        <source>Checklist</source>
+        <translation>Lista de tareas</translation>
+    </message>
+    <message id="editor.tooltip.bulletList">
+        <source>Bulleted List</source>
+        <translation>Lista con viñetas</translation>
+    </message>
+    <message id="editor.tooltip.numberedList">
+        <source>Numbered List</source>
+        <translation>Lista numerada</translation>
+    </message>
+    <message id="editor.tooltip.link">
+        <source>Insert Link</source>
+        <translation>Insertar enlace</translation>
+    </message>
+    <message id="editor.tooltip.image">
+        <source>Insert Image</source>
+        <translation>Insertar imagen</translation>
+    </message>
+    <message id="editor.tooltip.attach">
+        <source>Attach File</source>
+        <translation>Adjuntar archivo</translation>
+    </message>
+    <message id="editor.insertLink">
+        <source>Insert Link</source>
+        <translation>Insertar enlace</translation>
+    </message>
+    <message id="editor.linkText">
+        <source>Text</source>
+        <translation>Texto</translation>
+    </message>
+    <message id="editor.linkTextPlaceholder">
+        <source>Link text</source>
+        <translation>Texto del enlace</translation>
+    </message>
+    <message id="editor.urlLabel">
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message id="editor.urlPlaceholder">
+        <source>https://example.com</source>
+        <translation>https://ejemplo.com</translation>
+    </message>
+    <message id="editor.insert">
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+    <message id="findReplace.matchCount" numerus="yes">
+        <source>%n matches</source>
+        <translation>
+            <numerusform>%n coincidencia</numerusform>
+            <numerusform>%n coincidencias</numerusform>
+        </translation>
+    </message>
+    <message id="findReplace.replacedCount" numerus="yes">
+        <source>Replaced %n matches</source>
+        <translation>
+            <numerusform>%n coincidencia reemplazada</numerusform>
+            <numerusform>%n coincidencias reemplazadas</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

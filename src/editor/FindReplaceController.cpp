@@ -1,29 +1,185 @@
 #include "FindReplaceController.h"
 
+#include "editor/EditBlock.h"
+
+#include <QTextDocument>
+
+namespace {
+
+// The document's text with one character per position.
+QString plainText(const QTextDocument *document)
+{
+    return document->toRawText();
+}
+
+} // namespace
+
 FindReplaceController &FindReplaceController::shared()
 {
     static FindReplaceController instance;
     return instance;
 }
 
-FindReplaceController::FindReplaceController(QObject *parent) : QObject(parent) {}
+FindReplaceController::FindReplaceController(QObject *parent, MainQueue &queue) : QObject(parent), m_queue(queue) {}
 
 void FindReplaceController::setActiveEditor(QObject *editor)
 {
-    if (m_activeEditor == editor)
-        return;
     disconnect(m_destroyedConnection);
     m_activeEditor = editor;
     if (editor)
         m_destroyedConnection = connect(editor, &QObject::destroyed, this, [this] {
             m_activeEditor = nullptr;
-            Q_EMIT hasActiveEditorChanged();
+            setHasActiveEditor(false);
         });
+    const QPointer<QObject> registered(editor);
+    m_queue.schedule(0, this, [this, registered] {
+        const auto *target = dynamic_cast<const FindReplaceTarget *>(registered.data());
+        setHasActiveEditor(registered && (!target || target->isFindEditable()));
+        updateStatus();
+    });
+}
+
+void FindReplaceController::setHasActiveEditor(bool has)
+{
+    if (m_hasActiveEditor == has)
+        return;
+    m_hasActiveEditor = has;
     Q_EMIT hasActiveEditorChanged();
+}
+
+FindReplaceTarget *FindReplaceController::target() const
+{
+    auto *target = dynamic_cast<FindReplaceTarget *>(m_activeEditor.data());
+    return target && target->findDocument() ? target : nullptr;
 }
 
 void FindReplaceController::showPanel()
 {
-    if (m_activeEditor)
-        Q_EMIT panelRequested(m_activeEditor);
+    if (!m_hasActiveEditor || !m_activeEditor)
+        return;
+    if (FindReplaceTarget *editor = target()) {
+        const QTextCursor selection = editor->findSelection();
+        if (selection.hasSelection())
+            setQuery(selection.selectedText());
+    }
+    Q_EMIT panelRequested(m_activeEditor);
+    updateStatus();
+}
+
+void FindReplaceController::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged(query);
+    updateStatus();
+}
+
+void FindReplaceController::setMatchCase(bool matchCase)
+{
+    m_matchCase = matchCase;
+    updateStatus();
+}
+
+void FindReplaceController::setStatusText(const QString &text)
+{
+    if (m_statusText == text)
+        return;
+    m_statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+QList<qsizetype> FindReplaceController::matches(QStringView text, QStringView query, Qt::CaseSensitivity sensitivity)
+{
+    QList<qsizetype> found;
+    if (query.isEmpty())
+        return found;
+    for (qsizetype at = text.indexOf(query, 0, sensitivity); at >= 0;
+         at = text.indexOf(query, at + query.size(), sensitivity))
+        found.append(at);
+    return found;
+}
+
+void FindReplaceController::updateStatus()
+{
+    FindReplaceTarget *editor = target();
+    if (!editor || m_query.isEmpty()) {
+        setStatusText(QString());
+        return;
+    }
+    const qsizetype count = matches(plainText(editor->findDocument()), m_query, sensitivity()).size();
+    setStatusText(count > 0 ? qtTrId("findReplace.matchCount", int(count))
+
+                            : qtTrId("findReplace.noMatches"));
+}
+
+void FindReplaceController::find(bool forward)
+{
+    FindReplaceTarget *editor = target();
+    const QString text = editor ? plainText(editor->findDocument()) : QString();
+    if (!editor || m_query.isEmpty() || text.isEmpty()) {
+        updateStatus();
+        return;
+    }
+    const QTextCursor selection = editor->findSelection();
+    qsizetype at = -1;
+    if (forward) {
+        at = text.indexOf(m_query, qMin<qsizetype>(selection.selectionEnd(), text.size()), sensitivity());
+        if (at < 0)
+            at = text.indexOf(m_query, 0, sensitivity());
+    } else {
+        const int start = selection.selectionStart();
+        if (start > 0)
+            at = QStringView(text).first(start).lastIndexOf(m_query, -1, sensitivity());
+        if (at < 0)
+            at = text.lastIndexOf(m_query, -1, sensitivity());
+    }
+    if (at >= 0) {
+        QTextCursor match(editor->findDocument());
+        match.setPosition(int(at));
+        match.setPosition(int(at + m_query.size()), QTextCursor::KeepAnchor);
+        editor->showFoundMatch(match);
+    }
+    updateStatus();
+}
+
+void FindReplaceController::replaceCurrent()
+{
+    FindReplaceTarget *editor = target();
+    if (!editor || m_query.isEmpty())
+        return;
+    QTextCursor selection = editor->findSelection();
+    if (selection.hasSelection() && editor->isFindEditable()
+        && QString::compare(selection.selectedText(), m_query, sensitivity()) == 0) {
+        {
+            const EditBlock step(selection);
+            selection.insertText(m_replacement);
+        }
+        selection.clearSelection();
+        editor->showFoundMatch(selection);
+    }
+    find(true);
+}
+
+void FindReplaceController::replaceAll()
+{
+    FindReplaceTarget *editor = target();
+    if (!editor || m_query.isEmpty())
+        return;
+    QTextDocument *document = editor->findDocument();
+    const QList<qsizetype> found = matches(plainText(document), m_query, sensitivity());
+    if (found.isEmpty()) {
+        setStatusText(qtTrId("findReplace.noMatches"));
+        return;
+    }
+    if (editor->isFindEditable()) {
+        QTextCursor cursor(document);
+        const EditBlock step(cursor);
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            cursor.setPosition(int(*it));
+            cursor.setPosition(int(*it + m_query.size()), QTextCursor::KeepAnchor);
+            cursor.insertText(m_replacement);
+        }
+    }
+    setStatusText(qtTrId("findReplace.replacedCount", int(found.size())));
 }

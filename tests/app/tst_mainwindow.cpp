@@ -181,11 +181,11 @@ private Q_SLOTS:
 
         QObject editor;
         findReplace.setActiveEditor(&editor);
-        QVERIFY(find->isEnabled());
+        QTRY_VERIFY(find->isEnabled());
         QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+Alt+F")));
         QCOMPARE(panels.size(), 1);
         findReplace.setActiveEditor(nullptr);
-        QVERIFY(!find->isEnabled());
+        QTRY_VERIFY(!find->isEnabled());
     }
 
     void editCommandsActOnTheFocusedField()

@@ -569,7 +569,7 @@ private Q_SLOTS:
 
         FindReplaceController::shared().setActiveEditor(screen.view());
         screen.closeEditor();
-        QVERIFY(!FindReplaceController::shared().hasActiveEditor());
+        QTRY_VERIFY(!FindReplaceController::shared().hasActiveEditor());
     }
 
     void fontSizeFollowsTheSettings()

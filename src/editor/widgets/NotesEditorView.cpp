@@ -14,6 +14,7 @@
 #include "editor/NoteImageAttachment.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/YouTubeCardAttachment.h"
+#include "editor/commands/FormattingCommands.h"
 #include "editor/commands/ListEditing.h"
 #include "platform/style/NamedColors.h"
 
@@ -46,6 +47,9 @@ private:
 };
 
 namespace {
+
+// How long a found match stays highlighted.
+constexpr int FindFlashMs = 600;
 
 struct PriorityRow
 {
@@ -217,8 +221,18 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
 void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
+    // A deleted checkbox takes its space, the line's pills and the checked look with it.
+    const bool backward = event->key() == Qt::Key_Backspace;
+    const int box = caret.position() - (backward ? 1 : 0);
+    if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
+        && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {
+        FormattingCommands::removeCheckbox(document(), box, m_formats);
+        caret.setPosition(box);
+        setTextCursor(caret);
+        return;
+    }
     const bool repaired = ListEditing::deleteWithRepair(
-        caret, event->key() == Qt::Key_Backspace,
+        caret, backward,
         [&] {
             QTextEdit::keyPressEvent(event);
             return textCursor();
@@ -386,6 +400,84 @@ void NotesEditorView::runPillUpkeep()
     QTextCursor caret = textCursor();
     if (TaskPills::ensureTaskPills(caret, m_formats))
         setTextCursor(caret);
+}
+
+void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &command)
+{
+    QTextCursor caret = textCursor();
+    command(caret);
+    setTextCursor(caret);
+}
+
+void NotesEditorView::toggleBold()
+{
+    runCommand([this](QTextCursor &caret) { FormattingCommands::toggleBold(caret, m_formats); });
+}
+
+void NotesEditorView::toggleItalic()
+{
+    runCommand([this](QTextCursor &caret) { FormattingCommands::toggleItalic(caret, m_formats); });
+}
+
+void NotesEditorView::toggleUnderline()
+{
+    runCommand([](QTextCursor &caret) { FormattingCommands::toggleUnderline(caret); });
+}
+
+void NotesEditorView::toggleStrikethrough()
+{
+    runCommand([](QTextCursor &caret) { FormattingCommands::toggleStrikethrough(caret); });
+}
+
+void NotesEditorView::applyHeadingStyle(int level)
+{
+    runCommand([level](QTextCursor &caret) { FormattingCommands::applyHeadingStyle(caret, level); });
+}
+
+void NotesEditorView::applyBodyStyle()
+{
+    runCommand([this](QTextCursor &caret) { FormattingCommands::applyBodyStyle(caret, m_formats); });
+}
+
+void NotesEditorView::toggleChecklist()
+{
+    runCommand([this](QTextCursor &caret) { FormattingCommands::toggleChecklist(caret, m_formats); });
+}
+
+void NotesEditorView::toggleBulletList()
+{
+    runCommand([this](QTextCursor &caret) { FormattingCommands::toggleBulletList(caret, m_formats); });
+}
+
+void NotesEditorView::toggleNumberedList()
+{
+    runCommand([this](QTextCursor &caret) { FormattingCommands::toggleNumberedList(caret, m_formats); });
+}
+
+void NotesEditorView::insertLink(const QString &text, const QString &url)
+{
+    runCommand([&](QTextCursor &caret) { FormattingCommands::insertLink(caret, text, url, m_formats); });
+}
+
+void NotesEditorView::chooseImages() {}
+
+void NotesEditorView::showFoundMatch(const QTextCursor &match)
+{
+    setTextCursor(match);
+    ensureCursorVisible();
+    m_queue.cancel(m_findFlash);
+    if (!match.hasSelection()) {
+        setExtraSelections({});
+        return;
+    }
+    QTextEdit::ExtraSelection flash;
+    flash.cursor = match;
+    flash.format.setBackground(EditorStyle::shared().color(EditorStyle::Color::SystemYellow));
+    setExtraSelections({flash});
+    m_findFlash = m_queue.schedule(FindFlashMs, this, [this] {
+        m_findFlash = 0;
+        setExtraSelections({});
+    });
 }
 
 // Typing after a pill, a checkbox or a card makes ordinary text.

@@ -2,6 +2,7 @@
 
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
+#include "editor/FindReplaceController.h"
 #include "editor/MainQueue.h"
 #include "editor/commands/TaskPills.h"
 #include "platform/style/Appearance.h"
@@ -28,7 +29,7 @@ class TaskDatePickerViewController;
 //
 // Every command of the view is one edit block on the document's own undo
 // stack; pill upkeep joins the edit that caused it.
-class NotesEditorView : public QTextEdit
+class NotesEditorView : public QTextEdit, public FindReplaceTarget
 {
     Q_OBJECT
 
@@ -79,6 +80,19 @@ public:
     // An immediate write-back, on the next turn.
     void scheduleMarkdownFlush();
 
+    // Formatting of the toolbar and style menu, each one edit block; a change
+    // of the text reaches the note through textDidChange like typing.
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void toggleStrikethrough();
+    void applyHeadingStyle(int level);
+    void applyBodyStyle();
+    void toggleChecklist();
+    void toggleBulletList();
+    void toggleNumberedList();
+    void insertLink(const QString &text, const QString &url);
+
     // The object of ours under a viewport point.
     std::optional<EditorObjectLocator::Hit> objectAt(const QPoint &viewportPoint);
     // The link under a viewport point; empty off links.
@@ -87,6 +101,16 @@ public:
     // The open priority menu and date popover, if any.
     QMenu *priorityMenu() const;
     TaskDatePickerViewController *datePicker() const;
+
+    // Find and replace: the match is selected, scrolled to and flashed.
+    QTextDocument *findDocument() const override { return document(); }
+    QTextCursor findSelection() const override { return textCursor(); }
+    void showFoundMatch(const QTextCursor &match) override;
+    bool isFindEditable() const override { return !isReadOnly(); }
+
+public Q_SLOTS:
+    // Picks images to place at the caret.
+    void chooseImages();
 
 Q_SIGNALS:
     // The text changed (typing, commands, undo), not by the view's own recolouring.
@@ -118,6 +142,7 @@ private:
     void openUrl(const QUrl &url);
     void updatePointer(const QPoint &viewportPoint);
     void updateTypingFormat();
+    void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
 
     MainQueue &m_queue;
@@ -130,6 +155,7 @@ private:
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;
     bool m_pointingHand = false;
+    MainQueue::Ticket m_findFlash = 0;
     QString m_pressedAnchor;
     Appearance::Scheme m_scheme;
     QPointer<QMenu> m_priorityMenu;

@@ -1,5 +1,7 @@
 #include "RichTextEditor.h"
 
+#include "EditorToolbar.h"
+#include "FindReplacePanel.h"
 #include "NotesEditorView.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/FindReplaceController.h"
@@ -13,12 +15,15 @@
 
 RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_queue(queue), m_model(new EditorScreenModel(note, context, this)),
-      m_view(new NotesEditorView(this, queue)), m_bridge(new NotesTextEditor(m_view->document(), queue, this))
+      m_view(new NotesEditorView(this, queue)), m_toolbar(new EditorToolbar(m_view, this)),
+      m_bridge(new NotesTextEditor(m_view->document(), queue, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
     layout->addWidget(m_view);
+    FindReplacePanel::install();
     m_view->setBottomContentInset(BottomContentInset);
 
     if (context) {
@@ -97,6 +102,11 @@ void RichTextEditor::followFontSize()
     m_view->setConfiguredFontSize(size);
     m_bridge->setFontSize(size);
     m_bridge->update();
+}
+
+void RichTextEditor::setOnAttach(std::function<void(std::optional<int>)> onAttach)
+{
+    m_toolbar->setAttachHandler(std::move(onAttach));
 }
 
 void RichTextEditor::appendTranscript(const QString &transcript)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppSettings;
+class EditorToolbar;
 class EditorScreenModel;
 class LiveQueryModel;
 class ModelContext;
@@ -46,8 +47,11 @@ public:
     void setFocusOnAppear(bool focus) { m_focusOnAppear = focus; }
     bool focusOnAppear() const { return m_focusOnAppear; }
 
-    // Present when the host can attach files: called with the caret's offset.
-    std::function<void(std::optional<int>)> onAttach;
+    // Set when the host can attach files: called with the caret's offset
+    // (nothing without a text view). The toolbar shows its attach button
+    // while one is set.
+    void setOnAttach(std::function<void(std::optional<int>)> onAttach);
+    EditorToolbar *toolbar() const { return m_toolbar; }
     // Told the files dropped on the text and the offset of the drop.
     std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
 
@@ -71,6 +75,7 @@ private:
     MainQueue &m_queue;
     EditorScreenModel *m_model;
     NotesEditorView *m_view;
+    EditorToolbar *m_toolbar;
     NotesTextEditor *m_bridge;
     LiveQueryModel *m_settings = nullptr;
     bool m_focusOnAppear = false;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QUrl>
+
+class EditorFormats;
+class QTextCursor;
+class QTextDocument;
+
+// The formatting commands of the editor's toolbar and style menu: bold,
+// italic, underline and strikethrough, heading levels and the body style,
+// the checklist, bullet and numbered toggles over the selected lines, and
+// the insertion of a link. Each command is one edit block on the document's
+// undo stack. "caret" is a copy of the view's cursor: a command with an empty
+// selection changes its typing format, and every command leaves it where the
+// view's caret belongs.
+namespace FormattingCommands {
+
+// The font at index: the character's font inside the text, the caret's
+// typing font at or past its end.
+QFont currentFont(const QTextCursor &caret, int index, const EditorFormats &formats);
+
+// The reference font (the first selected character, or the one before the
+// caret) with its trait toggled, over the whole selection or as the typing font.
+void toggleBold(QTextCursor &caret, const EditorFormats &formats);
+void toggleItalic(QTextCursor &caret, const EditorFormats &formats);
+// Decided by the selection's first character (or the typing format): removed
+// from the whole selection when there, else set over all of it.
+void toggleUnderline(QTextCursor &caret);
+void toggleStrikethrough(QTextCursor &caret);
+
+// The heading font of level 1, 2 or 3 (any other value is 3), or the body
+// font, over the whole selected lines, line breaks included.
+void applyHeadingStyle(QTextCursor &caret, int level);
+void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats);
+
+// List toggles over the selected lines: a line that already has the prefix
+// loses it, the others get it in place of any other list prefix. With the
+// caret at the end of a last line that has text, the prefix goes on a new line.
+void toggleChecklist(QTextCursor &caret, const EditorFormats &formats);
+void toggleBulletList(QTextCursor &caret, const EditorFormats &formats);
+// New numbers count 1, 2, 3 over the lines that get one.
+void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats);
+
+// Takes the checkbox at index away with its space, the line's task pills and
+// the spaces before them, and the checked styling of its text. False when
+// there is no checkbox at index.
+bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &formats);
+
+// The address a link gets: url as it stands when it holds "://", else with
+// "https://" in front; an empty URL when the result does not parse strictly.
+QUrl linkAddress(const QString &url);
+// Inserts text as a link to url at the caret, in place of the selection.
+// Nothing (false) when either is empty or the address does not parse.
+bool insertLink(QTextCursor &caret, const QString &text, const QString &url, const EditorFormats &formats);
+
+} // namespace FormattingCommands

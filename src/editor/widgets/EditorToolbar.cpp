@@ -1,0 +1,152 @@
+#include "EditorToolbar.h"
+
+#include "LinkSheet.h"
+#include "NotesEditorView.h"
+#include "editor/EditorStyle.h"
+#include "editor/FindReplaceController.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+// The icon buttons' look: a rounded highlight while the pointer is over them.
+const char *buttonStyle = "QToolButton { border: none; border-radius: 5px; background: transparent; }"
+                          "QToolButton:hover { background: rgba(128, 128, 128, 38); }";
+const char *styleButtonStyle = "QToolButton { border: none; border-radius: 5px; padding: 5px 10px;"
+                               " background: rgba(128, 128, 128, 31); font-size: 12px; }"
+                               "QToolButton::menu-indicator { image: none; }";
+
+} // namespace
+
+EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(parent), m_view(view)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(4);
+
+    m_styleMenu = new QMenu(this);
+    m_styleMenu->addAction(qtTrId("editor.style.title"), this,
+                           [this] { runOnView([](NotesEditorView *v) { v->applyHeadingStyle(1); }); });
+    m_styleMenu->addAction(qtTrId("editor.style.subtitle"), this,
+                           [this] { runOnView([](NotesEditorView *v) { v->applyHeadingStyle(2); }); });
+    m_styleMenu->addAction(qtTrId("editor.style.heading"), this,
+                           [this] { runOnView([](NotesEditorView *v) { v->applyHeadingStyle(3); }); });
+    m_styleMenu->addSeparator();
+    m_styleMenu->addAction(qtTrId("editor.style.body"), this,
+                           [this] { runOnView([](NotesEditorView *v) { v->applyBodyStyle(); }); });
+    m_styleButton = new QToolButton(this);
+    m_styleButton->setText(qtTrId("editor.style") + QStringLiteral(" \u25BE"));
+    m_styleButton->setMenu(m_styleMenu);
+    m_styleButton->setPopupMode(QToolButton::InstantPopup);
+    m_styleButton->setStyleSheet(QString::fromLatin1(styleButtonStyle));
+    layout->addWidget(m_styleButton);
+    addSeparator();
+
+    addButton(QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); });
+    addButton(QStringLiteral("italic"), "editor.tooltip.italic", [this] { runOnView(&NotesEditorView::toggleItalic); });
+    addButton(QStringLiteral("underline"), "editor.tooltip.underline",
+              [this] { runOnView(&NotesEditorView::toggleUnderline); });
+    addButton(QStringLiteral("strikethrough"), "editor.tooltip.strikethrough",
+              [this] { runOnView(&NotesEditorView::toggleStrikethrough); });
+    addSeparator();
+    addButton(QStringLiteral("checklist"), "editor.tooltip.checklist",
+              [this] { runOnView(&NotesEditorView::toggleChecklist); });
+    addButton(QStringLiteral("list.bullet"), "editor.tooltip.bulletList",
+              [this] { runOnView(&NotesEditorView::toggleBulletList); });
+    addButton(QStringLiteral("list.number"), "editor.tooltip.numberedList",
+              [this] { runOnView(&NotesEditorView::toggleNumberedList); });
+    addSeparator();
+    addButton(QStringLiteral("link"), "editor.tooltip.link", [this] { openLinkSheet(); });
+    addButton(QStringLiteral("photo"), "editor.tooltip.image", [this] { runOnView(&NotesEditorView::chooseImages); });
+    m_attachButton = addButton(QStringLiteral("paperclip"), "editor.tooltip.attach", [this] {
+        if (m_attach)
+            m_attach(m_view ? std::optional<int>(m_view->textCursor().selectionStart()) : std::nullopt);
+    });
+    m_attachButton->setVisible(false);
+    addSeparator();
+    addButton(QStringLiteral("text.magnifyingglass"), "findReplace.menu", [this] { openFindPanel(); });
+    layout->addStretch();
+}
+
+QToolButton *EditorToolbar::addButton(const QString &symbol, const char *tooltipKey,
+                                      const std::function<void()> &action)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(symbol);
+    button->setIcon(EditorStyle::shared().symbol(symbol));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(ButtonSize, ButtonSize);
+    button->setToolTip(qtTrId(tooltipKey));
+    button->setAutoRaise(true);
+    button->setStyleSheet(QString::fromLatin1(buttonStyle));
+    connect(button, &QToolButton::clicked, this, [action] { action(); });
+    layout()->addWidget(button);
+    m_buttons.append(button);
+    return button;
+}
+
+void EditorToolbar::addSeparator()
+{
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("separator"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFixedHeight(18);
+    layout()->addWidget(line);
+}
+
+QToolButton *EditorToolbar::button(const QString &symbol) const
+{
+    for (QToolButton *button : m_buttons) {
+        if (button->objectName() == symbol)
+            return button;
+    }
+    return nullptr;
+}
+
+void EditorToolbar::setAttachHandler(AttachHandler handler)
+{
+    m_attach = std::move(handler);
+    m_attachButton->setVisible(bool(m_attach));
+}
+
+void EditorToolbar::runOnView(const std::function<void(NotesEditorView *)> &command)
+{
+    if (m_view)
+        command(m_view);
+}
+
+void EditorToolbar::openLinkSheet()
+{
+    QString text;
+    if (m_view && m_view->textCursor().hasSelection())
+        text = m_view->textCursor().selectedText();
+    if (m_linkSheet)
+        m_linkSheet->deleteLater();
+    m_linkSheet = new LinkSheet(text, window());
+    m_linkSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_linkSheet, &QDialog::accepted, this, [this, sheet = m_linkSheet] {
+        if (m_view && sheet)
+            m_view->insertLink(sheet->linkText(), sheet->linkUrl());
+    });
+    m_linkSheet->open();
+}
+
+void EditorToolbar::openFindPanel()
+{
+    FindReplaceController &controller = FindReplaceController::shared();
+    if (m_view)
+        controller.setActiveEditor(m_view);
+    controller.showPanel();
+}
+
+void EditorToolbar::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), EditorStyle::shared().color(EditorStyle::Color::ControlBackground));
+    painter.setPen(EditorStyle::shared().color(EditorStyle::Color::Separator));
+    painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+}

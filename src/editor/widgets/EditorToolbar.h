@@ -1,0 +1,60 @@
+#pragma once
+
+#include "LinkSheet.h"
+
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class NotesEditorView;
+class QMenu;
+
+// The bar above the note text: the style menu, then buttons for bold,
+// italic, underline, strikethrough, the three list toggles, a link, images,
+// file attachments (only while there is an attach handler) and find and
+// replace. Each button calls its command on the text view and does nothing
+// else; without a view the commands do nothing.
+class EditorToolbar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using AttachHandler = std::function<void(std::optional<int>)>;
+
+    static constexpr int ButtonSize = 26;
+
+    explicit EditorToolbar(NotesEditorView *view, QWidget *parent = nullptr);
+
+    // Shows the attach button while a handler is set.
+    void setAttachHandler(AttachHandler handler);
+
+    QToolButton *styleButton() const { return m_styleButton; }
+    QMenu *styleMenu() const { return m_styleMenu; }
+    // The icon buttons in order, the hidden attach button included.
+    QList<QToolButton *> buttons() const { return m_buttons; }
+    QToolButton *button(const QString &symbol) const;
+    // The open link sheet, if any.
+    LinkSheet *linkSheet() const { return m_linkSheet; }
+
+    // Opens the link sheet, its text field filled from the selection.
+    void openLinkSheet();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QToolButton *addButton(const QString &symbol, const char *tooltipKey, const std::function<void()> &action);
+    void addSeparator();
+    void runOnView(const std::function<void(NotesEditorView *)> &command);
+    void openFindPanel();
+
+    QPointer<NotesEditorView> m_view;
+    QToolButton *m_styleButton = nullptr;
+    QMenu *m_styleMenu = nullptr;
+    QList<QToolButton *> m_buttons;
+    QToolButton *m_attachButton = nullptr;
+    AttachHandler m_attach;
+    QPointer<LinkSheet> m_linkSheet;
+};

@@ -1,0 +1,268 @@
+#include "EditorTestSupport.h"
+#include "editor/EditorStyle.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/widgets/NotesEditorView.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace EditorTestSupport;
+
+namespace {
+
+// A view holding body, with the selection [from, to); -1 stands for the end of the text.
+struct Fixture
+{
+    NotesEditorView view;
+
+    Fixture(const QString &body, int from, int to)
+    {
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        NotesMarkdownReader(context).read(body, view.document());
+        view.document()->clearUndoRedoStacks();
+        const int length = view.document()->characterCount() - 1;
+        QTextCursor caret(view.document());
+        caret.setPosition(from < 0 ? length : from);
+        caret.setPosition(to < 0 ? length : to, QTextCursor::KeepAnchor);
+        view.setTextCursor(caret);
+    }
+
+    QString markdown() const { return NotesMarkdownWriter::markdown(view.document()); }
+};
+
+void run(NotesEditorView &view, const QString &command)
+{
+    if (command == u"bold")
+        view.toggleBold();
+    else if (command == u"italic")
+        view.toggleItalic();
+    else if (command == u"underline")
+        view.toggleUnderline();
+    else if (command == u"strikethrough")
+        view.toggleStrikethrough();
+    else if (command == u"heading2")
+        view.applyHeadingStyle(2);
+    else if (command == u"body")
+        view.applyBodyStyle();
+    else if (command == u"checklist")
+        view.toggleChecklist();
+    else if (command == u"bullet")
+        view.toggleBulletList();
+    else if (command == u"numbered")
+        view.toggleNumberedList();
+    else if (command.startsWith(u"link "))
+        view.insertLink(command.section(u' ', 1, 1), command.section(u' ', 2));
+    else
+        QFAIL("unknown command");
+}
+
+} // namespace
+
+class TestFormattingCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useHome(m_home);
+        EditorStyle::shared().setDark(false);
+    }
+
+    // Each command against the body the writer stores, and one undo back.
+    void commandWritesBodyAndUndoesInOneStep_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numbered over plain lines") << "a\nb\nc" << 0 << -1 << "numbered"
+                                                   << "1. a\n2. b\n3. c";
+        QTest::newRow("numbered over numbered lines") << "1. a\n2. b\n3. c" << 0 << -1 << "numbered"
+                                                      << "a\nb\nc";
+        QTest::newRow("numbered over mixed lines") << "a\n5. b\nc" << 0 << -1 << "numbered"
+                                                   << "1. a\nb\n2. c";
+        QTest::newRow("bullet to checklist") << "- a" << 0 << 0 << "checklist"
+                                             << "- [ ] a";
+        QTest::newRow("checklist to plain with pills and date")
+            << "- [ ] Pay rent @p(high) @due(2025-03-01)" << 0 << 0 << "checklist"
+            << "Pay rent";
+        QTest::newRow("done checklist to plain") << "- [x] Done" << 0 << 0 << "checklist"
+                                                 << "Done";
+        QTest::newRow("caret at end of last line") << "text" << -1 << -1 << "bullet"
+                                                   << "text\n- ";
+        QTest::newRow("bullet off") << "- a\n- b" << 0 << -1 << "bullet"
+                                    << "a\nb";
+        QTest::newRow("numbered to bullet") << "3. a" << 0 << 0 << "bullet"
+                                            << "- a";
+        QTest::newRow("selection ending at a line start") << "a\nb\nc" << 0 << 2 << "bullet"
+                                                          << "- a\n- b\nc";
+        QTest::newRow("heading 2 over two lines") << "a\nb\nc" << 0 << 3 << "heading2"
+                                                  << "## a\n## b\nc";
+        QTest::newRow("body over a heading") << "# Title\nb" << 0 << 0 << "body"
+                                             << "Title\nb";
+        QTest::newRow("bold removed") << "**ab** cd" << 0 << 5 << "bold"
+                                      << "ab cd";
+        QTest::newRow("italic") << "ab cd" << 3 << 5 << "italic"
+                                << "ab *cd*";
+        QTest::newRow("strikethrough by first char") << "~~ab~~ cd" << 0 << 5 << "strikethrough"
+                                                     << "ab cd";
+        QTest::newRow("link with scheme") << "see " << -1 << -1 << "link here http://a.b/c?x=1"
+                                          << "see [here](http://a.b/c?x=1)";
+        QTest::newRow("link without scheme") << "x" << 0 << 1 << "link site example.com/p"
+                                             << "[site](https://example.com/p)";
+        QTest::newRow("link replaces selection") << "a b" << 2 << 3 << "link c d.e"
+                                                 << "a [c](https://d.e)";
+    }
+
+    void commandWritesBodyAndUndoesInOneStep()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        Fixture fixture(body, from, to);
+        const QString before = fixture.markdown();
+        QSignalSpy changed(&fixture.view, &NotesEditorView::textDidChange);
+        run(fixture.view, command);
+        QCOMPARE(fixture.markdown(), expected);
+        QVERIFY(changed.count() > 0); // reaches the note like typing
+        fixture.view.undo();
+        QCOMPARE(fixture.markdown(), before);
+        QVERIFY(!fixture.view.document()->isUndoAvailable());
+    }
+
+    // Bold across a 22-pixel semibold heading into body text gives every
+    // character the bold heading font; bold again takes the bold away from
+    // all of it; one undo gives back the body before.
+    void boldTakesTheFirstCharactersFont()
+    {
+        Fixture fixture(QStringLiteral("## Ti\nbody"), 0, 7);
+        const QString before = fixture.markdown();
+        fixture.view.toggleBold();
+        const QTextBlock body = fixture.view.document()->findBlockByNumber(1);
+        QCOMPARE(pixelSize(formatAt(body, 0)), 22);
+        QCOMPARE(formatAt(body, 0).fontWeight(), int(QFont::Bold));
+        QCOMPARE(fixture.markdown(), QStringLiteral("## Ti\n**body**"));
+        fixture.view.undo();
+        QCOMPARE(fixture.markdown(), before);
+        QTextCursor caret(fixture.view.document());
+        caret.setPosition(7, QTextCursor::KeepAnchor);
+        fixture.view.setTextCursor(caret);
+        fixture.view.toggleBold();
+        fixture.view.toggleBold();
+        QCOMPARE(pixelSize(formatAt(body, 1)), 22);
+        QCOMPARE(formatAt(body, 1).fontWeight(), int(QFont::Normal));
+    }
+
+    // With an empty selection the toggles change only the typing format.
+    void emptySelectionChangesTheTypingFormat_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bold") << "bold"
+                              << "ab**c**";
+        QTest::newRow("italic") << "italic"
+                                << "ab*c*";
+        QTest::newRow("strikethrough") << "strikethrough"
+                                       << "ab~~c~~";
+    }
+
+    void emptySelectionChangesTheTypingFormat()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        Fixture fixture(QStringLiteral("ab"), -1, -1);
+        run(fixture.view, command);
+        QCOMPARE(fixture.markdown(), QStringLiteral("ab"));
+        QVERIFY(!fixture.view.document()->isUndoAvailable());
+        QTest::keyClicks(&fixture.view, QStringLiteral("c"));
+        QCOMPARE(fixture.markdown(), expected);
+    }
+
+    // Backspace or Delete over a checkbox removes the pills and the checked
+    // look with it, in one undo step.
+    void deletingACheckboxRemovesThePills_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backspace") << "- [ ] Pay rent @p(high) @due(2025-03-01)" << 1 << int(Qt::Key_Backspace)
+                                   << "Pay rent";
+        QTest::newRow("delete") << "- [x] Done @p(low)" << 0 << int(Qt::Key_Delete) << "Done";
+        QTest::newRow("second line") << "a\n- [ ] b" << 3 << int(Qt::Key_Backspace) << "a\nb";
+    }
+
+    void deletingACheckboxRemovesThePills()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, caret);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        Fixture fixture(body, caret, caret);
+        const QString before = fixture.markdown();
+        QTest::keyClick(&fixture.view, Qt::Key(key));
+        QCOMPARE(fixture.markdown(), expected);
+        fixture.view.undo();
+        QCOMPARE(fixture.markdown(), before);
+    }
+
+    // Underline decided by the first character: removed from the whole
+    // selection even where it was not set.
+    void underlineDecidedByFirstCharacter()
+    {
+        Fixture fixture(QStringLiteral("abcd"), 2, 4);
+        fixture.view.toggleUnderline();
+        QTextCursor caret = fixture.view.textCursor();
+        caret.setPosition(2);
+        caret.setPosition(0, QTextCursor::KeepAnchor);
+        fixture.view.setTextCursor(caret);
+        fixture.view.toggleUnderline(); // first character not underlined: all get it
+        const QTextBlock block = fixture.view.document()->firstBlock();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(formatAt(block, i).fontUnderline());
+        caret.setPosition(2);
+        caret.setPosition(0, QTextCursor::KeepAnchor);
+        caret.setPosition(3, QTextCursor::KeepAnchor);
+        fixture.view.setTextCursor(caret);
+        fixture.view.toggleUnderline();
+        QVERIFY(!formatAt(block, 2).fontUnderline());
+        QVERIFY(formatAt(block, 3).fontUnderline());
+    }
+
+    // Empty text, an empty field or an address that does not parse inserts nothing.
+    void linkInsertsNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("empty text") << ""
+                                    << "example.com";
+        QTest::newRow("empty url") << "x"
+                                   << "";
+        QTest::newRow("bad address") << "x"
+                                     << "http://exa mple.com";
+    }
+
+    void linkInsertsNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        Fixture fixture(QStringLiteral("a"), -1, -1);
+        fixture.view.insertLink(text, url);
+        QCOMPARE(fixture.markdown(), QStringLiteral("a"));
+        QVERIFY(!fixture.view.document()->isUndoAvailable());
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestFormattingCommands)
+#include "tst_formattingcommands.moc"

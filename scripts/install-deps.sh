@@ -18,6 +18,7 @@ packages=(
   breeze-icon-theme
   # tests
   xvfb xauth dbus sqlite3
+  pulseaudio pulseaudio-utils sox
 )
 
 missing=()

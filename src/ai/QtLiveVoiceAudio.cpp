@@ -16,6 +16,7 @@ namespace {
 
 constexpr int PlaybackRate = 24'000;
 constexpr int SinkBufferMs = 100;
+constexpr int FeedPeriodMs = 10;
 
 } // namespace
 
@@ -37,6 +38,8 @@ QtLiveVoiceAudio::QtLiveVoiceAudio(QObject *parent)
             m_handlers.deviceLost();
     });
     connect(m_devices, &QMediaDevices::audioInputsChanged, this, &QtLiveVoiceAudio::inputsChanged);
+    m_feedTimer.setInterval(FeedPeriodMs);
+    connect(&m_feedTimer, &QTimer::timeout, this, &QtLiveVoiceAudio::feed);
 }
 
 QtLiveVoiceAudio::~QtLiveVoiceAudio()
@@ -75,7 +78,9 @@ bool QtLiveVoiceAudio::start(Handlers handlers)
     m_sink = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
     m_sink->setBufferSize(format.bytesForDuration(SinkBufferMs * 1000));
     m_playback->flush();
-    m_sink->start(m_playback);
+    m_output = m_sink->start();
+    if (m_output)
+        m_feedTimer.start();
     m_handlers = std::move(handlers);
     m_running = true;
     return true;
@@ -88,6 +93,8 @@ void QtLiveVoiceAudio::stop()
     m_running = false;
     m_handlers = {};
     closeCapture();
+    m_feedTimer.stop();
+    m_output = nullptr;
     if (m_sink) {
         m_sink->stop();
         delete m_sink;
@@ -110,6 +117,15 @@ void QtLiveVoiceAudio::flush()
 bool QtLiveVoiceAudio::isHeadphoneOutput()
 {
     return LiveVoiceRoute::isHeadphoneOutput();
+}
+
+void QtLiveVoiceAudio::feed()
+{
+    if (!m_output || !m_sink)
+        return;
+    const qsizetype room = m_sink->bytesFree();
+    if (room > 0)
+        m_output->write(m_playback->read(room));
 }
 
 void QtLiveVoiceAudio::inputsChanged()

@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 Q_DECLARE_METATYPE(LiveVoiceResampler::SampleKind)
 
@@ -42,11 +43,14 @@ void appendSample(QByteArray &bytes, double value, LiveVoiceResampler::SampleKin
 // small lags (the resampler's delay).
 double correlationWithTone(const QList<qint16> &got)
 {
+    std::vector<double> tone(size_t(got.size()));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = std::sin(2 * std::numbers::pi * kTone * double(i) / 16000.0);
     double best = 0;
     for (int lag = 0; lag < 200; ++lag) {
         double dot = 0, a = 0, b = 0;
         for (qsizetype i = 1000; i + lag < got.size(); ++i) {
-            const double expected = std::sin(2 * std::numbers::pi * kTone * double(i) / 16000.0);
+            const double expected = tone[size_t(i)];
             const double sample = got.at(i + lag);
             dot += sample * expected;
             a += sample * sample;

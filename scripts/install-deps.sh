@@ -13,10 +13,12 @@ packages=(
   qtkeychain-qt6-dev libheif-dev libbenchmark-dev
   libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcld2-dev
+  qt6-websockets-dev qt6-multimedia-dev libsoxr-dev libpulse-dev
   # run time
   breeze-icon-theme
   # tests
   xvfb xauth dbus sqlite3
+  pulseaudio pulseaudio-utils sox
 )
 
 missing=()

@@ -867,5 +867,21 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>Replaced %n matches</numerusform>
         </translation>
     </message>
+    <message id="voice.error.micPermission">
+        <source>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</source>
+        <translation>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</translation>
+    </message>
+    <message id="voice.error.connection">
+        <source>Could not connect to the voice service. Check your connection and try again.</source>
+        <translation>Could not connect to the voice service. Check your connection and try again.</translation>
+    </message>
+    <message id="voice.error.token">
+        <source>The voice service did not authorise this conversation. Try again later.</source>
+        <translation>The voice service did not authorise this conversation. Try again later.</translation>
+    </message>
+    <message id="voice.error.microphone">
+        <source>The microphone stopped working, so the voice conversation ended.</source>
+        <translation>The microphone stopped working, so the voice conversation ended.</translation>
+    </message>
 </context>
 </TS>

@@ -867,5 +867,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
             <numerusform>%n coincidencias reemplazadas</numerusform>
         </translation>
     </message>
+    <message id="voice.error.micPermission">
+        <source>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</source>
+        <translation>Quillet no puede usar el micrófono. Comprueba que hay un micrófono conectado y que no está en uso.</translation>
+    </message>
+    <message id="voice.error.connection">
+        <source>Could not connect to the voice service. Check your connection and try again.</source>
+        <translation>No se pudo conectar con el servicio de voz. Comprueba la conexión y vuelve a intentarlo.</translation>
+    </message>
+    <message id="voice.error.token">
+        <source>The voice service did not authorise this conversation. Try again later.</source>
+        <translation>El servicio de voz no autorizó esta conversación. Vuelve a intentarlo más tarde.</translation>
+    </message>
+    <message id="voice.error.microphone">
+        <source>The microphone stopped working, so the voice conversation ended.</source>
+        <translation>El micrófono dejó de funcionar, así que la conversación de voz terminó.</translation>
+    </message>
 </context>
 </TS>

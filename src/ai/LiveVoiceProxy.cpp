@@ -1,0 +1,77 @@
+#include "LiveVoiceProxy.h"
+
+#include "platform/ServiceSettings.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcVoiceProxy, "quillet.voice.proxy")
+
+namespace {
+
+std::optional<QNetworkRequest> proxyRequest(const ServiceSettings &settings, const char *path, int timeoutMs)
+{
+    const QUrl url = settings.url(ServiceSettings::Setting::AiProxyUrl, QString::fromLatin1(path));
+    const QString key = settings.value(ServiceSettings::Setting::AiProxyKey);
+    if (url.isEmpty() || !url.isValid() || key.isEmpty())
+        return std::nullopt;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + key.toUtf8());
+    request.setTransferTimeout(timeoutMs);
+    // The key goes to the configured address only.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+} // namespace
+
+LiveVoiceProxy::LiveVoiceProxy(ServiceSettings &settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+
+QNetworkAccessManager &LiveVoiceProxy::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return *m_network;
+}
+
+void LiveVoiceProxy::fetchToken(QObject *context, std::function<void(TokenResult)> done)
+{
+    const std::optional<QNetworkRequest> request =
+        proxyRequest(m_settings, LiveVoiceProtocol::TokenPath, LiveVoiceProtocol::TokenTimeoutMs);
+    if (!request) {
+        qCInfo(lcVoiceProxy) << "AI proxy not configured; no voice token requested";
+        QTimer::singleShot(0, context, [done] { done(qtTrId("voice.error.connection")); });
+        return;
+    }
+    QNetworkReply *reply = network().post(*request, QByteArrayLiteral("{}"));
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    connect(reply, &QNetworkReply::finished, context, [reply, done] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            qCWarning(lcVoiceProxy) << "voice token request failed in transport:" << reply->error();
+            done(reply->errorString());
+            return;
+        }
+        if (std::optional<LiveToken> token = LiveVoiceProtocol::readTokenReply(status.toInt(), reply->readAll())) {
+            done(*token);
+            return;
+        }
+        qCWarning(lcVoiceProxy) << "voice token refused; status" << status.toInt();
+        done(qtTrId("voice.error.token"));
+    });
+}
+
+void LiveVoiceProxy::reportUsage(const LiveUsage &delta, int turnIndex, const QString &model, const QString &distinctId)
+{
+    const std::optional<QNetworkRequest> request =
+        proxyRequest(m_settings, LiveVoiceProtocol::UsagePath, LiveVoiceProtocol::UsageTimeoutMs);
+    if (!request)
+        return;
+    QNetworkReply *reply = network().post(*request, LiveVoiceProtocol::usageBody(delta, turnIndex, model, distinctId));
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}

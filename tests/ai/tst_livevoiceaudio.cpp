@@ -1,0 +1,168 @@
+#include "ai/LiveVoiceRoute.h"
+#include "ai/QtLiveVoiceAudio.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kTone = 440.0;
+
+// Runs on the private PulseAudio server that scripts/test.sh starts; under
+// CI a missing server is a failure.
+bool haveRig()
+{
+    return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
+}
+
+QList<qint16> samples(const QByteArray &pcm)
+{
+    QList<qint16> out;
+    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
+        out.append(qFromLittleEndian<qint16>(pcm.constData() + i));
+    return out;
+}
+
+// First and last sample louder than a tenth of the loudest.
+std::pair<qsizetype, qsizetype> soundingSpan(const QList<qint16> &pcm)
+{
+    int peak = 0;
+    for (qint16 s : pcm)
+        peak = std::max(peak, std::abs(int(s)));
+    const int threshold = peak / 10;
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < pcm.size(); ++i) {
+        if (std::abs(int(pcm.at(i))) > threshold) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return {first, last};
+}
+
+// How much of the span is the tone, whatever its phase: 1 for a pure tone.
+double toneCorrelation(const QList<qint16> &pcm, qsizetype first, qsizetype last, int rate)
+{
+    double sine = 0, cosine = 0, energy = 0, reference = 0;
+    for (qsizetype i = first; i <= last; ++i) {
+        const double phase = 2 * std::numbers::pi * kTone * double(i) / rate;
+        sine += pcm.at(i) * std::sin(phase);
+        cosine += pcm.at(i) * std::cos(phase);
+        energy += double(pcm.at(i)) * pcm.at(i);
+        reference += 0.5;
+    }
+    return energy > 0 ? std::sqrt(sine * sine + cosine * cosine) / std::sqrt(energy * reference) : 0;
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000)
+        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class LiveVoiceAudioTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!haveRig()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+    }
+
+    // What is played into the microphone reaches the conversation as the same
+    // sound at 16 kHz, as long as it was played.
+    void microphoneReachesTheConversation()
+    {
+        QTemporaryDir dir;
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(run(QStringLiteral("sox"),
+                    {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                     QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), tone, QStringLiteral("synth"),
+                     QStringLiteral("2"), QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("gain"),
+                     QStringLiteral("-6")}));
+        QtLiveVoiceAudio audio;
+        QVERIFY(audio.microphoneAvailable());
+        QByteArray captured;
+        double loudest = 0;
+        LiveVoiceAudio::Handlers handlers;
+        handlers.block = [&](const QByteArray &pcm, double level) {
+            captured += pcm;
+            loudest = std::max(loudest, level);
+        };
+        QVERIFY(audio.start(handlers));
+        QTest::qWait(300);
+        QVERIFY(run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), tone}));
+        QTest::qWait(600);
+        audio.stop();
+
+        const QList<qint16> pcm = samples(captured);
+        const auto [first, last] = soundingSpan(pcm);
+        QVERIFY(first >= 0);
+        const double seconds = double(last - first + 1) / 16000;
+        QVERIFY2(std::abs(seconds - 2.0) <= 0.1, qPrintable(QString::number(seconds)));
+        const double correlation = toneCorrelation(pcm, first, last, 16000);
+        QVERIFY2(correlation >= 0.9, qPrintable(QString::number(correlation)));
+        QVERIFY(loudest >= 8);
+    }
+
+    // The model's speech is heard on the default sink, as long as it was sent.
+    void speechIsHeard()
+    {
+        QTemporaryDir dir;
+        const QString recording = dir.filePath(QStringLiteral("heard.raw"));
+        QProcess recorder;
+        recorder.start(QStringLiteral("parec"),
+                       {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=vsink.monitor"),
+                        QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
+                        QStringLiteral("--channels=1"), recording});
+        QVERIFY(recorder.waitForStarted());
+        QtLiveVoiceAudio audio;
+        QVERIFY(audio.start({}));
+        QTest::qWait(300);
+        QByteArray speech;
+        for (int i = 0; i < 24000; ++i) {
+            char raw[2];
+            qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * std::numbers::pi * kTone * i / 24000)), raw);
+            speech.append(raw, 2);
+        }
+        audio.play(speech);
+        // The null sink starts a new stream late (about 1.6 s here), so the whole reply is awaited.
+        QTest::qWait(4000);
+        audio.stop();
+        recorder.terminate();
+        QVERIFY(recorder.waitForFinished(5000));
+
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<qint16> pcm = samples(file.readAll());
+        const auto [first, last] = soundingSpan(pcm);
+        QVERIFY(first >= 0);
+        const double seconds = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(seconds - 1.0) <= 0.05, qPrintable(QString::number(seconds)));
+    }
+
+    // The rig's null sink is no headset: half duplex.
+    void nullSinkIsSpeakers()
+    {
+        const std::optional<LiveVoiceRoute::Sink> sink = LiveVoiceRoute::defaultSink(2000);
+        QVERIFY(sink);
+        QVERIFY(!LiveVoiceRoute::isWorn(sink));
+    }
+};
+
+QTEST_GUILESS_MAIN(LiveVoiceAudioTest)
+#include "tst_livevoiceaudio.moc"

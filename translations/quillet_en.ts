@@ -445,6 +445,14 @@
         <source>Remove Date</source>
         <translation>Remove Date</translation>
     </message>
+    <message id="attachments.refused.title">
+        <source>Some files were not attached</source>
+        <translation>Some files were not attached</translation>
+    </message>
+    <message id="attachments.refused.message">
+        <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
+        <translation>These files cannot be attached (folders, programs, disk images and archives are not accepted):</translation>
+    </message>
     <message id="note.title.placeholder">
         <source>Title</source>
         <translation>Title</translation>

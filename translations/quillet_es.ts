@@ -445,6 +445,14 @@
         <source>Remove Date</source>
         <translation>Quitar fecha</translation>
     </message>
+    <message id="attachments.refused.title">
+        <source>Some files were not attached</source>
+        <translation>Algunos archivos no se adjuntaron</translation>
+    </message>
+    <message id="attachments.refused.message">
+        <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
+        <translation>Estos archivos no se pueden adjuntar (no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos):</translation>
+    </message>
     <message id="note.title.placeholder">
         <source>Title</source>
         <translation>Título</translation>

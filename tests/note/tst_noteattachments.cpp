@@ -2,6 +2,8 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
 #include "note/NoteAttachmentImports.h"
@@ -12,13 +14,18 @@
 #include "shell/AppState.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <sys/stat.h>
@@ -77,7 +84,23 @@ private Q_SLOTS:
         archive.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         archive.close();
 
-        screen->onFilesDropped({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png), QUrl::fromLocalFile(zip)}, 0);
+        // Dropped on the end of the first line, through the editor itself.
+        queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = screen->editor()->editorView();
+        QVERIFY(!view->isReadOnly());
+        QCOMPARE(view->document()->firstBlock().text(), QStringLiteral("alpha"));
+        QTextCursor firstLine(view->document());
+        firstLine.movePosition(QTextCursor::EndOfBlock);
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png), QUrl::fromLocalFile(zip)});
+        const QPoint point = view->cursorRect(firstLine).center();
+        QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+        delete data;
         QVERIFY(screen->refusedFilesAlert());
         QCOMPARE(screen->refusedFilesAlert()->textFormat(), Qt::PlainText);
         QVERIFY(screen->refusedFilesAlert()->text().contains(QLatin1String("<b>bundle<i>.zip")));

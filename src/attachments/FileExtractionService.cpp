@@ -3,6 +3,7 @@
 #include "DocTextReader.h"
 #include "DocxTextReader.h"
 #include "PdfTextReader.h"
+#include "RtfTextReader.h"
 #include "TextFileReader.h"
 
 #include <QFile>
@@ -29,6 +30,12 @@ ExtractionResult FileExtractionService::extractText(const QString &path)
         if (!file.open(QIODevice::ReadOnly))
             return ExtractionResult::failure(ExtractionError::failedToLoad());
         return ExtractionResult::success(TextFileReader::decode(file.readAll()));
+    }
+    if (extension == QLatin1String("rtf")) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return RtfTextReader::parse(file.readAll());
     }
     if (extension == QLatin1String("docx"))
         return DocxTextReader::read(path);

@@ -7,7 +7,7 @@
 
 // Reads an attached file's text, choosing the reader by the lower-cased
 // extension: PDF (text layer, recognition of textless pages), plain text,
-// DOCX, DOC (catdoc) and images (recognition). Blocking: used by the
+// RTF, DOCX, DOC (catdoc) and images (recognition). Blocking: used by the
 // extraction worker only, one call at a time.
 class FileExtractionService
 {

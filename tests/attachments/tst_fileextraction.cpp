@@ -111,6 +111,12 @@ private Q_SLOTS:
         QTest::newRow("utf-16 with bom") << "wide.txt"
                                          << "cañón ✓" << true;
         QTest::newRow("latin-1 is read lossily") << "old.csv" << QStringLiteral("ca\uFFFDon") << true;
+        QTest::newRow("nested rtf") << "letter.RTF"
+                                    << "Hola señor anidado\ncafé\tfin" << true;
+        QTest::newRow("deeply nested rtf") << "deep.rtf"
+                                           << "bottom" << true;
+        QTest::newRow("not rtf") << "fake.rtf"
+                                 << "No se pudo extraer el texto" << false;
         QTest::newRow("docx") << "letter.docx"
                               << "Factura\t número 0\nFactura\t número 1\n"
                               << true;
@@ -148,6 +154,13 @@ private Q_SLOTS:
             write(path, QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(expected));
         else if (tag.startsWith(QLatin1String("latin-1")))
             write(path, "ca\xf1on");
+        else if (tag == QLatin1String("nested rtf"))
+            write(path,
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                  "{\\*\\generator Writer;}\\f0 Hola {\\b se\\'f1or {\\i anidado}}\\par\n"
+                  "caf\\u233?\\tab fin}");
+        else if (tag == QLatin1String("deeply nested rtf"))
+            write(path, "{\\rtf1 " + QByteArray(200'000, '{') + "bottom" + QByteArray(200'000, '}') + "}");
         else if (tag == QLatin1String("docx"))
             writeDocx(path, docxXml());
         else if (tag == QLatin1String("doc through catdoc"))

@@ -2,6 +2,7 @@
 
 #include "DocTextReader.h"
 #include "DocxTextReader.h"
+#include "HeifImageReader.h"
 #include "PdfTextReader.h"
 #include "RtfTextReader.h"
 #include "TextFileReader.h"
@@ -15,8 +16,8 @@ namespace {
 const QStringList kTextExtensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("markdown"),
                                   QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xml")};
 const QStringList kImageExtensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
-                                   QStringLiteral("heic"), QStringLiteral("tiff"), QStringLiteral("bmp"),
-                                   QStringLiteral("gif")};
+                                   QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tiff"),
+                                   QStringLiteral("bmp"),  QStringLiteral("gif")};
 
 } // namespace
 
@@ -50,6 +51,13 @@ ExtractionResult FileExtractionService::readImage(const QString &path)
 {
     if (QFileInfo(path).size() > kMaxImageBytes)
         return ExtractionResult::failure(ExtractionError::failedToLoad());
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
+        const QImage image = HeifImageReader::read(path, PdfTextReader::kMaxRenderPixels);
+        if (image.isNull())
+            return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::success(m_ocr.recognise(image));
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();

@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <libheif/heif.h>
 #include <zip.h>
 
 namespace {
@@ -80,6 +82,32 @@ QByteArray docxXml(int paragraphs = 2)
         + body + "</w:body></w:document>";
 }
 
+// Encodes image as HEIC; false when this libheif has no HEVC encoder.
+bool writeHeic(const QString &path, const QImage &picture)
+{
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+        heif_context_free(context);
+        return false;
+    }
+    heif_encoder_set_lossy_quality(encoder, 90);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image *image = nullptr;
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    const bool encoded = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok
+        && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return encoded;
+}
+
 void writeScript(const QString &path, const QByteArray &body)
 {
     write(path, "#!/bin/sh\n" + body);
@@ -105,6 +133,8 @@ private Q_SLOTS:
         QTest::newRow("png with text") << "shot.png"
                                        << "INVOICE" << true;
         QTest::newRow("jpeg with text") << "shot.jpg"
+                                        << "INVOICE" << true;
+        QTest::newRow("heic with text") << "IMG_0001.HEIC"
                                         << "INVOICE" << true;
         QTest::newRow("utf-8") << "notes.TXT"
                                << "cañón ✓" << true;
@@ -146,7 +176,10 @@ private Q_SLOTS:
             writePdf(path, {QStringLiteral("Quarterly totals")}, false);
         else if (tag == QLatin1String("scanned pdf"))
             writePdf(path, {QStringLiteral("INVOICE 4471")}, true);
-        else if (tag.contains(QLatin1String("with text")))
+        else if (tag == QLatin1String("heic with text")) {
+            if (!writeHeic(path, textImage(QStringLiteral("INVOICE 4471"))))
+                QSKIP("libheif has no HEVC encoder here");
+        } else if (tag.contains(QLatin1String("with text")))
             QVERIFY(textImage(QStringLiteral("INVOICE 4471")).save(path));
         else if (tag == QLatin1String("utf-8"))
             write(path, expected.toUtf8());

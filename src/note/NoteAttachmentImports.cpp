@@ -11,6 +11,7 @@
 #include "platform/store/Date.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 
 #include <QFileInfo>
@@ -20,13 +21,22 @@ Q_DECLARE_LOGGING_CATEGORY(lcAttachments)
 
 NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *appState, AttachmentImporter *importer,
                                              QObject *parent)
-    : QObject(parent), m_context(context), m_appState(appState), m_importer(importer)
+    : NoteAttachmentImports(context, appState, importer, AnalyticsService::shared(), parent)
+{
+}
+
+NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *appState, AttachmentImporter *importer,
+                                             AnalyticsService &analytics, QObject *parent)
+    : QObject(parent), m_context(context), m_appState(appState), m_importer(importer), m_analytics(analytics)
 {
     connect(importer, &AttachmentImporter::stageChanged, this, &NoteAttachmentImports::stageChanged);
     connect(importer, &AttachmentImporter::imported, this, &NoteAttachmentImports::imported);
     connect(importer, &AttachmentImporter::failed, this,
             [this](const QUuid &ticket, const QUuid &, const QString &fileName, const QString &message,
-                   std::optional<AttachmentRejectionReason>) {
+                   std::optional<AttachmentRejectionReason> reason) {
+                m_analytics.trackAttachmentImportFailed(QFileInfo(fileName).suffix().toLower(),
+                                                        reason ? rawValue(*reason)
+                                                               : QStringLiteral("extraction_failed"));
                 Q_EMIT importFailed(fileName, message);
                 ended(ticket);
             });
@@ -42,13 +52,17 @@ QStringList NoteAttachmentImports::importFiles(Note *note, const QStringList &pa
     QStringList refused;
     QStringList accepted;
     for (const QString &path : paths) {
-        if (AttachmentScreening::rejectionReason(path))
+        if (const auto reason = AttachmentScreening::rejectionReason(path)) {
             refused << QFileInfo(path).fileName();
-        else
+            m_analytics.track(AnalyticsEvent::AttachmentRejected,
+                              {{QStringLiteral("file_extension"), QFileInfo(path).suffix().toLower()},
+                               {QStringLiteral("rejection_reason"), rawValue(*reason)}});
+        } else
             accepted << path;
     }
     if (!note || accepted.isEmpty())
         return refused;
+    m_analytics.trackAttachmentImportStarted(int(accepted.size()));
     if (m_appState) {
         if (m_appState->attachmentImportProgress()) {
             m_appState->updateAttachmentImportProgress([&](AttachmentImportProgress &progress) {
@@ -66,7 +80,9 @@ QStringList NoteAttachmentImports::importFiles(Note *note, const QStringList &pa
     for (const QString &path : std::as_const(accepted)) {
         // The pending entry must exist before the first stage arrives.
         const QUuid ticket = m_importer->start(note->id(), path);
-        m_pending.insert(ticket, {note, note->id(), afterLine});
+        Pending pending{note, note->id(), afterLine, {}, false};
+        pending.started.start();
+        m_pending.insert(ticket, pending);
     }
     return refused;
 }
@@ -109,6 +125,13 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
     StoreError error;
     if (!m_context->save(&error))
         qCWarning(lcAttachments) << "Saving an imported attachment failed";
+    m_analytics.track(AnalyticsEvent::AttachmentImportCompleted,
+                      {{QStringLiteral("attachment_type"), rawValue(draft.type)},
+                       {QStringLiteral("file_extension"), draft.fileExtension.toLower()},
+                       {QStringLiteral("file_size"), draft.fileSize},
+                       {QStringLiteral("extracted_text_length"), draft.extractedText.value_or(QString()).size()},
+                       {QStringLiteral("has_image_description"), draft.imageDescription.has_value()},
+                       {QStringLiteral("import_duration_ms"), pending.started.elapsed()}});
     ended(ticket);
 }
 
@@ -144,8 +167,18 @@ void NoteAttachmentImports::cancelRequested()
     if (!m_appState || !m_appState->cancelAttachmentImportRequested())
         return;
     m_appState->setCancelAttachmentImportRequested(false);
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-        m_importer->cancel(it.key());
+    // A second press while the imports wind down is not a second cancellation.
+    QList<QUuid> running;
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (!it->cancelling)
+            running << it.key();
+        it->cancelling = true;
+    }
+    if (running.isEmpty())
+        return;
+    m_analytics.trackAttachmentImportCancelled(int(running.size()));
+    for (const QUuid &ticket : std::as_const(running))
+        m_importer->cancel(ticket);
 }
 
 namespace {

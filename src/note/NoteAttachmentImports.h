@@ -4,6 +4,7 @@
 #include "attachments/ExtractionError.h"
 #include "shell/AttachmentImportProgress.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QUuid>
 #include <functional>
 
+class AnalyticsService;
 class AppState;
 class AttachmentImporter;
 class ModelContext;
@@ -30,6 +32,8 @@ class NoteAttachmentImports : public QObject
 public:
     NoteAttachmentImports(ModelContext *context, AppState *appState, AttachmentImporter *importer,
                           QObject *parent = nullptr);
+    NoteAttachmentImports(ModelContext *context, AppState *appState, AttachmentImporter *importer,
+                          AnalyticsService &analytics, QObject *parent = nullptr);
 
     // Called before a note's content changes, so pending edits are written first.
     std::function<void(Note *)> beforeContentChange;
@@ -58,6 +62,8 @@ private:
         QPointer<Note> note;
         QUuid noteId;
         int afterLine = -1;
+        QElapsedTimer started;
+        bool cancelling = false;
     };
 
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);
@@ -70,6 +76,7 @@ private:
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
     AttachmentImporter *m_importer;
+    AnalyticsService &m_analytics;
     QHash<QUuid, Pending> m_pending;
     QHash<QUuid, QPointer<Note>> m_backfills; // attachment → its note
 };

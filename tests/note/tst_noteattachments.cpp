@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 
 #include <QDir>
@@ -215,15 +216,36 @@ private Q_SLOTS:
             QVERIFY(image.save(path));
             urls << QUrl::fromLocalFile(path);
         }
+        LocalHttpServer analyticsServer;
+        analyticsServer.on("POST", QStringLiteral("/track"), HttpReply::json(200, "1"));
+        qputenv("QUILLET_ANALYTICS_URL", analyticsServer.url(QString()).toString().toUtf8());
+        qputenv("QUILLET_ANALYTICS_TOKEN", "test-token");
+        AnalyticsService::shared().initialize();
+        QStringList events;
+        QVariantMap cancelled;
+        connect(&AnalyticsService::shared(), &AnalyticsService::eventPrepared, this,
+                [&](const QString &name, const QVariantMap &properties) {
+                    events << name;
+                    if (name == QLatin1String("attachment_import_cancelled"))
+                        cancelled = properties;
+                });
         screen.onFilesDropped(urls, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() >= 1, 30'000);
         appState.setCancelAttachmentImportRequested(true);
+        appState.setCancelAttachmentImportRequested(true); // a second press while cancelling
         QTRY_VERIFY_WITH_TIMEOUT(!appState.attachmentImportProgress(), 30'000);
         QCOMPARE(note->content(), QStringLiteral("alpha"));
         QCOMPARE(note->attachments().size(), 0);
         QCOMPARE(QDir(AppPaths::documentsFolder() + QStringLiteral("/Attachments")).entryList(QDir::Files),
                  QStringList());
         QVERIFY(!appState.cancelAttachmentImportRequested());
+        QTRY_VERIFY(events.contains(QLatin1String("attachment_import_cancelled")));
+        QCOMPARE(events.count(QLatin1String("attachment_import_cancelled")), 1);
+        QCOMPARE(events.count(QLatin1String("attachment_import_started")), 1);
+        QCOMPARE(events.count(QLatin1String("attachment_import_completed")), 0);
+        QCOMPARE(cancelled.value(QStringLiteral("remaining_count")).toInt(), 3);
+        qunsetenv("QUILLET_ANALYTICS_URL");
+        qunsetenv("QUILLET_ANALYTICS_TOKEN");
     }
 };
 

@@ -7,6 +7,7 @@
 #include "model/Attachment.h"
 #include "model/Note.h"
 #include "note/NoteAttachmentImports.h"
+#include "note/NoteAutosave.h"
 #include "note/widgets/NoteScreen.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
@@ -183,12 +184,13 @@ private Q_SLOTS:
 
         // The line of the PDF goes: the record, the copy and the rows go with it.
         note->setContent(QString());
-        screen.attachmentImports()->removeOrphans(note);
+        screen.autosave()->scheduleSave();
+        screen.flush(); // the pending save removes orphans before it stamps and saves
         QCOMPARE(note->attachments().size(), 0);
         QTRY_VERIFY(!QFile::exists(pdfCopy));
         QTRY_COMPARE(index.chunkCount(pdf->id()), 0);
         QVERIFY(QFile::exists(outside));
-        QVERIFY(store.context()->save());
+        QVERIFY(!store.context()->hasChanges());
         QCOMPARE(store.context()->fetch<Attachment>().size(), 0);
         Q_UNUSED(hostileId);
         QFile::remove(outside);

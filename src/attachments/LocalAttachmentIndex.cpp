@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QtEndian>
 #include <SQLiteCpp/Database.h>
@@ -155,8 +154,17 @@ QStringList LocalAttachmentIndex::chunk(const QString &text)
 {
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList words = normalised.trimmed().split(space, Qt::SkipEmptyParts);
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= normalised.size(); ++i) {
+        const bool space = i == normalised.size() || normalised.at(i).isSpace();
+        if (space && start >= 0) {
+            words << normalised.sliced(start, i - start);
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
     constexpr int kWords = 220;
     constexpr int kOverlap = 40;
     QStringList chunks;
@@ -174,21 +182,30 @@ QStringList LocalAttachmentIndex::tokens(const QString &chunk)
 {
     QStringList kept;
     QString piece;
+    bool combining = false; // marks or surrogates: count user-perceived characters
     const auto flush = [&]() {
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece);
-        int count = 0;
-        while (graphemes.toNextBoundary() != -1)
-            ++count;
+        qsizetype count = piece.size();
+        if (combining && count > 2) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece);
+            count = 0;
+            while (graphemes.toNextBoundary() != -1)
+                ++count;
+        }
         if (count > 2)
             kept << piece;
         piece.clear();
+        combining = false;
     };
     const QString lower = chunk.toLower();
     for (const QChar c : lower) {
-        if (c.isLetterOrNumber() || c.isMark() || c.isSurrogate())
+        if (c.isLetterOrNumber()) {
             piece += c;
-        else if (!piece.isEmpty())
+        } else if (c.isMark() || c.isSurrogate()) {
+            piece += c;
+            combining = true;
+        } else if (!piece.isEmpty()) {
             flush();
+        }
     }
     if (!piece.isEmpty())
         flush();

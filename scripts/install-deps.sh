@@ -12,9 +12,10 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev
   qtkeychain-qt6-dev libheif-dev libbenchmark-dev
   libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libcld2-dev
+  libcld2-dev libtesseract-dev libzip-dev
   qt6-websockets-dev qt6-multimedia-dev libsoxr-dev libpulse-dev
   # run time
+  tesseract-ocr-eng tesseract-ocr-spa catdoc
   breeze-icon-theme
   # tests
   xvfb xauth dbus sqlite3

@@ -883,5 +883,17 @@ Try again, or quit and lose these changes.</translation>
         <source>The microphone stopped working, so the voice conversation ended.</source>
         <translation>The microphone stopped working, so the voice conversation ended.</translation>
     </message>
+    <message id="attachments.pick.title">
+        <source>Attach Files</source>
+        <translation>Attach Files</translation>
+    </message>
+    <message id="attachments.refused.title">
+        <source>Some files were not attached</source>
+        <translation>Some files were not attached</translation>
+    </message>
+    <message id="attachments.refused.message">
+        <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
+        <translation>These files cannot be attached (folders, programs, disk images and archives are not accepted):</translation>
+    </message>
 </context>
 </TS>

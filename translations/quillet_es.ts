@@ -883,5 +883,17 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The microphone stopped working, so the voice conversation ended.</source>
         <translation>El micrófono dejó de funcionar, así que la conversación de voz terminó.</translation>
     </message>
+    <message id="attachments.pick.title">
+        <source>Attach Files</source>
+        <translation>Adjuntar archivos</translation>
+    </message>
+    <message id="attachments.refused.title">
+        <source>Some files were not attached</source>
+        <translation>Algunos archivos no se adjuntaron</translation>
+    </message>
+    <message id="attachments.refused.message">
+        <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
+        <translation>Estos archivos no se pueden adjuntar (no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos):</translation>
+    </message>
 </context>
 </TS>

@@ -7,9 +7,14 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QTextBoundaryFinder>
+#include <QtEndian>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <array>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcAttachments, "quillet.attachments")
 
@@ -62,9 +67,11 @@ bool LocalAttachmentIndex::openIfNeeded(QString *error)
 
 bool LocalAttachmentIndex::openLocked(QString *error)
 {
-    if (m_db)
-        return true;
     const QString path = m_path.isEmpty() ? AppPaths::attachmentIndexPath() : m_path;
+    // The shared index follows the data root should it move (a new $QUILLET_HOME).
+    if (m_db && path == m_openPath)
+        return true;
+    m_db.reset();
     if (!AppPaths::ensurePrivateFolder(QFileInfo(path).absolutePath())) {
         setError(error, QStringLiteral("Could not create the folder of ") + path);
         return false;
@@ -84,6 +91,7 @@ bool LocalAttachmentIndex::openLocked(QString *error)
         return false;
     }
     m_db = std::move(db);
+    m_openPath = path;
     return true;
 }
 
@@ -100,6 +108,140 @@ void LocalAttachmentIndex::remove(const QUuid &attachmentId)
         // The rows stay until the next removal.
         qCWarning(lcAttachments).noquote() << "Removing the index rows of an attachment failed:" << e.what();
     }
+}
+
+bool LocalAttachmentIndex::index(const QUuid &attachmentId, const QUuid &noteId, const QString &fileName,
+                                 const QString &text, QString *error)
+{
+    // Chunks and embeddings are computed before the connection is taken.
+    const QStringList chunks = text.trimmed().isEmpty() ? QStringList() : chunk(text);
+    QMutexLocker lock(&m_mutex);
+    if (!openLocked(error))
+        return false;
+    const std::string attachment = UuidText::format(attachmentId).toStdString();
+    const std::string note = UuidText::format(noteId).toStdString();
+    const std::string name = fileName.toStdString();
+    try {
+        SQLite::Transaction transaction(*m_db);
+        SQLite::Statement remove(*m_db, "DELETE FROM attachment_chunks WHERE attachment_id = ?");
+        remove.bind(1, attachment);
+        remove.exec();
+        SQLite::Statement insert(*m_db,
+                                 "INSERT OR REPLACE INTO attachment_chunks (attachment_id, note_id, file_name, "
+                                 "chunk_index, text, embedding) VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < chunks.size(); ++i) {
+            const QByteArray vector = embedding(chunks[i]);
+            insert.bind(1, attachment);
+            insert.bind(2, note);
+            insert.bind(3, name);
+            insert.bind(4, i);
+            insert.bind(5, chunks[i].toStdString());
+            insert.bind(6, vector.constData(), int(vector.size()));
+            if (insert.exec() != 1)
+                throw SQLite::Exception("a chunk was not written");
+            insert.reset();
+        }
+        transaction.commit();
+    } catch (const SQLite::Exception &e) {
+        // The transaction rolls back: the attachment keeps its old rows.
+        setError(error, QStringLiteral("Indexing an attachment failed: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+QStringList LocalAttachmentIndex::chunk(const QString &text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= normalised.size(); ++i) {
+        const bool space = i == normalised.size() || normalised.at(i).isSpace();
+        if (space && start >= 0) {
+            words << normalised.sliced(start, i - start);
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    constexpr int kWords = 220;
+    constexpr int kOverlap = 40;
+    QStringList chunks;
+    for (qsizetype start = 0; start < words.size();) {
+        const qsizetype end = qMin<qsizetype>(start + kWords, words.size());
+        chunks << words.mid(start, end - start).join(QLatin1Char(' '));
+        if (start + kWords >= words.size())
+            break;
+        start = qMax(start + 1, end - kOverlap);
+    }
+    return chunks;
+}
+
+QStringList LocalAttachmentIndex::tokens(const QString &chunk)
+{
+    QStringList kept;
+    QString piece;
+    bool combining = false; // marks or surrogates: count user-perceived characters
+    const auto flush = [&]() {
+        qsizetype count = piece.size();
+        if (combining && count > 2) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece);
+            count = 0;
+            while (graphemes.toNextBoundary() != -1)
+                ++count;
+        }
+        if (count > 2)
+            kept << piece;
+        piece.clear();
+        combining = false;
+    };
+    const QString lower = chunk.toLower();
+    for (const QChar c : lower) {
+        if (c.isLetterOrNumber()) {
+            piece += c;
+        } else if (c.isMark() || c.isSurrogate()) {
+            piece += c;
+            combining = true;
+        } else if (!piece.isEmpty()) {
+            flush();
+        }
+    }
+    if (!piece.isEmpty())
+        flush();
+    return kept;
+}
+
+quint64 LocalAttachmentIndex::fnv1a64(const QByteArray &bytes)
+{
+    quint64 hash = 0xcbf29ce484222325ULL;
+    for (const char byte : bytes) {
+        hash ^= quint8(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+QByteArray LocalAttachmentIndex::embedding(const QString &chunk)
+{
+    std::array<float, kDimension> vector{};
+    const QStringList words = tokens(chunk);
+    for (const QString &token : words) {
+        const quint64 hash = fnv1a64(token.toUtf8());
+        vector[hash % kDimension] += (hash % 2 == 0) ? 1.0f : -1.0f;
+    }
+    float sum = 0;
+    for (const float value : vector)
+        sum += value * value;
+    if (sum > 0) {
+        const float length = std::sqrt(sum);
+        for (float &value : vector)
+            value /= length;
+    }
+    QByteArray bytes(kDimension * int(sizeof(float)), Qt::Uninitialized);
+    for (int i = 0; i < kDimension; ++i)
+        qToLittleEndian(vector[i], bytes.data() + i * sizeof(float));
+    return bytes;
 }
 
 int LocalAttachmentIndex::chunkCount(const QUuid &attachmentId)

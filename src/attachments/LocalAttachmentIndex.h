@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <memory>
 
@@ -12,9 +14,9 @@ class Database;
 // The local index of attachment text: the SQLite file AttachmentIndex.sqlite
 // under the data root, table attachment_chunks (one row per chunk of an
 // attachment's text, keyed by the attachment's upper-case UUID text).
-// Writing chunks is not there yet; opening the file and removing an
-// attachment's rows are. One connection, used by one caller at a time, from
-// any thread.
+// Chunks hold 220 words, start every 180 words, and carry a 256-wide hashed
+// embedding (signed FNV-1a buckets, unit length) stored as little-endian
+// floats. One connection, used by one caller at a time, from any thread.
 class LocalAttachmentIndex
 {
 public:
@@ -28,15 +30,28 @@ public:
     // false with error set when the folder, the file or the schema fails.
     bool openIfNeeded(QString *error = nullptr);
     bool isOpen() const;
+    // Replaces the attachment's chunks by those of text, in one transaction:
+    // on any failure the old rows stay and false is returned with error set.
+    // A text of only white space just deletes the rows.
+    bool index(const QUuid &attachmentId, const QUuid &noteId, const QString &fileName, const QString &text,
+               QString *error = nullptr);
     // Deletes every chunk of the attachment; failures are not reported.
     void remove(const QUuid &attachmentId);
     // Rows of the attachment (0 when the index cannot be opened).
     int chunkCount(const QUuid &attachmentId);
 
+    static constexpr int kDimension = 256;
+    static QStringList chunk(const QString &text);
+    static QStringList tokens(const QString &chunk);
+    static quint64 fnv1a64(const QByteArray &bytes);
+    // The chunk's embedding as stored: kDimension little-endian floats.
+    static QByteArray embedding(const QString &chunk);
+
 private:
     bool openLocked(QString *error);
 
     QString m_path;
+    QString m_openPath;
     mutable QMutex m_mutex;
     std::unique_ptr<SQLite::Database> m_db;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <sqlite3.h>
 
 namespace {
@@ -13,6 +14,14 @@ void execute(const QString &path, const char *sql)
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+QString words(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("w%1").arg(i);
+    return list.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -59,6 +68,76 @@ private Q_SLOTS:
         index.remove(gone);
         QCOMPARE(index.chunkCount(gone), 0);
         QCOMPARE(index.chunkCount(kept), 1);
+    }
+
+    void chunksOverlapByFortyWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("chunks"); // first and last word of each
+        QTest::newRow("500 words") << words(500) << QStringList{"w0 w219", "w180 w399", "w360 w499"};
+        QTest::newRow("220 words") << words(220) << QStringList{"w0 w219"};
+        QTest::newRow("221 words") << words(221) << QStringList{"w0 w219", "w180 w220"};
+        QTest::newRow("line ends and spaces") << "\r\n a\rb\t\u00a0c \n" << QStringList{"a c"};
+        QTest::newRow("blank") << " \n\r\n " << QStringList{};
+    }
+
+    void chunksOverlapByFortyWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, chunks);
+        const QStringList made = LocalAttachmentIndex::chunk(text);
+        QStringList ends;
+        for (const QString &chunk : made) {
+            const QStringList parts = chunk.split(QLatin1Char(' '));
+            ends << parts.first() + QLatin1Char(' ') + parts.last();
+        }
+        QCOMPARE(ends, chunks);
+    }
+
+    void embeddingsHashTokensIntoSignedBuckets()
+    {
+        QCOMPARE(LocalAttachmentIndex::tokens(QStringLiteral("ABC, the ab")), (QStringList{"abc", "the"}));
+        QCOMPARE(LocalAttachmentIndex::fnv1a64("abc"), 0xe71fa2190541574bULL);
+        QCOMPARE(LocalAttachmentIndex::fnv1a64("the"), 0x56f5c9194461d57cULL);
+        const QByteArray vector = LocalAttachmentIndex::embedding(QStringLiteral("ABC the ab"));
+        QCOMPARE(vector.size(), 1024);
+        const auto at = [&](int i) { return qFromLittleEndian<float>(vector.constData() + i * 4); };
+        QCOMPARE(at(75), -0.70710677f);
+        QCOMPARE(at(124), 0.70710677f);
+        float rest = 0;
+        for (int i = 0; i < 256; ++i)
+            rest += (i == 75 || i == 124) ? 0 : qAbs(at(i));
+        QCOMPARE(rest, 0.0f);
+        QCOMPARE(LocalAttachmentIndex::embedding(QStringLiteral("a to be")), QByteArray(1024, '\0'));
+    }
+
+    void indexReplacesTheRowsOfOneAttachment()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("AttachmentIndex.sqlite"));
+        LocalAttachmentIndex index(path);
+        const QUuid attachment = QUuid::createUuid();
+        const QUuid other = QUuid::createUuid();
+        const QUuid note = QUuid::createUuid();
+        QString error;
+        QVERIFY2(index.index(attachment, note, QStringLiteral("a.pdf"), words(500), &error), qPrintable(error));
+        QVERIFY(index.index(other, note, QStringLiteral("b.pdf"), words(10)));
+        QCOMPARE(index.chunkCount(attachment), 3);
+        QVERIFY(index.index(attachment, note, QStringLiteral("a.pdf"), words(221)));
+        QCOMPARE(index.chunkCount(attachment), 2);
+
+        // A failing write keeps the old rows and is reported.
+        execute(path,
+                "CREATE TRIGGER refuse BEFORE INSERT ON attachment_chunks WHEN NEW.chunk_index = 1 "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        error.clear();
+        QVERIFY(!index.index(attachment, note, QStringLiteral("a.pdf"), words(500), &error));
+        QVERIFY(error.contains(QLatin1String("disk full")));
+        QCOMPARE(index.chunkCount(attachment), 2);
+
+        QVERIFY(index.index(attachment, note, QStringLiteral("a.pdf"), QStringLiteral(" \n\t ")));
+        QCOMPARE(index.chunkCount(attachment), 0);
+        QCOMPARE(index.chunkCount(other), 1);
     }
 
     void aFolderThatCannotBeMadeIsReported()

@@ -207,6 +207,8 @@ void AttachmentImportOverlay::buildCard()
     fileSymbol->setPixmap(Symbols::icon(QStringLiteral("doc.fill"), NamedColors::color(NamedColor::SecondaryLabel))
                               .pixmap(QSize(12, 12), devicePixelRatio()));
     m_fileName = label(fileRow, Fonts::system(13), NamedColor::Label);
+    // A file name is shown as written, never as markup.
+    m_fileName->setTextFormat(Qt::PlainText);
     auto *fileLayout = new QHBoxLayout(fileRow);
     fileLayout->setContentsMargins(12, 9, 12, 9);
     fileLayout->setSpacing(8);
@@ -255,7 +257,9 @@ void AttachmentImportOverlay::setProgress(const AttachmentImportProgress &progre
     const QString file = progress.currentFileName.isEmpty() ? stageLabel(progress.stage) : progress.currentFileName;
     const int available = kCardWidth - 2 * kCardPadding - 2 * 12 - 8 - 12;
     m_fileName->setText(m_fileName->fontMetrics().elidedText(file, Qt::ElideMiddle, available));
-    m_fileName->setToolTip(file);
+    // Tool tips guess at markup; an escaped name in a rich tip reads as written.
+    m_fileName->setToolTip(QStringLiteral("<span style=\"white-space:pre\">") + file.toHtmlEscaped()
+                           + QStringLiteral("</span>"));
     static_cast<ProgressCapsule *>(m_bar)->setFraction(fractionDone(progress));
     m_completed->setText(completedText(progress));
     m_running->setText(runningText(progress));

@@ -19,8 +19,10 @@
 #include "platform/style/NamedColors.h"
 
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -196,6 +198,55 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     const ControlEdit edit(this);
     QTextEdit::insertFromMimeData(source);
+}
+
+namespace {
+
+// The local files a drag carries; empty for anything else.
+QList<QUrl> droppedFiles(const QMimeData *data)
+{
+    QList<QUrl> files;
+    if (!data || !data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            files << url;
+    }
+    return files;
+}
+
+} // namespace
+
+void NotesEditorView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (onFilesDropped && !isReadOnly() && !droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void NotesEditorView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (onFilesDropped && !isReadOnly() && !droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
+void NotesEditorView::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> files = droppedFiles(event->mimeData());
+    if (!onFilesDropped || isReadOnly() || files.isEmpty()) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    const QTextCursor caret = cursorForPosition(event->position().toPoint());
+    setTextCursor(caret);
+    event->acceptProposedAction();
+    onFilesDropped(files, caret.position());
 }
 
 void NotesEditorView::keyPressEvent(QKeyEvent *event)

@@ -53,7 +53,8 @@ public:
 
     // Told the id of an image record placed into the text.
     std::function<void(const QUuid &)> onImageInserted;
-    // Told which files were dropped on the text and where.
+    // Told which files were dropped on the text and where (a document
+    // position; the caret is moved there first).
     std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
     // Asks for an immediate write-back of the text (after a pill change).
     std::function<void(NotesEditorView *)> onFlushMarkdown;
@@ -122,6 +123,9 @@ protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -3,15 +3,19 @@
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
 #include "ai/GeminiService.h"
+#include "attachments/AttachmentImporter.h"
+#include "attachments/LocalAttachmentIndex.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
+#include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteTitleGenerator.h"
+#include "platform/AppPaths.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/Fonts.h"
@@ -20,11 +24,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStackedLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,8 +48,21 @@ bool isFreshEmptyNote(const Note &note)
 NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue), m_title(new QLineEdit(this)),
       m_lockControl(new NoteLockControl(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
-      m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this))
+      m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
+      m_importer(new AttachmentImporter(
+          AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
+          [](const QByteArray &image, const QString &prompt) {
+              return GeminiService::shared().analyzeImage(image, prompt);
+          },
+          this)),
+      m_imports(new NoteAttachmentImports(context, appState, m_importer, this))
 {
+    // A new attachment line must not be overwritten by the editor's pending write-back.
+    m_imports->beforeContentChange = [this](Note *note) {
+        if (note == m_note && m_editor)
+            m_editor->flushPendingWriteBack();
+    };
+
     QFont titleFont = Fonts::textStyle(Fonts::TextStyle::Title);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
@@ -49,6 +70,9 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
     // A heading on the page, not a boxed field.
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_title->setPlaceholderText(EditorTexts::translated("note.title.placeholder", "Title"));
+    pickFiles = [](QWidget *parent) {
+        return QFileDialog::getOpenFileUrls(parent, EditorTexts::translated("attachments.pick.title", "Attach Files"));
+    };
     m_title->setEnabled(false);
     connect(m_title, &QLineEdit::textEdited, this, &NoteScreen::titleEdited);
     // Return commits the title (a blank one is generated) and goes on to the body.
@@ -158,6 +182,12 @@ void NoteScreen::showNote()
         return;
     m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteScreen::followTitle);
     m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
+    // Attachments whose line is gone leave with the save, before it stamps the note.
+    connect(m_autosave, &NoteAutosave::aboutToSave, this, [this] {
+        if (m_lockController && m_lockController->state() == NoteLockController::State::Unlocked)
+            m_imports->removeOrphans(m_note);
+    });
+    m_imports->backfillTexts(m_note);
     m_lockController = new NoteLockController(m_note, m_context, m_autosave, NoteLockService::shared(), this);
     connect(m_lockController, &NoteLockController::stateChanged, this, &NoteScreen::showBody);
     m_lockControl->setController(m_lockController, m_context);
@@ -190,6 +220,14 @@ void NoteScreen::showBody()
     } else {
         m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
     }
+    m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> position) {
+        onFilesDropped(files, position);
+    };
+    m_editor->setOnAttach([this](std::optional<int> position) {
+        const QList<QUrl> files = pickFiles(this);
+        if (!files.isEmpty())
+            onFilesDropped(files, position);
+    });
     m_body->addWidget(m_editor);
     m_body->setCurrentWidget(m_editor);
     m_autosave->editorDidAppear();
@@ -246,6 +284,55 @@ void NoteScreen::commitTitle()
     m_titleGenerator->commitTitle(m_note);
     if (m_title->text() != m_note->title())
         m_title->setText(m_note->title());
+}
+
+// ---- Attachments ------------------------------------------------------------------
+
+void NoteScreen::onFilesDropped(const QList<QUrl> &files, std::optional<int> documentPosition)
+{
+    if (!m_note)
+        return;
+    QStringList paths;
+    for (const QUrl &url : files) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty())
+        return;
+    // The drop is a position in the document; pills and markers make it differ
+    // from an offset in the body, but each block is one body line.
+    int line = -1;
+    if (m_editor && documentPosition) {
+        const QTextBlock block = m_editor->editorView()->document()->findBlock(*documentPosition);
+        if (block.isValid())
+            line = block.blockNumber();
+    }
+    flush();
+    const QStringList refused = m_imports->importFiles(m_note, paths, line);
+    if (!refused.isEmpty())
+        showRefusedFiles(refused);
+}
+
+QMessageBox *NoteScreen::refusedFilesAlert() const
+{
+    return m_refusedAlert;
+}
+
+void NoteScreen::showRefusedFiles(const QStringList &names)
+{
+    delete m_refusedAlert.data();
+    auto *alert = new QMessageBox(QMessageBox::Warning,
+                                  EditorTexts::translated("attachments.refused.title", "Some files were not attached"),
+                                  QString(), QMessageBox::Ok, this);
+    alert->setTextFormat(Qt::PlainText);
+    // File names are shown as they are, never as markup.
+    alert->setText(EditorTexts::translated("attachments.refused.message",
+                                           "These files cannot be attached (folders, programs, disk images and "
+                                           "archives are not accepted):")
+                   + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_refusedAlert = alert;
+    alert->open();
 }
 
 // ---- Window close ----------------------------------------------------------------

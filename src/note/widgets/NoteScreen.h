@@ -3,9 +3,15 @@
 #include "editor/MainQueue.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class AppState;
+class AttachmentImporter;
+class NoteAttachmentImports;
+class QMessageBox;
 class ModelContext;
 class Note;
 class NoteAutosave;
@@ -25,7 +31,9 @@ class RichTextEditor;
 // write-back still waiting for its quarter second is run first, so nothing
 // typed is lost. A title left blank is filled in when its editing ends
 // (Return or leaving the field): see NoteTitleGenerator. A locked note shows its locked view until it is
-// opened; an open locked note is edited through the lock's draft, sealed on every save. Main thread only.
+// opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
+// the text become attachments of the note, their lines after the line where they were dropped; refused
+// files are named in an alert. Main thread only.
 class NoteScreen : public QWidget
 {
     Q_OBJECT
@@ -49,6 +57,15 @@ public:
     NoteLockController *lockController() const;
     NoteLockControl *lockControl() const { return m_lockControl; }
     NoteLockedView *lockedView() const;
+    NoteAttachmentImports *attachmentImports() const { return m_imports; }
+    // The alert naming refused files, while it shows.
+    QMessageBox *refusedFilesAlert() const;
+
+    // Imports dropped or picked files into the shown note, after the body
+    // line of documentPosition (the end of the body without one).
+    void onFilesDropped(const QList<QUrl> &files, std::optional<int> documentPosition);
+    // Asks for the files of the toolbar's attach button (a file dialog; tests script it).
+    std::function<QList<QUrl>(QWidget *parent)> pickFiles;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +83,7 @@ private:
     void followTitle();
     void commitTitle();
     void watchWindow();
+    void showRefusedFiles(const QStringList &names);
 
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
@@ -82,4 +100,7 @@ private:
     NoteTitleGenerator *m_titleGenerator;
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_titleConnection;
+    AttachmentImporter *m_importer;
+    NoteAttachmentImports *m_imports;
+    QPointer<QMessageBox> m_refusedAlert;
 };

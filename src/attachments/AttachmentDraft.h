@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/Attachment.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// What an import found out about one file; the note screen turns it into an
+// Attachment record on the main thread.
+struct AttachmentDraft
+{
+    QUuid id;
+    QString fileName;
+    QString fileExtension; // as written
+    QString mimeType;
+    qint64 fileSize = 0;
+    QString localPath; // "Attachments/<uuid>.<extension>"
+    std::optional<QString> extractedText;
+    std::optional<QString> imageDescription;
+    QDateTime createdAt;
+    AttachmentType type = AttachmentType::Other;
+};
+
+Q_DECLARE_METATYPE(AttachmentDraft)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Why a file is refused as an attachment; the raw value is the case name.
+enum class AttachmentRejectionReason { Bundle, Executable, DiskImage, Archive, Unreadable };
+QString rawValue(AttachmentRejectionReason reason);
+// Exact match of the five raw values.
+std::optional<AttachmentRejectionReason> attachmentRejectionReasonFromRawValue(QStringView raw);
+
+// The failure of reading a file's text or importing it as an attachment.
+struct ExtractionError
+{
+    enum Kind { UnsupportedFormat, UnreadableFile, FailedToLoad, FailedToExtract, ConversionFailed };
+
+    Kind kind = FailedToExtract;
+    QString format;                                                           // UnsupportedFormat: the extension
+    AttachmentRejectionReason reason = AttachmentRejectionReason::Unreadable; // UnreadableFile
+
+    static ExtractionError unsupportedFormat(const QString &extension) { return {UnsupportedFormat, extension, {}}; }
+    static ExtractionError unreadableFile(AttachmentRejectionReason why) { return {UnreadableFile, {}, why}; }
+    static ExtractionError failedToLoad() { return {FailedToLoad, {}, {}}; }
+    static ExtractionError failedToExtract() { return {FailedToExtract, {}, {}}; }
+    static ExtractionError conversionFailed() { return {ConversionFailed, {}, {}}; }
+
+    // The text shown to the user.
+    QString description() const;
+
+    bool operator==(const ExtractionError &) const = default;
+};
+
+// A file's text, or why it could not be read.
+struct ExtractionResult
+{
+    QString text;
+    std::optional<ExtractionError> error;
+
+    bool ok() const { return !error; }
+    static ExtractionResult success(const QString &text) { return {text, std::nullopt}; }
+    static ExtractionResult failure(const ExtractionError &error) { return {{}, error}; }
+};

@@ -1,0 +1,70 @@
+#include "FileExtractionService.h"
+
+#include "DocTextReader.h"
+#include "DocxTextReader.h"
+#include "HeifImageReader.h"
+#include "PdfTextReader.h"
+#include "RtfTextReader.h"
+#include "TextFileReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+const QStringList kTextExtensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("markdown"),
+                                  QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xml")};
+const QStringList kImageExtensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+                                   QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tiff"),
+                                   QStringLiteral("bmp"),  QStringLiteral("gif")};
+
+} // namespace
+
+ExtractionResult FileExtractionService::extractText(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("pdf"))
+        return PdfTextReader::read(path, m_ocr);
+    if (kTextExtensions.contains(extension)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::success(TextFileReader::decode(file.readAll()));
+    }
+    if (extension == QLatin1String("rtf")) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return RtfTextReader::parse(file.readAll());
+    }
+    if (extension == QLatin1String("docx"))
+        return DocxTextReader::read(path);
+    if (extension == QLatin1String("doc"))
+        return DocTextReader::read(path, m_docConverter);
+    if (kImageExtensions.contains(extension))
+        return readImage(path);
+    return ExtractionResult::failure(ExtractionError::unsupportedFormat(extension));
+}
+
+ExtractionResult FileExtractionService::readImage(const QString &path)
+{
+    if (QFileInfo(path).size() > kMaxImageBytes)
+        return ExtractionResult::failure(ExtractionError::failedToLoad());
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
+        const QImage image = HeifImageReader::read(path, PdfTextReader::kMaxRenderPixels);
+        if (image.isNull())
+            return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::success(m_ocr.recognise(image));
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && double(size.width()) * size.height() > PdfTextReader::kMaxRenderPixels)
+        return ExtractionResult::failure(ExtractionError::failedToLoad());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return ExtractionResult::failure(ExtractionError::failedToLoad());
+    return ExtractionResult::success(m_ocr.recognise(image));
+}

@@ -1,0 +1,36 @@
+#include "HeifImageReader.h"
+
+#include <QFile>
+#include <libheif/heif.h>
+#include <memory>
+
+namespace HeifImageReader {
+
+QImage read(const QString &path, double maxPixels)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
+        return {};
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
+                                                                                    heif_image_handle_release);
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    if (width <= 0 || height <= 0 || double(width) * height > maxPixels)
+        return {};
+    heif_image *rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code
+        != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    int stride = 0;
+    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels)
+        return {};
+    // Copied: the pixels belong to the decoded image.
+    return QImage(pixels, width, height, stride, QImage::Format_RGB888).copy();
+}
+
+} // namespace HeifImageReader

@@ -1,0 +1,97 @@
+#include "PdfTextReader.h"
+
+#include "TesseractOcr.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QtMath>
+#include <poppler-qt6.h>
+
+namespace {
+
+QImage renderPage(const Poppler::Page &page, double scale)
+{
+    const double dpi = 72.0 * scale;
+    QImage image = page.renderToImage(dpi, dpi);
+    if (image.isNull())
+        return image;
+    // Transparent pages read best on white.
+    QImage onWhite(image.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    {
+        QPainter painter(&onWhite);
+        painter.drawImage(0, 0, image);
+    }
+    return onWhite;
+}
+
+std::unique_ptr<Poppler::Document> open(const QString &path)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked())
+        return nullptr;
+    return document;
+}
+
+} // namespace
+
+namespace PdfTextReader {
+
+double renderScale(const QSizeF &points, double target, double maximum)
+{
+    const double longer = qMax(points.width(), points.height());
+    if (points.width() <= 0 || points.height() <= 0)
+        return 0;
+    double scale = qMin(maximum, qMax(1.0, target / longer));
+    const double pixels = points.width() * points.height() * scale * scale;
+    if (pixels > kMaxRenderPixels)
+        scale *= qSqrt(kMaxRenderPixels / pixels);
+    return scale;
+}
+
+ExtractionResult read(const QString &path, TesseractOcr &ocr)
+{
+    const std::unique_ptr<Poppler::Document> document = open(path);
+    if (!document)
+        return ExtractionResult::failure(ExtractionError::failedToLoad());
+    QString text;
+    for (int i = 0; i < document->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        if (!page)
+            continue;
+        QString pageText = page->text(QRectF()).trimmed();
+        if (pageText.isEmpty()) {
+            const double scale = renderScale(page->pageSizeF(), 1600, 2);
+            if (scale > 0)
+                pageText = ocr.recognise(renderPage(*page, scale));
+        }
+        if (!pageText.isEmpty())
+            text += pageText + QStringLiteral("\n\n");
+    }
+    return ExtractionResult::success(text.trimmed());
+}
+
+std::vector<PageRender> renderForReading(const QString &path, int maxPages, std::optional<ExtractionError> *error)
+{
+    std::vector<PageRender> renders;
+    const std::unique_ptr<Poppler::Document> document = open(path);
+    if (!document || document->numPages() == 0) {
+        *error = ExtractionError::failedToLoad();
+        return renders;
+    }
+    for (int i = 0; i < qMin(document->numPages(), maxPages); ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        if (!page)
+            continue;
+        const double scale = renderScale(page->pageSizeF(), 1800, 2.5);
+        const QImage image = scale > 0 ? renderPage(*page, scale) : QImage();
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            continue;
+        renders.push_back({i + 1, png});
+    }
+    return renders;
+}
+
+} // namespace PdfTextReader

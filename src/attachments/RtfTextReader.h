@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ExtractionError.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The text of an RTF document: paragraphs, line breaks and tabs kept, every
+// destination that is not body text (fonts, colours, styles, pictures, "\*"
+// groups) dropped. Bytes written as \'hh are read in the document's code
+// page (\ansicpg, Windows-1252 without one), \uN as Unicode. One pass with
+// an explicit stack: deep nesting cannot exhaust the call stack.
+namespace RtfTextReader {
+
+ExtractionResult parse(const QByteArray &rtf);
+
+} // namespace RtfTextReader

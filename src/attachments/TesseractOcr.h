@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Text recognition in Spanish and English. The engine loads its language data
+// on first use and is kept; one caller at a time (the extraction worker).
+class TesseractOcr
+{
+public:
+    TesseractOcr();
+    ~TesseractOcr();
+
+    // The recognised lines joined by "\n"; empty when nothing is recognised
+    // or the engine cannot start.
+    QString recognise(const QImage &image);
+
+private:
+    bool ensureEngine();
+
+    std::unique_ptr<tesseract::TessBaseAPI> m_engine;
+    bool m_failed = false;
+};

@@ -1,0 +1,307 @@
+#include "attachments/DocTextReader.h"
+#include "attachments/DocxTextReader.h"
+#include "attachments/FileExtractionService.h"
+#include "attachments/PdfTextReader.h"
+
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <libheif/heif.h>
+#include <zip.h>
+
+namespace {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QImage textImage(const QString &text)
+{
+    QImage image(1400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(64);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(40, 40, 1320, 220), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
+// A PDF of pages, each either real text or a picture of its words.
+void writePdf(const QString &path, const QStringList &pages, bool asPictures)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(144);
+    QPainter painter(&writer);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        if (asPictures) {
+            painter.drawImage(QRect(0, 0, 1400, 300), textImage(pages[i]));
+        } else {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSize(14);
+            painter.setFont(font);
+            painter.drawText(QPoint(100, 200), pages[i]);
+        }
+    }
+}
+
+void writeDocx(const QString &path, const QByteArray &documentXml)
+{
+    int status = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &status);
+    QVERIFY(archive);
+    const QByteArray *keep = new QByteArray(documentXml);
+    zip_source_t *source = zip_source_buffer(archive, keep->constData(), zip_uint64_t(keep->size()), 0);
+    QVERIFY(zip_file_add(archive, "word/document.xml", source, ZIP_FL_OVERWRITE) >= 0);
+    QCOMPARE(zip_close(archive), 0);
+    delete keep;
+}
+
+QByteArray docxXml(int paragraphs = 2)
+{
+    QByteArray body;
+    for (int i = 0; i < paragraphs; ++i)
+        body += "<w:p><w:r><w:t>Factura</w:t><w:tab/><w:t xml:space=\"preserve\"> n\xc3\xba"
+                "mero "
+            + QByteArray::number(i) + "</w:t></w:r></w:p>";
+    return "<?xml version=\"1.0\"?><w:document "
+           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        + body + "</w:body></w:document>";
+}
+
+// Encodes image as HEIC; false when this libheif has no HEVC encoder.
+bool writeHeic(const QString &path, const QImage &picture)
+{
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) {
+        heif_context_free(context);
+        return false;
+    }
+    heif_encoder_set_lossy_quality(encoder, 90);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image *image = nullptr;
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    const bool encoded = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok
+        && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return encoded;
+}
+
+void writeScript(const QString &path, const QByteArray &body)
+{
+    write(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+class TestFileExtraction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsEachKindOfFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected"); // text that must be read, or the error's description
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("pdf with text") << "Report.PDF"
+                                       << "Quarterly totals" << true;
+        QTest::newRow("scanned pdf") << "scan.pdf"
+                                     << "INVOICE" << true;
+        QTest::newRow("png with text") << "shot.png"
+                                       << "INVOICE" << true;
+        QTest::newRow("jpeg with text") << "shot.jpg"
+                                        << "INVOICE" << true;
+        QTest::newRow("heic with text") << "IMG_0001.HEIC"
+                                        << "INVOICE" << true;
+        QTest::newRow("utf-8") << "notes.TXT"
+                               << "cañón ✓" << true;
+        QTest::newRow("utf-16 with bom") << "wide.txt"
+                                         << "cañón ✓" << true;
+        QTest::newRow("latin-1 is read lossily") << "old.csv" << QStringLiteral("ca\uFFFDon") << true;
+        QTest::newRow("nested rtf") << "letter.RTF"
+                                    << "Hola señor anidado\ncafé\tfin" << true;
+        QTest::newRow("deeply nested rtf") << "deep.rtf"
+                                           << "bottom" << true;
+        QTest::newRow("not rtf") << "fake.rtf"
+                                 << "No se pudo extraer el texto" << false;
+        QTest::newRow("docx") << "letter.docx"
+                              << "Factura\t número 0\nFactura\t número 1\n"
+                              << true;
+        QTest::newRow("doc through catdoc") << "legacy.doc"
+                                            << "plain words" << true;
+        QTest::newRow("odt has no reader") << "letter.odt"
+                                           << "Formato no soportado: odt" << false;
+        QTest::newRow("no extension") << "README"
+                                      << "Formato no soportado: " << false;
+        QTest::newRow("broken pdf") << "broken.pdf"
+                                    << "No se pudo cargar el archivo" << false;
+        QTest::newRow("broken image") << "broken.png"
+                                      << "No se pudo cargar el archivo" << false;
+        QTest::newRow("docx without a document") << "empty.docx"
+                                                 << "No se pudo extraer el texto" << false;
+    }
+
+    void readsEachKindOfFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QFETCH(bool, succeeds);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        if (tag == QLatin1String("pdf with text"))
+            writePdf(path, {QStringLiteral("Quarterly totals")}, false);
+        else if (tag == QLatin1String("scanned pdf"))
+            writePdf(path, {QStringLiteral("INVOICE 4471")}, true);
+        else if (tag == QLatin1String("heic with text")) {
+            if (!writeHeic(path, textImage(QStringLiteral("INVOICE 4471"))))
+                QSKIP("libheif has no HEVC encoder here");
+        } else if (tag.contains(QLatin1String("with text")))
+            QVERIFY(textImage(QStringLiteral("INVOICE 4471")).save(path));
+        else if (tag == QLatin1String("utf-8"))
+            write(path, expected.toUtf8());
+        else if (tag == QLatin1String("utf-16 with bom"))
+            write(path, QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(expected));
+        else if (tag.startsWith(QLatin1String("latin-1")))
+            write(path, "ca\xf1on");
+        else if (tag == QLatin1String("nested rtf"))
+            write(path,
+                  "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                  "{\\*\\generator Writer;}\\f0 Hola {\\b se\\'f1or {\\i anidado}}\\par\n"
+                  "caf\\u233?\\tab fin}");
+        else if (tag == QLatin1String("deeply nested rtf"))
+            write(path, "{\\rtf1 " + QByteArray(200'000, '{') + "bottom" + QByteArray(200'000, '}') + "}");
+        else if (tag == QLatin1String("docx"))
+            writeDocx(path, docxXml());
+        else if (tag == QLatin1String("doc through catdoc"))
+            write(path, "plain words\n");
+        else if (tag == QLatin1String("docx without a document"))
+            write(path, "PK\x05\x06" + QByteArray(18, '\0'));
+        else
+            write(path, "not what the name says");
+        FileExtractionService service;
+        const ExtractionResult result = service.extractText(path);
+        QCOMPARE(result.ok(), succeeds);
+        if (succeeds)
+            QVERIFY2(result.text.contains(expected), qPrintable(result.text));
+        else
+            QCOMPARE(result.error->description(), expected);
+    }
+
+    void scannedPagesAreJoinedByABlankLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.pdf"));
+        writePdf(path, {QStringLiteral("FIRST PAGE"), QStringLiteral("SECOND PAGE")}, true);
+        TesseractOcr ocr;
+        const ExtractionResult result = PdfTextReader::read(path, ocr);
+        QVERIFY(result.ok());
+        QVERIFY2(result.text.contains(QLatin1String("FIRST PAGE\n\nSECOND PAGE")), qPrintable(result.text));
+    }
+
+    void inflatingADocxStopsAtTheCap()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.docx"));
+        writeDocx(path, docxXml(2000));
+        QVERIFY(DocxTextReader::read(path).ok());
+        QCOMPARE(DocxTextReader::read(path, 10'000).error, ExtractionError::failedToExtract());
+    }
+
+    void docConverterGetsThePathAsOneArgument_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QString>("expected"); // empty when it must fail
+        QTest::newRow("arguments") << QByteArray("printf '%s|' \"$@\"\n") << 10'000 << "-d|utf-8|";
+        QTest::newRow("exit status 1") << QByteArray("echo partial; exit 1\n") << 10'000 << QString();
+        QTest::newRow("hangs") << QByteArray("sleep 30\n") << 300 << QString();
+    }
+
+    void docConverterGetsThePathAsOneArgument()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("fake-catdoc"));
+        writeScript(program, script);
+        const QString document = dir.filePath(QStringLiteral("a b; $(touch pwned) 'q'.doc"));
+        write(document, "x");
+        QElapsedTimer timer;
+        timer.start();
+        const ExtractionResult result = DocTextReader::read(document, program, timeoutMs);
+        QVERIFY(timer.elapsed() < 10'000);
+        if (expected.isEmpty()) {
+            QCOMPARE(result.error, ExtractionError::conversionFailed());
+        } else {
+            QVERIFY(result.ok());
+            QCOMPARE(result.text, expected + document + QLatin1Char('|'));
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+    }
+
+    void renderScaleFollowsThePageSize_data()
+    {
+        QTest::addColumn<QSizeF>("points");
+        QTest::addColumn<double>("target");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("letter for recognition") << QSizeF(612, 792) << 1600.0 << 2.0 << 2.0;
+        QTest::newRow("letter for reading") << QSizeF(612, 792) << 1800.0 << 2.5 << 1800.0 / 792;
+        QTest::newRow("large page") << QSizeF(2000, 3000) << 1600.0 << 2.0 << 1.0;
+        QTest::newRow("giant page is shrunk") << QSizeF(20000, 20000) << 1600.0 << 2.0 << std::sqrt(50e6) / 20000;
+        QTest::newRow("empty page") << QSizeF(0, 792) << 1600.0 << 2.0 << 0.0;
+    }
+
+    void renderScaleFollowsThePageSize()
+    {
+        QFETCH(QSizeF, points);
+        QFETCH(double, target);
+        QFETCH(double, maximum);
+        QFETCH(double, scale);
+        QVERIFY(qAbs(PdfTextReader::renderScale(points, target, maximum) - scale) < 1e-9);
+    }
+
+    void rendersTheFirstPagesForReading()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ten.pdf"));
+        QStringList pages;
+        for (int i = 1; i <= 10; ++i)
+            pages << QStringLiteral("Page %1").arg(i);
+        writePdf(path, pages, false);
+        std::optional<ExtractionError> error;
+        const std::vector<PdfTextReader::PageRender> renders = PdfTextReader::renderForReading(path, 3, &error);
+        QVERIFY(!error);
+        QCOMPARE(int(renders.size()), 3);
+        QCOMPARE(renders[2].pageNumber, 3);
+        QVERIFY(QImage::fromData(renders[0].png, "PNG").width() > 0);
+    }
+};
+
+QTEST_MAIN(TestFileExtraction)
+#include "tst_fileextraction.moc"

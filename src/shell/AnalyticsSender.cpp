@@ -43,10 +43,20 @@ AnalyticsSender::AnalyticsSender(int timeoutMs) : m_worker(new AnalyticsSenderWo
 
 AnalyticsSender::~AnalyticsSender()
 {
+    // The worker and its network access belong to the sender's thread and are deleted there while its event
+    // loop runs; when no event reaches it any more (at process exit), it is deleted here once the thread ended.
+    bool deleted = false;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, &deleted] {
+            delete worker;
+            deleted = true;
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
-    // The thread's event loop has ended, so a deferred delete would never run there.
-    delete m_worker;
+    if (!deleted)
+        delete m_worker;
 }
 
 void AnalyticsSender::send(const QList<Payload> &sequence)

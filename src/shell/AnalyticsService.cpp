@@ -58,6 +58,13 @@ QString masked(const QString &identity)
 AnalyticsService &AnalyticsService::shared()
 {
     static AnalyticsService instance(Preferences::shared());
+    // The sender's thread is stopped while the application object still exists, so that its network access
+    // is torn down on its own thread.
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine([] { AnalyticsService::shared().m_sender.reset(); });
+        return true;
+    }();
+    Q_UNUSED(stopsWithTheApplication);
     return instance;
 }
 
@@ -129,7 +136,8 @@ void AnalyticsService::applicationWillTerminate(int waitMs)
     }
     if (m_isInitialized)
         sendEvent(analyticsEventName(AnalyticsEvent::AppClosed), {});
-    m_sender->waitForIdle(waitMs);
+    if (m_sender)
+        m_sender->waitForIdle(waitMs);
 }
 
 void AnalyticsService::track(AnalyticsEvent event, const QVariantMap &properties)
@@ -167,7 +175,8 @@ void AnalyticsService::sendEvent(const QString &name, const QVariantMap &propert
     Q_EMIT eventPrepared(name, all);
     const QJsonObject event{{QStringLiteral("event"), name},
                             {QStringLiteral("properties"), QJsonObject::fromVariantMap(all)}};
-    m_sender->send({{track->first, formBody({event})}});
+    if (m_sender)
+        m_sender->send({{track->first, formBody({event})}});
 }
 
 void AnalyticsService::identify(const QString &userId)
@@ -193,7 +202,8 @@ void AnalyticsService::identify(const QString &userId)
                                          {QStringLiteral("distinct_id"), previous},
                                          {QStringLiteral("alias"), userId}}}};
     // The profile first, then the alias, each after the previous one ended.
-    m_sender->send({{engage->first, formBody({profile})}, {track->first, formBody({alias})}});
+    if (m_sender)
+        m_sender->send({{engage->first, formBody({profile})}, {track->first, formBody({alias})}});
 }
 
 void AnalyticsService::reset()

@@ -49,11 +49,22 @@ private:
     // Runs one pass to its end.
     bool pass()
     {
+        const auto calls = [this] { return m_desktop ? m_desktop->notifyCalls().size() : qsizetype(0); };
+        const qsizetype before = calls();
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->syncServerNotifications();
         if (finished.isEmpty() && !finished.wait(5000))
             return false;
-        QTest::qWait(50); // posts reach the fake server
+        // Posts leave from later event-loop turns and then travel over the bus: wait for the queue to empty,
+        // then until no further call has reached the fake server for a while (longer while none has).
+        if (!QTest::qWaitFor([this] { return m_notifications->queuedPosts() == 0; }, 5000))
+            return false;
+        qsizetype seen = calls();
+        int window = seen == before ? 500 : 200;
+        while (QTest::qWaitFor([&calls, seen] { return calls() != seen; }, window)) {
+            seen = calls();
+            window = 200;
+        }
         return !m_feed->isSyncing();
     }
     QStringList delivered() const { return m_preferences->stringListValue(NotificationFeed::kDeliveredKey); }

@@ -8,7 +8,7 @@
 #include <optional>
 
 // A client of the desktop's notification server, org.freedesktop.Notifications
-// on the session bus (the Desktop Notifications Specification): Notify,
+// on the session bus: Notify,
 // GetCapabilities, CloseNotification, and the ActionInvoked and
 // NotificationClosed signals. Signals are received from the owner of the
 // service name only, so another client on the bus cannot fake a click.

@@ -45,6 +45,31 @@ int mode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
+// A note of a fresh store, shown by a note screen in a window.
+struct ShownNote
+{
+    ShownNote(const QString &title, const QString &content)
+        : preferences(store.root() + QStringLiteral("/Quillet.conf")), appState(preferences),
+          note(new Note(title, content, std::nullopt))
+    {
+        store.context()->insert(note);
+        store.context()->save();
+        auto *layout = new QVBoxLayout(&window);
+        screen = new NoteScreen(store.context(), &appState, &window, queue);
+        layout->addWidget(screen);
+        screen->setNote(note);
+        window.show();
+    }
+
+    TestStore store;
+    Preferences preferences;
+    AppState appState;
+    Note *note;
+    ManualMainQueue queue;
+    QWidget window;
+    NoteScreen *screen = nullptr;
+};
+
 } // namespace
 
 class NoteAttachmentsTest : public QObject
@@ -56,20 +81,13 @@ private Q_SLOTS:
     {
         FakeAiProxy fake;
         fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("a blue chart")}});
-        TestStore store;
-        Preferences preferences(store.root() + QStringLiteral("/Quillet.conf"));
-        AppState appState(preferences);
-        auto *note = new Note(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta"), std::nullopt);
-        store.context()->insert(note);
-        store.context()->save();
-        ManualMainQueue queue;
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *screen = new NoteScreen(store.context(), &appState, &window, queue);
-        layout->addWidget(screen);
-        screen->setNote(note);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta"));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        TestStore &store = shown.store;
+        AppState &appState = shown.appState;
+        Note *note = shown.note;
+        ManualMainQueue &queue = shown.queue;
+        NoteScreen *screen = shown.screen;
 
         QTemporaryDir files;
         const QString pdf = files.filePath(QStringLiteral("report.pdf"));
@@ -135,20 +153,12 @@ private Q_SLOTS:
 
     void theAttachButtonImportsPickedFiles()
     {
-        TestStore store;
-        Preferences preferences(store.root() + QStringLiteral("/Quillet.conf"));
-        AppState appState(preferences);
-        auto *note = new Note(QStringLiteral("Notes"), QStringLiteral("alpha\nbeta"), std::nullopt);
-        store.context()->insert(note);
-        store.context()->save();
-        ManualMainQueue queue;
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *screen = new NoteScreen(store.context(), &appState, &window, queue);
-        layout->addWidget(screen);
-        screen->setNote(note);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownNote shown(QStringLiteral("Notes"), QStringLiteral("alpha\nbeta"));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        AppState &appState = shown.appState;
+        Note *note = shown.note;
+        ManualMainQueue &queue = shown.queue;
+        NoteScreen *screen = shown.screen;
         queue.advance(1000);
 
         QTemporaryDir files;

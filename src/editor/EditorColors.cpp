@@ -1,11 +1,7 @@
 #include "EditorColors.h"
 
-#include "EditBlock.h"
-#include "EditorText.h"
 #include "platform/style/NamedColors.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
 #include <cstdlib>
 
 namespace EditorColors {
@@ -75,35 +71,20 @@ QColor mappedBackground(const QColor &color, Appearance::Scheme from, Appearance
     return namedCounterpart(color, from, to).value_or(color);
 }
 
-int followScheme(QTextDocument *document, Appearance::Scheme from, Appearance::Scheme to)
+std::optional<QTextCharFormat> overlay(const QTextCharFormat &format, Appearance::Scheme from, Appearance::Scheme to,
+                                       const QColor &defaultText)
 {
-    if (from == to)
-        return 0;
-    bool needed = false;
-    for (QTextBlock block = document->begin(); block.isValid() && !needed; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd() && !needed; ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            needed = recoloured(format, from, to) != format;
-        }
-    }
-    if (!needed)
-        return 0;
-    int changed = 0;
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    {
-        // One change for the layout and the listeners, closed before undo comes back on.
-        const EditBlock batch(document);
-        EditorText::changeFormats(document, 0, EditorText::length(document), [&](QTextCharFormat &format) {
-            const QTextCharFormat after = recoloured(format, from, to);
-            if (after != format) {
-                format = after;
-                ++changed;
-            }
-        });
-    }
-    document->setUndoRedoEnabled(undo);
-    return changed;
+    const QTextCharFormat after = recoloured(format, from, to);
+    if (after == format)
+        return std::nullopt;
+    QTextCharFormat shown;
+    if (!after.hasProperty(QTextFormat::ForegroundBrush) && format.hasProperty(QTextFormat::ForegroundBrush))
+        shown.setForeground(defaultText);
+    else if (after.foreground() != format.foreground())
+        shown.setForeground(after.foreground());
+    if (after.background() != format.background())
+        shown.setBackground(after.background());
+    return shown;
 }
 
 } // namespace EditorColors

@@ -527,29 +527,64 @@ private Q_SLOTS:
         screen.writtenContent();
         const QColor lightLink = NamedColors::color(NamedColor::Link, Appearance::Scheme::Light);
         QCOMPARE(screen.view()->palette().color(QPalette::Text), QColor(Qt::black));
+        // The colour a run shows: its stored format with the block layout's overlay on top.
+        const auto shownOf = [&](const QString &text) {
+            const int at = int(screen.document()->toPlainText().indexOf(text)) + 1;
+            QTextCursor probe(screen.document());
+            probe.setPosition(at);
+            QTextCharFormat shown = probe.charFormat();
+            const QTextBlock block = screen.document()->findBlock(at);
+            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+                const int offset = at - 1 - block.position();
+                if (offset >= range.start && offset < range.start + range.length)
+                    shown.merge(range.format);
+            }
+            return shown;
+        };
+        const auto undoDepth = screen.document()->availableUndoSteps();
+        QVERIFY(undoDepth > 0);
 
         qputenv("QUILLET_APPEARANCE", "dark");
         Appearance::shared().refresh();
         QCOMPARE(screen.view()->defaultTextColor(), QColor(Qt::white));
         QCOMPARE(screen.view()->palette().color(QPalette::Text), QColor(Qt::white));
-        const auto formatOf = [&](const QString &text) {
-            const int at = int(screen.document()->toPlainText().indexOf(text));
-            QTextCursor probe(screen.document());
-            probe.setPosition(at + 1);
-            return probe.charFormat();
-        };
-        QVERIFY(!formatOf(QStringLiteral(" ink")).hasProperty(QTextFormat::ForegroundBrush));
-        QCOMPARE(formatOf(QStringLiteral("link")).foreground().color(),
+        QCOMPARE(shownOf(QStringLiteral(" ink")).foreground().color(), QColor(Qt::white));
+        QCOMPARE(shownOf(QStringLiteral("link")).foreground().color(),
                  NamedColors::color(NamedColor::Link, Appearance::Scheme::Dark));
-        QCOMPARE(formatOf(QStringLiteral("done")).foreground().color().rgba(),
+        QCOMPARE(shownOf(QStringLiteral("done")).foreground().color().rgba(),
                  NamedColors::color(NamedColor::SecondaryLabel, Appearance::Scheme::Dark).rgba());
-        QVERIFY(!formatOf(QStringLiteral("plain")).hasProperty(QTextFormat::ForegroundBrush));
+        QVERIFY(!shownOf(QStringLiteral("plain")).hasProperty(QTextFormat::ForegroundBrush));
         QVERIFY(!screen.editor()->textEditor()->hasPendingWriteBack()); // colours are not an edit
+        QCOMPARE(screen.document()->availableUndoSteps(), undoDepth);   // nor do they cost the history
 
         qunsetenv("QUILLET_APPEARANCE");
         Appearance::shared().refresh();
-        QCOMPARE(formatOf(QStringLiteral("link")).foreground().color(), lightLink);
+        QCOMPARE(shownOf(QStringLiteral("link")).foreground().color(), lightLink);
+        QCOMPARE(shownOf(QStringLiteral(" ink")).foreground().color(), QColor(Qt::black));
         QCOMPARE(screen.view()->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+
+    // Typing, a switch of appearance, then Ctrl+Z: the typing is undone, and the text it
+    // brings back shows in the colours of the new scheme.
+    void undoSurvivesASwitchOfAppearance()
+    {
+        Screen screen(QStringLiteral("[link](https://example.com) text"));
+        screen.placeCaretAtEndOfLine(0);
+        screen.type(QStringLiteral(" more"));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("[link](https://example.com) text more"));
+
+        qputenv("QUILLET_APPEARANCE", "dark");
+        Appearance::shared().refresh();
+        QTest::keyClick(screen.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(screen.writtenContent(), QStringLiteral("[link](https://example.com) text"));
+        const QTextBlock block = screen.document()->firstBlock();
+        bool linkShownDark = false;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            linkShownDark |= range.start == 0
+                && range.format.foreground().color() == NamedColors::color(NamedColor::Link, Appearance::Scheme::Dark);
+        QVERIFY(linkShownDark);
+        qunsetenv("QUILLET_APPEARANCE");
+        Appearance::shared().refresh();
     }
 
     void focusRegistersWithFindAndReplace()

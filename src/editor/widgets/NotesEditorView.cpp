@@ -2,7 +2,6 @@
 
 #include "TaskDatePickerViewController.h"
 #include "editor/EditorAttributes.h"
-#include "editor/EditorColors.h"
 #include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
 #include "editor/EditorObjectHandlers.h"
@@ -12,6 +11,7 @@
 #include "editor/FindReplaceController.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
+#include "editor/SchemeOverlay.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/YouTubeCardAttachment.h"
 #include "editor/commands/FormattingCommands.h"
@@ -159,11 +159,15 @@ void NotesEditorView::followAppearance()
     EditorStyle::shared().setDark(scheme == Appearance::Scheme::Dark);
     if (scheme == m_scheme)
         return;
-    const Appearance::Scheme from = std::exchange(m_scheme, scheme);
+    m_scheme = scheme;
     applyPalette();
+    // The stored colours stay as written (a recolour would be an edit, and would cost the
+    // undo history); the overlay shows them in the new scheme from the first switch on.
     {
         const QScopedValueRollback suppress(m_suppressTextChange, true);
-        EditorColors::followScheme(document(), from, scheme);
+        if (!m_schemeOverlay)
+            m_schemeOverlay = new SchemeOverlay(document());
+        m_schemeOverlay->setScheme(scheme, defaultTextColor());
     }
     if (!textCursor().hasSelection()) {
         QTextCharFormat typing = currentCharFormat();

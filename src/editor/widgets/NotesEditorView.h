@@ -15,6 +15,7 @@
 #include <optional>
 
 class QMenu;
+class SchemeOverlay;
 class TaskDatePickerViewController;
 
 // The text view in which a note body is edited: a rich-text QTextEdit
@@ -162,6 +163,7 @@ private:
     MainQueue::Ticket m_findFlash = 0;
     QString m_pressedAnchor;
     Appearance::Scheme m_scheme;
+    SchemeOverlay *m_schemeOverlay = nullptr;
     QPointer<QMenu> m_priorityMenu;
     QPointer<TaskDatePickerViewController> m_datePicker;
 };

@@ -2,6 +2,8 @@
 
 #include "IcuSupport.h"
 
+#include <QHash>
+#include <memory>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
@@ -46,6 +48,24 @@ std::unique_ptr<icu::SimpleDateFormat> fixedFormatter(const QString &pattern)
     return U_SUCCESS(status) ? std::move(formatter) : nullptr;
 }
 
+// A fixed-pattern formatter is costly to build (a calendar, a time zone, the
+// pattern's fields), and imports read thousands of dates: each thread keeps the
+// ones it made, per pattern and TZ setting (reading the system zone's name
+// costs file lookups per date). A formatter is used only on the thread that
+// made it.
+icu::SimpleDateFormat *cachedFixedFormatter(const QString &pattern)
+{
+    thread_local QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> formatters;
+    const QString key = pattern + u'\n' + qEnvironmentVariable("TZ");
+    auto found = formatters.constFind(key);
+    if (found == formatters.constEnd()) {
+        if (formatters.size() >= 16)
+            formatters.clear();
+        found = formatters.insert(key, std::shared_ptr<icu::SimpleDateFormat>(fixedFormatter(pattern)));
+    }
+    return found.value().get();
+}
+
 } // namespace
 
 QString withSkeleton(const Date &date, const QString &skeleton, const QLocale &locale)
@@ -84,7 +104,7 @@ int weekOfYear(const Date &date, const QLocale &locale)
 
 QString withFixedPattern(const Date &date, const QString &pattern)
 {
-    const std::unique_ptr<icu::SimpleDateFormat> formatter = fixedFormatter(pattern);
+    icu::SimpleDateFormat *formatter = cachedFixedFormatter(pattern);
     if (!formatter)
         return {};
     icu::UnicodeString text;
@@ -94,7 +114,7 @@ QString withFixedPattern(const Date &date, const QString &pattern)
 
 std::optional<Date> parseFixedPattern(const QString &text, const QString &pattern)
 {
-    const std::unique_ptr<icu::SimpleDateFormat> formatter = fixedFormatter(pattern);
+    icu::SimpleDateFormat *formatter = cachedFixedFormatter(pattern);
     if (!formatter)
         return std::nullopt;
     const icu::UnicodeString input = IcuSupport::toUnicode(text);

@@ -3,6 +3,7 @@
 #include "DocTextReader.h"
 #include "DocxTextReader.h"
 #include "HeifImageReader.h"
+#include "PagesTextReader.h"
 #include "PdfTextReader.h"
 #include "RtfTextReader.h"
 #include "TextFileReader.h"
@@ -42,6 +43,8 @@ ExtractionResult FileExtractionService::extractText(const QString &path)
         return DocxTextReader::read(path);
     if (extension == QLatin1String("doc"))
         return DocTextReader::read(path, m_docConverter);
+    if (extension == QLatin1String("pages"))
+        return PagesTextReader::read(path, m_ocr);
     if (kImageExtensions.contains(extension))
         return readImage(path);
     return ExtractionResult::failure(ExtractionError::unsupportedFormat(extension));

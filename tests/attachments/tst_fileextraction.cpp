@@ -3,6 +3,7 @@
 #include "attachments/FileExtractionService.h"
 #include "attachments/PdfTextReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -58,16 +59,30 @@ void writePdf(const QString &path, const QStringList &pages, bool asPictures)
     }
 }
 
-void writeDocx(const QString &path, const QByteArray &documentXml)
+void writeZip(const QString &path, const char *entry, const QByteArray &bytes)
 {
     int status = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &status);
     QVERIFY(archive);
-    const QByteArray *keep = new QByteArray(documentXml);
+    const QByteArray *keep = new QByteArray(bytes);
     zip_source_t *source = zip_source_buffer(archive, keep->constData(), zip_uint64_t(keep->size()), 0);
-    QVERIFY(zip_file_add(archive, "word/document.xml", source, ZIP_FL_OVERWRITE) >= 0);
+    QVERIFY(zip_file_add(archive, entry, source, ZIP_FL_OVERWRITE) >= 0);
     QCOMPARE(zip_close(archive), 0);
     delete keep;
+}
+
+void writeDocx(const QString &path, const QByteArray &documentXml)
+{
+    writeZip(path, "word/document.xml", documentXml);
+}
+
+QByteArray pdfBytes(const QString &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preview.pdf"));
+    writePdf(path, {text}, false);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray docxXml(int paragraphs = 2)
@@ -150,6 +165,12 @@ private Q_SLOTS:
         QTest::newRow("docx") << "letter.docx"
                               << "Factura\t número 0\nFactura\t número 1\n"
                               << true;
+        QTest::newRow("pages with a preview") << "Plan.pages"
+                                              << "Quarterly totals" << true;
+        QTest::newRow("pages document folder") << "Folder.pages"
+                                               << "Quarterly totals" << true;
+        QTest::newRow("pages without a preview") << "Bare.pages"
+                                                 << "No se pudo extraer el texto" << false;
         QTest::newRow("doc through catdoc") << "legacy.doc"
                                             << "plain words" << true;
         QTest::newRow("odt has no reader") << "letter.odt"
@@ -196,6 +217,13 @@ private Q_SLOTS:
             write(path, "{\\rtf1 " + QByteArray(200'000, '{') + "bottom" + QByteArray(200'000, '}') + "}");
         else if (tag == QLatin1String("docx"))
             writeDocx(path, docxXml());
+        else if (tag == QLatin1String("pages with a preview"))
+            writeZip(path, "QuickLook/Preview.pdf", pdfBytes(QStringLiteral("Quarterly totals")));
+        else if (tag == QLatin1String("pages document folder")) {
+            QVERIFY(QDir(path).mkpath(QStringLiteral("QuickLook")));
+            writePdf(path + QStringLiteral("/QuickLook/Preview.pdf"), {QStringLiteral("Quarterly totals")}, false);
+        } else if (tag == QLatin1String("pages without a preview"))
+            writeZip(path, "Index/Document.iwa", "protobuf, not read");
         else if (tag == QLatin1String("doc through catdoc"))
             write(path, "plain words\n");
         else if (tag == QLatin1String("docx without a document"))

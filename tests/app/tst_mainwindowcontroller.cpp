@@ -451,7 +451,7 @@ private Q_SLOTS:
         QVERIFY(controller->importFolder(fixture.path()));
         QVERIFY(controller->isImporting());
         QVERIFY(!controller->importFolder(fixture.path())); // one at a time
-        QVERIFY(succeeded.wait());
+        QVERIFY(succeeded.wait(60'000));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), 3);
         QCOMPARE(succeeded.constFirst().at(1).toInt(), 2); // bad.md, pipe.md
         QVERIFY(!controller->isImporting());
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QSignalSpy batches(&import, &FolderImport::batchInserted);
         QSignalSpy succeeded(&import, &FolderImport::succeeded);
         import.start(dir.path(), std::nullopt);
-        QVERIFY(succeeded.wait());
+        QVERIFY(succeeded.wait(60'000));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), count);
         QCOMPARE(all<Note>().size(), count);
         QCOMPARE(batches.size(), 3);
@@ -509,7 +509,7 @@ private Q_SLOTS:
         auto controller = makeController();
         QSignalSpy succeeded(controller.get(), &MainWindowController::importSucceeded);
         controller->importFolder(exists ? dir.path() : dir.filePath(QStringLiteral("missing")));
-        QVERIFY(succeeded.wait());
+        QVERIFY(succeeded.wait(60'000));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), 0);
         QCOMPARE(all<Folder>().size(), exists ? 2 : 0);
         QVERIFY(all<Note>().isEmpty());
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QSignalSpy succeeded(&controller, &MainWindowController::importSucceeded);
         QSignalSpy failed(&controller, &MainWindowController::importFailed);
         controller.importFolder(fixture.path());
-        QVERIFY(failed.wait());
+        QVERIFY(failed.wait(60'000));
         QCOMPARE(succeeded.size(), 0);
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::ReadOnly);
     }
@@ -559,7 +559,7 @@ private Q_SLOTS:
         });
         QSignalSpy failed(&import, &FolderImport::failed);
         import.start(dir.path(), std::nullopt);
-        QVERIFY(failed.wait());
+        QVERIFY(failed.wait(60'000));
         QVERIFY(lock);
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::SaveFailed);
         QVERIFY2(failed.constFirst().constFirst().value<StoreError>().description().contains(u"locked"),

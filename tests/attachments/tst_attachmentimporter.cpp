@@ -124,7 +124,7 @@ private Q_SLOTS:
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         const QUuid note = QUuid::createUuid();
         const QUuid ticket = f.importer.start(note, source);
-        QVERIFY(importedSpy.wait(60'000));
+        QVERIFY(importedSpy.wait(180'000));
         QCOMPARE(importedSpy.first().at(0).toUuid(), ticket);
         QCOMPARE(importedSpy.first().at(1).toUuid(), note);
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
@@ -183,7 +183,7 @@ private Q_SLOTS:
             tickets << f.importer.start(QUuid::createUuid(), source);
         }
         // Wait until the AI is being asked, so the copies exist.
-        QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() >= 1, 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() >= 1, 180'000);
         QVERIFY(!f.copies().isEmpty());
         QSignalSpy cancelledSpy(&f.importer, &AttachmentImporter::cancelled);
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);

@@ -4,7 +4,7 @@
 #include "EmptyStateView.h"
 #include "PlaceholderView.h"
 #include "model/Note.h"
-#include "note/widgets/NoteScreen.h"
+#include "note/widgets/NoteDetailView.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 
@@ -83,7 +83,7 @@ QWidget *DetailColumnView::noteScreen(Note *note)
     if (m_noteScreen && m_noteId == note->id())
         return m_noteScreen;
     clear();
-    auto *screen = new NoteScreen(m_controller->modelContext(), m_controller->appState(), m_content);
+    auto *screen = new NoteDetailView(m_controller->modelContext(), m_controller->appState(), m_content);
     screen->setObjectName(QStringLiteral("noteScreen"));
     screen->setNote(note);
     screen->setAutoFillBackground(true);

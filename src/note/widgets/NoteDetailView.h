@@ -34,14 +34,14 @@ class RichTextEditor;
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
 // files are named in an alert. Main thread only.
-class NoteScreen : public QWidget
+class NoteDetailView : public QWidget
 {
     Q_OBJECT
 
 public:
-    NoteScreen(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
-               MainQueue &queue = MainQueue::shared());
-    ~NoteScreen() override;
+    NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
+                   MainQueue &queue = MainQueue::shared());
+    ~NoteDetailView() override;
 
     // Shows another note (or none), saving what the shown one has pending.
     void setNote(Note *note);

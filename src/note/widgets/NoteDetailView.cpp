@@ -1,4 +1,4 @@
-#include "NoteScreen.h"
+#include "NoteDetailView.h"
 
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
@@ -45,7 +45,7 @@ bool isFreshEmptyNote(const Note &note)
 
 } // namespace
 
-NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
+NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue), m_title(new QLineEdit(this)),
       m_lockControl(new NoteLockControl(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
       m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
@@ -74,10 +74,10 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
         return QFileDialog::getOpenFileUrls(parent, EditorTexts::translated("attachments.pick.title", "Attach Files"));
     };
     m_title->setEnabled(false);
-    connect(m_title, &QLineEdit::textEdited, this, &NoteScreen::titleEdited);
+    connect(m_title, &QLineEdit::textEdited, this, &NoteDetailView::titleEdited);
     // Return commits the title (a blank one is generated) and goes on to the body.
-    connect(m_title, &QLineEdit::returnPressed, this, &NoteScreen::commitTitle);
-    connect(m_title, &QLineEdit::returnPressed, this, &NoteScreen::moveToBody);
+    connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::commitTitle);
+    connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::moveToBody);
     m_title->installEventFilter(this);
 
     m_lockControl->beforeChange = [this] { flush(); };
@@ -110,10 +110,10 @@ NoteScreen::NoteScreen(ModelContext *context, AppState *appState, QWidget *paren
 
     // The last edits reach the store also when the application quits.
     if (QCoreApplication *application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &NoteScreen::flush);
+        connect(application, &QCoreApplication::aboutToQuit, this, &NoteDetailView::flush);
 }
 
-NoteScreen::~NoteScreen()
+NoteDetailView::~NoteDetailView()
 {
     flush();
     // Notes still waiting for a title get one now, while this screen can still follow them.
@@ -121,32 +121,32 @@ NoteScreen::~NoteScreen()
     delete m_titleGenerator;
 }
 
-Note *NoteScreen::note() const
+Note *NoteDetailView::note() const
 {
     return m_note;
 }
 
-RichTextEditor *NoteScreen::editor() const
+RichTextEditor *NoteDetailView::editor() const
 {
     return m_editor;
 }
 
-NoteAutosave *NoteScreen::autosave() const
+NoteAutosave *NoteDetailView::autosave() const
 {
     return m_autosave;
 }
 
-NoteLockController *NoteScreen::lockController() const
+NoteLockController *NoteDetailView::lockController() const
 {
     return m_lockController;
 }
 
-NoteLockedView *NoteScreen::lockedView() const
+NoteLockedView *NoteDetailView::lockedView() const
 {
     return m_lockedView;
 }
 
-void NoteScreen::setNote(Note *note)
+void NoteDetailView::setNote(Note *note)
 {
     if (note == m_note)
         return;
@@ -155,7 +155,7 @@ void NoteScreen::setNote(Note *note)
     showNote();
 }
 
-void NoteScreen::flush()
+void NoteDetailView::flush()
 {
     if (m_editor)
         m_editor->flushPendingWriteBack();
@@ -163,7 +163,7 @@ void NoteScreen::flush()
         m_autosave->flushPendingSave();
 }
 
-void NoteScreen::leaveNote()
+void NoteDetailView::leaveNote()
 {
     flush();
     disconnect(m_titleConnection);
@@ -174,13 +174,13 @@ void NoteScreen::leaveNote()
     m_body->setCurrentWidget(m_empty);
 }
 
-void NoteScreen::showNote()
+void NoteDetailView::showNote()
 {
     m_title->setEnabled(!m_note.isNull());
     m_title->setText(m_note ? m_note->title() : QString());
     if (!m_note)
         return;
-    m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteScreen::followTitle);
+    m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteDetailView::followTitle);
     m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
     // Attachments whose line is gone leave with the save, before it stamps the note.
     connect(m_autosave, &NoteAutosave::aboutToSave, this, [this] {
@@ -189,14 +189,14 @@ void NoteScreen::showNote()
     });
     m_imports->backfillTexts(m_note);
     m_lockController = new NoteLockController(m_note, m_context, m_autosave, NoteLockService::shared(), this);
-    connect(m_lockController, &NoteLockController::stateChanged, this, &NoteScreen::showBody);
+    connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::showBody);
     m_lockControl->setController(m_lockController, m_context);
     showBody();
 }
 
 // The body follows the lock: the locked view while the note is closed, else
 // the editor, bound to the lock's draft while the note is locked and open.
-void NoteScreen::showBody()
+void NoteDetailView::showBody()
 {
     removeBody();
     if (!m_note || !m_lockController)
@@ -233,7 +233,7 @@ void NoteScreen::showBody()
     m_autosave->editorDidAppear();
 }
 
-void NoteScreen::removeBody()
+void NoteDetailView::removeBody()
 {
     if (m_editor) {
         m_editor->flushPendingWriteBack();
@@ -250,7 +250,7 @@ void NoteScreen::removeBody()
     m_body->setCurrentWidget(m_empty);
 }
 
-void NoteScreen::titleEdited(const QString &title)
+void NoteDetailView::titleEdited(const QString &title)
 {
     if (!m_note || !m_autosave)
         return;
@@ -259,7 +259,7 @@ void NoteScreen::titleEdited(const QString &title)
 }
 
 // Return in the title goes on to the body, with the caret at its start.
-void NoteScreen::moveToBody()
+void NoteDetailView::moveToBody()
 {
     if (!m_editor)
         return;
@@ -270,14 +270,14 @@ void NoteScreen::moveToBody()
     body->setFocus(Qt::TabFocusReason);
 }
 
-void NoteScreen::followTitle()
+void NoteDetailView::followTitle()
 {
     // Titles set elsewhere show unless the user is typing one.
     if (m_note && (!m_title->hasFocus() || !m_title->isModified()) && m_title->text() != m_note->title())
         m_title->setText(m_note->title());
 }
 
-void NoteScreen::commitTitle()
+void NoteDetailView::commitTitle()
 {
     if (!m_note)
         return;
@@ -288,7 +288,7 @@ void NoteScreen::commitTitle()
 
 // ---- Attachments ------------------------------------------------------------------
 
-void NoteScreen::onFilesDropped(const QList<QUrl> &files, std::optional<int> documentPosition)
+void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int> documentPosition)
 {
     if (!m_note)
         return;
@@ -313,12 +313,12 @@ void NoteScreen::onFilesDropped(const QList<QUrl> &files, std::optional<int> doc
         showRefusedFiles(refused);
 }
 
-QMessageBox *NoteScreen::refusedFilesAlert() const
+QMessageBox *NoteDetailView::refusedFilesAlert() const
 {
     return m_refusedAlert;
 }
 
-void NoteScreen::showRefusedFiles(const QStringList &names)
+void NoteDetailView::showRefusedFiles(const QStringList &names)
 {
     delete m_refusedAlert.data();
     auto *alert = new QMessageBox(QMessageBox::Warning,
@@ -337,7 +337,7 @@ void NoteScreen::showRefusedFiles(const QStringList &names)
 
 // ---- Window close ----------------------------------------------------------------
 
-void NoteScreen::watchWindow()
+void NoteDetailView::watchWindow()
 {
     QWidget *window = this->window();
     if (window == m_watchedWindow)
@@ -348,7 +348,7 @@ void NoteScreen::watchWindow()
     window->installEventFilter(this);
 }
 
-bool NoteScreen::eventFilter(QObject *watched, QEvent *event)
+bool NoteDetailView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Close)
         flush();
@@ -358,19 +358,19 @@ bool NoteScreen::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void NoteScreen::showEvent(QShowEvent *event)
+void NoteDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     watchWindow();
 }
 
-void NoteScreen::hideEvent(QHideEvent *event)
+void NoteDetailView::hideEvent(QHideEvent *event)
 {
     flush();
     QWidget::hideEvent(event);
 }
 
-void NoteScreen::changeEvent(QEvent *event)
+void NoteDetailView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange)

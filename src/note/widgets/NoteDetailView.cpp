@@ -1,5 +1,8 @@
 #include "NoteDetailView.h"
 
+#include "FolderBreadcrumb.h"
+#include "ForceCursorView.h"
+#include "NoteHeaderView.h"
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
 #include "ai/GeminiService.h"
@@ -10,26 +13,40 @@
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
+#include "note/MarkdownSharing.h"
+#include "note/MarkdownStyledText.h"
+#include "note/MeetingMinutes.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteDetailController.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteTitleGenerator.h"
+#include "note/RtfWriter.h"
 #include "platform/AppPaths.h"
+#include "platform/ComposeEmailService.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "shell/AppState.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -46,8 +63,11 @@ bool isFreshEmptyNote(const Note &note)
 } // namespace
 
 NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
-    : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue), m_title(new QLineEdit(this)),
-      m_lockControl(new NoteLockControl(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
+    : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue),
+      m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
+      m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new QLabel(this)),
+      m_composer(new ComposeEmailService(QDBusConnection::sessionBus(), this)), m_summarize(new QPushButton(this)),
+      m_body(new QStackedLayout), m_empty(new QWidget(this)),
       m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
       m_importer(new AttachmentImporter(
           AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
@@ -63,31 +83,73 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidge
             m_editor->flushPendingWriteBack();
     };
 
-    QFont titleFont = Fonts::textStyle(Fonts::TextStyle::Title);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    m_title->setFrame(false);
-    // A heading on the page, not a boxed field.
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    m_title->setPlaceholderText(EditorTexts::translated("note.title.placeholder", "Title"));
     pickFiles = [](QWidget *parent) {
         return QFileDialog::getOpenFileUrls(parent, EditorTexts::translated("attachments.pick.title", "Attach Files"));
     };
     m_title->setEnabled(false);
+    wireTitle();
+    buildLayout();
+}
+
+void NoteDetailView::wireTitle()
+{
     connect(m_title, &QLineEdit::textEdited, this, &NoteDetailView::titleEdited);
     // Return commits the title (a blank one is generated) and goes on to the body.
     connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::commitTitle);
     connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::moveToBody);
     m_title->installEventFilter(this);
+}
 
+void NoteDetailView::setQuickActions(QWidget *actions)
+{
+    m_header->setQuickActions(actions);
+}
+
+void NoteDetailView::buildLayout()
+{
+    pickExportPath = [](QWidget *parent, const QString &fileName) {
+        return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(fileName),
+                                            qtTrId("note.export.filter"));
+    };
+    openMailLink = [](const QUrl &link) { QDesktopServices::openUrl(link); };
     m_lockControl->beforeChange = [this] { flush(); };
+    connect(m_header, &NoteHeaderView::deleteRequested, this, &NoteDetailView::confirmDelete);
+    connect(m_header, &NoteHeaderView::copyMarkdownRequested, this, &NoteDetailView::copyMarkdown);
+    connect(m_header, &NoteHeaderView::copyRichTextRequested, this, &NoteDetailView::copyRichText);
+    connect(m_header, &NoteHeaderView::exportRequested, this, &NoteDetailView::exportMarkdownFile);
+    connect(m_header, &NoteHeaderView::emailRequested, this, &NoteDetailView::createEmailDraft);
+    m_breadcrumbRow->setContentsMargins(20, 0, 20, 6);
 
-    auto *header = new QVBoxLayout;
-    header->setContentsMargins(20, 12, 20, 12);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(m_title, 1);
-    titleRow->addWidget(m_lockControl);
-    header->addLayout(titleRow);
+    m_copiedNotice->setObjectName(QStringLiteral("copiedNotice"));
+    m_copiedNotice->setText(QStringLiteral("\u2714 ") + qtTrId("note.copiedToClipboard"));
+    QFont noticeFont = Fonts::textStyle(Fonts::TextStyle::Subheadline);
+    noticeFont.setWeight(QFont::Medium);
+    m_copiedNotice->setFont(noticeFont);
+    m_copiedNotice->setContentsMargins(16, 10, 16, 10);
+    m_copiedNotice->setAttribute(Qt::WA_StyledBackground);
+    m_copiedNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_copiedNotice->hide();
+
+    m_summarize->setObjectName(QStringLiteral("summarizeButton"));
+    // The arrow stays over the button, also where the text underneath shows a beam.
+    auto *arrow = new ForceCursorView(Qt::ArrowCursor, m_summarize);
+    arrow->setObjectName(QStringLiteral("summarizeCursor"));
+    auto *fill = new QVBoxLayout(m_summarize);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(arrow);
+    m_summarize->setGraphicsEffect(new QGraphicsOpacityEffect(m_summarize));
+    connect(m_summarize, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->startMeetingMinutes();
+    });
+    if (m_appState) {
+        connect(m_appState, &AppState::showSummarizeButtonChanged, this, [this] {
+            if (m_controller && m_appState->showSummarizeButton())
+                m_controller->summarizeButtonShown();
+            refreshSummarizeButton();
+        });
+    }
+    refreshSummarizeButton();
     auto *divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("titleDivider"));
     divider->setFixedHeight(1);
@@ -104,7 +166,8 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(header);
+    layout->addWidget(m_header);
+    layout->addLayout(m_breadcrumbRow);
     layout->addWidget(divider);
     layout->addLayout(m_body, 1);
 
@@ -124,6 +187,26 @@ NoteDetailView::~NoteDetailView()
 Note *NoteDetailView::note() const
 {
     return m_note;
+}
+
+NoteDetailController *NoteDetailView::controller() const
+{
+    return m_controller;
+}
+
+FolderBreadcrumb *NoteDetailView::breadcrumb() const
+{
+    return m_breadcrumb;
+}
+
+QMessageBox *NoteDetailView::deleteConfirmation() const
+{
+    return m_deleteConfirmation;
+}
+
+QMessageBox *NoteDetailView::summaryAlert() const
+{
+    return m_summaryAlert;
 }
 
 RichTextEditor *NoteDetailView::editor() const
@@ -169,6 +252,11 @@ void NoteDetailView::leaveNote()
     disconnect(m_titleConnection);
     removeBody();
     m_lockControl->setController(nullptr, nullptr);
+    m_header->setController(nullptr);
+    delete m_breadcrumb.data();
+    delete m_deleteConfirmation.data();
+    showCopiedNotice(false);
+    delete m_controller.data();
     delete m_lockController.data();
     delete m_autosave.data();
     m_body->setCurrentWidget(m_empty);
@@ -182,15 +270,32 @@ void NoteDetailView::showNote()
         return;
     m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteDetailView::followTitle);
     m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
-    // Attachments whose line is gone leave with the save, before it stamps the note.
-    connect(m_autosave, &NoteAutosave::aboutToSave, this, [this] {
-        if (m_lockController && m_lockController->state() == NoteLockController::State::Unlocked)
-            m_imports->removeOrphans(m_note);
-    });
     m_imports->backfillTexts(m_note);
     m_lockController = new NoteLockController(m_note, m_context, m_autosave, NoteLockService::shared(), this);
+    m_controller =
+        new NoteDetailController(m_note, m_context, m_appState, m_autosave, m_lockController, m_imports, m_queue, this);
+    // Task records follow the lines and orphan attachments leave with the save, before it stamps the note.
+    connect(m_autosave, &NoteAutosave::aboutToSave, m_controller, &NoteDetailController::prepareSave);
+    // Minutes go above the text of that moment, keystrokes still on their way included.
+    m_controller->minutes()->beforeInsert = [this] {
+        if (m_editor)
+            m_editor->flushPendingWriteBack();
+    };
+    connect(m_controller, &NoteDetailController::copiedNoticeChanged, this, &NoteDetailView::showCopiedNotice);
+    connect(m_controller, &NoteDetailController::summaryStateChanged, this, &NoteDetailView::refreshSummarizeButton);
+    connect(m_controller, &NoteDetailController::summaryFailed, this, &NoteDetailView::showSummaryFailure);
+    connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::refreshSummarizeButton);
     connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::showBody);
+    connect(m_lockController, &NoteLockController::stateChanged, m_header, &NoteHeaderView::refresh);
     m_lockControl->setController(m_lockController, m_context);
+    m_header->setController(m_controller);
+    refreshSummarizeButton();
+    m_breadcrumb = new FolderBreadcrumb(m_note, m_context, this);
+    m_breadcrumb->onMove = [controller = m_controller](const std::optional<QUuid> &folderId) {
+        if (controller)
+            controller->moveToFolder(folderId);
+    };
+    m_breadcrumbRow->addWidget(m_breadcrumb, 0, Qt::AlignLeft);
     showBody();
 }
 
@@ -207,6 +312,8 @@ void NoteDetailView::showBody()
         m_body->setCurrentWidget(m_lockedView);
         return;
     }
+    // Repeated file markers go and task records follow the lines before the editor reads the text.
+    m_controller->editorDidAppear();
     m_editor = new RichTextEditor(m_note, m_context, this, m_queue);
     if (m_lockController->state() == NoteLockController::State::Open) {
         const QPointer<NoteLockController> lock(m_lockController);
@@ -332,6 +439,153 @@ void NoteDetailView::showRefusedFiles(const QStringList &names)
                    + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_refusedAlert = alert;
+    alert->open();
+}
+
+// ---- Sharing and deleting ------------------------------------------------------
+
+void NoteDetailView::copyMarkdown()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    QGuiApplication::clipboard()->setText(m_controller->shareText());
+    m_controller->noteCopied();
+}
+
+void NoteDetailView::copyRichText()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    const QList<MarkdownStyledText::Run> runs = MarkdownStyledText::fromMarkdown(m_controller->shareText());
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), RtfWriter::write(runs));
+    data->setText(MarkdownStyledText::plainText(runs));
+    QGuiApplication::clipboard()->setMimeData(data);
+    m_controller->noteCopied();
+}
+
+void NoteDetailView::exportMarkdownFile()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    const QString path = pickExportPath(this, m_controller->exportFileName());
+    if (!path.isEmpty())
+        m_controller->exportTo(path);
+}
+
+void NoteDetailView::createEmailDraft()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    const NoteEmailDraft draft = m_controller->emailDraft();
+    const QUrl link(MarkdownSharing::mailtoLink(draft.recipients, draft.subject, draft.body));
+    const auto openLink = [this, link] {
+        if (link.isValid() && openMailLink)
+            openMailLink(link);
+    };
+    // Files need the desktop's composer; without files, or without a composer, the mail link carries the draft.
+    if (draft.files.isEmpty()) {
+        openLink();
+        return;
+    }
+    m_composer->compose(draft.recipients, draft.subject, draft.body, draft.files, this, [openLink](bool accepted) {
+        if (!accepted)
+            openLink();
+    });
+}
+
+void NoteDetailView::confirmDelete()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    delete m_deleteConfirmation.data();
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.deleteConfirmTitle"),
+                                  qtTrId("note.deleteConfirmMessage"), QMessageBox::NoButton, this);
+    alert->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
+    QPushButton *remove = alert->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    const QPointer<NoteDetailController> controller = m_controller;
+    connect(remove, &QPushButton::clicked, this, [this, controller] {
+        // After the alert has closed: the deletion may close this screen.
+        m_queue.schedule(0, controller, [controller] { controller->deleteNote(); });
+    });
+    m_deleteConfirmation = alert;
+    alert->open();
+}
+
+void NoteDetailView::showCopiedNotice(bool shown)
+{
+    m_copiedNotice->setVisible(shown);
+    if (!shown)
+        return;
+    m_copiedNotice->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; color: %2; }")
+                                      .arg(NamedColors::color(NamedColor::ControlBackground).name(QColor::HexArgb),
+                                           NamedColors::color(NamedColor::Label).name(QColor::HexArgb)));
+    placeCopiedNotice();
+    m_copiedNotice->raise();
+}
+
+void NoteDetailView::placeCopiedNotice()
+{
+    m_copiedNotice->adjustSize();
+    m_copiedNotice->move((width() - m_copiedNotice->width()) / 2, 60);
+}
+
+void NoteDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCopiedNotice();
+    placeSummarizeButton();
+}
+
+// ---- Meeting minutes ----------------------------------------------------------------
+
+void NoteDetailView::refreshSummarizeButton()
+{
+    const bool shown = m_controller && m_appState && m_appState->showSummarizeButton();
+    m_summarize->setVisible(shown);
+    m_summarize->setEnabled(m_controller && m_controller->canSummarize());
+    if (!shown)
+        return;
+    const bool generating = m_controller->isGeneratingSummary();
+    m_summarize->setText(generating ? qtTrId("chat.generating")
+                                    : QStringLiteral("\u2728 ") + qtTrId("chat.summarizeConversation"));
+    QFont font = Fonts::textStyle(Fonts::TextStyle::Body);
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    m_summarize->setFont(font);
+    const QColor fill = NamedColors::color(generating ? NamedColor::SystemGray : NamedColor::SystemBlue);
+    m_summarize->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                              "border-radius: 20px; padding: 12px 24px; }")
+                                   .arg(fill.name(QColor::HexArgb)));
+    static_cast<QGraphicsOpacityEffect *>(m_summarize->graphicsEffect())
+        ->setOpacity(m_controller->summarizeButtonOpacity());
+    placeSummarizeButton();
+    m_summarize->raise();
+}
+
+void NoteDetailView::placeSummarizeButton()
+{
+    m_summarize->adjustSize();
+    m_summarize->move((width() - m_summarize->width()) / 2, height() - 125 - m_summarize->height());
+}
+
+void NoteDetailView::showSummaryFailure(const QString &message)
+{
+    delete m_summaryAlert.data();
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, qtTrId("summary.error.title"),
+                        message.isEmpty() ? qtTrId("summary.error.message") : message, QMessageBox::NoButton, this);
+    alert->setTextFormat(Qt::PlainText);
+    alert->addButton(qtTrId("action.ok"), QMessageBox::RejectRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_summaryAlert = alert;
     alert->open();
 }
 

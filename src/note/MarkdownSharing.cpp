@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace MarkdownSharing {
 
@@ -19,22 +20,24 @@ struct Replacement
 {
     QRegularExpression pattern;
     QString replacement;
+    // The pattern can only match a line holding one of these characters.
+    QString triggers;
 };
 
 // Applied to every kept line, in this order.
 const QList<Replacement> &lineReplacements()
 {
     static const QList<Replacement> replacements{
-        {compiled(R"(^\s*#{1,6}\s*)"), QString()},
-        {compiled(R"(^(\s*)[-*]\s+\[ \]\s+)"), QStringLiteral("\\1\u2610 ")},
-        {compiled(R"(^(\s*)[-*]\s+\[[xX]\]\s+)"), QStringLiteral("\\1\u2611 ")},
-        {compiled(R"(^(\s*)[-*]\s+)"), QStringLiteral("\\1\u2022 ")},
-        {compiled(R"(\*\*([^*]+)\*\*)"), QStringLiteral("\\1")},
-        {compiled(R"((?<!\*)\*([^*]+)\*(?!\*))"), QStringLiteral("\\1")},
-        {compiled(R"(`([^`]+)`)"), QStringLiteral("\\1")},
-        {compiled(R"(\[([^\]]+)\]\(([^)]+)\))"), QStringLiteral("\\1 (\\2)")},
-        {compiled(R"(\{\{img:[0-9A-Fa-f\-]{36}\}\})"), QString()},
-        {compiled(R"(\{\{attachment:[0-9A-Fa-f\-]{36}\}\})"), QString()},
+        {compiled(R"(^\s*#{1,6}\s*)"), QString(), QStringLiteral("#")},
+        {compiled(R"(^(\s*)[-*]\s+\[ \]\s+)"), QStringLiteral("\\1\u2610 "), QStringLiteral("-*")},
+        {compiled(R"(^(\s*)[-*]\s+\[[xX]\]\s+)"), QStringLiteral("\\1\u2611 "), QStringLiteral("-*")},
+        {compiled(R"(^(\s*)[-*]\s+)"), QStringLiteral("\\1\u2022 "), QStringLiteral("-*")},
+        {compiled(R"(\*\*([^*]+)\*\*)"), QStringLiteral("\\1"), QStringLiteral("*")},
+        {compiled(R"((?<!\*)\*([^*]+)\*(?!\*))"), QStringLiteral("\\1"), QStringLiteral("*")},
+        {compiled(R"(`([^`]+)`)"), QStringLiteral("\\1"), QStringLiteral("`")},
+        {compiled(R"(\[([^\]]+)\]\(([^)]+)\))"), QStringLiteral("\\1 (\\2)"), QStringLiteral("]")},
+        {compiled(R"(\{\{img:[0-9A-Fa-f\-]{36}\}\})"), QString(), QStringLiteral("{")},
+        {compiled(R"(\{\{attachment:[0-9A-Fa-f\-]{36}\}\})"), QString(), QStringLiteral("{")},
     };
     return replacements;
 }
@@ -87,8 +90,11 @@ QString markdownToPlainText(const QString &markdown)
         if (isTableRule(source))
             continue;
         QString line = source;
-        for (const Replacement &step : lineReplacements())
-            line.replace(step.pattern, step.replacement);
+        for (const Replacement &step : lineReplacements()) {
+            if (std::any_of(step.triggers.cbegin(), step.triggers.cend(),
+                            [&line](QChar c) { return line.contains(c); }))
+                line.replace(step.pattern, step.replacement);
+        }
         line.replace(u'|', u' ');
         if (!line.trimmed().isEmpty())
             kept.append(line);

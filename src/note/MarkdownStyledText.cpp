@@ -82,9 +82,15 @@ void appendLine(QList<Run> &runs, const QString &line)
 
 QList<Run> inlineRuns(const QString &line, int fontSize)
 {
-    const QStringList characters = graphemes(line);
     const Style regular{fontSize};
     QList<Run> runs;
+    // Without a mark the line is one plain run.
+    if (!line.contains(u'*') && !line.contains(u'`')) {
+        if (!line.isEmpty())
+            runs.append({line, regular, false});
+        return runs;
+    }
+    const QStringList characters = graphemes(line);
     QString buffer;
     const auto flush = [&] {
         if (!buffer.isEmpty())

@@ -142,7 +142,10 @@ void NoteDetailController::editorDidAppear()
         }
         return;
     }
-    m_note->setContent(AttachmentMarkerCleanup::removeDuplicates(m_note->content(), keyFor));
+    const QString content = m_note->content();
+    const QString cleaned = AttachmentMarkerCleanup::removeDuplicates(content, keyFor);
+    if (cleaned != content)
+        m_note->setContent(cleaned);
     if (m_context)
         NoteTaskSync::sync(*m_note, *m_context);
 }

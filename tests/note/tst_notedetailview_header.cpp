@@ -461,6 +461,34 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void focusGoesToANewEmptyNoteOnly_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<double>("age"); // seconds since the note was made
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("new and empty") << "" << 0.0 << true;
+        QTest::newRow("empty, made 3 s ago") << "" << 3.0 << false;
+        QTest::newRow("new with text") << "text" << 0.0 << false;
+    }
+    void focusGoesToANewEmptyNoteOnly()
+    {
+        QFETCH(QString, content);
+        QFETCH(double, age);
+        QFETCH(bool, focused);
+        Fixture f(content);
+        f.note->setCreatedAt(Date::now().addingTimeInterval(-age));
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.open();
+        QWidget *body = f.screen->editor()->editorView();
+        if (focused) {
+            QTRY_COMPARE(QApplication::focusWidget(), body);
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(QApplication::focusWidget() != body);
+        }
+    }
+
     void newNoteActions()
     {
         Fixture f;

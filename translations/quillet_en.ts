@@ -895,5 +895,85 @@ Try again, or quit and lose these changes.</translation>
         <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
         <translation>These files cannot be attached (folders, programs, disk images and archives are not accepted):</translation>
     </message>
+    <message id="note.edited %@">
+        <source>Edited %1</source>
+        <translation>Edited %1</translation>
+    </message>
+    <message id="note.maximize">
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message id="note.restore">
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message id="note.delete">
+        <source>Delete Note</source>
+        <translation>Delete Note</translation>
+    </message>
+    <message id="lock.unlockToDelete">
+        <source>Unlock the note to delete it</source>
+        <translation>Unlock the note to delete it</translation>
+    </message>
+    <message id="note.share">
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message id="lock.unlockToShare">
+        <source>Unlock the note to share it</source>
+        <translation>Unlock the note to share it</translation>
+    </message>
+    <message id="note.copyMarkdown">
+        <source>Copy as Markdown</source>
+        <translation>Copy as Markdown</translation>
+    </message>
+    <message id="note.copyRichText">
+        <source>Copy as Rich Text</source>
+        <translation>Copy as Rich Text</translation>
+    </message>
+    <message id="note.exportMarkdownTxt">
+        <source>Export as .txt</source>
+        <translation>Export as .txt</translation>
+    </message>
+    <message id="note.createEmailDraft">
+        <source>Create Email Draft</source>
+        <translation>Create Email Draft</translation>
+    </message>
+    <message id="note.copiedToClipboard">
+        <source>Copied to clipboard</source>
+        <translation>Copied to clipboard</translation>
+    </message>
+    <message id="note.moveToFolder">
+        <source>Move to folder</source>
+        <translation>Move to folder</translation>
+    </message>
+    <message id="note.noFolder">
+        <source>No folder</source>
+        <translation>No folder</translation>
+    </message>
+    <message id="note.export.filter">
+        <source>Text files (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message id="summary.error.title">
+        <source>Could not create the minutes</source>
+        <translation>Could not create the minutes</translation>
+    </message>
+    <message id="summary.error.message">
+        <source>The meeting minutes could not be generated.</source>
+        <translation>The meeting minutes could not be generated.</translation>
+    </message>
+    <message id="chat.generating">
+        <source>Generating…</source>
+        <translation>Generating…</translation>
+    </message>
+    <message id="chat.summarizeConversation">
+        <source>Summarize conversation</source>
+        <translation>Summarize conversation</translation>
+    </message>
+    <message id="action.ok">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 </TS>

@@ -895,5 +895,85 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
         <translation>Estos archivos no se pueden adjuntar (no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos):</translation>
     </message>
+    <message id="note.edited %@">
+        <source>Edited %1</source>
+        <translation>Editada %1</translation>
+    </message>
+    <message id="note.maximize">
+        <source>Maximize</source>
+        <translation>Maximizar</translation>
+    </message>
+    <message id="note.restore">
+        <source>Restore</source>
+        <translation>Restaurar</translation>
+    </message>
+    <message id="note.delete">
+        <source>Delete Note</source>
+        <translation>Eliminar nota</translation>
+    </message>
+    <message id="lock.unlockToDelete">
+        <source>Unlock the note to delete it</source>
+        <translation>Desbloquea la nota para eliminarla</translation>
+    </message>
+    <message id="note.share">
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message id="lock.unlockToShare">
+        <source>Unlock the note to share it</source>
+        <translation>Desbloquea la nota para compartirla</translation>
+    </message>
+    <message id="note.copyMarkdown">
+        <source>Copy as Markdown</source>
+        <translation>Copiar como Markdown</translation>
+    </message>
+    <message id="note.copyRichText">
+        <source>Copy as Rich Text</source>
+        <translation>Copiar como texto enriquecido</translation>
+    </message>
+    <message id="note.exportMarkdownTxt">
+        <source>Export as .txt</source>
+        <translation>Exportar como .txt</translation>
+    </message>
+    <message id="note.createEmailDraft">
+        <source>Create Email Draft</source>
+        <translation>Crear borrador de correo</translation>
+    </message>
+    <message id="note.copiedToClipboard">
+        <source>Copied to clipboard</source>
+        <translation>Copiado al portapapeles</translation>
+    </message>
+    <message id="note.moveToFolder">
+        <source>Move to folder</source>
+        <translation>Mover a carpeta</translation>
+    </message>
+    <message id="note.noFolder">
+        <source>No folder</source>
+        <translation>Sin carpeta</translation>
+    </message>
+    <message id="note.export.filter">
+        <source>Text files (*.txt)</source>
+        <translation>Archivos de texto (*.txt)</translation>
+    </message>
+    <message id="summary.error.title">
+        <source>Could not create the minutes</source>
+        <translation>No se pudo crear la minuta</translation>
+    </message>
+    <message id="summary.error.message">
+        <source>The meeting minutes could not be generated.</source>
+        <translation>No se pudo generar la minuta de la reunión.</translation>
+    </message>
+    <message id="chat.generating">
+        <source>Generating…</source>
+        <translation>Generando…</translation>
+    </message>
+    <message id="chat.summarizeConversation">
+        <source>Summarize conversation</source>
+        <translation>Resumir conversación</translation>
+    </message>
+    <message id="action.ok">
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 </TS>

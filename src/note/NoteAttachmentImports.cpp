@@ -192,7 +192,8 @@ const QStringList kBackfillExtensions{QStringLiteral("pdf"),      QStringLiteral
 
 void NoteAttachmentImports::backfillTexts(Note *note)
 {
-    if (!note)
+    // A locked note's files stay unread: their text would reach the index in the clear.
+    if (!note || note->isLocked())
         return;
     const QList<Attachment *> attachments = note->attachments();
     for (Attachment *attachment : attachments) {

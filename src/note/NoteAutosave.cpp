@@ -65,3 +65,10 @@ void NoteAutosave::flushPendingSave()
     m_context->save(); // a failed save keeps the changes pending for the next one
     Q_EMIT saved();
 }
+
+void NoteAutosave::discardPendingSave()
+{
+    m_hasPendingSave = false;
+    m_queue.cancel(m_saveTicket);
+    m_saveTicket = 0;
+}

@@ -40,6 +40,8 @@ public:
     void scheduleSave();
     // Saves what waits to be saved, now.
     void flushPendingSave();
+    // Drops what waits to be saved, unsaved (the note is being deleted).
+    void discardPendingSave();
 
     bool hasPendingSave() const { return m_hasPendingSave; }
 

@@ -33,6 +33,14 @@ void NoteLockController::setDraft(const QString &text)
         m_autosave->scheduleSave();
 }
 
+void NoteLockController::replaceDraft(const QString &text)
+{
+    if (text == m_draft || state() != State::Open)
+        return;
+    m_draft = text;
+    Q_EMIT draftReplaced();
+}
+
 void NoteLockController::handleLocked()
 {
     if (!m_note)

@@ -36,6 +36,10 @@ public:
     QString draft() const { return m_draft; }
     // An edit of the draft; schedules a save like an edit of the content.
     void setDraft(const QString &text);
+    // Replaces the draft of an open note from outside the editor (the editor follows draftReplaced()).
+    void replaceDraft(const QString &text);
+    // Seals the draft into the note now.
+    void sealNow() { sealDraft(); }
 
     // The setup sheet locked the note: its task records go, the context is saved.
     void handleLocked();

@@ -1,12 +1,12 @@
 #include "NoteListController.h"
 
-#include "NoteDeletion.h"
 #include "NoteListKeys.h"
 #include "NoteListModel.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteDeletion.h"
 #include "note/NoteLockService.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"

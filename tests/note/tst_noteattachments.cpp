@@ -9,7 +9,7 @@
 #include "model/Note.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
-#include "note/widgets/NoteScreen.h"
+#include "note/widgets/NoteDetailView.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
@@ -55,7 +55,7 @@ struct ShownNote
         store.context()->insert(note);
         store.context()->save();
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteScreen(store.context(), &appState, &window, queue);
+        screen = new NoteDetailView(store.context(), &appState, &window, queue);
         layout->addWidget(screen);
         screen->setNote(note);
         window.show();
@@ -67,7 +67,7 @@ struct ShownNote
     Note *note;
     ManualMainQueue queue;
     QWidget window;
-    NoteScreen *screen = nullptr;
+    NoteDetailView *screen = nullptr;
 };
 
 } // namespace
@@ -87,7 +87,7 @@ private Q_SLOTS:
         AppState &appState = shown.appState;
         Note *note = shown.note;
         ManualMainQueue &queue = shown.queue;
-        NoteScreen *screen = shown.screen;
+        NoteDetailView *screen = shown.screen;
 
         QTemporaryDir files;
         const QString pdf = files.filePath(QStringLiteral("report.pdf"));
@@ -158,7 +158,7 @@ private Q_SLOTS:
         AppState &appState = shown.appState;
         Note *note = shown.note;
         ManualMainQueue &queue = shown.queue;
-        NoteScreen *screen = shown.screen;
+        NoteDetailView *screen = shown.screen;
         queue.advance(1000);
 
         QTemporaryDir files;
@@ -227,7 +227,7 @@ private Q_SLOTS:
         const QUuid hostileId = hostile->id();
 
         ManualMainQueue queue;
-        NoteScreen screen(store.context(), &appState, nullptr, queue);
+        NoteDetailView screen(store.context(), &appState, nullptr, queue);
         screen.setNote(note);
         note->removeFromAttachments(gone);
         store.context()->remove(gone);
@@ -262,7 +262,7 @@ private Q_SLOTS:
         store.context()->insert(note);
         store.context()->save();
         ManualMainQueue queue;
-        NoteScreen screen(store.context(), &appState, nullptr, queue);
+        NoteDetailView screen(store.context(), &appState, nullptr, queue);
         screen.setNote(note);
         QTemporaryDir files;
         QList<QUrl> urls;

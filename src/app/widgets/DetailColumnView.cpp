@@ -4,7 +4,9 @@
 #include "EmptyStateView.h"
 #include "PlaceholderView.h"
 #include "model/Note.h"
-#include "note/widgets/NoteScreen.h"
+#include "note/NoteDetailController.h"
+#include "note/widgets/NoteDetailView.h"
+#include "notelist/widgets/NoteQuickActionButtons.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 
@@ -83,9 +85,26 @@ QWidget *DetailColumnView::noteScreen(Note *note)
     if (m_noteScreen && m_noteId == note->id())
         return m_noteScreen;
     clear();
-    auto *screen = new NoteScreen(m_controller->modelContext(), m_controller->appState(), m_content);
+    auto *screen = new NoteDetailView(m_controller->modelContext(), m_controller->appState(), m_content);
     screen->setObjectName(QStringLiteral("noteScreen"));
     screen->setNote(note);
+    // While the note fills the window, the quick actions stand above its toolbar.
+    auto *quickActions = new NoteQuickActionButtons;
+    connect(
+        quickActions, &NoteQuickActionButtons::newNoteRequested, screen,
+        [screen] {
+            if (NoteDetailController *controller = screen->controller())
+                controller->createNote();
+        },
+        Qt::QueuedConnection);
+    connect(
+        quickActions, &NoteQuickActionButtons::transcribeRequested, screen,
+        [screen] {
+            if (NoteDetailController *controller = screen->controller())
+                controller->createNoteForTranscription();
+        },
+        Qt::QueuedConnection);
+    screen->setQuickActions(quickActions);
     screen->setAutoFillBackground(true);
     m_noteScreen = screen;
     m_noteId = note->id();

@@ -13,7 +13,7 @@
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
 #include "google/CalendarSyncManager.h"
-#include "note/widgets/NoteScreen.h"
+#include "note/widgets/NoteDetailView.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
@@ -173,8 +173,8 @@ void QuilletApp::quit()
 {
     // The open note's last edits go into the store first, so that a save that
     // fails now is asked about while the window can still ask.
-    const QList<NoteScreen *> screens = m_mainWindow->findChildren<NoteScreen *>();
-    for (NoteScreen *screen : screens)
+    const QList<NoteDetailView *> screens = m_mainWindow->findChildren<NoteDetailView *>();
+    for (NoteDetailView *screen : screens)
         screen->flush();
     m_saveFailurePrompts->saveOrConfirmLossBeforeQuit();
     QCoreApplication::quit();

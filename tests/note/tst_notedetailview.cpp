@@ -5,7 +5,7 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
-#include "note/widgets/NoteScreen.h"
+#include "note/widgets/NoteDetailView.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
@@ -34,7 +34,7 @@ public:
         m_store.context()->save();
         window.resize(800, 600);
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteScreen(m_store.context(), &m_appState, &window, queue);
+        screen = new NoteDetailView(m_store.context(), &m_appState, &window, queue);
         layout->addWidget(screen);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -68,7 +68,7 @@ public:
     Note *first;
     Note *second;
     QWidget window;
-    NoteScreen *screen = nullptr;
+    NoteDetailView *screen = nullptr;
 
 private:
     Note *addNote(const QString &title, const QString &content)
@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-class TestNoteScreen : public QObject
+class TestNoteDetailView : public QObject
 {
     Q_OBJECT
 
@@ -281,5 +281,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNoteScreen)
-#include "tst_notescreen.moc"
+QTEST_MAIN(TestNoteDetailView)
+#include "tst_notedetailview.moc"

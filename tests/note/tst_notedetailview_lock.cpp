@@ -9,10 +9,10 @@
 #include "note/NoteAutosave.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
+#include "note/widgets/NoteDetailView.h"
 #include "note/widgets/NoteLockControl.h"
 #include "note/widgets/NoteLockSetupView.h"
 #include "note/widgets/NoteLockedView.h"
-#include "note/widgets/NoteScreen.h"
 #include "note/widgets/PINField.h"
 #include "platform/Preferences.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
@@ -43,7 +43,7 @@ public:
         m_store.context()->save();
         window.resize(800, 600);
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteScreen(m_store.context(), &m_appState, &window, queue);
+        screen = new NoteDetailView(m_store.context(), &m_appState, &window, queue);
         layout->addWidget(screen);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -110,12 +110,12 @@ public:
     ManualMainQueue queue;
     Note *note;
     QWidget window;
-    NoteScreen *screen = nullptr;
+    NoteDetailView *screen = nullptr;
 };
 
 } // namespace
 
-class TestNoteScreenLock : public QObject
+class TestNoteDetailViewLock : public QObject
 {
     Q_OBJECT
 
@@ -197,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNoteScreenLock)
-#include "tst_notescreen_lock.moc"
+QTEST_MAIN(TestNoteDetailViewLock)
+#include "tst_notedetailview_lock.moc"

@@ -10,6 +10,10 @@
 
 class AppState;
 class AttachmentImporter;
+class ComposeEmailService;
+class FolderBreadcrumb;
+class NoteDetailController;
+class NoteHeaderView;
 class NoteAttachmentImports;
 class QMessageBox;
 class ModelContext;
@@ -20,12 +24,17 @@ class NoteLockController;
 class NoteLockedView;
 class NoteTitleGenerator;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QStackedLayout;
+class QVBoxLayout;
 class RichTextEditor;
 
-// The note screen of the detail column, in its first form: the note's title
-// and its editor. Edits are saved 3 s after the last change (the change date
+// The screen of one note in the detail column: the header (title, progress,
+// edited time, toolbar), the folder path, a divider and the editor, or the
+// locked view of a locked note that is not open. The copied notice floats at
+// the top; alerts are window-modal. State and operations live in
+// NoteDetailController; this widget shows them. Edits are saved 3 s after the last change (the change date
 // is stamped, so the note list reorders as the user writes) and at once when
 // another note is shown, the window closes or the application quits; a
 // write-back still waiting for its quarter second is run first, so nothing
@@ -34,14 +43,14 @@ class RichTextEditor;
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
 // files are named in an alert. Main thread only.
-class NoteScreen : public QWidget
+class NoteDetailView : public QWidget
 {
     Q_OBJECT
 
 public:
-    NoteScreen(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
-               MainQueue &queue = MainQueue::shared());
-    ~NoteScreen() override;
+    NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
+                   MainQueue &queue = MainQueue::shared());
+    ~NoteDetailView() override;
 
     // Shows another note (or none), saving what the shown one has pending.
     void setNote(Note *note);
@@ -51,6 +60,30 @@ public:
     void flush();
 
     QLineEdit *titleField() const { return m_title; }
+    NoteHeaderView *header() const { return m_header; }
+    NoteDetailController *controller() const;
+    FolderBreadcrumb *breadcrumb() const;
+    QLabel *copiedNotice() const { return m_copiedNotice; }
+    QPushButton *summarizeButton() const { return m_summarize; }
+    // The alert of failed minutes, while it shows.
+    QMessageBox *summaryAlert() const;
+    // The delete confirmation, while it shows.
+    QMessageBox *deleteConfirmation() const;
+
+    // The share actions of the toolbar.
+    void copyMarkdown();
+    void copyRichText();
+    void exportMarkdownFile();
+    void createEmailDraft();
+    // Asks for the delete confirmation; deletes on "Delete".
+    void confirmDelete();
+
+    // Asks where to export (a save dialog; tests script it). Empty: cancelled.
+    std::function<QString(QWidget *parent, const QString &fileName)> pickExportPath;
+    // Opens a mail link (the desktop's mail application; tests capture it).
+    std::function<void(const QUrl &link)> openMailLink;
+    // Puts the quick actions above the toolbar while the note is maximised.
+    void setQuickActions(QWidget *actions);
     RichTextEditor *editor() const;
     NoteAutosave *autosave() const;
     NoteTitleGenerator *titleGenerator() const { return m_titleGenerator; }
@@ -69,6 +102,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -84,13 +118,29 @@ private:
     void commitTitle();
     void watchWindow();
     void showRefusedFiles(const QStringList &names);
+    void wireTitle();
+    void buildLayout();
+    void showCopiedNotice(bool shown);
+    void placeCopiedNotice();
+    void refreshSummarizeButton();
+    void placeSummarizeButton();
+    void showSummaryFailure(const QString &message);
 
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
     MainQueue &m_queue;
     QPointer<Note> m_note;
+    NoteHeaderView *m_header;
     QLineEdit *m_title;
     NoteLockControl *m_lockControl;
+    QVBoxLayout *m_breadcrumbRow;
+    QPointer<FolderBreadcrumb> m_breadcrumb;
+    QPointer<NoteDetailController> m_controller;
+    QLabel *m_copiedNotice;
+    QPointer<QMessageBox> m_deleteConfirmation;
+    ComposeEmailService *m_composer;
+    QPushButton *m_summarize;
+    QPointer<QMessageBox> m_summaryAlert;
     QPointer<NoteLockedView> m_lockedView;
     QPointer<NoteLockController> m_lockController;
     QStackedLayout *m_body;

@@ -1,0 +1,163 @@
+#include "MarkdownStyledText.h"
+
+#include <QTextBoundaryFinder>
+
+namespace MarkdownStyledText {
+
+namespace {
+
+// The user-perceived characters of a line.
+QStringList graphemes(const QString &line)
+{
+    QStringList characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() > 0) {
+        characters.append(line.mid(start, finder.position() - start));
+        start = finder.position();
+    }
+    return characters;
+}
+
+qsizetype find(const QStringList &characters, const QString &what, qsizetype from)
+{
+    for (qsizetype i = from; i < characters.size(); ++i) {
+        if (characters[i] == what)
+            return i;
+    }
+    return -1;
+}
+
+QString joined(const QStringList &characters, qsizetype from, qsizetype to)
+{
+    QString text;
+    for (qsizetype i = from; i < to; ++i)
+        text += characters[i];
+    return text;
+}
+
+QString trimmedOfSpacesAndTabs(const QString &line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && (line[start] == u' ' || line[start] == u'\t'))
+        ++start;
+    while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
+        --end;
+    return line.mid(start, end - start);
+}
+
+struct Prefix
+{
+    const char16_t *text;
+    const char16_t *glyph; // none for headings
+    int pointSize;
+};
+
+const Prefix kPrefixes[] = {
+    {u"### ", nullptr, 15},       {u"## ", nullptr, 17},        {u"# ", nullptr, 20},
+    {u"- [x] ", u"\u2611  ", 14}, {u"- [X] ", u"\u2611  ", 14}, {u"- [ ] ", u"\u2610  ", 14},
+    {u"- ", u"\u2022  ", 14},     {u"* ", u"\u2022  ", 14},     {u"\u2022 ", u"\u2022  ", 14},
+};
+
+void appendLine(QList<Run> &runs, const QString &line)
+{
+    for (const Prefix &prefix : kPrefixes) {
+        const QString start = QString::fromUtf16(prefix.text);
+        if (!line.startsWith(start))
+            continue;
+        const QString rest = line.mid(start.size());
+        if (!prefix.glyph) {
+            runs.append({rest, Style{prefix.pointSize, true, false, false}, false});
+            return;
+        }
+        runs.append({QString::fromUtf16(prefix.glyph), Style{14}, false});
+        runs.append(inlineRuns(rest, 14));
+        return;
+    }
+    runs.append(inlineRuns(line, 14));
+}
+
+} // namespace
+
+QList<Run> inlineRuns(const QString &line, int fontSize)
+{
+    const Style regular{fontSize};
+    QList<Run> runs;
+    // Without a mark the line is one plain run.
+    if (!line.contains(u'*') && !line.contains(u'`')) {
+        if (!line.isEmpty())
+            runs.append({line, regular, false});
+        return runs;
+    }
+    const QStringList characters = graphemes(line);
+    QString buffer;
+    const auto flush = [&] {
+        if (!buffer.isEmpty())
+            runs.append({std::exchange(buffer, QString()), regular, false});
+    };
+    const auto addStyled = [&](qsizetype from, qsizetype to, const Style &style) {
+        flush();
+        runs.append({joined(characters, from, to), style, false});
+    };
+    const QString star = QStringLiteral("*");
+    const QString tick = QStringLiteral("`");
+    qsizetype p = 0;
+    while (p < characters.size()) {
+        const QString &c = characters[p];
+        if (c == star && p + 1 < characters.size() && characters[p + 1] == star) {
+            qsizetype q = p + 2;
+            while (q + 1 < characters.size() && !(characters[q] == star && characters[q + 1] == star))
+                ++q;
+            if (q + 1 < characters.size()) {
+                addStyled(p + 2, q, Style{fontSize, true});
+                p = q + 2;
+                continue;
+            }
+        }
+        if (c == star) {
+            const qsizetype q = find(characters, star, p + 1);
+            if (q >= 0) {
+                addStyled(p + 1, q, Style{fontSize, false, true});
+                p = q + 1;
+                continue;
+            }
+        }
+        if (c == tick) {
+            const qsizetype q = find(characters, tick, p + 1);
+            if (q >= 0) {
+                addStyled(p + 1, q, Style{fontSize - 1, false, false, true});
+                p = q + 1;
+                continue;
+            }
+        }
+        buffer += c;
+        ++p;
+    }
+    flush();
+    return runs;
+}
+
+QList<Run> fromMarkdown(const QString &markdown)
+{
+    QList<Run> runs;
+    if (markdown.isEmpty())
+        return runs;
+    const QStringList lines = markdown.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            runs.append({QStringLiteral("\n"), Style{}, true});
+        appendLine(runs, trimmedOfSpacesAndTabs(lines[i]));
+    }
+    return runs;
+}
+
+QString plainText(const QList<Run> &runs)
+{
+    QString text;
+    for (const Run &run : runs)
+        text += run.text;
+    return text;
+}
+
+} // namespace MarkdownStyledText

@@ -1,0 +1,100 @@
+#include "NoteTaskSync.h"
+
+#include "model/Note.h"
+#include "model/NoteTask.h"
+#include "platform/store/ModelContext.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace NoteTaskSync {
+
+namespace {
+
+bool isHorizontalSpace(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029: return false;
+    default: return c.isSpace();
+    }
+}
+
+QStringView trimmedHorizontally(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isHorizontalSpace(text[start]))
+        ++start;
+    while (end > start && isHorizontalSpace(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+const QString kOpenBox = QStringLiteral("- [ ] ");
+const QString kDoneBox = QStringLiteral("- [x] ");
+
+} // namespace
+
+QList<TaskLine> parse(const QString &content)
+{
+    QList<TaskLine> lines;
+    int index = 0;
+    for (QStringView line : QStringView(content).split(u'\n')) {
+        const QStringView trimmed = trimmedHorizontally(line);
+        const bool open = trimmed.startsWith(kOpenBox);
+        const bool done = trimmed.startsWith(kDoneBox);
+        if (open || done) {
+            const QStringView title = trimmedHorizontally(trimmed.sliced(kOpenBox.size()));
+            if (!title.isEmpty())
+                lines.append({title.toString(), done, index});
+        }
+        ++index;
+    }
+    return lines;
+}
+
+void sync(Note &note, ModelContext &context)
+{
+    const QList<TaskLine> lines = parse(note.content());
+    QSet<QString> titles;
+    for (const TaskLine &line : lines)
+        titles.insert(line.title);
+
+    QList<NoteTask *> kept;
+    QHash<QString, NoteTask *> byTitle;
+    const QList<NoteTask *> records = note.tasks();
+    for (NoteTask *record : records) {
+        if (!titles.contains(record->title())) {
+            context.remove(record);
+            continue;
+        }
+        kept.append(record);
+        if (!byTitle.contains(record->title()))
+            byTitle.insert(record->title(), record);
+    }
+    if (kept.size() != records.size())
+        note.setTasks(kept);
+
+    for (const TaskLine &line : lines) {
+        if (NoteTask *record = byTitle.value(line.title)) {
+            if (record->isCompleted() != line.done)
+                record->toggleCompletion();
+            if (record->position() != line.line)
+                record->setPosition(line.line);
+            continue;
+        }
+        auto *record = new NoteTask(line.title, QString(), std::nullopt, line.line);
+        if (line.done)
+            record->toggleCompletion();
+        context.insert(record);
+        note.appendToTasks(record);
+    }
+}
+
+} // namespace NoteTaskSync

@@ -1,0 +1,632 @@
+#include "NoteDetailView.h"
+
+#include "FolderBreadcrumb.h"
+#include "ForceCursorView.h"
+#include "NoteHeaderView.h"
+#include "NoteLockControl.h"
+#include "NoteLockedView.h"
+#include "ai/GeminiService.h"
+#include "attachments/AttachmentImporter.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "editor/EditorScreenModel.h"
+#include "editor/EditorTexts.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "note/MarkdownSharing.h"
+#include "note/MarkdownStyledText.h"
+#include "note/MeetingMinutes.h"
+#include "note/NoteAttachmentImports.h"
+#include "note/NoteAutosave.h"
+#include "note/NoteDetailController.h"
+#include "note/NoteLockController.h"
+#include "note/NoteLockService.h"
+#include "note/NoteTitleGenerator.h"
+#include "note/RtfWriter.h"
+#include "platform/AppPaths.h"
+#include "platform/ComposeEmailService.h"
+#include "platform/store/ModelContext.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/Fonts.h"
+#include "platform/style/NamedColors.h"
+#include "shell/AppState.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+// A note made a moment ago and still empty gets the focus in its editor.
+bool isFreshEmptyNote(const Note &note)
+{
+    return note.content().trimmed().isEmpty() && Date::now().timeIntervalSince(note.createdAt()) < 2.0;
+}
+
+} // namespace
+
+NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
+    : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue),
+      m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
+      m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new QLabel(this)),
+      m_composer(new ComposeEmailService(QDBusConnection::sessionBus(), this)), m_summarize(new QPushButton(this)),
+      m_body(new QStackedLayout), m_empty(new QWidget(this)),
+      m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
+      m_importer(new AttachmentImporter(
+          AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
+          [](const QByteArray &image, const QString &prompt) {
+              return GeminiService::shared().analyzeImage(image, prompt);
+          },
+          this)),
+      m_imports(new NoteAttachmentImports(context, appState, m_importer, this))
+{
+    // A new attachment line must not be overwritten by the editor's pending write-back.
+    m_imports->beforeContentChange = [this](Note *note) {
+        if (note == m_note && m_editor)
+            m_editor->flushPendingWriteBack();
+    };
+
+    pickFiles = [](QWidget *parent) {
+        return QFileDialog::getOpenFileUrls(parent, EditorTexts::translated("attachments.pick.title", "Attach Files"));
+    };
+    m_title->setEnabled(false);
+    wireTitle();
+    buildLayout();
+}
+
+void NoteDetailView::wireTitle()
+{
+    connect(m_title, &QLineEdit::textEdited, this, &NoteDetailView::titleEdited);
+    // Return commits the title (a blank one is generated) and goes on to the body.
+    connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::commitTitle);
+    connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::moveToBody);
+    m_title->installEventFilter(this);
+}
+
+void NoteDetailView::setQuickActions(QWidget *actions)
+{
+    m_header->setQuickActions(actions);
+}
+
+void NoteDetailView::buildLayout()
+{
+    pickExportPath = [](QWidget *parent, const QString &fileName) {
+        return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(fileName),
+                                            qtTrId("note.export.filter"));
+    };
+    openMailLink = [](const QUrl &link) { QDesktopServices::openUrl(link); };
+    m_lockControl->beforeChange = [this] { flush(); };
+    connect(m_header, &NoteHeaderView::deleteRequested, this, &NoteDetailView::confirmDelete);
+    connect(m_header, &NoteHeaderView::copyMarkdownRequested, this, &NoteDetailView::copyMarkdown);
+    connect(m_header, &NoteHeaderView::copyRichTextRequested, this, &NoteDetailView::copyRichText);
+    connect(m_header, &NoteHeaderView::exportRequested, this, &NoteDetailView::exportMarkdownFile);
+    connect(m_header, &NoteHeaderView::emailRequested, this, &NoteDetailView::createEmailDraft);
+    m_breadcrumbRow->setContentsMargins(20, 0, 20, 6);
+
+    m_copiedNotice->setObjectName(QStringLiteral("copiedNotice"));
+    m_copiedNotice->setText(QStringLiteral("\u2714 ") + qtTrId("note.copiedToClipboard"));
+    QFont noticeFont = Fonts::textStyle(Fonts::TextStyle::Subheadline);
+    noticeFont.setWeight(QFont::Medium);
+    m_copiedNotice->setFont(noticeFont);
+    m_copiedNotice->setContentsMargins(16, 10, 16, 10);
+    m_copiedNotice->setAttribute(Qt::WA_StyledBackground);
+    m_copiedNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_copiedNotice->hide();
+
+    m_summarize->setObjectName(QStringLiteral("summarizeButton"));
+    // The arrow stays over the button, also where the text underneath shows a beam.
+    auto *arrow = new ForceCursorView(Qt::ArrowCursor, m_summarize);
+    arrow->setObjectName(QStringLiteral("summarizeCursor"));
+    auto *fill = new QVBoxLayout(m_summarize);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(arrow);
+    m_summarize->setGraphicsEffect(new QGraphicsOpacityEffect(m_summarize));
+    connect(m_summarize, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->startMeetingMinutes();
+    });
+    if (m_appState) {
+        connect(m_appState, &AppState::showSummarizeButtonChanged, this, [this] {
+            if (m_controller && m_appState->showSummarizeButton())
+                m_controller->summarizeButtonShown();
+            refreshSummarizeButton();
+        });
+    }
+    refreshSummarizeButton();
+    auto *divider = new QWidget(this);
+    divider->setObjectName(QStringLiteral("titleDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    const auto paintDivider = [divider] {
+        QPalette palette = divider->palette();
+        palette.setColor(QPalette::Window, NamedColors::color(NamedColor::Separator));
+        divider->setPalette(palette);
+    };
+    paintDivider();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, divider, paintDivider);
+
+    m_body->addWidget(m_empty);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addLayout(m_breadcrumbRow);
+    layout->addWidget(divider);
+    layout->addLayout(m_body, 1);
+
+    // The last edits reach the store also when the application quits.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &NoteDetailView::flush);
+}
+
+NoteDetailView::~NoteDetailView()
+{
+    flush();
+    // Notes still waiting for a title get one now, while this screen can still follow them.
+    disconnect(m_titleConnection);
+    delete m_titleGenerator;
+}
+
+Note *NoteDetailView::note() const
+{
+    return m_note;
+}
+
+NoteDetailController *NoteDetailView::controller() const
+{
+    return m_controller;
+}
+
+FolderBreadcrumb *NoteDetailView::breadcrumb() const
+{
+    return m_breadcrumb;
+}
+
+QMessageBox *NoteDetailView::deleteConfirmation() const
+{
+    return m_deleteConfirmation;
+}
+
+QMessageBox *NoteDetailView::summaryAlert() const
+{
+    return m_summaryAlert;
+}
+
+RichTextEditor *NoteDetailView::editor() const
+{
+    return m_editor;
+}
+
+NoteAutosave *NoteDetailView::autosave() const
+{
+    return m_autosave;
+}
+
+NoteLockController *NoteDetailView::lockController() const
+{
+    return m_lockController;
+}
+
+NoteLockedView *NoteDetailView::lockedView() const
+{
+    return m_lockedView;
+}
+
+void NoteDetailView::setNote(Note *note)
+{
+    if (note == m_note)
+        return;
+    leaveNote();
+    m_note = note;
+    showNote();
+}
+
+void NoteDetailView::flush()
+{
+    if (m_editor)
+        m_editor->flushPendingWriteBack();
+    if (m_autosave)
+        m_autosave->flushPendingSave();
+}
+
+void NoteDetailView::leaveNote()
+{
+    flush();
+    disconnect(m_titleConnection);
+    removeBody();
+    m_lockControl->setController(nullptr, nullptr);
+    m_header->setController(nullptr);
+    delete m_breadcrumb.data();
+    delete m_deleteConfirmation.data();
+    showCopiedNotice(false);
+    delete m_controller.data();
+    delete m_lockController.data();
+    delete m_autosave.data();
+    m_body->setCurrentWidget(m_empty);
+}
+
+void NoteDetailView::showNote()
+{
+    m_title->setEnabled(!m_note.isNull());
+    m_title->setText(m_note ? m_note->title() : QString());
+    if (!m_note)
+        return;
+    m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteDetailView::followTitle);
+    m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
+    m_imports->backfillTexts(m_note);
+    m_lockController = new NoteLockController(m_note, m_context, m_autosave, NoteLockService::shared(), this);
+    m_controller =
+        new NoteDetailController(m_note, m_context, m_appState, m_autosave, m_lockController, m_imports, m_queue, this);
+    // Task records follow the lines and orphan attachments leave with the save, before it stamps the note.
+    connect(m_autosave, &NoteAutosave::aboutToSave, m_controller, &NoteDetailController::prepareSave);
+    // Minutes go above the text of that moment, keystrokes still on their way included.
+    m_controller->minutes()->beforeInsert = [this] {
+        if (m_editor)
+            m_editor->flushPendingWriteBack();
+    };
+    connect(m_controller, &NoteDetailController::copiedNoticeChanged, this, &NoteDetailView::showCopiedNotice);
+    connect(m_controller, &NoteDetailController::summaryStateChanged, this, &NoteDetailView::refreshSummarizeButton);
+    connect(m_controller, &NoteDetailController::summaryFailed, this, &NoteDetailView::showSummaryFailure);
+    connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::refreshSummarizeButton);
+    connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::showBody);
+    connect(m_lockController, &NoteLockController::stateChanged, m_header, &NoteHeaderView::refresh);
+    m_lockControl->setController(m_lockController, m_context);
+    m_header->setController(m_controller);
+    refreshSummarizeButton();
+    m_breadcrumb = new FolderBreadcrumb(m_note, m_context, this);
+    m_breadcrumb->onMove = [controller = m_controller](const std::optional<QUuid> &folderId) {
+        if (controller)
+            controller->moveToFolder(folderId);
+    };
+    m_breadcrumbRow->addWidget(m_breadcrumb, 0, Qt::AlignLeft);
+    showBody();
+}
+
+// The body follows the lock: the locked view while the note is closed, else
+// the editor, bound to the lock's draft while the note is locked and open.
+void NoteDetailView::showBody()
+{
+    removeBody();
+    if (!m_note || !m_lockController)
+        return;
+    if (!m_lockController->showsEditor()) {
+        m_lockedView = new NoteLockedView(m_note, m_lockController->lock(), this);
+        m_body->addWidget(m_lockedView);
+        m_body->setCurrentWidget(m_lockedView);
+        return;
+    }
+    // Repeated file markers go and task records follow the lines before the editor reads the text.
+    m_controller->editorDidAppear();
+    m_editor = new RichTextEditor(m_note, m_context, this, m_queue);
+    if (m_lockController->state() == NoteLockController::State::Open) {
+        const QPointer<NoteLockController> lock(m_lockController);
+        EditorScreenModel *model = m_editor->model();
+        model->setContentBinding([lock] { return lock ? lock->draft() : QString(); },
+                                 [lock](const QString &text) {
+                                     if (lock)
+                                         lock->setDraft(text);
+                                 });
+        connect(m_lockController, &NoteLockController::draftReplaced, model, &EditorScreenModel::splitContent);
+    } else {
+        m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
+    }
+    m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> position) {
+        onFilesDropped(files, position);
+    };
+    m_editor->setOnAttach([this](std::optional<int> position) {
+        const QList<QUrl> files = pickFiles(this);
+        if (!files.isEmpty())
+            onFilesDropped(files, position);
+    });
+    m_body->addWidget(m_editor);
+    m_body->setCurrentWidget(m_editor);
+    m_autosave->editorDidAppear();
+}
+
+void NoteDetailView::removeBody()
+{
+    if (m_editor) {
+        m_editor->flushPendingWriteBack();
+        m_body->removeWidget(m_editor);
+        delete m_editor.data();
+    }
+    if (m_lockedView) {
+        // It may be the one reporting the unlock that brought us here.
+        m_body->removeWidget(m_lockedView);
+        m_lockedView->hide();
+        m_lockedView->deleteLater();
+        m_lockedView = nullptr;
+    }
+    m_body->setCurrentWidget(m_empty);
+}
+
+void NoteDetailView::titleEdited(const QString &title)
+{
+    if (!m_note || !m_autosave)
+        return;
+    m_note->setTitle(title);
+    m_autosave->titleDidChange();
+}
+
+// Return in the title goes on to the body, with the caret at its start.
+void NoteDetailView::moveToBody()
+{
+    if (!m_editor)
+        return;
+    NotesEditorView *body = m_editor->editorView();
+    QTextCursor caret = body->textCursor();
+    caret.movePosition(QTextCursor::Start);
+    body->setTextCursor(caret);
+    body->setFocus(Qt::TabFocusReason);
+}
+
+void NoteDetailView::followTitle()
+{
+    // Titles set elsewhere show unless the user is typing one.
+    if (m_note && (!m_title->hasFocus() || !m_title->isModified()) && m_title->text() != m_note->title())
+        m_title->setText(m_note->title());
+}
+
+void NoteDetailView::commitTitle()
+{
+    if (!m_note)
+        return;
+    m_titleGenerator->commitTitle(m_note);
+    if (m_title->text() != m_note->title())
+        m_title->setText(m_note->title());
+}
+
+// ---- Attachments ------------------------------------------------------------------
+
+void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int> documentPosition)
+{
+    if (!m_note)
+        return;
+    QStringList paths;
+    for (const QUrl &url : files) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty())
+        return;
+    // The drop is a position in the document; pills and markers make it differ
+    // from an offset in the body, but each block is one body line.
+    int line = -1;
+    if (m_editor && documentPosition) {
+        const QTextBlock block = m_editor->editorView()->document()->findBlock(*documentPosition);
+        if (block.isValid())
+            line = block.blockNumber();
+    }
+    flush();
+    const QStringList refused = m_imports->importFiles(m_note, paths, line);
+    if (!refused.isEmpty())
+        showRefusedFiles(refused);
+}
+
+QMessageBox *NoteDetailView::refusedFilesAlert() const
+{
+    return m_refusedAlert;
+}
+
+void NoteDetailView::showRefusedFiles(const QStringList &names)
+{
+    delete m_refusedAlert.data();
+    auto *alert = new QMessageBox(QMessageBox::Warning,
+                                  EditorTexts::translated("attachments.refused.title", "Some files were not attached"),
+                                  QString(), QMessageBox::Ok, this);
+    alert->setTextFormat(Qt::PlainText);
+    // File names are shown as they are, never as markup.
+    alert->setText(EditorTexts::translated("attachments.refused.message",
+                                           "These files cannot be attached (folders, programs, disk images and "
+                                           "archives are not accepted):")
+                   + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_refusedAlert = alert;
+    alert->open();
+}
+
+// ---- Sharing and deleting ------------------------------------------------------
+
+void NoteDetailView::copyMarkdown()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    QGuiApplication::clipboard()->setText(m_controller->shareText());
+    m_controller->noteCopied();
+}
+
+void NoteDetailView::copyRichText()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    const QList<MarkdownStyledText::Run> runs = MarkdownStyledText::fromMarkdown(m_controller->shareText());
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"), RtfWriter::write(runs));
+    data->setText(MarkdownStyledText::plainText(runs));
+    QGuiApplication::clipboard()->setMimeData(data);
+    m_controller->noteCopied();
+}
+
+void NoteDetailView::exportMarkdownFile()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    const QString path = pickExportPath(this, m_controller->exportFileName());
+    if (!path.isEmpty())
+        m_controller->exportTo(path);
+}
+
+void NoteDetailView::createEmailDraft()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    flush();
+    const NoteEmailDraft draft = m_controller->emailDraft();
+    const QUrl link(MarkdownSharing::mailtoLink(draft.recipients, draft.subject, draft.body));
+    const auto openLink = [this, link] {
+        if (link.isValid() && openMailLink)
+            openMailLink(link);
+    };
+    // Files need the desktop's composer; without files, or without a composer, the mail link carries the draft.
+    if (draft.files.isEmpty()) {
+        openLink();
+        return;
+    }
+    m_composer->compose(draft.recipients, draft.subject, draft.body, draft.files, this, [openLink](bool accepted) {
+        if (!accepted)
+            openLink();
+    });
+}
+
+void NoteDetailView::confirmDelete()
+{
+    if (!m_controller || !m_controller->isReadable())
+        return;
+    delete m_deleteConfirmation.data();
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.deleteConfirmTitle"),
+                                  qtTrId("note.deleteConfirmMessage"), QMessageBox::NoButton, this);
+    alert->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
+    QPushButton *remove = alert->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    const QPointer<NoteDetailController> controller = m_controller;
+    connect(remove, &QPushButton::clicked, this, [this, controller] {
+        // After the alert has closed: the deletion may close this screen.
+        m_queue.schedule(0, controller, [controller] { controller->deleteNote(); });
+    });
+    m_deleteConfirmation = alert;
+    alert->open();
+}
+
+void NoteDetailView::showCopiedNotice(bool shown)
+{
+    m_copiedNotice->setVisible(shown);
+    if (!shown)
+        return;
+    m_copiedNotice->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; color: %2; }")
+                                      .arg(NamedColors::color(NamedColor::ControlBackground).name(QColor::HexArgb),
+                                           NamedColors::color(NamedColor::Label).name(QColor::HexArgb)));
+    placeCopiedNotice();
+    m_copiedNotice->raise();
+}
+
+void NoteDetailView::placeCopiedNotice()
+{
+    m_copiedNotice->adjustSize();
+    m_copiedNotice->move((width() - m_copiedNotice->width()) / 2, 60);
+}
+
+void NoteDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCopiedNotice();
+    placeSummarizeButton();
+}
+
+// ---- Meeting minutes ----------------------------------------------------------------
+
+void NoteDetailView::refreshSummarizeButton()
+{
+    const bool shown = m_controller && m_appState && m_appState->showSummarizeButton();
+    m_summarize->setVisible(shown);
+    m_summarize->setEnabled(m_controller && m_controller->canSummarize());
+    if (!shown)
+        return;
+    const bool generating = m_controller->isGeneratingSummary();
+    m_summarize->setText(generating ? qtTrId("chat.generating")
+                                    : QStringLiteral("\u2728 ") + qtTrId("chat.summarizeConversation"));
+    QFont font = Fonts::textStyle(Fonts::TextStyle::Body);
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    m_summarize->setFont(font);
+    const QColor fill = NamedColors::color(generating ? NamedColor::SystemGray : NamedColor::SystemBlue);
+    m_summarize->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                              "border-radius: 20px; padding: 12px 24px; }")
+                                   .arg(fill.name(QColor::HexArgb)));
+    static_cast<QGraphicsOpacityEffect *>(m_summarize->graphicsEffect())
+        ->setOpacity(m_controller->summarizeButtonOpacity());
+    placeSummarizeButton();
+    m_summarize->raise();
+}
+
+void NoteDetailView::placeSummarizeButton()
+{
+    m_summarize->adjustSize();
+    m_summarize->move((width() - m_summarize->width()) / 2, height() - 125 - m_summarize->height());
+}
+
+void NoteDetailView::showSummaryFailure(const QString &message)
+{
+    delete m_summaryAlert.data();
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, qtTrId("summary.error.title"),
+                        message.isEmpty() ? qtTrId("summary.error.message") : message, QMessageBox::NoButton, this);
+    alert->setTextFormat(Qt::PlainText);
+    alert->addButton(qtTrId("action.ok"), QMessageBox::RejectRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    m_summaryAlert = alert;
+    alert->open();
+}
+
+// ---- Window close ----------------------------------------------------------------
+
+void NoteDetailView::watchWindow()
+{
+    QWidget *window = this->window();
+    if (window == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window;
+    window->installEventFilter(this);
+}
+
+bool NoteDetailView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close)
+        flush();
+    if (watched == m_title && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        commitTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoteDetailView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+}
+
+void NoteDetailView::hideEvent(QHideEvent *event)
+{
+    flush();
+    QWidget::hideEvent(event);
+}
+
+void NoteDetailView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        watchWindow();
+}

@@ -1,0 +1,127 @@
+#include "NoteDetailFixture.h"
+#include "model/NoteImage.h"
+#include "platform/locale/Translations.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QTest>
+
+namespace {
+
+// The desktop portal's Email interface on the test's private session bus:
+// records each draft and reads the files behind its descriptors.
+class FakeEmailPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Email")
+
+public:
+    struct Draft
+    {
+        QStringList addresses;
+        QString subject;
+        QString body;
+        QList<QByteArray> files;
+    };
+
+    bool start()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
+                                  QDBusConnection::ExportAllSlots)
+            && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    }
+    ~FakeEmailPortal() override
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+    }
+
+    QList<Draft> drafts;
+
+public Q_SLOTS:
+    QDBusObjectPath ComposeEmail(const QString &, const QVariantMap &options)
+    {
+        Draft draft;
+        draft.addresses = options.value(QStringLiteral("addresses")).toStringList();
+        draft.subject = options.value(QStringLiteral("subject")).toString();
+        draft.body = options.value(QStringLiteral("body")).toString();
+        const auto descriptors =
+            qdbus_cast<QList<QDBusUnixFileDescriptor>>(options.value(QStringLiteral("attachment_fds")));
+        for (const QDBusUnixFileDescriptor &descriptor : descriptors) {
+            QFile file;
+            if (file.open(descriptor.fileDescriptor(), QIODevice::ReadOnly))
+                draft.files.append(file.readAll());
+        }
+        drafts.append(draft);
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/1"));
+    }
+};
+
+} // namespace
+
+class TestNoteDetailViewEmail : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A body with a file, an image shown twice and a file that is gone.
+    static Note *prepare(NoteDetailFixture &f)
+    {
+        f.writeFile(QStringLiteral("Attachments/a.txt"), "attached");
+        f.writeFile(QStringLiteral("NoteImages/p.png"), "picture");
+        Attachment *present = f.attach(QStringLiteral("Attachments/a.txt"), QStringLiteral("a.txt"));
+        Attachment *gone = f.attach(QStringLiteral("Attachments/gone.txt"), QStringLiteral("gone.txt"));
+        auto *image = new NoteImage(QStringLiteral("p.png"), QStringLiteral("NoteImages/p.png"), 10, 10, 7);
+        f.context()->insert(image);
+        f.note->appendToImages(image);
+        f.note->setContent(QStringLiteral("To ana@example.com\n") + noteMarker("attachment", present->id())
+                           + QLatin1Char('\n') + noteMarker("img", image->id()) + QLatin1Char('\n')
+                           + noteMarker("attachment", gone->id()) + QLatin1Char('\n') + noteMarker("img", image->id()));
+        f.context()->save();
+        return f.note;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
+
+    void draftWithFilesGoesToThePortal()
+    {
+        FakeEmailPortal portal;
+        QVERIFY(portal.start());
+        NoteDetailFixture f;
+        prepare(f);
+        f.open();
+        QList<QUrl> links;
+        f.screen->openMailLink = [&](const QUrl &link) { links.append(link); };
+        f.screen->createEmailDraft();
+        QTRY_COMPARE(portal.drafts.size(), 1);
+        const FakeEmailPortal::Draft &draft = portal.drafts.first();
+        QCOMPARE(draft.addresses, QStringList{QStringLiteral("ana@example.com")});
+        QCOMPARE(draft.subject, QStringLiteral("Plan"));
+        QCOMPARE(draft.body, QStringLiteral("To ana@example.com"));
+        QCOMPARE(draft.files, (QList<QByteArray>{"picture", "attached"}));
+        QTest::qWait(50);
+        QVERIFY(links.isEmpty());
+    }
+
+    void withoutAPortalTheMailLinkIsUsed()
+    {
+        NoteDetailFixture f;
+        prepare(f);
+        f.open();
+        QList<QUrl> links;
+        f.screen->openMailLink = [&](const QUrl &link) { links.append(link); };
+        f.screen->createEmailDraft();
+        QTRY_COMPARE(links.size(), 1);
+        QVERIFY(links.first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
+    }
+};
+
+QTEST_MAIN(TestNoteDetailViewEmail)
+#include "tst_notedetailview_email.moc"

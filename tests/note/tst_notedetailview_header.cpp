@@ -1,0 +1,508 @@
+#include "FakeAiProxy.h"
+#include "ManualMainQueue.h"
+#include "NoteDetailFixture.h"
+#include "TestStore.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/AppSettings.h"
+#include "model/Attachment.h"
+#include "model/Folder.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
+#include "model/NoteTask.h"
+#include "model/Transcription.h"
+#include "note/MeetingMinutes.h"
+#include "note/NoteAutosave.h"
+#include "note/NoteDetailController.h"
+#include "note/NoteLockService.h"
+#include "note/widgets/FolderBreadcrumb.h"
+#include "note/widgets/FolderPickerList.h"
+#include "note/widgets/ForceCursorView.h"
+#include "note/widgets/NoteDetailView.h"
+#include "note/widgets/NoteHeaderView.h"
+#include "note/widgets/TaskProgressView.h"
+#include "platform/AppPaths.h"
+#include "platform/Preferences.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/AppState.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Fixture = NoteDetailFixture;
+
+class TestNoteDetailViewHeader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
+
+    void progress_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("settings"); // -1 none, 0 hidden, 1 shown
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no checklist") << "plain" << -1 << false << QString();
+        QTest::newRow("no settings record") << "- [x] a\n- [ ] b" << -1 << true << "1/2";
+        QTest::newRow("settings hide it") << "- [x] a\n- [ ] b" << 0 << false << QString();
+        QTest::newRow("settings show it") << "- [X] a" << 1 << true << "1/1";
+    }
+    void progress()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, settings);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        Fixture f(content);
+        if (settings >= 0) {
+            auto *record = new AppSettings;
+            record->setShowTaskProgress(settings == 1);
+            f.context()->insert(record);
+        }
+        f.open();
+        TaskProgressView *progress = f.header()->progressView();
+        QCOMPARE(progress->isVisibleTo(&f.window), shown);
+        if (shown)
+            QCOMPARE(progress->text(), text);
+    }
+
+    void openingSyncsTasksAndEditedTimeRefreshes()
+    {
+        Fixture f(QStringLiteral("- [ ] call\n- [x] write"));
+        f.note->setUpdatedAt(Date::now().addingTimeInterval(-120));
+        f.open();
+        QCOMPARE(f.note->tasks().size(), 2);
+        const QString before = f.header()->editedLabel()->text();
+        QVERIFY(before.startsWith(qtTrId("note.edited %@").arg(QString())));
+        f.note->setUpdatedAt(Date::now().addingTimeInterval(-3 * 3600));
+        QVERIFY(f.header()->editedLabel()->text() != before);
+    }
+
+    void savingSyncsTasks()
+    {
+        Fixture f(QStringLiteral("Start"));
+        f.open();
+        f.type(QString()); // the caret goes to the end
+        QTest::keyClick(f.screen->editor()->editorView(), Qt::Key_Return);
+        f.type(QStringLiteral("- [ ] new task"));
+        f.screen->flush();
+        QCOMPARE(f.note->tasks().size(), 1);
+        QCOMPARE(f.note->tasks().first()->title(), QStringLiteral("new task"));
+    }
+
+    void closedLockedNoteDimsDeleteAndShare()
+    {
+        Fixture f;
+        f.open();
+        QVERIFY(f.header()->deleteButton()->isEnabled());
+        QCOMPARE(f.header()->shareButton()->toolTip(), qtTrId("note.share"));
+        QVERIFY(NoteLockService::shared().enableLock(f.note, QStringLiteral("482916")));
+        NoteLockService::shared().relock(f.note);
+        QVERIFY(!f.header()->deleteButton()->isEnabled());
+        QVERIFY(!f.header()->shareButton()->isEnabled());
+        QCOMPARE(f.header()->deleteButton()->toolTip(), qtTrId("lock.unlockToDelete"));
+        QCOMPARE(f.header()->shareButton()->toolTip(), qtTrId("lock.unlockToShare"));
+        QVERIFY(NoteLockService::shared().unlock(f.note, QStringLiteral("482916")));
+        QVERIFY(f.header()->deleteButton()->isEnabled());
+        QVERIFY(f.header()->shareButton()->isEnabled());
+    }
+
+    void copiesOfAnOpenLockedNoteCarryItsText()
+    {
+        Fixture f(QStringLiteral("Secret plan"));
+        f.open();
+        QVERIFY(NoteLockService::shared().enableLock(f.note, QStringLiteral("482916")));
+        f.screen->controller()->setAnalytics(&f.analytics);
+        QCOMPARE(f.note->content(), QString());
+        f.screen->copyMarkdown();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("# Plan\n\nSecret plan"));
+    }
+
+    void copiesAndNotice()
+    {
+        Fixture f(QStringLiteral("- [ ] **call** Ana"));
+        f.open();
+        f.screen->copyRichText();
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
+        QCOMPARE(data->text(), QStringLiteral("Plan\n\n\u2610  call Ana"));
+        QVERIFY(f.screen->copiedNotice()->isVisible());
+        f.queue.advance(1000);
+        f.screen->copyMarkdown(); // a second copy does not move the first one's hide
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("# Plan\n\n- [ ] **call** Ana"));
+        f.queue.advance(1000);
+        QVERIFY(!f.screen->copiedNotice()->isVisible());
+    }
+
+    void exportFile_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("failure reported without the path") << false;
+    }
+    void exportFile()
+    {
+        QFETCH(bool, writable);
+        Fixture f(QStringLiteral("Body\n<!-- TRANSCRIPTIONS -->\nhidden"));
+        f.open();
+        const QString folder = f.m_store.root() + QStringLiteral("/out");
+        QDir().mkpath(folder);
+        const QString path =
+            writable ? folder + QStringLiteral("/Plan.txt") : folder + QStringLiteral("/missing/Plan.txt");
+        QString offeredName;
+        f.screen->pickExportPath = [&](QWidget *, const QString &name) {
+            offeredName = name;
+            return path;
+        };
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+        f.analytics.initialize();
+        QSignalSpy prepared(&f.analytics, &AnalyticsService::eventPrepared);
+        f.screen->exportMarkdownFile();
+        QCOMPARE(offeredName, QStringLiteral("Plan.txt"));
+        QFile file(path);
+        QCOMPARE(file.open(QIODevice::ReadOnly), writable);
+        if (writable) {
+            QCOMPARE(file.readAll(), QByteArray("# Plan\n\nBody"));
+        } else {
+            QTRY_VERIFY(!prepared.isEmpty());
+            bool found = false;
+            for (const QList<QVariant> &event : prepared) {
+                const QVariantMap properties = event.at(1).toMap();
+                if (event.at(0).toString() != QStringLiteral("error_occurred")
+                    && properties.value(QStringLiteral("error_type")).toString() != QStringLiteral("markdown_export"))
+                    continue;
+                found = true;
+                const QString message = properties.value(QStringLiteral("error_message")).toString();
+                QVERIFY2(!message.contains(folder), qPrintable(message));
+                QVERIFY(message.size() <= 200);
+            }
+            QVERIFY(found);
+        }
+        qputenv("QUILLET_ANALYTICS_TOKEN", "");
+    }
+
+    void deleteCancelChangesNothing()
+    {
+        Fixture f;
+        f.open();
+        QTest::mouseClick(f.header()->deleteButton(), Qt::LeftButton);
+        QMessageBox *alert = f.screen->deleteConfirmation();
+        QVERIFY(alert);
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        alert->buttons().first()->click(); // cancel comes first
+        f.queue.advance(0);
+        QCOMPARE(f.context()->fetchCount<Note>(), 1);
+    }
+
+    void deleteRemovesTheNoteAndOnlyItsFiles()
+    {
+        Fixture f;
+        const QString outside = f.writeFile(QStringLiteral("Keep/target.txt"), "keep");
+        const QString inside = f.writeFile(QStringLiteral("Attachments/a.txt"), "gone");
+        const QString image = f.writeFile(QStringLiteral("NoteImages/p.png"), "png");
+        f.attach(QStringLiteral("Attachments/a.txt"), QStringLiteral("a.txt"));
+        f.attach(QStringLiteral("Attachments/../Keep/target.txt"), QStringLiteral("target.txt"));
+        f.attach(QStringLiteral("Attachments/missing.txt"), QStringLiteral("missing.txt"));
+        f.context()->save();
+        f.m_appState.setIsNoteMaximized(true);
+        f.open();
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+        f.analytics.initialize();
+        QSignalSpy prepared(&f.analytics, &AnalyticsService::eventPrepared);
+        f.type(QStringLiteral(" typed"));
+        f.queue.advance(1000);
+        f.screen->confirmDelete();
+        QPushButton *remove = nullptr;
+        for (QAbstractButton *button : f.screen->deleteConfirmation()->buttons()) {
+            if (button->text() == qtTrId("action.delete"))
+                remove = qobject_cast<QPushButton *>(button);
+        }
+        QVERIFY(remove);
+        remove->click();
+        f.queue.advance(0);
+        QCOMPARE(f.context()->fetchCount<Note>(), 0);
+        QVERIFY(!f.context()->hasChanges());
+        QVERIFY(!f.m_appState.isNoteMaximized());
+        QVERIFY(!f.m_appState.selectedNoteId());
+        QVERIFY(!QFile::exists(inside));
+        QVERIFY(QFile::exists(outside));
+        QVERIFY(QFile::exists(image));
+        f.queue.advance(NoteAutosave::SaveDelay); // the dropped edit never saves
+        QTRY_VERIFY(!prepared.isEmpty());
+        int deletions = 0;
+        for (const QList<QVariant> &event : prepared)
+            deletions += event.at(0).toString() == QStringLiteral("note_deleted");
+        QCOMPARE(deletions, 1);
+        qputenv("QUILLET_ANALYTICS_TOKEN", "");
+    }
+
+    void breadcrumbShowsThePathAndMoves()
+    {
+        Fixture f;
+        auto *root =
+            new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("blue"), std::nullopt, 0);
+        f.context()->insert(root);
+        auto *middle =
+            new Folder(QStringLiteral("Projects"), QStringLiteral("folder"), QStringLiteral("blue"), root->id(), 0);
+        f.context()->insert(middle);
+        auto *leaf =
+            new Folder(QStringLiteral("Quillet"), QStringLiteral("folder"), QStringLiteral("blue"), middle->id(), 0);
+        f.context()->insert(leaf);
+        f.note->setFolderId(leaf->id());
+        f.context()->save();
+        f.open();
+        FolderBreadcrumb *crumb = f.screen->breadcrumb();
+        QCOMPARE(crumb->pathText(), QStringLiteral("Work \u203A Projects \u203A Quillet"));
+        QCOMPARE(crumb->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(crumb, Qt::LeftButton);
+        FolderPickerList *picker = crumb->picker();
+        QVERIFY(picker);
+        QVERIFY(picker->windowFlags() & Qt::Popup);
+        QCOMPARE(picker->rows().size(), 4);
+        picker->rows().first()->click(); // no folder
+        QVERIFY(!f.note->folderId());
+        QVERIFY(!f.context()->hasChanges());
+        QCOMPARE(crumb->pathText(), qtTrId("note.noFolder"));
+    }
+
+    void breadcrumbSurvivesAParentLoop()
+    {
+        Fixture f;
+        auto *a = new Folder(QStringLiteral("A"), QStringLiteral("folder"), QStringLiteral("blue"), std::nullopt, 0);
+        f.context()->insert(a);
+        auto *b = new Folder(QStringLiteral("B"), QStringLiteral("folder"), QStringLiteral("blue"), a->id(), 0);
+        f.context()->insert(b);
+        a->setParentId(b->id());
+        f.note->setFolderId(b->id());
+        f.open();
+        QCOMPARE(f.screen->breadcrumb()->pathText(), QStringLiteral("A \u203A B"));
+    }
+
+    void emailWithoutFilesUsesTheMailLink()
+    {
+        Fixture f(
+            QStringLiteral("Write to ana@example.com\n- [ ] **send** it\n<!-- TRANSCRIPTIONS -->\nbob@example.com"));
+        f.open();
+        QList<QUrl> opened;
+        f.screen->openMailLink = [&](const QUrl &link) { opened.append(link); };
+        f.screen->createEmailDraft();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(
+            opened.first().toString(QUrl::FullyEncoded),
+            QStringLiteral(
+                "mailto:ana@example.com?subject=Plan&body=Write%20to%20ana%40example.com%0A%E2%98%90%20send%20it"));
+    }
+
+    void maximisedHeaderMovesTheEditedTime()
+    {
+        Fixture f;
+        f.open();
+        auto *actions = new QWidget;
+        f.screen->setQuickActions(actions);
+        QVERIFY(!actions->isVisibleTo(&f.window));
+        QTest::mouseClick(f.header()->maximizeButton(), Qt::LeftButton);
+        QVERIFY(f.m_appState.isNoteMaximized());
+        QVERIFY(actions->isVisibleTo(&f.window));
+        QCOMPARE(f.header()->maximizeButton()->toolTip(), qtTrId("note.restore"));
+    }
+
+    void minutesPromptAndInsertion()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"Resumen breve"})"));
+        Fixture f(QStringLiteral("Reunión con Ana\n- [ ] algo"));
+        for (const char *text : {"primera", "segunda"}) {
+            auto *transcription =
+                new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), std::nullopt, std::nullopt);
+            transcription->setContent(QString::fromUtf8(text));
+            f.context()->insert(transcription);
+            f.note->appendToTranscriptions(transcription);
+        }
+        f.context()->save();
+        f.open();
+        f.screen->controller()->minutes()->today = [] { return QDate(2026, 3, 5); };
+        f.m_appState.setShowSummarizeButton(true);
+        QVERIFY(f.screen->summarizeButton()->isVisible());
+        QTest::mouseClick(f.screen->summarizeButton(), Qt::LeftButton);
+        QVERIFY(f.m_appState.isGeneratingSummary());
+        QVERIFY(!f.screen->summarizeButton()->isEnabled());
+        // The button stays while minutes run, past its fade.
+        f.queue.advance(NoteDetailController::SummarizeFadeDelay);
+        QCOMPARE(f.screen->controller()->summarizeButtonOpacity(), 1.0);
+        f.type(QStringLiteral(" typed meanwhile"));
+        QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
+        QFile fixture(QFINDTESTDATA("data/minutes_prompt.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QCOMPARE(fake.lastChatBody().value(QStringLiteral("prompt")).toString().toUtf8(), fixture.readAll());
+        f.screen->flush();
+        const QString content = f.note->content();
+        QVERIFY2(
+            content.startsWith(QStringLiteral("## 📋 Minuta de Reunión\n\nResumen breve\n\n---\n\nReunión con Ana\n")),
+            qPrintable(content));
+        QVERIFY2(content.endsWith(QStringLiteral("typed meanwhile")), qPrintable(content));
+        QVERIFY(!f.m_appState.showSummarizeButton());
+        QVERIFY(!f.context()->hasChanges());
+    }
+
+    void minutesFailureKeepsTheNote_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("proxy error") << 500 << true;
+        QTest::newRow("not configured") << 0 << false;
+    }
+    void minutesFailureKeepsTheNote()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, configured);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(status, R"({"error":"boom"})"));
+        if (!configured)
+            qputenv("QUILLET_AI_PROXY_URL", "");
+        Fixture f(QStringLiteral("Notes"));
+        f.open();
+        f.m_appState.setShowSummarizeButton(true);
+        f.screen->controller()->startMeetingMinutes();
+        QTRY_VERIFY(f.screen->summaryAlert());
+        QMessageBox *alert = f.screen->summaryAlert();
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QVERIFY(!alert->text().isEmpty());
+        QCOMPARE(f.note->content(), QStringLiteral("Notes"));
+        QVERIFY(f.m_appState.showSummarizeButton());
+        QVERIFY(!f.m_appState.isGeneratingSummary());
+        QVERIFY(f.screen->summarizeButton()->isEnabled());
+    }
+
+    void minutesEmptyAnswer()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({})"));
+        Fixture f(QStringLiteral("Notes"));
+        f.open();
+        f.screen->controller()->startMeetingMinutes();
+        QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
+        QCOMPARE(f.note->content(), QStringLiteral("## 📋 Minuta de Reunión\n\n\n\n---\n\nNotes"));
+    }
+
+    void minutesOfAnOpenLockedNoteAreSealed()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"Acta"})"));
+        Fixture f(QStringLiteral("Private"));
+        f.open();
+        QVERIFY(NoteLockService::shared().enableLock(f.note, QStringLiteral("482916")));
+        f.m_appState.setShowSummarizeButton(true);
+        f.screen->controller()->startMeetingMinutes();
+        QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
+        QCOMPARE(f.note->content(), QString());
+        QCOMPARE(NoteLockService::shared().draftText(f.note),
+                 QStringLiteral("## 📋 Minuta de Reunión\n\nActa\n\n---\n\nPrivate"));
+        NoteLockService::shared().relock(f.note);
+        f.m_appState.setShowSummarizeButton(true);
+        QVERIFY(!f.screen->summarizeButton()->isEnabled()); // a closed note takes no minutes
+    }
+
+    void forceCursorView_data()
+    {
+        QTest::addColumn<QString>("ending"); // how the held cursor is released
+        QTest::newRow("leaving") << "leave";
+        QTest::newRow("hiding") << "hide";
+        QTest::newRow("destruction") << "destroy";
+    }
+    void forceCursorView()
+    {
+        QFETCH(QString, ending);
+        QWidget window;
+        window.resize(200, 100);
+        auto *button = new QPushButton(QStringLiteral("Press"), &window);
+        button->setGeometry(0, 0, 100, 40);
+        auto *layer = new ForceCursorView(Qt::ArrowCursor, &window);
+        layer->setGeometry(button->geometry());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto move = [&](QPoint local) {
+            QMouseEvent event(QEvent::MouseMove, QPointF(local), QPointF(window.mapToGlobal(local)), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &event);
+        };
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1); // the layer takes no click
+        move(QPoint(10, 10));
+        QVERIFY(layer->holdsCursor());
+        QVERIFY(QApplication::overrideCursor());
+        move(QPoint(20, 20)); // one cursor held, not one per move
+        if (ending == QLatin1String("leave"))
+            move(QPoint(150, 80));
+        else if (ending == QLatin1String("hide"))
+            layer->hide();
+        else
+            delete layer;
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void focusGoesToANewEmptyNoteOnly_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<double>("age"); // seconds since the note was made
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("new and empty") << "" << 0.0 << true;
+        QTest::newRow("empty, made 3 s ago") << "" << 3.0 << false;
+        QTest::newRow("new with text") << "text" << 0.0 << false;
+    }
+    void focusGoesToANewEmptyNoteOnly()
+    {
+        QFETCH(QString, content);
+        QFETCH(double, age);
+        QFETCH(bool, focused);
+        Fixture f(content);
+        f.note->setCreatedAt(Date::now().addingTimeInterval(-age));
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.open();
+        QWidget *body = f.screen->editor()->editorView();
+        if (focused) {
+            QTRY_COMPARE(QApplication::focusWidget(), body);
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(QApplication::focusWidget() != body);
+        }
+    }
+
+    void newNoteActions()
+    {
+        Fixture f;
+        f.open();
+        NoteDetailController *controller = f.screen->controller();
+        Note *created = controller->createNoteForTranscription();
+        QVERIFY(created);
+        QCOMPARE(f.m_appState.selectedNote(), created);
+        QVERIFY(!created->folderId());
+        QVERIFY(!f.m_appState.pendingAutoTranscription());
+        f.queue.advance(NoteDetailController::TranscriptionFlagDelay);
+        QVERIFY(f.m_appState.pendingAutoTranscription());
+    }
+};
+
+QTEST_MAIN(TestNoteDetailViewHeader)
+#include "tst_notedetailview_header.moc"

@@ -1,0 +1,232 @@
+#include "FakeTranscriptionEngine.h"
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "google/CalendarSyncManager.h"
+#include "model/Note.h"
+#include "model/NoteTask.h"
+#include "platform/Preferences.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "tray/MenuBarController.h"
+#include "tray/MenuBarWindows.h"
+#include "tray/widgets/AudioLevelIndicator.h"
+#include "tray/widgets/ListeningSwitch.h"
+#include "tray/widgets/MenuBarCompactButton.h"
+#include "tray/widgets/MenuBarNoteRow.h"
+#include "tray/widgets/MenuBarPanel.h"
+#include "tray/widgets/MenuBarTaskRow.h"
+#include "tray/widgets/MenuBarView.h"
+#include "tray/widgets/RecordingBanner.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+class NoWindows : public MenuBarWindows
+{
+public:
+    void bringMainWindowToFront() override {}
+    void focusMainWindow() override {}
+    void placeMainWindowInRightThird() override {}
+    void openSettingsWindow() override {}
+    void quitApplication() override {}
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestMenuBarView : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestStore> m_store;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<SystemAudioMonitor> m_monitor;
+    std::unique_ptr<FakeTranscriptionEngine> m_engine;
+    std::unique_ptr<CalendarSyncManager> m_calendar;
+    std::unique_ptr<NotificationBus> m_bus;
+    std::unique_ptr<ManualMainQueue> m_queue;
+    std::unique_ptr<AppState> m_appState;
+    NoWindows m_windows;
+    std::unique_ptr<MenuBarController> m_controller;
+
+    template<class Row> QList<Row *> rows(MenuBarView &view) const
+    {
+        return view.sectionsWidget()->findChildren<Row *>();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
+        m_monitor = std::make_unique<SystemAudioMonitor>();
+        m_engine = std::make_unique<FakeTranscriptionEngine>(*m_preferences, *m_monitor);
+        m_calendar = std::make_unique<CalendarSyncManager>();
+        m_bus = std::make_unique<NotificationBus>();
+        m_queue = std::make_unique<ManualMainQueue>();
+        m_appState = std::make_unique<AppState>(*m_preferences);
+        m_controller = std::make_unique<MenuBarController>(
+            m_store->context(), m_appState.get(), &m_windows,
+            MenuBarController::Collaborators{m_engine.get(), m_monitor.get(), m_calendar.get(), m_preferences.get(),
+                                             m_bus.get(), m_queue.get()});
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_engine.reset();
+        m_store.reset();
+    }
+
+    void levelBars_data()
+    {
+        QTest::addColumn<float>("level");
+        QTest::addColumn<int>("litBars");
+        QTest::newRow("0") << 0.0f << 0;
+        QTest::newRow("just above 0") << 0.001f << 1;
+        QTest::newRow("20") << 20.0f << 1;
+        QTest::newRow("just above 20") << 20.01f << 2;
+        QTest::newRow("40") << 40.0f << 2;
+        QTest::newRow("40.5") << 40.5f << 3;
+        QTest::newRow("60") << 60.0f << 3;
+        QTest::newRow("61") << 61.0f << 4;
+        QTest::newRow("80") << 80.0f << 4;
+        QTest::newRow("80.5") << 80.5f << 5;
+        QTest::newRow("100") << 100.0f << 5;
+        QTest::newRow("negative") << -5.0f << 0;
+    }
+    void levelBars()
+    {
+        QFETCH(float, level);
+        QFETCH(int, litBars);
+        const QSizeF area(40, 20);
+        const QList<AudioLevelIndicator::Bar> bars = AudioLevelIndicator::bars(level, area);
+        QCOMPARE(bars.size(), 5);
+        const QList<NamedColor> litColours = {NamedColor::SystemGreen, NamedColor::SystemGreen, NamedColor::SystemGreen,
+                                              NamedColor::SystemOrange, NamedColor::SystemRed};
+        for (int i = 0; i < 5; ++i) {
+            const AudioLevelIndicator::Bar &bar = bars.at(i);
+            QCOMPARE(bar.lit, i < litBars);
+            QCOMPARE(bar.rect.width(), 4.0);
+            QCOMPARE(bar.rect.height(), (bar.lit ? 0.4 + 0.15 * i : 0.2) * 20);
+            QCOMPARE(bar.rect.center().y(), 10.0); // centred
+            if (bar.lit) {
+                QCOMPARE(bar.color, NamedColors::color(litColours.at(i)));
+            } else {
+                QCOMPARE(bar.color.rgb(), NamedColors::color(NamedColor::SystemGray).rgb());
+                QCOMPARE(bar.color.alphaF(), 0.3f);
+            }
+        }
+        // The five bars and their gaps are centred across the width.
+        QCOMPARE(bars.first().rect.left(), (40 - 28) / 2.0);
+        QCOMPARE(bars.at(1).rect.left() - bars.first().rect.right(), 2.0);
+    }
+
+    void theListsAndTheirRows()
+    {
+        auto *note = new Note(QStringLiteral("Plan"), QStringLiteral("- [ ] Call Ana\n"), std::nullopt);
+        auto *task = new NoteTask(QStringLiteral("Call Ana"), QString(), std::nullopt, 0);
+        note->appendToTasks(task);
+        m_store->context()->insert(note);
+        MenuBarView view(m_controller.get());
+        QCOMPARE(rows<MenuBarTaskRow>(view).size(), 1);
+        QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
+
+        QTest::mouseClick(rows<MenuBarTaskRow>(view).first()->checkbox(), Qt::LeftButton);
+        QVERIFY(task->isCompleted());
+        QCOMPARE(note->content(), QStringLiteral("- [x] Call Ana\n"));
+        QTRY_VERIFY(rows<MenuBarTaskRow>(view).value(0) && rows<MenuBarTaskRow>(view).first()->isJustCompleted());
+        m_queue->advance(MenuBarController::kForgetCompletedTaskDelayMs);
+        QTRY_COMPARE(rows<MenuBarTaskRow>(view).size(), 0);
+        QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
+    }
+
+    void theBannerFollowsTheRecording()
+    {
+        MenuBarView view(m_controller.get());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!view.banner()->isVisible());
+        QCOMPARE(view.recordButton()->title(), qtTrId("menubar.newTranscription"));
+
+        auto *note = new Note(QStringLiteral("Meeting"), QString(), std::nullopt);
+        m_store->context()->insert(note);
+        m_engine->record(note);
+        QVERIFY(view.banner()->isVisible());
+        QCOMPARE(view.recordButton()->title(), qtTrId("menubar.stopRecording"));
+        m_engine->feedText(QString(70, QLatin1Char('a')));
+        QCOMPARE(view.banner()->excerptLabel()->text(), QStringLiteral("...") + QString(60, QLatin1Char('a')));
+
+        // A new level repaints the meter, not the texts or buttons around it.
+        QApplication::processEvents();
+        auto *meter = new PaintCounter(view.banner()->levelIndicator());
+        auto *excerpt = new PaintCounter(view.banner()->excerptLabel());
+        auto *record = new PaintCounter(view.recordButton());
+        m_engine->feedLevel(55);
+        QTRY_COMPARE(meter->count, 1);
+        QCOMPARE(view.banner()->levelIndicator()->level(), 55.0f);
+        QCOMPARE(excerpt->count, 0);
+        QCOMPARE(record->count, 0);
+
+        m_engine->setTranscript(QStringLiteral("Done."));
+        QTest::mouseClick(view.banner()->stopButton(), Qt::LeftButton);
+        QVERIFY(!m_engine->isRecording());
+        QVERIFY(!view.banner()->isVisible());
+        QVERIFY(note->content().endsWith(QStringLiteral("\nDone.")));
+    }
+
+    void theListeningSwitch()
+    {
+        MenuBarView view(m_controller.get());
+        QVERIFY(view.listeningSwitch()->isChecked());
+        QTest::mouseClick(view.listeningSwitch(), Qt::LeftButton);
+        QVERIFY(!m_controller->listeningEnabled());
+        QVERIFY(!m_monitor->isMonitoring());
+        m_controller->setListeningEnabled(true);
+        QVERIFY(view.listeningSwitch()->isChecked());
+    }
+
+    void panelPlacement_data()
+    {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("centred under the icon") << QRect(1000, 0, 24, 24) << QPoint(1012 - 260, 24);
+        QTest::newRow("kept on screen at the right") << QRect(1890, 0, 24, 24) << QPoint(1920 - 520, 24);
+        QTest::newRow("kept on screen at the left") << QRect(4, 0, 24, 24) << QPoint(0, 24);
+        QTest::newRow("icon at the bottom: above it") << QRect(1000, 1056, 24, 24) << QPoint(752, 1056 - 500);
+        QTest::newRow("no icon place: top right") << QRect() << QPoint(1920 - 520, 0);
+    }
+    void panelPlacement()
+    {
+        QFETCH(QRect, icon);
+        QFETCH(QPoint, expected);
+        QCOMPARE(MenuBarPanel::placement(icon, QSize(520, 500), QRect(0, 0, 1920, 1080)), expected);
+    }
+};
+
+QTEST_MAIN(TestMenuBarView)
+#include "tst_menubarview.moc"

@@ -916,8 +916,8 @@ Try again, or quit and lose these changes.</translation>
         <translation>Stop Recording</translation>
     </message>
     <message id="menubar.suggestNotes">
-        <source>Suggest notes for meetings</source>
-        <translation>Suggest notes for meetings</translation>
+        <source>Suggest meeting notes</source>
+        <translation>Suggest meeting notes</translation>
     </message>
     <message id="menubar.openApp">
         <source>Open Quillet</source>

@@ -916,8 +916,8 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>Detener grabación</translation>
     </message>
     <message id="menubar.suggestNotes">
-        <source>Suggest notes for meetings</source>
-        <translation>Sugerir notas en reuniones</translation>
+        <source>Suggest meeting notes</source>
+        <translation>Sugerir notas de reunión</translation>
     </message>
     <message id="menubar.openApp">
         <source>Open Quillet</source>

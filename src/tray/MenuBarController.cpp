@@ -81,14 +81,18 @@ void MenuBarController::observeQuery(LiveQueryModel *query)
 
 QList<NoteTask *> MenuBarController::displayedTasks() const
 {
+    // Just-ticked tasks come after every other, so five open ones end the search.
     QList<NoteTask *> open;
     QList<NoteTask *> justCompleted;
     for (Record *record : m_pendingTasks->records()) {
         auto *task = static_cast<NoteTask *>(record);
         if (isJustCompleted(task))
             justCompleted.append(task);
-        else if (!task->isCompleted() && open.size() < kMaxTasks)
+        else if (!task->isCompleted()) {
             open.append(task);
+            if (open.size() == kMaxTasks)
+                return open;
+        }
     }
     open.append(justCompleted);
     open.resize(qMin<qsizetype>(open.size(), kMaxTasks));

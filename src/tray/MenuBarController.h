@@ -2,6 +2,8 @@
 
 #include "editor/MainQueue.h"
 #include "platform/store/LiveQueryModel.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
 
 #include <QDate>
 #include <QObject>
@@ -10,11 +12,9 @@
 #include <QUuid>
 #include <functional>
 
-class AppState;
 class CalendarEvent;
 class CalendarSyncManager;
 class MenuBarWindows;
-class ModelContext;
 class Note;
 class NoteTask;
 class NotificationBus;

@@ -147,8 +147,8 @@ private Q_SLOTS:
 
     void aTickStaysLastForTwoSecondsThenLeaves()
     {
-        Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                       QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
+        Note *note = addNoteWithTasks(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
         NoteTask *b = taskTitled(note, QStringLiteral("b"));
         m_controller->handleTaskCompletion(b);
 
@@ -156,13 +156,22 @@ private Q_SLOTS:
         QVERIFY(!context()->hasChanges());
         QVERIFY(m_controller->isJustCompleted(b));
         QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
-        QCOMPARE(note->content(), QStringLiteral("- [ ] a\n- [x] b\n- [ ] c\n- [ ] d\n- [ ] e\n- [ ] f\n"));
+        QCOMPARE(note->content(), QStringLiteral("- [ ] a\n- [x] b\n- [ ] c\n- [ ] d\n- [ ] e\n"));
         QCOMPARE(m_closeRequests, 0);
 
         m_queue->advance(MenuBarController::kForgetCompletedTaskDelayMs - 1);
-        QVERIFY(titles(m_controller->displayedTasks()).contains(QStringLiteral("b")));
+        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
         m_queue->advance(1);
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e", "f"}));
+        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e"}));
+    }
+
+    // Just-ticked tasks stand after the open ones, so five open tasks leave them no room.
+    void aTickBehindFiveOpenTasksIsNotShown()
+    {
+        Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                       QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
+        m_controller->handleTaskCompletion(taskTitled(note, QStringLiteral("a")));
+        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"b", "c", "d", "e", "f"}));
     }
 
     void aSecondTickWithinTheTimeReopensForGood()
@@ -422,6 +431,7 @@ private Q_SLOTS:
     void theDetectorAfterStopAndSave()
     {
         QFETCH(bool, listening);
+        m_controller->setListeningEnabled(false);
         m_controller->setListeningEnabled(listening);
         QCOMPARE(m_preferences->boolValue(MenuBarController::kListeningKey, !listening), listening);
         QCOMPARE(m_monitor->isMonitoring(), listening);

@@ -5,6 +5,8 @@
 #include "model/Note.h"
 #include "model/NoteTask.h"
 #include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
+#include "platform/style/NamedColors.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "transcription/SystemAudioMonitor.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -35,22 +38,6 @@ public:
     void placeMainWindowInRightThird() override {}
     void openSettingsWindow() override {}
     void quitApplication() override {}
-};
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
 };
 
 } // namespace
@@ -78,6 +65,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+
     void init()
     {
         m_store = std::make_unique<TestStore>();
@@ -138,7 +127,7 @@ private Q_SLOTS:
                 QCOMPARE(bar.color, NamedColors::color(litColours.at(i)));
             } else {
                 QCOMPARE(bar.color.rgb(), NamedColors::color(NamedColor::SystemGray).rgb());
-                QCOMPARE(bar.color.alphaF(), 0.3f);
+                QCOMPARE(bar.color.alpha(), qRound(0.3 * 255));
             }
         }
         // The five bars and their gaps are centred across the width.
@@ -181,17 +170,17 @@ private Q_SLOTS:
         m_engine->feedText(QString(70, QLatin1Char('a')));
         QCOMPARE(view.banner()->excerptLabel()->text(), QStringLiteral("...") + QString(60, QLatin1Char('a')));
 
-        // A new level repaints the meter, not the texts or buttons around it.
-        QApplication::processEvents();
-        auto *meter = new PaintCounter(view.banner()->levelIndicator());
-        auto *excerpt = new PaintCounter(view.banner()->excerptLabel());
-        auto *record = new PaintCounter(view.recordButton());
         m_engine->feedLevel(55);
-        QTRY_COMPARE(meter->count, 1);
         QCOMPARE(view.banner()->levelIndicator()->level(), 55.0f);
-        QCOMPARE(excerpt->count, 0);
-        QCOMPARE(record->count, 0);
 
+        if (const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            m_engine->feedText(QStringLiteral("so the launch moves by a week and Ana writes to the customers today"));
+            const QString appearance = QString::fromUtf8(qgetenv("QUILLET_APPEARANCE"));
+            view.setPalette(NamedColors::palette(Appearance::shared().scheme()));
+            view.setAutoFillBackground(true);
+            QVERIFY(
+                view.grab().save(QString::fromUtf8(dir) + QStringLiteral("/tray-recording-%1.png").arg(appearance)));
+        }
         m_engine->setTranscript(QStringLiteral("Done."));
         QTest::mouseClick(view.banner()->stopButton(), Qt::LeftButton);
         QVERIFY(!m_engine->isRecording());

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "HoverRow.h"
+#include "model/CalendarEvent.h"
 
 #include <QPointer>
 
-class CalendarEvent;
 class QToolButton;
 
 // Today's event in the panel: a green bar while it runs (blue otherwise), its

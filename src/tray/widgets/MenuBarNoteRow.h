@@ -1,10 +1,9 @@
 #pragma once
 
 #include "HoverRow.h"
+#include "model/Note.h"
 
 #include <QPointer>
-
-class Note;
 
 // A recent note in the panel: its title, how long ago it changed, and a
 // waveform when it holds transcripts. A click opens it.

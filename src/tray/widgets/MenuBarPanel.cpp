@@ -47,7 +47,7 @@ QPoint MenuBarPanel::placement(const QRect &iconGeometry, const QSize &size, con
     QPoint position;
     if (iconGeometry.isValid() && !iconGeometry.isEmpty()) {
         const bool iconBelowMiddle = iconGeometry.center().y() > screen.center().y();
-        position = QPoint(iconGeometry.center().x() - size.width() / 2,
+        position = QPoint(iconGeometry.x() + iconGeometry.width() / 2 - size.width() / 2,
                           iconBelowMiddle ? iconGeometry.top() - size.height() : iconGeometry.bottom() + 1);
     } else {
         position = QPoint(screen.right() + 1 - size.width(), screen.top());

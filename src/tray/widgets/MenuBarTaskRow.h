@@ -1,10 +1,10 @@
 #pragma once
 
 #include "HoverRow.h"
+#include "model/NoteTask.h"
 
 #include <QPointer>
 
-class NoteTask;
 class QToolButton;
 
 // An open task in the panel: a round checkbox, the title, and the due date

@@ -1,38 +1,18 @@
-#include "FakeTranscriptionEngine.h"
-#include "ManualMainQueue.h"
-#include "TestStore.h"
-#include "google/CalendarSyncManager.h"
+#include "MenuBarFixture.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
 #include "model/Transcription.h"
-#include "platform/Preferences.h"
 #include "platform/locale/DateTimeFormat.h"
-#include "shell/AppState.h"
 #include "shell/NotificationBus.h"
-#include "transcription/SystemAudioMonitor.h"
 #include "tray/LiveTextExcerpt.h"
 #include "tray/MenuBarController.h"
-#include "tray/MenuBarWindows.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-// Records what the panel asked of the windows.
-class RecordingWindows : public MenuBarWindows
-{
-public:
-    void bringMainWindowToFront() override { calls.append(QStringLiteral("front")); }
-    void focusMainWindow() override { calls.append(QStringLiteral("focus")); }
-    void placeMainWindowInRightThird() override { calls.append(QStringLiteral("rightThird")); }
-    void openSettingsWindow() override { calls.append(QStringLiteral("settings")); }
-    void quitApplication() override { calls.append(QStringLiteral("quit")); }
-
-    QStringList calls;
-};
 
 const QString kStartedAt = QStringLiteral("started");
 
@@ -43,20 +23,10 @@ class TestMenuBarController : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<SystemAudioMonitor> m_monitor;
-    std::unique_ptr<FakeTranscriptionEngine> m_engine;
-    std::unique_ptr<CalendarSyncManager> m_calendar;
-    std::unique_ptr<NotificationBus> m_bus;
-    std::unique_ptr<ManualMainQueue> m_queue;
-    std::unique_ptr<AppState> m_appState;
-    std::unique_ptr<RecordingWindows> m_windows;
-    std::unique_ptr<MenuBarController> m_controller;
+    std::unique_ptr<MenuBarFixture> m_f;
     int m_closeRequests = 0;
 
-    ModelContext *context() const { return m_store->context(); }
+    ModelContext *context() const { return m_f->store->context(); }
 
     Note *addNote(const QString &title, const QString &content)
     {
@@ -108,31 +78,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<TestStore>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
-        m_monitor = std::make_unique<SystemAudioMonitor>();
-        m_engine = std::make_unique<FakeTranscriptionEngine>(*m_preferences, *m_monitor);
-        m_calendar = std::make_unique<CalendarSyncManager>();
-        m_bus = std::make_unique<NotificationBus>();
-        m_queue = std::make_unique<ManualMainQueue>();
-        m_appState = std::make_unique<AppState>(*m_preferences);
-        m_windows = std::make_unique<RecordingWindows>();
-        m_controller = std::make_unique<MenuBarController>(
-            context(), m_appState.get(), m_windows.get(),
-            MenuBarController::Collaborators{m_engine.get(), m_monitor.get(), m_calendar.get(), m_preferences.get(),
-                                             m_bus.get(), m_queue.get()});
+        m_f = std::make_unique<MenuBarFixture>();
         m_closeRequests = 0;
-        m_bus->observe(NotificationName::CloseMenuBarPopover, m_bus.get(),
-                       [this](const QVariantMap &) { ++m_closeRequests; });
+        m_f->bus->observe(NotificationName::CloseMenuBarPopover, m_f->bus.get(),
+                          [this](const QVariantMap &) { ++m_closeRequests; });
     }
 
-    void cleanup()
-    {
-        m_controller.reset();
-        m_engine.reset();
-        m_store.reset();
-    }
+    void cleanup() { m_f.reset(); }
 
     // ---- tasks
 
@@ -142,7 +94,7 @@ private Q_SLOTS:
             addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                               QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")});
         taskTitled(note, QStringLiteral("b"))->toggleCompletion();
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e", "f"}));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e", "f"}));
     }
 
     void aTickStaysLastForTwoSecondsThenLeaves()
@@ -150,19 +102,19 @@ private Q_SLOTS:
         Note *note = addNoteWithTasks(
             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
         NoteTask *b = taskTitled(note, QStringLiteral("b"));
-        m_controller->handleTaskCompletion(b);
+        m_f->controller->handleTaskCompletion(b);
 
         QVERIFY(b->isCompleted());
         QVERIFY(!context()->hasChanges());
-        QVERIFY(m_controller->isJustCompleted(b));
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
+        QVERIFY(m_f->controller->isJustCompleted(b));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
         QCOMPARE(note->content(), QStringLiteral("- [ ] a\n- [x] b\n- [ ] c\n- [ ] d\n- [ ] e\n"));
         QCOMPARE(m_closeRequests, 0);
 
-        m_queue->advance(MenuBarController::kForgetCompletedTaskDelayMs - 1);
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
-        m_queue->advance(1);
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "c", "d", "e"}));
+        m_f->queue->advance(MenuBarController::kForgetCompletedTaskDelayMs - 1);
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
+        m_f->queue->advance(1);
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e"}));
     }
 
     // Just-ticked tasks stand after the open ones, so five open tasks leave them no room.
@@ -170,35 +122,35 @@ private Q_SLOTS:
     {
         Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                        QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
-        m_controller->handleTaskCompletion(taskTitled(note, QStringLiteral("a")));
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"b", "c", "d", "e", "f"}));
+        m_f->controller->handleTaskCompletion(taskTitled(note, QStringLiteral("a")));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b", "c", "d", "e", "f"}));
     }
 
     void aSecondTickWithinTheTimeReopensForGood()
     {
         Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b")});
         NoteTask *a = taskTitled(note, QStringLiteral("a"));
-        m_controller->handleTaskCompletion(a);
-        m_queue->advance(1000);
-        m_controller->handleTaskCompletion(a);
+        m_f->controller->handleTaskCompletion(a);
+        m_f->queue->advance(1000);
+        m_f->controller->handleTaskCompletion(a);
         QVERIFY(!a->isCompleted());
         QCOMPARE(note->content(), QStringLiteral("- [ ] a\n- [ ] b\n"));
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"b", "a"}));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b", "a"}));
 
-        m_queue->advance(1000); // the first tick is forgotten
-        QVERIFY(!m_controller->isJustCompleted(a));
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "b"}));
-        m_queue->advance(5000);
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"a", "b"}));
+        m_f->queue->advance(1000); // the first tick is forgotten
+        QVERIFY(!m_f->controller->isJustCompleted(a));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "b"}));
+        m_f->queue->advance(5000);
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "b"}));
     }
 
     void aTaskCompletedElsewhereLeavesAtOnce()
     {
         Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b")});
-        QSignalSpy changed(m_controller.get(), &MenuBarController::listsChanged);
+        QSignalSpy changed(m_f->controller.get(), &MenuBarController::listsChanged);
         taskTitled(note, QStringLiteral("a"))->toggleCompletion();
         QVERIFY(!changed.isEmpty());
-        QCOMPARE(titles(m_controller->displayedTasks()), QStringList({"b"}));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b"}));
     }
 
     void theTickRewritesTheNotesLine_data()
@@ -228,7 +180,7 @@ private Q_SLOTS:
         note->appendToTasks(task);
         context()->insert(task);
 
-        m_controller->handleTaskCompletion(task);
+        m_f->controller->handleTaskCompletion(task);
         QCOMPARE(note->content(), expected);
         QVERIFY(task->isCompleted());
     }
@@ -258,7 +210,7 @@ private Q_SLOTS:
             addEvent(QStringLiteral("e%1").arg(i), start, start.addSecs(lengthHours.at(i) * 3600));
         }
         QStringList shown;
-        for (const CalendarEvent *event : m_controller->todayEvents(today))
+        for (const CalendarEvent *event : m_f->controller->todayEvents(today))
             shown.append(event->title());
         QCOMPARE(shown, expected);
     }
@@ -296,7 +248,7 @@ private Q_SLOTS:
             addNoteWithTasks({QStringLiteral("a")}); // a task always has its note
         if (notes && !tasks)
             addNote(QStringLiteral("Plain"), QString());
-        QCOMPARE(m_controller->sections(today), expected);
+        QCOMPARE(m_f->controller->sections(today), expected);
     }
 
     // ---- stop and save
@@ -324,25 +276,25 @@ private Q_SLOTS:
         Note *note = addNote(QStringLiteral("Meeting"), content);
         context()->save();
         const Date started = Date::fromDateTime(QDateTime(QDate(2026, 12, 12), QTime(15, 4)));
-        Transcription *transcription = m_engine->record(note, started);
-        m_engine->setTranscript(transcript);
-        m_appState->setIsRecordingTranscription(true);
-        m_appState->setSidebarSelection(AppState::SidebarItem::tasks());
+        Transcription *transcription = m_f->engine->record(note, started);
+        m_f->engine->setTranscript(transcript);
+        m_f->appState->setIsRecordingTranscription(true);
+        m_f->appState->setSidebarSelection(AppState::SidebarItem::tasks());
 
-        m_controller->stopRecordingAndSave();
+        m_f->controller->stopRecordingAndSave();
 
         const QString heading = DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"));
         QVERIFY(heading.contains(QStringLiteral("12")) && heading.contains(QStringLiteral("04")));
         QCOMPARE(note->content(), QString(expected).replace(kStartedAt, heading));
-        QVERIFY(!m_engine->isRecording());
-        QVERIFY(!m_appState->isRecordingTranscription());
+        QVERIFY(!m_f->engine->isRecording());
+        QVERIFY(!m_f->appState->isRecordingTranscription());
         QCOMPARE(note->transcriptions(), QList<Transcription *>{transcription});
         QCOMPARE(transcription->modelContext(), context());
         QVERIFY(!context()->hasChanges());
-        QCOMPARE(m_appState->selectedNote(), note);
-        QCOMPARE(m_appState->sidebarSelection(), AppState::SidebarItem::home());
+        QCOMPARE(m_f->appState->selectedNote(), note);
+        QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
         QCOMPARE(m_closeRequests, 1);
-        QCOMPARE(m_windows->calls, QStringList{"front"});
+        QCOMPARE(m_f->windows->calls, QStringList{"front"});
     }
 
     void anEmptyTranscriptChangesNothing()
@@ -350,18 +302,18 @@ private Q_SLOTS:
         Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
         context()->save();
         const Date updated = note->updatedAt();
-        Transcription *transcription = m_engine->record(note);
-        m_engine->setTranscript(QString());
-        m_appState->setIsRecordingTranscription(true);
+        Transcription *transcription = m_f->engine->record(note);
+        m_f->engine->setTranscript(QString());
+        m_f->appState->setIsRecordingTranscription(true);
 
-        m_controller->stopRecordingAndSave();
+        m_f->controller->stopRecordingAndSave();
         QCOMPARE(note->content(), QStringLiteral("Agenda"));
         QCOMPARE(note->updatedAt(), updated);
         QVERIFY(note->transcriptions().isEmpty());
         QVERIFY(!transcription->modelContext());
-        QVERIFY(!m_appState->isRecordingTranscription());
-        QCOMPARE(m_appState->selectedNote(), nullptr);
-        QVERIFY(m_windows->calls.isEmpty());
+        QVERIFY(!m_f->appState->isRecordingTranscription());
+        QCOMPARE(m_f->appState->selectedNote(), nullptr);
+        QVERIFY(m_f->windows->calls.isEmpty());
         QCOMPARE(m_closeRequests, 1);
     }
 
@@ -378,17 +330,17 @@ private Q_SLOTS:
         context()->save();
         const QUuid deletedId = note->id();
         const Date started = Date::now();
-        m_engine->record(note, started);
-        m_engine->setTranscript(QStringLiteral("Kept."));
+        m_f->engine->record(note, started);
+        m_f->engine->setTranscript(QStringLiteral("Kept."));
         if (removedFromStore) {
             context()->remove(note);
             context()->save();
         } else {
-            m_appState->insertRecentlyDeletedNoteId(deletedId);
+            m_f->appState->insertRecentlyDeletedNoteId(deletedId);
         }
 
-        m_controller->stopRecordingAndSave();
-        Note *selected = m_appState->selectedNote();
+        m_f->controller->stopRecordingAndSave();
+        Note *selected = m_f->appState->selectedNote();
         QVERIFY(selected);
         QVERIFY(selected->id() != deletedId);
         QCOMPARE(selected->title(), qtTrId("note.new"));
@@ -406,20 +358,20 @@ private Q_SLOTS:
         Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
         context()->save();
         const Date started = Date::now();
-        m_engine->record(note, started);
-        m_engine->setTranscript(QStringLiteral("Last words."));
-        m_monitor->startMonitoring();
+        m_f->engine->record(note, started);
+        m_f->engine->setTranscript(QStringLiteral("Last words."));
+        m_f->monitor->startMonitoring();
 
-        m_controller->quitApplication();
-        QVERIFY(!m_engine->isRecording());
+        m_f->controller->quitApplication();
+        QVERIFY(!m_f->engine->isRecording());
         QCOMPARE(note->content(),
                  QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### ")
                      + DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"))
                      + QStringLiteral("\nLast words."));
         QVERIFY(!context()->hasChanges());
-        QVERIFY(!m_monitor->isMonitoring());
-        QCOMPARE(m_windows->calls, QStringList{"quit"});
-        QCOMPARE(m_appState->selectedNote(), nullptr);
+        QVERIFY(!m_f->monitor->isMonitoring());
+        QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+        QCOMPARE(m_f->appState->selectedNote(), nullptr);
     }
 
     void theDetectorAfterStopAndSave_data()
@@ -431,27 +383,27 @@ private Q_SLOTS:
     void theDetectorAfterStopAndSave()
     {
         QFETCH(bool, listening);
-        m_controller->setListeningEnabled(false);
-        m_controller->setListeningEnabled(listening);
-        QCOMPARE(m_preferences->boolValue(MenuBarController::kListeningKey, !listening), listening);
-        QCOMPARE(m_monitor->isMonitoring(), listening);
-        m_monitor->stopMonitoring(); // the recording took the audio
+        m_f->controller->setListeningEnabled(false);
+        m_f->controller->setListeningEnabled(listening);
+        QCOMPARE(m_f->preferences->boolValue(MenuBarController::kListeningKey, !listening), listening);
+        QCOMPARE(m_f->monitor->isMonitoring(), listening);
+        m_f->monitor->stopMonitoring(); // the recording took the audio
         Note *note = addNote(QStringLiteral("Meeting"), QString());
-        m_engine->record(note);
-        m_engine->setTranscript(QString());
-        m_controller->stopRecordingAndSave();
-        QCOMPARE(m_monitor->isMonitoring(), listening);
+        m_f->engine->record(note);
+        m_f->engine->setTranscript(QString());
+        m_f->controller->stopRecordingAndSave();
+        QCOMPARE(m_f->monitor->isMonitoring(), listening);
     }
 
     void theListeningSwitchDrivesTheDetector()
     {
-        QSignalSpy changed(m_controller.get(), &MenuBarController::listeningEnabledChanged);
-        QVERIFY(m_controller->listeningEnabled());
-        m_controller->setListeningEnabled(false);
-        QVERIFY(!m_monitor->isMonitoring());
-        QVERIFY(!m_controller->listeningEnabled());
-        m_controller->setListeningEnabled(true);
-        QVERIFY(m_monitor->isMonitoring());
+        QSignalSpy changed(m_f->controller.get(), &MenuBarController::listeningEnabledChanged);
+        QVERIFY(m_f->controller->listeningEnabled());
+        m_f->controller->setListeningEnabled(false);
+        QVERIFY(!m_f->monitor->isMonitoring());
+        QVERIFY(!m_f->controller->listeningEnabled());
+        m_f->controller->setListeningEnabled(true);
+        QVERIFY(m_f->monitor->isMonitoring());
         QCOMPARE(changed.size(), 2);
     }
 
@@ -460,78 +412,78 @@ private Q_SLOTS:
     void triggerNewTranscriptionWhileRecordingStopsNothing()
     {
         Note *recording = addNote(QStringLiteral("Meeting"), QString());
-        m_engine->record(recording);
-        m_bus->post(NotificationName::TriggerNewTranscription);
+        m_f->engine->record(recording);
+        m_f->bus->post(NotificationName::TriggerNewTranscription);
         QCOMPARE(m_closeRequests, 1);
-        QCOMPARE(m_windows->calls, QStringList{"front"});
+        QCOMPARE(m_f->windows->calls, QStringList{"front"});
 
-        m_queue->advance(MenuBarController::kNewTranscriptionDelayMs);
-        QVERIFY(m_engine->isRecording());
-        Note *created = m_appState->selectedNote();
+        m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs);
+        QVERIFY(m_f->engine->isRecording());
+        Note *created = m_f->appState->selectedNote();
         QVERIFY(created && created != recording);
         QCOMPARE(created->title(), qtTrId("note.new"));
         QVERIFY(!created->folderId());
-        QVERIFY(!m_appState->pendingAutoTranscription());
-        m_queue->advance(MenuBarController::kAutoTranscriptionDelayMs);
-        QVERIFY(m_appState->pendingAutoTranscription());
-        QCOMPARE(m_engine->recordingNote(), recording);
+        QVERIFY(!m_f->appState->pendingAutoTranscription());
+        m_f->queue->advance(MenuBarController::kAutoTranscriptionDelayMs);
+        QVERIFY(m_f->appState->pendingAutoTranscription());
+        QCOMPARE(m_f->engine->recordingNote(), recording);
     }
 
     void theRecordButtonStopsOrRequestsARecording()
     {
-        m_controller->toggleTranscription();
-        m_queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
-        Note *created = m_appState->selectedNote();
+        m_f->controller->toggleTranscription();
+        m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        Note *created = m_f->appState->selectedNote();
         QVERIFY(created);
-        QVERIFY(m_appState->pendingAutoTranscription());
-        QVERIFY(!m_engine->isRecording()); // the panel never starts the engine
+        QVERIFY(m_f->appState->pendingAutoTranscription());
+        QVERIFY(!m_f->engine->isRecording()); // the panel never starts the engine
 
-        m_engine->record(created);
-        m_engine->setTranscript(QStringLiteral("Hello."));
-        m_controller->toggleTranscription();
-        QVERIFY(!m_engine->isRecording());
+        m_f->engine->record(created);
+        m_f->engine->setTranscript(QStringLiteral("Hello."));
+        m_f->controller->toggleTranscription();
+        QVERIFY(!m_f->engine->isRecording());
         QVERIFY(created->content().endsWith(QStringLiteral("\nHello.")));
     }
 
     void aRecentNoteStaysSelectedOnHome()
     {
         Note *note = addNote(QStringLiteral("Old"), QString());
-        m_appState->setSidebarSelection(AppState::SidebarItem::tasks());
+        m_f->appState->setSidebarSelection(AppState::SidebarItem::tasks());
         // Turning to home clears the selection, as the main window does.
-        connect(m_appState.get(), &AppState::sidebarSelectionChanged, this,
-                [this] { m_appState->setSelectedNote(nullptr); });
-        m_controller->openRecentNote(note);
-        QCOMPARE(m_appState->selectedNote(), note);
-        QCOMPARE(m_appState->sidebarSelection(), AppState::SidebarItem::home());
+        connect(m_f->appState.get(), &AppState::sidebarSelectionChanged, this,
+                [this] { m_f->appState->setSelectedNote(nullptr); });
+        m_f->controller->openRecentNote(note);
+        QCOMPARE(m_f->appState->selectedNote(), note);
+        QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
         QCOMPARE(m_closeRequests, 1);
-        m_queue->advance(MenuBarController::kFocusDelayMs);
-        QCOMPARE(m_windows->calls, QStringList({"front", "focus"}));
+        m_f->queue->advance(MenuBarController::kFocusDelayMs);
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "focus"}));
     }
 
     void preferencesOpenAfterThePanelCloses()
     {
-        m_controller->openPreferences();
+        m_f->controller->openPreferences();
         QCOMPARE(m_closeRequests, 1);
-        m_queue->advance(MenuBarController::kSettingsDelayMs - 1);
-        QVERIFY(!m_windows->calls.contains(QStringLiteral("settings")));
-        m_queue->advance(1);
-        QVERIFY(m_windows->calls.contains(QStringLiteral("settings")));
+        m_f->queue->advance(MenuBarController::kSettingsDelayMs - 1);
+        QVERIFY(!m_f->windows->calls.contains(QStringLiteral("settings")));
+        m_f->queue->advance(1);
+        QVERIFY(m_f->windows->calls.contains(QStringLiteral("settings")));
     }
 
     void anEventNoteOpensOnHome()
     {
         const QDateTime now = QDateTime::currentDateTime();
         CalendarEvent *event = addEvent(QStringLiteral("Review"), now, now.addSecs(3600));
-        m_appState->setSidebarSelection(AppState::SidebarItem::tasks());
-        connect(m_appState.get(), &AppState::sidebarSelectionChanged, this,
-                [this] { m_appState->setSelectedNote(nullptr); });
-        m_controller->openEventNoteAndTranscribe(event);
+        m_f->appState->setSidebarSelection(AppState::SidebarItem::tasks());
+        connect(m_f->appState.get(), &AppState::sidebarSelectionChanged, this,
+                [this] { m_f->appState->setSelectedNote(nullptr); });
+        m_f->controller->openEventNoteAndTranscribe(event);
         QVERIFY(event->linkedNote());
-        QCOMPARE(m_appState->selectedNote(), event->linkedNote());
-        QCOMPARE(m_appState->sidebarSelection(), AppState::SidebarItem::home());
-        QVERIFY(m_windows->calls.contains(QStringLiteral("rightThird")));
-        m_queue->advance(MenuBarController::kMeetingRecordingDelayMs);
-        QVERIFY(m_appState->pendingAutoTranscription());
+        QCOMPARE(m_f->appState->selectedNote(), event->linkedNote());
+        QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
+        QVERIFY(m_f->windows->calls.contains(QStringLiteral("rightThird")));
+        m_f->queue->advance(MenuBarController::kMeetingRecordingDelayMs);
+        QVERIFY(m_f->appState->pendingAutoTranscription());
     }
 
     // ---- the banner's excerpt
@@ -563,8 +515,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(LiveTextExcerpt::of(text), expected);
-        m_engine->feedText(text);
-        QCOMPARE(m_controller->liveTextExcerpt(), expected);
+        m_f->engine->feedText(text);
+        QCOMPARE(m_f->controller->liveTextExcerpt(), expected);
     }
 };
 

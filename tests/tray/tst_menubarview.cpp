@@ -1,17 +1,10 @@
-#include "FakeTranscriptionEngine.h"
-#include "ManualMainQueue.h"
-#include "TestStore.h"
-#include "google/CalendarSyncManager.h"
+#include "MenuBarFixture.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
-#include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "platform/style/NamedColors.h"
-#include "shell/AppState.h"
 #include "shell/NotificationBus.h"
-#include "transcription/SystemAudioMonitor.h"
 #include "tray/MenuBarController.h"
-#include "tray/MenuBarWindows.h"
 #include "tray/widgets/AudioLevelIndicator.h"
 #include "tray/widgets/ListeningSwitch.h"
 #include "tray/widgets/MenuBarCompactButton.h"
@@ -28,36 +21,12 @@
 #include <QToolButton>
 #include <memory>
 
-namespace {
-
-class NoWindows : public MenuBarWindows
-{
-public:
-    void bringMainWindowToFront() override {}
-    void focusMainWindow() override {}
-    void placeMainWindowInRightThird() override {}
-    void openSettingsWindow() override {}
-    void quitApplication() override {}
-};
-
-} // namespace
-
 class TestMenuBarView : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<SystemAudioMonitor> m_monitor;
-    std::unique_ptr<FakeTranscriptionEngine> m_engine;
-    std::unique_ptr<CalendarSyncManager> m_calendar;
-    std::unique_ptr<NotificationBus> m_bus;
-    std::unique_ptr<ManualMainQueue> m_queue;
-    std::unique_ptr<AppState> m_appState;
-    NoWindows m_windows;
-    std::unique_ptr<MenuBarController> m_controller;
+    std::unique_ptr<MenuBarFixture> m_f;
 
     template<class Row> QList<Row *> rows(MenuBarView &view) const
     {
@@ -67,29 +36,9 @@ private:
 private Q_SLOTS:
     void initTestCase() { Translations::install(QLocale(QLocale::English)); }
 
-    void init()
-    {
-        m_store = std::make_unique<TestStore>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
-        m_monitor = std::make_unique<SystemAudioMonitor>();
-        m_engine = std::make_unique<FakeTranscriptionEngine>(*m_preferences, *m_monitor);
-        m_calendar = std::make_unique<CalendarSyncManager>();
-        m_bus = std::make_unique<NotificationBus>();
-        m_queue = std::make_unique<ManualMainQueue>();
-        m_appState = std::make_unique<AppState>(*m_preferences);
-        m_controller = std::make_unique<MenuBarController>(
-            m_store->context(), m_appState.get(), &m_windows,
-            MenuBarController::Collaborators{m_engine.get(), m_monitor.get(), m_calendar.get(), m_preferences.get(),
-                                             m_bus.get(), m_queue.get()});
-    }
+    void init() { m_f = std::make_unique<MenuBarFixture>(); }
 
-    void cleanup()
-    {
-        m_controller.reset();
-        m_engine.reset();
-        m_store.reset();
-    }
+    void cleanup() { m_f.reset(); }
 
     void levelBars_data()
     {
@@ -140,8 +89,8 @@ private Q_SLOTS:
         auto *note = new Note(QStringLiteral("Plan"), QStringLiteral("- [ ] Call Ana\n"), std::nullopt);
         auto *task = new NoteTask(QStringLiteral("Call Ana"), QString(), std::nullopt, 0);
         note->appendToTasks(task);
-        m_store->context()->insert(note);
-        MenuBarView view(m_controller.get());
+        m_f->store->context()->insert(note);
+        MenuBarView view(m_f->controller.get());
         QCOMPARE(rows<MenuBarTaskRow>(view).size(), 1);
         QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
 
@@ -149,53 +98,54 @@ private Q_SLOTS:
         QVERIFY(task->isCompleted());
         QCOMPARE(note->content(), QStringLiteral("- [x] Call Ana\n"));
         QTRY_VERIFY(rows<MenuBarTaskRow>(view).value(0) && rows<MenuBarTaskRow>(view).first()->isJustCompleted());
-        m_queue->advance(MenuBarController::kForgetCompletedTaskDelayMs);
+        m_f->queue->advance(MenuBarController::kForgetCompletedTaskDelayMs);
         QTRY_COMPARE(rows<MenuBarTaskRow>(view).size(), 0);
         QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
     }
 
     void theBannerFollowsTheRecording()
     {
-        MenuBarView view(m_controller.get());
+        MenuBarView view(m_f->controller.get());
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(!view.banner()->isVisible());
         QCOMPARE(view.recordButton()->title(), qtTrId("menubar.newTranscription"));
 
         auto *note = new Note(QStringLiteral("Meeting"), QString(), std::nullopt);
-        m_store->context()->insert(note);
-        m_engine->record(note);
+        m_f->store->context()->insert(note);
+        m_f->engine->record(note);
         QVERIFY(view.banner()->isVisible());
         QCOMPARE(view.recordButton()->title(), qtTrId("menubar.stopRecording"));
-        m_engine->feedText(QString(70, QLatin1Char('a')));
+        m_f->engine->feedText(QString(70, QLatin1Char('a')));
         QCOMPARE(view.banner()->excerptLabel()->text(), QStringLiteral("...") + QString(60, QLatin1Char('a')));
 
-        m_engine->feedLevel(55);
+        m_f->engine->feedLevel(55);
         QCOMPARE(view.banner()->levelIndicator()->level(), 55.0f);
 
         if (const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR"); !dir.isEmpty()) {
-            m_engine->feedText(QStringLiteral("so the launch moves by a week and Ana writes to the customers today"));
+            m_f->engine->feedText(
+                QStringLiteral("so the launch moves by a week and Ana writes to the customers today"));
             const QString appearance = QString::fromUtf8(qgetenv("QUILLET_APPEARANCE"));
             view.setPalette(NamedColors::palette(Appearance::shared().scheme()));
             view.setAutoFillBackground(true);
             QVERIFY(
                 view.grab().save(QString::fromUtf8(dir) + QStringLiteral("/tray-recording-%1.png").arg(appearance)));
         }
-        m_engine->setTranscript(QStringLiteral("Done."));
+        m_f->engine->setTranscript(QStringLiteral("Done."));
         QTest::mouseClick(view.banner()->stopButton(), Qt::LeftButton);
-        QVERIFY(!m_engine->isRecording());
+        QVERIFY(!m_f->engine->isRecording());
         QVERIFY(!view.banner()->isVisible());
         QVERIFY(note->content().endsWith(QStringLiteral("\nDone.")));
     }
 
     void theListeningSwitch()
     {
-        MenuBarView view(m_controller.get());
+        MenuBarView view(m_f->controller.get());
         QVERIFY(view.listeningSwitch()->isChecked());
         QTest::mouseClick(view.listeningSwitch(), Qt::LeftButton);
-        QVERIFY(!m_controller->listeningEnabled());
-        QVERIFY(!m_monitor->isMonitoring());
-        m_controller->setListeningEnabled(true);
+        QVERIFY(!m_f->controller->listeningEnabled());
+        QVERIFY(!m_f->monitor->isMonitoring());
+        m_f->controller->setListeningEnabled(true);
         QVERIFY(view.listeningSwitch()->isChecked());
     }
 

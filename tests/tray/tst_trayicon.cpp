@@ -1,18 +1,11 @@
-#include "FakeTranscriptionEngine.h"
-#include "ManualMainQueue.h"
-#include "TestStore.h"
+#include "MenuBarFixture.h"
 #include "app/widgets/MenuCommands.h"
-#include "google/CalendarSyncManager.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
-#include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
-#include "shell/AppState.h"
 #include "shell/NotificationBus.h"
-#include "transcription/SystemAudioMonitor.h"
 #include "tray/MenuBarController.h"
-#include "tray/MenuBarWindows.h"
 #include "tray/widgets/MenuBarPanel.h"
 #include "tray/widgets/TrayIcon.h"
 
@@ -25,16 +18,6 @@
 #include <memory>
 
 namespace {
-
-class NoWindows : public MenuBarWindows
-{
-public:
-    void bringMainWindowToFront() override {}
-    void focusMainWindow() override {}
-    void placeMainWindowInRightThird() override {}
-    void openSettingsWindow() override {}
-    void quitApplication() override {}
-};
 
 // A real click of the X server's pointer at a point of the screen.
 bool clickAt(const QPoint &point)
@@ -57,22 +40,12 @@ class TestTrayIcon : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<SystemAudioMonitor> m_monitor;
-    std::unique_ptr<FakeTranscriptionEngine> m_engine;
-    std::unique_ptr<CalendarSyncManager> m_calendar;
-    std::unique_ptr<NotificationBus> m_bus;
-    std::unique_ptr<ManualMainQueue> m_queue;
-    std::unique_ptr<AppState> m_appState;
-    NoWindows m_windows;
-    std::unique_ptr<MenuBarController> m_controller;
+    std::unique_ptr<MenuBarFixture> m_f;
 
     // Something to see in the panel.
     void addSampleRecords()
     {
-        ModelContext *context = m_store->context();
+        ModelContext *context = m_f->store->context();
         auto *note = new Note(QStringLiteral("Launch plan"),
                               QStringLiteral("- [ ] Send the invitations\n- [ ] Book the room\n"), std::nullopt);
         note->appendToTasks(new NoteTask(QStringLiteral("Send the invitations"), QString(), std::nullopt, 0));
@@ -88,29 +61,9 @@ private:
 private Q_SLOTS:
     void initTestCase() { Translations::install(QLocale(QLocale::English)); }
 
-    void init()
-    {
-        m_store = std::make_unique<TestStore>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
-        m_monitor = std::make_unique<SystemAudioMonitor>();
-        m_engine = std::make_unique<FakeTranscriptionEngine>(*m_preferences, *m_monitor);
-        m_calendar = std::make_unique<CalendarSyncManager>();
-        m_bus = std::make_unique<NotificationBus>();
-        m_queue = std::make_unique<ManualMainQueue>();
-        m_appState = std::make_unique<AppState>(*m_preferences);
-        m_controller = std::make_unique<MenuBarController>(
-            m_store->context(), m_appState.get(), &m_windows,
-            MenuBarController::Collaborators{m_engine.get(), m_monitor.get(), m_calendar.get(), m_preferences.get(),
-                                             m_bus.get(), m_queue.get()});
-    }
+    void init() { m_f = std::make_unique<MenuBarFixture>(); }
 
-    void cleanup()
-    {
-        m_controller.reset();
-        m_engine.reset();
-        m_store.reset();
-    }
+    void cleanup() { m_f.reset(); }
 
     void clicksOnTheIconOpenAndCloseThePanel()
     {
@@ -118,7 +71,7 @@ private Q_SLOTS:
             QSKIP("no tray on this display");
         QTRY_VERIFY_WITH_TIMEOUT(TrayIcon::isAvailable(), 10000);
         addSampleRecords();
-        TrayIcon tray(m_controller.get());
+        TrayIcon tray(m_f->controller.get());
         // Docked at the top right once the tray has taken the icon in.
         QTRY_VERIFY_WITH_TIMEOUT(tray.systemTrayIcon()->geometry().x() > 0, 10000);
         const QRect icon = tray.systemTrayIcon()->geometry();
@@ -154,7 +107,7 @@ private Q_SLOTS:
         // So does "CloseMenuBarPopover".
         QVERIFY(clickAt(icon.center()));
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
-        m_bus->post(NotificationName::CloseMenuBarPopover);
+        m_f->bus->post(NotificationName::CloseMenuBarPopover);
         QVERIFY(!panel->isVisible());
     }
 
@@ -166,16 +119,16 @@ private Q_SLOTS:
 
         QMainWindow window;
         MenuCommands menus(window.menuBar());
-        menus.setNotificationBus(m_bus.get());
+        menus.setNotificationBus(m_f->bus.get());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow(); // there is no window manager to do it
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
-        m_queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
-        QVERIFY(m_appState->selectedNote());
-        QCOMPARE(m_appState->selectedNote()->title(), qtTrId("note.new"));
-        QVERIFY(m_appState->pendingAutoTranscription());
+        m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        QVERIFY(m_f->appState->selectedNote());
+        QCOMPARE(m_f->appState->selectedNote()->title(), qtTrId("note.new"));
+        QVERIFY(m_f->appState->pendingAutoTranscription());
     }
 };
 

@@ -63,7 +63,13 @@ void QuilletApp::connectMenuCommands()
 {
     MenuCommands *menus = m_mainWindow->menuCommands();
     connect(menus, &MenuCommands::settingsRequested, this, &QuilletApp::showSettingsWindow);
-    connect(menus, &MenuCommands::quitRequested, this, &QuilletApp::quit);
+    // Quitting from the menu keeps a running recording's transcript, as the tray's quit does.
+    connect(menus, &MenuCommands::quitRequested, this, [this] {
+        if (m_menuBar)
+            m_menuBar->quitApplication();
+        else
+            quit();
+    });
     connect(menus, &MenuCommands::aboutRequested, this, [] { showAboutPanel(); });
     connect(menus, &MenuCommands::supportRequested, this, &QuilletApp::openSupportPage);
     connect(menus, &MenuCommands::updateCheckRequested, this, [] { AppUpdater::shared().checkForUpdates(true); });

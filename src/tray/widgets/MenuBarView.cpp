@@ -38,6 +38,18 @@ QFrame *divider(Qt::Orientation orientation, int padding, QWidget *parent = null
     return padded;
 }
 
+// Runs a controller action on the row's record when the row signals, unless
+// the record has gone meanwhile.
+template<class Row, class Signal, class T> void connectRow(Row *row, Signal signal, MenuBarController *controller,
+                                                           T *record, void (MenuBarController::*action)(T *))
+{
+    const QPointer<T> target(record);
+    QObject::connect(row, signal, controller, [controller, target, action] {
+        if (target)
+            (controller->*action)(target);
+    });
+}
+
 } // namespace
 
 MenuBarView::MenuBarView(MenuBarController *controller, QWidget *parent)
@@ -205,15 +217,9 @@ void MenuBarView::rebuildSections()
             addSection(QStringLiteral("calendar"), qtTrId("menubar.today"));
             for (CalendarEvent *event : controller->todayEvents()) {
                 auto *row = new MenuBarEventRow(event);
-                const QPointer<CalendarEvent> target(event);
-                connect(row, &QAbstractButton::clicked, controller, [controller, target] {
-                    if (target)
-                        controller->openEventNote(target);
-                });
-                connect(row, &MenuBarEventRow::transcribeRequested, controller, [controller, target] {
-                    if (target)
-                        controller->openEventNoteAndTranscribe(target);
-                });
+                connectRow(row, &QAbstractButton::clicked, controller, event, &MenuBarController::openEventNote);
+                connectRow(row, &MenuBarEventRow::transcribeRequested, controller, event,
+                           &MenuBarController::openEventNoteAndTranscribe);
                 m_sectionsLayout->addWidget(row);
             }
             break;
@@ -221,11 +227,8 @@ void MenuBarView::rebuildSections()
             addSection(QStringLiteral("checklist"), qtTrId("menubar.pendingTasks"));
             for (NoteTask *task : controller->displayedTasks()) {
                 auto *row = new MenuBarTaskRow(task, controller->isJustCompleted(task));
-                const QPointer<NoteTask> target(task);
-                connect(row, &MenuBarTaskRow::completeRequested, controller, [controller, target] {
-                    if (target)
-                        controller->handleTaskCompletion(target);
-                });
+                connectRow(row, &MenuBarTaskRow::completeRequested, controller, task,
+                           &MenuBarController::handleTaskCompletion);
                 m_sectionsLayout->addWidget(row);
             }
             break;
@@ -233,11 +236,7 @@ void MenuBarView::rebuildSections()
             addSection(QStringLiteral("doc.text"), qtTrId("menubar.recentNotes"));
             for (Note *note : controller->recentNotes()) {
                 auto *row = new MenuBarNoteRow(note);
-                const QPointer<Note> target(note);
-                connect(row, &QAbstractButton::clicked, controller, [controller, target] {
-                    if (target)
-                        controller->openRecentNote(target);
-                });
+                connectRow(row, &QAbstractButton::clicked, controller, note, &MenuBarController::openRecentNote);
                 m_sectionsLayout->addWidget(row);
             }
             break;

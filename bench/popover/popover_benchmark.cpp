@@ -1,6 +1,7 @@
 // The tray panel's lists over a large store: 100,000 task records in 1,000
-// notes (nine in ten done, the open ones last), a few events, the panel's three lists and
-// its sections worked out as after every change. Goal: under 5 ms. And the
+// notes (nine in ten done, the open ones last), a few events; after a change to
+// one task, the panel's three lists and its sections worked out anew, as the
+// panel does. Goal: under 5 ms. And the
 // recording banner's excerpt of a 200,000-character live transcript.
 // Goal: under 0.05 ms.
 #include "model/CalendarEvent.h"
@@ -64,7 +65,10 @@ void BM_PanelLists(benchmark::State &state)
 {
     Workspace workspace;
     MenuBarController &controller = *workspace.controller;
+    // One of the open tasks, changed before every refresh as an edit elsewhere would.
+    NoteTask *edited = workspace.container->mainContext()->fetch<NoteTask>().constLast();
     for (auto _ : state) {
+        edited->setProgress(edited->progress() + 1);
         benchmark::DoNotOptimize(controller.sections());
         benchmark::DoNotOptimize(controller.displayedTasks());
         benchmark::DoNotOptimize(controller.todayEvents());
@@ -72,6 +76,17 @@ void BM_PanelLists(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PanelLists)->Unit(benchmark::kMillisecond);
+
+// The change alone, as the store and its live queries pass it on: the part of
+// the refresh above that is not the panel's.
+void BM_TaskChangeAlone(benchmark::State &state)
+{
+    Workspace workspace;
+    NoteTask *edited = workspace.container->mainContext()->fetch<NoteTask>().constLast();
+    for (auto _ : state)
+        edited->setProgress(edited->progress() + 1);
+}
+BENCHMARK(BM_TaskChangeAlone)->Unit(benchmark::kMillisecond);
 
 void BM_LiveTextExcerpt(benchmark::State &state)
 {

@@ -69,17 +69,31 @@ MenuBarController::~MenuBarController() = default;
 
 void MenuBarController::observeQuery(LiveQueryModel *query)
 {
-    connect(query, &QAbstractItemModel::rowsInserted, this, &MenuBarController::listsChanged);
-    connect(query, &QAbstractItemModel::rowsRemoved, this, &MenuBarController::listsChanged);
-    connect(query, &QAbstractItemModel::rowsMoved, this, &MenuBarController::listsChanged);
-    connect(query, &QAbstractItemModel::dataChanged, this, &MenuBarController::listsChanged);
-    connect(query, &QAbstractItemModel::modelReset, this, &MenuBarController::listsChanged);
-    connect(query, &QAbstractItemModel::layoutChanged, this, &MenuBarController::listsChanged);
+    connect(query, &QAbstractItemModel::rowsInserted, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::rowsRemoved, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::rowsMoved, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::dataChanged, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::modelReset, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::layoutChanged, this, &MenuBarController::recordsChanged);
+}
+
+void MenuBarController::recordsChanged()
+{
+    m_displayedTasks.reset();
+    Q_EMIT listsChanged();
 }
 
 // ---- lists
 
 QList<NoteTask *> MenuBarController::displayedTasks() const
+{
+    // Worked out once per change: the store may hold many thousand task records.
+    if (!m_displayedTasks)
+        m_displayedTasks = findDisplayedTasks();
+    return *m_displayedTasks;
+}
+
+QList<NoteTask *> MenuBarController::findDisplayedTasks() const
 {
     // Just-ticked tasks come after every other, so five open ones end the search.
     QList<NoteTask *> open;
@@ -201,13 +215,13 @@ void MenuBarController::markTaskCompleted(NoteTask *task)
     writeTaskLine(task, !task->isCompleted());
     task->toggleCompletion();
     m_recentlyCompletedTaskIds.insert(task->id());
-    Q_EMIT listsChanged();
+    recordsChanged();
 }
 
 void MenuBarController::forgetCompletedTask(const QUuid &id)
 {
     if (m_recentlyCompletedTaskIds.remove(id))
-        Q_EMIT listsChanged();
+        recordsChanged();
 }
 
 // The line at the record's position when it carries the record's title,

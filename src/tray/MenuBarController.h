@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QUuid>
 #include <functional>
+#include <optional>
 
 class CalendarEvent;
 class CalendarSyncManager;
@@ -128,6 +129,8 @@ Q_SIGNALS:
 
 private:
     void observeQuery(LiveQueryModel *query);
+    void recordsChanged();
+    QList<NoteTask *> findDisplayedTasks() const;
     void openAppThenRun(int delayMs, std::function<void()> action);
     void openMainWindowAtRightThird();
     void requestAutomaticTranscription();
@@ -146,4 +149,5 @@ private:
     LiveQueryModel *m_pendingTasks;
     LiveQueryModel *m_upcomingEvents;
     QSet<QUuid> m_recentlyCompletedTaskIds;
+    mutable std::optional<QList<NoteTask *>> m_displayedTasks;
 };

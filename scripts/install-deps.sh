@@ -20,6 +20,7 @@ packages=(
   # tests
   xvfb xauth dbus sqlite3
   pulseaudio pulseaudio-utils sox
+  trayer xdotool
 )
 
 missing=()

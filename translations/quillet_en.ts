@@ -975,5 +975,53 @@ Try again, or quit and lose these changes.</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message id="menubar.productName">
+        <source>Quillet</source>
+        <translation>Quillet</translation>
+    </message>
+    <message id="menubar.today">
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message id="menubar.pendingTasks">
+        <source>Pending Tasks</source>
+        <translation>Pending Tasks</translation>
+    </message>
+    <message id="menubar.recentNotes">
+        <source>Recent Notes</source>
+        <translation>Recent Notes</translation>
+    </message>
+    <message id="menubar.stopRecording">
+        <source>Stop Recording</source>
+        <translation>Stop Recording</translation>
+    </message>
+    <message id="menubar.suggestNotes">
+        <source>Suggest meeting notes</source>
+        <translation>Suggest meeting notes</translation>
+    </message>
+    <message id="menubar.openApp">
+        <source>Open Quillet</source>
+        <translation>Open Quillet</translation>
+    </message>
+    <message id="menubar.preferences">
+        <source>Settings…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message id="menubar.quit">
+        <source>Quit Quillet</source>
+        <translation>Quit Quillet</translation>
+    </message>
+    <message id="menubar.recording">
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message id="menubar.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="menubar.startTranscription">
+        <source>Start transcription</source>
+        <translation>Start transcription</translation>
+    </message>
 </context>
 </TS>

@@ -975,5 +975,53 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message id="menubar.productName">
+        <source>Quillet</source>
+        <translation>Quillet</translation>
+    </message>
+    <message id="menubar.today">
+        <source>Today</source>
+        <translation>Hoy</translation>
+    </message>
+    <message id="menubar.pendingTasks">
+        <source>Pending Tasks</source>
+        <translation>Tareas pendientes</translation>
+    </message>
+    <message id="menubar.recentNotes">
+        <source>Recent Notes</source>
+        <translation>Notas recientes</translation>
+    </message>
+    <message id="menubar.stopRecording">
+        <source>Stop Recording</source>
+        <translation>Detener grabación</translation>
+    </message>
+    <message id="menubar.suggestNotes">
+        <source>Suggest meeting notes</source>
+        <translation>Sugerir notas de reunión</translation>
+    </message>
+    <message id="menubar.openApp">
+        <source>Open Quillet</source>
+        <translation>Abrir Quillet</translation>
+    </message>
+    <message id="menubar.preferences">
+        <source>Settings…</source>
+        <translation>Ajustes…</translation>
+    </message>
+    <message id="menubar.quit">
+        <source>Quit Quillet</source>
+        <translation>Salir de Quillet</translation>
+    </message>
+    <message id="menubar.recording">
+        <source>Recording</source>
+        <translation>Grabando</translation>
+    </message>
+    <message id="menubar.stop">
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message id="menubar.startTranscription">
+        <source>Start transcription</source>
+        <translation>Iniciar transcripción</translation>
+    </message>
 </context>
 </TS>

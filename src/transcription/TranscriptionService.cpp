@@ -38,6 +38,18 @@ void TranscriptionService::setRecording(Note *note, Transcription *transcription
     Q_EMIT isRecordingChanged();
 }
 
+void TranscriptionService::setLiveText(const QString &text)
+{
+    m_liveText = text;
+    Q_EMIT liveTextChanged();
+}
+
+void TranscriptionService::setAudioLevel(float level)
+{
+    m_audioLevel = level;
+    Q_EMIT audioLevelChanged();
+}
+
 void TranscriptionService::stopRecording()
 {
     if (Transcription *transcription = m_currentTranscription; transcription && m_isRecording) {

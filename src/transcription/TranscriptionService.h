@@ -52,6 +52,9 @@ Q_SIGNALS:
 protected:
     // The capture will set these as it runs.
     void setRecording(Note *note, Transcription *transcription);
+    // The recognised text so far, and the input level.
+    void setLiveText(const QString &text);
+    void setAudioLevel(float level);
 
 private:
     Preferences &m_preferences;

@@ -136,7 +136,9 @@ private Q_SLOTS:
         window()->setDirectoryChooser([] { return QString(); });
         QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
         QTest::keySequence(window(), QKeySequence(keys));
-        QCOMPARE(postedNames(posted), QStringList{name});
+        QStringList names = postedNames(posted);
+        names.removeAll(NotificationName::CloseMenuBarPopover); // a new transcription also closes the tray's panel
+        QCOMPARE(names, QStringList{name});
     }
 
     void theMenusPostTheirNames()

@@ -1,6 +1,7 @@
 #include "QuilletApp.h"
 
 #include "AboutPanel.h"
+#include "AppMenuBarWindows.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
 #include "SaveFailurePrompts.h"
@@ -22,6 +23,8 @@
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "tray/MenuBarController.h"
+#include "tray/widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +53,8 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
 
 QuilletApp::~QuilletApp()
 {
+    delete m_trayIcon;
+    delete m_menuBar;
     delete m_settingsWindow;
     delete m_mainWindow;
 }
@@ -58,7 +63,13 @@ void QuilletApp::connectMenuCommands()
 {
     MenuCommands *menus = m_mainWindow->menuCommands();
     connect(menus, &MenuCommands::settingsRequested, this, &QuilletApp::showSettingsWindow);
-    connect(menus, &MenuCommands::quitRequested, this, &QuilletApp::quit);
+    // Quitting from the menu keeps a running recording's transcript, as the tray's quit does.
+    connect(menus, &MenuCommands::quitRequested, this, [this] {
+        if (m_menuBar)
+            m_menuBar->quitApplication();
+        else
+            quit();
+    });
     connect(menus, &MenuCommands::aboutRequested, this, [] { showAboutPanel(); });
     connect(menus, &MenuCommands::supportRequested, this, &QuilletApp::openSupportPage);
     connect(menus, &MenuCommands::updateCheckRequested, this, [] { AppUpdater::shared().checkForUpdates(true); });
@@ -104,6 +115,21 @@ void QuilletApp::mainWindowAppeared()
                 Qt::ConnectionType(Qt::SingleShotConnection | Qt::UniqueConnection));
     SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
     NotificationFeed::shared().syncServerNotifications();
+    setupMenuBar();
+}
+
+// Once, at the main window's first showing. Without a tray no icon is shown;
+// the window's menus and a relaunch reach every action, and the controller
+// still answers "TriggerNewTranscription".
+void QuilletApp::setupMenuBar()
+{
+    if (m_menuBar)
+        return;
+    m_menuBarWindows = std::make_unique<AppMenuBarWindows>(this);
+    m_menuBar = new MenuBarController(m_container->mainContext(), m_appState, m_menuBarWindows.get(),
+                                      MenuBarController::Collaborators::shared(), this);
+    if (TrayIcon::isAvailable())
+        m_trayIcon = new TrayIcon(m_menuBar, this);
 }
 
 // The calendar synchronisation needs the Google tokens, so it waits for them.

@@ -6,14 +6,18 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class AppMenuBarWindows;
 class AppState;
 class MainWindow;
 class MainWindowController;
+class MenuBarController;
 class ModelContainer;
 struct NotificationResponse;
 class SaveFailureMonitor;
 class SaveFailurePrompts;
+class TrayIcon;
 class UpdateNotice;
 
 // The application: its main window ("main", 1200 by 800) with the menu
@@ -35,6 +39,10 @@ public:
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
     SaveFailurePrompts *saveFailurePrompts() const { return m_saveFailurePrompts; }
+    // The quick panel's state and actions, from the main window's first
+    // showing on; the tray icon only where the desktop has a tray.
+    MenuBarController *menuBarController() const { return m_menuBar; }
+    TrayIcon *trayIcon() const { return m_trayIcon; }
 
     // Shows the main window, starts the update checks and the news feed and
     // handles the URLs among the arguments.
@@ -64,6 +72,7 @@ private:
     void answerNotification(const NotificationResponse &response);
     void startCalendarSync();
     void observeSettingsRequests();
+    void setupMenuBar();
 
     ModelContainer *m_container;
     AppState *m_appState;
@@ -73,4 +82,7 @@ private:
     SaveFailureMonitor *m_saveFailureMonitor;
     SaveFailurePrompts *m_saveFailurePrompts;
     QPointer<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<AppMenuBarWindows> m_menuBarWindows;
+    MenuBarController *m_menuBar = nullptr;
+    TrayIcon *m_trayIcon = nullptr;
 };

@@ -1,0 +1,408 @@
+#include "MenuBarController.h"
+
+#include "LiveTextExcerpt.h"
+#include "MenuBarWindows.h"
+#include "TranscriptBlock.h"
+#include "google/CalendarSyncManager.h"
+#include "model/AppSettings.h"
+#include "model/CalendarEvent.h"
+#include "model/Note.h"
+#include "model/NoteTask.h"
+#include "model/Transcription.h"
+#include "platform/Preferences.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
+#include "shell/NotificationBus.h"
+#include "tasks/ParsedTask.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
+
+#include <algorithm>
+
+namespace {
+
+FetchDescriptor<Note> newestChangeFirst()
+{
+    FetchDescriptor<Note> descriptor;
+    descriptor.sortBy.append(SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse));
+    return descriptor;
+}
+
+FetchDescriptor<CalendarEvent> earliestStartFirst()
+{
+    FetchDescriptor<CalendarEvent> descriptor;
+    descriptor.sortBy.append(SortDescriptor<CalendarEvent>(&CalendarEvent::startDate));
+    return descriptor;
+}
+
+} // namespace
+
+const QString MenuBarController::kListeningKey = QStringLiteral("listeningForConversations");
+
+MenuBarController::Collaborators MenuBarController::Collaborators::shared()
+{
+    return Collaborators{&TranscriptionService::shared(), &SystemAudioMonitor::shared(), &CalendarSyncManager::shared(),
+                         &Preferences::shared(),          &NotificationBus::shared(),    &MainQueue::shared()};
+}
+
+MenuBarController::MenuBarController(ModelContext *context, AppState *appState, MenuBarWindows *windows,
+                                     Collaborators collaborators, QObject *parent)
+    : QObject(parent), m_context(context), m_appState(appState), m_windows(windows), m_services(collaborators),
+      m_recentNotes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
+      m_pendingTasks(new LiveQuery<NoteTask>(context, FetchDescriptor<NoteTask>(), this)),
+      m_upcomingEvents(new LiveQuery<CalendarEvent>(context, earliestStartFirst(), this))
+{
+    observeQuery(m_recentNotes);
+    observeQuery(m_pendingTasks);
+    observeQuery(m_upcomingEvents);
+    TranscriptionService *engine = m_services.transcription;
+    connect(engine, &TranscriptionService::isRecordingChanged, this, &MenuBarController::recordingChanged);
+    connect(engine, &TranscriptionService::liveTextChanged, this, &MenuBarController::liveTextChanged);
+    connect(engine, &TranscriptionService::audioLevelChanged, this, &MenuBarController::audioLevelChanged);
+    // Unlike the record button, the menu command never stops a running recording.
+    m_services.bus->observe(NotificationName::TriggerNewTranscription, this, [this](const QVariantMap &) {
+        openAppThenRun(kNewTranscriptionDelayMs, [this] { createNoteAndStartTranscription(); });
+    });
+}
+
+MenuBarController::~MenuBarController() = default;
+
+void MenuBarController::observeQuery(LiveQueryModel *query)
+{
+    connect(query, &QAbstractItemModel::rowsInserted, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::rowsRemoved, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::rowsMoved, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::dataChanged, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::modelReset, this, &MenuBarController::recordsChanged);
+    connect(query, &QAbstractItemModel::layoutChanged, this, &MenuBarController::recordsChanged);
+}
+
+void MenuBarController::recordsChanged()
+{
+    m_displayedTasks.reset();
+    Q_EMIT listsChanged();
+}
+
+// ---- lists
+
+QList<NoteTask *> MenuBarController::displayedTasks() const
+{
+    // Worked out once per change: the store may hold many thousand task records.
+    if (!m_displayedTasks)
+        m_displayedTasks = findDisplayedTasks();
+    return *m_displayedTasks;
+}
+
+QList<NoteTask *> MenuBarController::findDisplayedTasks() const
+{
+    // Just-ticked tasks come after every other, so five open ones end the search.
+    QList<NoteTask *> open;
+    QList<NoteTask *> justCompleted;
+    for (Record *record : m_pendingTasks->records()) {
+        auto *task = static_cast<NoteTask *>(record);
+        if (isJustCompleted(task))
+            justCompleted.append(task);
+        else if (!task->isCompleted()) {
+            open.append(task);
+            if (open.size() == kMaxTasks)
+                return open;
+        }
+    }
+    open.append(justCompleted);
+    open.resize(qMin<qsizetype>(open.size(), kMaxTasks));
+    return open;
+}
+
+bool MenuBarController::isJustCompleted(const NoteTask *task) const
+{
+    return !m_recentlyCompletedTaskIds.isEmpty() && m_recentlyCompletedTaskIds.contains(task->id());
+}
+
+QList<CalendarEvent *> MenuBarController::todayEvents(const QDate &today) const
+{
+    QList<CalendarEvent *> events;
+    for (Record *record : m_upcomingEvents->records()) {
+        auto *event = static_cast<CalendarEvent *>(record);
+        if (event->startDate().toDateTime().date() == today) {
+            events.append(event);
+            if (events.size() == kMaxEvents)
+                break;
+        }
+    }
+    return events;
+}
+
+QList<Note *> MenuBarController::recentNotes() const
+{
+    QList<Note *> notes;
+    const QList<Record *> &records = m_recentNotes->records();
+    for (qsizetype i = 0; i < records.size() && i < kMaxNotes; ++i)
+        notes.append(static_cast<Note *>(records.at(i)));
+    return notes;
+}
+
+QList<MenuBarController::SectionEntry> MenuBarController::sections(const QDate &today) const
+{
+    QList<SectionEntry> shown;
+    auto add = [&shown](Section section, bool present) {
+        if (present)
+            shown.append({section, !shown.isEmpty()});
+    };
+    add(Section::Today, !todayEvents(today).isEmpty());
+    add(Section::PendingTasks, !displayedTasks().isEmpty());
+    add(Section::RecentNotes, !m_recentNotes->records().isEmpty());
+    return shown;
+}
+
+// ---- recording
+
+bool MenuBarController::isRecording() const
+{
+    return m_services.transcription->isRecording();
+}
+
+QString MenuBarController::liveTextExcerpt() const
+{
+    return LiveTextExcerpt::of(m_services.transcription->liveText());
+}
+
+float MenuBarController::audioLevel() const
+{
+    return m_services.transcription->audioLevel();
+}
+
+// ---- listening
+
+bool MenuBarController::listeningEnabled() const
+{
+    return m_services.preferences->boolValue(kListeningKey, true);
+}
+
+void MenuBarController::setListeningEnabled(bool enabled)
+{
+    if (enabled == listeningEnabled())
+        return;
+    m_services.preferences->setValue(kListeningKey, enabled);
+    if (enabled)
+        m_services.monitor->startMonitoring();
+    else
+        m_services.monitor->stopMonitoring();
+    Q_EMIT listeningEnabledChanged(enabled);
+}
+
+void MenuBarController::panelShown()
+{
+    m_services.calendar->syncNow();
+}
+
+// ---- tasks
+
+void MenuBarController::handleTaskCompletion(NoteTask *task)
+{
+    if (!task)
+        return;
+    markTaskCompleted(task);
+    m_context->save(); // a refused save keeps the change pending
+    const QUuid id = task->id();
+    m_services.queue->schedule(kForgetCompletedTaskDelayMs, this, [this, id] { forgetCompletedTask(id); });
+}
+
+// The note's checklist line changes with the record, so that the note, the
+// tasks view and the counts agree, and the note's own task synchronisation
+// does not undo the tick.
+void MenuBarController::markTaskCompleted(NoteTask *task)
+{
+    writeTaskLine(task, !task->isCompleted());
+    task->toggleCompletion();
+    m_recentlyCompletedTaskIds.insert(task->id());
+    recordsChanged();
+}
+
+void MenuBarController::forgetCompletedTask(const QUuid &id)
+{
+    if (m_recentlyCompletedTaskIds.remove(id))
+        recordsChanged();
+}
+
+// The line at the record's position when it carries the record's title,
+// else the first line with that title.
+void MenuBarController::writeTaskLine(NoteTask *task, bool completed)
+{
+    auto *note = qobject_cast<Note *>(task->owner());
+    if (!note || note->isLocked())
+        return;
+    const QString title = task->title();
+    const QList<ParsedTask> lines = ParsedTask::parse(note);
+    auto matches = [&title](const ParsedTask &line) {
+        return line.text() == title || line.text().trimmed() == QStringView(title).trimmed();
+    };
+    auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const ParsedTask &candidate) {
+        return candidate.lineIndex() == task->position() && matches(candidate);
+    });
+    if (line == lines.cend())
+        line = std::find_if(lines.cbegin(), lines.cend(), matches);
+    if (line != lines.cend() && line->isCompleted() != completed)
+        ParsedTask::setCompleted(completed, *line, note, m_context);
+}
+
+// ---- notes and events
+
+Note *MenuBarController::createNewNote()
+{
+    auto *note = new Note(qtTrId("note.new"), QString(), std::nullopt);
+    m_context->insert(note);
+    m_context->save(); // a refused save keeps the note pending
+    // Home first: turning to home clears the selection.
+    m_appState->setSidebarSelection(AppState::SidebarItem::home());
+    m_appState->setSelectedNote(note);
+    return note;
+}
+
+Note *MenuBarController::createNoteAndStartTranscription()
+{
+    Note *note = createNewNote();
+    m_services.queue->schedule(kAutoTranscriptionDelayMs, this, [this] { requestAutomaticTranscription(); });
+    return note;
+}
+
+// The assistant panel starts the recording when it sees the flag.
+void MenuBarController::requestAutomaticTranscription()
+{
+    m_appState->setPendingAutoTranscription(true);
+}
+
+void MenuBarController::newNote()
+{
+    openAppThenRun(kNewNoteDelayMs, [this] { createNewNote(); });
+}
+
+void MenuBarController::openRecentNote(Note *note)
+{
+    closePanel();
+    m_appState->setSidebarSelection(AppState::SidebarItem::home());
+    m_appState->setSelectedNote(note);
+    openMainWindow();
+}
+
+void MenuBarController::openEventNote(CalendarEvent *event)
+{
+    closePanel();
+    const QList<AppSettings *> settings = m_context->fetch<AppSettings>();
+    m_appState->setSidebarSelection(AppState::SidebarItem::home());
+    m_services.calendar->openNote(event, settings.value(0), m_context, m_appState, false);
+    openMainWindow();
+}
+
+void MenuBarController::openEventNoteAndTranscribe(CalendarEvent *event)
+{
+    closePanel();
+    const QList<AppSettings *> settings = m_context->fetch<AppSettings>();
+    m_appState->setSidebarSelection(AppState::SidebarItem::home());
+    m_services.calendar->openNote(event, settings.value(0), m_context, m_appState, false);
+    openMainWindowAtRightThird();
+    m_services.queue->schedule(kMeetingRecordingDelayMs, this, [this] { requestAutomaticTranscription(); });
+}
+
+// ---- recording actions
+
+void MenuBarController::toggleTranscription()
+{
+    if (isRecording())
+        stopRecordingAndSave();
+    else
+        openAppThenRun(kNewTranscriptionDelayMs, [this] { createNoteAndStartTranscription(); });
+}
+
+void MenuBarController::stopRecordingAndSave()
+{
+    closePanel();
+    const QPointer<Note> recordingNote = m_services.transcription->recordingNote();
+    m_services.transcription->stopRecording();
+    m_appState->setIsRecordingTranscription(false);
+    if (Note *note = saveTranscript(recordingNote)) {
+        m_appState->setSidebarSelection(AppState::SidebarItem::home());
+        m_appState->setSelectedNote(note);
+        openMainWindow();
+    }
+    if (listeningEnabled())
+        m_services.monitor->startMonitoring();
+}
+
+bool MenuBarController::isLiveNote(const Note *note) const
+{
+    return note && !note->isDeleted() && note->modelContext() == m_context
+        && !m_appState->recentlyDeletedNoteIds().contains(note->id());
+}
+
+// Puts the finished transcript into its note, or into a new note when that
+// note has been deleted meanwhile. Nothing happens without a transcript.
+Note *MenuBarController::saveTranscript(Note *recordingNote)
+{
+    Transcription *transcription = m_services.transcription->currentTranscription();
+    if (!transcription || transcription->content().isEmpty())
+        return nullptr;
+    Note *note = recordingNote;
+    if (!isLiveNote(note)) {
+        note = new Note(qtTrId("note.new"), QString(), std::nullopt);
+        m_context->insert(note);
+    }
+    if (!transcription->modelContext())
+        m_context->insert(transcription);
+    if (!note->transcriptions().contains(transcription))
+        note->appendToTranscriptions(transcription);
+    note->setContent(TranscriptBlock::insertInto(
+        note->content(), TranscriptBlock::block(transcription->startedAt(), transcription->content())));
+    note->setUpdatedAt(Date::now());
+    m_context->save(); // a refused save keeps the change pending
+    return note;
+}
+
+// ---- windows
+
+void MenuBarController::closePanel()
+{
+    m_services.bus->post(NotificationName::CloseMenuBarPopover);
+}
+
+void MenuBarController::openAppThenRun(int delayMs, std::function<void()> action)
+{
+    closePanel();
+    openMainWindow();
+    m_services.queue->schedule(delayMs, this, std::move(action));
+}
+
+void MenuBarController::openMainWindow()
+{
+    m_windows->bringMainWindowToFront();
+    m_services.queue->schedule(kFocusDelayMs, this, [this] { m_windows->focusMainWindow(); });
+}
+
+void MenuBarController::openMainWindowAtRightThird()
+{
+    m_windows->bringMainWindowToFront();
+    m_windows->placeMainWindowInRightThird();
+    // A window that had to be reopened is placed once it exists.
+    m_services.queue->schedule(kPlaceWindowDelayMs, this, [this] { m_windows->placeMainWindowInRightThird(); });
+}
+
+void MenuBarController::openPreferences()
+{
+    closePanel();
+    m_windows->bringMainWindowToFront();
+    m_services.queue->schedule(kSettingsDelayMs, this, [this] { m_windows->openSettingsWindow(); });
+}
+
+// A running recording is stopped and its transcript kept in its note before
+// the application ends.
+void MenuBarController::quitApplication()
+{
+    closePanel();
+    if (isRecording()) {
+        const QPointer<Note> recordingNote = m_services.transcription->recordingNote();
+        m_services.transcription->stopRecording();
+        m_appState->setIsRecordingTranscription(false);
+        saveTranscript(recordingNote);
+    }
+    m_services.monitor->stopMonitoring();
+    m_windows->quitApplication();
+}

@@ -1,0 +1,524 @@
+#include "MenuBarFixture.h"
+#include "model/CalendarEvent.h"
+#include "model/Note.h"
+#include "model/NoteTask.h"
+#include "model/Transcription.h"
+#include "platform/locale/DateTimeFormat.h"
+#include "shell/NotificationBus.h"
+#include "tray/LiveTextExcerpt.h"
+#include "tray/MenuBarController.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kStartedAt = QStringLiteral("started");
+
+} // namespace
+
+class TestMenuBarController : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MenuBarFixture> m_f;
+    int m_closeRequests = 0;
+
+    ModelContext *context() const { return m_f->store->context(); }
+
+    Note *addNote(const QString &title, const QString &content)
+    {
+        auto *note = new Note(title, content, std::nullopt);
+        context()->insert(note);
+        return note;
+    }
+
+    // A note with one checklist line per title and one task record per line.
+    Note *addNoteWithTasks(const QStringList &titles)
+    {
+        QString content;
+        for (const QString &title : titles)
+            content += QStringLiteral("- [ ] ") + title + QLatin1Char('\n');
+        Note *note = addNote(QStringLiteral("Tasks"), content);
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            note->appendToTasks(new NoteTask(titles.at(i), QString(), std::nullopt, i));
+        context()->insert(note);
+        for (NoteTask *task : note->tasks())
+            context()->insert(task);
+        return note;
+    }
+
+    CalendarEvent *addEvent(const QString &title, const QDateTime &start, const QDateTime &end)
+    {
+        auto *event = new CalendarEvent(QStringLiteral("g-") + title, title, std::nullopt, Date::fromDateTime(start),
+                                        Date::fromDateTime(end), std::nullopt, std::nullopt);
+        context()->insert(event);
+        return event;
+    }
+
+    static QStringList titles(const QList<NoteTask *> &tasks)
+    {
+        QStringList out;
+        for (const NoteTask *task : tasks)
+            out.append(task->title());
+        return out;
+    }
+
+    NoteTask *taskTitled(Note *note, const QString &title) const
+    {
+        for (NoteTask *task : note->tasks()) {
+            if (task->title() == title)
+                return task;
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_f = std::make_unique<MenuBarFixture>();
+        m_closeRequests = 0;
+        m_f->bus->observe(NotificationName::CloseMenuBarPopover, m_f->bus.get(),
+                          [this](const QVariantMap &) { ++m_closeRequests; });
+    }
+
+    void cleanup() { m_f.reset(); }
+
+    // ---- tasks
+
+    void showsTheFirstFiveOpenTasksInStoreOrder()
+    {
+        Note *note =
+            addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                              QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")});
+        taskTitled(note, QStringLiteral("b"))->toggleCompletion();
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e", "f"}));
+    }
+
+    void aTickStaysLastForTwoSecondsThenLeaves()
+    {
+        Note *note = addNoteWithTasks(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")});
+        NoteTask *b = taskTitled(note, QStringLiteral("b"));
+        m_f->controller->handleTaskCompletion(b);
+
+        QVERIFY(b->isCompleted());
+        QVERIFY(!context()->hasChanges());
+        QVERIFY(m_f->controller->isJustCompleted(b));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
+        QCOMPARE(note->content(), QStringLiteral("- [ ] a\n- [x] b\n- [ ] c\n- [ ] d\n- [ ] e\n"));
+        QCOMPARE(m_closeRequests, 0);
+
+        m_f->queue->advance(MenuBarController::kForgetCompletedTaskDelayMs - 1);
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e", "b"}));
+        m_f->queue->advance(1);
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "c", "d", "e"}));
+    }
+
+    // Just-ticked tasks stand after the open ones, so five open tasks leave them no room.
+    void aTickBehindFiveOpenTasksIsNotShown()
+    {
+        Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                       QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
+        m_f->controller->handleTaskCompletion(taskTitled(note, QStringLiteral("a")));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b", "c", "d", "e", "f"}));
+    }
+
+    void aSecondTickWithinTheTimeReopensForGood()
+    {
+        Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b")});
+        NoteTask *a = taskTitled(note, QStringLiteral("a"));
+        m_f->controller->handleTaskCompletion(a);
+        m_f->queue->advance(1000);
+        m_f->controller->handleTaskCompletion(a);
+        QVERIFY(!a->isCompleted());
+        QCOMPARE(note->content(), QStringLiteral("- [ ] a\n- [ ] b\n"));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b", "a"}));
+
+        m_f->queue->advance(1000); // the first tick is forgotten
+        QVERIFY(!m_f->controller->isJustCompleted(a));
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "b"}));
+        m_f->queue->advance(5000);
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"a", "b"}));
+    }
+
+    void aTaskCompletedElsewhereLeavesAtOnce()
+    {
+        Note *note = addNoteWithTasks({QStringLiteral("a"), QStringLiteral("b")});
+        QSignalSpy changed(m_f->controller.get(), &MenuBarController::listsChanged);
+        taskTitled(note, QStringLiteral("a"))->toggleCompletion();
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b"}));
+    }
+
+    void theTickRewritesTheNotesLine_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("at its position") << QStringLiteral("Intro\n- [ ] call\n- [ ] call\n") << qint64(2)
+                                         << QStringLiteral("Intro\n- [ ] call\n- [x] call\n");
+        QTest::newRow("moved: first with the title")
+            << QStringLiteral("- [ ] other\n\n- [ ] call\n- [ ] call\n") << qint64(0)
+            << QStringLiteral("- [ ] other\n\n- [x] call\n- [ ] call\n");
+        QTest::newRow("markers kept") << QStringLiteral("- [ ] call @due(2026-12-24)\n") << qint64(0)
+                                      << QStringLiteral("- [x] call @due(2026-12-24)\n");
+        QTest::newRow("no such line: the note stays")
+            << QStringLiteral("- [ ] something else\n") << qint64(0) << QStringLiteral("- [ ] something else\n");
+    }
+    void theTickRewritesTheNotesLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(qint64, position);
+        QFETCH(QString, expected);
+        Note *note = addNote(QStringLiteral("Calls"), content);
+        const QString title =
+            content.contains(u"@due") ? QStringLiteral("call @due(2026-12-24)") : QStringLiteral("call");
+        auto *task = new NoteTask(title, QString(), std::nullopt, position);
+        note->appendToTasks(task);
+        context()->insert(task);
+
+        m_f->controller->handleTaskCompletion(task);
+        QCOMPARE(note->content(), expected);
+        QVERIFY(task->isCompleted());
+    }
+
+    // ---- events
+
+    void todaysEvents_data()
+    {
+        QTest::addColumn<QList<int>>("startHours"); // from today's midnight
+        QTest::addColumn<QList<int>>("lengthHours");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("today") << QList<int>{10} << QList<int>{1} << QStringList{"e0"};
+        QTest::newRow("started yesterday, still running") << QList<int>{-2} << QList<int>{30} << QStringList{};
+        QTest::newRow("tomorrow") << QList<int>{25} << QList<int>{1} << QStringList{};
+        QTest::newRow("four today: the three earliest")
+            << QList<int>{15, 9, 12, 10} << QList<int>{1, 1, 1, 1} << QStringList{"e1", "e3", "e2"};
+    }
+    void todaysEvents()
+    {
+        QFETCH(QList<int>, startHours);
+        QFETCH(QList<int>, lengthHours);
+        QFETCH(QStringList, expected);
+        const QDate today(2026, 12, 12);
+        const QDateTime midnight(today, QTime(0, 0));
+        for (qsizetype i = 0; i < startHours.size(); ++i) {
+            const QDateTime start = midnight.addSecs(startHours.at(i) * 3600);
+            addEvent(QStringLiteral("e%1").arg(i), start, start.addSecs(lengthHours.at(i) * 3600));
+        }
+        QStringList shown;
+        for (const CalendarEvent *event : m_f->controller->todayEvents(today))
+            shown.append(event->title());
+        QCOMPARE(shown, expected);
+    }
+
+    // ---- sections
+
+    void sectionsAndTheirDividers_data()
+    {
+        using S = MenuBarController::Section;
+        using E = MenuBarController::SectionEntry;
+        QTest::addColumn<bool>("events");
+        QTest::addColumn<bool>("tasks");
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QList<E>>("expected");
+        QTest::newRow("nothing") << false << false << false << QList<E>{};
+        QTest::newRow("notes only") << false << false << true << QList<E>{{S::RecentNotes, false}};
+        QTest::newRow("events and notes")
+            << true << false << true << QList<E>{{S::Today, false}, {S::RecentNotes, true}};
+        QTest::newRow("tasks and their note")
+            << false << true << true << QList<E>{{S::PendingTasks, false}, {S::RecentNotes, true}};
+        QTest::newRow("everything") << true << true << true
+                                    << QList<E>{{S::Today, false}, {S::PendingTasks, true}, {S::RecentNotes, true}};
+    }
+    void sectionsAndTheirDividers()
+    {
+        QFETCH(bool, events);
+        QFETCH(bool, tasks);
+        QFETCH(bool, notes);
+        using E = MenuBarController::SectionEntry;
+        QFETCH(QList<E>, expected);
+        const QDate today(2026, 12, 12);
+        if (events)
+            addEvent(QStringLiteral("standup"), QDateTime(today, QTime(9, 0)), QDateTime(today, QTime(9, 15)));
+        if (tasks)
+            addNoteWithTasks({QStringLiteral("a")}); // a task always has its note
+        if (notes && !tasks)
+            addNote(QStringLiteral("Plain"), QString());
+        QCOMPARE(m_f->controller->sections(today), expected);
+    }
+
+    // ---- stop and save
+
+    void stopAndSaveWritesTheTranscriptIntoItsNote_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("transcript");
+        QTest::addColumn<QString>("expected"); // kStartedAt stands for the block's heading
+        QTest::newRow("without the marker")
+            << QStringLiteral("Agenda") << QStringLiteral("We agreed.")
+            << QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### started\nWe agreed.");
+        QTest::newRow("with the marker and an older transcript")
+            << QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### 1 Dec\nOld.") << QStringLiteral("New.")
+            << QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### started\nNew.\n\n### 1 Dec\nOld.");
+        QTest::newRow("two markers: after the first")
+            << QStringLiteral("<!-- TRANSCRIPTIONS -->x<!-- TRANSCRIPTIONS -->") << QStringLiteral("T")
+            << QStringLiteral("<!-- TRANSCRIPTIONS -->\n\n### started\nTx<!-- TRANSCRIPTIONS -->");
+    }
+    void stopAndSaveWritesTheTranscriptIntoItsNote()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, transcript);
+        QFETCH(QString, expected);
+        Note *note = addNote(QStringLiteral("Meeting"), content);
+        context()->save();
+        const Date started = Date::fromDateTime(QDateTime(QDate(2026, 12, 12), QTime(15, 4)));
+        Transcription *transcription = m_f->engine->record(note, started);
+        m_f->engine->setTranscript(transcript);
+        m_f->appState->setIsRecordingTranscription(true);
+        m_f->appState->setSidebarSelection(AppState::SidebarItem::tasks());
+
+        m_f->controller->stopRecordingAndSave();
+
+        const QString heading = DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"));
+        QVERIFY(heading.contains(QStringLiteral("12")) && heading.contains(QStringLiteral("04")));
+        QCOMPARE(note->content(), QString(expected).replace(kStartedAt, heading));
+        QVERIFY(!m_f->engine->isRecording());
+        QVERIFY(!m_f->appState->isRecordingTranscription());
+        QCOMPARE(note->transcriptions(), QList<Transcription *>{transcription});
+        QCOMPARE(transcription->modelContext(), context());
+        QVERIFY(!context()->hasChanges());
+        QCOMPARE(m_f->appState->selectedNote(), note);
+        QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
+        QCOMPARE(m_closeRequests, 1);
+        QCOMPARE(m_f->windows->calls, QStringList{"front"});
+    }
+
+    void anEmptyTranscriptChangesNothing()
+    {
+        Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
+        context()->save();
+        const Date updated = note->updatedAt();
+        Transcription *transcription = m_f->engine->record(note);
+        m_f->engine->setTranscript(QString());
+        m_f->appState->setIsRecordingTranscription(true);
+
+        m_f->controller->stopRecordingAndSave();
+        QCOMPARE(note->content(), QStringLiteral("Agenda"));
+        QCOMPARE(note->updatedAt(), updated);
+        QVERIFY(note->transcriptions().isEmpty());
+        QVERIFY(!transcription->modelContext());
+        QVERIFY(!m_f->appState->isRecordingTranscription());
+        QCOMPARE(m_f->appState->selectedNote(), nullptr);
+        QVERIFY(m_f->windows->calls.isEmpty());
+        QCOMPARE(m_closeRequests, 1);
+    }
+
+    void aTranscriptWhoseNoteWasDeletedGoesIntoANewNote_data()
+    {
+        QTest::addColumn<bool>("removedFromStore"); // else only marked as recently deleted
+        QTest::newRow("deleted") << true;
+        QTest::newRow("recently deleted") << false;
+    }
+    void aTranscriptWhoseNoteWasDeletedGoesIntoANewNote()
+    {
+        QFETCH(bool, removedFromStore);
+        Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
+        context()->save();
+        const QUuid deletedId = note->id();
+        const Date started = Date::now();
+        m_f->engine->record(note, started);
+        m_f->engine->setTranscript(QStringLiteral("Kept."));
+        if (removedFromStore) {
+            context()->remove(note);
+            context()->save();
+        } else {
+            m_f->appState->insertRecentlyDeletedNoteId(deletedId);
+        }
+
+        m_f->controller->stopRecordingAndSave();
+        Note *selected = m_f->appState->selectedNote();
+        QVERIFY(selected);
+        QVERIFY(selected->id() != deletedId);
+        QCOMPARE(selected->title(), qtTrId("note.new"));
+        QCOMPARE(selected->content(),
+                 QStringLiteral("\n\n<!-- TRANSCRIPTIONS -->\n\n### ")
+                     + DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm")) + QStringLiteral("\nKept."));
+        QCOMPARE(selected->transcriptions().size(), 1);
+        QVERIFY(!context()->hasChanges());
+        if (!removedFromStore)
+            QCOMPARE(note->content(), QStringLiteral("Agenda"));
+    }
+
+    void quitWhileRecordingKeepsTheTranscript()
+    {
+        Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
+        context()->save();
+        const Date started = Date::now();
+        m_f->engine->record(note, started);
+        m_f->engine->setTranscript(QStringLiteral("Last words."));
+        m_f->monitor->startMonitoring();
+
+        m_f->controller->quitApplication();
+        QVERIFY(!m_f->engine->isRecording());
+        QCOMPARE(note->content(),
+                 QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### ")
+                     + DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"))
+                     + QStringLiteral("\nLast words."));
+        QVERIFY(!context()->hasChanges());
+        QVERIFY(!m_f->monitor->isMonitoring());
+        QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+        QCOMPARE(m_f->appState->selectedNote(), nullptr);
+    }
+
+    void theDetectorAfterStopAndSave_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("listening on") << true;
+        QTest::newRow("listening off") << false;
+    }
+    void theDetectorAfterStopAndSave()
+    {
+        QFETCH(bool, listening);
+        m_f->controller->setListeningEnabled(false);
+        m_f->controller->setListeningEnabled(listening);
+        QCOMPARE(m_f->preferences->boolValue(MenuBarController::kListeningKey, !listening), listening);
+        QCOMPARE(m_f->monitor->isMonitoring(), listening);
+        m_f->monitor->stopMonitoring(); // the recording took the audio
+        Note *note = addNote(QStringLiteral("Meeting"), QString());
+        m_f->engine->record(note);
+        m_f->engine->setTranscript(QString());
+        m_f->controller->stopRecordingAndSave();
+        QCOMPARE(m_f->monitor->isMonitoring(), listening);
+    }
+
+    void theListeningSwitchDrivesTheDetector()
+    {
+        QSignalSpy changed(m_f->controller.get(), &MenuBarController::listeningEnabledChanged);
+        QVERIFY(m_f->controller->listeningEnabled());
+        m_f->controller->setListeningEnabled(false);
+        QVERIFY(!m_f->monitor->isMonitoring());
+        QVERIFY(!m_f->controller->listeningEnabled());
+        m_f->controller->setListeningEnabled(true);
+        QVERIFY(m_f->monitor->isMonitoring());
+        QCOMPARE(changed.size(), 2);
+    }
+
+    // ---- new notes and transcriptions
+
+    void triggerNewTranscriptionWhileRecordingStopsNothing()
+    {
+        Note *recording = addNote(QStringLiteral("Meeting"), QString());
+        m_f->engine->record(recording);
+        m_f->bus->post(NotificationName::TriggerNewTranscription);
+        QCOMPARE(m_closeRequests, 1);
+        QCOMPARE(m_f->windows->calls, QStringList{"front"});
+
+        m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs);
+        QVERIFY(m_f->engine->isRecording());
+        Note *created = m_f->appState->selectedNote();
+        QVERIFY(created && created != recording);
+        QCOMPARE(created->title(), qtTrId("note.new"));
+        QVERIFY(!created->folderId());
+        QVERIFY(!m_f->appState->pendingAutoTranscription());
+        m_f->queue->advance(MenuBarController::kAutoTranscriptionDelayMs);
+        QVERIFY(m_f->appState->pendingAutoTranscription());
+        QCOMPARE(m_f->engine->recordingNote(), recording);
+    }
+
+    void theRecordButtonStopsOrRequestsARecording()
+    {
+        m_f->controller->toggleTranscription();
+        m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        Note *created = m_f->appState->selectedNote();
+        QVERIFY(created);
+        QVERIFY(m_f->appState->pendingAutoTranscription());
+        QVERIFY(!m_f->engine->isRecording()); // the panel never starts the engine
+
+        m_f->engine->record(created);
+        m_f->engine->setTranscript(QStringLiteral("Hello."));
+        m_f->controller->toggleTranscription();
+        QVERIFY(!m_f->engine->isRecording());
+        QVERIFY(created->content().endsWith(QStringLiteral("\nHello.")));
+    }
+
+    void aRecentNoteStaysSelectedOnHome()
+    {
+        Note *note = addNote(QStringLiteral("Old"), QString());
+        m_f->appState->setSidebarSelection(AppState::SidebarItem::tasks());
+        // Turning to home clears the selection, as the main window does.
+        connect(m_f->appState.get(), &AppState::sidebarSelectionChanged, this,
+                [this] { m_f->appState->setSelectedNote(nullptr); });
+        m_f->controller->openRecentNote(note);
+        QCOMPARE(m_f->appState->selectedNote(), note);
+        QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
+        QCOMPARE(m_closeRequests, 1);
+        m_f->queue->advance(MenuBarController::kFocusDelayMs);
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "focus"}));
+    }
+
+    void preferencesOpenAfterThePanelCloses()
+    {
+        m_f->controller->openPreferences();
+        QCOMPARE(m_closeRequests, 1);
+        m_f->queue->advance(MenuBarController::kSettingsDelayMs - 1);
+        QVERIFY(!m_f->windows->calls.contains(QStringLiteral("settings")));
+        m_f->queue->advance(1);
+        QVERIFY(m_f->windows->calls.contains(QStringLiteral("settings")));
+    }
+
+    void anEventNoteOpensOnHome()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        CalendarEvent *event = addEvent(QStringLiteral("Review"), now, now.addSecs(3600));
+        m_f->appState->setSidebarSelection(AppState::SidebarItem::tasks());
+        connect(m_f->appState.get(), &AppState::sidebarSelectionChanged, this,
+                [this] { m_f->appState->setSelectedNote(nullptr); });
+        m_f->controller->openEventNoteAndTranscribe(event);
+        QVERIFY(event->linkedNote());
+        QCOMPARE(m_f->appState->selectedNote(), event->linkedNote());
+        QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
+        QVERIFY(m_f->windows->calls.contains(QStringLiteral("rightThird")));
+        m_f->queue->advance(MenuBarController::kMeetingRecordingDelayMs);
+        QVERIFY(m_f->appState->pendingAutoTranscription());
+    }
+
+    // ---- the banner's excerpt
+
+    void theExcerptIsTheTailOfTheLiveText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString sixty(60, QLatin1Char('a'));
+        const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // with a skin tone: one character
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("60: whole") << sixty << sixty;
+        QTest::newRow("61: cut") << QStringLiteral("b") + sixty << QStringLiteral("...") + sixty;
+        QTest::newRow("emoji at the cut")
+            << QStringLiteral("b") + thumb + sixty.left(59) << QStringLiteral("...") + thumb + sixty.left(59);
+        QTest::newRow("emoji just before the cut") << thumb + sixty << QStringLiteral("...") + sixty;
+        QTest::newRow("joined emoji at the cut")
+            << QStringLiteral("b") + family + sixty.left(59) << QStringLiteral("...") + family + sixty.left(59);
+        QTest::newRow("60 emoji: whole") << family.repeated(60) << family.repeated(60);
+        QTest::newRow("long text of emoji")
+            << QString(QStringLiteral("x") + thumb).repeated(5000)
+            << QStringLiteral("...") + QString(QStringLiteral("x") + thumb).repeated(30);
+        QTest::newRow("long text, emoji at the cut") << QString(100000, QLatin1Char('z')) + thumb + sixty.left(59)
+                                                     << QStringLiteral("...") + thumb + sixty.left(59);
+    }
+    void theExcerptIsTheTailOfTheLiveText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(LiveTextExcerpt::of(text), expected);
+        m_f->engine->feedText(text);
+        QCOMPARE(m_f->controller->liveTextExcerpt(), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMenuBarController)
+#include "tst_menubarcontroller.moc"

@@ -1,0 +1,136 @@
+#include "MenuBarFixture.h"
+#include "app/widgets/MenuCommands.h"
+#include "model/CalendarEvent.h"
+#include "model/Note.h"
+#include "model/NoteTask.h"
+#include "platform/locale/Translations.h"
+#include "shell/NotificationBus.h"
+#include "tray/MenuBarController.h"
+#include "tray/widgets/MenuBarPanel.h"
+#include "tray/widgets/TrayIcon.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A real click of the X server's pointer at a point of the screen.
+bool clickAt(const QPoint &point)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                              QStringLiteral("click"), QStringLiteral("1")})
+        == 0;
+}
+
+bool expectsTray()
+{
+    return qgetenv("QUILLET_TRAY_EXPECTED") == "present";
+}
+
+} // namespace
+
+class TestTrayIcon : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MenuBarFixture> m_f;
+
+    // Something to see in the panel.
+    void addSampleRecords()
+    {
+        ModelContext *context = m_f->store->context();
+        auto *note = new Note(QStringLiteral("Launch plan"),
+                              QStringLiteral("- [ ] Send the invitations\n- [ ] Book the room\n"), std::nullopt);
+        note->appendToTasks(new NoteTask(QStringLiteral("Send the invitations"), QString(), std::nullopt, 0));
+        note->appendToTasks(new NoteTask(QStringLiteral("Book the room"), QString(), std::nullopt, 1));
+        context->insert(note);
+        context->insert(new Note(QStringLiteral("Weekly review"), QString(), std::nullopt));
+        const QDateTime now = QDateTime::currentDateTime();
+        context->insert(new CalendarEvent(QStringLiteral("g-1"), QStringLiteral("Design sync"), std::nullopt,
+                                          Date::fromDateTime(now), Date::fromDateTime(now.addSecs(1800)), std::nullopt,
+                                          QStringLiteral("https://meet.example.com/abc")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+
+    void init() { m_f = std::make_unique<MenuBarFixture>(); }
+
+    void cleanup() { m_f.reset(); }
+
+    void clicksOnTheIconOpenAndCloseThePanel()
+    {
+        if (!expectsTray())
+            QSKIP("no tray on this display");
+        QTRY_VERIFY_WITH_TIMEOUT(TrayIcon::isAvailable(), 10000);
+        addSampleRecords();
+        TrayIcon tray(m_f->controller.get());
+        // Docked at the top right once the tray has taken the icon in.
+        QTRY_VERIFY_WITH_TIMEOUT(tray.systemTrayIcon()->geometry().x() > 0, 10000);
+        const QRect icon = tray.systemTrayIcon()->geometry();
+        MenuBarPanel *panel = tray.panel();
+
+        // Opens under the icon, centred on it as far as the screen allows.
+        QVERIFY(clickAt(icon.center()));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QRect screen = panel->screen()->availableGeometry();
+        QCOMPARE(panel->pos(), MenuBarPanel::placement(icon, panel->size(), screen));
+        QVERIFY(panel->geometry().top() >= icon.bottom());
+        QVERIFY(screen.contains(panel->geometry()));
+        if (const QByteArray dir = qgetenv("QUILLET_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            const QString appearance = QString::fromUtf8(qgetenv("QUILLET_APPEARANCE"));
+            QVERIFY(panel->screen()->grabWindow(0).save(QString::fromUtf8(dir)
+                                                        + QStringLiteral("/tray-panel-%1.png").arg(appearance)));
+        }
+
+        // A click elsewhere closes it.
+        QVERIFY(clickAt(QPoint(40, screen.bottom() - 40)));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+
+        // A second click on the icon closes it, and it stays closed.
+        QVERIFY(clickAt(icon.center()));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(clickAt(icon.center()));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
+        QTest::qWait(1000);
+        QVERIFY(!panel->isVisible());
+
+        // So does "CloseMenuBarPopover".
+        QVERIFY(clickAt(icon.center()));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        m_f->bus->post(NotificationName::CloseMenuBarPopover);
+        QVERIFY(!panel->isVisible());
+    }
+
+    void withoutATrayTheMenusStillCreateARecordingNote()
+    {
+        if (expectsTray())
+            QSKIP("a tray is on this display");
+        QVERIFY(!TrayIcon::isAvailable());
+
+        QMainWindow window;
+        MenuCommands menus(window.menuBar());
+        menus.setNotificationBus(m_f->bus.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow(); // there is no window manager to do it
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+        m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        QVERIFY(m_f->appState->selectedNote());
+        QCOMPARE(m_f->appState->selectedNote()->title(), qtTrId("note.new"));
+        QVERIFY(m_f->appState->pendingAutoTranscription());
+    }
+};
+
+QTEST_MAIN(TestTrayIcon)
+#include "tst_trayicon.moc"

@@ -359,8 +359,14 @@ void NotesEditorView::replaceLinkTitle(QTextCursor link, const QString &shownTex
     if (EditorText::charFormatAt(document(), link.selectionStart()).anchorHref() != href)
         return;
     QTextCharFormat format = EditorText::charFormatAt(document(), link.selectionStart());
+    // A title is one line of text.
+    QString line = title;
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
     const EditBlock step(link);
-    link.insertText(QString(title).replace(u'\n', u' '), format);
+    link.insertText(line, format);
 }
 
 void NotesEditorView::pasteText(const QString &pasted)

@@ -27,6 +27,7 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     layout->addWidget(m_view, 1);
     m_transcripts = new TranscriptsPanel(m_model, this);
     m_transcripts->setMaximumWidth(TranscriptsMaxWidth);
+    m_transcripts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     layout->addWidget(m_transcripts, 0, Qt::AlignHCenter);
     FindReplacePanel::install();
     m_view->setBottomContentInset(BottomContentInset);

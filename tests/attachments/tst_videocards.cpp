@@ -72,6 +72,9 @@ private Q_SLOTS:
         qunsetenv("QUILLET_YOUTUBE_URL");
         qunsetenv("QUILLET_YOUTUBE_IMAGE_URL");
         qunsetenv("QUILLET_YOUTUBE_API_KEY");
+        // The services of a test die with it.
+        VideoLookup::setShared(nullptr);
+        VideoThumbnailCache::shared().setFetcher({});
     }
 
     void pastedVideo_data()

@@ -153,19 +153,18 @@ void BM_PhotoNoteRepaint(benchmark::State &state)
     }
     QCoreApplication::processEvents();
     figures.grownBytes = residentBytes() - before;
+    // What the originals take when decoded, one at a time.
+    figures.originalBytes = 0;
+    for (const QString &path : paths) {
+        QImageReader reader(path);
+        figures.originalBytes += reader.read().sizeInBytes();
+    }
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         editor.editorView()->viewport()->repaint();
         figures.repaintMs = timer.nsecsElapsed() / 1e6;
     }
-    state.PauseTiming();
-    figures.originalBytes = 0;
-    for (const QString &path : paths) {
-        QImageReader reader(path);
-        figures.originalBytes += reader.read().sizeInBytes();
-    }
-    state.ResumeTiming();
 }
 BENCHMARK(BM_PhotoNoteRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

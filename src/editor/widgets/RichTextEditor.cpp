@@ -12,6 +12,7 @@
 #include "model/Note.h"
 #include "platform/store/LiveQueryModel.h"
 
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -27,8 +28,13 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     layout->addWidget(m_view, 1);
     m_transcripts = new TranscriptsPanel(m_model, this);
     m_transcripts->setMaximumWidth(TranscriptsMaxWidth);
-    m_transcripts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    layout->addWidget(m_transcripts, 0, Qt::AlignHCenter);
+    // At most 730 wide, centred, 34 from each side.
+    auto *centred = new QHBoxLayout;
+    centred->setContentsMargins(TranscriptsSideMargin, 0, TranscriptsSideMargin, 0);
+    centred->addStretch(1);
+    centred->addWidget(m_transcripts, 1000);
+    centred->addStretch(1);
+    layout->addLayout(centred);
     FindReplacePanel::install();
     m_view->setBottomContentInset(BottomContentInset);
 

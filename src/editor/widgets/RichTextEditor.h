@@ -34,6 +34,7 @@ public:
     static constexpr qreal DefaultFontSize = 18;
     static constexpr int BottomContentInset = 110;
     static constexpr int TranscriptsMaxWidth = 730;
+    static constexpr int TranscriptsSideMargin = 34;
 
     RichTextEditor(Note *note, ModelContext *context, QWidget *parent = nullptr,
                    MainQueue &queue = MainQueue::shared());

@@ -130,6 +130,7 @@ TranscriptsPanel::TranscriptsPanel(EditorScreenModel *model, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_scroll);
 
     connect(m_model, &EditorScreenModel::contentSplit, this, &TranscriptsPanel::rebuild);

@@ -18,7 +18,7 @@ packages=(
   tesseract-ocr-eng tesseract-ocr-spa catdoc
   breeze-icon-theme
   # tests
-  xvfb xauth dbus sqlite3
+  xvfb xauth xclip dbus sqlite3
   pulseaudio pulseaudio-utils sox
   trayer xdotool
 )

@@ -1023,5 +1023,37 @@ Try again, or quit and lose these changes.</translation>
         <source>Start transcription</source>
         <translation>Start transcription</translation>
     </message>
+    <message id="editor.selectImages">
+        <source>Select images to insert</source>
+        <translation>Select images to insert</translation>
+    </message>
+    <message id="editor.insertImage">
+        <source>Insert</source>
+        <translation>Insert</translation>
+    </message>
+    <message id="editor.imagePreview">
+        <source>Image Preview</source>
+        <translation>Image Preview</translation>
+    </message>
+    <message id="editor.downloadImage">
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message id="editor.saveImageAs">
+        <source>Save image as</source>
+        <translation>Save image as</translation>
+    </message>
+    <message id="editor.transcriptions %lld">
+        <source>Transcripts (%1)</source>
+        <translation>Transcripts (%1)</translation>
+    </message>
+    <message id="editor.deleteTranscription">
+        <source>Delete transcript</source>
+        <translation>Delete transcript</translation>
+    </message>
+    <message id="editor.deleteTranscriptionConfirm">
+        <source>Are you sure you want to delete this transcript?</source>
+        <translation>Are you sure you want to delete this transcript?</translation>
+    </message>
 </context>
 </TS>

@@ -1023,5 +1023,37 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Start transcription</source>
         <translation>Iniciar transcripción</translation>
     </message>
+    <message id="editor.selectImages">
+        <source>Select images to insert</source>
+        <translation>Selecciona las imágenes que quieres insertar</translation>
+    </message>
+    <message id="editor.insertImage">
+        <source>Insert</source>
+        <translation>Insertar</translation>
+    </message>
+    <message id="editor.imagePreview">
+        <source>Image Preview</source>
+        <translation>Vista previa de la imagen</translation>
+    </message>
+    <message id="editor.downloadImage">
+        <source>Download</source>
+        <translation>Descargar</translation>
+    </message>
+    <message id="editor.saveImageAs">
+        <source>Save image as</source>
+        <translation>Guardar imagen como</translation>
+    </message>
+    <message id="editor.transcriptions %lld">
+        <source>Transcripts (%1)</source>
+        <translation>Transcripciones (%1)</translation>
+    </message>
+    <message id="editor.deleteTranscription">
+        <source>Delete transcript</source>
+        <translation>Eliminar transcripción</translation>
+    </message>
+    <message id="editor.deleteTranscriptionConfirm">
+        <source>Are you sure you want to delete this transcript?</source>
+        <translation>¿Seguro que quieres eliminar esta transcripción?</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "EditorFiles.h"
 #include "NoteBodyFormat.h"
+#include "TranscriptList.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "platform/AppPaths.h"
@@ -57,8 +58,17 @@ void EditorScreenModel::setBody(const QString &body)
 
 void EditorScreenModel::appendTranscript(const QString &transcript)
 {
-    m_write(NoteBodyFormat::appendTranscript(m_read(), transcript));
+    // The list closes before the new content reaches the panel.
     m_isTranscriptionExpanded = false;
+    m_write(NoteBodyFormat::appendTranscript(m_read(), transcript));
+}
+
+void EditorScreenModel::removeTranscript(const TranscriptList::Item &item)
+{
+    const QString content = m_read();
+    const QString removed = TranscriptList::removeTranscript(content, item);
+    if (removed != content)
+        m_write(removed);
 }
 
 NoteImage *EditorScreenModel::registerInsertedImage(const QUuid &id)

@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace TranscriptList {
+struct Item;
+}
+
 class ModelContext;
 class Note;
 class NoteImage;
@@ -46,6 +50,8 @@ public:
     void setBody(const QString &body);
     // Adds a transcript: behind a new marker, or first after the marker.
     void appendTranscript(const QString &transcript);
+    // Removes one transcript that the panel lists (nothing when it has moved since).
+    void removeTranscript(const TranscriptList::Item &item);
 
     // Creates the image record of an image file that was placed into the
     // text: the first file of "NoteImages" whose name begins with the id's

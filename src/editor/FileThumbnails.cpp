@@ -163,6 +163,18 @@ QImage imageFileThumbnail(const QString &path)
     return reader.read();
 }
 
+// The original is decoded once, measured and let go; only the shown size is kept.
+DisplayPicture imageFileDisplayPicture(const QString &path, int maxPixelWidth)
+{
+    const QImage original = imageFileThumbnail(path);
+    if (original.isNull())
+        return {};
+    const QSizeF points = imagePointSize(original);
+    if (original.width() <= maxPixelWidth)
+        return {original, points};
+    return {original.scaledToWidth(maxPixelWidth, Qt::SmoothTransformation), points};
+}
+
 QSize imageFileHeaderSize(const QString &path)
 {
     QImageReader reader(path);

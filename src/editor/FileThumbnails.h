@@ -19,6 +19,15 @@ QImage pdfPageThumbnail(const QString &path, int side = 128);
 // The whole image, turned upright by its orientation tag.
 QImage imageFileThumbnail(const QString &path);
 
+// An image for showing, decoded no wider than maxPixelWidth (never enlarged),
+// with the point size of the whole image.
+struct DisplayPicture
+{
+    QImage picture;
+    QSizeF pointSize;
+};
+DisplayPicture imageFileDisplayPicture(const QString &path, int maxPixelWidth);
+
 // An image file's upright pixel size, read from its header only; invalid when
 // the file cannot be read as an image.
 QSize imageFileHeaderSize(const QString &path);

@@ -82,8 +82,7 @@ NoteFileAttachment::Thumbnail NoteFileAttachment::fileCardThumbnail(const QTextF
     }
     if (picture->isNull())
         return iconThumbnail(path, 32);
-    const QSizeF size =
-        kind == Kind::Image ? FileThumbnails::imagePointSize(*picture) : picture->deviceIndependentSize();
+    const QSizeF size = MediaPreviewCache::shared().pointSize(kind, path).value_or(picture->deviceIndependentSize());
     return {*picture, QIcon(), size, false};
 }
 

@@ -33,10 +33,7 @@ QString NoteImageAttachment::filePath(const QTextFormat &format)
 
 QImage NoteImageAttachment::originalImage(const QTextFormat &format)
 {
-    const QString path = filePath(format);
-    if (const auto cached = MediaPreviewCache::shared().cachedPicture(MediaPreviewCache::Kind::Image, path))
-        return *cached;
-    return FileThumbnails::imageFileThumbnail(path);
+    return FileThumbnails::imageFileThumbnail(filePath(format));
 }
 
 QSizeF NoteImageAttachment::displaySize(const QSizeF &imageSize)
@@ -50,9 +47,10 @@ QSizeF NoteImageAttachment::displaySize(const QSizeF &imageSize)
 
 QSizeF NoteImageAttachment::size(const QTextFormat &format) const
 {
-    const auto cached = MediaPreviewCache::shared().picture(MediaPreviewCache::Kind::Image, filePath(format));
+    MediaPreviewCache &cache = MediaPreviewCache::shared();
+    const auto cached = cache.picture(MediaPreviewCache::Kind::Image, filePath(format));
     if (cached && !cached->isNull())
-        return displaySize(FileThumbnails::imagePointSize(*cached));
+        return displaySize(cache.pointSize(MediaPreviewCache::Kind::Image, filePath(format)).value_or(QSizeF()));
     return displaySize(format.property(EditorAttribute::ImagePixelSize).toSizeF());
 }
 

@@ -210,6 +210,35 @@ private Q_SLOTS:
         QCOMPARE(card.pixelColor(52, 52), QColor(Qt::black)); // the page inside the icon well
     }
 
+    // Inline images are kept at the size they are shown, with the whole image's
+    // point size, and the pictures together stay within the cache's budget.
+    void imagesAreCachedAtTheirShownSize()
+    {
+        QImage large = filled(3000, 2000, Qt::blue);
+        large.setDotsPerMeterX(qRound(144 / 0.0254));
+        large.setDotsPerMeterY(qRound(144 / 0.0254));
+        const QString path = m_documents + "/NoteImages/large.png";
+        QVERIFY(large.save(path));
+        MediaPreviewCache &cache = MediaPreviewCache::shared();
+        QTRY_VERIFY(cache.picture(MediaPreviewCache::Kind::Image, path).has_value());
+        QCOMPARE(cache.picture(MediaPreviewCache::Kind::Image, path)->width(), 425);
+        const QSizeF points = cache.pointSize(MediaPreviewCache::Kind::Image, path).value();
+        QVERIFY(qAbs(points.width() - 1500) < 0.5 && qAbs(points.height() - 1000) < 0.5);
+        // The preview window decodes the original.
+        const QTextCharFormat format = NoteImageAttachment::format(QUuid::createUuid(), path, QSize(3000, 2000));
+        QCOMPARE(NoteImageAttachment::originalImage(format).size(), QSize(3000, 2000));
+
+        const qint64 budget = cache.budget();
+        cache.setBudget(3 * 425 * 284 * 4);
+        for (int i = 0; i < 6; ++i) {
+            const QString copy = m_documents + QStringLiteral("/NoteImages/copy%1.png").arg(i);
+            QVERIFY(QFile::copy(path, copy));
+            QTRY_VERIFY(cache.picture(MediaPreviewCache::Kind::Image, copy).has_value());
+            QVERIFY(cache.usedBytes() <= cache.budget());
+        }
+        cache.setBudget(budget);
+    }
+
     void unreadablePdfFallsBackToItsIcon()
     {
         const QString path = m_documents + "/Attachments/broken.pdf";

@@ -13,6 +13,8 @@
 #include "app/SaveFailureMonitor.h"
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
+#include "attachments/YouTubeService.h"
+#include "attachments/YouTubeVideoLookup.h"
 #include "google/CalendarSyncManager.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/ServiceSettings.h"
@@ -42,6 +44,8 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
 {
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    // Pasted video links become cards through the video service.
+    YouTubeVideoLookup::install(YouTubeService::shared());
     connectMenuCommands();
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,

@@ -1,6 +1,8 @@
 #include "NotesEditorView.h"
 
 #include "TaskDatePickerViewController.h"
+#include "editor/ClipboardPaste.h"
+#include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
@@ -12,14 +14,26 @@
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/SchemeOverlay.h"
+#include "editor/PageTitleFetcher.h"
+#include "editor/PastedMarkdownReader.h"
 #include "editor/TaskDatePillAttachment.h"
+#include "editor/TaskLineCopy.h"
+#include "editor/TextStandIns.h"
+#include "editor/VideoCardJob.h"
+#include "editor/VideoLookup.h"
 #include "editor/YouTubeCardAttachment.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/ListEditing.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
 #include "platform/style/NamedColors.h"
 
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -85,7 +99,7 @@ QIcon dotIcon(const QColor &color)
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     : QTextEdit(parent), m_queue(queue), m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      m_scheme(Appearance::shared().scheme())
+      m_titles(new PageTitleFetcher(this)), m_scheme(Appearance::shared().scheme())
 {
     // Our layout first: the object handlers go onto it.
     document()->setDocumentLayout(new EditorDocumentLayout(document()));
@@ -198,10 +212,197 @@ bool NotesEditorView::viewportEvent(QEvent *event)
     return QTextEdit::viewportEvent(event);
 }
 
+// Paste, drops of text and the middle-click selection all come here.
+bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
+{
+    return ClipboardPaste::decide(source).kind != ClipboardPaste::Decision::Kind::Nothing
+        || QTextEdit::canInsertFromMimeData(source);
+}
+
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     const ControlEdit edit(this);
-    QTextEdit::insertFromMimeData(source);
+    using Kind = ClipboardPaste::Decision::Kind;
+    const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
+    switch (paste.kind) {
+    case Kind::ImageData: insertImageData(paste.imageData); return;
+    case Kind::ImageFiles:
+        for (const QString &file : paste.imageFiles)
+            insertImageFile(file);
+        return;
+    case Kind::Address: {
+        VideoLookup *videos = VideoLookup::shared();
+        if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
+            insertYouTube(*videoId, paste.address);
+        else
+            insertAddressLink(paste.address, paste.text);
+        return;
+    }
+    case Kind::Text: pasteText(paste.text); return;
+    case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
+    }
+}
+
+// A selection that touches checklist lines leaves as task lines, plain text
+// only; any other keeps Qt's rich and plain flavours, with the characters the
+// document holds as stand-ins given back.
+QMimeData *NotesEditorView::createMimeDataFromSelection() const
+{
+    if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(textCursor())) {
+        auto *data = new QMimeData;
+        data->setText(*tasks);
+        return data;
+    }
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    if (data && data->hasText())
+        data->setText(TextStandIns::restored(data->text()));
+    return data;
+}
+
+bool NotesEditorView::insertImage(const NoteImage &image)
+{
+    const QString path = image.fileURL().toLocalFile();
+    if (path.isEmpty())
+        return false;
+    QImageReader reader(path);
+    const QSize pixelSize = reader.size();
+    if (!reader.canRead() || !pixelSize.isValid())
+        return false;
+    QTextCharFormat picture = m_formats.body();
+    picture.merge(NoteImageAttachment::format(image.id(), path, pixelSize));
+    QTextCursor caret = textCursor();
+    {
+        const EditBlock step(caret);
+        caret.insertText(QStringLiteral("\n"), m_formats.body());
+        caret.insertText(QString(EditorText::ObjectCharacter), picture);
+        caret.insertText(QStringLiteral("\n"), m_formats.body());
+    }
+    setTextCursor(caret);
+    QTextCharFormat typing = currentCharFormat();
+    EditorFormats::setDefaultColor(typing);
+    typing.setFont(m_formats.body().font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    setCurrentCharFormat(typing);
+    if (onImageInserted)
+        onImageInserted(image.id());
+    return true;
+}
+
+bool NotesEditorView::insertImageData(const QByteArray &data)
+{
+    if (data.size() > ClipboardPaste::MaxImageBytes)
+        return false;
+    const std::unique_ptr<NoteImage> image = NoteImage::save(data, ClipboardPaste::pastedImageName());
+    return image && insertImage(*image);
+}
+
+bool NotesEditorView::insertImageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > ClipboardPaste::MaxImageBytes)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const std::unique_ptr<NoteImage> image = NoteImage::save(file.readAll(), info.fileName());
+    return image && insertImage(*image);
+}
+
+void NotesEditorView::insertAddressLink(const QUrl &url, const QString &text)
+{
+    QTextCursor caret = textCursor();
+    const int start = caret.selectionStart();
+    if (!FormattingCommands::insertLink(caret, text, url.toString(QUrl::FullyEncoded), m_formats)) {
+        pasteText(text);
+        return;
+    }
+    setTextCursor(caret);
+    // A cursor over the new link follows later edits, so the title lands on this link only.
+    QTextCursor link(document());
+    link.setPosition(start);
+    link.setPosition(caret.position(), QTextCursor::KeepAnchor);
+    const QString href = EditorText::charFormatAt(document(), start).anchorHref();
+    const QPointer<NotesEditorView> view(this);
+    m_titles->fetch(url, [view, link, text, href](const std::optional<QString> &title) {
+        if (view && title)
+            view->replaceLinkTitle(link, text, href, *title);
+    });
+}
+
+void NotesEditorView::setNote(Note *note)
+{
+    m_note = note;
+}
+
+void NotesEditorView::insertYouTube(const QString &videoId, const QUrl &url)
+{
+    VideoLookup *videos = VideoLookup::shared();
+    if (!videos)
+        return;
+    QTextCharFormat grey = m_formats.body();
+    grey.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    QTextCursor caret = textCursor();
+    {
+        const EditBlock step(caret);
+        caret.insertText(VideoCardJob::placeholderText(videoId), grey);
+        caret.insertText(QStringLiteral("\n"), m_formats.body());
+    }
+    setTextCursor(caret);
+    const QPointer<NotesEditorView> view(this);
+    new VideoCardJob(*videos, videoId, url, document(), m_note, m_formats, [view](const QString &transcript) {
+        if (view && view->onVideoTranscript)
+            view->onVideoTranscript(transcript);
+    });
+}
+
+// Gives up when the link is gone or no longer reads as it was inserted.
+void NotesEditorView::replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href,
+                                       const QString &title)
+{
+    if (!link.hasSelection() || link.selectedText() != shownText)
+        return;
+    if (EditorText::charFormatAt(document(), link.selectionStart()).anchorHref() != href)
+        return;
+    QTextCharFormat format = EditorText::charFormatAt(document(), link.selectionStart());
+    // A title is one line of text.
+    QString line = title;
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    const EditBlock step(link);
+    link.insertText(line, format);
+}
+
+void NotesEditorView::pasteText(const QString &pasted)
+{
+    const QString text = ClipboardPaste::normalisedLineBreaks(pasted);
+    const PastedMarkdownReader reader;
+    QList<StyledLine> lines;
+    if (PastedMarkdownReader::looksLikeMarkdown(text)) {
+        lines = reader.styledLines(text);
+    } else {
+        const QTextCharFormat typing = currentCharFormat();
+        const QTextBlockFormat block = textCursor().blockFormat();
+        const QStringList parts = text.split(u'\n');
+        for (const QString &part : parts)
+            lines.append(StyledLine{block, {{part, typing}}});
+    }
+    // Black and white (and no colour) become the default colour, which follows the appearance.
+    for (StyledLine &line : lines) {
+        for (StyledRun &run : line.runs) {
+            const QColor color = run.format.foreground().color();
+            if (!run.format.hasProperty(QTextFormat::ForegroundBrush)
+                || !EditorColors::mappedForeground(color, m_scheme, m_scheme))
+                EditorFormats::setDefaultColor(run.format);
+        }
+    }
+    QTextCursor caret = textCursor();
+    {
+        const EditBlock step(caret);
+        caret.removeSelectedText();
+        reader.insert(caret, lines);
+    }
+    setTextCursor(caret);
 }
 
 namespace {
@@ -222,9 +423,19 @@ QList<QUrl> droppedFiles(const QMimeData *data)
 
 } // namespace
 
+// Files, or image data without files, are ours to take.
+bool NotesEditorView::takesDrop(const QMimeData *data) const
+{
+    if (isReadOnly())
+        return false;
+    if (!droppedFiles(data).isEmpty())
+        return bool(onFilesDropped);
+    return !ClipboardPaste::imageData(data).isEmpty();
+}
+
 void NotesEditorView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (onFilesDropped && !isReadOnly() && !droppedFiles(event->mimeData()).isEmpty()) {
+    if (takesDrop(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -233,7 +444,7 @@ void NotesEditorView::dragEnterEvent(QDragEnterEvent *event)
 
 void NotesEditorView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (onFilesDropped && !isReadOnly() && !droppedFiles(event->mimeData()).isEmpty()) {
+    if (takesDrop(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -243,8 +454,14 @@ void NotesEditorView::dragMoveEvent(QDragMoveEvent *event)
 void NotesEditorView::dropEvent(QDropEvent *event)
 {
     const QList<QUrl> files = droppedFiles(event->mimeData());
-    if (!onFilesDropped || isReadOnly() || files.isEmpty()) {
+    if (!takesDrop(event->mimeData())) {
         QTextEdit::dropEvent(event);
+        return;
+    }
+    if (files.isEmpty()) {
+        // Image data goes where the caret was before the drag, not under the pointer.
+        event->acceptProposedAction();
+        insertImageData(ClipboardPaste::imageData(event->mimeData()));
         return;
     }
     const QTextCursor caret = cursorForPosition(event->position().toPoint());
@@ -514,7 +731,24 @@ void NotesEditorView::insertLink(const QString &text, const QString &url)
     runCommand([&](QTextCursor &caret) { FormattingCommands::insertLink(caret, text, url, m_formats); });
 }
 
-void NotesEditorView::chooseImages() {}
+void NotesEditorView::chooseImages()
+{
+    auto *dialog = new QFileDialog(this, EditorTexts::translated("editor.selectImages", "Select images to insert"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setLabelText(QFileDialog::Accept, EditorTexts::translated("editor.insertImage", "Insert"));
+    dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.heic *.webp *.tiff *.tif *.bmp)"));
+    const QPointer<NotesEditorView> view(this);
+    connect(dialog, &QFileDialog::filesSelected, this, [view](const QStringList &files) {
+        for (const QString &file : files) {
+            if (!view)
+                return;
+            view->insertImageFile(file);
+        }
+    });
+    dialog->open();
+}
 
 void NotesEditorView::showFoundMatch(const QTextCursor &match)
 {

@@ -14,6 +14,9 @@
 #include <functional>
 #include <optional>
 
+class Note;
+class NoteImage;
+class PageTitleFetcher;
 class QMenu;
 class SchemeOverlay;
 class TaskDatePickerViewController;
@@ -95,6 +98,29 @@ public:
     void toggleNumberedList();
     void insertLink(const QString &text, const QString &url);
 
+    // ---- Paste, drops and images ----------------------------------------------
+    // Places a stored note image at the selection: a line feed, the picture,
+    // a line feed; then tells onImageInserted. Nothing when its file cannot
+    // be read as an image.
+    bool insertImage(const NoteImage &image);
+    // Saves image data as a new note image ("Pasted Image.png") and places it.
+    bool insertImageData(const QByteArray &data);
+    // Reads an image file (at most 100 MB) into a new note image and places it.
+    bool insertImageFile(const QString &path);
+    // A pasted video address: a grey placeholder line, later the video's card
+    // (or a link to it) and its transcript through onVideoTranscript.
+    void insertYouTube(const QString &videoId, const QUrl &url);
+    // The note shown, where a video card lands when the view is gone before the video's details.
+    void setNote(Note *note);
+    // Told a video's formatted transcript.
+    std::function<void(const QString &)> onVideoTranscript;
+    // A pasted address: a link showing text, whose text later becomes the page's title.
+    void insertAddressLink(const QUrl &url, const QString &text);
+    // Text at the selection, as styled lines when it looks like Markdown, in one edit block.
+    void pasteText(const QString &text);
+    // Fetches the titles of pasted links; replaced in tests.
+    PageTitleFetcher *pageTitleFetcher() const { return m_titles; }
+
     // The object of ours under a viewport point.
     std::optional<EditorObjectLocator::Hit> objectAt(const QPoint &viewportPoint);
     // The link under a viewport point; empty off links.
@@ -133,7 +159,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     friend class ControlEdit;
@@ -149,11 +177,15 @@ private:
     void updateTypingFormat();
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
+    bool takesDrop(const QMimeData *data) const;
+    void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;
     EditorFormats m_formats;
     EditorObjectLocator *m_locator = nullptr;
     UrlOpener m_urlOpener;
+    PageTitleFetcher *m_titles = nullptr;
+    QPointer<Note> m_note;
     int m_bottomInset = 0;
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;

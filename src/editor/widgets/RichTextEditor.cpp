@@ -2,7 +2,9 @@
 
 #include "EditorToolbar.h"
 #include "FindReplacePanel.h"
+#include "ImagePreviewWindow.h"
 #include "NotesEditorView.h"
+#include "TranscriptsPanel.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/FindReplaceController.h"
 #include "editor/NotesTextEditor.h"
@@ -10,6 +12,7 @@
 #include "model/Note.h"
 #include "platform/store/LiveQueryModel.h"
 
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -22,7 +25,16 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
-    layout->addWidget(m_view);
+    layout->addWidget(m_view, 1);
+    m_transcripts = new TranscriptsPanel(m_model, this);
+    m_transcripts->setMaximumWidth(TranscriptsMaxWidth);
+    // At most 730 wide, centred, 34 from each side.
+    auto *centred = new QHBoxLayout;
+    centred->setContentsMargins(TranscriptsSideMargin, 0, TranscriptsSideMargin, 0);
+    centred->addStretch(1);
+    centred->addWidget(m_transcripts, 1000);
+    centred->addStretch(1);
+    layout->addLayout(centred);
     FindReplacePanel::install();
     m_view->setBottomContentInset(BottomContentInset);
 
@@ -55,6 +67,11 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
         if (bridge)
             bridge->flushMarkdown();
     };
+    // Each click on a picture opens a window of its own.
+    connect(m_view, &NotesEditorView::imagePreviewRequested, this,
+            [](const QUuid &imageId, const QString &filePath) { ImagePreviewWindow::open(imageId, filePath); });
+    m_view->setNote(note);
+    m_view->onVideoTranscript = [this](const QString &transcript) { appendTranscript(transcript); };
     m_view->onImageInserted = [this](const QUuid &id) { registerInsertedImage(id); };
     m_view->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> offset) {
         if (onFilesDropped)

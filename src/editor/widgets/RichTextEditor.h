@@ -18,6 +18,7 @@ class Note;
 class NoteImage;
 class NotesEditorView;
 class NotesTextEditor;
+class TranscriptsPanel;
 
 // The editor screen of one note: the text view edits the body (the content
 // above the transcripts marker) through the bridge, and every body written
@@ -32,6 +33,8 @@ class RichTextEditor : public QWidget
 public:
     static constexpr qreal DefaultFontSize = 18;
     static constexpr int BottomContentInset = 110;
+    static constexpr int TranscriptsMaxWidth = 730;
+    static constexpr int TranscriptsSideMargin = 34;
 
     RichTextEditor(Note *note, ModelContext *context, QWidget *parent = nullptr,
                    MainQueue &queue = MainQueue::shared());
@@ -52,6 +55,7 @@ public:
     // while one is set.
     void setOnAttach(std::function<void(std::optional<int>)> onAttach);
     EditorToolbar *toolbar() const { return m_toolbar; }
+    TranscriptsPanel *transcriptsPanel() const { return m_transcripts; }
     // Told the files dropped on the text and the offset of the drop.
     std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
 
@@ -77,6 +81,7 @@ private:
     NotesEditorView *m_view;
     EditorToolbar *m_toolbar;
     NotesTextEditor *m_bridge;
+    TranscriptsPanel *m_transcripts = nullptr;
     LiveQueryModel *m_settings = nullptr;
     bool m_focusOnAppear = false;
     bool m_appeared = false;

@@ -1,0 +1,189 @@
+// Pasting 1 MB of Markdown-looking text into the editor view, against Qt's
+// own QTextDocument::setMarkdown of the same text; and a note of twenty
+// 12-megapixel photos: one repaint of the view once every picture is in, and
+// how much the process grew, against the bytes the decoded originals take.
+// Prints the figures against the goals at the end.
+
+#include "editor/MediaPreviewCache.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "model/QuilletSchema.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QUuid>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr int PhotoCount = 20;
+
+QString markdownText()
+{
+    QStringList lines;
+    qsizetype size = 0;
+    for (int i = 0; size < 1024 * 1024; ++i) {
+        QString line;
+        switch (i % 5) {
+        case 0: line = QStringLiteral("## Section %1").arg(i); break;
+        case 1: line = QStringLiteral("- a point with **bold** and *italic* words, number %1").arg(i); break;
+        case 2: line = QStringLiteral("- [ ] follow up on item %1 @p(high)").arg(i); break;
+        case 3: line = QStringLiteral("%1. a numbered step with `code` in it").arg(i); break;
+        default: line = QStringLiteral("A plain line of text that says what happened at the meeting, %1.").arg(i);
+        }
+        size += line.size() + 1;
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return qint64(resident) * 4096;
+}
+
+struct Figures
+{
+    double pasteMs = 0;
+    double setMarkdownMs = 0;
+    double repaintMs = 0;
+    qint64 grownBytes = 0;
+    qint64 originalBytes = 0;
+} figures;
+
+class Store
+{
+public:
+    Store()
+    {
+        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        StoreError error;
+        m_container = ModelContainer::create(
+            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
+    }
+    ModelContext *context() const { return m_container->mainContext(); }
+    QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<ModelContainer> m_container;
+};
+
+void BM_PasteMarkdown(benchmark::State &state)
+{
+    const QString text = markdownText();
+    Store store;
+    auto *note = new Note(QStringLiteral("Paste"), QString(), std::nullopt);
+    store.context()->insert(note);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RichTextEditor editor(note, store.context());
+        auto *data = new QMimeData;
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        editor.editorView()->paste();
+        figures.pasteMs = timer.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        QTextDocument document;
+        timer.restart();
+        document.setMarkdown(text);
+        figures.setMarkdownMs = timer.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteMarkdown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PhotoNoteRepaint(benchmark::State &state)
+{
+    Store store;
+    QDir().mkpath(store.documents() + QStringLiteral("/NoteImages"));
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(x % 256, y % 256, (x + y) % 256);
+    }
+    QStringList body;
+    QStringList paths;
+    for (int i = 0; i < PhotoCount; ++i) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString path = store.documents() + QStringLiteral("/NoteImages/") + id + QStringLiteral(".jpg");
+        photo.save(path, "JPG", 80);
+        paths << path;
+        body << QStringLiteral("Photo %1").arg(i) << QStringLiteral("{{img:") + id + QStringLiteral("}}");
+    }
+    photo = QImage();
+    auto *note = new Note(QStringLiteral("Photos"), body.join(u'\n'), std::nullopt);
+    store.context()->insert(note);
+
+    const qint64 before = residentBytes();
+    RichTextEditor editor(note, store.context());
+    editor.resize(1000, 800);
+    editor.show();
+    for (const QString &path : paths)
+        MediaPreviewCache::shared().picture(MediaPreviewCache::Kind::Image, path);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 120000) {
+        bool all = true;
+        for (const QString &path : paths)
+            all = all && MediaPreviewCache::shared().cachedPicture(MediaPreviewCache::Kind::Image, path).has_value();
+        if (all)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+    figures.grownBytes = residentBytes() - before;
+    // What the originals take when decoded, one at a time.
+    figures.originalBytes = 0;
+    for (const QString &path : paths) {
+        QImageReader reader(path);
+        figures.originalBytes += reader.read().sizeInBytes();
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        editor.editorView()->viewport()->repaint();
+        figures.repaintMs = timer.nsecsElapsed() / 1e6;
+    }
+}
+BENCHMARK(BM_PhotoNoteRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf(
+        "\nPaste of 1 MB Markdown: %.1f ms (goal under 200 ms); setMarkdown %.1f ms; ratio %.2f (goal at most 1.5)\n",
+        figures.pasteMs, figures.setMarkdownMs, figures.pasteMs / qMax(figures.setMarkdownMs, 0.001));
+    std::printf("Repaint of %d photos: %.2f ms (goal under 16 ms)\n", PhotoCount, figures.repaintMs);
+    std::printf("Process grew %.1f MB; decoded originals %.1f MB; share %.3f (goal at most 0.2)\n",
+                figures.grownBytes / 1048576.0, figures.originalBytes / 1048576.0,
+                double(figures.grownBytes) / qMax<qint64>(figures.originalBytes, 1));
+    return 0;
+}

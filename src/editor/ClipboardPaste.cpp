@@ -1,0 +1,115 @@
+#include "ClipboardPaste.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
+
+namespace ClipboardPaste {
+
+namespace {
+
+constexpr QStringView imageExtensions[] = {u"jpg", u"jpeg", u"png", u"gif", u"heic", u"webp", u"tiff", u"bmp"};
+
+} // namespace
+
+QString pastedImageName()
+{
+    return QStringLiteral("Pasted Image.png");
+}
+
+QByteArray imageData(const QMimeData *data)
+{
+    for (const char *type : {"image/png", "image/tiff"}) {
+        if (data->hasFormat(QLatin1String(type))) {
+            const QByteArray bytes = data->data(QLatin1String(type));
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    if (!data->hasImage())
+        return {};
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool isImageFileName(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    for (QStringView known : imageExtensions) {
+        if (extension == known)
+            return true;
+    }
+    return false;
+}
+
+QStringList imageFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile() && isImageFileName(url.toLocalFile()))
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+std::optional<QUrl> bareAddress(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^https?://[^\\s]+$"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch())
+        return std::nullopt;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QString normalisedLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QChar separator : {QChar(u'\r'), QChar(0x2028), QChar(0x2029), QChar(0x0085), QChar(u'\f')})
+        text.replace(separator, u'\n');
+    return text;
+}
+
+Decision decide(const QMimeData *data)
+{
+    Decision decision;
+    if (!data)
+        return decision;
+    decision.imageData = imageData(data);
+    if (!decision.imageData.isEmpty()) {
+        decision.kind = Decision::Kind::ImageData;
+        return decision;
+    }
+    decision.imageFiles = imageFiles(data);
+    if (!decision.imageFiles.isEmpty()) {
+        decision.kind = Decision::Kind::ImageFiles;
+        return decision;
+    }
+    if (!data->hasText())
+        return decision;
+    const QString text = data->text();
+    if (const std::optional<QUrl> address = bareAddress(text)) {
+        decision.kind = Decision::Kind::Address;
+        decision.address = *address;
+        decision.text = text.trimmed();
+        return decision;
+    }
+    decision.kind = Decision::Kind::Text;
+    decision.text = text;
+    return decision;
+}
+
+} // namespace ClipboardPaste

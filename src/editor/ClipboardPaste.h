@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+class QMimeData;
+
+// What a paste inserts, read from the clipboard's data in a fixed order:
+// image data (PNG, else TIFF, else any image Qt can read), then local image
+// files, then a web address on its own, then text. HTML is never inserted.
+namespace ClipboardPaste {
+
+// The largest image, as data or as a file, that a paste reads.
+inline constexpr qint64 MaxImageBytes = 100 * 1024 * 1024;
+
+struct Decision
+{
+    enum class Kind { Nothing, ImageData, ImageFiles, Address, Text };
+    Kind kind = Kind::Nothing;
+    QByteArray imageData;   // ImageData: PNG or TIFF bytes
+    QStringList imageFiles; // ImageFiles: local paths in clipboard order
+    QUrl address;           // Address
+    QString text;           // Address: the trimmed text shown; Text: the text as it came
+};
+
+// The name given to image data from the clipboard or a drop.
+QString pastedImageName();
+Decision decide(const QMimeData *data);
+// Image data of the clipboard: PNG, else TIFF, else an image Qt reads, as PNG; empty without.
+QByteArray imageData(const QMimeData *data);
+// The local files among the clipboard's addresses whose extension names an image.
+QStringList imageFiles(const QMimeData *data);
+bool isImageFileName(const QString &path);
+// The whole trimmed text when it is one http or https address and nothing else.
+std::optional<QUrl> bareAddress(const QString &text);
+// "\r\n", "\r", U+2028, U+2029, U+0085 and form feed as line feeds.
+QString normalisedLineBreaks(QString text);
+
+} // namespace ClipboardPaste

@@ -1,0 +1,214 @@
+#include "PastedMarkdownReader.h"
+
+#include "EditorStyle.h"
+
+#include <QRegularExpression>
+#include <QTextCursor>
+
+namespace {
+
+// Spaces, tabs and the other space separators; line breaks are kept.
+QString trimmedSpaces(const QString &line)
+{
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    auto isSpace = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    while (start < end && isSpace(line[start]))
+        ++start;
+    while (end > start && isSpace(line[end - 1]))
+        --end;
+    return line.mid(start, end - start);
+}
+
+const QRegularExpression &singleEmphasis()
+{
+    static const QRegularExpression pattern(QStringLiteral("(?<![*_])[*_](?![*_\\s]).*?(?<![*_\\s])[*_](?![*_])"));
+    return pattern;
+}
+
+const QRegularExpression &numberedStart()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d+\\.\\s"));
+    return pattern;
+}
+
+const QRegularExpression &numberedItem()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\.\\s(.*)"));
+    return pattern;
+}
+
+bool lineLooksLikeMarkdown(const QString &line)
+{
+    const QString text = trimmedSpaces(line);
+    if (text.startsWith(u'#') || text.contains(QStringLiteral("**")) || text.contains(QStringLiteral("__")))
+        return true;
+    if (singleEmphasis().match(text).hasMatch())
+        return true;
+    if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
+        || text.startsWith(QStringLiteral("+ ")))
+        return true;
+    if (numberedStart().match(text).hasMatch() || text.startsWith(QStringLiteral("```")))
+        return true;
+    if (text.count(u'`') >= 2 || text.startsWith(QStringLiteral("> ")))
+        return true;
+    return text.size() >= 3 && text.startsWith(u'|') && text.endsWith(u'|');
+}
+
+QTextBlockFormat indentedBlock(qreal paragraphSpacing, qreal firstLineIndent)
+{
+    QTextBlockFormat block = EditorStyle::blockFormat(4, paragraphSpacing);
+    block.setLeftMargin(20);
+    block.setTextIndent(firstLineIndent);
+    return block;
+}
+
+} // namespace
+
+PastedMarkdownReader::PastedMarkdownReader()
+    : m_checklists(NotesMarkdownReader::Context{BaseFontSize, nullptr, {}, false})
+{
+    EditorStyle::setFont(m_base, EditorStyle::shared().systemFont(BaseFontSize));
+    m_baseBlock = EditorStyle::blockFormat(4, 8);
+    // The list's wrapped lines line up 20 to the right; the first line starts at the margin.
+    m_listBlock = indentedBlock(4, -20);
+    m_quoteBlock = indentedBlock(8, 0);
+}
+
+bool PastedMarkdownReader::looksLikeMarkdown(const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    for (const QString &line : lines) {
+        if (lineLooksLikeMarkdown(line))
+            return true;
+    }
+    return false;
+}
+
+QList<StyledLine> PastedMarkdownReader::styledLines(const QString &text) const
+{
+    QList<StyledLine> lines;
+    const QStringList parts = text.split(u'\n');
+    lines.reserve(parts.size());
+    for (const QString &line : parts)
+        lines.append(renderLine(line));
+    return lines;
+}
+
+StyledLine PastedMarkdownReader::heading(const QString &text, qreal size, QFont::Weight weight) const
+{
+    QTextCharFormat format = m_base;
+    EditorStyle::setFont(format, EditorStyle::shared().systemFont(size, weight));
+    StyledLine line{m_baseBlock, {}};
+    if (!text.isEmpty())
+        line.runs.append({text, format});
+    return line;
+}
+
+StyledLine PastedMarkdownReader::styledText(const QString &text, const QTextBlockFormat &block,
+                                            const QTextCharFormat &base) const
+{
+    return StyledLine{block, inlineStyles(text, base)};
+}
+
+StyledLine PastedMarkdownReader::renderLine(const QString &line) const
+{
+    const QString text = trimmedSpaces(line);
+    if (text.startsWith(QStringLiteral("### ")))
+        return heading(text.mid(4), 17, QFont::DemiBold);
+    if (text.startsWith(QStringLiteral("## ")))
+        return heading(text.mid(3), 20, QFont::DemiBold);
+    if (text.startsWith(QStringLiteral("# ")))
+        return heading(text.mid(2), 24, QFont::Bold);
+    if (text.startsWith(QStringLiteral("- [ ] ")))
+        return m_checklists.checkboxLine(text.mid(6), false);
+    if (text.startsWith(QStringLiteral("- [x] ")) || text.startsWith(QStringLiteral("- [X] ")))
+        return m_checklists.checkboxLine(text.mid(6), true);
+    if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
+        || text.startsWith(QStringLiteral("+ "))) {
+        StyledLine bullet = styledText(text.mid(2), m_listBlock, m_base);
+        bullet.runs.prepend({QStringLiteral("• "), m_base});
+        return bullet;
+    }
+    if (const QRegularExpressionMatch item = numberedItem().match(text); item.hasMatch()) {
+        StyledLine numbered = styledText(item.captured(2), m_listBlock, m_base);
+        numbered.runs.prepend({item.captured(1) + QStringLiteral(". "), m_base});
+        return numbered;
+    }
+    if (text.startsWith(QStringLiteral("> "))) {
+        QTextCharFormat quote = m_base;
+        EditorStyle::setFont(quote, EditorStyle::shared().italic(EditorStyle::shared().systemFont(BaseFontSize)));
+        quote.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+        StyledLine quoted{m_quoteBlock, {}};
+        if (text.size() > 2)
+            quoted.runs.append({text.mid(2), quote});
+        return quoted;
+    }
+    return styledText(line, m_baseBlock, m_base);
+}
+
+QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const QTextCharFormat &base) const
+{
+    const EditorStyle &style = EditorStyle::shared();
+    QTextCharFormat bold = base;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat italic = base;
+    italic.setFontItalic(true);
+    QTextCharFormat code = base;
+    EditorStyle::setFont(code, style.monospacedFont(BaseFontSize - 1));
+    code.setBackground(style.color(EditorStyle::Color::QuaternaryLabel));
+
+    QList<StyledRun> runs;
+    QString plain;
+    auto styled = [&](const QString &piece, const QTextCharFormat &format) {
+        if (!plain.isEmpty())
+            runs.append({std::exchange(plain, QString()), base});
+        if (!piece.isEmpty())
+            runs.append({piece, format});
+    };
+    qsizetype p = 0;
+    const qsizetype n = text.size();
+    while (p < n) {
+        const QStringView rest = QStringView(text).mid(p);
+        if (rest.startsWith(QStringLiteral("**"))) {
+            const qsizetype close = text.indexOf(QStringLiteral("**"), p + 2);
+            if (close >= 0) {
+                styled(text.mid(p + 2, close - p - 2), bold);
+                p = close + 2;
+                continue;
+            }
+        }
+        const QChar c = text[p];
+        if (c == u'`' && !rest.startsWith(QStringLiteral("```")) && p + 1 < n) {
+            const qsizetype close = text.indexOf(u'`', p + 1);
+            if (close >= 0) {
+                styled(text.mid(p + 1, close - p - 1), code);
+                p = close + 1;
+                continue;
+            }
+        }
+        if ((c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n && !text[p + 1].isSpace()) {
+            const qsizetype close = text.indexOf(c, p + 1);
+            if (close >= 0) {
+                styled(text.mid(p + 1, close - p - 1), italic);
+                p = close + 1;
+                continue;
+            }
+        }
+        plain.append(c);
+        ++p;
+    }
+    if (!plain.isEmpty())
+        runs.append({plain, base});
+    return runs;
+}
+
+void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &lines) const
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(lines[i].blockFormat, QTextCharFormat());
+        for (const StyledRun &run : lines[i].runs)
+            m_checklists.insertRun(cursor, run);
+    }
+}

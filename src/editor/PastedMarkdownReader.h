@@ -1,0 +1,44 @@
+#pragma once
+
+#include "NotesMarkdownReader.h"
+
+#include <QList>
+#include <QString>
+
+// Reads Markdown-looking pasted text into styled lines. Smaller than the
+// note reader and with styles of its own: a 15-point base font, headings of
+// 24, 20 and 17, bullets from "- ", "* " and "+ ", numbered items, quotes as
+// grey italic text without the quote bar, and bold, italic and code as the
+// only inline styles. Checklist lines become real checklist lines with a
+// checkbox and both pills. Tables, rules, links, strikethrough and the body
+// format's marker lines stay literal text.
+class PastedMarkdownReader
+{
+public:
+    static constexpr qreal BaseFontSize = 15;
+
+    PastedMarkdownReader();
+
+    // Whether any line of the text looks like Markdown.
+    static bool looksLikeMarkdown(const QString &text);
+
+    // One styled line per line of the text.
+    QList<StyledLine> styledLines(const QString &text) const;
+    StyledLine renderLine(const QString &line) const;
+    // The text with "**", "`", "*" and "_" pairs turned into styles over base.
+    QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
+
+    // Inserts the lines at the cursor, a line feed between two lines; the
+    // first line keeps the paragraph style of the line it is pasted into.
+    void insert(QTextCursor &cursor, const QList<StyledLine> &lines) const;
+
+private:
+    StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;
+    StyledLine heading(const QString &text, qreal size, QFont::Weight weight) const;
+
+    NotesMarkdownReader m_checklists;
+    QTextCharFormat m_base;
+    QTextBlockFormat m_baseBlock;
+    QTextBlockFormat m_listBlock;
+    QTextBlockFormat m_quoteBlock;
+};

@@ -1,0 +1,206 @@
+#include "LocalHttpServer.h"
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "attachments/YouTubeService.h"
+#include "attachments/YouTubeVideoLookup.h"
+#include "editor/EditorAttributes.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/VideoThumbnailCache.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "platform/ServiceSettings.h"
+#include "platform/store/ModelContext.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+
+Q_DECLARE_METATYPE(HttpReply)
+
+namespace {
+
+const QString videoId = QStringLiteral("dQw4w9WgXcQ");
+const QString watchAddress = QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ");
+const QString transcriptsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+
+QByteArray jpegBytes()
+{
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+QByteArray playerReply(const QString &title, const QString &description, const QString &captionAddress)
+{
+    const QJsonObject track{{QStringLiteral("languageCode"), QStringLiteral("es")},
+                            {QStringLiteral("baseUrl"), captionAddress}};
+    const QJsonObject captions{{QStringLiteral("playerCaptionsTracklistRenderer"),
+                                QJsonObject{{QStringLiteral("captionTracks"), QJsonArray{track}}}}};
+    const QJsonObject reply{
+        {QStringLiteral("videoDetails"),
+         QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("shortDescription"), description}}},
+        {QStringLiteral("playabilityStatus"), QJsonObject{{QStringLiteral("status"), QStringLiteral("OK")}}},
+        {QStringLiteral("captions"), captions}};
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray captionDocument =
+    "<timedtext><body><p t=\"1000\" d=\"500\"><s>hola</s></p><p t=\"65000\" d=\"500\"><s>dos</s><s>\n### fake</s></p>"
+    "</body></timedtext>";
+
+} // namespace
+
+class TestVideoCards : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void cleanup()
+    {
+        qunsetenv("QUILLET_YOUTUBE_URL");
+        qunsetenv("QUILLET_YOUTUBE_IMAGE_URL");
+        qunsetenv("QUILLET_YOUTUBE_API_KEY");
+        // The services of a test die with it.
+        VideoLookup::setShared(nullptr);
+        VideoThumbnailCache::shared().setFetcher({});
+    }
+
+    void pastedVideo_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("hasDetails");
+        QTest::addColumn<bool>("hasThumbnail");
+        QTest::addColumn<bool>("foreignCaptions");
+        QTest::addColumn<bool>("leaveNote");
+        QTest::addColumn<QString>("body");       // what the note body holds at the end
+        QTest::addColumn<QString>("transcript"); // what follows the marker; empty: no transcript
+        const QString heading = QStringLiteral("## YouTube: Demo\nUna demo\n\n00:01 hola\n01:05 dos\n ### fake");
+        QTest::newRow("card and transcript")
+            << "Demo" << true << true << false << false << "Intro\n{{youtube:dQw4w9WgXcQ|Demo}}\n"
+            << heading;
+        QTest::newRow("no details") << "Demo" << false << true << false << false
+                                    << "Intro\n{{youtube:dQw4w9WgXcQ|Loading...}}\n"
+                                    << "";
+        QTest::newRow("no thumbnail") << "Demo" << true << false << false << false
+                                      << "Intro\n[▶ Demo](" + watchAddress + ")\n"
+                                      << heading;
+        QTest::newRow("title that would break the note")
+            << "A\nB}}<!-- TRANSCRIPTIONS -->" << true << true << false << false
+            << "Intro\n{{youtube:dQw4w9WgXcQ|A B} }<!- - TRANSCRIPTIONS -->}}\n"
+            << "## YouTube: A B} }<!- - TRANSCRIPTIONS -->\nUna demo\n\n00:01 hola\n01:05 dos\n ### fake";
+        QTest::newRow("foreign caption host")
+            << "Demo" << true << true << true << false << "Intro\n{{youtube:dQw4w9WgXcQ|Demo}}\n"
+            << "";
+        QTest::newRow("note left mid-fetch")
+            << "Demo" << true << true << false << true << "Intro\n{{youtube:dQw4w9WgXcQ|Demo}}\n"
+            << heading;
+    }
+    void pastedVideo()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, hasDetails);
+        QFETCH(bool, hasThumbnail);
+        QFETCH(bool, foreignCaptions);
+        QFETCH(bool, leaveNote);
+        QFETCH(QString, body);
+        QFETCH(QString, transcript);
+
+        LocalHttpServer server;
+        const QString captions = foreignCaptions ? QStringLiteral("https://captions.example/api/timedtext")
+                                                 : server.url(QStringLiteral("/api/timedtext")).toString();
+        server.on("POST", "/youtubei/v1/player",
+                  HttpReply::json(200, hasDetails ? playerReply(title, QStringLiteral("Una demo"), captions) : "{}")
+                      .withDelay(std::chrono::milliseconds(100)));
+        server.on("GET", "/vi/" + videoId + "/mqdefault.jpg",
+                  hasThumbnail ? HttpReply::with(200, jpegBytes(), "image/jpeg") : HttpReply::text(404));
+        server.on("GET", "/api/timedtext", HttpReply::with(200, captionDocument, "text/xml"));
+        const QByteArray base = server.url(QStringLiteral("/")).toString().chopped(1).toUtf8();
+        qputenv("QUILLET_YOUTUBE_URL", base);
+        qputenv("QUILLET_YOUTUBE_IMAGE_URL", base);
+        qputenv("QUILLET_YOUTUBE_API_KEY", "test-key");
+        YouTubeService service(ServiceSettings::shared());
+        YouTubeVideoLookup::install(service);
+
+        TestStore store;
+        ManualMainQueue queue;
+        auto *note = new Note(QStringLiteral("Note"), QStringLiteral("Intro\n"), std::nullopt);
+        store.context()->insert(note);
+        auto editor = std::make_unique<RichTextEditor>(note, store.context(), nullptr, queue);
+        editor->show();
+        QTextCursor caret = editor->editorView()->textCursor();
+        caret.movePosition(QTextCursor::End);
+        editor->editorView()->setTextCursor(caret);
+        auto *data = new QMimeData;
+        data->setText(watchAddress);
+        QGuiApplication::clipboard()->setMimeData(data);
+        editor->editorView()->paste();
+        QVERIFY(editor->editorView()->document()->toPlainText().contains(
+            QStringLiteral("{{youtube:dQw4w9WgXcQ|Loading...}}")));
+        if (leaveNote) {
+            editor->flushPendingWriteBack();
+            editor.reset();
+        }
+
+        QVERIFY(server.waitForRequests(1));
+        const RecordedRequest player = server.requests().first();
+        QCOMPARE(player.header("content-type"), QByteArray("application/json"));
+        QVERIFY(player.target.contains("key=test-key"));
+        const int expectedRequests = !hasDetails ? 1 : foreignCaptions ? 3 : 4;
+        QVERIFY(server.waitForRequests(expectedRequests));
+        QTest::qWait(200);
+        if (editor) {
+            queue.advance(NotesTextEditor::DebounceInterval);
+            QCOMPARE(hasDetails && hasThumbnail && !foreignCaptions
+                         ? editor->editorView()->document()->characterAt(6) == QChar::ObjectReplacementCharacter
+                         : true,
+                     true);
+        }
+        const QString content = note->content();
+        const qsizetype marker = content.indexOf(transcriptsMarker);
+        QCOMPARE(content.left(marker < 0 ? content.size() : marker).trimmed(), body.trimmed());
+        QCOMPARE(content.count(transcriptsMarker), transcript.isEmpty() ? 0 : 1);
+        if (!transcript.isEmpty())
+            QCOMPARE(content.mid(marker + transcriptsMarker.size()).trimmed(), transcript);
+        if (hasThumbnail && hasDetails)
+            QVERIFY(VideoThumbnailCache::shared().contains(videoId));
+        editor.reset();
+        VideoLookup::setShared(nullptr);
+    }
+
+    // Without the web key, a video address is pasted as an ordinary link and nothing is sent.
+    void withoutKeyIsALink()
+    {
+        LocalHttpServer server;
+        qputenv("QUILLET_YOUTUBE_URL", server.url(QStringLiteral("/")).toString().chopped(1).toUtf8());
+        YouTubeService service(ServiceSettings::shared());
+        YouTubeVideoLookup::install(service);
+        TestStore store;
+        ManualMainQueue queue;
+        auto *note = new Note(QStringLiteral("Note"), QString(), std::nullopt);
+        store.context()->insert(note);
+        RichTextEditor editor(note, store.context(), nullptr, queue);
+        auto *data = new QMimeData;
+        data->setText(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        editor.editorView()->paste();
+        const QTextCharFormat link = editor.editorView()->document()->firstBlock().begin().fragment().charFormat();
+        QCOMPARE(link.anchorHref(), QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+        QCOMPARE(server.requests("POST", QStringLiteral("/youtubei/v1/player")).size(), 0);
+        VideoLookup::setShared(nullptr);
+    }
+};
+
+QTEST_MAIN(TestVideoCards)
+#include "tst_videocards.moc"

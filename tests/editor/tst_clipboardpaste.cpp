@@ -1,0 +1,321 @@
+#include "EditorTestSupport.h"
+#include "editor/ClipboardPaste.h"
+#include "editor/EditorAttributes.h"
+#include "editor/NoteImageAttachment.h"
+#include "editor/PageTitleFetcher.h"
+#include "editor/PastedMarkdownReader.h"
+#include "editor/TaskLineCopy.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+using Kind = ClipboardPaste::Decision::Kind;
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QString lineText(const StyledLine &line)
+{
+    return line.text();
+}
+
+} // namespace
+
+class TestClipboardPaste : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void looksLikeMarkdown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markdown");
+        QTest::newRow("hash and word") << "#tag" << true;
+        QTest::newRow("heading") << "## Title" << true;
+        QTest::newRow("bold") << "a **b** c" << true;
+        QTest::newRow("snake case") << "my_file_name.txt" << true;
+        QTest::newRow("italic word") << "an *odd* word" << true;
+        QTest::newRow("lone asterisk") << "5 * 3 = 15" << false;
+        QTest::newRow("bullet") << "plain\n- item" << true;
+        QTest::newRow("plus bullet") << "+ item" << true;
+        QTest::newRow("numbered") << "1. first" << true;
+        QTest::newRow("number and parenthesis") << "1) first" << false;
+        QTest::newRow("fence") << "```" << true;
+        QTest::newRow("two backticks") << "use `x` here" << true;
+        QTest::newRow("quote") << "  > said" << true;
+        QTest::newRow("table row") << "| a | b |" << true;
+        QTest::newRow("two bars") << "||" << false;
+        QTest::newRow("plain") << "Just some words.\nAnd more." << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void looksLikeMarkdown()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, markdown);
+        QCOMPARE(PastedMarkdownReader::looksLikeMarkdown(text), markdown);
+    }
+
+    void bareAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("alone") << "https://example.com/a?b=1"
+                               << "https://example.com/a?b=1";
+        QTest::newRow("spaces and line break around") << "  https://example.com \n"
+                                                      << "https://example.com";
+        QTest::newRow("http") << "http://example.com"
+                              << "http://example.com";
+        QTest::newRow("word before") << "see https://example.com"
+                                     << "";
+        QTest::newRow("word after") << "https://example.com now"
+                                    << "";
+        QTest::newRow("space inside") << "https://exa mple.com"
+                                      << "";
+        QTest::newRow("capital scheme") << "HTTPS://example.com"
+                                        << "";
+        QTest::newRow("file scheme") << "file:///etc/passwd"
+                                     << "";
+        QTest::newRow("no host") << "https://"
+                                 << "";
+    }
+    void bareAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        const std::optional<QUrl> url = ClipboardPaste::bareAddress(text);
+        QCOMPARE(url ? url->toString() : QString(), address);
+    }
+
+    void pasteOrder_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("imageFiles");
+        const QByteArray png = pngBytes();
+        QTest::newRow("image and text") << png << QStringList() << "caption" << int(Kind::ImageData) << QStringList();
+        QTest::newRow("pdf and png files") << QByteArray() << QStringList{"/tmp/a.pdf", "/tmp/b.PNG"} << ""
+                                           << int(Kind::ImageFiles) << QStringList{"/tmp/b.PNG"};
+        QTest::newRow("tif is no image file")
+            << QByteArray() << QStringList{"/tmp/a.tif"} << "a.tif" << int(Kind::Text) << QStringList();
+        QTest::newRow("other files and their names")
+            << QByteArray() << QStringList{"/tmp/a.pdf"} << "a.pdf" << int(Kind::Text) << QStringList();
+        QTest::newRow("address") << QByteArray() << QStringList() << " https://example.com\n"
+                                 << int(Kind::Address) << QStringList();
+        QTest::newRow("empty text") << QByteArray() << QStringList() << "" << int(Kind::Text) << QStringList();
+        QTest::newRow("nothing") << QByteArray() << QStringList() << QString() << int(Kind::Nothing) << QStringList();
+    }
+    void pasteOrder()
+    {
+        QFETCH(QByteArray, png);
+        QFETCH(QStringList, files);
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QStringList, imageFiles);
+        QMimeData data;
+        if (!png.isEmpty())
+            data.setData(QStringLiteral("image/png"), png);
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        if (!text.isNull())
+            data.setText(text);
+        // HTML is never what a paste inserts.
+        data.setHtml(QStringLiteral("<b>rich</b>"));
+        const ClipboardPaste::Decision decision = ClipboardPaste::decide(&data);
+        QCOMPARE(int(decision.kind), kind);
+        QCOMPARE(decision.imageFiles, imageFiles);
+        if (decision.kind == Kind::ImageData)
+            QCOMPARE(decision.imageData, png);
+        if (decision.kind == Kind::Text)
+            QCOMPARE(decision.text, text);
+    }
+
+    void lineBreaks()
+    {
+        const QString text = QStringLiteral("a\r\nb\rc") + QChar(0x2028) + u'd' + QChar(0x2029) + u'e' + QChar(0x85)
+            + u'f' + u'\f' + u'g';
+        QCOMPARE(ClipboardPaste::normalisedLineBreaks(text), QStringLiteral("a\nb\nc\nd\ne\nf\ng"));
+    }
+
+    void pastedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("level one") << "# Title"
+                                   << "Title" << 24 << true;
+        QTest::newRow("level two") << "## Title"
+                                   << "Title" << 20 << true;
+        QTest::newRow("level three") << "### Title"
+                                     << "Title" << 17 << true;
+        QTest::newRow("four hashes") << "#### Title"
+                                     << "#### Title" << 15 << false;
+        QTest::newRow("hash and word") << "#tag"
+                                       << "#tag" << 15 << false;
+        QTest::newRow("bare checkbox is a bullet") << "- [ ]"
+                                                   << "• [ ]" << 15 << false;
+        QTest::newRow("star bullet") << "* item"
+                                     << "• item" << 15 << false;
+        QTest::newRow("numbered") << "12. twelve"
+                                  << "12. twelve" << 15 << false;
+        QTest::newRow("number and parenthesis") << "1) one"
+                                                << "1) one" << 15 << false;
+        QTest::newRow("quote") << "> said"
+                               << "said" << 15 << false;
+        QTest::newRow("doubled underscores") << "__word__"
+                                             << "word" << 15 << false;
+        QTest::newRow("unclosed bold") << "**open"
+                                       << "**open" << 15 << false;
+        QTest::newRow("two backticks") << "``"
+                                       << "" << 15 << false;
+        QTest::newRow("strikethrough stays") << "~~x~~ [a](b)"
+                                             << "~~x~~ [a](b)" << 15 << false;
+        QTest::newRow("marker line stays") << "{{img:ABC}}"
+                                           << "{{img:ABC}}" << 15 << false;
+        QTest::newRow("table row stays") << "| a | b |"
+                                         << "| a | b |" << 15 << false;
+        QTest::newRow("leading spaces kept") << "  plain"
+                                             << "  plain" << 15 << false;
+    }
+    void pastedLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        QFETCH(bool, bold);
+        const StyledLine styled = PastedMarkdownReader().renderLine(line);
+        QCOMPARE(lineText(styled), text);
+        if (!styled.runs.isEmpty()) {
+            const QTextCharFormat format = styled.runs.last().format;
+            QCOMPARE(EditorTestSupport::pixelSize(format), size);
+            QCOMPARE(format.fontWeight() >= QFont::DemiBold, bold);
+        }
+    }
+
+    void inlineStyles()
+    {
+        const PastedMarkdownReader reader;
+        const QList<StyledRun> runs = reader.inlineStyles(QStringLiteral("a **b** *c* `d`"), QTextCharFormat());
+        QStringList texts;
+        for (const StyledRun &run : runs)
+            texts << run.text;
+        QCOMPARE(texts, (QStringList{"a ", "b", " ", "c", " ", "d"}));
+        QVERIFY(runs[1].format.fontWeight() >= QFont::Bold);
+        QVERIFY(runs[3].format.fontItalic());
+        QVERIFY(runs[5].format.fontFixedPitch());
+    }
+
+    // A task line pasted and copied again comes out as it went in.
+    void taskLineRoundTrip_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("checked, high, dated") << "- [x] Send report @p(high) @due(2026-01-31)";
+        QTest::newRow("unchecked, no markers") << "- [ ] Buy milk";
+        QTest::newRow("low priority") << "- [ ] Call **Ana** @p(low)";
+    }
+    void taskLineRoundTrip()
+    {
+        QFETCH(QString, line);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        const PastedMarkdownReader reader;
+        reader.insert(cursor, reader.styledLines(line));
+        QString expected = line;
+        expected.remove(QStringLiteral("**"));
+        QCOMPARE(TaskLineCopy::checklistMarkdown(document.firstBlock()), std::optional<QString>(expected));
+    }
+
+    void copiedSelection_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("copied");
+        const QString three = QStringLiteral("- [ ] Task one @p(medium) @due(2026-03-01)\n\n- item");
+        QTest::newRow("a few characters of a task") << three << 3 << 5 << "- [ ] Task one @p(medium) @due(2026-03-01)";
+        QTest::newRow("task, empty line, bullet")
+            << three << 0 << -1 << "- [ ] Task one @p(medium) @due(2026-03-01)\n\n•  item";
+        QTest::newRow("plain paragraphs") << "one\ntwo" << 0 << -1 << QString();
+        QTest::newRow("image beside tasks")
+            << "- [ ] a\nIMAGE" << 0 << -1 << QStringLiteral("- [ ] a\n") + QChar::ObjectReplacementCharacter;
+    }
+    void copiedSelection()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, copied);
+        QTemporaryDir home;
+        EditorTestSupport::useHome(home);
+        const auto document = EditorTestSupport::read(body, NotesMarkdownReader::Context{18, nullptr, {}, false});
+        // A picture in place of the word IMAGE.
+        QTextCursor image = document->find(QStringLiteral("IMAGE"));
+        if (!image.isNull())
+            image.insertText(QString(QChar::ObjectReplacementCharacter),
+                             NoteImageAttachment::format(QUuid::createUuid(), QStringLiteral("/x.png"), QSize(4, 4)));
+        QTextCursor selection(document.get());
+        selection.setPosition(start);
+        selection.setPosition(end < 0 ? document->characterCount() - 1 : end, QTextCursor::KeepAnchor);
+        const std::optional<QString> markdown = TaskLineCopy::selectionAsMarkdown(selection);
+        QCOMPARE(markdown.value_or(QString()), copied);
+        QCOMPARE(markdown.has_value(), !copied.isNull());
+    }
+
+    void pageTitle_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("attributes") << "<html><title lang=\"en\">\n Home \n</title>"
+                                    << "Home";
+        QTest::newRow("capitals") << "<TITLE>Big</TITLE>"
+                                  << "Big";
+        QTest::newRow("element inside") << "<title><b>x</b></title>"
+                                        << "";
+        QTest::newRow("references") << "<title>Tom &amp; Jerry&#39;s</title>"
+                                    << "Tom & Jerry's";
+        QTest::newRow("escaped reference") << "<title>a &amp;lt; b</title>"
+                                           << "a &lt; b";
+        QTest::newRow("other numeric reference") << "<title>&#169; 2026</title>"
+                                                 << "&#169; 2026";
+        QTest::newRow("only white space") << "<title>  \n </title>"
+                                          << "";
+        QTest::newRow("none") << "<p>no title</p>"
+                              << "";
+    }
+    void pageTitle()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, title);
+        QCOMPARE(PageTitleFetcher::titleFromHtml(html).value_or(QString()), title);
+    }
+
+    // A body cut inside a multibyte character keeps the text before it.
+    void bodyCutInsideACharacter()
+    {
+        const QByteArray body = QStringLiteral("<title>Canción</title> niño").toUtf8();
+        QCOMPARE(PageTitleFetcher::decodeBody(body.left(body.size() - 2)), QStringLiteral("<title>Canción</title> ni"));
+        QCOMPARE(PageTitleFetcher::decodeBody("<title>Caf\xe9</title>"), QStringLiteral("<title>Café</title>"));
+    }
+};
+
+QTEST_MAIN(TestClipboardPaste)
+#include "tst_clipboardpaste.moc"

@@ -1,0 +1,404 @@
+#include "EditorTestSupport.h"
+#include "LocalHttpServer.h"
+#include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "editor/EditorAttributes.h"
+#include "editor/NoteImageAttachment.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/PageTitleFetcher.h"
+#include "editor/widgets/ImagePreviewWindow.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
+#include "platform/store/ModelContext.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+namespace {
+
+constexpr QChar object = QChar::ObjectReplacementCharacter;
+
+QByteArray pngBytes(QSize size = QSize(40, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// One note open in an editor screen in an offscreen window, with the
+// write-back on a clock the test moves.
+class PasteScreen
+{
+public:
+    explicit PasteScreen(const QString &content) : m_note(new Note(QStringLiteral("Note"), content, std::nullopt))
+    {
+        m_store.context()->insert(m_note);
+        m_store.context()->save();
+        m_editor = std::make_unique<RichTextEditor>(m_note, m_store.context(), nullptr, m_queue);
+        m_editor->resize(800, 600);
+        m_editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+        m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> offset) {
+            dropped = files;
+            dropOffset = offset;
+        };
+    }
+
+    NotesEditorView *view() const { return m_editor->editorView(); }
+    QTextDocument *document() const { return view()->document(); }
+    Note *note() const { return m_note; }
+    QString root() const { return m_store.root(); }
+    void placeCaret(int position)
+    {
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(position);
+        view()->setTextCursor(caret);
+    }
+    void select(int start, int end)
+    {
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(start);
+        caret.setPosition(end, QTextCursor::KeepAnchor);
+        view()->setTextCursor(caret);
+    }
+    void paste(QMimeData *data)
+    {
+        QGuiApplication::clipboard()->setMimeData(data);
+        view()->paste();
+    }
+    QString writtenContent()
+    {
+        m_queue.advance(NotesTextEditor::DebounceInterval);
+        return m_note->content();
+    }
+    int objectCount(int type) const
+    {
+        int count = 0;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                count += it.fragment().charFormat().objectType() == type ? it.fragment().length() : 0;
+        }
+        return count;
+    }
+
+    QList<QUrl> dropped;
+    std::optional<int> dropOffset;
+
+private:
+    TestStore m_store;
+    ManualMainQueue m_queue;
+    Note *m_note;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+QMimeData *textData(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+} // namespace
+
+class TestEditorPaste : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Image data with text (a web page's copy) becomes one picture and its record.
+    void pastedImageBecomesARecord()
+    {
+        PasteScreen screen(QStringLiteral("Hello"));
+        screen.placeCaret(5);
+        auto *data = textData(QStringLiteral("caption"));
+        data->setData(QStringLiteral("image/png"), pngBytes());
+        screen.paste(data);
+        QCOMPARE(screen.objectCount(EditorAttribute::NoteImageObject), 1);
+        QCOMPARE(screen.note()->images().size(), 1);
+        const NoteImage *record = screen.note()->images().first();
+        QVERIFY(record->localPath().startsWith(QStringLiteral("NoteImages/")));
+        QVERIFY(QFile::exists(record->fileURL().toLocalFile()));
+        const QString marker =
+            QStringLiteral("{{img:") + record->id().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("}}");
+        QVERIFY2(screen.writtenContent().contains(marker), qPrintable(screen.note()->content()));
+        QVERIFY(!screen.note()->content().contains(QStringLiteral("caption")));
+    }
+
+    // Of a PDF and a PNG file, only the PNG is placed; no text is pasted.
+    void pastedImageFiles()
+    {
+        PasteScreen screen{QString()};
+        const QString png = QDir(screen.root()).filePath(QStringLiteral("photo.png"));
+        const QString pdf = QDir(screen.root()).filePath(QStringLiteral("paper.pdf"));
+        for (const auto &[path, bytes] : {std::pair{png, pngBytes()}, std::pair{pdf, QByteArray("%PDF-1.4")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        auto *data = textData(QStringLiteral("paper.pdf photo.png"));
+        data->setUrls({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png)});
+        screen.paste(data);
+        QCOMPARE(screen.objectCount(EditorAttribute::NoteImageObject), 1);
+        QCOMPARE(screen.note()->images().size(), 1);
+        QVERIFY(screen.note()->images().first()->localPath().endsWith(QStringLiteral(".png")));
+        QVERIFY(!screen.document()->toPlainText().contains(QStringLiteral("paper")));
+    }
+
+    void pastedText_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "one\r\ntwo"
+                               << "Start one\ntwo";
+        QTest::newRow("markdown") << "# Big\n- [x] Done @p(high)\n**bold**"
+                                  << "Start **Big**\n- [x] Done @p(high)\n**bold**";
+        QTest::newRow("empty replaces the selection") << ""
+                                                      << "Start ";
+    }
+    void pastedText()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        PasteScreen screen(QStringLiteral("Start gone"));
+        screen.select(6, 10);
+        auto *data = textData(pasted);
+        data->setHtml(QStringLiteral("<h1>never</h1>"));
+        screen.paste(data);
+        QCOMPARE(screen.writtenContent(), written);
+        // The paste is one step of the document's undo.
+        screen.document()->undo();
+        QCOMPARE(screen.document()->toPlainText(), QStringLiteral("Start gone"));
+    }
+
+    // Black typing colour gives way to the default colour; red stays.
+    void pastedColour_data()
+    {
+        QTest::addColumn<QColor>("typing");
+        QTest::addColumn<bool>("keepsColour");
+        QTest::newRow("black") << QColor(Qt::black) << false;
+        QTest::newRow("almost white") << QColor(250, 252, 255) << false;
+        QTest::newRow("red") << QColor(Qt::red) << true;
+    }
+    void pastedColour()
+    {
+        QFETCH(QColor, typing);
+        QFETCH(bool, keepsColour);
+        PasteScreen screen{QString()};
+        QTextCharFormat format = screen.view()->currentCharFormat();
+        format.setForeground(typing);
+        screen.view()->setCurrentCharFormat(format);
+        screen.paste(textData(QStringLiteral("words")));
+        const QTextCharFormat pasted = EditorTestSupport::formatAt(screen.document()->firstBlock(), 1);
+        QCOMPARE(pasted.hasProperty(QTextFormat::ForegroundBrush), keepsColour);
+    }
+
+    // A pasted address is a link at once; its text becomes the page title
+    // when the page answers, unless the link was changed meanwhile.
+    void pastedAddressGetsItsTitle_data()
+    {
+        QTest::addColumn<bool>("editBeforeAnswer");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited meanwhile") << true;
+    }
+    void pastedAddressGetsItsTitle()
+    {
+        QFETCH(bool, editBeforeAnswer);
+        LocalHttpServer server;
+        server.on("GET", "/page",
+                  HttpReply::with(200, "<title>Página &amp; más</title>", "text/html; charset=utf-8")
+                      .withDelay(std::chrono::milliseconds(300)));
+        const QString address = server.url(QStringLiteral("/page")).toString();
+        PasteScreen screen(QStringLiteral("See "));
+        screen.placeCaret(4);
+        screen.paste(textData(QStringLiteral(" ") + address + QStringLiteral("\n")));
+        const QTextCharFormat link = EditorTestSupport::formatAt(screen.document()->firstBlock(), 5);
+        QCOMPARE(link.anchorHref(), address);
+        QCOMPARE(screen.document()->toPlainText(), QStringLiteral("See ") + address);
+        // The same address typed earlier as plain text is never the one replaced.
+        if (editBeforeAnswer) {
+            QTextCursor inside(screen.document());
+            inside.setPosition(6);
+            inside.insertText(QStringLiteral("X"));
+        }
+        QVERIFY(server.waitForRequests(1));
+        QCOMPARE(server.requests().first().header("accept"), QByteArray("text/html"));
+        if (editBeforeAnswer) {
+            QTest::qWait(600);
+            QVERIFY(screen.document()->toPlainText().contains(QStringLiteral("X")));
+            QVERIFY(!screen.document()->toPlainText().contains(QStringLiteral("Página")));
+        } else {
+            QTRY_COMPARE(screen.document()->toPlainText(), QStringLiteral("See Página & más"));
+            QCOMPARE(EditorTestSupport::formatAt(screen.document()->firstBlock(), 5).anchorHref(), address);
+        }
+    }
+
+    // Copied checklist lines are plain text only; other text keeps rich text.
+    void copiedFlavours_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("formats");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("task") << "- [ ] Buy milk @p(high)" << QStringList{"text/plain"} << "- [ ] Buy milk @p(high)";
+        QTest::newRow("paragraphs") << "one\ntwo" << QStringList{"text/html", "text/plain"} << "one\ntwo";
+    }
+    void copiedFlavours()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, formats);
+        QFETCH(QString, text);
+        PasteScreen screen(body);
+        screen.select(0, screen.document()->characterCount() - 1);
+        screen.view()->copy();
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        const QStringList have = copied->formats();
+        for (const QString &format : formats)
+            QVERIFY2(have.contains(format), qPrintable(have.join(u' ')));
+        if (formats.size() == 1)
+            QCOMPARE(have, formats);
+        QCOMPARE(copied->text(), text);
+    }
+
+    // Dropped files go to the note screen with the index under the pointer.
+    void droppedFilesAreHandedOn()
+    {
+        PasteScreen screen(QStringLiteral("alpha beta"));
+        QTextCursor at(screen.document());
+        at.setPosition(6);
+        const QPoint point = screen.view()->cursorRect(at).center() + QPoint(1, 0);
+        QMimeData data;
+        const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")),
+                                QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
+                                QUrl::fromLocalFile(QStringLiteral("/tmp/folder"))};
+        data.setUrls(files);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(screen.view()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(screen.view()->viewport(), &drop);
+        QCOMPARE(screen.dropped, files);
+        QCOMPARE(screen.dropOffset, std::optional<int>(6));
+        QCOMPARE(screen.view()->textCursor().position(), 6);
+        QCOMPARE(screen.document()->toPlainText(), QStringLiteral("alpha beta"));
+    }
+
+    // Dropped image data lands at the caret, not under the pointer.
+    void droppedImageGoesToTheCaret()
+    {
+        PasteScreen screen(QStringLiteral("alpha beta"));
+        screen.placeCaret(2);
+        QTextCursor far(screen.document());
+        far.setPosition(8);
+        const QPoint point = screen.view()->cursorRect(far).center();
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), pngBytes());
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(screen.view()->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(screen.view()->viewport(), &drop);
+        QCOMPARE(screen.document()->toPlainText(), QStringLiteral("al\n") + object + QStringLiteral("\npha beta"));
+        QCOMPARE(screen.note()->images().size(), 1);
+    }
+
+    // An image whose file is gone places nothing and makes no record.
+    void insertingAMissingImage()
+    {
+        PasteScreen screen(QStringLiteral("x"));
+        const std::unique_ptr<NoteImage> image = NoteImage::save(pngBytes(), QStringLiteral("a.png"));
+        QVERIFY(image);
+        QVERIFY(QFile::remove(image->fileURL().toLocalFile()));
+        int told = 0;
+        screen.view()->onImageInserted = [&](const QUuid &) { ++told; };
+        QVERIFY(!screen.view()->insertImage(*image));
+        QCOMPARE(told, 0);
+        QCOMPARE(screen.document()->toPlainText(), QStringLiteral("x"));
+    }
+
+    void previewSize_data()
+    {
+        QTest::addColumn<QSizeF>("image");
+        QTest::addColumn<bool>("hasScreen");
+        QTest::addColumn<QSizeF>("content");
+        QTest::newRow("small") << QSizeF(100, 50) << true << QSizeF(400, 350);
+        QTest::newRow("large") << QSizeF(4000, 3000) << true << QSizeF(1152 * 700 / 864.0, 750);
+        QTest::newRow("no screen") << QSizeF(4000, 4000) << false << QSizeF(640, 690);
+    }
+    void previewSize()
+    {
+        QFETCH(QSizeF, image);
+        QFETCH(bool, hasScreen);
+        QFETCH(QSizeF, content);
+        const std::optional<QRectF> screen = hasScreen ? std::optional(QRectF(0, 0, 1440, 875)) : std::nullopt;
+        const QSizeF size = ImagePreviewWindow::contentSize(image, screen);
+        QVERIFY2(qAbs(size.width() - content.width()) < 0.01 && qAbs(size.height() - content.height()) < 0.01,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+
+    // The window shows the size, suggests the name and writes PNG bytes even under a JPEG name.
+    void previewDownload()
+    {
+        QTemporaryDir dir;
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QUuid id = QUuid::fromString(QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301"));
+        ImagePreviewWindow window(image, id);
+        QCOMPARE(window.sizeLabel()->text(), QStringLiteral("1920 × 1080 px"));
+        QVERIFY(window.minimumWidth() == 300 && window.minimumHeight() == 250);
+        QString suggested;
+        const QString target = dir.filePath(QStringLiteral("photo.jpg"));
+        window.setSavePathChooser([&](QWidget *, const QString &name) {
+            suggested = name;
+            return target;
+        });
+        QTest::mouseClick(window.downloadButton(), Qt::LeftButton);
+        QCOMPARE(suggested, QStringLiteral("image_3F2504E0.png"));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("\x89PNG\r\n\x1a\n"));
+    }
+
+    // A click on a picture opens a new window each time.
+    void clickOpensAPreview()
+    {
+        PasteScreen screen{QString()};
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), pngBytes(QSize(200, 100)));
+        screen.paste(data);
+        const QTextBlock block = screen.document()->findBlockByNumber(1);
+        const auto hits = screen.view()->objectLocator()->objectsOf(block);
+        QCOMPARE(hits.size(), 1);
+        const QPoint point = hits.first().rect.center().toPoint();
+        for (int click = 1; click <= 2; ++click)
+            QTest::mouseClick(screen.view()->viewport(), Qt::LeftButton, {}, point);
+        QList<ImagePreviewWindow *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<ImagePreviewWindow *>(widget))
+                windows << window;
+        }
+        QCOMPARE(windows.size(), 2);
+        QCOMPARE(windows.first()->originalImage().size(), QSize(200, 100));
+        qDeleteAll(windows);
+    }
+};
+
+QTEST_MAIN(TestEditorPaste)
+#include "tst_editorpaste.moc"

@@ -1,0 +1,105 @@
+#include "editor/TranscriptList.h"
+
+#include <QTest>
+
+namespace {
+
+const QString marker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+
+QString titles(const QList<TranscriptList::Item> &items)
+{
+    QStringList list;
+    for (const TranscriptList::Item &item : items)
+        list << item.title + u'=' + item.content;
+    return list.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+class TestTranscriptList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void items_data()
+    {
+        QTest::addColumn<QString>("transcripts");
+        QTest::addColumn<QString>("cards");
+        QTest::addColumn<int>("count");
+        QTest::newRow("video first, meeting card first")
+            << "## YouTube: Demo\n\n00:01 hi\n\n### Standup\nwe met"
+            << "Standup=we met | YouTube: Demo=00:01 hi\n\n### Standup\nwe met" << 2;
+        QTest::newRow("no heading") << "first line\nsecond line"
+                                    << "first line=second line" << 0;
+        QTest::newRow("heading alone") << "### Alone"
+                                       << "Alone=" << 1;
+        QTest::newRow("meeting then video") << "### A\ntext\n\n## YouTube: V\n00:00 x"
+                                            << "A=text\n\n## YouTube: V\n00:00 x | YouTube: V=00:00 x" << 2;
+        QTest::newRow("video written as level three") << "### YouTube: V\n00:00 x"
+                                                      << "YouTube: V=00:00 x" << 2;
+    }
+    void items()
+    {
+        QFETCH(QString, transcripts);
+        QFETCH(QString, cards);
+        QFETCH(int, count);
+        QCOMPARE(titles(TranscriptList::items(transcripts)), cards);
+        QCOMPARE(TranscriptList::count(transcripts), count);
+    }
+
+    // Deleting a card removes exactly its transcript and mends only the seam.
+    void remove_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("result");
+        const QString body = QStringLiteral("Body\n\n\n\nwith breaks");
+        QTest::newRow("the only one") << body + "\n\n" + marker + "\n\n### Call\nsaid things"
+                                      << "Call" << body;
+        QTest::newRow("first of two") << "B\n\n" + marker + "\n\n### One\na\n\n### Two\nb"
+                                      << "One"
+                                      << "B\n\n" + marker + "\n\n### Two\nb";
+        QTest::newRow("last of two") << "B\n\n" + marker + "\n\n### One\na\n\n\n\n### Two\nb\n\n"
+                                     << "Two"
+                                     << "B\n\n" + marker + "\n\n### One\na";
+        QTest::newRow("video between meetings")
+            << "B\n\n" + marker + "\n\n### One\na\n\n## YouTube: V\nd\n\n00:00 x\n\n### Two\nb"
+            << "YouTube: V"
+            << "B\n\n" + marker + "\n\n### One\na\n\n### Two\nb";
+        QTest::newRow("meeting between videos")
+            << "B\n\n" + marker + "\n\n## YouTube: V\n00:00 x\n\n### One\na\n\n## YouTube: W\n00:01 y"
+            << "One"
+            << "B\n\n" + marker + "\n\n## YouTube: V\n00:00 x\n\n## YouTube: W\n00:01 y";
+        QTest::newRow("video without description") << "B\n\n" + marker + "\n\n## YouTube: V\n\n00:00 x\n\n### One\na"
+                                                   << "YouTube: V"
+                                                   << "B\n\n" + marker + "\n\n### One\na";
+        QTest::newRow("heading with extra spaces") << "B\n\n" + marker + "\n\n###  Spaced \n a \n\n### One\na"
+                                                   << "Spaced "
+                                                   << "B\n\n" + marker + "\n\n### One\na";
+    }
+    void remove()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, title);
+        QFETCH(QString, result);
+        const QString transcripts = content.mid(content.indexOf(marker) + marker.size()).trimmed();
+        const QList<TranscriptList::Item> items = TranscriptList::items(transcripts);
+        const auto item = std::find_if(items.cbegin(), items.cend(),
+                                       [&](const TranscriptList::Item &candidate) { return candidate.title == title; });
+        QVERIFY(item != items.cend());
+        QCOMPARE(TranscriptList::removeTranscript(content, *item), result);
+    }
+
+    // An item read before the content changed under it removes nothing.
+    void staleItemRemovesNothing()
+    {
+        const QString content = "B\n\n" + marker + "\n\n### One\na";
+        const TranscriptList::Item item = TranscriptList::items(QStringLiteral("### One\na")).first();
+        const QString changed = "B\n\n" + marker + "\n\n### New\nz\n\n### One\na";
+        QCOMPARE(TranscriptList::removeTranscript(changed, item), changed);
+        QCOMPARE(TranscriptList::removeTranscript(content, item), QStringLiteral("B"));
+    }
+};
+
+QTEST_MAIN(TestTranscriptList)
+#include "tst_transcriptlist.moc"

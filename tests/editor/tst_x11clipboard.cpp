@@ -1,0 +1,159 @@
+// The clipboard and the primary selection of X11 with another program
+// (xclip) on the other side, under Xvfb: a picture copied elsewhere pastes as
+// a note image, a copied task line reaches the other program as text only, the
+// primary selection carries it too, and a middle click pastes in the same
+// order as Ctrl+V.
+#include "TestStore.h"
+#include "editor/EditorAttributes.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <memory>
+
+namespace {
+
+// Runs xclip, serving our side of the selection meanwhile.
+QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral("xclip"), arguments);
+    if (!process.waitForStarted(5000))
+        return "<xclip did not start>";
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+        return "<xclip did not finish>";
+    return process.readAllStandardOutput();
+}
+
+int objectCount(const QTextDocument *document, int type)
+{
+    int count = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            count += it.fragment().charFormat().objectType() == type ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestX11Clipboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("xclip is missing");
+            QSKIP("xclip is missing");
+        }
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        m_note = new Note(QStringLiteral("Note"), QStringLiteral("- [ ] Buy milk @p(high)\nEnd"), std::nullopt);
+        m_store->context()->insert(m_note);
+        m_editor = std::make_unique<RichTextEditor>(m_note, m_store->context());
+        m_editor->resize(800, 500);
+        m_editor->show();
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        view()->setFocus();
+    }
+    void cleanup()
+    {
+        m_editor.reset();
+        m_store.reset();
+    }
+
+    void pictureFromAnotherProgram()
+    {
+        QImage image(30, 20, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        xclip({"-selection", "clipboard", "-t", "image/png", "-i"}, png);
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        placeCaretAtEnd();
+        view()->paste();
+        QCOMPARE(objectCount(view()->document(), EditorAttribute::NoteImageObject), 1);
+        QCOMPARE(m_note->images().size(), 1);
+    }
+
+    void taskLineToAnotherProgram()
+    {
+        selectFirstLine();
+        view()->copy();
+        const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
+        for (const QByteArray &target : targets) {
+            if (!target.isEmpty())
+                QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
+        }
+        QCOMPARE(xclip({"-selection", "clipboard", "-o"}), QByteArray("- [ ] Buy milk @p(high)"));
+    }
+
+    void primarySelection()
+    {
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(2);
+        view()->setTextCursor(caret);
+        QTest::keyClick(view(), Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(view()->textCursor().hasSelection());
+        QCOMPARE(xclip({"-selection", "primary", "-o"}), QByteArray("- [ ] Buy milk @p(high)"));
+    }
+
+    // A middle click pastes the primary selection the way Ctrl+V pastes the clipboard.
+    void middleClickPastesInTheSameOrder()
+    {
+        xclip({"-selection", "primary", "-i"}, "- [x] Call Ana @due(2026-01-31)");
+        const QTextBlock end = view()->document()->lastBlock();
+        QTextCursor at(view()->document());
+        at.setPosition(end.position() + end.length() - 1);
+        const QPoint point = view()->cursorRect(at).center() + QPoint(2, 0);
+        QTest::mouseClick(view()->viewport(), Qt::MiddleButton, {}, point);
+        QTRY_COMPARE(objectCount(view()->document(), EditorAttribute::CheckboxObject), 2);
+    }
+
+private:
+    NotesEditorView *view() const { return m_editor->editorView(); }
+    void placeCaretAtEnd()
+    {
+        QTextCursor caret = view()->textCursor();
+        caret.movePosition(QTextCursor::End);
+        view()->setTextCursor(caret);
+    }
+    void selectFirstLine()
+    {
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(3);
+        caret.setPosition(5, QTextCursor::KeepAnchor);
+        view()->setTextCursor(caret);
+    }
+
+    std::unique_ptr<TestStore> m_store;
+    Note *m_note = nullptr;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+QTEST_MAIN(TestX11Clipboard)
+#include "tst_x11clipboard.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DashboardFigures.h"
+#include "platform/store/ModelContext.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class ModelContext;
 class Note;
 class Record;
 template<class T> class LiveQuery;

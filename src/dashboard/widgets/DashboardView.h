@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AddWidgetSheet.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/WidgetOrder.h"
 
@@ -8,7 +9,6 @@
 #include <QScrollArea>
 #include <optional>
 
-class AddWidgetSheet;
 class DashboardCard;
 class MasonryLayout;
 class QLabel;

@@ -54,7 +54,10 @@ int MasonryLayout::itemHeight(QLayoutItem *item, int width)
 {
     if (item->isEmpty())
         return 0;
-    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    // A widget item answers -1 for a width when its layout has no height
+    // for width: its size hint holds then.
+    const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : -1;
+    return height >= 0 ? height : item->sizeHint().height();
 }
 
 DashboardGrid::Packing MasonryLayout::packing(int width) const

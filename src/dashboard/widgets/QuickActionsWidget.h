@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DashboardCard.h"
+#include "platform/style/NamedColors.h"
 
 class QPushButton;
 

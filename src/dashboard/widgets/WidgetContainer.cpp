@@ -30,9 +30,6 @@ WidgetContainer::WidgetContainer(WidgetType type, DashboardCard *card, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     card->setParent(this);
     layout->addWidget(card);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
 
     m_hide->setObjectName(QStringLiteral("hideWidget"));
     m_hide->setIcon(Symbols::icon(QStringLiteral("xmark"), NamedColors::color(NamedColor::SecondaryLabel)));
@@ -54,16 +51,6 @@ WidgetContainer::WidgetContainer(WidgetType type, DashboardCard *card, QWidget *
             m_hide->hide();
     });
     connect(m_hide, &QToolButton::clicked, this, [this] { Q_EMIT hideRequested(m_type); });
-}
-
-int WidgetContainer::heightForWidth(int width) const
-{
-    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
-}
-
-QSize WidgetContainer::sizeHint() const
-{
-    return layout()->sizeHint();
 }
 
 void WidgetContainer::setHovered(bool hovered)

@@ -25,10 +25,6 @@ public:
     QToolButton *hideButton() const { return m_hide; }
     bool isHovered() const { return m_hovered; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
 Q_SIGNALS:
     void hideRequested(WidgetType type);
     // A drag of this widget starts, passes over another one, is dropped.

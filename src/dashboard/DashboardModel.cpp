@@ -102,8 +102,8 @@ void DashboardModel::noteChanged(Record *record, int property)
     auto *note = static_cast<Note *>(record);
     if (property == Note::Content)
         m_texts.remove(note);
-    if (property == Note::Content || property == Note::Title || property == Note::CreatedAt ||
-        property == Note::UpdatedAt || property == Note::IsPinned)
+    if (property == Note::Content || property == Note::Title || property == Note::CreatedAt
+        || property == Note::UpdatedAt || property == Note::IsPinned)
         scheduleRecompute();
 }
 

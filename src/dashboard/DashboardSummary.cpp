@@ -33,21 +33,22 @@ QString DashboardSummary::title()
 
 QString DashboardSummary::loadingText()
 {
-    return CurrentLocale::isSpanish() ? QStringLiteral("Generando resumen...") : QStringLiteral("Generating summary...");
+    return CurrentLocale::isSpanish() ? QStringLiteral("Generando resumen...")
+                                      : QStringLiteral("Generating summary...");
 }
 
 QString DashboardSummary::welcomeText(bool spanish)
 {
-    return spanish ? QString::fromUtf8(
-                         "¡Bienvenido a Quillet! 👋\n\nTu asistente personal para tomar notas inteligentes. Puedes "
-                         "crear notas, transcribir reuniones automáticamente, sincronizar con tu calendario de Google, "
-                         "y usar IA para resumir y organizar tu contenido.\n\nComienza creando tu primera nota con el "
-                         "botón de arriba.")
-                   : QString::fromUtf8(
-                         "Welcome to Quillet! 👋\n\nYour personal assistant for smart note-taking. You can create "
-                         "notes, automatically transcribe meetings, sync with your Google Calendar, and use AI to "
-                         "summarize and organize your content.\n\nStart by creating your first note with the button "
-                         "above.");
+    return spanish
+        ? QString::fromUtf8(
+            "¡Bienvenido a Quillet! 👋\n\nTu asistente personal para tomar notas inteligentes. Puedes "
+            "crear notas, transcribir reuniones automáticamente, sincronizar con tu calendario de Google, "
+            "y usar IA para resumir y organizar tu contenido.\n\nComienza creando tu primera nota con el "
+            "botón de arriba.")
+        : QString::fromUtf8("Welcome to Quillet! 👋\n\nYour personal assistant for smart note-taking. You can create "
+                            "notes, automatically transcribe meetings, sync with your Google Calendar, and use AI to "
+                            "summarize and organize your content.\n\nStart by creating your first note with the button "
+                            "above.");
 }
 
 QString DashboardSummary::failureText(bool spanish)
@@ -63,8 +64,8 @@ QString DashboardSummary::updatedText() const
     formatter.setDateTimeStyle(RelativeDateTimeFormatter::DateTimeStyle::Named);
     formatter.setUnitsStyle(RelativeDateTimeFormatter::UnitsStyle::Full);
     const Date now = Date::fromDateTime(m_model ? m_model->now() : QDateTime::currentDateTime());
-    return (CurrentLocale::isSpanish() ? QStringLiteral("Actualizado ") : QStringLiteral("Updated ")) +
-           formatter.localizedString(*m_lastGeneratedAt, now);
+    return (CurrentLocale::isSpanish() ? QStringLiteral("Actualizado ") : QStringLiteral("Updated "))
+        + formatter.localizedString(*m_lastGeneratedAt, now);
 }
 
 bool DashboardSummary::showsFooter() const
@@ -92,8 +93,8 @@ bool DashboardSummary::isCacheValid()
     if (!m_model || !m_lastGeneratedAt)
         return false;
     const DashboardFigures &figures = m_model->figures();
-    return m_lastGeneratedAt->toDateTime().date() == figures.now.date() &&
-           m_cachedSignature == SummaryPrompt::signature(figures);
+    return m_lastGeneratedAt->toDateTime().date() == figures.now.date()
+        && m_cachedSignature == SummaryPrompt::signature(figures);
 }
 
 void DashboardSummary::generate()

@@ -51,8 +51,8 @@ QString dueText(const ParsedTask &task, const QDateTime &now, bool spanish)
         return pick(spanish, "due today", "vence hoy");
     if (*due == today.addDays(1))
         return pick(spanish, "due tomorrow", "vence mañana");
-    return pick(spanish, "due ", "vence ") +
-           DateTimeFormat::withSkeleton(Date::fromDateTime(due->startOfDay()), QStringLiteral("dMMM"));
+    return pick(spanish, "due ", "vence ")
+        + DateTimeFormat::withSkeleton(Date::fromDateTime(due->startOfDay()), QStringLiteral("dMMM"));
 }
 
 QString taskContext(const DashboardFigures &figures, bool spanish)
@@ -78,8 +78,8 @@ QString signature(const DashboardFigures &figures)
 {
     QStringList notes;
     for (const Note *note : figures.recentlyUpdated.first(qMin(kNotesNamed, figures.recentlyUpdated.size())))
-        notes.append(UuidText::format(note->id()) + QLatin1Char(':') +
-                     secondsText(note->updatedAt().timeIntervalSince1970()));
+        notes.append(UuidText::format(note->id()) + QLatin1Char(':')
+                     + secondsText(note->updatedAt().timeIntervalSince1970()));
     QStringList tasks;
     for (const DashboardTask &entry : figures.urgentTasks.first(qMin(kTasksInSignature, figures.urgentTasks.size()))) {
         const std::optional<Date> due = entry.task.dueDate();
@@ -98,10 +98,10 @@ QString prompt(const DashboardFigures &figures, bool spanish)
     QString text = pick(spanish, "Respond in the same language as the user's locale, concisely and friendly.",
                         "Responde en español de forma concisa y amigable.");
     text += QStringLiteral("\n\nGenerate a brief, friendly summary (2-3 sentences max) about the user's recent "
-                           "work:\n\n- Notes worked on this week: ") +
-            QString::number(figures.recentlyUpdated.size());
-    text += QStringLiteral("\n- Recent note titles:\n") +
-            (titles.isEmpty() ? QStringLiteral("No recent notes") : titles.join(QLatin1Char('\n')));
+                           "work:\n\n- Notes worked on this week: ")
+        + QString::number(figures.recentlyUpdated.size());
+    text += QStringLiteral("\n- Recent note titles:\n")
+        + (titles.isEmpty() ? QStringLiteral("No recent notes") : titles.join(QLatin1Char('\n')));
     text += QStringLiteral("\n\n- Total tasks: ") + QString::number(figures.totalTasks);
     text += QStringLiteral("\n- Completed tasks: ") + QString::number(figures.completedTasks);
     text += QStringLiteral("\n- Pending tasks: ") + QString::number(figures.totalTasks - figures.completedTasks);
@@ -109,8 +109,8 @@ QString prompt(const DashboardFigures &figures, bool spanish)
     text += QStringLiteral("\n- Tasks due today: ") + QString::number(figures.dueTodayTasks);
     text += QStringLiteral("\n- Tasks due tomorrow: ") + QString::number(figures.dueTomorrowTasks);
     text += QStringLiteral("\n\nImportant task context, especially things the user may need to do today or "
-                           "tomorrow:\n") +
-            taskContext(figures, spanish);
+                           "tomorrow:\n")
+        + taskContext(figures, spanish);
     text += QStringLiteral(
         "\n\nFocus on:\n1. What topics they've been working on (based on note titles)\n2. Their task completion "
         "progress\n3. Mention overdue, due-today, or due-tomorrow tasks if there are any, especially high priority "

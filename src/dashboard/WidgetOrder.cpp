@@ -8,9 +8,7 @@
 const QString WidgetOrder::kOrderKey = QStringLiteral("dashboardWidgetOrder");
 const QString WidgetOrder::kHiddenKey = QStringLiteral("dashboardHiddenWidgets");
 
-WidgetOrder::WidgetOrder(Preferences &preferences) : m_preferences(preferences), m_order(WidgetTypes::defaultOrder())
-{
-}
+WidgetOrder::WidgetOrder(Preferences &preferences) : m_preferences(preferences), m_order(WidgetTypes::defaultOrder()) {}
 
 QList<WidgetType> WidgetOrder::visible() const
 {
@@ -93,8 +91,8 @@ std::optional<QList<WidgetType>> WidgetOrder::decode(const QByteArray &json)
         return std::nullopt;
     QList<WidgetType> types;
     for (const QJsonValue &value : document.array()) {
-        const std::optional<WidgetType> type = value.isString() ? WidgetTypes::fromRawValue(value.toString())
-                                                                : std::nullopt;
+        const std::optional<WidgetType> type =
+            value.isString() ? WidgetTypes::fromRawValue(value.toString()) : std::nullopt;
         if (!type)
             return std::nullopt;
         types.append(*type);

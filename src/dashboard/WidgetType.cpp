@@ -43,7 +43,7 @@ const QList<WidgetType> &all()
 
 const QList<WidgetType> &defaultOrder()
 {
-    static const QList<WidgetType> order{WidgetType::QuickActions, WidgetType::QuickStats, WidgetType::AiSummary,
+    static const QList<WidgetType> order{WidgetType::QuickActions, WidgetType::QuickStats,  WidgetType::AiSummary,
                                          WidgetType::Calendar,     WidgetType::RecentNotes, WidgetType::PendingTasks,
                                          WidgetType::Activity};
     return order;

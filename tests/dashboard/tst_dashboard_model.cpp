@@ -46,21 +46,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("hidden");
         QTest::newRow("nothing stored") << QByteArray() << QByteArray() << kDefault << QStringList();
         QTest::newRow("only calendar") << QByteArray(R"(["calendar"])") << QByteArray()
-                                       << QStringList{"calendar", "quickActions", "quickStats", "aiSummary",
+                                       << QStringList{"calendar",    "quickActions", "quickStats", "aiSummary",
                                                       "recentNotes", "pendingTasks", "activity"}
                                        << QStringList();
         QTest::newRow("one unknown kind") << QByteArray(R"(["calendar","weather"])")
                                           << QByteArray(R"(["activity","weather"])") << kDefault << QStringList();
         QTest::newRow("not JSON") << QByteArray("calendar") << QByteArray("{") << kDefault << QStringList();
-        QTest::newRow("not strings") << QByteArray("[1,2]") << QByteArray(R"({"a":"b"})") << kDefault
-                                     << QStringList();
+        QTest::newRow("not strings") << QByteArray("[1,2]") << QByteArray(R"({"a":"b"})") << kDefault << QStringList();
         QTest::newRow("kind stored twice")
             << QByteArray(R"(["activity","calendar","activity"])") << QByteArray(R"(["calendar","calendar"])")
-            << QStringList{"activity", "calendar", "quickActions", "quickStats", "aiSummary", "recentNotes",
-                           "pendingTasks"}
+            << QStringList{"activity",  "calendar",    "quickActions", "quickStats",
+                           "aiSummary", "recentNotes", "pendingTasks"}
             << QStringList{"calendar"};
-        QTest::newRow("all hidden") << QByteArray() << WidgetOrder::encode(WidgetTypes::all()) << kDefault
-                                    << kDefault;
+        QTest::newRow("all hidden") << QByteArray() << WidgetOrder::encode(WidgetTypes::all()) << kDefault << kDefault;
     }
     void storedOrderAndHiddenSet()
     {
@@ -103,15 +101,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<bool>("moved");
-        QTest::newRow("first over third") << "quickActions" << "aiSummary"
-                                          << QStringList{"quickStats", "aiSummary", "quickActions", "calendar",
-                                                         "recentNotes", "pendingTasks", "activity"}
-                                          << true;
-        QTest::newRow("last over first") << "activity" << "quickActions"
-                                         << QStringList{"activity", "quickActions", "quickStats", "aiSummary",
-                                                        "calendar", "recentNotes", "pendingTasks"}
+        QTest::newRow("first over third")
+            << "quickActions"
+            << "aiSummary" << QStringList{"quickStats",  "aiSummary",    "quickActions", "calendar",
+                                          "recentNotes", "pendingTasks", "activity"}
+            << true;
+        QTest::newRow("last over first") << "activity"
+                                         << "quickActions"
+                                         << QStringList{"activity", "quickActions", "quickStats",  "aiSummary",
+                                                        "calendar", "recentNotes",  "pendingTasks"}
                                          << true;
-        QTest::newRow("over itself") << "calendar" << "calendar" << kDefault << false;
+        QTest::newRow("over itself") << "calendar"
+                                     << "calendar" << kDefault << false;
     }
     void draggingOverAnotherWidget()
     {
@@ -169,10 +170,9 @@ private Q_SLOTS:
         QTest::newRow("three columns") << 932.0 << 3 << QList<double>{100, 50, 80, 40}
                                        << QList<QPointF>{{0, 0}, {316, 0}, {632, 0}, {316, 66}} << 122.0;
         QTest::newRow("no widgets") << 500.0 << 2 << QList<double>{} << QList<QPointF>{} << 0.0;
-        QTest::newRow("one column") << 400.0 << 1 << QList<double>{10, 20}
-                                    << QList<QPointF>{{0, 0}, {0, 26}} << 62.0;
-        QTest::newRow("equal columns take the left") << 616.0 << 2 << QList<double>{30, 30, 5}
-                                                     << QList<QPointF>{{0, 0}, {316, 0}, {0, 46}} << 67.0;
+        QTest::newRow("one column") << 400.0 << 1 << QList<double>{10, 20} << QList<QPointF>{{0, 0}, {0, 26}} << 62.0;
+        QTest::newRow("equal columns take the left")
+            << 616.0 << 2 << QList<double>{30, 30, 5} << QList<QPointF>{{0, 0}, {316, 0}, {0, 46}} << 67.0;
     }
     void masonryPacking()
     {
@@ -302,8 +302,8 @@ private Q_SLOTS:
         QTest::newRow("priority before title on the same day")
             << QStringList{"- [ ] apple @p(medium) @due(2026-10-29)\n- [ ] Banana @p(high) @due(2026-10-29)"}
             << QStringList{"Banana", "apple"};
-        QTest::newRow("title ignores case") << QStringList{"- [ ] Banana @p(low)\n- [ ] apple @p(low)"}
-                                            << QStringList{"apple", "Banana"};
+        QTest::newRow("title ignores case")
+            << QStringList{"- [ ] Banana @p(low)\n- [ ] apple @p(low)"} << QStringList{"apple", "Banana"};
         QTest::newRow("no date after ten years")
             << QStringList{"- [ ] later\n- [ ] decade @due(2036-10-28)"} << QStringList{"decade", "later"};
         QTest::newRow("done and empty lines are not open tasks")

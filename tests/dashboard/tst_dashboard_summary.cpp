@@ -13,15 +13,14 @@
 
 namespace {
 
-
 // A dashboard's summary on a real store, talking to the gateway, which the
 // test points at a fake proxy (or at nothing).
 class SummaryFixture : public DashboardFixture
 {
 public:
     explicit SummaryFixture(bool withProxy = true)
-        : proxy(withProxy ? std::make_unique<FakeAiProxy>() : nullptr), settings(preferences),
-          analytics(preferences), gateway(settings, analytics), summary(&model, preferences, gateway)
+        : proxy(withProxy ? std::make_unique<FakeAiProxy>() : nullptr), settings(preferences), analytics(preferences),
+          gateway(settings, analytics), summary(&model, preferences, gateway)
     {
     }
 
@@ -29,9 +28,9 @@ public:
     // done one; one changed ten days ago with a task due next week.
     void addTwoNotes()
     {
-        recent = addNote(QStringLiteral("Plan"),
-                         QStringLiteral("- [ ] Call Ana @p(high) @due(2026-10-28)\n- [x] Book room"),
-                         now.addDays(-20), now.addSecs(-3600));
+        recent =
+            addNote(QStringLiteral("Plan"), QStringLiteral("- [ ] Call Ana @p(high) @due(2026-10-28)\n- [x] Book room"),
+                    now.addDays(-20), now.addSecs(-3600));
         old = addNote(QStringLiteral("Old"), QStringLiteral("- [ ] Later @due(2026-11-02)"), now.addDays(-30),
                       now.addDays(-10));
     }
@@ -44,7 +43,10 @@ public:
     }
 
     qsizetype requests() const { return proxy ? proxy->chatRequests().size() : 0; }
-    bool finished() { return QTest::qWaitFor([this] { return !summary.isLoading(); }, 5000); }
+    bool finished()
+    {
+        return QTest::qWaitFor([this] { return !summary.isLoading(); }, 5000);
+    }
 
     std::unique_ptr<FakeAiProxy> proxy;
     ServiceSettings settings;
@@ -83,10 +85,10 @@ private Q_SLOTS:
         QVERIFY(fixture.finished());
         QCOMPARE(fixture.requests(), 1);
 
-        const QString expectedSignature =
-            UuidText::format(fixture.recent->id()) + u':' + seconds(fixture.now.addSecs(-3600)) +
-            QStringLiteral("#Call Ana|Plan|high|") + seconds(QDate(2026, 10, 28).startOfDay()) +
-            QStringLiteral("|Later|Old|none|") + seconds(QDate(2026, 11, 2).startOfDay());
+        const QString expectedSignature = UuidText::format(fixture.recent->id()) + u':'
+            + seconds(fixture.now.addSecs(-3600)) + QStringLiteral("#Call Ana|Plan|high|")
+            + seconds(QDate(2026, 10, 28).startOfDay()) + QStringLiteral("|Later|Old|none|")
+            + seconds(QDate(2026, 11, 2).startOfDay());
         QCOMPARE(SummaryPrompt::signature(fixture.model.figures()), expectedSignature);
 
         const QString expectedPrompt = QStringLiteral(
@@ -140,7 +142,8 @@ private Q_SLOTS:
         QFETCH(bool, sameSignature);
         SummaryFixture fixture;
         fixture.addTwoNotes();
-        fixture.proxy->answerChat(HttpReply::json(200, R"({"text":"Fresh"})").withDelay(std::chrono::milliseconds(150)));
+        fixture.proxy->answerChat(
+            HttpReply::json(200, R"({"text":"Fresh"})").withDelay(std::chrono::milliseconds(150)));
         const QString signature = SummaryPrompt::signature(fixture.figures());
         fixture.storeCache(QStringLiteral("Old summary"), fixture.now.addDays(-daysAgo).addSecs(-60),
                            sameSignature ? signature : signature + u'x');
@@ -192,12 +195,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("configured");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("error, English") << true << "en_US" << "Could not generate summary.";
-        QTest::newRow("error, Spanish") << true << "es_MX" << "No se pudo generar el resumen.";
-        QTest::newRow("not configured, English")
-            << false << "en_GB" << "Could not generate summary.\nCould not connect to server";
-        QTest::newRow("not configured, Spanish")
-            << false << "es_ES" << "No se pudo generar el resumen.\nNo se pudo conectar al servidor";
+        QTest::newRow("error, English") << true << "en_US"
+                                        << "Could not generate summary.";
+        QTest::newRow("error, Spanish") << true << "es_MX"
+                                        << "No se pudo generar el resumen.";
+        QTest::newRow("not configured, English") << false << "en_GB"
+                                                 << "Could not generate summary.\nCould not connect to server";
+        QTest::newRow("not configured, Spanish") << false << "es_ES"
+                                                 << "No se pudo generar el resumen.\nNo se pudo conectar al servidor";
     }
     void failures()
     {
@@ -259,21 +264,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("bold stars") << "A **great** day" << "A <b>great</b> day";
-        QTest::newRow("bold underscores") << "A __great__ day" << "A <b>great</b> day";
-        QTest::newRow("strong") << "<strong>Yes</strong> indeed" << "<b>Yes</b> indeed";
-        QTest::newRow("heading") << "## Summary\nText" << "Summary\nText";
-        QTest::newRow("bullets") << "- one\n* two\n+ three" << "one\ntwo\nthree";
-        QTest::newRow("link") << "See [the note](https://x.test/a)" << "See the note";
-        QTest::newRow("code") << "Run `make` now" << "Run make now";
-        QTest::newRow("italic element") << "<i>soft</i> words" << "soft words";
-        QTest::newRow("hash in a word") << "C# and F#" << "C and F";
+        QTest::newRow("bold stars") << "A **great** day"
+                                    << "A <b>great</b> day";
+        QTest::newRow("bold underscores") << "A __great__ day"
+                                          << "A <b>great</b> day";
+        QTest::newRow("strong") << "<strong>Yes</strong> indeed"
+                                << "<b>Yes</b> indeed";
+        QTest::newRow("heading") << "## Summary\nText"
+                                 << "Summary\nText";
+        QTest::newRow("bullets") << "- one\n* two\n+ three"
+                                 << "one\ntwo\nthree";
+        QTest::newRow("link") << "See [the note](https://x.test/a)"
+                              << "See the note";
+        QTest::newRow("code") << "Run `make` now"
+                              << "Run make now";
+        QTest::newRow("italic element") << "<i>soft</i> words"
+                                        << "soft words";
+        QTest::newRow("hash in a word") << "C# and F#"
+                                        << "C and F";
         QTest::newRow("image") << "Look <img src=\"https://x.test/p.png\" onerror=\"alert(1)\"> here"
                                << "Look  here";
-        QTest::newRow("anchor") << "Open <a href=\"javascript:alert(1)\">this</a>" << "Open this";
-        QTest::newRow("script") << "<script>alert(1)</script>Hi" << "alert(1)Hi";
-        QTest::newRow("break is not bold") << "a<br>b" << "ab";
-        QTest::newRow("trimmed") << "  \n text \n " << "text";
+        QTest::newRow("anchor") << "Open <a href=\"javascript:alert(1)\">this</a>"
+                                << "Open this";
+        QTest::newRow("script") << "<script>alert(1)</script>Hi"
+                                << "alert(1)Hi";
+        QTest::newRow("break is not bold") << "a<br>b"
+                                           << "ab";
+        QTest::newRow("trimmed") << "  \n text \n "
+                                 << "text";
     }
     void sanitizing()
     {

@@ -88,8 +88,8 @@ public:
 
     CalendarEvent *addEvent(const QString &title, const QDateTime &start, const QDateTime &end)
     {
-        auto *event = new CalendarEvent(title, title, std::nullopt, Date::fromDateTime(start),
-                                        Date::fromDateTime(end), std::nullopt, std::nullopt);
+        auto *event = new CalendarEvent(title, title, std::nullopt, Date::fromDateTime(start), Date::fromDateTime(end),
+                                        std::nullopt, std::nullopt);
         store.context()->insert(event);
         return event;
     }
@@ -166,8 +166,7 @@ private Q_SLOTS:
         // Quick actions dragged over the AI summary, then dropped.
         Q_EMIT view->container(WidgetType::QuickActions)->dragStarted(WidgetType::QuickActions);
         Q_EMIT view->container(WidgetType::AiSummary)->draggedOver(WidgetType::AiSummary);
-        QCOMPARE(raws(view->visibleContainers()).first(3),
-                 (QStringList{"quickStats", "aiSummary", "quickActions"}));
+        QCOMPARE(raws(view->visibleContainers()).first(3), (QStringList{"quickStats", "aiSummary", "quickActions"}));
         QVERIFY(!fixture.preferences.contains(WidgetOrder::kOrderKey));
         Q_EMIT view->container(WidgetType::AiSummary)->dropped();
 
@@ -314,8 +313,9 @@ private Q_SLOTS:
                              today.startOfDay().addSecs(3600 * i / 2 + 1800));
         fixture.addEvent(QStringLiteral("Overnight"), today.addDays(-1).startOfDay().addSecs(23 * 3600),
                          today.startOfDay().addSecs(3600));
-        CalendarEvent *tomorrow = fixture.addEvent(QStringLiteral("Tomorrow"), today.addDays(1).startOfDay().addSecs(9 * 3600),
-                                                   today.addDays(1).startOfDay().addSecs(10 * 3600));
+        CalendarEvent *tomorrow =
+            fixture.addEvent(QStringLiteral("Tomorrow"), today.addDays(1).startOfDay().addSecs(9 * 3600),
+                             today.addDays(1).startOfDay().addSecs(10 * 3600));
         QVERIFY(fixture.show());
         auto *card = fixture.card<CalendarWidget>(WidgetType::Calendar);
         const auto rowsOf = [card](const QString &section) {

@@ -98,8 +98,8 @@ QWidget *DetailColumnView::noteScreen(Note *note)
 QWidget *DetailColumnView::dashboard()
 {
     if (!m_dashboard) {
-        auto *view = new DashboardView(
-            DashboardEnvironment::of(m_controller->modelContext(), m_controller->appState()), m_content);
+        auto *view = new DashboardView(DashboardEnvironment::of(m_controller->modelContext(), m_controller->appState()),
+                                       m_content);
         m_dashboard = view;
         m_content->addWidget(view);
     }

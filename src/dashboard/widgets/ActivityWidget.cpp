@@ -45,15 +45,14 @@ void ActivityWidget::reload()
         bar->setFixedHeight(int(barHeight(day.count, maxCount)));
         bar->setAttribute(Qt::WA_StyledBackground);
         const QColor fill = day.count > 0
-                                ? NamedColors::color(NamedColor::SystemBlue)
-                                : DashboardStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.15);
+            ? NamedColors::color(NamedColor::SystemBlue)
+            : DashboardStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.15);
         bar->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px;").arg(DashboardStyle::css(fill)));
         column->addWidget(bar);
         const QString weekday =
             DateTimeFormat::withSkeleton(Date::fromDateTime(day.day.startOfDay()), QStringLiteral("EEE"));
-        column->addWidget(
-            DashboardStyle::label(weekday, Fonts::system(10), NamedColor::SecondaryLabel, chart), 0,
-            Qt::AlignHCenter);
+        column->addWidget(DashboardStyle::label(weekday, Fonts::system(10), NamedColor::SecondaryLabel, chart), 0,
+                          Qt::AlignHCenter);
         layout->addLayout(column, 1);
     }
     contentLayout()->addWidget(chart);

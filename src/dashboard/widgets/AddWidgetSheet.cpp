@@ -61,7 +61,8 @@ AddWidgetSheet::AddWidgetSheet(const QList<WidgetType> &hidden, QWidget *parent)
         QHBoxLayout *rowLayout = row->rowLayout();
         rowLayout->setContentsMargins(16, 14, 16, 14);
         rowLayout->setSpacing(14);
-        QLabel *icon = DashboardStyle::symbol(WidgetTypes::icon(type), 20, NamedColors::color(NamedColor::SystemBlue), row);
+        QLabel *icon =
+            DashboardStyle::symbol(WidgetTypes::icon(type), 20, NamedColors::color(NamedColor::SystemBlue), row);
         icon->setFixedWidth(32);
         icon->setAlignment(Qt::AlignCenter);
         rowLayout->addWidget(icon);

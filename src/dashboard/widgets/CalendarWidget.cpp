@@ -36,14 +36,13 @@ QWidget *bar(const QColor &color, int height, QWidget *parent)
 } // namespace
 
 CalendarWidget::CalendarWidget(const DashboardEnvironment &environment, QWidget *parent)
-    : DashboardCard(qtTrId("dashboard.calendar.title"), QStringLiteral("calendar"), parent),
-      m_environment(environment),
+    : DashboardCard(qtTrId("dashboard.calendar.title"), QStringLiteral("calendar"), parent), m_environment(environment),
       m_events(new LiveQuery<CalendarEvent>(environment.context,
                                             {{}, {SortDescriptor<CalendarEvent>(&CalendarEvent::startDate)}}, this)),
       m_settings(new LiveQuery<AppSettings>(environment.context, {}, this))
 {
-    for (QAbstractItemModel *model : {static_cast<QAbstractItemModel *>(m_events),
-                                      static_cast<QAbstractItemModel *>(m_settings)}) {
+    for (QAbstractItemModel *model :
+         {static_cast<QAbstractItemModel *>(m_events), static_cast<QAbstractItemModel *>(m_settings)}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &CalendarWidget::scheduleReload);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &CalendarWidget::scheduleReload);
         connect(model, &QAbstractItemModel::rowsMoved, this, &CalendarWidget::scheduleReload);
@@ -114,8 +113,9 @@ QWidget *CalendarWidget::eventList(const QDateTime &now)
     auto *divider = new QFrame(list);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(17);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(
-        DashboardStyle::css(DashboardStyle::withOpacity(NamedColors::color(NamedColor::Separator), 0.5))));
+    divider->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(DashboardStyle::css(DashboardStyle::withOpacity(NamedColors::color(NamedColor::Separator), 0.5))));
     layout->addWidget(divider);
     const QDate tomorrow = today.addDays(1);
     layout->addWidget(daySection(tomorrow, false, DashboardCalendar::eventsStartingOn(events, tomorrow), now));
@@ -161,8 +161,8 @@ QWidget *CalendarWidget::daySection(QDate day, bool today, const QList<CalendarE
     if (events.isEmpty()) {
         auto *empty = new QHBoxLayout;
         empty->setContentsMargins(0, 4, 0, 4);
-        empty->addWidget(bar(DashboardStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.3), 20,
-                             section));
+        empty->addWidget(
+            bar(DashboardStyle::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.3), 20, section));
         QLabel *text = DashboardStyle::label(today ? qtTrId("dashboard.calendar.noMoreToday")
                                                    : qtTrId("dashboard.calendar.noEvents"),
                                              Fonts::system(13), NamedColor::SecondaryLabel, section);
@@ -183,12 +183,11 @@ QWidget *CalendarWidget::eventRow(CalendarEvent *event, const QDateTime &now, QW
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(10);
     const bool ongoing = event->isOngoing(Date::fromDateTime(now));
-    layout->addWidget(
-        bar(NamedColors::color(ongoing ? NamedColor::SystemGreen : NamedColor::SystemBlue), 36, row));
+    layout->addWidget(bar(NamedColors::color(ongoing ? NamedColor::SystemGreen : NamedColor::SystemBlue), 36, row));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = DashboardStyle::label(event->title(), Fonts::system(13, Fonts::Weight::Medium), NamedColor::Label,
-                                          row);
+    QLabel *title =
+        DashboardStyle::label(event->title(), Fonts::system(13, Fonts::Weight::Medium), NamedColor::Label, row);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(title);
     texts->addWidget(DashboardStyle::label(event->timeRangeText(), Fonts::system(11), NamedColor::SecondaryLabel, row));
@@ -263,7 +262,6 @@ void CalendarWidget::openIntegrations()
     NotificationBus::shared().post(NotificationName::OpenSettings);
     // Only an open settings window answers this: it is posted once the
     // window has had time to open.
-    m_environment.queue->schedule(kOpenTabDelayMs, &NotificationBus::shared(), [] {
-        NotificationBus::shared().post(NotificationName::OpenSettingsIntegrations);
-    });
+    m_environment.queue->schedule(kOpenTabDelayMs, &NotificationBus::shared(),
+                                  [] { NotificationBus::shared().post(NotificationName::OpenSettingsIntegrations); });
 }

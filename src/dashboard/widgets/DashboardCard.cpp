@@ -22,7 +22,8 @@ constexpr int kHoverMs = 200;
 DashboardCard::DashboardCard(const QString &title, const QString &icon, QWidget *parent)
     : QFrame(parent), m_iconName(icon), m_content(new QWidget(this)), m_contentLayout(new QVBoxLayout(m_content)),
       m_refresh(new QToolButton(this)), m_progress(new QProgressBar(this)),
-      m_shadow(new QGraphicsDropShadowEffect(this)), m_hoverAnimation(new QPropertyAnimation(this, "hoverProgress", this))
+      m_shadow(new QGraphicsDropShadowEffect(this)),
+      m_hoverAnimation(new QPropertyAnimation(this, "hoverProgress", this))
 {
     setObjectName(QStringLiteral("dashboardCard"));
     auto *layout = new QVBoxLayout(this);
@@ -32,8 +33,8 @@ DashboardCard::DashboardCard(const QString &title, const QString &icon, QWidget 
     header->setSpacing(6);
     m_icon = new QLabel(this);
     m_icon->setFixedSize(12, 12);
-    m_title = DashboardStyle::label(QString(), Fonts::system(11, Fonts::Weight::Semibold), NamedColor::SecondaryLabel,
-                                    this);
+    m_title =
+        DashboardStyle::label(QString(), Fonts::system(11, Fonts::Weight::Semibold), NamedColor::SecondaryLabel, this);
     QFont titleFont = m_title->font();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     m_title->setFont(titleFont);

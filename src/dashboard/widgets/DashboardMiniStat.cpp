@@ -16,8 +16,8 @@ DashboardMiniStat::DashboardMiniStat(const QString &value, const QString &label,
     layout->addWidget(DashboardStyle::symbol(icon, 18, color, this), 0, Qt::AlignHCenter);
     QFont valueFont = Fonts::system(22, Fonts::Weight::Bold);
     m_value = DashboardStyle::label(value, valueFont, NamedColor::Label, this);
-    m_label = DashboardStyle::label(label, Fonts::textStyle(Fonts::TextStyle::Caption2), NamedColor::SecondaryLabel,
-                                    this);
+    m_label =
+        DashboardStyle::label(label, Fonts::textStyle(Fonts::TextStyle::Caption2), NamedColor::SecondaryLabel, this);
     layout->addWidget(m_value, 0, Qt::AlignHCenter);
     layout->addWidget(m_label, 0, Qt::AlignHCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 DashboardView::DashboardView(const DashboardEnvironment &environment, QWidget *parent)
@@ -126,7 +127,9 @@ int DashboardView::columnCount() const
 void DashboardView::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
-    appear();
+    // A window coming back from the task bar is not a new showing of Home.
+    if (!event->spontaneous())
+        appear();
 }
 
 void DashboardView::appear()
@@ -172,8 +175,8 @@ void DashboardView::updateHeader()
 {
     const QDateTime now = m_environment.model->now();
     m_greeting->setText(DashboardGreeting::text(now.time().hour()));
-    m_date->setText(DateTimeFormat::withStyles(Date::fromDateTime(now), DateTimeFormat::Style::Full,
-                                               DateTimeFormat::Style::None));
+    m_date->setText(
+        DateTimeFormat::withStyles(Date::fromDateTime(now), DateTimeFormat::Style::Full, DateTimeFormat::Style::None));
 }
 
 void DashboardView::updateColumns()

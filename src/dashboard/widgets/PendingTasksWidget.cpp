@@ -114,8 +114,8 @@ QWidget *PendingTasksWidget::row(const DashboardTask &task, const DateUrgencyRat
     auto *dot = new QWidget(row);
     dot->setFixedSize(7, 7);
     dot->setAttribute(Qt::WA_StyledBackground);
-    const QColor dotColor = task.task.priority() == TaskPriority::None ? QColor(Qt::transparent)
-                                                                        : priorityColor(task.task.priority());
+    const QColor dotColor =
+        task.task.priority() == TaskPriority::None ? QColor(Qt::transparent) : priorityColor(task.task.priority());
     dot->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 3px;").arg(DashboardStyle::css(dotColor)));
     layout->addWidget(dot);
     if (const std::optional<Date> due = task.task.dueDate()) {

@@ -51,8 +51,8 @@ void RecentNotesWidget::reload()
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(title, 1);
         layout->addWidget(DashboardStyle::label(relative.localizedString(note->updatedAt(), now),
-                                                Fonts::textStyle(Fonts::TextStyle::Caption2),
-                                                NamedColor::TertiaryLabel, row));
+                                                Fonts::textStyle(Fonts::TextStyle::Caption2), NamedColor::TertiaryLabel,
+                                                row));
         QPointer<Note> target(note);
         connect(row, &DashboardRowButton::clicked, this, [this, target] {
             if (target)

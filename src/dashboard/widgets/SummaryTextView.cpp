@@ -6,8 +6,8 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 SummaryTextView::SummaryTextView(QWidget *parent) : QTextEdit(parent)
 {

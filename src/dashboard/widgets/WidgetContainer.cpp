@@ -22,7 +22,8 @@ constexpr int kFadeMs = 150;
 
 WidgetContainer::WidgetContainer(WidgetType type, DashboardCard *card, QWidget *parent)
     : QWidget(parent), m_type(type), m_card(card), m_hide(new QToolButton(this)),
-      m_hideOpacity(new QGraphicsOpacityEffect(m_hide)), m_hideFade(new QPropertyAnimation(m_hideOpacity, "opacity", this))
+      m_hideOpacity(new QGraphicsOpacityEffect(m_hide)),
+      m_hideFade(new QPropertyAnimation(m_hideOpacity, "opacity", this))
 {
     setObjectName(QStringLiteral("widget_") + WidgetTypes::rawValue(type));
     setAcceptDrops(true);
@@ -37,10 +38,10 @@ WidgetContainer::WidgetContainer(WidgetType type, DashboardCard *card, QWidget *
     m_hide->setFixedSize(kHideSize, kHideSize);
     m_hide->setCursor(Qt::PointingHandCursor);
     m_hide->setAutoRaise(true);
-    m_hide->setStyleSheet(
-        QStringLiteral("QToolButton { background-color: %1; border: none; border-radius: %2px; }")
-            .arg(DashboardStyle::css(DashboardStyle::withOpacity(NamedColors::color(NamedColor::WindowBackground), 0.8)),
-                 QString::number(kHideSize / 2)));
+    m_hide->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border: none; border-radius: %2px; }")
+                              .arg(DashboardStyle::css(DashboardStyle::withOpacity(
+                                       NamedColors::color(NamedColor::WindowBackground), 0.8)),
+                                   QString::number(kHideSize / 2)));
     m_hide->setGraphicsEffect(m_hideOpacity);
     m_hideOpacity->setOpacity(0);
     m_hide->hide();
@@ -93,8 +94,8 @@ void WidgetContainer::mousePressEvent(QMouseEvent *event)
 
 void WidgetContainer::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
     Q_EMIT dragStarted(m_type);

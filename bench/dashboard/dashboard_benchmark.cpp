@@ -158,25 +158,57 @@ void BM_HomeFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_HomeFirstPaint)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The home screen on show over a workspace; edit() rewrites the newest note.
+struct ShownHome
+{
+    explicit ShownHome(int notes) : workspace(notes), screen(workspace), view(screen.environment)
+    {
+        view.resize(1200, 900);
+        view.show();
+        QCoreApplication::processEvents();
+        note = workspace.notes().first();
+    }
+    void edit() { note->setContent(noteContent(++edits)); }
+
+    Workspace workspace;
+    Screen screen;
+    DashboardView view;
+    Note *note = nullptr;
+    int edits = 0;
+    QPixmap canvas{1200, 900};
+};
+
 // One note edited while the home screen shows: recompute, cards and paint.
 void BM_HomeRepaintAfterEdit(benchmark::State &state)
 {
-    Workspace workspace(int(state.range(0)));
-    Screen screen(workspace);
-    DashboardView view(screen.environment);
-    view.resize(1200, 900);
-    view.show();
-    QCoreApplication::processEvents();
-    QPixmap canvas(1200, 900);
-    Note *note = workspace.notes().first();
-    int n = 0;
+    ShownHome home(int(state.range(0)));
     for (auto _ : state) {
-        note->setContent(noteContent(++n));
+        home.edit();
         QCoreApplication::processEvents();
-        view.render(&canvas);
+        home.view.render(&home.canvas);
     }
 }
 BENCHMARK(BM_HomeRepaintAfterEdit)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One note edited while the home screen shows: recompute and cards, no paint.
+void BM_HomeCardsAfterEdit(benchmark::State &state)
+{
+    ShownHome home(int(state.range(0)));
+    for (auto _ : state) {
+        home.edit();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_HomeCardsAfterEdit)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The whole home screen painted, nothing changed.
+void BM_HomePaintOnly(benchmark::State &state)
+{
+    ShownHome home(int(state.range(0)));
+    for (auto _ : state)
+        home.view.render(&home.canvas);
+}
+BENCHMARK(BM_HomePaintOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

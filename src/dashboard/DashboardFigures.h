@@ -14,7 +14,7 @@ struct DashboardTask
 {
     ParsedTask task;
     Note *note = nullptr;
-    // The task's title, read once.
+    // The task's title; filled in for the tasks of DashboardFigures.
     QString title;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,28 +33,37 @@ Date toDate(const QDateTime &dateTime)
 
 // The most urgent open tasks, stable: the title decides between tasks due
 // the same day at the same priority, the note and line order after that.
+// Titles are made only for the tasks that tie on the first two keys.
 QList<DashboardTask> mostUrgent(const std::vector<const DashboardTask *> &open, qsizetype count)
 {
     std::vector<std::pair<quint64, qsizetype>> keys;
     keys.reserve(open.size());
     for (size_t i = 0; i < open.size(); ++i)
         keys.emplace_back(urgencyKey(open[i]->task), qsizetype(i));
+    std::vector<std::optional<QString>> titles(open.size());
+    const auto title = [&](qsizetype i) -> const QString & {
+        if (!titles[i])
+            titles[i] = open[i]->task.title();
+        return *titles[i];
+    };
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto before = [&](const std::pair<quint64, qsizetype> &a, const std::pair<quint64, qsizetype> &b) {
         if (a.first != b.first)
             return a.first < b.first;
-        const int titles = collator.compare(open[a.second]->title, open[b.second]->title);
-        if (titles != 0)
-            return titles < 0;
+        const int order = collator.compare(title(a.second), title(b.second));
+        if (order != 0)
+            return order < 0;
         return a.second < b.second;
     };
     const auto end = keys.begin() + std::min<qsizetype>(count, qsizetype(keys.size()));
     std::partial_sort(keys.begin(), end, keys.end(), before);
     QList<DashboardTask> tasks;
     tasks.reserve(end - keys.begin());
-    for (auto it = keys.begin(); it != end; ++it)
+    for (auto it = keys.begin(); it != end; ++it) {
         tasks.append(*open[it->second]);
+        tasks.last().title = title(it->second);
+    }
     return tasks;
 }
 
@@ -168,7 +178,7 @@ DashboardModel::NoteTextPointer DashboardModel::readText(Note *note)
     ParsedTask::parseAppending(note->content(), note->id(), tasks, text->counts);
     for (const ParsedTask &task : std::as_const(tasks)) {
         if (!task.isCompleted())
-            text->openTasks.append({task, note, task.title()});
+            text->openTasks.append({task, note, {}});
     }
     return text;
 }

@@ -23,6 +23,11 @@ double ActivityWidget::barHeight(int count, int maxCount)
 void ActivityWidget::reload()
 {
     const DashboardFigures &figures = m_model->figures();
+    QString fingerprint;
+    for (const DashboardDay &day : figures.lastSevenDays)
+        fingerprint += day.day.toString(Qt::ISODate) + u':' + QString::number(day.count) + u' ';
+    if (!showsOtherThan(fingerprint))
+        return;
     clearContent();
     int maxCount = 1;
     for (const DashboardDay &day : figures.lastSevenDays)

@@ -93,6 +93,15 @@ void DashboardCard::clearContent()
     qDeleteAll(m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
+bool DashboardCard::showsOtherThan(const QString &fingerprint)
+{
+    if (m_hasFingerprint && fingerprint == m_fingerprint)
+        return false;
+    m_fingerprint = fingerprint;
+    m_hasFingerprint = true;
+    return true;
+}
+
 void DashboardCard::setRefreshAction(std::function<void()> action)
 {
     m_refreshAction = std::move(action);

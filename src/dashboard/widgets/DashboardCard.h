@@ -47,6 +47,10 @@ public:
     void setHoverProgress(double progress);
 
 protected:
+    // Whether what the card would show differs from what it shows: cards
+    // pass a text that stands for their data and rebuild only on a change.
+    bool showsOtherThan(const QString &fingerprint);
+
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -72,4 +76,6 @@ private:
     double m_hoverProgress = 0;
     QGraphicsDropShadowEffect *m_shadow;
     QPropertyAnimation *m_hoverAnimation;
+    QString m_fingerprint;
+    bool m_hasFingerprint = false;
 };

@@ -86,8 +86,6 @@ DashboardView::DashboardView(const DashboardEnvironment &environment, QWidget *p
     connect(environment.model, &DashboardModel::figuresChanged, this, [this] {
         if (isVisible())
             reloadCards();
-        else
-            m_cardsStale = true;
     });
     m_order.load();
     layOut();
@@ -136,10 +134,9 @@ void DashboardView::appear()
 {
     m_order.load();
     layOut();
-    if (m_cardsStale || m_environment.model->isStale()) {
-        m_environment.model->refresh();
-        reloadCards();
-    }
+    m_environment.model->refresh();
+    reloadCards();
+    m_containers.value(WidgetType::Calendar)->card()->reload();
     updateHeader();
     if (m_environment.calendar)
         m_environment.calendar->syncNow();
@@ -149,9 +146,8 @@ void DashboardView::appear()
 
 void DashboardView::reloadCards()
 {
-    m_cardsStale = false;
-    for (WidgetType type : {WidgetType::QuickStats, WidgetType::RecentNotes, WidgetType::PendingTasks,
-                            WidgetType::Activity, WidgetType::Calendar})
+    for (WidgetType type :
+         {WidgetType::QuickStats, WidgetType::RecentNotes, WidgetType::PendingTasks, WidgetType::Activity})
         m_containers.value(type)->card()->reload();
 }
 

@@ -67,5 +67,4 @@ private:
     QLabel *m_date;
     QPushButton *m_addButton;
     QPointer<AddWidgetSheet> m_sheet;
-    bool m_cardsStale = false;
 };

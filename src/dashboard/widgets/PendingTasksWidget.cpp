@@ -46,10 +46,15 @@ QColor PendingTasksWidget::urgencyColor(const ParsedTask &task, const DateUrgenc
 void PendingTasksWidget::reload()
 {
     const DashboardFigures &figures = m_model->figures();
+    const QList<DashboardTask> shown = figures.urgentTasks.first(qMin<qsizetype>(kShown, figures.urgentTasks.size()));
+    QString fingerprint = figures.now.date().toString(Qt::ISODate);
+    for (const DashboardTask &task : shown)
+        fingerprint += u'|' + task.task.id() + u'|' + task.task.text().toString() + u'|' + task.note->title();
+    if (!showsOtherThan(fingerprint))
+        return;
     clearContent();
     contentLayout()->setSpacing(8);
     const DateUrgencyRater rater(figures.now.date());
-    const QList<DashboardTask> shown = figures.urgentTasks.first(qMin<qsizetype>(kShown, figures.urgentTasks.size()));
     if (shown.isEmpty()) {
         auto *empty = new QWidget(content());
         empty->setObjectName(QStringLiteral("allDone"));

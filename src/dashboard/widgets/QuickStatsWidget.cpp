@@ -15,6 +15,12 @@ QuickStatsWidget::QuickStatsWidget(DashboardModel *model, QWidget *parent)
 void QuickStatsWidget::reload()
 {
     const DashboardFigures &figures = m_model->figures();
+    if (!showsOtherThan(QStringLiteral("%1 %2 %3 %4")
+                            .arg(figures.noteCount)
+                            .arg(figures.totalTasks)
+                            .arg(figures.completionPercentage)
+                            .arg(figures.notesThisWeek)))
+        return;
     clearContent();
     auto *row = new QWidget(content());
     auto *layout = new QHBoxLayout(row);

@@ -21,6 +21,13 @@ RecentNotesWidget::RecentNotesWidget(DashboardModel *model, AppState *appState, 
 void RecentNotesWidget::reload()
 {
     const DashboardFigures &figures = m_model->figures();
+    // The relative times move on with the clock: the minute is part of it.
+    QString fingerprint = figures.now.toString(QStringLiteral("yyyyMMddHHmm"));
+    for (const Note *note : figures.recentNotes)
+        fingerprint += u'|' + note->id().toString() + note->title() + QString::number(note->isPinned())
+            + QString::number(note->updatedAt().timeIntervalSinceReferenceDate());
+    if (!showsOtherThan(fingerprint))
+        return;
     clearContent();
     contentLayout()->setSpacing(4);
     if (figures.recentNotes.isEmpty()) {

@@ -1055,5 +1055,157 @@ Try again, or quit and lose these changes.</translation>
         <source>Are you sure you want to delete this transcript?</source>
         <translation>Are you sure you want to delete this transcript?</translation>
     </message>
+    <message id="widget.quickStats">
+        <source>Quick Stats</source>
+        <translation>Quick Stats</translation>
+    </message>
+    <message id="widget.calendar">
+        <source>Calendar</source>
+        <translation>Calendar</translation>
+    </message>
+    <message id="widget.recentNotes">
+        <source>Recent Notes</source>
+        <translation>Recent Notes</translation>
+    </message>
+    <message id="widget.pendingTasks">
+        <source>Pending Tasks</source>
+        <translation>Pending Tasks</translation>
+    </message>
+    <message id="widget.quickActions">
+        <source>Quick Actions</source>
+        <translation>Quick Actions</translation>
+    </message>
+    <message id="widget.activity">
+        <source>Activity</source>
+        <translation>Activity</translation>
+    </message>
+    <message id="widget.aiSummary">
+        <source>AI Summary</source>
+        <translation>AI Summary</translation>
+    </message>
+    <message id="dashboard.addWidget">
+        <source>Add widget</source>
+        <translation>Add widget</translation>
+    </message>
+    <message id="dashboard.addWidget.title">
+        <source>Add Widget</source>
+        <translation>Add Widget</translation>
+    </message>
+    <message id="dashboard.addWidget.empty">
+        <source>All widgets are showing</source>
+        <translation>All widgets are showing</translation>
+    </message>
+    <message id="dashboard.addWidget.emptyDescription">
+        <source>Hide a widget from its close button to add it back here later.</source>
+        <translation>Hide a widget from its close button to add it back here later.</translation>
+    </message>
+    <message id="dashboard.greeting.morning">
+        <source>Good morning</source>
+        <translation>Good morning</translation>
+    </message>
+    <message id="dashboard.greeting.afternoon">
+        <source>Good afternoon</source>
+        <translation>Good afternoon</translation>
+    </message>
+    <message id="dashboard.greeting.evening">
+        <source>Good evening</source>
+        <translation>Good evening</translation>
+    </message>
+    <message id="dashboard.refresh">
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message id="dashboard.stats.title">
+        <source>Overview</source>
+        <translation>Overview</translation>
+    </message>
+    <message id="dashboard.stats.totalNotes">
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message id="dashboard.stats.totalTasks">
+        <source>Tasks</source>
+        <translation>Tasks</translation>
+    </message>
+    <message id="dashboard.stats.completed">
+        <source>Completed</source>
+        <translation>Completed</translation>
+    </message>
+    <message id="dashboard.stats.thisWeek">
+        <source>This week</source>
+        <translation>This week</translation>
+    </message>
+    <message id="dashboard.calendar.title">
+        <source>Calendar</source>
+        <translation>Calendar</translation>
+    </message>
+    <message id="dashboard.calendar.noMoreToday">
+        <source>No more events today</source>
+        <translation>No more events today</translation>
+    </message>
+    <message id="dashboard.calendar.noEvents">
+        <source>No events</source>
+        <translation>No events</translation>
+    </message>
+    <message id="dashboard.calendar.enableTitle">
+        <source>Calendar sync is off</source>
+        <translation>Calendar sync is off</translation>
+    </message>
+    <message id="dashboard.calendar.enableDescription">
+        <source>Turn it on in Settings ▸ Integrations to see your events here.</source>
+        <translation>Turn it on in Settings ▸ Integrations to see your events here.</translation>
+    </message>
+    <message id="dashboard.calendar.connectTitle">
+        <source>Connect your calendar</source>
+        <translation>Connect your calendar</translation>
+    </message>
+    <message id="dashboard.calendar.connectDescription">
+        <source>See today's and tomorrow's meetings and open their notes in one click.</source>
+        <translation>See today's and tomorrow's meetings and open their notes in one click.</translation>
+    </message>
+    <message id="dashboard.google.connectButton">
+        <source>Connect Google</source>
+        <translation>Connect Google</translation>
+    </message>
+    <message id="dashboard.recentNotes.title">
+        <source>Recent Notes</source>
+        <translation>Recent Notes</translation>
+    </message>
+    <message id="dashboard.recentNotes.empty">
+        <source>No notes yet</source>
+        <translation>No notes yet</translation>
+    </message>
+    <message id="dashboard.actions.title">
+        <source>Quick Actions</source>
+        <translation>Quick Actions</translation>
+    </message>
+    <message id="dashboard.actions.newNote">
+        <source>New Note</source>
+        <translation>New Note</translation>
+    </message>
+    <message id="dashboard.actions.transcribe">
+        <source>Transcribe</source>
+        <translation>Transcribe</translation>
+    </message>
+    <message id="dashboard.activity.title">
+        <source>Activity</source>
+        <translation>Activity</translation>
+    </message>
+    <message id="dashboard.tasks.title">
+        <source>Pending Tasks</source>
+        <translation>Pending Tasks</translation>
+    </message>
+    <message id="dashboard.tasks.allDone">
+        <source>All caught up!</source>
+        <translation>All caught up!</translation>
+    </message>
+    <message id="dashboard.tasks.viewAll">
+        <source>View all tasks</source>
+        <translation>View all tasks</translation>
+    </message>
+    <message id="dashboard.tasks.markDone">
+        <source>Mark as done</source>
+        <translation>Mark as done</translation>
+    </message>
 </context>
 </TS>

@@ -1055,5 +1055,157 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Are you sure you want to delete this transcript?</source>
         <translation>¿Seguro que quieres eliminar esta transcripción?</translation>
     </message>
+    <message id="widget.quickStats">
+        <source>Quick Stats</source>
+        <translation>Estadísticas rápidas</translation>
+    </message>
+    <message id="widget.calendar">
+        <source>Calendar</source>
+        <translation>Calendario</translation>
+    </message>
+    <message id="widget.recentNotes">
+        <source>Recent Notes</source>
+        <translation>Notas recientes</translation>
+    </message>
+    <message id="widget.pendingTasks">
+        <source>Pending Tasks</source>
+        <translation>Tareas pendientes</translation>
+    </message>
+    <message id="widget.quickActions">
+        <source>Quick Actions</source>
+        <translation>Acciones rápidas</translation>
+    </message>
+    <message id="widget.activity">
+        <source>Activity</source>
+        <translation>Actividad</translation>
+    </message>
+    <message id="widget.aiSummary">
+        <source>AI Summary</source>
+        <translation>Resumen IA</translation>
+    </message>
+    <message id="dashboard.addWidget">
+        <source>Add widget</source>
+        <translation>Añadir widget</translation>
+    </message>
+    <message id="dashboard.addWidget.title">
+        <source>Add Widget</source>
+        <translation>Añadir widget</translation>
+    </message>
+    <message id="dashboard.addWidget.empty">
+        <source>All widgets are showing</source>
+        <translation>Se muestran todos los widgets</translation>
+    </message>
+    <message id="dashboard.addWidget.emptyDescription">
+        <source>Hide a widget from its close button to add it back here later.</source>
+        <translation>Oculta un widget con su botón de cerrar para volver a añadirlo aquí más tarde.</translation>
+    </message>
+    <message id="dashboard.greeting.morning">
+        <source>Good morning</source>
+        <translation>Buenos días</translation>
+    </message>
+    <message id="dashboard.greeting.afternoon">
+        <source>Good afternoon</source>
+        <translation>Buenas tardes</translation>
+    </message>
+    <message id="dashboard.greeting.evening">
+        <source>Good evening</source>
+        <translation>Buenas noches</translation>
+    </message>
+    <message id="dashboard.refresh">
+        <source>Refresh</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message id="dashboard.stats.title">
+        <source>Overview</source>
+        <translation>Resumen</translation>
+    </message>
+    <message id="dashboard.stats.totalNotes">
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message id="dashboard.stats.totalTasks">
+        <source>Tasks</source>
+        <translation>Tareas</translation>
+    </message>
+    <message id="dashboard.stats.completed">
+        <source>Completed</source>
+        <translation>Completadas</translation>
+    </message>
+    <message id="dashboard.stats.thisWeek">
+        <source>This week</source>
+        <translation>Esta semana</translation>
+    </message>
+    <message id="dashboard.calendar.title">
+        <source>Calendar</source>
+        <translation>Calendario</translation>
+    </message>
+    <message id="dashboard.calendar.noMoreToday">
+        <source>No more events today</source>
+        <translation>No hay más eventos hoy</translation>
+    </message>
+    <message id="dashboard.calendar.noEvents">
+        <source>No events</source>
+        <translation>Sin eventos</translation>
+    </message>
+    <message id="dashboard.calendar.enableTitle">
+        <source>Calendar sync is off</source>
+        <translation>La sincronización del calendario está desactivada</translation>
+    </message>
+    <message id="dashboard.calendar.enableDescription">
+        <source>Turn it on in Settings ▸ Integrations to see your events here.</source>
+        <translation>Actívala en Ajustes ▸ Integraciones para ver aquí tus eventos.</translation>
+    </message>
+    <message id="dashboard.calendar.connectTitle">
+        <source>Connect your calendar</source>
+        <translation>Conecta tu calendario</translation>
+    </message>
+    <message id="dashboard.calendar.connectDescription">
+        <source>See today's and tomorrow's meetings and open their notes in one click.</source>
+        <translation>Consulta las reuniones de hoy y de mañana y abre sus notas con un clic.</translation>
+    </message>
+    <message id="dashboard.google.connectButton">
+        <source>Connect Google</source>
+        <translation>Conectar Google</translation>
+    </message>
+    <message id="dashboard.recentNotes.title">
+        <source>Recent Notes</source>
+        <translation>Notas recientes</translation>
+    </message>
+    <message id="dashboard.recentNotes.empty">
+        <source>No notes yet</source>
+        <translation>Aún no hay notas</translation>
+    </message>
+    <message id="dashboard.actions.title">
+        <source>Quick Actions</source>
+        <translation>Acciones rápidas</translation>
+    </message>
+    <message id="dashboard.actions.newNote">
+        <source>New Note</source>
+        <translation>Nueva nota</translation>
+    </message>
+    <message id="dashboard.actions.transcribe">
+        <source>Transcribe</source>
+        <translation>Transcribir</translation>
+    </message>
+    <message id="dashboard.activity.title">
+        <source>Activity</source>
+        <translation>Actividad</translation>
+    </message>
+    <message id="dashboard.tasks.title">
+        <source>Pending Tasks</source>
+        <translation>Tareas pendientes</translation>
+    </message>
+    <message id="dashboard.tasks.allDone">
+        <source>All caught up!</source>
+        <translation>¡Todo al día!</translation>
+    </message>
+    <message id="dashboard.tasks.viewAll">
+        <source>View all tasks</source>
+        <translation>Ver todas las tareas</translation>
+    </message>
+    <message id="dashboard.tasks.markDone">
+        <source>Mark as done</source>
+        <translation>Marcar como hecha</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,11 @@
 #include "app/widgets/WindowActivator.h"
 #include "app/widgets/WindowPlacement.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
+#include "dashboard/widgets/DashboardRowButton.h"
+#include "dashboard/widgets/DashboardView.h"
+#include "dashboard/widgets/QuickActionsWidget.h"
+#include "dashboard/widgets/RecentNotesWidget.h"
+#include "dashboard/widgets/WidgetContainer.h"
 #include "editor/FindReplaceController.h"
 #include "google/CalendarSyncManager.h"
 #include "model/Folder.h"
@@ -335,6 +340,38 @@ private Q_SLOTS:
         QVERIFY(column->contentView()->isVisible());
         QCOMPARE(view()->contentColumn()->contentView()->objectName(), content);
         QCOMPARE(column->assistantPanel()->property("noteId").value<QUuid>(), note ? note->id() : QUuid());
+    }
+
+    // A recent note or the new-note action on the home screen opens a note
+    // screen in place of the dashboard.
+    void theDashboardOpensNotes_data()
+    {
+        QTest::addColumn<bool>("recentNote");
+        QTest::newRow("recent note") << true;
+        QTest::newRow("new note action") << false;
+    }
+    void theDashboardOpensNotes()
+    {
+        QFETCH(bool, recentNote);
+        Note *note = addNote(QStringLiteral("Recent"));
+        showWindow();
+        m_state->setSidebarSelection(SidebarItem::home());
+        m_state->selectNote(nullptr);
+        DetailColumnView *column = view()->detailColumn();
+        auto *dashboard = qobject_cast<DashboardView *>(column->contentView());
+        QVERIFY(dashboard);
+        QTRY_VERIFY(dashboard->isVisible());
+        if (recentNote) {
+            auto *card = static_cast<RecentNotesWidget *>(dashboard->container(WidgetType::RecentNotes)->card());
+            QTRY_COMPARE(card->rows().size(), 1);
+            QTest::mouseClick(card->rows().first(), Qt::LeftButton);
+            QCOMPARE(m_state->selectedNote(), note);
+        } else {
+            auto *card = static_cast<QuickActionsWidget *>(dashboard->container(WidgetType::QuickActions)->card());
+            QTest::mouseClick(card->newNoteButton(), Qt::LeftButton);
+            QTRY_VERIFY(m_state->selectedNote() && m_state->selectedNote() != note);
+        }
+        QTRY_COMPARE(column->contentView()->objectName(), QStringLiteral("noteScreen"));
     }
 
     void anotherNoteGetsAFreshNoteScreen()

@@ -3,6 +3,8 @@
 #include "BottomBlurGradient.h"
 #include "EmptyStateView.h"
 #include "PlaceholderView.h"
+#include "dashboard/DashboardEnvironment.h"
+#include "dashboard/widgets/DashboardView.h"
 #include "model/Note.h"
 #include "note/NoteDetailController.h"
 #include "note/widgets/NoteDetailView.h"
@@ -115,9 +117,8 @@ QWidget *DetailColumnView::noteScreen(Note *note)
 QWidget *DetailColumnView::dashboard()
 {
     if (!m_dashboard) {
-        auto *view = new PlaceholderView(qtTrId("placeholder.dashboard"), m_content);
-        view->setObjectName(QStringLiteral("dashboard"));
-        view->setAutoFillBackground(true);
+        auto *view = new DashboardView(DashboardEnvironment::of(m_controller->modelContext(), m_controller->appState()),
+                                       m_content);
         m_dashboard = view;
         m_content->addWidget(view);
     }

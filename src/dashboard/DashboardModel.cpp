@@ -1,0 +1,240 @@
+#include "DashboardModel.h"
+
+#include "model/Note.h"
+#include "platform/store/LiveQueryModel.h"
+#include "platform/store/ModelContext.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+FetchDescriptor<Note> newestChangeFirst()
+{
+    return FetchDescriptor<Note>{{}, {SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}};
+}
+
+// The due day first (no day after every day), then the priority: one
+// integer that orders as the first two keys of the urgency order.
+constexpr quint64 kNoDueDay = 0xFFFFFFFFu;
+
+quint64 urgencyKey(const ParsedTask &task)
+{
+    const std::optional<QDate> day = task.dueDay();
+    return ((day ? quint64(day->toJulianDay()) : kNoDueDay) << 2) | quint64(task.priority());
+}
+
+Date toDate(const QDateTime &dateTime)
+{
+    return Date::fromDateTime(dateTime);
+}
+
+// The most urgent open tasks, stable: the title decides between tasks due
+// the same day at the same priority, the note and line order after that.
+// Titles are made only for the tasks that tie on the first two keys.
+QList<DashboardTask> mostUrgent(const std::vector<const DashboardTask *> &open, qsizetype count)
+{
+    std::vector<std::pair<quint64, qsizetype>> keys;
+    keys.reserve(open.size());
+    for (size_t i = 0; i < open.size(); ++i)
+        keys.emplace_back(urgencyKey(open[i]->task), qsizetype(i));
+    std::vector<std::optional<QString>> titles(open.size());
+    const auto title = [&](qsizetype i) -> const QString & {
+        if (!titles[i])
+            titles[i] = open[i]->task.title();
+        return *titles[i];
+    };
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto before = [&](const std::pair<quint64, qsizetype> &a, const std::pair<quint64, qsizetype> &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const int order = collator.compare(title(a.second), title(b.second));
+        if (order != 0)
+            return order < 0;
+        return a.second < b.second;
+    };
+    const auto end = keys.begin() + std::min<qsizetype>(count, qsizetype(keys.size()));
+    std::partial_sort(keys.begin(), end, keys.end(), before);
+    QList<DashboardTask> tasks;
+    tasks.reserve(end - keys.begin());
+    for (auto it = keys.begin(); it != end; ++it) {
+        tasks.append(*open[it->second]);
+        tasks.last().title = title(it->second);
+    }
+    return tasks;
+}
+
+} // namespace
+
+DashboardModel *DashboardModel::of(ModelContext *context)
+{
+    auto *model = context->findChild<DashboardModel *>(QString(), Qt::FindDirectChildrenOnly);
+    return model ? model : new DashboardModel(context, context);
+}
+
+DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
+    : QObject(parent), m_context(context), m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+    connect(m_notes, &QAbstractItemModel::rowsInserted, this, &DashboardModel::scheduleRecompute);
+    connect(m_notes, &QAbstractItemModel::rowsMoved, this, &DashboardModel::scheduleRecompute);
+    connect(m_notes, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_pruneTexts = true;
+        scheduleRecompute();
+    });
+    connect(m_notes, &QAbstractItemModel::modelReset, this, [this] {
+        m_pruneTexts = true;
+        scheduleRecompute();
+    });
+    connect(context, &ModelContext::recordChanged, this, &DashboardModel::noteChanged);
+    // A removed note's address may come back as another note's.
+    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
+        if (&record->entity() == &Note::entityDescription())
+            m_texts.remove(static_cast<Note *>(record));
+    });
+}
+
+DashboardModel::~DashboardModel() = default;
+
+void DashboardModel::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    scheduleRecompute();
+}
+
+void DashboardModel::noteChanged(Record *record, int property)
+{
+    if (&record->entity() != &Note::entityDescription())
+        return;
+    auto *note = static_cast<Note *>(record);
+    if (property == Note::Content)
+        m_texts.remove(note);
+    if (property == Note::Content || property == Note::Title || property == Note::CreatedAt
+        || property == Note::UpdatedAt || property == Note::IsPinned)
+        scheduleRecompute();
+}
+
+void DashboardModel::scheduleRecompute()
+{
+    m_stale = true;
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scheduled = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+const DashboardFigures &DashboardModel::figures()
+{
+    refresh();
+    return m_figures;
+}
+
+void DashboardModel::refresh(bool force)
+{
+    if (!m_stale && !force)
+        return;
+    m_stale = false;
+    const QList<Record *> &records = m_notes->records();
+    QList<Note *> notes;
+    notes.reserve(records.size());
+    for (Record *record : records)
+        notes.append(static_cast<Note *>(record));
+    if (m_pruneTexts) {
+        m_pruneTexts = false;
+        QHash<const Note *, NoteTextPointer> kept;
+        kept.reserve(notes.size());
+        for (Note *note : std::as_const(notes)) {
+            const auto it = m_texts.constFind(note);
+            if (it != m_texts.cend())
+                kept.insert(note, *it);
+        }
+        m_texts = std::move(kept);
+    }
+    m_figures = compute(notes, m_clock(), [this](Note *note) { return textOf(note); });
+    Q_EMIT figuresChanged();
+}
+
+DashboardModel::NoteTextPointer DashboardModel::textOf(Note *note)
+{
+    NoteTextPointer &text = m_texts[note];
+    if (!text)
+        text = readText(note);
+    return text;
+}
+
+DashboardModel::NoteTextPointer DashboardModel::readText(Note *note)
+{
+    auto text = std::make_shared<NoteText>();
+    QList<ParsedTask> tasks;
+    ParsedTask::parseAppending(note->content(), note->id(), tasks, text->counts);
+    for (const ParsedTask &task : std::as_const(tasks)) {
+        if (!task.isCompleted())
+            text->openTasks.append({task, note, {}});
+    }
+    return text;
+}
+
+DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDateTime &now,
+                                         const std::function<NoteTextPointer(Note *)> &textOf)
+{
+    DashboardFigures figures;
+    figures.now = now;
+    figures.noteCount = int(notes.size());
+
+    const QDate today = now.date();
+    const Date weekAgo = toDate(now.addDays(-7));
+    std::array<Date, 8> dayStarts;
+    for (int i = 0; i < 8; ++i)
+        dayStarts[i] = toDate(today.addDays(i - 6).startOfDay());
+    for (int i = 0; i < 7; ++i)
+        figures.lastSevenDays[i].day = today.addDays(i - 6);
+
+    const QDate tomorrow = today.addDays(1);
+    std::vector<const DashboardTask *> open;
+    std::vector<NoteTextPointer> texts; // keeps the tasks in open alive
+    texts.reserve(notes.size());
+    for (Note *note : notes) {
+        const Date created = note->createdAt();
+        if (created >= weekAgo)
+            ++figures.notesThisWeek;
+        if (created >= dayStarts[0] && created < dayStarts[7]) {
+            const auto day = std::upper_bound(dayStarts.cbegin(), dayStarts.cend(), created) - dayStarts.cbegin() - 1;
+            ++figures.lastSevenDays[day].count;
+        }
+        if (figures.recentNotes.size() < 5)
+            figures.recentNotes.append(note);
+        if (note->updatedAt() >= weekAgo)
+            figures.recentlyUpdated.append(note);
+
+        texts.push_back(textOf(note));
+        const NoteText &text = *texts.back();
+        figures.totalTasks += text.counts.total;
+        figures.completedTasks += text.counts.completed;
+        for (const DashboardTask &task : text.openTasks) {
+            open.push_back(&task);
+            const std::optional<QDate> due = task.task.dueDay();
+            if (!due)
+                continue;
+            if (*due < today)
+                ++figures.overdueTasks;
+            else if (*due == today)
+                ++figures.dueTodayTasks;
+            else if (*due == tomorrow)
+                ++figures.dueTomorrowTasks;
+        }
+    }
+    figures.openTasks = int(open.size());
+    if (figures.totalTasks > 0)
+        figures.completionPercentage = int(double(figures.completedTasks) / figures.totalTasks * 100.0);
+    figures.urgentTasks = mostUrgent(open, DashboardFigures::kMostUrgent);
+    return figures;
+}

@@ -1,0 +1,365 @@
+#include "DashboardFixture.h"
+#include "FakeAiProxy.h"
+#include "ai/GeminiService.h"
+#include "dashboard/DashboardSummary.h"
+#include "dashboard/SummaryPrompt.h"
+#include "dashboard/SummaryText.h"
+#include "platform/ServiceSettings.h"
+#include "platform/UuidText.h"
+#include "shell/AnalyticsService.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A dashboard's summary on a real store, talking to the gateway, which the
+// test points at a fake proxy (or at nothing).
+class SummaryFixture : public DashboardFixture
+{
+public:
+    explicit SummaryFixture(bool withProxy = true)
+        : proxy(withProxy ? std::make_unique<FakeAiProxy>() : nullptr), settings(preferences), analytics(preferences),
+          gateway(settings, analytics), summary(&model, preferences, gateway)
+    {
+    }
+
+    // Two notes: one changed an hour ago with an open task due today and a
+    // done one; one changed ten days ago with a task due next week.
+    void addTwoNotes()
+    {
+        recent =
+            addNote(QStringLiteral("Plan"), QStringLiteral("- [ ] Call Ana @p(high) @due(2026-10-28)\n- [x] Book room"),
+                    now.addDays(-20), now.addSecs(-3600));
+        old = addNote(QStringLiteral("Old"), QStringLiteral("- [ ] Later @due(2026-11-02)"), now.addDays(-30),
+                      now.addDays(-10));
+    }
+
+    void storeCache(const QString &text, const QDateTime &date, const QString &signature)
+    {
+        preferences.setValue(DashboardSummary::kTextKey, text);
+        preferences.setDateValue(DashboardSummary::kDateKey, Date::fromDateTime(date));
+        preferences.setValue(DashboardSummary::kSignatureKey, signature);
+    }
+
+    qsizetype requests() const { return proxy ? proxy->chatRequests().size() : 0; }
+    bool finished()
+    {
+        return QTest::qWaitFor([this] { return !summary.isLoading(); }, 5000);
+    }
+
+    std::unique_ptr<FakeAiProxy> proxy;
+    ServiceSettings settings;
+    AnalyticsService analytics;
+    GeminiService gateway;
+    DashboardSummary summary;
+    Note *recent = nullptr;
+    Note *old = nullptr;
+};
+
+QString seconds(const QDateTime &dateTime)
+{
+    return SummaryPrompt::secondsText(Date::fromDateTime(dateTime).timeIntervalSince1970());
+}
+
+} // namespace
+
+class DashboardSummaryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DashboardFixture::useMadridTime();
+        cleanup();
+    }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void promptAndSignatureOfASmallStore()
+    {
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.proxy->answerChatJson({{"text", "  **Busy** week with <strong>Ana</strong>  "}});
+        fixture.summary.generate();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.requests(), 1);
+
+        const QString expectedSignature = UuidText::format(fixture.recent->id()) + u':'
+            + seconds(fixture.now.addSecs(-3600)) + QStringLiteral("#Call Ana|Plan|high|")
+            + seconds(QDate(2026, 10, 28).startOfDay()) + QStringLiteral("|Later|Old|none|")
+            + seconds(QDate(2026, 11, 2).startOfDay());
+        QCOMPARE(SummaryPrompt::signature(fixture.model.figures()), expectedSignature);
+
+        const QString expectedPrompt = QStringLiteral(
+            "Respond in the same language as the user's locale, concisely and friendly.\n\nGenerate a brief, "
+            "friendly summary (2-3 sentences max) about the user's recent work:\n\n- Notes worked on this week: "
+            "1\n- Recent note titles:\n- Plan\n\n- Total tasks: 3\n- Completed tasks: 1\n- Pending tasks: 2\n- "
+            "Overdue tasks: 0\n- Tasks due today: 1\n- Tasks due tomorrow: 0\n\nImportant task context, "
+            "especially things the user may need to do today or tomorrow:\n- Call Ana [Plan] | high priority | "
+            "due today\n\nFocus on:\n1. What topics they've been working on (based on note titles)\n2. Their task "
+            "completion progress\n3. Mention overdue, due-today, or due-tomorrow tasks if there are any, "
+            "especially high priority items.\n\nKeep it encouraging and brief. No bullet points, just flowing "
+            "text.\nDo not use Markdown formatting. If emphasis is absolutely necessary, use only HTML bold tags: "
+            "<b>text</b>. Do not use **bold**, headings, lists, code ticks, links, underscores, or any other "
+            "Markdown characters.");
+        const QJsonObject body = fixture.proxy->lastChatBody();
+        QCOMPARE(body.value("action").toString(), QStringLiteral("generateText"));
+        QCOMPARE(body.value("prompt").toString(), expectedPrompt);
+        QVERIFY(!body.contains("context"));
+
+        QCOMPARE(fixture.summary.text(), QStringLiteral("<b>Busy</b> week with <b>Ana</b>"));
+        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kTextKey), fixture.summary.text());
+        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kSignatureKey), expectedSignature);
+        QCOMPARE(fixture.preferences.dateValue(DashboardSummary::kDateKey), Date::fromDateTime(fixture.now));
+    }
+
+    void aValidCacheSendsNothing()
+    {
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.storeCache(QStringLiteral("Stored **summary**"), fixture.now.addSecs(-7200),
+                           SummaryPrompt::signature(fixture.figures()));
+        fixture.summary.appear();
+        QTest::qWait(100);
+        QCOMPARE(fixture.requests(), 0);
+        QVERIFY(!fixture.summary.isLoading());
+        QCOMPARE(fixture.summary.text(), QStringLiteral("Stored <b>summary</b>"));
+        QVERIFY(fixture.summary.showsFooter());
+        QCOMPARE(fixture.summary.updatedText(), QStringLiteral("Updated 2 hours ago"));
+    }
+
+    void aStaleCacheAsksOnce_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("sameSignature");
+        QTest::newRow("yesterday's") << 1 << true;
+        QTest::newRow("today's, other notes") << 0 << false;
+    }
+    void aStaleCacheAsksOnce()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, sameSignature);
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.proxy->answerChat(
+            HttpReply::json(200, R"({"text":"Fresh"})").withDelay(std::chrono::milliseconds(150)));
+        const QString signature = SummaryPrompt::signature(fixture.figures());
+        fixture.storeCache(QStringLiteral("Old summary"), fixture.now.addDays(-daysAgo).addSecs(-60),
+                           sameSignature ? signature : signature + u'x');
+        fixture.summary.appear();
+        // The old summary stays on screen while the new one is made.
+        QVERIFY(fixture.summary.isLoading());
+        QCOMPARE(fixture.summary.text(), QStringLiteral("Old summary"));
+        // Showing the dashboard again meanwhile starts nothing more.
+        fixture.summary.appear();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.requests(), 1);
+        QCOMPARE(fixture.summary.text(), QStringLiteral("Fresh"));
+    }
+
+    void refreshingTwiceSendsOneRequest()
+    {
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.proxy->answerChat(HttpReply::json(200, R"({"text":"One"})").withDelay(std::chrono::milliseconds(150)));
+        fixture.summary.generate();
+        fixture.summary.generate();
+        QVERIFY(fixture.finished());
+        QTest::qWait(50);
+        QCOMPARE(fixture.requests(), 1);
+    }
+
+    // Notes changed while the request runs are not in the summary: the
+    // signature stored is the one of the prompt, so the next check asks again.
+    void aChangeDuringTheRequestIsNotTakenAsSummarised()
+    {
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.proxy->answerChat(HttpReply::json(200, R"({"text":"Done"})").withDelay(std::chrono::milliseconds(150)));
+        const QString before = SummaryPrompt::signature(fixture.figures());
+        fixture.summary.appear();
+        QVERIFY(fixture.summary.isLoading());
+        fixture.recent->setContent(QStringLiteral("- [x] Call Ana @p(high) @due(2026-10-28)\n- [x] Book room"));
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kSignatureKey), before);
+        fixture.model.refresh();
+        QVERIFY(!fixture.summary.isCacheValid());
+        fixture.summary.appear();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.requests(), 2);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("error, English") << true << "en_US"
+                                        << "Could not generate summary.";
+        QTest::newRow("error, Spanish") << true << "es_MX"
+                                        << "No se pudo generar el resumen.";
+        QTest::newRow("not configured, English") << false << "en_GB"
+                                                 << "Could not generate summary.\nCould not connect to server";
+        QTest::newRow("not configured, Spanish") << false << "es_ES"
+                                                 << "No se pudo generar el resumen.\nNo se pudo conectar al servidor";
+    }
+    void failures()
+    {
+        QFETCH(bool, configured);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(language));
+        SummaryFixture fixture(configured);
+        fixture.addTwoNotes();
+        if (configured)
+            fixture.proxy->answerChat(HttpReply::json(500, R"({"error":"down"})"));
+        fixture.summary.appear();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.requests(), configured ? 1 : 0);
+        QCOMPARE(fixture.summary.text(), text);
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kTextKey));
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kDateKey));
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kSignatureKey));
+    }
+
+    void aFailureLeavesAShownSummary()
+    {
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.storeCache(QStringLiteral("Kept"), fixture.now.addDays(-1), QString());
+        fixture.proxy->answerChat(HttpReply::json(500, R"({"error":"down"})"));
+        fixture.summary.appear();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.summary.text(), QStringLiteral("Kept"));
+        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kSignatureKey), QString());
+    }
+
+    void noNotesWelcome_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("spanish");
+        QTest::newRow("English") << "en_US" << false;
+        QTest::newRow("Spanish") << "es_MX" << true;
+        QTest::newRow("no language") << "C" << false;
+    }
+    void noNotesWelcome()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, spanish);
+        QLocale::setDefault(QLocale(language));
+        SummaryFixture fixture;
+        fixture.summary.appear();
+        QTest::qWait(50);
+        QCOMPARE(fixture.requests(), 0);
+        QCOMPARE(fixture.summary.text(), DashboardSummary::welcomeText(spanish));
+        QVERIFY(fixture.summary.text().startsWith(spanish ? QStringLiteral("¡Bienvenido a Quillet!")
+                                                          : QStringLiteral("Welcome to Quillet!")));
+        QVERIFY(!fixture.summary.showsFooter());
+        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kSignatureKey), QStringLiteral("#"));
+        QCOMPARE(fixture.preferences.dateValue(DashboardSummary::kDateKey), Date::fromDateTime(fixture.now));
+    }
+
+    void sanitizing_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("bold stars") << "A **great** day"
+                                    << "A <b>great</b> day";
+        QTest::newRow("bold underscores") << "A __great__ day"
+                                          << "A <b>great</b> day";
+        QTest::newRow("strong") << "<strong>Yes</strong> indeed"
+                                << "<b>Yes</b> indeed";
+        QTest::newRow("heading") << "## Summary\nText"
+                                 << "Summary\nText";
+        QTest::newRow("bullets") << "- one\n* two\n+ three"
+                                 << "one\ntwo\nthree";
+        QTest::newRow("link") << "See [the note](https://x.test/a)"
+                              << "See the note";
+        QTest::newRow("code") << "Run `make` now"
+                              << "Run make now";
+        QTest::newRow("italic element") << "<i>soft</i> words"
+                                        << "soft words";
+        QTest::newRow("hash in a word") << "C# and F#"
+                                        << "C and F";
+        QTest::newRow("image") << "Look <img src=\"https://x.test/p.png\" onerror=\"alert(1)\"> here"
+                               << "Look  here";
+        QTest::newRow("anchor") << "Open <a href=\"javascript:alert(1)\">this</a>"
+                                << "Open this";
+        QTest::newRow("script") << "<script>alert(1)</script>Hi"
+                                << "alert(1)Hi";
+        QTest::newRow("break is not bold") << "a<br>b"
+                                           << "ab";
+        QTest::newRow("trimmed") << "  \n text \n "
+                                 << "text";
+    }
+    void sanitizing()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, clean);
+        QCOMPARE(SummaryText::sanitize(reply), clean);
+    }
+
+    void boldRuns()
+    {
+        const QList<SummaryText::Run> runs = SummaryText::runs(QStringLiteral("a <b>b</b> c <b>d"));
+        QCOMPARE(runs.size(), 4);
+        QCOMPARE(runs.at(0).text, QStringLiteral("a "));
+        QVERIFY(!runs.at(0).bold);
+        QCOMPARE(runs.at(1).text, QStringLiteral("b"));
+        QVERIFY(runs.at(1).bold);
+        QCOMPARE(runs.at(2).text, QStringLiteral(" c "));
+        QVERIFY(!runs.at(2).bold);
+        QCOMPARE(runs.at(3).text, QStringLiteral("d"));
+        QVERIFY(runs.at(3).bold);
+    }
+
+    void taskContextHoldsTenTasks()
+    {
+        DashboardFixture fixture;
+        QString content;
+        for (int i = 0; i < 11; ++i)
+            content += QStringLiteral("- [ ] late %1 @due(2026-10-0%2)\n").arg(i).arg(1 + i % 9);
+        fixture.addNote(QStringLiteral("N"), content);
+        const QString context = SummaryPrompt::taskContext(fixture.figures(), false);
+        QCOMPARE(context.count(u'\n'), 9);
+        QVERIFY(context.startsWith(QStringLiteral("- late 0 [N] | no priority | overdue")));
+    }
+
+    void taskContextWithoutUrgentTasks_data()
+    {
+        QTest::addColumn<bool>("spanish");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << false << "There are no overdue tasks, tasks due today, or tasks due tomorrow.";
+        QTest::newRow("Spanish") << true << "No hay tareas vencidas, tareas para hoy ni tareas para mañana.";
+    }
+    void taskContextWithoutUrgentTasks()
+    {
+        QFETCH(bool, spanish);
+        QFETCH(QString, text);
+        DashboardFixture fixture;
+        fixture.addNote(QStringLiteral("N"), QStringLiteral("- [ ] in three days @due(2026-10-31)"));
+        const DashboardFigures &figures = fixture.figures();
+        QCOMPARE(SummaryPrompt::taskContext(figures, spanish), text);
+        QVERIFY(SummaryPrompt::prompt(figures, spanish).contains(QStringLiteral("- Pending tasks: 1")));
+        QVERIFY(SummaryPrompt::signature(figures).contains(QStringLiteral("in three days|N|none|")));
+    }
+
+    void secondsText_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 1700000000.0 << "1700000000.0";
+        QTest::newRow("fraction") << 1700000000.25 << "1700000000.25";
+        QTest::newRow("zero") << 0.0 << "0.0";
+    }
+    void secondsText()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(SummaryPrompt::secondsText(seconds), text);
+    }
+};
+
+QTEST_MAIN(DashboardSummaryTest)
+#include "tst_dashboard_summary.moc"

@@ -1059,5 +1059,21 @@ Try again, or quit and lose these changes.</translation>
         <source>Google Calendar is not connected. Connect it in Settings to read events.</source>
         <translation>Google Calendar is not connected. Connect it in Settings to read events.</translation>
     </message>
+    <message id="chat.folder.noNotes">
+        <source>There are no notes with content to combine in this folder.</source>
+        <translation>There are no notes with content to combine in this folder.</translation>
+    </message>
+    <message id="chat.folder.combinedNoteCreated">
+        <source>Created the note “%1” from %2 notes.</source>
+        <translation>Created the note “%1” from %2 notes.</translation>
+    </message>
+    <message id="chat.quick.meetingMinutes">
+        <source>Meeting minutes</source>
+        <translation>Meeting minutes</translation>
+    </message>
+    <message id="chat.quick.whatTasks">
+        <source>What tasks?</source>
+        <translation>What tasks?</translation>
+    </message>
 </context>
 </TS>

@@ -1059,5 +1059,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Google Calendar is not connected. Connect it in Settings to read events.</source>
         <translation>Google Calendar no está conectado. Conéctalo en Ajustes para leer eventos.</translation>
     </message>
+    <message id="chat.folder.noNotes">
+        <source>There are no notes with content to combine in this folder.</source>
+        <translation>No hay notas con contenido para combinar en esta carpeta.</translation>
+    </message>
+    <message id="chat.folder.combinedNoteCreated">
+        <source>Created the note “%1” from %2 notes.</source>
+        <translation>Se creó la nota «%1» a partir de %2 notas.</translation>
+    </message>
+    <message id="chat.quick.meetingMinutes">
+        <source>Meeting minutes</source>
+        <translation>Minuta de reunión</translation>
+    </message>
+    <message id="chat.quick.whatTasks">
+        <source>What tasks?</source>
+        <translation>¿Qué tareas?</translation>
+    </message>
 </context>
 </TS>

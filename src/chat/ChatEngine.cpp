@@ -5,7 +5,10 @@
 #include "ChatMessageStore.h"
 #include "ConversationLoop.h"
 #include "EmailDrafts.h"
+#include "FolderCombiner.h"
 #include "ToolExecutor.h"
+#include "ToolPass.h"
+#include "VoicePrompt.h"
 #include "ai/GeminiService.h"
 #include "model/ChatSession.h"
 #include "model/Note.h"
@@ -28,8 +31,8 @@ ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services servi
     }
     m_messages = new ChatMessageStore(m_workspace, this);
     m_executor = new ToolExecutor(m_workspace, *m_services.email, this);
-    m_loop = new ConversationLoop(m_workspace, *m_services.gateway, *m_executor, *m_services.calendar, *m_messages,
-                                  m_services.analytics, this);
+    m_tools = new ToolPass(*m_executor, *m_services.calendar, m_services.analytics, this);
+    m_loop = new ConversationLoop(m_workspace, *m_services.gateway, *m_tools, *m_messages, m_services.analytics, this);
     connect(m_loop, &ConversationLoop::runningChanged, this, &ChatEngine::loadingChanged);
     connect(m_messages, &ChatMessageStore::messagesChanged, this, &ChatEngine::messagesChanged);
     connect(m_executor, &ToolExecutor::deletionConfirmationRequested, this,
@@ -52,7 +55,10 @@ bool ChatEngine::send(const QString &text)
     if (m_services.analytics)
         m_services.analytics->trackChatMessageSent(
             m_workspace.isFolderMode() ? QStringLiteral("folder") : QStringLiteral("note"), int(text.size()));
-    m_loop->start(text);
+    if (FolderCombiner::isCombineAllRequest(text))
+        m_messages->appendAssistantMessage(FolderCombiner::answer(FolderCombiner::combine(m_workspace)));
+    else
+        m_loop->start(text);
     return true;
 }
 
@@ -81,6 +87,44 @@ void ChatEngine::openConversation(ChatSession *session)
 {
     if (!isLoading())
         m_messages->setCurrentSession(session);
+}
+
+ChatSession *ChatEngine::startVoiceConversation()
+{
+    m_voiceSession = m_messages->ensureSession();
+    return m_voiceSession;
+}
+
+QFuture<QString> ChatEngine::handleVoiceToolCalls(const GeminiFunctionCalls &calls)
+{
+    return m_tools->run(calls).then(this, [](const QStringList &lines) { return ToolPass::text(lines); });
+}
+
+void ChatEngine::appendVoiceUserTranscript(const QString &piece)
+{
+    m_messages->appendLiveUserTranscript(piece, m_voiceSession);
+}
+
+void ChatEngine::appendVoiceAssistantTranscript(const QString &piece)
+{
+    m_messages->appendLiveAssistantTranscript(piece, m_voiceSession);
+}
+
+void ChatEngine::endVoiceTurn()
+{
+    m_messages->endLiveTranscriptMessages();
+}
+
+void ChatEngine::handleVoiceClose(const std::optional<QString> &reason)
+{
+    m_messages->endLiveTranscriptMessages();
+    if (reason && !reason->isEmpty())
+        Q_EMIT voiceErrorOccurred(*reason);
+}
+
+QString ChatEngine::voiceSystemPrompt() const
+{
+    return VoicePrompt::build(m_workspace, m_workspace.now());
 }
 
 QString ChatEngine::pendingDeletionTitle() const

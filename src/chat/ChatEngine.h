@@ -1,8 +1,12 @@
 #pragma once
 
 #include "ChatWorkspace.h"
+#include "ai/GeminiFunctionCall.h"
+#include "model/ChatSession.h"
 
+#include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class AnalyticsService;
@@ -14,6 +18,7 @@ class ChatSession;
 class ConversationLoop;
 class EmailDraftOpener;
 class ToolExecutor;
+class ToolPass;
 
 // What the assistant panel calls: send and stop, the current conversation
 // and its messages, the note and scope the panel works on, and the deletion
@@ -57,6 +62,19 @@ public:
     void startNewConversation();
     void openConversation(ChatSession *session);
 
+    // Voice mode. The conversation writes into the current session (made
+    // now when there is none); its tool calls run as a text-chat tool pass
+    // and give one text for the model, nothing stored.
+    ChatSession *startVoiceConversation();
+    QFuture<QString> handleVoiceToolCalls(const GeminiFunctionCalls &calls);
+    void appendVoiceUserTranscript(const QString &piece);
+    void appendVoiceAssistantTranscript(const QString &piece);
+    void endVoiceTurn();
+    // A reason is shown to the user; a normal close passes none.
+    void handleVoiceClose(const std::optional<QString> &reason);
+    // The instruction of a spoken conversation, built from the models now.
+    QString voiceSystemPrompt() const;
+
     // The title of the note waiting for deletion; empty when none waits.
     QString pendingDeletionTitle() const;
     void confirmDeletion();
@@ -66,6 +84,7 @@ Q_SIGNALS:
     void loadingChanged(bool loading);
     void messagesChanged();
     void deletionConfirmationRequested(const QString &title);
+    void voiceErrorOccurred(const QString &reason);
 
 private:
     ChatWorkspace m_workspace;
@@ -75,5 +94,7 @@ private:
     std::unique_ptr<EmailDraftOpener> m_ownEmail;
     ChatMessageStore *m_messages;
     ToolExecutor *m_executor;
+    ToolPass *m_tools;
     ConversationLoop *m_loop;
+    QPointer<ChatSession> m_voiceSession;
 };

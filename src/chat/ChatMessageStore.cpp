@@ -65,11 +65,63 @@ ChatMessage *ChatMessageStore::store(const QString &text, bool fromUser)
     return message;
 }
 
+void ChatMessageStore::appendLiveUserTranscript(const QString &piece, ChatSession *session)
+{
+    if (m_liveUser) {
+        appendPiece(m_liveUser, piece);
+        return;
+    }
+    m_liveAssistant = nullptr;
+    m_liveUser = startLive(piece, MessageRole::User, session);
+}
+
+void ChatMessageStore::appendLiveAssistantTranscript(const QString &piece, ChatSession *session)
+{
+    if (m_liveAssistant) {
+        appendPiece(m_liveAssistant, piece);
+        return;
+    }
+    m_liveAssistant = startLive(piece, MessageRole::Assistant, session);
+    if (session && session->title().isEmpty() && session->messageCount() >= 3) {
+        titleSession(session);
+        m_workspace.save();
+    }
+}
+
+void ChatMessageStore::endLiveTranscriptMessages()
+{
+    m_liveUser = nullptr;
+    m_liveAssistant = nullptr;
+}
+
+ChatMessage *ChatMessageStore::startLive(const QString &piece, MessageRole role, ChatSession *session)
+{
+    auto *message = new ChatMessage(piece, role, session ? std::optional<QUuid>(session->id()) : std::nullopt);
+    message->setCreatedAt(m_workspace.nowDate());
+    m_workspace.context()->insert(message);
+    if (session) {
+        session->setMessageCount(session->messageCount() + 1);
+        session->setUpdatedAt(m_workspace.nowDate());
+    }
+    m_workspace.save();
+    Q_EMIT messagesChanged();
+    return message;
+}
+
+void ChatMessageStore::appendPiece(ChatMessage *message, const QString &piece)
+{
+    message->setContent(message->content() + piece);
+    m_workspace.save();
+    Q_EMIT messagesChanged();
+}
+
 QList<ChatMessage *> ChatMessageStore::sessionMessages() const
 {
-    if (!m_session)
-        return {};
-    const QUuid id = m_session->id();
+    return m_session ? messagesOf(m_session->id()) : QList<ChatMessage *>();
+}
+
+QList<ChatMessage *> ChatMessageStore::messagesOf(const QUuid &id) const
+{
     QList<ChatMessage *> messages = m_workspace.context()->fetch<ChatMessage>(
         FetchDescriptor<ChatMessage>{[id](const ChatMessage *m) { return m->sessionId() == id; }, {}, -1});
     std::stable_sort(messages.begin(), messages.end(),
@@ -87,7 +139,7 @@ QList<ChatSession *> ChatMessageStore::sessions() const
 
 void ChatMessageStore::titleSession(ChatSession *session)
 {
-    const QList<ChatMessage *> messages = sessionMessages();
+    const QList<ChatMessage *> messages = messagesOf(session->id());
     const auto first = std::find_if(messages.cbegin(), messages.cend(),
                                     [](const ChatMessage *m) { return m->role() == MessageRole::User; });
     if (first != messages.cend())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ChatMessage.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +33,13 @@ public:
     // Stored unchanged, also when empty; without a session it belongs to none.
     ChatMessage *appendAssistantMessage(const QString &text);
 
+    // Voice mode: a spoken piece grows the live message of its speaker, or
+    // starts one (a user piece also ends the live reply). Each piece is saved.
+    void appendLiveUserTranscript(const QString &piece, ChatSession *session);
+    void appendLiveAssistantTranscript(const QString &piece, ChatSession *session);
+    // The model's turn ended or the conversation closed: the next piece starts a new message.
+    void endLiveTranscriptMessages();
+
     // The current session's messages, oldest first.
     QList<ChatMessage *> sessionMessages() const;
     // Every session, newest first.
@@ -47,6 +56,12 @@ private:
     ChatMessage *store(const QString &text, bool fromUser);
     void titleSession(ChatSession *session);
 
+    QList<ChatMessage *> messagesOf(const QUuid &sessionId) const;
+    ChatMessage *startLive(const QString &piece, MessageRole role, ChatSession *session);
+    void appendPiece(ChatMessage *message, const QString &piece);
+
     ChatWorkspace &m_workspace;
     QPointer<ChatSession> m_session;
+    QPointer<ChatMessage> m_liveUser;
+    QPointer<ChatMessage> m_liveAssistant;
 };

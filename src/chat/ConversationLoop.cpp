@@ -1,11 +1,11 @@
 #include "ConversationLoop.h"
 
-#include "CalendarTool.h"
 #include "ChatContextBuilder.h"
 #include "ChatGateway.h"
 #include "ChatMessageStore.h"
 #include "ChatWorkspace.h"
 #include "ToolExecutor.h"
+#include "ToolPass.h"
 #include "ToolTexts.h"
 #include "WorkspaceStructure.h"
 #include "ai/ChatRequest.h"
@@ -27,11 +27,10 @@ QJsonObject turn(const QString &role, const QString &text)
 
 } // namespace
 
-ConversationLoop::ConversationLoop(ChatWorkspace &workspace, ChatGateway &gateway, ToolExecutor &executor,
-                                   CalendarTool &calendar, ChatMessageStore &messages, AnalyticsService *analytics,
-                                   QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_gateway(gateway), m_executor(executor), m_calendar(calendar),
-      m_messages(messages), m_analytics(analytics)
+ConversationLoop::ConversationLoop(ChatWorkspace &workspace, ChatGateway &gateway, ToolPass &tools,
+                                   ChatMessageStore &messages, AnalyticsService *analytics, QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_gateway(gateway), m_tools(tools), m_messages(messages),
+      m_analytics(analytics)
 {
 }
 
@@ -128,32 +127,12 @@ void ConversationLoop::onReply(const GeminiResult<ChatReply> &result)
         return;
     }
     m_state = State::RunningTools;
-    m_passLines.clear();
-    runCall(0);
+    m_tools.run(m_calls).then(this, [this](const QStringList &lines) { afterToolPass(lines); });
 }
 
-void ConversationLoop::runCall(qsizetype index)
+void ConversationLoop::afterToolPass(const QStringList &lines)
 {
-    for (; index < m_calls.size(); ++index) {
-        const GeminiFunctionCall &call = m_calls.at(index);
-        if (m_analytics)
-            m_analytics->track(AnalyticsEvent::ChatToolUsed, {{QStringLiteral("tool_name"), call.name}});
-        m_executor.execute(call.name, call.args, m_passLines);
-        if (call.name == QLatin1String("list_calendar_events")) {
-            m_calendar.listEvents(call.args).then(this, [this, index](const QString &line) {
-                m_passLines.append(line);
-                runCall(index + 1);
-            });
-            return;
-        }
-    }
-    afterToolPass();
-}
-
-void ConversationLoop::afterToolPass()
-{
-    const QString passText =
-        m_passLines.isEmpty() ? QString() : qtTrId("chat.tool.done") + u' ' + m_passLines.join(u' ');
+    const QString passText = ToolPass::text(lines);
     const bool needsFollowUp = std::any_of(m_calls.cbegin(), m_calls.cend(), [](const GeminiFunctionCall &call) {
         return ToolExecutor::isInformationTool(call.name);
     });

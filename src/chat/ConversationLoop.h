@@ -9,11 +9,11 @@
 #include <QStringList>
 
 class AnalyticsService;
-class CalendarTool;
 class ChatGateway;
 class ChatMessageStore;
 class ChatWorkspace;
 class ToolExecutor;
+class ToolPass;
 struct ChatRequest;
 
 // Turns one user message into one stored answer: asks the model with the
@@ -33,8 +33,8 @@ class ConversationLoop : public QObject
 public:
     static constexpr int kMaxRequests = 10;
 
-    ConversationLoop(ChatWorkspace &workspace, ChatGateway &gateway, ToolExecutor &executor, CalendarTool &calendar,
-                     ChatMessageStore &messages, AnalyticsService *analytics = nullptr, QObject *parent = nullptr);
+    ConversationLoop(ChatWorkspace &workspace, ChatGateway &gateway, ToolPass &tools, ChatMessageStore &messages,
+                     AnalyticsService *analytics = nullptr, QObject *parent = nullptr);
 
     bool isRunning() const { return m_state != State::Idle; }
     // Starts answering message (as typed, markers included); nothing while running.
@@ -52,16 +52,14 @@ private:
 
     void sendRequest();
     void onReply(const GeminiResult<ChatReply> &result);
-    void runCall(qsizetype index);
-    void afterToolPass();
+    void afterToolPass(const QStringList &lines);
     void finish();
     void end(const QString &storedText);
     bool stoppedAt();
 
     ChatWorkspace &m_workspace;
     ChatGateway &m_gateway;
-    ToolExecutor &m_executor;
-    CalendarTool &m_calendar;
+    ToolPass &m_tools;
     ChatMessageStore &m_messages;
     AnalyticsService *m_analytics;
 
@@ -76,5 +74,4 @@ private:
     QStringList m_collected;
     QString m_lastReply;
     GeminiFunctionCalls m_calls;
-    QStringList m_passLines;
 };

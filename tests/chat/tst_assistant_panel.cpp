@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(p.panel.messageList()->bubbles().at(1), bubbles.at(1)); // made once
     }
 
-    void copyPutsMarkdownAndRichText()
+    void copyPutsRtfAndMarkdown()
     {
         Panel p;
         p.ask("Hi");
@@ -124,8 +124,9 @@ private Q_SLOTS:
         const QMimeData *data = QApplication::clipboard()->mimeData();
         QVERIFY(data);
         QCOMPARE(data->text(), markdown);
-        QVERIFY(data->hasHtml());
-        QVERIFY(data->html().contains("Bold"));
+        const QByteArray rtf = data->data("text/rtf");
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("{\\f0\\fs28\\b Bold}{\\f0\\fs28  and `code`}"));
     }
 
     void linksOpenOnlyForWebAndMail_data()

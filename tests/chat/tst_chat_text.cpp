@@ -1,5 +1,6 @@
 #include "chat/ChatMessageStore.h"
 #include "chat/EmailDrafts.h"
+#include "chat/ReplyRichText.h"
 #include "chat/TaskLineEditing.h"
 #include "chat/ToolArguments.h"
 
@@ -7,6 +8,7 @@
 #include <QUrlQuery>
 
 using ToolArgumentHash = QHash<QString, QString>;
+Q_DECLARE_METATYPE(ReplyRichText::Run)
 
 class ChatTextTest : public QObject
 {
@@ -95,6 +97,46 @@ private Q_SLOTS:
         QCOMPARE(
             TaskLineEditing::removeTaskLines({"- [ ] A @p(high)", "B high", "- [x] C @p(high)", "- [ ] D"}, "high"),
             (QStringList{"B high", "- [ ] D"}));
+    }
+
+    void richTextRuns_data()
+    {
+        using Run = ReplyRichText::Run;
+        const Run br{"\n", 0, false, true};
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QList<Run>>("expected");
+        QTest::newRow("four kinds") << "# Title\nSome **bold** text\n- item\n2. step"
+                                    << QList<Run>{{"Title", 18, true},
+                                                  br,
+                                                  {"Some ", 14, false},
+                                                  {"bold", 14, true},
+                                                  {" text", 14, false},
+                                                  br,
+                                                  {QStringLiteral("  •  item"), 14, false},
+                                                  br,
+                                                  {"  2. step", 14, false}};
+        QTest::newRow("unpaired") << "a ** b" << QList<Run>{{"a ", 14, false}, {"**", 14, false}, {" b", 14, false}};
+        QTest::newRow("touching pairs") << "**a****b**" << QList<Run>{{"a", 14, true}, {"b", 14, true}};
+        QTest::newRow("empty pairs") << "****" << QList<Run>{{"", 14, true}};
+        QTest::newRow("empty") << "" << QList<Run>{};
+        QTest::newRow("indented h2") << "   ## Sub" << QList<Run>{{"Sub", 16, true}};
+        QTest::newRow("four hashes") << "#### x" << QList<Run>{{"#### x", 14, false}};
+        QTest::newRow("bare marker") << "#   " << QList<Run>{{"#", 14, false}};
+        QTest::newRow("bold in heading") << "### a **b**" << QList<Run>{{"a **b**", 15, true}};
+        QTest::newRow("blank line kept") << "a\n\nb" << QList<Run>{{"a", 14, false}, br, br, {"b", 14, false}};
+    }
+    void richTextRuns()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QList<ReplyRichText::Run>, expected);
+        QCOMPARE(ReplyRichText::runs(markdown), expected);
+    }
+
+    void richTextEscapes()
+    {
+        const QByteArray rtf = ReplyRichText::rtf(ReplyRichText::runs(QStringLiteral("{x}\\ é 😀")), "Sans");
+        QVERIFY(rtf.contains("\\{x\\}\\\\ \\u233? \\u-10179?\\u-8704?"));
+        QVERIFY(rtf.contains("{\\fonttbl{\\f0\\fnil Sans;}}"));
     }
 
     void firstArgument()

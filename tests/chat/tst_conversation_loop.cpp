@@ -2,10 +2,13 @@
 #include "FakeAiProxy.h"
 #include "FakeCalendarTool.h"
 #include "FakeEmailOpener.h"
+#include "ai/ChatPromptBlocks.h"
 #include "ai/GeminiService.h"
 #include "chat/ChatEngine.h"
 #include "chat/ChatGateway.h"
 #include "chat/ChatMessageStore.h"
+#include "chat/FolderCombiner.h"
+#include "chat/VoicePrompt.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
 #include "platform/ServiceSettings.h"
@@ -14,6 +17,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -266,6 +270,105 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(chat.messages().size(), 2);
         QCOMPARE(chat.note->content(), "- [ ] Buy milk");
+    }
+
+    void combineRequests_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("combine");
+        QTest::newRow("spanish everything") << "Crea una nota con todo" << true;
+        QTest::newRow("spanish task") << "Crea una tarea para mañana" << false;
+        QTest::newRow("merge") << "please merge them" << true;
+        QTest::newRow("emerge") << "what will emerge from this?" << false;
+        QTest::newRow("create everything") << "Create a note with all the notes" << true;
+        QTest::newRow("create only") << "create a note about dogs" << false;
+        QTest::newRow("with everything") << "a summary with everything" << true;
+        QTest::newRow("ends with todo") << "crea una nota con todo" << true;
+        QTest::newRow("recreate") << "recreate the allergy list" << false;
+    }
+    void combineRequests()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, combine);
+        QCOMPARE(FolderCombiner::isCombineAllRequest(text), combine);
+    }
+
+    void combineFolderNotes()
+    {
+        Chat chat;
+        Folder *folder = chat.fixture.folder("Trip");
+        chat.note->setFolderId(folder->id());
+        chat.fixture.note("Hotel", "Book it", folder->id(), 5);
+        chat.fixture.note("Empty", "  \n<!-- TRANSCRIPTIONS -->\nT", folder->id(), 3);
+        chat.fixture.note("Elsewhere", "x", std::nullopt, 1);
+        QVERIFY(chat.engine.send("Merge everything please"));
+        QVERIFY(!chat.engine.isLoading());
+        QCOMPARE(chat.proxy.chatRequests().size(), 0);
+        Note *combined = chat.fixture.state.selectedNote();
+        QCOMPARE(combined->title(), "Trip — Complete");
+        QCOMPARE(combined->folderId(), folder->id());
+        QCOMPARE(combined->content(), "## Groceries\n\n- [ ] Buy milk\n\n---\n\n## Hotel\n\nBook it");
+        QCOMPARE(chat.lastReply(), "chat.folder.combinedNoteCreated Trip — Complete 2");
+    }
+
+    void voiceToolCallsGiveOneText()
+    {
+        Chat chat;
+        chat.engine.startVoiceConversation();
+        QFuture<QString> text =
+            chat.engine.handleVoiceToolCalls({{"create_task", QHash<QString, QString>{{"title", "Eggs"}}},
+                                              {"mark_task_complete", QHash<QString, QString>{{"title", "milk"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return text.isFinished(); }));
+        QCOMPARE(text.result(), "chat.tool.done chat.tool.taskCreated Eggs chat.tool.taskCompleted milk");
+        QCOMPARE(chat.note->content(), "- [x] Buy milk\n- [ ] Eggs");
+        QCOMPARE(chat.messages().size(), 0); // nothing stored but the changes
+        QFuture<QString> none = chat.engine.handleVoiceToolCalls({{"list_calendar_event", std::nullopt}});
+        QVERIFY(QTest::qWaitFor([&] { return none.isFinished(); }));
+        QCOMPARE(none.result(), QString());
+    }
+
+    void voiceTranscriptsGrowLiveMessages()
+    {
+        Chat chat;
+        QSignalSpy errors(&chat.engine, &ChatEngine::voiceErrorOccurred);
+        ChatSession *session = chat.engine.startVoiceConversation();
+        for (const char *piece : {"Hel", "lo ", "there"})
+            chat.engine.appendVoiceUserTranscript(QString::fromLatin1(piece));
+        chat.engine.appendVoiceAssistantTranscript("Hi");
+        chat.engine.appendVoiceAssistantTranscript("!");
+        chat.engine.endVoiceTurn();
+        chat.engine.appendVoiceUserTranscript("Bye");
+        chat.engine.appendVoiceAssistantTranscript("Ciao");
+        QStringList contents;
+        for (const ChatMessage *message : chat.messages())
+            contents.append(message->content());
+        QCOMPARE(contents, (QStringList{"Hello there", "Hi!", "Bye", "Ciao"}));
+        QCOMPARE(session->messageCount(), 4);
+        QCOMPARE(session->title(), "Hello there");
+        chat.engine.handleVoiceClose(std::nullopt);
+        chat.engine.handleVoiceClose(QString("Connection lost"));
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void voicePrompt()
+    {
+        Chat chat;
+        chat.fixture.state.setSelectedNote(nullptr);
+        chat.engine.setPanelNote(nullptr);
+        const QString prompt = chat.engine.voiceSystemPrompt();
+        QVERIFY(prompt.startsWith(ChatPromptBlocks::securityPolicy() + "\n\nYou are Quillet's voice assistant."));
+        QVERIFY(
+            prompt.contains("one short sentence.\n\n\nACTIVE NOTE:\nTitle: (none)\nContent:\n\n\nTASKS IN NOTE:\n"));
+        QVERIFY(prompt.contains(
+            "\nFULL WORKSPACE STRUCTURE (use read_note(title) to open any note):\n- (root): Groceries\n"));
+        QVERIFY(prompt.endsWith(VoicePrompt::toolRules()));
+        QVERIFY(!prompt.contains("TASKS OVERVIEW"));
+        chat.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
+        QVERIFY(chat.engine.voiceSystemPrompt().contains("markers).\nNote \"Groceries\":\n- [ ] Buy milk\n"
+                                                         + VoicePrompt::toolRules()));
+        QVERIFY(VoicePrompt::timeLine(QDateTime(QDate(2026, 12, 11), QTime(10, 0), QTimeZone::utc()))
+                    .contains(" — ISO: 2026-12-11T10:00:00Z. This is the authoritative"));
+        QVERIFY(VoicePrompt::toolRules().endsWith("search_notes, list_tasks."));
     }
 };
 

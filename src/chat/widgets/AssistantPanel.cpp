@@ -28,6 +28,21 @@ AssistantPanel::AssistantPanel(ChatEngine *engine, QWidget *parent)
     header->addWidget(m_newConversation);
     layout->addLayout(header);
     layout->addWidget(m_list, 1);
+    auto *chips = new QHBoxLayout;
+    chips->setContentsMargins(8, 0, 8, 0);
+    const auto addChip = [this, chips](const QString &text, const QString &message) {
+        auto *chip = new QPushButton(text, this);
+        chip->setObjectName(QStringLiteral("quickAction"));
+        chip->setFlat(true);
+        connect(chip, &QPushButton::clicked, this, [this, message] { m_engine->send(message); });
+        chips->addWidget(chip);
+    };
+    addChip(qtTrId("chat.quick.meetingMinutes"),
+            QStringLiteral("Genera una minuta de reunión basada en la transcripción [APPLY_TO_NOTE]"));
+    addChip(qtTrId("chat.quick.whatTasks"),
+            QStringLiteral("¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota [APPLY_TO_NOTE]"));
+    chips->addStretch(1);
+    layout->addLayout(chips);
     auto *inputRow = new QHBoxLayout;
     inputRow->setContentsMargins(8, 0, 8, 8);
     m_input->setObjectName(QStringLiteral("chatInput"));

@@ -1,10 +1,12 @@
 #include "ChatBubble.h"
 
 #include "MarkdownReplyView.h"
+#include "chat/ReplyRichText.h"
 #include "model/ChatMessage.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -62,8 +64,11 @@ void ChatBubble::copyReply() const
 {
     if (!m_reply)
         return;
+    const QString markdown = m_reply->markdownText();
     auto *data = new QMimeData;
-    data->setText(m_reply->markdownText());
-    data->setHtml(m_reply->document()->toHtml());
+    data->setData(QStringLiteral("text/rtf"),
+                  ReplyRichText::rtf(ReplyRichText::runs(markdown),
+                                     QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
+    data->setText(markdown);
     QApplication::clipboard()->setMimeData(data);
 }

@@ -20,7 +20,7 @@ public:
     bool isUser() const { return m_isUser; }
     // Reads the message's content again, when it changed.
     void refresh();
-    // Puts the reply on the clipboard: its Markdown as plain text and as HTML.
+    // Puts the reply on the clipboard as RTF (headings, bullets, bold) and as its Markdown in plain text.
     void copyReply() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "ChatEngine.h"
 
+#include "AttachmentBackfill.h"
 #include "CalendarTool.h"
 #include "ChatGateway.h"
 #include "ChatMessageStore.h"
@@ -31,6 +32,7 @@ ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services servi
     }
     m_messages = new ChatMessageStore(m_workspace, this);
     m_executor = new ToolExecutor(m_workspace, *m_services.email, this);
+    m_backfill = new AttachmentBackfill(m_workspace, this);
     m_tools = new ToolPass(*m_executor, *m_services.calendar, m_services.analytics, this);
     m_loop = new ConversationLoop(m_workspace, *m_services.gateway, *m_tools, *m_messages, m_services.analytics, this);
     connect(m_loop, &ConversationLoop::runningChanged, this, &ChatEngine::loadingChanged);

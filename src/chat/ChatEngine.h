@@ -10,6 +10,7 @@
 #include <memory>
 
 class AnalyticsService;
+class AttachmentBackfill;
 class CalendarTool;
 class ChatGateway;
 class ChatMessage;
@@ -46,6 +47,7 @@ public:
     ChatWorkspace &workspace() { return m_workspace; }
     ChatMessageStore &messages() { return *m_messages; }
     ToolExecutor &executor() { return *m_executor; }
+    AttachmentBackfill &backfill() { return *m_backfill; }
 
     void setPanelNote(Note *note) { m_workspace.setPanelNote(note); }
     void setScope(ChatWorkspace::Scope scope) { m_workspace.setScope(scope); }
@@ -95,6 +97,7 @@ private:
     ChatMessageStore *m_messages;
     ToolExecutor *m_executor;
     ToolPass *m_tools;
+    AttachmentBackfill *m_backfill;
     ConversationLoop *m_loop;
     QPointer<ChatSession> m_voiceSession;
 };

@@ -1,10 +1,14 @@
 #include "ChatFixture.h"
+#include "chat/AttachmentBackfill.h"
 #include "chat/AttachmentText.h"
 #include "chat/ChatContextBuilder.h"
 #include "chat/NoteListings.h"
 #include "chat/TaskListing.h"
 #include "chat/WorkspaceStructure.h"
 
+#include <QDir>
+#include <QMutex>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -18,6 +22,59 @@ class ChatContextTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void backfillStoresExistingFilesOnly()
+    {
+        ChatFixture f;
+        const QString folder = f.store.root() + "/Documents/Attachments/";
+        QVERIFY(QDir().mkpath(folder));
+        const auto write = [&folder](const QString &name, const QByteArray &data) {
+            QFile file(folder + name);
+            return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+        };
+        QVERIFY(write("notes.txt", "  Hello file  "));
+        QVERIFY(write("blank.txt", " \n\t "));
+        Note *note = f.note("N");
+        Attachment *good = ChatFixture::attach(note, "notes.txt", "txt", {});
+        Attachment *blank = ChatFixture::attach(note, "blank.txt", "txt", {});
+        Attachment *missing = ChatFixture::attach(note, "gone.txt", "txt", {});
+        Attachment *image = ChatFixture::attach(note, "photo.png", "png", {}, AttachmentType::Image);
+        Attachment *done = ChatFixture::attach(note, "done.txt", "txt", "already");
+        auto *escaping =
+            new Attachment("x.txt", "txt", "text/plain", 1, "Attachments/../../x.txt", AttachmentType::Document);
+        note->appendToAttachments(escaping);
+
+        AttachmentBackfill backfill(f.workspace);
+        QMutex mutex;
+        QStringList indexed;
+        backfill.setExtractor([](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        });
+        backfill.setIndexer([&](const AttachmentBackfill::Item &item, const QString &text) {
+            QMutexLocker lock(&mutex);
+            indexed.append(item.fileName + "=" + text);
+        });
+        QCOMPARE(backfill.pendingItems().size(),
+                 3); // notes, blank, gone; not the image, the filled or the escaping one
+        QSignalSpy finished(&backfill, &AttachmentBackfill::finished);
+        QVERIFY(backfill.start());
+        QVERIFY(!backfill.start()); // one run at a time
+        QVERIFY(finished.wait());
+        QCOMPARE(good->extractedText(), QString("  Hello file  "));
+        QCOMPARE(blank->extractedText(), std::nullopt);
+        QCOMPARE(missing->extractedText(), std::nullopt);
+        QCOMPARE(done->extractedText(), QString("already"));
+        QVERIFY(QTest::qWaitFor([&] {
+            QMutexLocker lock(&mutex);
+            return !indexed.isEmpty();
+        }));
+        QTest::qWait(50);
+        QCOMPARE(indexed, QStringList{"notes.txt=  Hello file  "});
+        QCOMPARE(backfill.pendingItems().size(), 2); // tried again next time
+        Q_UNUSED(image);
+        Q_UNUSED(escaping);
+    }
+
     void workspaceStructure()
     {
         ChatFixture f;

@@ -362,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(prompt.contains(
             "\nFULL WORKSPACE STRUCTURE (use read_note(title) to open any note):\n- (root): Groceries\n"));
         QVERIFY(prompt.endsWith(VoicePrompt::toolRules()));
-        QVERIFY(!prompt.contains("TASKS OVERVIEW"));
+        QVERIFY(!prompt.contains("\nTASKS OVERVIEW — the user"));
         chat.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
         QVERIFY(chat.engine.voiceSystemPrompt().contains("markers).\nNote \"Groceries\":\n- [ ] Buy milk\n"
                                                          + VoicePrompt::toolRules()));

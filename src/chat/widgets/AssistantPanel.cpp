@@ -1,6 +1,7 @@
 #include "AssistantPanel.h"
 
 #include "ChatMessageList.h"
+#include "chat/AttachmentBackfill.h"
 #include "chat/ChatEngine.h"
 
 #include <QHBoxLayout>
@@ -75,6 +76,12 @@ AssistantPanel::AssistantPanel(ChatEngine *engine, QWidget *parent)
             Qt::QueuedConnection);
     updateLoading(m_engine->isLoading());
     reload();
+}
+
+void AssistantPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_engine->backfill().start();
 }
 
 void AssistantPanel::sendInput()

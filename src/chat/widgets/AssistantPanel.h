@@ -28,6 +28,10 @@ public:
 
     void sendInput();
 
+protected:
+    // Each time the panel shows, the missing text of attached documents is read.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void reload();
     void updateLoading(bool loading);

@@ -6,21 +6,37 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <vector>
 
 namespace AssistantSorting {
 
+namespace {
+
+// Reads each note's date once, then sorts by it, newest first, stably.
+template<class Key> QList<Note *> newestFirst(const QList<Note *> &notes, Key key)
+{
+    std::vector<std::pair<double, qsizetype>> keyed;
+    keyed.reserve(size_t(notes.size()));
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        keyed.emplace_back(key(notes.at(i)).timeIntervalSinceReferenceDate(), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<Note *> sorted;
+    sorted.reserve(notes.size());
+    for (const auto &entry : keyed)
+        sorted.append(notes.at(entry.second));
+    return sorted;
+}
+
+} // namespace
+
 QList<Note *> newestUpdatedFirst(QList<Note *> notes)
 {
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const Note *a, const Note *b) { return a->updatedAt() > b->updatedAt(); });
-    return notes;
+    return newestFirst(notes, [](const Note *note) { return note->updatedAt(); });
 }
 
 QList<Note *> newestCreatedFirst(QList<Note *> notes)
 {
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const Note *a, const Note *b) { return a->createdAt() > b->createdAt(); });
-    return notes;
+    return newestFirst(notes, [](const Note *note) { return note->createdAt(); });
 }
 
 QList<Folder *> byName(QList<Folder *> folders)

@@ -1,35 +1,28 @@
 #include "AttachmentText.h"
 
+#include "GraphemeCut.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
-#include "platform/locale/Graphemes.h"
 
 namespace AttachmentText {
 
-namespace {
-
-// Grapheme counts only up to the cut plus one: a long text is never walked to its end.
-bool longerThan(const QString &text, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return false;
-    return Graphemes::count(Graphemes::left(text, limit + 1)) > limit;
-}
-
-} // namespace
-
 QString fileText(const Attachment *attachment)
 {
+    static const QString truncated =
+        QStringLiteral("\n…[truncated — file is large; ask about a specific part if you need more]");
+    const QString extracted = attachment->extractedText().value_or(QString());
+    // A long extracted text is cut before the description would be joined to it.
+    if (const GraphemeCut::Prefix cut = GraphemeCut::prefix(extracted, kFileCut); cut.more)
+        return extracted.left(cut.length) + truncated;
     QStringList parts;
-    if (const std::optional<QString> text = attachment->extractedText(); text && !text->isEmpty())
-        parts.append(*text);
+    if (!extracted.isEmpty())
+        parts.append(extracted);
     if (const std::optional<QString> description = attachment->imageDescription();
         description && !description->isEmpty())
         parts.append(*description);
-    QString text = parts.join(u'\n');
-    if (longerThan(text, kFileCut))
-        text = Graphemes::left(text, kFileCut)
-            + QStringLiteral("\n…[truncated — file is large; ask about a specific part if you need more]");
+    const QString text = parts.join(u'\n');
+    if (const GraphemeCut::Prefix cut = GraphemeCut::prefix(text, kFileCut); cut.more)
+        return text.left(cut.length) + truncated;
     return text;
 }
 

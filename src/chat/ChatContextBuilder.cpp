@@ -3,21 +3,15 @@
 #include "AssistantSorting.h"
 #include "AttachmentText.h"
 #include "ChatWorkspace.h"
+#include "GraphemeCut.h"
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/locale/DateTimeFormat.h"
-#include "platform/locale/Graphemes.h"
 #include "tasks/ParsedTask.h"
 
 namespace {
-
-// Counts graphemes only up to limit + 1.
-qsizetype lengthUpTo(const QString &text, qsizetype limit)
-{
-    return Graphemes::count(Graphemes::left(text, limit + 1));
-}
 
 QString folderNoteHeader(int position, const Note *note)
 {
@@ -28,14 +22,30 @@ QString folderNoteHeader(int position, const Note *note)
         + when(note->createdAt()) + QStringLiteral(" | updated: ") + when(note->updatedAt()) + u')';
 }
 
-QString taskLine(const ParsedTask &task)
+// "yyyy-MM-dd" of the Gregorian calendar, without parsing a format each time.
+void appendIsoDay(QString &to, const QDate &day)
 {
-    QString line = QStringLiteral("- [") + (task.isCompleted() ? u'x' : u' ') + QStringLiteral("] ") + task.title();
-    if (task.priority() != TaskPriority::None)
-        line += QStringLiteral(" @p(") + rawValue(task.priority()) + u')';
-    if (task.dueDay())
-        line += QStringLiteral(" @due(") + task.dueDay()->toString(QStringLiteral("yyyy-MM-dd")) + u')';
-    return line;
+    to += QString::number(day.year()).rightJustified(4, u'0');
+    to += u'-';
+    to += QString::number(day.month()).rightJustified(2, u'0');
+    to += u'-';
+    to += QString::number(day.day()).rightJustified(2, u'0');
+}
+
+void appendTaskLine(QString &to, const ParsedTask &task)
+{
+    to += task.isCompleted() ? QLatin1String("- [x] ") : QLatin1String("- [ ] ");
+    to += task.title();
+    if (task.priority() != TaskPriority::None) {
+        to += QLatin1String(" @p(");
+        to += rawValue(task.priority());
+        to += u')';
+    }
+    if (const std::optional<QDate> due = task.dueDay()) {
+        to += QLatin1String(" @due(");
+        appendIsoDay(to, *due);
+        to += u')';
+    }
 }
 
 } // namespace
@@ -83,8 +93,8 @@ QString ChatContextBuilder::transcriptsSection(std::optional<qsizetype> maxChara
             parts.append(QStringLiteral("--- Transcripción guardada en la nota (texto completo) ---\n") + saved);
     }
     QString text = parts.join(QStringLiteral("\n\n"));
-    if (maxCharacters && lengthUpTo(text, *maxCharacters) > *maxCharacters)
-        text = Graphemes::left(text, *maxCharacters)
+    if (maxCharacters && GraphemeCut::isLonger(text, *maxCharacters))
+        text = GraphemeCut::left(text, *maxCharacters)
             + QStringLiteral("\n…[transcripción recortada por longitud — pide una parte concreta si necesitas más]");
     return text;
 }
@@ -125,11 +135,11 @@ ChatContextBuilder::FolderSection ChatContextBuilder::folderSection(bool force) 
         if (text.isEmpty()) {
             shown = QStringLiteral("(empty note)");
             used += 12;
-        } else if (const qsizetype length = lengthUpTo(text, limit); length <= limit) {
+        } else if (const qsizetype length = GraphemeCut::countUpTo(text, limit); length <= limit) {
             shown = text;
             used += length;
         } else {
-            shown = Graphemes::left(text, limit) + QStringLiteral("…");
+            shown = GraphemeCut::left(text, limit) + QStringLiteral("…");
             used += limit + 1;
             if (!files.isEmpty())
                 shown += QStringLiteral("\n[NOTE TRUNCATED — this note has attached files; call read_note(\"")
@@ -145,15 +155,22 @@ ChatContextBuilder::FolderSection ChatContextBuilder::folderSection(bool force) 
 
 QString ChatContextBuilder::tasksOverview() const
 {
-    QStringList blocks;
+    QString overview;
+    QList<ParsedTask> tasks;
     for (const Note *note : AssistantSorting::newestUpdatedFirst(m_workspace.notes())) {
-        const QList<ParsedTask> tasks = ParsedTask::parse(note);
+        tasks.clear();
+        ParsedTask::parseAppending(note->content(), note->id(), tasks);
         if (tasks.isEmpty())
             continue;
-        QStringList lines;
-        for (const ParsedTask &task : tasks)
-            lines.append(taskLine(task));
-        blocks.append(QStringLiteral("Note \"") + note->title() + QStringLiteral("\":\n") + lines.join(u'\n'));
+        if (!overview.isEmpty())
+            overview += QLatin1String("\n\n");
+        overview += QLatin1String("Note \"");
+        overview += note->title();
+        overview += QLatin1String("\":");
+        for (const ParsedTask &task : std::as_const(tasks)) {
+            overview += u'\n';
+            appendTaskLine(overview, task);
+        }
     }
-    return blocks.join(QStringLiteral("\n\n"));
+    return overview;
 }

@@ -1,10 +1,10 @@
 #include "ChatMessageStore.h"
 
 #include "ChatWorkspace.h"
+#include "GraphemeCut.h"
 #include "TaskLineEditing.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
-#include "platform/locale/Graphemes.h"
 #include "platform/store/ModelContext.h"
 
 #include <algorithm>
@@ -149,10 +149,10 @@ void ChatMessageStore::titleSession(ChatSession *session)
 QString ChatMessageStore::titleFrom(const QString &firstUserMessage)
 {
     const QString trimmed = firstUserMessage.trimmed();
-    const QString head = Graphemes::left(trimmed, kTitleLength + 1);
-    if (Graphemes::count(head) <= kTitleLength)
+    const GraphemeCut::Prefix head = GraphemeCut::prefix(trimmed, kTitleLength);
+    if (!head.more)
         return trimmed;
-    QString cut = Graphemes::left(head, kTitleLength);
+    QString cut = trimmed.left(head.length);
     if (const qsizetype space = cut.lastIndexOf(u' '); space >= 0)
         cut.truncate(space);
     return cut + QStringLiteral("...");

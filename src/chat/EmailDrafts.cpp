@@ -1,6 +1,6 @@
 #include "EmailDrafts.h"
 
-#include "platform/locale/Graphemes.h"
+#include "GraphemeCut.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -44,7 +44,7 @@ QUrl MailtoDraftOpener::mailtoUrl(const QStringList &to, const QString &subject,
     url.setPath(recipients.join(u','));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), subject);
-    query.addQueryItem(QStringLiteral("body"), Graphemes::left(body, 6000));
+    query.addQueryItem(QStringLiteral("body"), GraphemeCut::left(body, 6000));
     url.setQuery(query);
     return url;
 }

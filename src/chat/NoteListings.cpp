@@ -1,10 +1,10 @@
 #include "NoteListings.h"
 
 #include "AssistantSorting.h"
+#include "GraphemeCut.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/locale/DateTimeFormat.h"
-#include "platform/locale/Graphemes.h"
 
 #include <QHash>
 
@@ -14,7 +14,7 @@ namespace {
 
 QString preview(const Note *note, qsizetype length)
 {
-    return Graphemes::left(note->content(), length).replace(u'\n', u' ') + QStringLiteral("...");
+    return GraphemeCut::left(note->content(), length).replace(u'\n', u' ') + QStringLiteral("...");
 }
 
 QString headLine(qsizetype position, const Note *note)

@@ -1,8 +1,10 @@
 #include "chat/ChatMessageStore.h"
 #include "chat/EmailDrafts.h"
+#include "chat/GraphemeCut.h"
 #include "chat/ReplyRichText.h"
 #include "chat/TaskLineEditing.h"
 #include "chat/ToolArguments.h"
+#include "platform/locale/Graphemes.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -137,6 +139,33 @@ private Q_SLOTS:
         const QByteArray rtf = ReplyRichText::rtf(ReplyRichText::runs(QStringLiteral("{x}\\ é 😀")), "Sans");
         QVERIFY(rtf.contains("\\{x\\}\\\\ \\u233? \\u-10179?\\u-8704?"));
         QVERIFY(rtf.contains("{\\fonttbl{\\f0\\fnil Sans;}}"));
+    }
+
+    // The bounded cut agrees with counting the whole text.
+    void graphemeCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        const QString flag = QStringLiteral("🇪🇸");
+        const QString family = QStringLiteral("👨‍👩‍👧");
+        const QString heavy = QStringLiteral("e\u0301\u0302\u0303\u0304\u0305");
+        QTest::newRow("ascii exact") << QString(10, u'a') << 10;
+        QTest::newRow("ascii over") << QString(11, u'a') << 10;
+        QTest::newRow("flags over") << flag.repeated(7) << 6;
+        QTest::newRow("flag after odd ascii") << "a" + flag.repeated(7) << 5;
+        QTest::newRow("family at window edge") << "abc" + family.repeated(9) << 4;
+        QTest::newRow("marks beyond the first window") << heavy.repeated(30) << 12;
+        QTest::newRow("marks exact") << heavy.repeated(12) << 12;
+        QTest::newRow("zero") << "x" << 0;
+        QTest::newRow("empty") << "" << 3;
+    }
+    void graphemeCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QCOMPARE(GraphemeCut::left(text, limit), Graphemes::left(text, limit));
+        QCOMPARE(GraphemeCut::isLonger(text, limit), Graphemes::count(text) > limit);
+        QCOMPARE(GraphemeCut::countUpTo(text, limit), std::min<qsizetype>(Graphemes::count(text), limit + 1));
     }
 
     void firstArgument()

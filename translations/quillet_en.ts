@@ -1207,5 +1207,185 @@ Try again, or quit and lose these changes.</translation>
         <source>Mark as done</source>
         <translation>Mark as done</translation>
     </message>
+    <message id="sidebar.allNotes">
+        <source>All Notes</source>
+        <translation>All Notes</translation>
+    </message>
+    <message id="chat.title">
+        <source>Assistant</source>
+        <translation>Assistant</translation>
+    </message>
+    <message id="chat.newConversation">
+        <source>New conversation</source>
+        <translation>New conversation</translation>
+    </message>
+    <message id="chat.placeholder">
+        <source>Ask about your notes and tasks…</source>
+        <translation>Ask about your notes and tasks…</translation>
+    </message>
+    <message id="chat.send">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="chat.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="chat.thinking">
+        <source>Thinking</source>
+        <translation>Thinking</translation>
+    </message>
+    <message id="chat.copy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="chat.generationStopped">
+        <source>Response stopped.</source>
+        <translation>Response stopped.</translation>
+    </message>
+    <message id="chat.deleteNote.title">
+        <source>Delete note?</source>
+        <translation>Delete note?</translation>
+    </message>
+    <message id="chat.deleteNote.message">
+        <source>The assistant asked to delete “%1”. This cannot be undone.</source>
+        <translation>The assistant asked to delete “%1”. This cannot be undone.</translation>
+    </message>
+    <message id="menu.assistant">
+        <source>Assistant</source>
+        <translation>Assistant</translation>
+    </message>
+    <message id="menu.assistant.show">
+        <source>Show Assistant</source>
+        <translation>Show Assistant</translation>
+    </message>
+    <message id="chat.tool.done">
+        <source>Done:</source>
+        <translation>Done:</translation>
+    </message>
+    <message id="chat.tool.taskCompleted">
+        <source>Task completed: %1.</source>
+        <translation>Task completed: %1.</translation>
+    </message>
+    <message id="chat.tool.taskUncompleted">
+        <source>Task marked as pending: %1.</source>
+        <translation>Task marked as pending: %1.</translation>
+    </message>
+    <message id="chat.tool.taskPriorityChanged">
+        <source>Priority changed: %1.</source>
+        <translation>Priority changed: %1.</translation>
+    </message>
+    <message id="chat.tool.taskDueChanged">
+        <source>Due date changed: %1.</source>
+        <translation>Due date changed: %1.</translation>
+    </message>
+    <message id="chat.tool.taskCreated">
+        <source>Task created: %1.</source>
+        <translation>Task created: %1.</translation>
+    </message>
+    <message id="chat.tool.taskDeleted">
+        <source>Task deleted: %1.</source>
+        <translation>Task deleted: %1.</translation>
+    </message>
+    <message id="chat.tool.taskNotFound">
+        <source>No task matched “%1”; nothing changed.</source>
+        <translation>No task matched “%1”; nothing changed.</translation>
+    </message>
+    <message id="chat.tool.contentAppended">
+        <source>Content added to the note.</source>
+        <translation>Content added to the note.</translation>
+    </message>
+    <message id="chat.tool.titleChanged">
+        <source>Title changed to %1.</source>
+        <translation>Title changed to %1.</translation>
+    </message>
+    <message id="chat.tool.noteUpdated">
+        <source>Note updated.</source>
+        <translation>Note updated.</translation>
+    </message>
+    <message id="chat.tool.findReplace">
+        <source>Replaced “%1” with “%2”.</source>
+        <translation>Replaced “%1” with “%2”.</translation>
+    </message>
+    <message id="chat.tool.findReplaceNoMatch">
+        <source>“%1” was not found; nothing changed.</source>
+        <translation>“%1” was not found; nothing changed.</translation>
+    </message>
+    <message id="chat.tool.noteCreated">
+        <source>Note created: %1.</source>
+        <translation>Note created: %1.</translation>
+    </message>
+    <message id="chat.tool.folderCreated">
+        <source>Folder created: %1.</source>
+        <translation>Folder created: %1.</translation>
+    </message>
+    <message id="chat.tool.noteMoved">
+        <source>Note moved to %1.</source>
+        <translation>Note moved to %1.</translation>
+    </message>
+    <message id="chat.tool.folderNotFound">
+        <source>Folder not found: %1.</source>
+        <translation>Folder not found: %1.</translation>
+    </message>
+    <message id="chat.tool.folderRenamed">
+        <source>Folder renamed to %1.</source>
+        <translation>Folder renamed to %1.</translation>
+    </message>
+    <message id="chat.tool.noteOpened">
+        <source>Note opened: %1.</source>
+        <translation>Note opened: %1.</translation>
+    </message>
+    <message id="chat.tool.noteNotFound">
+        <source>Note not found: %1.</source>
+        <translation>Note not found: %1.</translation>
+    </message>
+    <message id="chat.tool.folderOpened">
+        <source>Folder opened: %1.</source>
+        <translation>Folder opened: %1.</translation>
+    </message>
+    <message id="chat.tool.deleteBulkRefused">
+        <source>Only one note can be deleted at a time; confirm or cancel the pending deletion first.</source>
+        <translation>Only one note can be deleted at a time; confirm or cancel the pending deletion first.</translation>
+    </message>
+    <message id="chat.tool.deleteAlreadyPending">
+        <source>The deletion of %1 is already waiting for your confirmation.</source>
+        <translation>The deletion of %1 is already waiting for your confirmation.</translation>
+    </message>
+    <message id="chat.tool.deleteConfirmRequested">
+        <source>Confirm in the dialog to delete %1.</source>
+        <translation>Confirm in the dialog to delete %1.</translation>
+    </message>
+    <message id="chat.tool.emailDraftCreated">
+        <source>E-mail draft opened.</source>
+        <translation>E-mail draft opened.</translation>
+    </message>
+    <message id="chat.tool.emailDraftFailed">
+        <source>The e-mail draft could not be opened.</source>
+        <translation>The e-mail draft could not be opened.</translation>
+    </message>
+    <message id="chat.tool.untitledTask">
+        <source>Untitled task</source>
+        <translation>Untitled task</translation>
+    </message>
+    <message id="chat.tool.google.notAuthenticated">
+        <source>Google Calendar is not connected. Connect it in Settings to read events.</source>
+        <translation>Google Calendar is not connected. Connect it in Settings to read events.</translation>
+    </message>
+    <message id="chat.folder.noNotes">
+        <source>There are no notes with content to combine in this folder.</source>
+        <translation>There are no notes with content to combine in this folder.</translation>
+    </message>
+    <message id="chat.folder.combinedNoteCreated">
+        <source>Created the note “%1” from %2 notes.</source>
+        <translation>Created the note “%1” from %2 notes.</translation>
+    </message>
+    <message id="chat.quick.meetingMinutes">
+        <source>Meeting minutes</source>
+        <translation>Meeting minutes</translation>
+    </message>
+    <message id="chat.quick.whatTasks">
+        <source>What tasks?</source>
+        <translation>What tasks?</translation>
+    </message>
 </context>
 </TS>

@@ -1207,5 +1207,185 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Mark as done</source>
         <translation>Marcar como hecha</translation>
     </message>
+    <message id="sidebar.allNotes">
+        <source>All Notes</source>
+        <translation>Todas las notas</translation>
+    </message>
+    <message id="chat.title">
+        <source>Assistant</source>
+        <translation>Asistente</translation>
+    </message>
+    <message id="chat.newConversation">
+        <source>New conversation</source>
+        <translation>Nueva conversación</translation>
+    </message>
+    <message id="chat.placeholder">
+        <source>Ask about your notes and tasks…</source>
+        <translation>Pregunta sobre tus notas y tareas…</translation>
+    </message>
+    <message id="chat.send">
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message id="chat.stop">
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message id="chat.thinking">
+        <source>Thinking</source>
+        <translation>Pensando</translation>
+    </message>
+    <message id="chat.copy">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="chat.generationStopped">
+        <source>Response stopped.</source>
+        <translation>Respuesta detenida.</translation>
+    </message>
+    <message id="chat.deleteNote.title">
+        <source>Delete note?</source>
+        <translation>¿Eliminar nota?</translation>
+    </message>
+    <message id="chat.deleteNote.message">
+        <source>The assistant asked to delete “%1”. This cannot be undone.</source>
+        <translation>El asistente pidió eliminar «%1». No se puede deshacer.</translation>
+    </message>
+    <message id="menu.assistant">
+        <source>Assistant</source>
+        <translation>Asistente</translation>
+    </message>
+    <message id="menu.assistant.show">
+        <source>Show Assistant</source>
+        <translation>Mostrar asistente</translation>
+    </message>
+    <message id="chat.tool.done">
+        <source>Done:</source>
+        <translation>Hecho:</translation>
+    </message>
+    <message id="chat.tool.taskCompleted">
+        <source>Task completed: %1.</source>
+        <translation>Tarea completada: %1.</translation>
+    </message>
+    <message id="chat.tool.taskUncompleted">
+        <source>Task marked as pending: %1.</source>
+        <translation>Tarea marcada como pendiente: %1.</translation>
+    </message>
+    <message id="chat.tool.taskPriorityChanged">
+        <source>Priority changed: %1.</source>
+        <translation>Prioridad cambiada: %1.</translation>
+    </message>
+    <message id="chat.tool.taskDueChanged">
+        <source>Due date changed: %1.</source>
+        <translation>Fecha de vencimiento cambiada: %1.</translation>
+    </message>
+    <message id="chat.tool.taskCreated">
+        <source>Task created: %1.</source>
+        <translation>Tarea creada: %1.</translation>
+    </message>
+    <message id="chat.tool.taskDeleted">
+        <source>Task deleted: %1.</source>
+        <translation>Tarea eliminada: %1.</translation>
+    </message>
+    <message id="chat.tool.taskNotFound">
+        <source>No task matched “%1”; nothing changed.</source>
+        <translation>Ninguna tarea coincide con «%1»; no se cambió nada.</translation>
+    </message>
+    <message id="chat.tool.contentAppended">
+        <source>Content added to the note.</source>
+        <translation>Contenido añadido a la nota.</translation>
+    </message>
+    <message id="chat.tool.titleChanged">
+        <source>Title changed to %1.</source>
+        <translation>Título cambiado a %1.</translation>
+    </message>
+    <message id="chat.tool.noteUpdated">
+        <source>Note updated.</source>
+        <translation>Nota actualizada.</translation>
+    </message>
+    <message id="chat.tool.findReplace">
+        <source>Replaced “%1” with “%2”.</source>
+        <translation>Se reemplazó «%1» por «%2».</translation>
+    </message>
+    <message id="chat.tool.findReplaceNoMatch">
+        <source>“%1” was not found; nothing changed.</source>
+        <translation>No se encontró «%1»; no se cambió nada.</translation>
+    </message>
+    <message id="chat.tool.noteCreated">
+        <source>Note created: %1.</source>
+        <translation>Nota creada: %1.</translation>
+    </message>
+    <message id="chat.tool.folderCreated">
+        <source>Folder created: %1.</source>
+        <translation>Carpeta creada: %1.</translation>
+    </message>
+    <message id="chat.tool.noteMoved">
+        <source>Note moved to %1.</source>
+        <translation>Nota movida a %1.</translation>
+    </message>
+    <message id="chat.tool.folderNotFound">
+        <source>Folder not found: %1.</source>
+        <translation>Carpeta no encontrada: %1.</translation>
+    </message>
+    <message id="chat.tool.folderRenamed">
+        <source>Folder renamed to %1.</source>
+        <translation>Carpeta renombrada a %1.</translation>
+    </message>
+    <message id="chat.tool.noteOpened">
+        <source>Note opened: %1.</source>
+        <translation>Nota abierta: %1.</translation>
+    </message>
+    <message id="chat.tool.noteNotFound">
+        <source>Note not found: %1.</source>
+        <translation>Nota no encontrada: %1.</translation>
+    </message>
+    <message id="chat.tool.folderOpened">
+        <source>Folder opened: %1.</source>
+        <translation>Carpeta abierta: %1.</translation>
+    </message>
+    <message id="chat.tool.deleteBulkRefused">
+        <source>Only one note can be deleted at a time; confirm or cancel the pending deletion first.</source>
+        <translation>Solo se puede eliminar una nota a la vez; confirma o cancela primero la eliminación pendiente.</translation>
+    </message>
+    <message id="chat.tool.deleteAlreadyPending">
+        <source>The deletion of %1 is already waiting for your confirmation.</source>
+        <translation>La eliminación de %1 ya espera tu confirmación.</translation>
+    </message>
+    <message id="chat.tool.deleteConfirmRequested">
+        <source>Confirm in the dialog to delete %1.</source>
+        <translation>Confirma en el diálogo para eliminar %1.</translation>
+    </message>
+    <message id="chat.tool.emailDraftCreated">
+        <source>E-mail draft opened.</source>
+        <translation>Borrador de correo abierto.</translation>
+    </message>
+    <message id="chat.tool.emailDraftFailed">
+        <source>The e-mail draft could not be opened.</source>
+        <translation>No se pudo abrir el borrador de correo.</translation>
+    </message>
+    <message id="chat.tool.untitledTask">
+        <source>Untitled task</source>
+        <translation>Tarea sin título</translation>
+    </message>
+    <message id="chat.tool.google.notAuthenticated">
+        <source>Google Calendar is not connected. Connect it in Settings to read events.</source>
+        <translation>Google Calendar no está conectado. Conéctalo en Ajustes para leer eventos.</translation>
+    </message>
+    <message id="chat.folder.noNotes">
+        <source>There are no notes with content to combine in this folder.</source>
+        <translation>No hay notas con contenido para combinar en esta carpeta.</translation>
+    </message>
+    <message id="chat.folder.combinedNoteCreated">
+        <source>Created the note “%1” from %2 notes.</source>
+        <translation>Se creó la nota «%1» a partir de %2 notas.</translation>
+    </message>
+    <message id="chat.quick.meetingMinutes">
+        <source>Meeting minutes</source>
+        <translation>Minuta de reunión</translation>
+    </message>
+    <message id="chat.quick.whatTasks">
+        <source>What tasks?</source>
+        <translation>¿Qué tareas?</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 #include "WindowActivator.h"
 #include "WindowPlacement.h"
 #include "app/MainWindowController.h"
+#include "chat/ChatEngine.h"
+#include "chat/widgets/AssistantPanel.h"
 #include "import/GranolaImportRun.h"
 #include "import/widgets/GranolaImportSheet.h"
 #include "platform/ServiceSettings.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,6 +45,7 @@ MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
         if (ModelContext *context = m_controller->modelContext())
             NoteFigures::of(context)->start();
     });
+    installAssistant();
     connect(controller, &MainWindowController::importRequested, this, &MainWindow::chooseFolderToImport);
     connect(controller, &MainWindowController::importSucceeded, this, &MainWindow::importSucceeded);
     connect(controller, &MainWindowController::importFailed, this, &MainWindow::importFailed);
@@ -54,6 +58,29 @@ MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
             if (isVisible())
                 savePlacement();
         });
+}
+
+// The assistant: a panel docked at the right, shown and hidden from its menu.
+// It works on the selected note.
+void MainWindow::installAssistant()
+{
+    ModelContext *context = m_controller->modelContext();
+    AppState *state = m_controller->appState();
+    if (!context || !state)
+        return;
+    auto *engine = new ChatEngine(context, state, {nullptr, nullptr, nullptr, &AnalyticsService::shared()}, this);
+    engine->setPanelNote(state->selectedNote());
+    connect(state, &AppState::selectedNoteChanged, engine,
+            [engine, state] { engine->setPanelNote(state->selectedNote()); });
+    m_assistantDock = new QDockWidget(qtTrId("chat.title"), this);
+    m_assistantDock->setObjectName(QStringLiteral("assistantDock"));
+    m_assistantDock->setWidget(new AssistantPanel(engine, m_assistantDock));
+    addDockWidget(Qt::RightDockWidgetArea, m_assistantDock);
+    m_assistantDock->hide();
+    QAction *toggle = m_assistantDock->toggleViewAction();
+    toggle->setText(qtTrId("menu.assistant.show"));
+    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    menuBar()->addMenu(qtTrId("menu.assistant"))->addAction(toggle);
 }
 
 void MainWindow::restorePlacement()

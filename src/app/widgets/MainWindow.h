@@ -8,6 +8,7 @@
 #include <functional>
 
 class MainView;
+class QDockWidget;
 class MainWindowController;
 class MenuCommands;
 struct StoreError;
@@ -35,6 +36,7 @@ public:
     MainView *mainView() const { return m_mainView; }
     MenuCommands *menuCommands() const { return m_menuCommands; }
     QDialog *granolaImportSheet() const { return m_granolaSheet; }
+    QDockWidget *assistantDock() const { return m_assistantDock; }
 
     void setAlertPresenter(AlertPresenter presenter) { m_presentAlert = std::move(presenter); }
     void setDirectoryChooser(DirectoryChooser chooser) { m_chooseDirectory = std::move(chooser); }
@@ -68,11 +70,13 @@ private:
     void importSucceeded(int noteCount, int skippedFiles);
     void importFailed(const StoreError &error);
     void openGranolaImport();
+    void installAssistant();
 
     MainWindowController *m_controller;
     MainView *m_mainView;
     MenuCommands *m_menuCommands;
     QPointer<QDialog> m_granolaSheet;
+    QDockWidget *m_assistantDock = nullptr;
     AlertPresenter m_presentAlert;
     DirectoryChooser m_chooseDirectory;
     std::function<QString(QWidget *)> m_pickGranolaCsv;

@@ -1,0 +1,110 @@
+#include "AttachmentBackfill.h"
+
+#include "ChatWorkspace.h"
+#include "attachments/FileExtractionService.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+
+#include <QFileInfo>
+#include <QtConcurrent>
+
+namespace {
+
+bool isDocument(const Attachment *attachment)
+{
+    static const QStringList extensions{QStringLiteral("pdf"),      QStringLiteral("txt"),  QStringLiteral("md"),
+                                        QStringLiteral("markdown"), QStringLiteral("json"), QStringLiteral("csv"),
+                                        QStringLiteral("xml"),      QStringLiteral("rtf"),  QStringLiteral("rtfd"),
+                                        QStringLiteral("doc"),      QStringLiteral("docx"), QStringLiteral("pages")};
+    return extensions.contains(attachment->fileExtension().toLower());
+}
+
+bool hasText(const Attachment *attachment)
+{
+    const std::optional<QString> text = attachment->extractedText();
+    return text && !text->trimmed().isEmpty();
+}
+
+} // namespace
+
+AttachmentBackfill::AttachmentBackfill(ChatWorkspace &workspace, QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_extract([](const QString &path) {
+          FileExtractionService service;
+          const ExtractionResult result = service.extractText(path);
+          return result.ok() ? result.text : QString();
+      }),
+      m_index([](const Item &item, const QString &text) {
+          LocalAttachmentIndex::shared().index(item.attachmentId, item.noteId, item.fileName, text);
+      })
+{
+    connect(&m_watcher, &QFutureWatcher<QString>::finished, this, [this] {
+        const Item item = m_items.takeFirst();
+        store(item, m_watcher.result());
+        next();
+    });
+}
+
+AttachmentBackfill::~AttachmentBackfill()
+{
+    m_watcher.waitForFinished();
+}
+
+QList<AttachmentBackfill::Item> AttachmentBackfill::pendingItems() const
+{
+    QList<Item> items;
+    const QList<Note *> notes = m_workspace.notes();
+    for (const Note *note : notes) {
+        const QList<Attachment *> attachments = note->attachments();
+        for (const Attachment *attachment : attachments) {
+            const QUrl url = attachment->fileURL(); // empty when the stored path leaves the documents folder
+            if (!hasText(attachment) && isDocument(attachment) && url.isLocalFile())
+                items.append({attachment->id(), note->id(), url.toLocalFile(), attachment->fileName()});
+        }
+    }
+    return items;
+}
+
+bool AttachmentBackfill::start()
+{
+    if (m_running)
+        return false;
+    m_items = pendingItems();
+    if (m_items.isEmpty())
+        return false;
+    m_running = true;
+    next();
+    return true;
+}
+
+void AttachmentBackfill::next()
+{
+    if (m_items.isEmpty()) {
+        m_running = false;
+        Q_EMIT finished();
+        return;
+    }
+    const QString path = m_items.constFirst().path;
+    m_watcher.setFuture(QtConcurrent::run(
+        [extract = m_extract, path] { return QFileInfo(path).isFile() ? extract(path) : QString(); }));
+}
+
+void AttachmentBackfill::store(const Item &item, const QString &text)
+{
+    if (text.trimmed().isEmpty() || !QFileInfo(item.path).isFile())
+        return;
+    const QList<Note *> notes = m_workspace.notes();
+    for (Note *note : notes) {
+        if (note->id() != item.noteId)
+            continue;
+        const QList<Attachment *> attachments = note->attachments();
+        for (Attachment *attachment : attachments) {
+            if (attachment->id() != item.attachmentId)
+                continue;
+            attachment->setExtractedText(text);
+            m_workspace.save();
+            QThreadPool::globalInstance()->start([index = m_index, item, text] { index(item, text); });
+            return;
+        }
+    }
+}

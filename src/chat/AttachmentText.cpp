@@ -1,0 +1,62 @@
+#include "AttachmentText.h"
+
+#include "GraphemeCut.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+
+namespace AttachmentText {
+
+QString fileText(const Attachment *attachment)
+{
+    static const QString truncated =
+        QStringLiteral("\n…[truncated — file is large; ask about a specific part if you need more]");
+    const QString extracted = attachment->extractedText().value_or(QString());
+    // A long extracted text is cut before the description would be joined to it.
+    if (const GraphemeCut::Prefix cut = GraphemeCut::prefix(extracted, kFileCut); cut.more)
+        return extracted.left(cut.length) + truncated;
+    QStringList parts;
+    if (!extracted.isEmpty())
+        parts.append(extracted);
+    if (const std::optional<QString> description = attachment->imageDescription();
+        description && !description->isEmpty())
+        parts.append(*description);
+    const QString text = parts.join(u'\n');
+    if (const GraphemeCut::Prefix cut = GraphemeCut::prefix(text, kFileCut); cut.more)
+        return text.left(cut.length) + truncated;
+    return text;
+}
+
+QString nameAndKind(const Attachment *attachment)
+{
+    return attachment->fileName() + u'.' + attachment->fileExtension() + QStringLiteral(" (")
+        + rawValue(attachment->type());
+}
+
+QString attachedFilesText(const Note *note)
+{
+    QStringList entries;
+    const QList<Attachment *> attachments = note->attachments();
+    for (const Attachment *attachment : attachments) {
+        const QString text = fileText(attachment);
+        if (!text.isEmpty())
+            entries.append(QStringLiteral("• ") + nameAndKind(attachment) + QStringLiteral("):\n") + text);
+    }
+    if (entries.isEmpty())
+        return {};
+    return QStringLiteral("\n\n[Attached files]\n") + entries.join(QStringLiteral("\n\n"));
+}
+
+QString noteBody(const Note *note)
+{
+    return split(note->content()).body.trimmed();
+}
+
+Split split(const QString &content)
+{
+    const qsizetype at = content.indexOf(kTranscriptsMarker);
+    if (at < 0)
+        return {content, std::nullopt};
+    return {content.left(at), content.mid(at)};
+}
+
+} // namespace AttachmentText

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Attachment;
+class Note;
+
+// The text the assistant reads of a note and its attached files: extracted
+// text and image descriptions, each cut at 6000 characters.
+namespace AttachmentText {
+
+inline constexpr qsizetype kFileCut = 6000;
+inline const QString kTranscriptsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+
+// The non-empty extracted text and description joined by "\n", cut with its note.
+QString fileText(const Attachment *attachment);
+// "name.ext (kind" — the common start of a file's header.
+QString nameAndKind(const Attachment *attachment);
+// The "[Attached files]" text of a note other than the open one; empty without text.
+QString attachedFilesText(const Note *note);
+// The content before the transcripts marker, trimmed.
+QString noteBody(const Note *note);
+
+// A note's content split at the first transcripts marker: the body before
+// it, untrimmed, and the tail from the marker on (none without a marker).
+struct Split
+{
+    QString body;
+    std::optional<QString> tail;
+};
+Split split(const QString &content);
+
+} // namespace AttachmentText

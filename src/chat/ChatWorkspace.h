@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/store/Date.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class AppState;
+class Folder;
+class ModelContext;
+class Note;
+
+// What the assistant sees of the application: the store's notes and folders
+// (in the store's order), the app-wide selection, the note the panel was
+// opened with and its scope, and the clock. Every assistant operation reads
+// the models through it, on the main thread, at the moment it runs.
+class ChatWorkspace
+{
+public:
+    enum class Scope { ActiveNote, ActiveFolder };
+    using Clock = std::function<QDateTime()>;
+
+    ChatWorkspace(ModelContext *context, AppState *appState);
+
+    ModelContext *context() const { return m_context; }
+    AppState *appState() const { return m_appState; }
+
+    QList<Note *> notes() const;
+    QList<Folder *> folders() const;
+    // The first settings record, if any.
+    AppSettings *settings() const;
+
+    Note *panelNote() const;
+    void setPanelNote(Note *note);
+    Scope scope() const { return m_scope; }
+    void setScope(Scope scope) { m_scope = scope; }
+    // The panel works on a folder: its scope says so, or it has no note.
+    bool isFolderMode() const;
+
+    // The selected note, else the panel's note.
+    Note *activeNote() const;
+    // The folder selected in the sidebar, as stored, whether or not it still exists.
+    std::optional<QUuid> sidebarFolderId() const;
+    bool isTasksView() const;
+    // The panel note's folder, else the sidebar's folder.
+    std::optional<QUuid> scopeFolderId() const;
+
+    QDateTime now() const { return m_clock(); }
+    Date nowDate() const { return Date::fromDateTime(m_clock()); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Saves the context; a failed save stays pending for the next one.
+    void save() const;
+
+private:
+    ModelContext *m_context;
+    AppState *m_appState;
+    QPointer<Note> m_panelNote;
+    Scope m_scope = Scope::ActiveNote;
+    Clock m_clock = [] { return QDateTime::currentDateTime(); };
+};

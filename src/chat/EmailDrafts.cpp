@@ -1,0 +1,118 @@
+#include "EmailDrafts.h"
+
+#include "GraphemeCut.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextDocument>
+#include <QUrlQuery>
+
+namespace {
+
+const QRegularExpression &addressPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"));
+    return pattern;
+}
+
+// A document that never loads what the HTML names: images, style sheets.
+class OfflineDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+} // namespace
+
+bool MailtoDraftOpener::openDraft(const QStringList &to, const QString &subject, const QString &body,
+                                  const QList<QUrl> &)
+{
+    const QUrl url = mailtoUrl(to, subject, EmailDrafts::plainBody(body));
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+QUrl MailtoDraftOpener::mailtoUrl(const QStringList &to, const QString &subject, const QString &body)
+{
+    QStringList recipients;
+    for (const QString &recipient : to) {
+        if (EmailDrafts::isAddress(recipient))
+            recipients.append(recipient);
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(recipients.join(u','));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), subject);
+    query.addQueryItem(QStringLiteral("body"), GraphemeCut::left(body, 6000));
+    url.setQuery(query);
+    return url;
+}
+
+namespace EmailDrafts {
+
+QStringList emailAddresses(const QString &text)
+{
+    QStringList addresses;
+    QSet<QString> seen;
+    QRegularExpressionMatchIterator it = addressPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QString address = it.next().captured(0);
+        if (!seen.contains(address.toLower())) {
+            seen.insert(address.toLower());
+            addresses.append(address);
+        }
+    }
+    return addresses;
+}
+
+bool isAddress(const QString &text)
+{
+    const QRegularExpressionMatch match = addressPattern().match(text);
+    return match.hasMatch() && match.capturedStart(0) == 0 && match.capturedLength(0) == text.size();
+}
+
+QStringList splitRecipients(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[,; ]"));
+    QStringList pieces;
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            pieces.append(trimmed);
+    }
+    return pieces;
+}
+
+QList<QUuid> markerIds(const QString &text, const QString &prefix)
+{
+    QList<QUuid> ids;
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype start = text.indexOf(prefix, position);
+        if (start < 0)
+            break;
+        const qsizetype inside = start + prefix.size();
+        const qsizetype end = text.indexOf(QLatin1String("}}"), inside);
+        if (end < 0)
+            break;
+        const QUuid id = QUuid::fromString(QStringView(text).sliced(inside, end - inside));
+        if (!id.isNull())
+            ids.append(id);
+        position = end + 2;
+    }
+    return ids;
+}
+
+QString plainBody(const QString &body)
+{
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z!/][^>]*>"));
+    if (!tag.match(body).hasMatch())
+        return body;
+    OfflineDocument document;
+    document.setHtml(body);
+    return document.toPlainText();
+}
+
+} // namespace EmailDrafts

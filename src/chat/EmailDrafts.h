@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+// Opening an e-mail draft in the user's mail application; Quillet never
+// sends mail. The assistant calls it through this interface, so tests and
+// other openers (the desktop portal) can stand in.
+class EmailDraftOpener
+{
+public:
+    virtual ~EmailDraftOpener() = default;
+    // True when a draft was handed to the mail application.
+    virtual bool openDraft(const QStringList &to, const QString &subject, const QString &body,
+                           const QList<QUrl> &attachments) = 0;
+};
+
+// The "mailto:" draft: recipients that are no plain address are dropped, the
+// body becomes plain text (HTML read with resource loading off) cut at 6000
+// characters, and files are not passed on.
+class MailtoDraftOpener : public EmailDraftOpener
+{
+public:
+    bool openDraft(const QStringList &to, const QString &subject, const QString &body,
+                   const QList<QUrl> &attachments) override;
+
+    static QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &body);
+};
+
+namespace EmailDrafts {
+
+// Every address in text, in order; a later spelling differing only in case is dropped.
+QStringList emailAddresses(const QString &text);
+// Whether the whole text is one plain address.
+bool isAddress(const QString &text);
+// The pieces between commas, semicolons and spaces, trimmed, empty ones dropped.
+QStringList splitRecipients(const QString &text);
+// The UUIDs of "{{img:" or "{{attachment:" markers, in order.
+QList<QUuid> markerIds(const QString &text, const QString &prefix);
+// HTML (a document, or a fragment) as plain text; plain text stays as it is.
+QString plainBody(const QString &body);
+
+} // namespace EmailDrafts

@@ -1,0 +1,605 @@
+#include "ToolExecutor.h"
+
+#include "AssistantSorting.h"
+#include "AttachmentText.h"
+#include "ChatWorkspace.h"
+#include "EmailDrafts.h"
+#include "NoteListings.h"
+#include "TaskLineEditing.h"
+#include "TaskListing.h"
+#include "ToolTexts.h"
+#include "model/Attachment.h"
+#include "model/Folder.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
+#include "tasks/ParsedTask.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcChatTools, "quillet.chat.tools", QtWarningMsg)
+
+namespace {
+
+const QStringList kTaskKeys{QStringLiteral("task_title"), QStringLiteral("title"), QStringLiteral("name"),
+                            QStringLiteral("task")};
+const QStringList kDateKeys{QStringLiteral("due_date"), QStringLiteral("due"), QStringLiteral("date"),
+                            QStringLiteral("dueDate")};
+
+QString arg(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// The due date a value names, none to remove it.
+std::optional<Date> dueDateFrom(const std::optional<QString> &value, const QDate &today)
+{
+    static const QStringList removals{QStringLiteral("none"),    QStringLiteral("remove"),  QStringLiteral("clear"),
+                                      QStringLiteral("null"),    QStringLiteral("quitar"),  QStringLiteral("sin fecha"),
+                                      QStringLiteral("ninguna"), QStringLiteral("ninguno"), QStringLiteral("sin")};
+    if (!value || removals.contains(TaskLineEditing::trimmedSpaces(value->toLower())))
+        return std::nullopt;
+    const std::optional<QString> iso = ToolArguments::normalizedDueDate(value, today);
+    if (!iso)
+        return std::nullopt;
+    const QDate day = QDate::fromString(*iso, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        return std::nullopt;
+    return Date::fromDateTime(day.startOfDay());
+}
+
+QString withoutTrailingSpace(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// Joins a body and the transcripts after it. The body's trailing blank lines
+// are dropped first, so that repeated edits do not push the transcripts down.
+QString withTail(const QString &body, const std::optional<QString> &tail)
+{
+    return tail ? withoutTrailingSpace(body) + QStringLiteral("\n\n") + *tail : body;
+}
+
+} // namespace
+
+struct ToolExecutor::FoundTask
+{
+    Note *note;
+    ParsedTask task;
+};
+
+ToolExecutor::ToolExecutor(ChatWorkspace &workspace, EmailDraftOpener &email, QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_email(email)
+{
+}
+
+bool ToolExecutor::isInformationTool(const QString &name)
+{
+    static const QStringList names{QStringLiteral("read_note"), QStringLiteral("list_notes"),
+                                   QStringLiteral("search_notes"), QStringLiteral("list_tasks"),
+                                   QStringLiteral("list_calendar_events")};
+    return names.contains(name);
+}
+
+void ToolExecutor::execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results)
+{
+    static const QHash<QString, Tool> tools{
+        {QStringLiteral("mark_task_complete"), &ToolExecutor::markTaskComplete},
+        {QStringLiteral("mark_task_incomplete"), &ToolExecutor::markTaskIncomplete},
+        {QStringLiteral("update_task_priority"), &ToolExecutor::updateTaskPriority},
+        {QStringLiteral("update_task_due_date"), &ToolExecutor::updateTaskDueDate},
+        {QStringLiteral("create_task"), &ToolExecutor::createTask},
+        {QStringLiteral("delete_task"), &ToolExecutor::deleteTask},
+        {QStringLiteral("append_to_note"), &ToolExecutor::appendToNote},
+        {QStringLiteral("update_note_title"), &ToolExecutor::updateNoteTitle},
+        {QStringLiteral("replace_note_content"), &ToolExecutor::replaceNoteContent},
+        {QStringLiteral("find_and_replace"), &ToolExecutor::findAndReplace},
+        {QStringLiteral("create_note"), &ToolExecutor::createNote},
+        {QStringLiteral("create_folder"), &ToolExecutor::createFolder},
+        {QStringLiteral("move_note_to_folder"), &ToolExecutor::moveNoteToFolder},
+        {QStringLiteral("rename_folder"), &ToolExecutor::renameFolder},
+        {QStringLiteral("open_note"), &ToolExecutor::openNote},
+        {QStringLiteral("list_folders"), &ToolExecutor::listFolders},
+        {QStringLiteral("open_folder"), &ToolExecutor::openFolder},
+        {QStringLiteral("delete_note"), &ToolExecutor::deleteNote},
+        {QStringLiteral("create_email_draft"), &ToolExecutor::createEmailDraft},
+        {QStringLiteral("read_note"), &ToolExecutor::readNote},
+        {QStringLiteral("replace_other_note_content"), &ToolExecutor::replaceOtherNoteContent},
+        {QStringLiteral("list_notes"), &ToolExecutor::listNotes},
+        {QStringLiteral("search_notes"), &ToolExecutor::searchNotes},
+        {QStringLiteral("list_tasks"), &ToolExecutor::listTasks},
+    };
+    if (const Tool tool = tools.value(name))
+        (this->*tool)(arguments, results);
+}
+
+QString ToolExecutor::body() const
+{
+    const Note *note = m_workspace.activeNote();
+    return note ? AttachmentText::split(note->content()).body : QString();
+}
+
+QStringList ToolExecutor::bodyLines() const
+{
+    return body().split(u'\n');
+}
+
+void ToolExecutor::setBody(const QString &newBody)
+{
+    Note *note = m_workspace.activeNote();
+    if (!note)
+        return;
+    const std::optional<QString> tail = AttachmentText::split(note->content()).tail;
+    note->setContent(withTail(TaskLineEditing::normalizeChecklist(newBody), tail));
+    note->setUpdatedAt(m_workspace.nowDate());
+    m_workspace.save();
+}
+
+std::optional<ToolExecutor::FoundTask> ToolExecutor::findTask(const std::optional<QString> &title) const
+{
+    if (!title)
+        return std::nullopt;
+    const QString query = TaskLineEditing::trimmedSpaces(*title).toLower();
+    if (query.isEmpty())
+        return std::nullopt;
+    const auto inNote = [&query](Note *note) -> std::optional<FoundTask> {
+        const QList<ParsedTask> tasks = ParsedTask::parse(note);
+        for (const ParsedTask &task : tasks) {
+            if (task.title().toLower() == query)
+                return FoundTask{note, task};
+        }
+        for (const ParsedTask &task : tasks) {
+            const QString lowered = task.title().toLower();
+            if (lowered.contains(query) || query.contains(lowered))
+                return FoundTask{note, task};
+        }
+        return std::nullopt;
+    };
+    if (Note *active = m_workspace.activeNote()) {
+        if (std::optional<FoundTask> found = inNote(active))
+            return found;
+    }
+    for (Note *note : AssistantSorting::newestUpdatedFirst(m_workspace.notes())) {
+        if (std::optional<FoundTask> found = inNote(note))
+            return found;
+    }
+    return std::nullopt;
+}
+
+void ToolExecutor::markTaskComplete(const ToolArgumentMap &arguments, QStringList &results)
+{
+    switchTask(arguments, results, true);
+}
+
+void ToolExecutor::markTaskIncomplete(const ToolArgumentMap &arguments, QStringList &results)
+{
+    switchTask(arguments, results, false);
+}
+
+void ToolExecutor::switchTask(const ToolArgumentMap &arguments, QStringList &results, bool done)
+{
+    const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
+    if (!title)
+        return;
+    const char *doneKey = done ? "chat.tool.taskCompleted" : "chat.tool.taskUncompleted";
+    if (m_workspace.isTasksView()) {
+        if (const std::optional<FoundTask> found = findTask(title)) {
+            ParsedTask::setCompleted(done, found->task, found->note, m_workspace.context());
+            results.append(ToolTexts::line(doneKey, {found->task.title()}));
+        }
+        return;
+    }
+    if (!m_workspace.activeNote())
+        return;
+    const QStringList lines = bodyLines();
+    const QStringList changed =
+        done ? TaskLineEditing::markCompleted(lines, *title) : TaskLineEditing::markPending(lines, *title);
+    if (changed == lines) {
+        results.append(ToolTexts::line("chat.tool.taskNotFound", {*title}));
+        return;
+    }
+    setBody(changed.join(u'\n'));
+    results.append(ToolTexts::line(doneKey, {*title}));
+}
+
+void ToolExecutor::updateTaskPriority(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<FoundTask> found = findTask(ToolArguments::first(arguments, kTaskKeys));
+    if (!found)
+        return;
+    const std::optional<QString> word =
+        ToolArguments::normalizedPriority(ToolArguments::first(arguments, {arg("priority"), arg("p"), arg("level")}));
+    const TaskPriority priority =
+        word ? taskPriorityFromRawValue(*word).value_or(TaskPriority::None) : TaskPriority::None;
+    ParsedTask::setPriority(priority, found->task, found->note, m_workspace.context());
+    results.append(ToolTexts::line("chat.tool.taskPriorityChanged", {found->task.title()}));
+}
+
+void ToolExecutor::updateTaskDueDate(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<FoundTask> found = findTask(ToolArguments::first(arguments, kTaskKeys));
+    if (!found)
+        return;
+    const std::optional<Date> due = dueDateFrom(ToolArguments::first(arguments, kDateKeys), m_workspace.now().date());
+    ParsedTask::setDueDate(due, found->task, found->note, m_workspace.context());
+    results.append(ToolTexts::line("chat.tool.taskDueChanged", {found->task.title()}));
+}
+
+void ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &results)
+{
+    qCDebug(lcChatTools) << "create_task with" << (arguments ? arguments->size() : 0) << "arguments";
+    const QString title =
+        ToolArguments::first(
+            arguments, {arg("title"), arg("task_title"), arg("name"), arg("task"), arg("content"), arg("description")})
+            .value_or(qtTrId("chat.tool.untitledTask"));
+    QString line = QStringLiteral("- [ ] ") + title;
+    if (const std::optional<QString> p =
+            ToolArguments::normalizedPriority(ToolArguments::first(arguments, {arg("priority"), arg("p")})))
+        line += QStringLiteral(" @p(") + *p + u')';
+    if (const std::optional<QString> d =
+            ToolArguments::normalizedDueDate(ToolArguments::first(arguments, kDateKeys), m_workspace.now().date()))
+        line += QStringLiteral(" @due(") + *d + u')';
+    if (m_workspace.activeNote()) {
+        setBody(withoutTrailingSpace(body()) + u'\n' + line);
+    } else {
+        m_workspace.context()->insert(new Note(qtTrId("note.new"), line, std::nullopt));
+        m_workspace.save();
+    }
+    results.append(ToolTexts::line("chat.tool.taskCreated", {title}));
+}
+
+void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
+    if (!title)
+        return;
+    if (m_workspace.isTasksView()) {
+        const std::optional<FoundTask> found = findTask(title);
+        if (!found)
+            return;
+        QStringList lines = found->note->content().split(u'\n');
+        if (found->task.lineIndex() >= lines.size())
+            return;
+        lines.removeAt(found->task.lineIndex());
+        found->note->setContent(lines.join(u'\n'));
+        found->note->setUpdatedAt(m_workspace.nowDate());
+        m_workspace.save();
+        results.append(ToolTexts::line("chat.tool.taskDeleted", {found->task.title()}));
+        return;
+    }
+    if (!m_workspace.activeNote())
+        return;
+    const QStringList lines = bodyLines();
+    const QStringList kept = TaskLineEditing::removeTaskLines(lines, *title);
+    if (kept.size() == lines.size()) {
+        results.append(ToolTexts::line("chat.tool.taskNotFound", {*title}));
+        return;
+    }
+    setBody(kept.join(u'\n'));
+    results.append(ToolTexts::line("chat.tool.taskDeleted", {*title}));
+}
+
+void ToolExecutor::appendToNote(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> content = ToolArguments::direct(arguments, arg("content"));
+    if (!content || !m_workspace.activeNote())
+        return;
+    setBody(withoutTrailingSpace(body()) + QStringLiteral("\n\n") + TaskLineEditing::normalizeTaskMarkers(*content));
+    results.append(ToolTexts::line("chat.tool.contentAppended"));
+}
+
+void ToolExecutor::updateNoteTitle(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> title = ToolArguments::direct(arguments, arg("new_title"));
+    Note *note = m_workspace.activeNote();
+    if (!title || !note)
+        return;
+    note->setTitle(*title);
+    note->setUpdatedAt(m_workspace.nowDate());
+    m_workspace.save();
+    results.append(ToolTexts::line("chat.tool.titleChanged", {*title}));
+}
+
+void ToolExecutor::replaceNoteContent(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> content = ToolArguments::direct(arguments, arg("new_content"));
+    if (!content || !m_workspace.activeNote())
+        return;
+    setBody(TaskLineEditing::normalizeTaskMarkers(*content));
+    results.append(ToolTexts::line("chat.tool.noteUpdated"));
+}
+
+void ToolExecutor::findAndReplace(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> find = ToolArguments::direct(arguments, arg("find"));
+    const std::optional<QString> replacement = ToolArguments::direct(arguments, arg("replace"));
+    if (!find || !replacement || !m_workspace.activeNote())
+        return;
+    const QString current = body();
+    if (find->isEmpty() || !current.contains(*find)) {
+        results.append(ToolTexts::line("chat.tool.findReplaceNoMatch", {*find}));
+        return;
+    }
+    setBody(QString(current).replace(*find, *replacement));
+    results.append(ToolTexts::line("chat.tool.findReplace", {*find, *replacement}));
+}
+
+void ToolExecutor::createNote(const ToolArgumentMap &arguments, QStringList &results)
+{
+    QString title = ToolArguments::direct(arguments, arg("title")).value_or(QString()).trimmed();
+    if (title.isEmpty())
+        title = qtTrId("note.new");
+    const QString content =
+        TaskLineEditing::normalizeTaskMarkers(ToolArguments::direct(arguments, arg("content")).value_or(QString()));
+    std::optional<QUuid> folderId;
+    const QString folderName = ToolArguments::direct(arguments, arg("folder_name")).value_or(QString());
+    if (!folderName.isEmpty()) {
+        if (const Folder *folder = ToolArguments::folderNamed(folderName, m_workspace.folders()))
+            folderId = folder->id();
+    } else {
+        folderId = m_workspace.scopeFolderId();
+    }
+    auto *note = new Note(title, content, folderId);
+    m_workspace.context()->insert(note);
+    m_workspace.save();
+    if (m_workspace.appState())
+        m_workspace.appState()->setSelectedNote(note);
+    results.append(ToolTexts::line("chat.tool.noteCreated", {title}));
+}
+
+void ToolExecutor::createFolder(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> name = ToolArguments::direct(arguments, arg("name"));
+    if (!name)
+        return;
+    const QString icon = ToolArguments::direct(arguments, arg("icon")).value_or(QStringLiteral("folder"));
+    const QString color = ToolArguments::direct(arguments, arg("color")).value_or(QStringLiteral("#007AFF"));
+    std::optional<QUuid> parentId;
+    const QString parentName = ToolArguments::direct(arguments, arg("parent_folder_name")).value_or(QString());
+    if (!parentName.isEmpty()) {
+        if (const Folder *parent = ToolArguments::folderNamed(parentName, m_workspace.folders()))
+            parentId = parent->id();
+    }
+    m_workspace.context()->insert(new Folder(*name, icon, color, parentId, 0));
+    m_workspace.save();
+    results.append(ToolTexts::line("chat.tool.folderCreated", {*name}));
+}
+
+void ToolExecutor::moveNoteToFolder(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> folderName = ToolArguments::direct(arguments, arg("folder_name"));
+    Note *note = m_workspace.activeNote();
+    if (!folderName || !note)
+        return;
+    const Folder *folder = ToolArguments::folderNamed(*folderName, m_workspace.folders());
+    if (!folder) {
+        results.append(ToolTexts::line("chat.tool.folderNotFound", {*folderName}));
+        return;
+    }
+    note->setFolderId(folder->id());
+    note->setUpdatedAt(m_workspace.nowDate());
+    m_workspace.save();
+    results.append(ToolTexts::line("chat.tool.noteMoved", {*folderName}));
+}
+
+void ToolExecutor::renameFolder(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> current = ToolArguments::direct(arguments, arg("current_name"));
+    const std::optional<QString> newName = ToolArguments::direct(arguments, arg("new_name"));
+    if (!current || !newName)
+        return;
+    Folder *folder = ToolArguments::findFolder(*current, m_workspace.folders());
+    if (!folder) {
+        results.append(ToolTexts::line("chat.tool.folderNotFound", {*current}));
+        return;
+    }
+    const QString trimmed = TaskLineEditing::trimmedSpaces(*newName);
+    if (trimmed.isEmpty())
+        return;
+    folder->setName(trimmed);
+    m_workspace.save();
+    results.append(ToolTexts::line("chat.tool.folderRenamed", {*newName}));
+}
+
+void ToolExecutor::openNote(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
+    if (!title)
+        return;
+    Note *note = ToolArguments::findNote(*title, m_workspace.notes());
+    if (!note) {
+        results.append(ToolTexts::line("chat.tool.noteNotFound", {*title}));
+        return;
+    }
+    if (m_workspace.appState())
+        m_workspace.appState()->setSelectedNote(note);
+    results.append(ToolTexts::line("chat.tool.noteOpened", {note->title()}));
+}
+
+void ToolExecutor::listFolders(const ToolArgumentMap &, QStringList &results)
+{
+    results.append(NoteListings::listFolders(m_workspace.notes(), m_workspace.folders()));
+}
+
+void ToolExecutor::openFolder(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> name = ToolArguments::direct(arguments, arg("name"));
+    if (!name)
+        return;
+    Folder *folder = ToolArguments::findFolder(*name, m_workspace.folders());
+    if (!folder) {
+        results.append(ToolTexts::line("chat.tool.folderNotFound", {*name}));
+        return;
+    }
+    if (AppState *state = m_workspace.appState()) {
+        state->setSelectedNote(nullptr);
+        state->setIsNoteMaximized(false);
+        state->setSelectedFolder(folder);
+        state->setSidebarSelection(AppState::SidebarItem::folder(folder->id()));
+    }
+    QList<Note *> members = NoteListings::candidates(m_workspace.notes(), folder->id());
+    members = AssistantSorting::newestUpdatedFirst(members);
+    QString line = ToolTexts::line("chat.tool.folderOpened", {folder->name()});
+    if (members.isEmpty())
+        line += QStringLiteral(" (the folder is empty).");
+    else
+        line += u' ' + QString::number(members.size()) + QStringLiteral(" notes:\n")
+            + NoteListings::numberedTitleLines(members.first(std::min<qsizetype>(members.size(), 50))).join(u'\n');
+    results.append(line);
+}
+
+void ToolExecutor::deleteNote(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
+    const QList<Note *> pending = pendingDeletion();
+    if (!pending.isEmpty()) {
+        const bool same = !title || std::any_of(pending.cbegin(), pending.cend(), [&title](const Note *note) {
+            return note->title().toLower() == title->toLower();
+        });
+        if (!same) {
+            results.append(ToolTexts::line("chat.tool.deleteBulkRefused"));
+            return;
+        }
+        Q_EMIT deletionConfirmationRequested();
+        results.append(ToolTexts::line("chat.tool.deleteAlreadyPending", {pending.constFirst()->title()}));
+        return;
+    }
+    if (!title)
+        return;
+    Note *note = ToolArguments::findNote(*title, m_workspace.notes());
+    if (!note) {
+        results.append(ToolTexts::line("chat.tool.noteNotFound", {*title}));
+        return;
+    }
+    m_pendingDeletion = {note};
+    Q_EMIT deletionConfirmationRequested();
+    results.append(ToolTexts::line("chat.tool.deleteConfirmRequested", {note->title()}));
+}
+
+QList<Note *> ToolExecutor::pendingDeletion() const
+{
+    QList<Note *> notes;
+    for (const QPointer<Note> &note : m_pendingDeletion) {
+        if (note)
+            notes.append(note);
+    }
+    return notes;
+}
+
+void ToolExecutor::confirmDeletion()
+{
+    const QList<Note *> notes = pendingDeletion();
+    m_pendingDeletion.clear();
+    for (Note *note : notes)
+        m_workspace.context()->remove(note);
+    m_workspace.save();
+}
+
+void ToolExecutor::cancelDeletion()
+{
+    m_pendingDeletion.clear();
+}
+
+void ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const Note *note = m_workspace.activeNote();
+    const QString noteBody = body();
+    const QString subject =
+        ToolArguments::first(arguments, {arg("subject"), arg("title")}).value_or(note ? note->title() : QString());
+    QStringList recipients = EmailDrafts::splitRecipients(
+        ToolArguments::first(arguments, {arg("to"), arg("recipient"), arg("recipients"), arg("email")})
+            .value_or(QString()));
+    for (const QString &address : EmailDrafts::emailAddresses(noteBody)) {
+        const bool known = std::any_of(recipients.cbegin(), recipients.cend(), [&address](const QString &r) {
+            return r.compare(address, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            recipients.append(address);
+    }
+    const QString text =
+        ToolArguments::first(arguments, {arg("body"), arg("html"), arg("content"), arg("message")}).value_or(noteBody);
+    QList<QUrl> files;
+    const bool withFiles =
+        ToolArguments::first(arguments, {arg("include_attachments")}).value_or(QStringLiteral("true")).toLower()
+        != QLatin1String("false");
+    if (note && withFiles) {
+        const QList<QUuid> ids = EmailDrafts::markerIds(note->content(), QStringLiteral("{{attachment:"));
+        const QList<Attachment *> attachments = note->attachments();
+        for (const QUuid &id : ids) {
+            for (const Attachment *attachment : attachments) {
+                if (attachment->id() == id && !attachment->fileURL().isEmpty())
+                    files.append(attachment->fileURL());
+            }
+        }
+    }
+    const bool opened = m_email.openDraft(recipients, subject, text, files);
+    results.append(ToolTexts::line(opened ? "chat.tool.emailDraftCreated" : "chat.tool.emailDraftFailed"));
+}
+
+void ToolExecutor::readNote(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
+    if (!title)
+        return;
+    const Note *note = ToolArguments::noteTitled(*title, m_workspace.notes());
+    if (!note) {
+        results.append(QStringLiteral("read_note(") + *title + QStringLiteral("): NOT FOUND"));
+        return;
+    }
+    const AttachmentText::Split split = AttachmentText::split(note->content());
+    const QString text = split.tail ? split.body.trimmed() : note->content();
+    results.append(QStringLiteral("read_note(") + *title + QStringLiteral("): ") + text
+                   + AttachmentText::attachedFilesText(note));
+}
+
+void ToolExecutor::replaceOtherNoteContent(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
+    const std::optional<QString> content = ToolArguments::direct(arguments, arg("new_content"));
+    if (!title || !content)
+        return;
+    Note *note = ToolArguments::noteTitled(*title, m_workspace.notes());
+    if (!note) {
+        results.append(QStringLiteral("Note \"") + *title + QStringLiteral("\" not found"));
+        return;
+    }
+    note->setContent(
+        withTail(TaskLineEditing::normalizeChecklist(*content), AttachmentText::split(note->content()).tail));
+    note->setUpdatedAt(m_workspace.nowDate());
+    m_workspace.save();
+    results.append(ToolTexts::line("chat.tool.noteUpdated") + QStringLiteral(" (") + *title + u')');
+}
+
+void ToolExecutor::listNotes(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const QString sortBy = ToolArguments::direct(arguments, arg("sort_by")).value_or(QStringLiteral("created"));
+    bool ok = false;
+    qsizetype limit = ToolArguments::direct(arguments, arg("limit")).value_or(QString()).toLongLong(&ok);
+    if (!ok)
+        limit = 20;
+    results.append(NoteListings::listNotes(m_workspace.notes(), m_workspace.folders(), m_workspace.scopeFolderId(),
+                                           sortBy, limit));
+}
+
+void ToolExecutor::searchNotes(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const std::optional<QString> query = ToolArguments::direct(arguments, arg("query"));
+    if (!query)
+        return;
+    results.append(NoteListings::searchNotes(m_workspace.notes(), m_workspace.scopeFolderId(), *query));
+}
+
+void ToolExecutor::listTasks(const ToolArgumentMap &arguments, QStringList &results)
+{
+    const QString scope = ToolArguments::first(arguments, {arg("scope"), arg("range"), arg("filter")})
+                              .value_or(QStringLiteral("all"))
+                              .toLower();
+    const bool includeCompleted =
+        ToolArguments::first(arguments, {arg("include_completed"), arg("completed")}).value_or(QString()).toLower()
+        == QLatin1String("true");
+    results.append(TaskListing::listTasks(m_workspace.notes(), scope, includeCompleted, m_workspace.now().date()));
+}

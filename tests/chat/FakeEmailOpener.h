@@ -1,0 +1,26 @@
+#pragma once
+
+#include "chat/EmailDrafts.h"
+
+// Records the drafts it is asked to open; answers as told.
+class FakeEmailOpener : public EmailDraftOpener
+{
+public:
+    struct Draft
+    {
+        QStringList to;
+        QString subject;
+        QString body;
+        QList<QUrl> attachments;
+    };
+
+    bool openDraft(const QStringList &to, const QString &subject, const QString &body,
+                   const QList<QUrl> &attachments) override
+    {
+        drafts.append({to, subject, body, attachments});
+        return opens;
+    }
+
+    QList<Draft> drafts;
+    bool opens = true;
+};

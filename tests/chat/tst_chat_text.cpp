@@ -1,0 +1,296 @@
+#include "chat/ChatMessageStore.h"
+#include "chat/EmailDrafts.h"
+#include "chat/GraphemeCut.h"
+#include "chat/ReplyRichText.h"
+#include "chat/TaskLineEditing.h"
+#include "chat/ToolArguments.h"
+#include "platform/locale/Graphemes.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+using ToolArgumentHash = QHash<QString, QString>;
+Q_DECLARE_METATYPE(ReplyRichText::Run)
+
+class ChatTextTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void normalizeTaskMarkers_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("date then word") << "- [ ] Buy milk 2025-03-01 alta"
+                                        << "- [ ] Buy milk @p(high) @due(2025-03-01)";
+        QTest::newRow("word then date") << "- [ ] Buy milk alta 2025-03-01"
+                                        << "- [ ] Buy milk alta @due(2025-03-01)";
+        QTest::newRow("parenthesised") << "- [ ] Call Ana (urgente)"
+                                       << "- [ ] Call Ana @p(high)";
+        QTest::newRow("flag emoji") << QStringLiteral("- [ ] Fix login 🔴 high") << "- [ ] Fix login @p(high)";
+        QTest::newRow("emoji alone") << QStringLiteral("- [ ] Fix login 🔴") << QStringLiteral("- [ ] Fix login 🔴");
+        QTest::newRow("word alone") << "- [ ] high"
+                                    << "- [ ] high";
+        QTest::newRow("calendar emoji") << QStringLiteral("- [ ] Pay rent 📅 2025-02-01")
+                                        << "- [ ] Pay rent @due(2025-02-01)";
+        QTest::newRow("indent kept") << "  - [X] Archive low"
+                                     << "  - [X] Archive @p(low)";
+        QTest::newRow("priority present") << "- [ ] Report @p(high) 2025-02-01"
+                                          << "- [ ] Report @p(high) @due(2025-02-01)";
+        QTest::newRow("both present") << "- [ ] Report @p(high) @due(2025-02-01) low"
+                                      << "- [ ] Report @p(high) @due(2025-02-01) low";
+        QTest::newRow("critico stays") << QStringLiteral("- [ ] Review crítico")
+                                       << QStringLiteral("- [ ] Review crítico");
+        QTest::newRow("no checklist") << "Buy milk high"
+                                      << "Buy milk high";
+    }
+    void normalizeTaskMarkers()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QCOMPARE(TaskLineEditing::normalizeTaskMarkersLine(line), expected);
+    }
+
+    void normalizeChecklist_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tight box") << "-[] task"
+                                   << "- [ ] task";
+        QTest::newRow("indented box") << "    - [ ]   task"
+                                      << "- [ ] task";
+        QTest::newRow("star box") << "* - [ ] task"
+                                  << "- [ ] task";
+        QTest::newRow("upper x") << "- [X] done"
+                                 << "- [x] done";
+        QTest::newRow("bare box") << "- [ ]"
+                                  << "- [ ] ";
+        QTest::newRow("star bullet") << "* item"
+                                     << "- item";
+        QTest::newRow("indented star") << "   * item"
+                                       << "- item";
+        QTest::newRow("bold stays") << "* **bold**"
+                                    << "* **bold**";
+        QTest::newRow("indented dash") << "  - item"
+                                       << "- item";
+        QTest::newRow("tab dash") << "\t- item"
+                                  << "\t- item";
+        QTest::newRow("numbered") << "   2. step"
+                                  << "2. step";
+        QTest::newRow("star box to checklist") << "* [ ] x"
+                                               << "- [ ] x";
+    }
+    void normalizeChecklist()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QCOMPARE(TaskLineEditing::normalizeChecklistLine(line), expected);
+    }
+
+    void taskLines()
+    {
+        const QStringList lines{"- [ ] Buy milk", "- [ ] Milk run", "- [x] Milk old", "- [ ] Bread",
+                                "- [ ] Check the - [ ] boxes"};
+        const QStringList done = TaskLineEditing::markCompleted(lines, "MILK");
+        QCOMPARE(done.mid(0, 4), (QStringList{"- [x] Buy milk", "- [x] Milk run", "- [x] Milk old", "- [ ] Bread"}));
+        QCOMPARE(TaskLineEditing::markCompleted(lines, "boxes").last(), "- [x] Check the - [x] boxes");
+        QCOMPARE(TaskLineEditing::markPending({"- [X] Milk", "- [x] Milk 2", "- [x] Bread"}, "milk"),
+                 (QStringList{"- [ ] Milk", "- [ ] Milk 2", "- [x] Bread"}));
+        QCOMPARE(
+            TaskLineEditing::removeTaskLines({"- [ ] A @p(high)", "B high", "- [x] C @p(high)", "- [ ] D"}, "high"),
+            (QStringList{"B high", "- [ ] D"}));
+    }
+
+    void richTextRuns_data()
+    {
+        using Run = ReplyRichText::Run;
+        const Run br{"\n", 0, false, true};
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QList<Run>>("expected");
+        QTest::newRow("four kinds") << "# Title\nSome **bold** text\n- item\n2. step"
+                                    << QList<Run>{{"Title", 18, true},
+                                                  br,
+                                                  {"Some ", 14, false},
+                                                  {"bold", 14, true},
+                                                  {" text", 14, false},
+                                                  br,
+                                                  {QStringLiteral("  •  item"), 14, false},
+                                                  br,
+                                                  {"  2. step", 14, false}};
+        QTest::newRow("unpaired") << "a ** b" << QList<Run>{{"a ", 14, false}, {"**", 14, false}, {" b", 14, false}};
+        QTest::newRow("touching pairs") << "**a****b**" << QList<Run>{{"a", 14, true}, {"b", 14, true}};
+        QTest::newRow("empty pairs") << "****" << QList<Run>{{"", 14, true}};
+        QTest::newRow("empty") << "" << QList<Run>{};
+        QTest::newRow("indented h2") << "   ## Sub" << QList<Run>{{"Sub", 16, true}};
+        QTest::newRow("four hashes") << "#### x" << QList<Run>{{"#### x", 14, false}};
+        QTest::newRow("bare marker") << "#   " << QList<Run>{{"#", 14, false}};
+        QTest::newRow("bold in heading") << "### a **b**" << QList<Run>{{"a **b**", 15, true}};
+        QTest::newRow("blank line kept") << "a\n\nb" << QList<Run>{{"a", 14, false}, br, br, {"b", 14, false}};
+    }
+    void richTextRuns()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QList<ReplyRichText::Run>, expected);
+        QCOMPARE(ReplyRichText::runs(markdown), expected);
+    }
+
+    void richTextEscapes()
+    {
+        const QByteArray rtf = ReplyRichText::rtf(ReplyRichText::runs(QStringLiteral("{x}\\ é 😀")), "Sans");
+        QVERIFY(rtf.contains("\\{x\\}\\\\ \\u233? \\u-10179?\\u-8704?"));
+        QVERIFY(rtf.contains("{\\fonttbl{\\f0\\fnil Sans;}}"));
+    }
+
+    // The bounded cut agrees with counting the whole text.
+    void graphemeCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        const QString flag = QStringLiteral("🇪🇸");
+        const QString family = QStringLiteral("👨‍👩‍👧");
+        const QString heavy = QStringLiteral("e\u0301\u0302\u0303\u0304\u0305");
+        QTest::newRow("ascii exact") << QString(10, u'a') << 10;
+        QTest::newRow("ascii over") << QString(11, u'a') << 10;
+        QTest::newRow("flags over") << flag.repeated(7) << 6;
+        QTest::newRow("flag after odd ascii") << "a" + flag.repeated(7) << 5;
+        QTest::newRow("family at window edge") << "abc" + family.repeated(9) << 4;
+        QTest::newRow("marks beyond the first window") << heavy.repeated(30) << 12;
+        QTest::newRow("marks exact") << heavy.repeated(12) << 12;
+        QTest::newRow("zero") << "x" << 0;
+        QTest::newRow("empty") << "" << 3;
+    }
+    void graphemeCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QCOMPARE(GraphemeCut::left(text, limit), Graphemes::left(text, limit));
+        QCOMPARE(GraphemeCut::isLonger(text, limit), Graphemes::count(text) > limit);
+        QCOMPARE(GraphemeCut::countUpTo(text, limit), std::min<qsizetype>(Graphemes::count(text), limit + 1));
+    }
+
+    void firstArgument()
+    {
+        const ToolArgumentMap spaced = ToolArgumentHash{{"title", "  Buy milk  "}};
+        QCOMPARE(ToolArguments::first(spaced, {"task_title", "title"}), QString("Buy milk"));
+        const ToolArgumentMap blankFirst = ToolArgumentHash{{"task_title", "   "}, {"title", "x"}};
+        QCOMPARE(ToolArguments::first(blankFirst, {"task_title", "title"}), QString("x"));
+        QCOMPARE(ToolArguments::first(std::nullopt, {"title"}), std::nullopt);
+        QCOMPARE(ToolArguments::direct(ToolArgumentHash{{"find", ""}}, "find"), QString(""));
+    }
+
+    void priority_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("urgente") << "  URGENTE "
+                                 << "high";
+        QTest::newRow("critico") << QStringLiteral("crítico") << "";
+        QTest::newRow("menor") << "menor"
+                               << "";
+        QTest::newRow("normal") << "Normal"
+                                << "medium";
+        QTest::newRow("baja") << "baja"
+                              << "low";
+        QTest::newRow("none") << "none"
+                              << "";
+    }
+    void priority()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, expected);
+        QCOMPARE(ToolArguments::normalizedPriority(word).value_or(QString()), expected);
+    }
+
+    void dueDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        // Today is Friday 2026-12-11.
+        QTest::newRow("kept shape") << "2024-13-45"
+                                    << "2024-13-45";
+        QTest::newRow("manana") << QStringLiteral("  Mañana ") << "2026-12-12";
+        QTest::newRow("in 3 days") << "in 3 days"
+                                   << "2026-12-14";
+        QTest::newRow("en 3 dias") << QStringLiteral("en 3 días") << "2026-12-14";
+        QTest::newRow("3 days ago") << "3 days ago"
+                                    << "2026-12-14";
+        QTest::newRow("next friday") << "next friday"
+                                     << "2026-12-18";
+        QTest::newRow("monday") << "monday"
+                                << "2026-12-14";
+        QTest::newRow("sunday or monday") << "sunday or monday"
+                                          << "2026-12-13";
+        QTest::newRow("next month") << "next month"
+                                    << "2027-01-11";
+        QTest::newRow("huge days") << "in 99999999999999999999 days"
+                                   << "";
+        QTest::newRow("unknown") << "someday soon"
+                                 << "";
+        QTest::newRow("empty") << "  "
+                               << "";
+    }
+    void dueDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ToolArguments::normalizedDueDate(text, QDate(2026, 12, 11)).value_or(QString()), expected);
+    }
+
+    void sessionTitle_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        const QString word39 = QString(39, u'a');
+        QTest::newRow("space at 40") << word39 + " " + QString(27, u'b') << word39 + "...";
+        QTest::newRow("space at 30") << QString(29, u'a') + " " + QString(37, u'b') << QString(29, u'a') + "...";
+        QTest::newRow("exactly 40") << QString(40, u'c') << QString(40, u'c');
+        QTest::newRow("45 no spaces") << QString(45, u'd') << QString(40, u'd') + "...";
+        QTest::newRow("flags not split") << QStringLiteral("🇪🇸").repeated(41)
+                                         << QStringLiteral("🇪🇸").repeated(40) + "...";
+        QTest::newRow("zwj family") << QStringLiteral("👨‍👩‍👧").repeated(42)
+                                    << QStringLiteral("👨‍👩‍👧").repeated(40) + "...";
+    }
+    void sessionTitle()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QCOMPARE(ChatMessageStore::titleFrom(message), expected);
+    }
+
+    void emailAddresses()
+    {
+        QCOMPARE(EmailDrafts::emailAddresses("Write to Ana@Example.com and ana@example.com, bob@x.org"),
+                 (QStringList{"Ana@Example.com", "bob@x.org"}));
+        QCOMPARE(EmailDrafts::splitRecipients("a@b.co; c@d.co,  e@f.co"), (QStringList{"a@b.co", "c@d.co", "e@f.co"}));
+    }
+
+    void markerIds()
+    {
+        const QUuid a = QUuid::createUuid();
+        const QUuid b = QUuid::createUuid();
+        const QString text = "{{img:" + a.toString(QUuid::WithoutBraces)
+            + "}} {{img:nope}} {{img:" + b.toString(QUuid::WithoutBraces) + "}} {{img:dangling";
+        QCOMPARE(EmailDrafts::markerIds(text, "{{img:"), (QList<QUuid>{a, b}));
+    }
+
+    void mailtoInjectsNothing()
+    {
+        const QUrl url = MailtoDraftOpener::mailtoUrl({"a@b.co?cc=x", "ok@b.co"}, "Hi & bye=1", QString(7000, u'x'));
+        QCOMPARE(url.scheme(), "mailto");
+        QCOMPARE(url.path(), "ok@b.co");
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItems().size(), 2);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), "Hi & bye=1");
+        QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded).size(), 6000);
+        QVERIFY(!query.hasQueryItem("cc"));
+    }
+
+    void plainBodyLoadsNothing()
+    {
+        QCOMPARE(EmailDrafts::plainBody("<html><body><p>Hello <b>you</b></p></body></html>").trimmed(), "Hello you");
+        QCOMPARE(EmailDrafts::plainBody("a < b"), "a < b");
+    }
+};
+
+QTEST_MAIN(ChatTextTest)
+#include "tst_chat_text.moc"

@@ -1,0 +1,376 @@
+#include "ChatFixture.h"
+#include "FakeAiProxy.h"
+#include "FakeCalendarTool.h"
+#include "FakeEmailOpener.h"
+#include "ai/ChatPromptBlocks.h"
+#include "ai/GeminiService.h"
+#include "chat/ChatEngine.h"
+#include "chat/ChatGateway.h"
+#include "chat/ChatMessageStore.h"
+#include "chat/FolderCombiner.h"
+#include "chat/VoicePrompt.h"
+#include "model/ChatMessage.h"
+#include "model/ChatSession.h"
+#include "platform/ServiceSettings.h"
+#include "shell/AnalyticsService.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+QJsonObject call(const QString &name, const QJsonObject &args = {})
+{
+    return QJsonObject{{"name", name}, {"args", args}};
+}
+
+HttpReply reply(const QString &text, const QJsonArray &calls = {})
+{
+    QJsonObject body{{"text", text}};
+    if (!calls.isEmpty())
+        body.insert("functionCalls", calls);
+    return HttpReply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+// The real gateway against the fake proxy, with the engine on a fixture store.
+struct Chat
+{
+    Chat()
+        : settings(fixture.preferences), analytics(fixture.preferences), service(settings, analytics), gateway(service),
+          engine(fixture.context(), &fixture.state, {&gateway, &calendar, &email, &analytics})
+    {
+        analytics.initialize();
+        engine.workspace().setClock([] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0)); });
+        note = fixture.note("Groceries", "- [ ] Buy milk");
+        fixture.state.setSelectedNote(note);
+        engine.setPanelNote(note);
+    }
+
+    bool answered(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this] { return !engine.isLoading(); }, timeoutMs);
+    }
+
+    QList<ChatMessage *> messages() const { return const_cast<ChatEngine &>(engine).currentMessages(); }
+    QString lastReply() const { return messages().isEmpty() ? QString() : messages().last()->content(); }
+
+    // The text of the last turn of a recorded request.
+    QString lastTurn(int request) const
+    {
+        const QJsonObject body = QJsonDocument::fromJson(proxy.chatRequests().at(request).body).object();
+        const QJsonArray turns = body.value("messages").toArray();
+        return turns.last().toObject().value("parts").toArray().first().toObject().value("text").toString();
+    }
+
+    FakeAiProxy proxy;
+    ChatFixture fixture;
+    ServiceSettings settings;
+    AnalyticsService analytics;
+    GeminiService service;
+    GeminiChatGateway gateway;
+    FakeCalendarTool calendar;
+    FakeEmailOpener email;
+    ChatEngine engine;
+    Note *note = nullptr;
+};
+
+} // namespace
+
+class ConversationLoopTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainReply()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("Hello **there**"));
+        QVERIFY(chat.engine.send("Hi [APPLY_TO_NOTE]"));
+        QVERIFY(chat.engine.isLoading());
+        QVERIFY(!chat.engine.send("again")); // one answer at a time
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.proxy.chatRequests().size(), 1);
+        QCOMPARE(chat.messages().size(), 2);
+        QCOMPARE(chat.messages().first()->content(), "Hi");
+        QCOMPARE(chat.lastReply(), "Hello **there**");
+        QCOMPARE(chat.messages().last()->statusRawValue(), "sent");
+        QCOMPARE(chat.engine.currentSession()->messageCount(), 2);
+        QCOMPARE(chat.engine.currentSession()->title(), QString());
+        QCOMPARE(chat.proxy.lastChatBody().value("userMessage").toString(), "Hi [APPLY_TO_NOTE]");
+    }
+
+    void secondReplyTitlesSession()
+    {
+        Chat chat;
+        QVERIFY(chat.engine.send("What is on my shopping list for the weekend please"));
+        QVERIFY(chat.answered());
+        QVERIFY(chat.engine.send("Thanks"));
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.engine.currentSession()->messageCount(), 4);
+        QCOMPARE(chat.engine.currentSession()->title(), "What is on my shopping list for the...");
+    }
+
+    void actionToolEndsAfterOneRequest()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
+                                 reply("Added.", {call("create_task", {{"title", "Eggs"}})}));
+        chat.engine.send("add eggs");
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.proxy.chatRequests().size(), 1);
+        QCOMPARE(chat.note->content(), "- [ ] Buy milk\n- [ ] Eggs");
+        QCOMPARE(chat.lastReply(), "Added.\n\nchat.tool.done chat.tool.taskCreated Eggs");
+    }
+
+    // Each tool driven end to end: the reply calls it, the store changes, the
+    // stored reply carries its line and the follow-up request its results.
+    void everyToolEndToEnd_data()
+    {
+        QTest::addColumn<QJsonObject>("toolCall");
+        QTest::addColumn<QString>("resultLine");
+        QTest::addColumn<QString>("noteContent");
+        const auto row = [](const char *name, const QJsonObject &args, const QString &line, const QString &content) {
+            QTest::newRow(name) << call(QString::fromLatin1(name), args) << line << content;
+        };
+        row("mark_task_complete", {{"title", "milk"}}, "chat.tool.taskCompleted milk", "- [x] Buy milk");
+        row("mark_task_incomplete", {{"title", "milk"}}, "chat.tool.taskNotFound milk", "- [ ] Buy milk");
+        row("update_task_priority", {{"title", "milk"}, {"priority", "low"}}, "chat.tool.taskPriorityChanged Buy milk",
+            "- [ ] Buy milk @p(low)");
+        row("update_task_due_date", {{"title", "milk"}, {"due_date", "2026-12-20"}},
+            "chat.tool.taskDueChanged Buy milk", "- [ ] Buy milk @due(2026-12-20)");
+        row("create_task", {{"title", "Eggs"}}, "chat.tool.taskCreated Eggs", "- [ ] Buy milk\n- [ ] Eggs");
+        row("delete_task", {{"title", "milk"}}, "chat.tool.taskDeleted milk", "");
+        row("append_to_note", {{"content", "More"}}, "chat.tool.contentAppended", "- [ ] Buy milk\n\nMore");
+        row("update_note_title", {{"new_title", "Shop"}}, "chat.tool.titleChanged Shop", "- [ ] Buy milk");
+        row("replace_note_content", {{"new_content", "New"}}, "chat.tool.noteUpdated", "New");
+        row("find_and_replace", {{"find", "milk"}, {"replace", "tea"}}, "chat.tool.findReplace milk tea",
+            "- [ ] Buy tea");
+        row("create_note", {{"title", "Plan"}}, "chat.tool.noteCreated Plan", "- [ ] Buy milk");
+        row("create_folder", {{"name", "Home"}}, "chat.tool.folderCreated Home", "- [ ] Buy milk");
+        row("move_note_to_folder", {{"folder_name", "Nope"}}, "chat.tool.folderNotFound Nope", "- [ ] Buy milk");
+        row("rename_folder", {{"current_name", "x"}, {"new_name", "y"}}, "chat.tool.folderNotFound x",
+            "- [ ] Buy milk");
+        row("open_note", {{"title", "groc"}}, "chat.tool.noteOpened Groceries", "- [ ] Buy milk");
+        row("list_folders", {}, "list_folders: the user has no folders yet.", "- [ ] Buy milk");
+        row("open_folder", {{"name", "x"}}, "chat.tool.folderNotFound x", "- [ ] Buy milk");
+        row("delete_note", {{"title", "Groceries"}}, "chat.tool.deleteConfirmRequested Groceries", "- [ ] Buy milk");
+        row("create_email_draft", {{"to", "a@b.co"}}, "chat.tool.emailDraftCreated", "- [ ] Buy milk");
+        row("read_note", {{"title", "groceries"}}, "read_note(groceries): - [ ] Buy milk", "- [ ] Buy milk");
+        row("replace_other_note_content", {{"title", "groceries"}, {"new_content", "X"}},
+            "chat.tool.noteUpdated (groceries)", "X");
+        row("list_notes", {}, "list_notes (folder: All Notes, sorted by created, showing 1 of 1):", "- [ ] Buy milk");
+        row("search_notes", {{"query", "zzz"}}, "search_notes(zzz): No notes found matching 'zzz'", "- [ ] Buy milk");
+        row("list_tasks", {},
+            "list_tasks(scope: all, ordered by due date then priority):\n"
+            "• [ ] Buy milk — note: \"Groceries\" — no due date",
+            "- [ ] Buy milk");
+    }
+    void everyToolEndToEnd()
+    {
+        QFETCH(QJsonObject, toolCall);
+        QFETCH(QString, resultLine);
+        QFETCH(QString, noteContent);
+        Chat chat;
+        // Together with a reading tool every pass is answered with a follow-up.
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
+                                 reply("", {toolCall, call("search_notes", {{"query", "qqq"}})}));
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("Finished."));
+        chat.engine.send("do it");
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.proxy.chatRequests().size(), 2);
+        QCOMPARE(chat.note->content(), noteContent);
+        const QString prefix = "Tool results:\n";
+        const QString suffix = "\n\nContinue with the NEXT pending items. Do NOT repeat anything already completed.";
+        const QString turn = chat.lastTurn(1);
+        QVERIFY(turn.startsWith(prefix) && turn.endsWith(suffix));
+        const QString pass = turn.mid(prefix.size(), turn.size() - prefix.size() - suffix.size());
+        QVERIFY2(pass.startsWith("chat.tool.done " + resultLine), qPrintable(pass));
+        QVERIFY(pass.endsWith(" search_notes(qqq): No notes found matching 'qqq'"));
+        const bool reading = QStringList{"read_note", "list_notes", "search_notes", "list_tasks"}.contains(
+            toolCall.value("name").toString());
+        QCOMPARE(chat.lastReply(), reading ? QString("Finished.") : "Finished.\n\n" + pass);
+    }
+
+    void calendarToolAnswersInThePass()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("", {call("list_calendar_events")}));
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("Your day."));
+        chat.engine.send("agenda?");
+        QVERIFY(QTest::qWaitFor([&] { return chat.calendar.calls == 1; }));
+        chat.calendar.answer("calendar_events (none)");
+        QVERIFY(chat.answered());
+        QVERIFY(chat.lastTurn(1).startsWith("Tool results:\nchat.tool.done calendar_events (none)\n\n"));
+        QCOMPARE(chat.lastReply(), "Your day.");
+    }
+
+    void endlessReadingStopsAfterTenRequests()
+    {
+        Chat chat;
+        chat.proxy.answerChat(reply("Looking", {call("list_notes")}));
+        chat.engine.send("find everything");
+        QVERIFY(chat.answered(20000));
+        QCOMPARE(chat.proxy.chatRequests().size(), 10);
+        QCOMPARE(chat.lastReply(), "Looking");
+        QCOMPARE(chat.lastTurn(0), "find everything");
+    }
+
+    void emptyTextUsesToolsTurn()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("", {call("list_tasks")}));
+        chat.engine.send("tasks?");
+        QVERIFY(chat.answered());
+        const QJsonArray turns =
+            QJsonDocument::fromJson(chat.proxy.chatRequests().at(1).body).object().value("messages").toArray();
+        QCOMPARE(turns.at(turns.size() - 2).toObject().value("parts").toArray().first().toObject().value("text"),
+                 "I will use tools now.");
+    }
+
+    void gatewayErrorIsStored()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, HttpReply::json(500, R"({"error":"boom"})"));
+        chat.engine.send("hi");
+        QVERIFY(chat.answered());
+        QVERIFY(chat.lastReply().startsWith(QStringLiteral("⚠️ ")));
+        QVERIFY(chat.lastReply().size() > 3);
+        QVERIFY(!chat.engine.isLoading());
+    }
+
+    void stopDuringPassKeepsItsChanges()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
+                                 reply("", {call("create_task", {{"title", "Eggs"}}), call("list_calendar_events")}));
+        chat.engine.send("plan");
+        QVERIFY(QTest::qWaitFor([&] { return chat.calendar.calls == 1; }));
+        chat.engine.stop();
+        QVERIFY(chat.engine.isLoading()); // the pass finishes first
+        chat.calendar.answer("calendar_events (none)");
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.proxy.chatRequests().size(), 1);
+        QCOMPARE(chat.note->content(), "- [ ] Buy milk\n- [ ] Eggs");
+        QCOMPARE(chat.lastReply(), "chat.generationStopped");
+    }
+
+    void stopWhileWaitingDropsTheReply()
+    {
+        Chat chat;
+        chat.proxy.server().once(
+            "POST", FakeAiProxy::ChatPath,
+            reply("late", {call("create_task", {{"title", "Eggs"}})}).withDelay(std::chrono::milliseconds(300)));
+        chat.engine.send("slow");
+        QVERIFY(chat.proxy.waitForRequests(1));
+        chat.engine.stop();
+        QVERIFY(!chat.engine.isLoading());
+        QCOMPARE(chat.lastReply(), "chat.generationStopped");
+        QTest::qWait(500);
+        QCOMPARE(chat.messages().size(), 2);
+        QCOMPARE(chat.note->content(), "- [ ] Buy milk");
+    }
+
+    void combineRequests_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("combine");
+        QTest::newRow("spanish everything") << "Crea una nota con todo" << true;
+        QTest::newRow("spanish task") << "Crea una tarea para mañana" << false;
+        QTest::newRow("merge") << "please merge them" << true;
+        QTest::newRow("emerge") << "what will emerge from this?" << false;
+        QTest::newRow("create everything") << "Create a note with all the notes" << true;
+        QTest::newRow("create only") << "create a note about dogs" << false;
+        QTest::newRow("with everything") << "a summary with everything" << true;
+        QTest::newRow("ends with todo") << "crea una nota con todo" << true;
+        QTest::newRow("recreate") << "recreate the allergy list" << false;
+    }
+    void combineRequests()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, combine);
+        QCOMPARE(FolderCombiner::isCombineAllRequest(text), combine);
+    }
+
+    void combineFolderNotes()
+    {
+        Chat chat;
+        Folder *folder = chat.fixture.folder("Trip");
+        chat.note->setFolderId(folder->id());
+        chat.fixture.note("Hotel", "Book it", folder->id(), 5);
+        chat.fixture.note("Empty", "  \n<!-- TRANSCRIPTIONS -->\nT", folder->id(), 3);
+        chat.fixture.note("Elsewhere", "x", std::nullopt, 1);
+        QVERIFY(chat.engine.send("Merge everything please"));
+        QVERIFY(!chat.engine.isLoading());
+        QCOMPARE(chat.proxy.chatRequests().size(), 0);
+        Note *combined = chat.fixture.state.selectedNote();
+        QCOMPARE(combined->title(), "Trip — Complete");
+        QCOMPARE(combined->folderId(), folder->id());
+        QCOMPARE(combined->content(), "## Groceries\n\n- [ ] Buy milk\n\n---\n\n## Hotel\n\nBook it");
+        QCOMPARE(chat.lastReply(), "chat.folder.combinedNoteCreated Trip — Complete 2");
+    }
+
+    void voiceToolCallsGiveOneText()
+    {
+        Chat chat;
+        chat.engine.startVoiceConversation();
+        QFuture<QString> text =
+            chat.engine.handleVoiceToolCalls({{"create_task", QHash<QString, QString>{{"title", "Eggs"}}},
+                                              {"mark_task_complete", QHash<QString, QString>{{"title", "milk"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return text.isFinished(); }));
+        QCOMPARE(text.result(), "chat.tool.done chat.tool.taskCreated Eggs chat.tool.taskCompleted milk");
+        QCOMPARE(chat.note->content(), "- [x] Buy milk\n- [ ] Eggs");
+        QCOMPARE(chat.messages().size(), 0); // nothing stored but the changes
+        QFuture<QString> none = chat.engine.handleVoiceToolCalls({{"list_calendar_event", std::nullopt}});
+        QVERIFY(QTest::qWaitFor([&] { return none.isFinished(); }));
+        QCOMPARE(none.result(), QString());
+    }
+
+    void voiceTranscriptsGrowLiveMessages()
+    {
+        Chat chat;
+        QSignalSpy errors(&chat.engine, &ChatEngine::voiceErrorOccurred);
+        ChatSession *session = chat.engine.startVoiceConversation();
+        for (const char *piece : {"Hel", "lo ", "there"})
+            chat.engine.appendVoiceUserTranscript(QString::fromLatin1(piece));
+        chat.engine.appendVoiceAssistantTranscript("Hi");
+        chat.engine.appendVoiceAssistantTranscript("!");
+        chat.engine.endVoiceTurn();
+        chat.engine.appendVoiceUserTranscript("Bye");
+        chat.engine.appendVoiceAssistantTranscript("Ciao");
+        QStringList contents;
+        for (const ChatMessage *message : chat.messages())
+            contents.append(message->content());
+        QCOMPARE(contents, (QStringList{"Hello there", "Hi!", "Bye", "Ciao"}));
+        QCOMPARE(session->messageCount(), 4);
+        QCOMPARE(session->title(), "Hello there");
+        chat.engine.handleVoiceClose(std::nullopt);
+        chat.engine.handleVoiceClose(QString("Connection lost"));
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void voicePrompt()
+    {
+        Chat chat;
+        chat.fixture.state.setSelectedNote(nullptr);
+        chat.engine.setPanelNote(nullptr);
+        const QString prompt = chat.engine.voiceSystemPrompt();
+        QVERIFY(prompt.startsWith(ChatPromptBlocks::securityPolicy() + "\n\nYou are Quillet's voice assistant."));
+        QVERIFY(
+            prompt.contains("one short sentence.\n\n\nACTIVE NOTE:\nTitle: (none)\nContent:\n\n\nTASKS IN NOTE:\n"));
+        QVERIFY(prompt.contains(
+            "\nFULL WORKSPACE STRUCTURE (use read_note(title) to open any note):\n- (root): Groceries\n"));
+        QVERIFY(prompt.endsWith(VoicePrompt::toolRules()));
+        QVERIFY(!prompt.contains("\nTASKS OVERVIEW — the user"));
+        chat.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
+        QVERIFY(chat.engine.voiceSystemPrompt().contains("markers).\nNote \"Groceries\":\n- [ ] Buy milk\n"
+                                                         + VoicePrompt::toolRules()));
+        QVERIFY(VoicePrompt::timeLine(QDateTime(QDate(2026, 12, 11), QTime(10, 0), QTimeZone::utc()))
+                    .contains(" — ISO: 2026-12-11T10:00:00Z. This is the authoritative"));
+        QVERIFY(VoicePrompt::toolRules().endsWith("search_notes, list_tasks."));
+    }
+};
+
+QTEST_MAIN(ConversationLoopTest)
+#include "tst_conversation_loop.moc"

@@ -1,0 +1,263 @@
+#include "ChatFixture.h"
+#include "FakeEmailOpener.h"
+#include "chat/AttachmentText.h"
+#include "chat/ToolExecutor.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Args = QHash<QString, QString>;
+
+namespace {
+
+const QString kMarker = AttachmentText::kTranscriptsMarker;
+
+// One executor on a fixture, with a note "Active" selected.
+struct Run
+{
+    Run() : executor(fixture.workspace, email)
+    {
+        active = fixture.note("Active", "Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [x] Call Ana\n\n" + kMarker + "\nT");
+        fixture.state.setSelectedNote(active);
+    }
+
+    QStringList call(const QString &name, const ToolArgumentMap &arguments = std::nullopt)
+    {
+        QStringList results;
+        executor.execute(name, arguments, results);
+        return results;
+    }
+
+    ChatFixture fixture;
+    FakeEmailOpener email;
+    ToolExecutor executor;
+    Note *active = nullptr;
+};
+
+} // namespace
+
+class ToolExecutorTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unknownAndMissing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::newRow("calendar") << "list_calendar_events" << QVariantMap();
+        QTest::newRow("end") << "end_conversation" << QVariantMap();
+        QTest::newRow("unknown") << "format_disk" << QVariantMap{{"path", "/"}};
+        QTest::newRow("no task") << "mark_task_complete" << QVariantMap{{"title", "  "}};
+        QTest::newRow("no content") << "append_to_note" << QVariantMap();
+        QTest::newRow("blank rename") << "rename_folder" << QVariantMap{{"current_name", "Work"}, {"new_name", "  "}};
+    }
+    void unknownAndMissing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, arguments);
+        Run run;
+        run.fixture.folder("Work");
+        Args args;
+        for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
+            args.insert(it.key(), it.value().toString());
+        const QString before = run.active->content();
+        QCOMPARE(run.call(name, args), QStringList());
+        QCOMPARE(run.active->content(), before);
+        QCOMPARE(run.fixture.workspace.folders().constFirst()->name(), "Work");
+    }
+
+    void editsActiveNote_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("line");
+        const QString intro = "Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [x] Call Ana";
+        QTest::newRow("complete all matching") << "mark_task_complete" << QVariantMap{{"task_title", "milk"}}
+                                               << "Intro\n- [x] Buy milk\n- [x] Milk run\n- [x] Call Ana"
+                                               << "chat.tool.taskCompleted milk";
+        QTest::newRow("complete nothing matched")
+            << "mark_task_complete" << QVariantMap{{"title", "bread"}} << intro << "chat.tool.taskNotFound bread";
+        QTest::newRow("uncomplete") << "mark_task_incomplete" << QVariantMap{{"task", "ana"}}
+                                    << "Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [ ] Call Ana"
+                                    << "chat.tool.taskUncompleted ana";
+        QTest::newRow("create with markers")
+            << "create_task" << QVariantMap{{"title", "Pay"}, {"priority", "alta"}, {"due", QStringLiteral("mañana")}}
+            << intro + "\n- [ ] Pay @p(high) @due(2026-12-12)"
+            << "chat.tool.taskCreated Pay";
+        QTest::newRow("delete") << "delete_task" << QVariantMap{{"name", "Buy"}}
+                                << "Intro\n- [ ] Milk run\n- [x] Call Ana"
+                                << "chat.tool.taskDeleted Buy";
+        QTest::newRow("delete nothing matched")
+            << "delete_task" << QVariantMap{{"name", "Bread"}} << intro << "chat.tool.taskNotFound Bread";
+        QTest::newRow("append") << "append_to_note" << QVariantMap{{"content", "- [ ] New 2026-12-20"}}
+                                << intro + "\n\n- [ ] New @due(2026-12-20)"
+                                << "chat.tool.contentAppended";
+        QTest::newRow("replace") << "replace_note_content" << QVariantMap{{"new_content", "Fresh\n* b"}} << "Fresh\n- b"
+                                 << "chat.tool.noteUpdated";
+        QTest::newRow("find and replace") << "find_and_replace" << QVariantMap{{"find", "milk"}, {"replace", "tea"}}
+                                          << "Intro\n- [ ] Buy tea\n- [ ] Milk run\n- [x] Call Ana"
+                                          << "chat.tool.findReplace milk tea";
+        QTest::newRow("find nothing") << "find_and_replace" << QVariantMap{{"find", "zzz"}, {"replace", "y"}} << intro
+                                      << "chat.tool.findReplaceNoMatch zzz";
+        QTest::newRow("find empty") << "find_and_replace" << QVariantMap{{"find", ""}, {"replace", "y"}} << intro
+                                    << "chat.tool.findReplaceNoMatch ";
+    }
+    void editsActiveNote()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QString, body);
+        QFETCH(QString, line);
+        Run run;
+        Args args;
+        for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
+            args.insert(it.key(), it.value().toString());
+        QCOMPARE(run.call(name, args), QStringList{line});
+        QCOMPARE(run.active->content(), body + "\n\n" + kMarker + "\nT");
+    }
+
+    void repeatedEditsKeepTranscriptsInPlace()
+    {
+        Run run;
+        for (int i = 0; i < 3; ++i)
+            run.call("append_to_note", Args{{"content", QString("line %1").arg(i)}});
+        QVERIFY(run.active->content().endsWith("line 2\n\n" + kMarker + "\nT"));
+    }
+
+    void tasksViewActsOnAnyNote()
+    {
+        Run run;
+        Note *other = run.fixture.note("Other", "- [ ] Report @p(low)\n- [ ] Pay rent", {}, 5);
+        run.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
+        QCOMPARE(run.call("mark_task_complete", Args{{"title", " REPORT "}}),
+                 QStringList{"chat.tool.taskCompleted Report"});
+        QCOMPARE(run.call("update_task_priority", Args{{"title", "pay rent"}, {"priority", "urgente"}}),
+                 QStringList{"chat.tool.taskPriorityChanged Pay rent"});
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", "pay rent"}, {"due_date", "2026-02-30"}}),
+                 QStringList{"chat.tool.taskDueChanged Pay rent"});
+        QCOMPARE(other->content(), "- [x] Report @p(low)\n- [ ] Pay rent @p(high)");
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", "pay rent"}, {"due_date", "next week"}}),
+                 QStringList{"chat.tool.taskDueChanged Pay rent"});
+        QCOMPARE(other->content(), "- [x] Report @p(low)\n- [ ] Pay rent @p(high) @due(2026-12-18)");
+        QCOMPARE(run.call("delete_task", Args{{"title", "Report"}}), QStringList{"chat.tool.taskDeleted Report"});
+        QCOMPARE(other->content(), "- [ ] Pay rent @p(high) @due(2026-12-18)");
+        QCOMPARE(run.call("mark_task_complete", Args{{"title", "nowhere"}}), QStringList());
+    }
+
+    void createTaskWithoutNote()
+    {
+        Run run;
+        run.fixture.state.setSelectedNote(nullptr);
+        QCOMPARE(run.call("create_task", std::nullopt), QStringList{"chat.tool.taskCreated chat.tool.untitledTask"});
+        const QList<Note *> notes = run.fixture.workspace.notes();
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes.last()->title(), "note.new");
+        QCOMPARE(notes.last()->content(), "- [ ] chat.tool.untitledTask");
+        QCOMPARE(run.fixture.state.selectedNote(), nullptr);
+    }
+
+    void notesAndFolders()
+    {
+        Run run;
+        Folder *work = run.fixture.folder("Work");
+        QCOMPARE(run.call("create_note", Args{{"title", "  "}, {"content", "- [ ] x high"}, {"folder_name", "work"}}),
+                 QStringList{"chat.tool.noteCreated note.new"});
+        Note *created = run.fixture.state.selectedNote();
+        QCOMPARE(created->content(), "- [ ] x @p(high)");
+        QCOMPARE(created->folderId(), work->id());
+        QCOMPARE(run.call("create_folder", Args{{"name", "Sub"}, {"parent_folder_name", "WORK"}}),
+                 QStringList{"chat.tool.folderCreated Sub"});
+        QCOMPARE(run.fixture.workspace.folders().last()->parentId(), work->id());
+        QCOMPARE(run.call("move_note_to_folder", Args{{"folder_name", "Nope"}}),
+                 QStringList{"chat.tool.folderNotFound Nope"});
+        QCOMPARE(run.call("move_note_to_folder", Args{{"folder_name", "sub"}}), QStringList{"chat.tool.noteMoved sub"});
+        QCOMPARE(run.call("rename_folder", Args{{"current_name", "wor"}, {"new_name", " Jobs "}}),
+                 QStringList{"chat.tool.folderRenamed  Jobs "});
+        QCOMPARE(work->name(), "Jobs");
+        QCOMPARE(run.call("update_note_title", Args{{"new_title", ""}}), QStringList{"chat.tool.titleChanged "});
+        QCOMPARE(created->title(), "");
+        QCOMPARE(run.call("open_note", Args{{"title", "activ"}}), QStringList{"chat.tool.noteOpened Active"});
+        QCOMPARE(run.fixture.state.selectedNote(), run.active);
+        const QStringList opened = run.call("open_folder", Args{{"name", "jobs"}});
+        QCOMPARE(opened, QStringList{"chat.tool.folderOpened Jobs (the folder is empty)."});
+        QCOMPARE(run.fixture.state.selectedNote(), nullptr);
+        QCOMPARE(run.fixture.state.sidebarSelection(), AppState::SidebarItem::folder(work->id()));
+    }
+
+    void openFolderListsFifty()
+    {
+        Run run;
+        Folder *big = run.fixture.folder("Big");
+        for (int i = 0; i < 60; ++i)
+            run.fixture.note(QString("N%1").arg(i), {}, big->id(), i);
+        const QString line = run.call("open_folder", Args{{"name", "Big"}}).constFirst();
+        QVERIFY(line.startsWith("chat.tool.folderOpened Big 60 notes:\n1. \"N0\"\n"));
+        QVERIFY(line.endsWith("\n50. \"N49\""));
+    }
+
+    void readAndReplaceOther()
+    {
+        Run run;
+        Note *other = run.fixture.note("Other", "  Body  \n\n" + kMarker + "\nOld T");
+        ChatFixture::attach(other, "a", "txt", "file text");
+        QCOMPARE(run.call("read_note", Args{{"title", "other"}}),
+                 QStringList{"read_note(other): Body\n\n[Attached files]\n• a.txt (document):\nfile text"});
+        QCOMPARE(run.call("read_note", Args{{"title", "Oth"}}), QStringList{"read_note(Oth): NOT FOUND"});
+        QCOMPARE(run.call("replace_other_note_content", Args{{"title", "OTHER"}, {"new_content", "- [X] done\n\n"}}),
+                 QStringList{"chat.tool.noteUpdated (OTHER)"});
+        QCOMPARE(other->content(), "- [x] done\n\n" + kMarker + "\nOld T");
+        QCOMPARE(run.call("replace_other_note_content", Args{{"title", "x"}, {"new_content", "y"}}),
+                 QStringList{"Note \"x\" not found"});
+    }
+
+    void deleteAsksOneAtATime()
+    {
+        Run run;
+        run.fixture.note("Victim");
+        QSignalSpy asked(&run.executor, &ToolExecutor::deletionConfirmationRequested);
+        QCOMPARE(run.call("delete_note", Args{{"title", "vict"}}),
+                 QStringList{"chat.tool.deleteConfirmRequested Victim"});
+        QCOMPARE(run.fixture.workspace.notes().size(), 2); // nothing deleted yet
+        QCOMPARE(run.call("delete_note", Args{{"title", "VICTIM"}}),
+                 QStringList{"chat.tool.deleteAlreadyPending Victim"});
+        QCOMPARE(run.call("delete_note", Args{{"title", "Active"}}), QStringList{"chat.tool.deleteBulkRefused"});
+        QCOMPARE(asked.size(), 2);
+        run.executor.confirmDeletion();
+        QCOMPARE(run.fixture.workspace.notes().size(), 1);
+        QCOMPARE(run.executor.pendingDeletion(), QList<Note *>());
+    }
+
+    void emailDraft()
+    {
+        Run run;
+        run.active->setContent("Send to Ana@x.com\n{{attachment:" + QUuid::createUuid().toString() + "}}");
+        QCOMPARE(run.call("create_email_draft", Args{{"to", "bob@y.org; ana@x.com"}, {"body", "<p>Hi</p>"}}),
+                 QStringList{"chat.tool.emailDraftCreated"});
+        QCOMPARE(run.email.drafts.size(), 1);
+        QCOMPARE(run.email.drafts[0].to, (QStringList{"bob@y.org", "ana@x.com"}));
+        QCOMPARE(run.email.drafts[0].subject, "Active");
+        QCOMPARE(run.email.drafts[0].body, "<p>Hi</p>");
+        QCOMPARE(run.email.drafts[0].attachments, QList<QUrl>()); // the marker names no attachment of the note
+        run.email.opens = false;
+        QCOMPARE(run.call("create_email_draft", std::nullopt), QStringList{"chat.tool.emailDraftFailed"});
+    }
+
+    void listingTools()
+    {
+        Run run;
+        QVERIFY(run.call("list_notes", Args{{"limit", "abc"}})
+                    .constFirst()
+                    .startsWith("list_notes (folder: All Notes, sorted by created, showing 1 of 1):"));
+        QVERIFY(
+            run.call("search_notes", Args{{"query", "MILK"}}).constFirst().startsWith("search_notes(MILK): Found 1"));
+        QCOMPARE(run.call("search_notes"), QStringList());
+        QCOMPARE(run.call("list_tasks", Args{{"range", "TOMORROW"}, {"completed", "yes"}}),
+                 QStringList{"list_tasks(scope: tomorrow): no pending tasks."});
+        QCOMPARE(run.call("list_folders"), QStringList{"list_folders: the user has no folders yet."});
+    }
+};
+
+QTEST_MAIN(ToolExecutorTest)
+#include "tst_tool_executor.moc"

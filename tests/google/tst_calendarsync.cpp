@@ -12,6 +12,7 @@
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+        Translations::install(QLocale(QStringLiteral("en_US")));
         qRegisterMetaType<NotificationResponse>();
     }
 
@@ -199,12 +201,11 @@ private Q_SLOTS:
         QCOMPARE(holiday->startDate(), Date::fromDateTime(madrid(2025, 3, 6, 0)));
         QCOMPARE(holiday->endDate(), Date::fromDateTime(madrid(2025, 3, 7, 0)));
         QVERIFY(holiday->isAllDay());
-        // Only the event that came without any participant was read again.
-        const QList<RecordedRequest> reads = rig.google.requests("GET", "*");
-        QCOMPARE(std::count_if(reads.cbegin(), reads.cend(),
-                               [](const RecordedRequest &r) { return r.path.endsWith(u"/events/bare"); }),
-                 1);
-        QCOMPARE(reads.size(), 2);
+        // Only the events that came without any participant were read again.
+        QStringList reads;
+        for (const RecordedRequest &request : rig.google.requests("GET", "*"))
+            reads << request.path.section(u'/', -1);
+        QCOMPARE(reads, QStringList({"events", "bare", "undated"}));
         QVERIFY(!rig.db.context()->hasChanges());
     }
 
@@ -472,8 +473,9 @@ private Q_SLOTS:
         QCOMPARE(rig.banners.size(), notified ? 0 : 1);
         if (notified) {
             const auto call = server.notifyCalls().first();
-            QVERIFY(call.summary.contains(QStringLiteral("Meeting")));
-            QVERIFY(call.body.endsWith(QStringLiteral("m")));
+            QCOMPARE(call.summary, QStringLiteral("Meeting starting soon"));
+            QVERIFY(call.body.startsWith(QStringLiteral("Starts at ")));
+            QVERIFY(call.body.endsWith(QStringLiteral("\nm")));
             QVERIFY(call.actions.contains(NotificationService::kOpenNoteAction));
         } else {
             QCOMPARE(rig.banners.first().eventId, event->id());

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 class TestGoogleCalendar : public QObject
 {
@@ -35,7 +36,7 @@ private:
             service.listEvents(days, token, &context, [&](const QList<GoogleCalendarEvent> &events, GoogleError e) {
                 result = {events, e};
             });
-            QTest::qWaitFor([&] { return result.has_value(); }, 5000);
+            (void)QTest::qWaitFor([&] { return result.has_value(); }, 5000);
             return result.value_or(std::pair{QList<GoogleCalendarEvent>(), GoogleError::Transport});
         }
     };
@@ -168,7 +169,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
-        const QDateTime ten = QDateTime(QDate(2025, 3, 5), QTime(10, 0), QTimeZone::UTC);
+        const QDateTime ten = QDateTime(QDate(2025, 3, 5), QTime(10, 0), Qt::UTC);
         QTest::newRow("Z") << "2025-03-05T10:00:00Z" << ten;
         QTest::newRow("offset") << "2025-03-05T10:00:00+01:00" << ten.addSecs(-3600);
         QTest::newRow("fraction") << "2025-03-05T10:00:00.250Z" << ten.addMSecs(250);

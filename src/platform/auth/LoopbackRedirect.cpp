@@ -60,6 +60,8 @@ void LoopbackRedirect::acceptConnection()
             socket->deleteLater();
             continue;
         }
+        // The socket outlives the listener long enough to deliver its answer.
+        socket->setParent(nullptr);
         m_socket = socket;
         // Nobody else may reach the port once the browser is connected.
         m_server->pauseAccepting();
@@ -78,6 +80,7 @@ void LoopbackRedirect::readRequest()
     if (headEnd < 0 && m_buffer.size() < kMaxRequestBytes)
         return;
     socket->disconnect(this);
+    m_socket = nullptr;
     m_server->close();
     if (headEnd < 0 || headEnd > kMaxRequestBytes) {
         answer(socket, 431, QByteArray());

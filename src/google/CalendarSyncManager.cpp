@@ -228,6 +228,14 @@ void CalendarSyncManager::upsertEvents(const QList<GoogleCalendarEvent> &events)
 {
     if (!m_modelContext)
         return;
+    mergeListing(events);
+    m_modelContext->save();
+}
+
+void CalendarSyncManager::mergeListing(const QList<GoogleCalendarEvent> &events)
+{
+    if (!m_modelContext)
+        return;
     const Date now = m_clock();
     const QList<CalendarEvent *> stored = m_modelContext->fetch(FetchDescriptor<CalendarEvent>());
     QHash<QString, CalendarEvent *> index;
@@ -262,7 +270,6 @@ void CalendarSyncManager::upsertEvents(const QList<GoogleCalendarEvent> &events)
         if (gone || duplicates.contains(record))
             m_modelContext->remove(record);
     }
-    m_modelContext->save();
 }
 
 void CalendarSyncManager::removeAllEvents()

@@ -124,6 +124,8 @@ public:
     // inserts new ones, deletes stored ones of the pruning window that were
     // not listed and those that ended before it, then saves.
     void upsertEvents(const QList<GoogleCalendarEvent> &events);
+    // The same without the save.
+    void mergeListing(const QList<GoogleCalendarEvent> &events);
 
 Q_SIGNALS:
     // Every call of syncNow(), whether or not it runs.

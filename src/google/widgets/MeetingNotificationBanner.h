@@ -40,6 +40,9 @@ public:
     // The banner's frame in an available area (screen coordinates, top-left origin).
     static QRect frameFor(const QRect &available);
 
+    // Tests shorten the automatic dismissal.
+    void setDismissDelay(int milliseconds) { m_dismissTimer.setInterval(milliseconds); }
+
     QWidget *window() const { return m_window; }
     std::optional<QUuid> currentEventId() const { return m_currentEventId; }
     bool isDismissPending() const { return m_dismissTimer.isActive(); }

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
+#include <utility>
 
 const QStringList GoogleAuthService::kScopes = {
     QStringLiteral("https://www.googleapis.com/auth/calendar.events.readonly"),
@@ -127,6 +128,9 @@ void GoogleAuthService::startAuthentication()
         Q_EMIT stateChanged();
         return;
     }
+    // The previous listener's answer has long reached the browser.
+    delete m_retiredListener;
+    m_retiredListener = nullptr;
     m_listener = new LoopbackRedirect(this);
     m_listener->setPage(qtTrId("google.signin.page.title"), qtTrId("google.signin.page.message"));
     const QUrl url = m_listener->listen()
@@ -154,18 +158,25 @@ void GoogleAuthService::cancelAuthentication()
 {
     m_signInTimeout.stop();
     m_pending.reset();
-    if (m_listener) {
-        m_listener->disconnect(this);
-        m_listener->close();
-        m_listener->deleteLater();
-        m_listener = nullptr;
-    }
+    retireListener();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
         m_reply->deleteLater();
     }
     setAuthenticating(false);
+}
+
+// A listener stops listening at once but stays until the next sign-in, so its
+// answer still reaches the browser.
+void GoogleAuthService::retireListener()
+{
+    if (!m_listener)
+        return;
+    m_listener->disconnect(this);
+    m_listener->close();
+    delete m_retiredListener;
+    m_retiredListener = std::exchange(m_listener, nullptr);
 }
 
 void GoogleAuthService::finishSignIn(const std::optional<QString> &error)
@@ -198,11 +209,7 @@ void GoogleAuthService::handleCallback(const QUrl &url)
         return;
     const Pending pending = *m_pending;
     m_pending.reset();
-    if (m_listener) {
-        m_listener->disconnect(this);
-        m_listener->deleteLater();
-        m_listener = nullptr;
-    }
+    retireListener();
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty()) {
         // Consent refused or no code: the sign-in ends without an error text.

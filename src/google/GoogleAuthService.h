@@ -93,6 +93,7 @@ private:
     };
 
     void setAuthenticating(bool value);
+    void retireListener();
     void finishSignIn(const std::optional<QString> &error);
     void redirectReceived(const QUrl &url);
     void exchangeCode(const QString &code, const Pending &pending);
@@ -104,6 +105,7 @@ private:
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network;
     LoopbackRedirect *m_listener = nullptr;
+    LoopbackRedirect *m_retiredListener = nullptr;
     QTimer m_signInTimeout;
     UrlOpener m_openUrl;
     std::optional<Pending> m_pending;

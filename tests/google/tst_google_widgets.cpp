@@ -110,6 +110,19 @@ private Q_SLOTS:
         banner.dismiss(); // nothing shown: harmless
     }
 
+    // On the test rig's PulseAudio server the chime really plays.
+    void theBannerChimes()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+        MeetingNotificationBanner banner;
+        banner.show(QUuid::createUuid(), "Meeting starting soon", "Standup", "Starts at 10:00", [] {});
+        QTRY_VERIFY(banner.isChimePlaying());
+    }
+
     void sectionStates()
     {
         Section fixture;

@@ -135,6 +135,11 @@ void MeetingNotificationBanner::dismiss()
     m_window = nullptr;
 }
 
+bool MeetingNotificationBanner::isChimePlaying() const
+{
+    return m_chime && m_chime->isPlaying();
+}
+
 void MeetingNotificationBanner::playChime()
 {
     if (!m_chime) {

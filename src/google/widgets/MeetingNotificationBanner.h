@@ -46,6 +46,8 @@ public:
     QWidget *window() const { return m_window; }
     std::optional<QUuid> currentEventId() const { return m_currentEventId; }
     bool isDismissPending() const { return m_dismissTimer.isActive(); }
+    // The chime is being played.
+    bool isChimePlaying() const;
 
 private:
     void handleOpenNote();

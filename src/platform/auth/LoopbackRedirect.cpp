@@ -60,8 +60,7 @@ void LoopbackRedirect::acceptConnection()
             socket->deleteLater();
             continue;
         }
-        // The socket outlives the listener long enough to deliver its answer.
-        socket->setParent(nullptr);
+        socket->setParent(this);
         m_socket = socket;
         // Nobody else may reach the port once the browser is connected.
         m_server->pauseAccepting();

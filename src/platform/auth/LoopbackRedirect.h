@@ -12,7 +12,8 @@ class QTcpSocket;
 // request: a GET of "/" (with any query) whose head fits in kMaxRequestBytes
 // gets the fixed page and is reported by redirected(); anything else gets a
 // bare error and is reported by failed(). Either way the listener then closes.
-// Nothing of the request is echoed back or logged.
+// Nothing of the request is echoed back or logged. The answered connection
+// belongs to this object: keep it until the browser has read the answer.
 class LoopbackRedirect : public QObject
 {
     Q_OBJECT

@@ -1387,5 +1387,45 @@ Try again, or quit and lose these changes.</translation>
         <source>What tasks?</source>
         <translation>What tasks?</translation>
     </message>
+    <message id="notification.meetingStartingSoon">
+        <source>Meeting starting soon</source>
+        <translation>Meeting starting soon</translation>
+    </message>
+    <message id="notification.startsAt">
+        <source>Starts at %1</source>
+        <translation>Starts at %1</translation>
+    </message>
+    <message id="notification.dismiss">
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
+    </message>
+    <message id="settings.connectGoogle">
+        <source>Connect Google</source>
+        <translation>Connect Google</translation>
+    </message>
+    <message id="settings.google.authenticating">
+        <source>Waiting for the browser…</source>
+        <translation>Waiting for the browser…</translation>
+    </message>
+    <message id="settings.google.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="settings.disconnect">
+        <source>Disconnect</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message id="settings.google.calendar">
+        <source>Today's and tomorrow's calendar events</source>
+        <translation>Today's and tomorrow's calendar events</translation>
+    </message>
+    <message id="google.signin.page.title">
+        <source>Back to Quillet</source>
+        <translation>Back to Quillet</translation>
+    </message>
+    <message id="google.signin.page.message">
+        <source>You can close this tab and return to Quillet.</source>
+        <translation>You can close this tab and return to Quillet.</translation>
+    </message>
 </context>
 </TS>

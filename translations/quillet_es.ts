@@ -1387,5 +1387,45 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>What tasks?</source>
         <translation>¿Qué tareas?</translation>
     </message>
+    <message id="notification.meetingStartingSoon">
+        <source>Meeting starting soon</source>
+        <translation>La reunión empieza pronto</translation>
+    </message>
+    <message id="notification.startsAt">
+        <source>Starts at %1</source>
+        <translation>Empieza a las %1</translation>
+    </message>
+    <message id="notification.dismiss">
+        <source>Dismiss</source>
+        <translation>Descartar</translation>
+    </message>
+    <message id="settings.connectGoogle">
+        <source>Connect Google</source>
+        <translation>Conectar Google</translation>
+    </message>
+    <message id="settings.google.authenticating">
+        <source>Waiting for the browser…</source>
+        <translation>Esperando al navegador…</translation>
+    </message>
+    <message id="settings.google.cancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="settings.disconnect">
+        <source>Disconnect</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message id="settings.google.calendar">
+        <source>Today's and tomorrow's calendar events</source>
+        <translation>Los eventos del calendario de hoy y mañana</translation>
+    </message>
+    <message id="google.signin.page.title">
+        <source>Back to Quillet</source>
+        <translation>Vuelve a Quillet</translation>
+    </message>
+    <message id="google.signin.page.message">
+        <source>You can close this tab and return to Quillet.</source>
+        <translation>Puedes cerrar esta pestaña y volver a Quillet.</translation>
+    </message>
 </context>
 </TS>

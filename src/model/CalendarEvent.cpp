@@ -4,6 +4,7 @@
 #include "platform/locale/DateTimeFormat.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 EntityDescription &CalendarEvent::entityDescription()
 {
@@ -90,12 +91,30 @@ QString boldLabel(const char *key)
     return QStringLiteral("**") + qtTrId(key) + QStringLiteral(":**");
 }
 
+// Calendar texts come from whoever sends an invitation: a line break in one
+// would add lines, even tasks, to the note, so every break becomes a space.
+QString oneLine(const QString &text)
+{
+    static const QRegularExpression kBreaks(QStringLiteral("\\r\\n|[\\r\\n\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
+    return QString(text).replace(kBreaks, QStringLiteral(" "));
+}
+
+// Link text and addresses keep their brackets from closing the link early.
+QString linkSafe(const QString &text)
+{
+    return oneLine(text)
+        .replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u']', QStringLiteral("\\]"))
+        .replace(u')', QStringLiteral("\\)"));
+}
+
 QString participantLine(const CalendarAttendee &attendee)
 {
-    const QString name = attendee.displayName.value_or(QString()).trimmed();
-    if (name.isEmpty() || name.compare(attendee.email, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("- ") + attendee.email;
-    return QStringLiteral("- ") + name + QStringLiteral(" \u2014 ") + attendee.email;
+    const QString name = oneLine(attendee.displayName.value_or(QString())).trimmed();
+    const QString email = oneLine(attendee.email);
+    if (name.isEmpty() || name.compare(email, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("- ") + email;
+    return QStringLiteral("- ") + name + QStringLiteral(" \u2014 ") + email;
 }
 
 } // namespace
@@ -124,10 +143,10 @@ QString CalendarEvent::noteContent() const
         for (const CalendarAttendee &attendee : participants)
             lines << participantLine(attendee);
     }
-    const QString link = meetingLink().value_or(QString()).trimmed();
+    const QString link = linkSafe(meetingLink().value_or(QString()).trimmed());
     if (!link.isEmpty())
         lines << QString() << boldLabel("calendar.note.meetingLink") + QStringLiteral(" [%1](%1)").arg(link);
-    const QString description = eventDescription().value_or(QString()).trimmed();
+    const QString description = oneLine(eventDescription().value_or(QString())).trimmed();
     if (!description.isEmpty())
         lines << QString() << boldLabel("calendar.note.description") << description;
 

@@ -87,7 +87,15 @@ NotificationSettings NotificationService::settingsFor(const std::optional<QStrin
 void NotificationService::post(const QString &title, const QString &subtitle, const QString &body,
                                const QString &category, const QVariantMap &userInfo)
 {
-    m_queue.append({title, subtitle, body, category, userInfo});
+    m_queue.append({title, subtitle, body, category, userInfo, nullptr, {}});
+    scheduleDrain();
+}
+
+void NotificationService::post(const QString &title, const QString &subtitle, const QString &body,
+                               const QString &category, const QVariantMap &userInfo, QObject *context,
+                               std::function<void(bool delivered)> done)
+{
+    m_queue.append({title, subtitle, body, category, userInfo, context, std::move(done)});
     scheduleDrain();
 }
 
@@ -138,9 +146,11 @@ void NotificationService::deliver(const Post &post, const std::optional<QStringL
             m_tray.showMessage(post.title, text);
             qCInfo(lcNotifications).noquote()
                 << "🔔 [Notif] delivered category=" + post.category + " title=" + post.title;
+            post.report(true);
         } else {
             qCWarning(lcNotifications).noquote()
                 << "🔔 [Notif] add() FAILED category=" + post.category + ": no notification service";
+            post.report(false);
         }
         return;
     }
@@ -155,10 +165,12 @@ void NotificationService::deliver(const Post &post, const std::optional<QStringL
     m_desktop->notify(notification, this, [this, post](std::optional<uint> id, const QString &error) {
         if (!id) {
             qCWarning(lcNotifications).noquote() << "🔔 [Notif] add() FAILED category=" + post.category + ": " + error;
+            post.report(false);
             return;
         }
         m_posted.insert(*id, {post.category, post.userInfo});
         qCInfo(lcNotifications).noquote() << "🔔 [Notif] delivered category=" + post.category + " title=" + post.title;
+        post.report(true);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
@@ -86,6 +87,10 @@ public:
     // per turn.
     void post(const QString &title, const QString &subtitle, const QString &body, const QString &category,
               const QVariantMap &userInfo);
+    // The same, and done learns whether the server (or the tray) took it;
+    // done is not called once context is gone.
+    void post(const QString &title, const QString &subtitle, const QString &body, const QString &category,
+              const QVariantMap &userInfo, QObject *context, std::function<void(bool delivered)> done);
 
     // Opens an http or https link in the browser; anything else is ignored.
     // False when nothing was opened.
@@ -122,6 +127,14 @@ private:
         QString body;
         QString category;
         QVariantMap userInfo;
+        QPointer<QObject> context;
+        std::function<void(bool delivered)> done;
+
+        void report(bool delivered) const
+        {
+            if (done && context)
+                done(delivered);
+        }
     };
 
     NotificationSettings settingsFor(const std::optional<QStringList> &capabilities) const;

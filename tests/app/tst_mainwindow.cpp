@@ -701,8 +701,9 @@ private Q_SLOTS:
                                            << "" << true;
         QTest::newRow("news dismissed") << NotificationService::kAnnouncementCategory
                                         << NotificationService::kDismissAction << web << false;
-        QTest::newRow("a meeting reminder")
-            << NotificationService::kMeetingReminderCategory << "default" << web << false;
+        // A meeting reminder brings the window too (the meeting's own steps are the calendar's).
+        QTest::newRow("a meeting reminder") << NotificationService::kMeetingReminderCategory << "default"
+                                            << "" << true;
     }
     void aClickOnANewsNotificationBringsTheWindowAndItsLink()
     {

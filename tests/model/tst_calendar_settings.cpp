@@ -196,7 +196,7 @@ private Q_SLOTS:
                            "**Enlace de la reunión:** [https://meet.example.com/abc](https://meet.example.com/abc)\n"
                            "\n"
                            "**Descripción:**\n"
-                           "Agenda:\n1. Budget\n"
+                           "Agenda: 1. Budget\n"
                            "\n"
                            "---\n"
                            "\n"

@@ -17,6 +17,10 @@
 #include "attachments/YouTubeVideoLookup.h"
 #include "google/CalendarSyncManager.h"
 #include "note/widgets/NoteDetailView.h"
+#include "google/GoogleAuthService.h"
+#include "google/GoogleSignInRecord.h"
+#include "google/widgets/MeetingNotificationBanner.h"
+#include "model/AppSettings.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
@@ -53,6 +57,19 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     observeSettingsRequests();
     connect(&NotificationService::shared(), &NotificationService::responseReceived, this,
             &QuilletApp::answerNotification);
+    connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
+            &GoogleAuthService::handleCallback);
+    storeGoogleSignIns();
+}
+
+// A sign-in finished while the settings window was closed is kept all the same.
+void QuilletApp::storeGoogleSignIns()
+{
+    NotificationBus::shared().observe(NotificationName::GoogleAuthCompleted, this, [this](const QVariantMap &userInfo) {
+        const QList<AppSettings *> records = m_container->mainContext()->fetch(FetchDescriptor<AppSettings>());
+        if (!records.isEmpty() && GoogleSignInRecord::store(records.constFirst(), userInfo, Date::now()))
+            m_container->mainContext()->save();
+    });
 }
 
 QuilletApp::~QuilletApp()
@@ -142,6 +159,13 @@ void QuilletApp::startCalendarSync()
     CalendarSyncManager &calendar = CalendarSyncManager::shared();
     calendar.setModelContext(m_container->mainContext());
     calendar.setAppState(m_appState);
+    calendar.setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    calendar.setWindowActions({[] { WindowActivator::shared().bringMainWindowToFront(); },
+                               [] { WindowActivator::positionMainWindowRightThird(); }});
+    calendar.setBannerPresenter([](const QUuid &eventId, const QString &title, const QString &meetingTitle,
+                                   const QString &timeText, std::function<void()> onOpenNote) {
+        MeetingNotificationBanner::shared().show(eventId, title, meetingTitle, timeText, std::move(onOpenNote));
+    });
     calendar.startSyncTimer();
     calendar.startMeetingCheckTimer();
     calendar.observeGoogleAuth();
@@ -151,6 +175,10 @@ void QuilletApp::startCalendarSync()
 // the item's link.
 void QuilletApp::answerNotification(const NotificationResponse &response)
 {
+    if (response.category == NotificationService::kMeetingReminderCategory) {
+        answerMeetingReminder(response);
+        return;
+    }
     if (response.category != NotificationService::kAnnouncementCategory
         && response.category != NotificationService::kUpdateAvailableCategory)
         return;
@@ -160,6 +188,18 @@ void QuilletApp::answerNotification(const NotificationResponse &response)
     const QString link = response.userInfo.value(NotificationService::kDeepLinkKey).toString();
     if (!link.isEmpty())
         NotificationService::shared().openDeepLink(link);
+}
+
+// A meeting reminder's click or "Open note" joins the meeting.
+void QuilletApp::answerMeetingReminder(const NotificationResponse &response)
+{
+    if (response.actionIdentifier == NotificationService::kDismissAction)
+        return;
+    WindowActivator::shared().bringMainWindowToFront();
+    const QVariant eventId = response.userInfo.value(NotificationService::kEventIdKey);
+    const QUuid id(eventId.typeId() == QMetaType::QString ? eventId.toString() : QString());
+    if (!id.isNull())
+        CalendarSyncManager::shared().handleMeetingReminder(id);
 }
 
 void QuilletApp::observeSettingsRequests()

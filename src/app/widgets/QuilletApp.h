@@ -70,7 +70,9 @@ private:
     void connectMenuCommands();
     void mainWindowAppeared();
     void answerNotification(const NotificationResponse &response);
+    void answerMeetingReminder(const NotificationResponse &response);
     void startCalendarSync();
+    void storeGoogleSignIns();
     void observeSettingsRequests();
     void setupMenuBar();
 

@@ -1,6 +1,8 @@
 #include "SettingsWindow.h"
 
 #include "PlaceholderView.h"
+#include "google/GoogleAuthService.h"
+#include "google/widgets/GoogleSettingsSection.h"
 #include "platform/style/Symbols.h"
 #include "shell/NotificationBus.h"
 
@@ -25,9 +27,19 @@ const Tab kTabLabels[] = {
     {"settings.integrations", "link"}, {"settings.advanced", "slider.horizontal.3"},
 };
 
+// The accounts Quillet connects to.
+QWidget *integrationsPage(ModelContext *context)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(new GoogleSettingsSection(GoogleAuthService::shared(), context, page));
+    layout->addStretch();
+    return page;
+}
+
 } // namespace
 
-SettingsWindow::SettingsWindow(AppState *, ModelContext *, QWidget *parent)
+SettingsWindow::SettingsWindow(AppState *, ModelContext *context, QWidget *parent)
     : QWidget(parent, Qt::Window), m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("settings"));
@@ -37,7 +49,7 @@ SettingsWindow::SettingsWindow(AppState *, ModelContext *, QWidget *parent)
     for (qsizetype i = 0; i < kTabs.size(); ++i) {
         const Tab &tab = kTabLabels[i];
         const QString label = qtTrId(tab.labelKey);
-        auto *page = new PlaceholderView(label, m_tabs);
+        QWidget *page = kTabs.at(i) == u"integrations" ? integrationsPage(context) : new PlaceholderView(label);
         page->setObjectName(kTabs.at(i));
         m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);
     }

@@ -1,0 +1,344 @@
+#include "GoogleAuthService.h"
+
+#include "GooglePkce.h"
+#include "platform/ServiceSettings.h"
+#include "platform/auth/LoopbackRedirect.h"
+#include "shell/NotificationBus.h"
+
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+#include <utility>
+
+const QStringList GoogleAuthService::kScopes = {
+    QStringLiteral("https://www.googleapis.com/auth/calendar.events.readonly"),
+    QStringLiteral("https://www.googleapis.com/auth/userinfo.email"),
+};
+
+namespace {
+
+const QString kMissingVerifier = QStringLiteral("Missing PKCE code verifier");
+const QString kTokenExchangeFailed = QStringLiteral("Token exchange failed: ");
+const QString kBadReply = QStringLiteral("The reply from Google could not be read");
+
+QNetworkRequest requestFor(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(GoogleAuthService::kRequestTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+int statusOf(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+} // namespace
+
+GoogleAuthService &GoogleAuthService::shared()
+{
+    static GoogleAuthService instance(ServiceSettings::shared());
+    return instance;
+}
+
+GoogleAuthService::GoogleAuthService(ServiceSettings &settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_network(new QNetworkAccessManager(this))
+{
+    m_signInTimeout.setSingleShot(true);
+    m_signInTimeout.setInterval(kSignInTimeoutMs);
+    connect(&m_signInTimeout, &QTimer::timeout, this, &GoogleAuthService::cancelAuthentication);
+}
+
+GoogleAuthService::~GoogleAuthService() = default;
+
+QString GoogleAuthService::clientId() const
+{
+    return m_settings.value(ServiceSettings::Setting::GoogleClientId);
+}
+
+QString GoogleAuthService::clientSecret() const
+{
+    return m_settings.value(ServiceSettings::Setting::GoogleClientSecret);
+}
+
+bool GoogleAuthService::isConfigured() const
+{
+    return !clientId().isEmpty();
+}
+
+void GoogleAuthService::restore(const QString &email)
+{
+    m_userEmail = email;
+    m_isAuthenticated = true;
+    Q_EMIT stateChanged();
+}
+
+void GoogleAuthService::setAuthenticating(bool value)
+{
+    if (m_isAuthenticating == value)
+        return;
+    m_isAuthenticating = value;
+    Q_EMIT stateChanged();
+}
+
+QUrl GoogleAuthService::authorizationUrl(const QString &challenge, const QString &state, const QUrl &redirectUri) const
+{
+    QUrl url = m_settings.url(ServiceSettings::Setting::GoogleAuthUrl, QStringLiteral("/o/oauth2/v2/auth"));
+    if (url.isEmpty())
+        return {};
+    QUrlQuery query;
+    query.setQueryItems({
+        {QStringLiteral("client_id"), clientId()},
+        {QStringLiteral("redirect_uri"), redirectUri.toString()},
+        {QStringLiteral("response_type"), QStringLiteral("code")},
+        {QStringLiteral("scope"), kScopes.join(u' ')},
+        {QStringLiteral("access_type"), QStringLiteral("offline")},
+        {QStringLiteral("prompt"), QStringLiteral("consent")},
+        {QStringLiteral("code_challenge"), challenge},
+        {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+        {QStringLiteral("state"), state},
+    });
+    // Every reserved character of a value is percent-encoded, so "/" and ":"
+    // of the redirect address and the space between the scopes (%20) too.
+    QString text;
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (!text.isEmpty())
+            text += u'&';
+        text += name + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    url.setQuery(text, QUrl::StrictMode);
+    return url;
+}
+
+void GoogleAuthService::startAuthentication()
+{
+    if (!isConfigured())
+        return;
+    cancelAuthentication();
+    m_lastError.reset();
+    const std::optional<QString> verifier = GooglePkce::makeCodeVerifier();
+    const std::optional<QString> state = GooglePkce::makeState();
+    if (!verifier || !state) {
+        m_lastError = QStringLiteral("No secure random numbers are available");
+        Q_EMIT stateChanged();
+        return;
+    }
+    // The previous listener's answer has long reached the browser.
+    delete m_retiredListener;
+    m_retiredListener = nullptr;
+    m_listener = new LoopbackRedirect(this);
+    m_listener->setPage(qtTrId("google.signin.page.title"), qtTrId("google.signin.page.message"));
+    const QUrl url = m_listener->listen()
+        ? authorizationUrl(GooglePkce::codeChallenge(*verifier), *state, m_listener->redirectUri())
+        : QUrl();
+    if (url.isEmpty()) {
+        delete m_listener;
+        m_listener = nullptr;
+        Q_EMIT stateChanged();
+        return;
+    }
+    m_pending = Pending{*verifier, *state, m_listener->redirectUri()};
+    connect(m_listener, &LoopbackRedirect::redirected, this, &GoogleAuthService::redirectReceived);
+    connect(m_listener, &LoopbackRedirect::failed, this, &GoogleAuthService::cancelAuthentication);
+    m_signInTimeout.start();
+    setAuthenticating(true);
+    Q_EMIT stateChanged();
+    if (m_openUrl)
+        m_openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void GoogleAuthService::cancelAuthentication()
+{
+    m_signInTimeout.stop();
+    m_pending.reset();
+    retireListener();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    setAuthenticating(false);
+}
+
+// A listener stops listening at once but stays until the next sign-in, so its
+// answer still reaches the browser.
+void GoogleAuthService::retireListener()
+{
+    if (!m_listener)
+        return;
+    m_listener->disconnect(this);
+    m_listener->close();
+    delete m_retiredListener;
+    m_retiredListener = std::exchange(m_listener, nullptr);
+}
+
+void GoogleAuthService::finishSignIn(const std::optional<QString> &error)
+{
+    if (error)
+        m_lastError = error;
+    cancelAuthentication();
+    Q_EMIT stateChanged();
+}
+
+// The listener's request: a redirect that does not belong to this sign-in
+// ends it, since the listener has served its one request.
+void GoogleAuthService::redirectReceived(const QUrl &url)
+{
+    const QUrlQuery query(url);
+    if (!m_pending || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_pending->state) {
+        finishSignIn(std::nullopt);
+        return;
+    }
+    handleCallback(url);
+}
+
+void GoogleAuthService::handleCallback(const QUrl &url)
+{
+    // Only the sign-in under way may be completed, and only by its own redirect.
+    if (!m_pending || m_reply)
+        return;
+    const QUrlQuery query(url);
+    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_pending->state)
+        return;
+    const Pending pending = *m_pending;
+    m_pending.reset();
+    retireListener();
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (code.isEmpty()) {
+        // Consent refused or no code: the sign-in ends without an error text.
+        finishSignIn(std::nullopt);
+        return;
+    }
+    exchangeCode(code, pending);
+}
+
+QByteArray GoogleAuthService::formEncoded(const QList<QPair<QString, QString>> &pairs)
+{
+    // Unreserved characters plus the query's sub-delimiters that mean nothing in a form.
+    static const QByteArray kKept = "!$'()*,;/:?@";
+    QByteArray body;
+    for (const auto &[name, value] : pairs) {
+        if (!body.isEmpty())
+            body += '&';
+        body += name.toUtf8() + '=' + QUrl::toPercentEncoding(value, kKept);
+    }
+    return body;
+}
+
+QNetworkReply *GoogleAuthService::postForm(const QUrl &url, const QList<QPair<QString, QString>> &pairs)
+{
+    QNetworkRequest request = requestFor(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return m_network->post(request, formEncoded(pairs));
+}
+
+void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending)
+{
+    const QUrl url = m_settings.url(ServiceSettings::Setting::GoogleTokenUrl, QStringLiteral("/token"));
+    if (url.isEmpty()) {
+        finishSignIn(QStringLiteral("Google OAuth not configured"));
+        return;
+    }
+    QNetworkReply *reply = postForm(url,
+                                    {
+                                        {QStringLiteral("client_id"), clientId()},
+                                        {QStringLiteral("client_secret"), clientSecret()},
+                                        {QStringLiteral("code"), code},
+                                        {QStringLiteral("code_verifier"), pending.verifier},
+                                        {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                        {QStringLiteral("redirect_uri"), pending.redirectUri.toString()},
+                                    });
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        m_reply = nullptr;
+        const QByteArray body = reply->readAll();
+        if (statusOf(reply) != 200) {
+            if (reply->error() != QNetworkReply::NoError && statusOf(reply) == 0) {
+                finishSignIn(reply->errorString());
+                return;
+            }
+            const QString text = QString::fromUtf8(body);
+            finishSignIn(kTokenExchangeFailed + (text.toUtf8() == body ? text : QStringLiteral("unknown")));
+            return;
+        }
+        const std::optional<TokenResponse> tokens = TokenResponse::fromJson(body);
+        if (!tokens) {
+            finishSignIn(kBadReply);
+            return;
+        }
+        fetchUserEmail(*tokens);
+    });
+}
+
+void GoogleAuthService::fetchUserEmail(const TokenResponse &tokens)
+{
+    const QUrl url = m_settings.url(ServiceSettings::Setting::GoogleApiUrl, QStringLiteral("/oauth2/v2/userinfo"));
+    if (url.isEmpty()) {
+        finishSignIn(QStringLiteral("Google OAuth not configured"));
+        return;
+    }
+    QNetworkRequest request = requestFor(url);
+    request.setRawHeader("Authorization", "Bearer " + tokens.accessToken.toUtf8());
+    QNetworkReply *reply = m_network->get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, tokens] {
+        reply->deleteLater();
+        m_reply = nullptr;
+        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+        const QJsonValue email = document.object().value(QStringLiteral("email"));
+        if (statusOf(reply) != 200 || !email.isString()) {
+            finishSignIn(statusOf(reply) == 0 ? reply->errorString() : kBadReply);
+            return;
+        }
+        m_userEmail = email.toString();
+        m_isAuthenticated = true;
+        finishSignIn(std::nullopt);
+        NotificationBus::shared().post(NotificationName::GoogleAuthCompleted,
+                                       {
+                                           {QStringLiteral("accessToken"), tokens.accessToken},
+                                           {QStringLiteral("refreshToken"), tokens.refreshToken.value_or(QString())},
+                                           {QStringLiteral("email"), email.toString()},
+                                           {QStringLiteral("expiresIn"), tokens.expiresIn},
+                                       });
+    });
+}
+
+void GoogleAuthService::refreshAccessToken(const QString &refreshToken, QObject *context, RefreshDone done)
+{
+    const QUrl url = m_settings.url(ServiceSettings::Setting::GoogleTokenUrl, QStringLiteral("/token"));
+    if (url.isEmpty()) {
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkReply *reply = postForm(url,
+                                    {
+                                        {QStringLiteral("client_id"), clientId()},
+                                        {QStringLiteral("client_secret"), clientSecret()},
+                                        {QStringLiteral("refresh_token"), refreshToken},
+                                        {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                    });
+    connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        done(statusOf(reply) == 200 ? TokenResponse::fromJson(reply->readAll()) : std::nullopt);
+    });
+    // A reply whose context went away is still cleaned up.
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+void GoogleAuthService::disconnect()
+{
+    m_isAuthenticated = false;
+    m_userEmail.reset();
+    cancelAuthentication();
+    Q_EMIT stateChanged();
+    NotificationBus::shared().post(NotificationName::GoogleAuthDisconnected);
+}

@@ -1,0 +1,349 @@
+#include "FakeGoogle.h"
+#include "TestStore.h"
+#include "google/GoogleAuthService.h"
+#include "google/GooglePkce.h"
+#include "google/GoogleSignInRecord.h"
+#include "model/AppSettings.h"
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+#include "platform/crypto/CryptoTestSeam.h"
+#include "platform/keychain/GoogleTokenStore.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "shell/NotificationBus.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QVariantMap)
+
+namespace {
+
+// The sign-in against the fake: the service opens its page in a "browser"
+// that this fixture plays.
+struct SignIn
+{
+    QTemporaryDir dir;
+    Preferences preferences{dir.filePath(QStringLiteral("Quillet.conf"))};
+    ServiceSettings settings{preferences};
+    FakeGoogle google;
+    GoogleAuthService auth{settings};
+    QList<QUrl> opened;
+    QNetworkAccessManager browser;
+
+    SignIn()
+    {
+        const QString base = google.baseUrl().toString();
+        settings.setValue(ServiceSettings::Setting::GoogleAuthUrl, base);
+        settings.setValue(ServiceSettings::Setting::GoogleTokenUrl, base);
+        settings.setValue(ServiceSettings::Setting::GoogleApiUrl, base);
+        settings.setValue(ServiceSettings::Setting::GoogleClientId, google.clientId);
+        settings.setValue(ServiceSettings::Setting::GoogleClientSecret, google.clientSecret);
+        auth.setUrlOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+    }
+
+    // One GET without following redirects: the status and the Location.
+    std::pair<int, QUrl> get(const QUrl &url)
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = browser.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(5000);
+        reply->deleteLater();
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                reply->header(QNetworkRequest::LocationHeader).toUrl()};
+    }
+
+    // Opens the sign-in page and follows its redirect to the listener; the
+    // redirect address it went to.
+    QUrl playBrowser()
+    {
+        if (opened.isEmpty())
+            return {};
+        const auto [status, location] = get(opened.last());
+        if (status != 302)
+            return {};
+        const auto [listenerStatus, unused] = get(location);
+        Q_UNUSED(unused)
+        return listenerStatus == 200 ? location : QUrl();
+    }
+
+    bool waitUntilIdle()
+    {
+        return QTest::qWaitFor([this] { return !auth.isAuthenticating(); }, 5000);
+    }
+};
+
+} // namespace
+
+class TestGoogleSignIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::shared_ptr<InMemoryKeychainBackend> m_keychain;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_keychain = std::make_shared<InMemoryKeychainBackend>();
+        KeychainStore::setBackend(m_keychain);
+    }
+
+    void signInHandsOutTheTokens_data()
+    {
+        QTest::addColumn<bool>("withRefreshToken");
+        QTest::newRow("refresh token") << true;
+        QTest::newRow("no refresh token") << false;
+    }
+
+    void signInHandsOutTheTokens()
+    {
+        QFETCH(bool, withRefreshToken);
+        SignIn signIn;
+        signIn.google.issueRefreshToken = withRefreshToken;
+        TestStore db;
+        auto *record = new AppSettings;
+        db.context()->insert(record);
+        QList<QVariantMap> completed;
+        QObject listener;
+        NotificationBus::shared().observe(NotificationName::GoogleAuthCompleted, &listener,
+                                          [&](const QVariantMap &info) {
+                                              completed.append(info);
+                                              GoogleSignInRecord::store(record, info, Date(1000));
+                                          });
+
+        signIn.auth.startAuthentication();
+        QVERIFY(signIn.auth.isAuthenticating());
+        QCOMPARE(signIn.opened.size(), 1);
+        const QUrlQuery query(signIn.opened.first());
+        const QStringList names = [&] {
+            QStringList list;
+            for (const auto &item : query.queryItems())
+                list << item.first;
+            return list;
+        }();
+        QCOMPARE(names,
+                 QStringList({"client_id", "redirect_uri", "response_type", "scope", "access_type", "prompt",
+                              "code_challenge", "code_challenge_method", "state"}));
+        QVERIFY(signIn.opened.first().toEncoded().contains(
+            "scope=https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fcalendar.events.readonly%20https"));
+        QVERIFY(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("http://127.0.0.1:")));
+        QCOMPARE(QByteArray::fromBase64(query.queryItemValue(QStringLiteral("state")).toLatin1(),
+                                        QByteArray::Base64UrlEncoding)
+                     .size(),
+                 16);
+
+        const QUrl redirect = signIn.playBrowser();
+        QVERIFY(redirect.isValid());
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(signIn.auth.isAuthenticated());
+        QCOMPARE(signIn.auth.userEmail(), signIn.google.email);
+        QVERIFY(!signIn.auth.lastError());
+        QCOMPARE(completed.size(), 1);
+        const QVariantMap info = completed.first();
+        QCOMPARE(info.value("accessToken").toString(), signIn.google.lastIssuedAccessToken());
+        QCOMPARE(info.value("refreshToken").toString(),
+                 withRefreshToken ? signIn.google.lastIssuedRefreshToken() : QString());
+        QCOMPARE(info.value("email").toString(), signIn.google.email);
+        QCOMPARE(info.value("expiresIn").toLongLong(), 3600);
+
+        // The exchange carried the listener's address and the verifier.
+        const QUrlQuery form = signIn.google.requests("POST", "/token").first().form();
+        QCOMPARE(form.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+                 query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        QCOMPARE(form.queryItemValue("grant_type"), QStringLiteral("authorization_code"));
+
+        // Stored: the tokens in the keychain, the address and the expiry in the record.
+        QCOMPARE(GoogleTokenStore::shared().accessToken(), signIn.google.lastIssuedAccessToken());
+        QCOMPARE(GoogleTokenStore::shared().refreshToken().has_value(), withRefreshToken);
+        QCOMPARE(record->googleEmail(), signIn.google.email);
+        QCOMPARE(record->googleTokenExpiry(), Date(1000 + 3600));
+        QVERIFY(record->calendarSyncEnabled());
+        GoogleTokenStore::shared().waitForWrites();
+
+        // A second delivery of the same redirect is dropped before any exchange.
+        signIn.auth.handleCallback(redirect);
+        QTest::qWait(50);
+        QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
+        QCOMPARE(completed.size(), 1);
+        QVERIFY(!signIn.auth.lastError());
+    }
+
+    void failedSignIns_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("tokenRequests");
+        QTest::newRow("consent refused") << "consent" << QString() << 0;
+        QTest::newRow("token 400") << "token400"
+                                   << "Token exchange failed: {\"error\":\"invalid_grant\"}" << 1;
+        QTest::newRow("user info 401") << "userinfo401"
+                                       << "The reply from Google could not be read" << 1;
+    }
+
+    void failedSignIns()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, error);
+        QFETCH(int, tokenRequests);
+        SignIn signIn;
+        signIn.google.refuseConsent = failure == u"consent";
+        if (failure == u"token400")
+            signIn.google.failNext("POST", "/token", HttpReply::json(400, R"({"error":"invalid_grant"})"));
+        if (failure == u"userinfo401")
+            signIn.google.failNext("GET", "/oauth2/v2/userinfo", HttpReply::json(401, R"({"error":{}})"));
+        QSignalSpy completed(&NotificationBus::shared(), &NotificationBus::posted);
+
+        signIn.auth.startAuthentication();
+        QVERIFY(signIn.playBrowser().isValid());
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(!signIn.auth.isAuthenticated());
+        QCOMPARE(signIn.auth.lastError().value_or(QString()), error);
+        QCOMPARE(signIn.google.requests("POST", "/token").size(), tokenRequests);
+        QCOMPARE(completed.size(), 0);
+    }
+
+    void aRedirectOfAnotherSignInIsDropped()
+    {
+        SignIn signIn;
+        signIn.auth.startAuthentication();
+        QUrl redirect(QUrlQuery(signIn.opened.first()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        // Via a URL handed to the application: ignored, the sign-in keeps waiting.
+        signIn.auth.handleCallback(QUrl(redirect.toString() + QStringLiteral("?code=4/x&state=forged")));
+        QVERIFY(signIn.auth.isAuthenticating());
+        // At the listener: served, then the sign-in ends without an exchange.
+        redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
+        QCOMPARE(signIn.get(redirect).first, 200);
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(!signIn.auth.isAuthenticated());
+        QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
+
+        // No sign-in under way at all.
+        signIn.auth.handleCallback(QUrl(QStringLiteral("http://127.0.0.1:1/?code=4/y&state=any")));
+        QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
+    }
+
+    void cancelAndTimeOutEndTheSignIn_data()
+    {
+        QTest::addColumn<bool>("timeOut");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("time-out") << true;
+    }
+
+    void cancelAndTimeOutEndTheSignIn()
+    {
+        QFETCH(bool, timeOut);
+        SignIn signIn;
+        signIn.auth.setSignInTimeout(timeOut ? 20 : 60000);
+        signIn.auth.startAuthentication();
+        const QUrl redirect(QUrlQuery(signIn.opened.first()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        if (!timeOut)
+            signIn.auth.cancelAuthentication();
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(!signIn.auth.isAuthenticated());
+        QVERIFY(!signIn.auth.lastError());
+        // The listener is gone: the browser's late redirect reaches nobody.
+        QCOMPARE(signIn.get(redirect).first, 0);
+        QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
+    }
+
+    void notConfiguredDoesNothing()
+    {
+        SignIn signIn;
+        signIn.settings.setValue(ServiceSettings::Setting::GoogleClientId, QString());
+        signIn.auth.startAuthentication();
+        QVERIFY(!signIn.auth.isAuthenticating());
+        QVERIFY(signIn.opened.isEmpty());
+    }
+
+    void pkceMatchesTheRfcVector()
+    {
+        // RFC 7636, Appendix B.
+        const QByteArray bytes =
+            QByteArray::fromBase64("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk", QByteArray::Base64UrlEncoding);
+        CryptoTestSeam::setRandomSource(
+            [bytes](int count) -> std::optional<QByteArray> { return count == 32 ? bytes : QByteArray(count, 'x'); });
+        const std::optional<QString> verifier = GooglePkce::makeCodeVerifier();
+        CryptoTestSeam::reset();
+        QCOMPARE(verifier, QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"));
+        QCOMPARE(GooglePkce::codeChallenge(*verifier), QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
+
+        const std::optional<QString> fresh = GooglePkce::makeCodeVerifier();
+        QVERIFY(fresh);
+        QCOMPARE(fresh->size(), 43);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$")).match(*fresh).hasMatch());
+        QVERIFY(fresh != GooglePkce::makeCodeVerifier());
+
+        CryptoTestSeam::setRandomSource([](int) -> std::optional<QByteArray> { return std::nullopt; });
+        QVERIFY(!GooglePkce::makeCodeVerifier());
+        CryptoTestSeam::reset();
+    }
+
+    void formValuesArriveIntact_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("space") << "a b";
+        QTest::newRow("percent") << "100%";
+        QTest::newRow("ampersand") << "a&b=c";
+        QTest::newRow("plus") << "1//x+y";
+        QTest::newRow("equals") << "k==";
+        QTest::newRow("slash and colon") << "http://127.0.0.1:8/";
+    }
+
+    void formValuesArriveIntact()
+    {
+        QFETCH(QString, value);
+        SignIn signIn;
+        signIn.google.addRefreshToken(value);
+        std::optional<TokenResponse> reply;
+        bool done = false;
+        signIn.auth.refreshAccessToken(value, this, [&](const std::optional<TokenResponse> &response) {
+            reply = response;
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        QVERIFY(reply);
+        const RecordedRequest request = signIn.google.requests("POST", "/token").first();
+        QCOMPARE(request.form().queryItemValue("refresh_token", QUrl::FullyDecoded), value);
+        QCOMPARE(request.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(GoogleAuthService::formEncoded({{"v", value}}).count('&'), 0);
+    }
+
+    void refreshFailureGivesNone()
+    {
+        SignIn signIn;
+        std::optional<TokenResponse> reply{TokenResponse{}};
+        bool done = false;
+        signIn.auth.refreshAccessToken(QStringLiteral("revoked"), this, [&](const std::optional<TokenResponse> &r) {
+            reply = r;
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        QVERIFY(!reply);
+    }
+
+    void disconnectSignsOutAndTellsEveryone()
+    {
+        SignIn signIn;
+        signIn.auth.restore(QStringLiteral("ada@example.com"));
+        QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
+        signIn.auth.disconnect();
+        QVERIFY(!signIn.auth.isAuthenticated());
+        QVERIFY(!signIn.auth.userEmail());
+        signIn.auth.disconnect();
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.first().first().toString(), NotificationName::GoogleAuthDisconnected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGoogleSignIn)
+#include "tst_google_signin.moc"

@@ -1,0 +1,191 @@
+#include "FakeGoogle.h"
+#include "TestStore.h"
+#include "google/GoogleAuthService.h"
+#include "google/widgets/GoogleSettingsSection.h"
+#include "google/widgets/MeetingNotificationBanner.h"
+#include "model/AppSettings.h"
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
+#include "shell/NotificationBus.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestGoogleWidgets : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Section
+    {
+        QTemporaryDir dir;
+        Preferences preferences{dir.filePath(QStringLiteral("Quillet.conf"))};
+        ServiceSettings settings{preferences};
+        GoogleAuthService auth{settings};
+        TestStore db;
+        AppSettings *record = new AppSettings;
+
+        Section() { db.context()->insert(record); }
+        QString status(GoogleSettingsSection &section)
+        {
+            return section.findChild<QLabel *>(QStringLiteral("googleStatus"))->text();
+        }
+        bool shows(GoogleSettingsSection &section, const char *button)
+        {
+            return !section.findChild<QPushButton *>(QLatin1String(button))->isHidden();
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+        Translations::install(QLocale(QStringLiteral("en_US")));
+    }
+
+    void bannerFrame_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("below a top bar") << QRect(0, 25, 1440, 875) << QRect(1060, 35, 360, 100);
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QRect(2820, 10, 360, 100);
+    }
+
+    void bannerFrame()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, frame);
+        QCOMPARE(MeetingNotificationBanner::frameFor(available), frame);
+    }
+
+    void aNewBannerReplacesTheOneShown()
+    {
+        MeetingNotificationBanner banner;
+        int firstRuns = 0;
+        banner.show(QUuid::createUuid(), "Meeting starting soon", "First", "Starts at 10:00", [&] { ++firstRuns; });
+        QPointer<QWidget> first = banner.window();
+        QVERIFY(first);
+        QVERIFY(first->testAttribute(Qt::WA_ShowWithoutActivating));
+        QVERIFY(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QUuid second = QUuid::createUuid();
+        banner.show(second, "Meeting starting soon", "Second\nline", "Starts at 10:05", [] {});
+        QVERIFY(!first);
+        QCOMPARE(banner.currentEventId(), second);
+        QVERIFY(banner.isDismissPending());
+        QCOMPARE(banner.window()->findChild<QLabel *>("meetingTitle")->text(), QStringLiteral("Second line"));
+        QCOMPARE(banner.window()->findChild<QLabel *>("meetingTitle")->textFormat(), Qt::PlainText);
+        QCOMPARE(firstRuns, 0);
+    }
+
+    void openNoteRunsItsActionOnce()
+    {
+        MeetingNotificationBanner banner;
+        int runs = 0;
+        banner.show(QUuid::createUuid(), "Meeting starting soon", "Standup", "Starts at 10:00", [&] { ++runs; });
+        QPushButton *openNote = banner.window()->findChild<QPushButton *>("openNote");
+        QPointer<QWidget> window = banner.window();
+        openNote->click();
+        openNote->click();
+        QCOMPARE(runs, 1);
+        QVERIFY(!banner.window());
+        QVERIFY(!banner.currentEventId());
+        QVERIFY(!banner.isDismissPending());
+        QTRY_VERIFY(!window);
+    }
+
+    void theBannerGoesAwayByItself()
+    {
+        MeetingNotificationBanner banner;
+        banner.setDismissDelay(10);
+        int runs = 0;
+        banner.show(QUuid::createUuid(), "Meeting starting soon", "Standup", "Starts at 10:00", [&] { ++runs; });
+        QTRY_VERIFY(!banner.window());
+        QCOMPARE(runs, 0);
+        banner.dismiss(); // nothing shown: harmless
+    }
+
+    // On the test rig's PulseAudio server the chime really plays.
+    void theBannerChimes()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+        MeetingNotificationBanner banner;
+        banner.show(QUuid::createUuid(), "Meeting starting soon", "Standup", "Starts at 10:00", [] {});
+        QTRY_VERIFY(banner.isChimePlaying());
+    }
+
+    void sectionStates()
+    {
+        Section fixture;
+        {
+            GoogleSettingsSection section(fixture.auth, fixture.db.context());
+            QCOMPARE(fixture.status(section), QStringLiteral("Google OAuth not configured"));
+            QVERIFY(!fixture.shows(section, "connectGoogle"));
+        }
+        fixture.settings.setValue(ServiceSettings::Setting::GoogleClientId, QStringLiteral("id"));
+        GoogleSettingsSection section(fixture.auth, fixture.db.context());
+        QVERIFY(fixture.shows(section, "connectGoogle"));
+        QVERIFY(!fixture.shows(section, "disconnectGoogle"));
+    }
+
+    void aStoredSignInIsRestoredAndCanBeEnded()
+    {
+        Section fixture;
+        fixture.settings.setValue(ServiceSettings::Setting::GoogleClientId, QStringLiteral("id"));
+        fixture.record->setGoogleAccessToken(QStringLiteral("token"));
+        fixture.record->setGoogleEmail(QStringLiteral("ada@example.com"));
+        fixture.record->setCalendarSyncEnabled(true);
+        GoogleSettingsSection section(fixture.auth, fixture.db.context());
+        QVERIFY(fixture.auth.isAuthenticated());
+        QCOMPARE(fixture.status(section), QStringLiteral("ada@example.com"));
+        QVERIFY(fixture.shows(section, "disconnectGoogle"));
+
+        section.findChild<QPushButton *>("disconnectGoogle")->click();
+        QVERIFY(!fixture.record->googleAccessToken());
+        QVERIFY(!fixture.record->googleEmail());
+        QVERIFY(!fixture.record->calendarSyncEnabled());
+        QVERIFY(fixture.shows(section, "connectGoogle"));
+    }
+
+    void aFinishedSignInIsStored_data()
+    {
+        QTest::addColumn<QVariantMap>("userInfo");
+        QTest::addColumn<bool>("stored");
+        const QVariantMap good{{"accessToken", "a"}, {"refreshToken", ""}, {"email", "e@x.com"}, {"expiresIn", 3600}};
+        QTest::newRow("complete") << good << true;
+        QVariantMap wrongType = good;
+        wrongType["expiresIn"] = QStringLiteral("3600");
+        QTest::newRow("lifetime as text") << wrongType << false;
+        QVariantMap missing = good;
+        missing.remove("email");
+        QTest::newRow("no e-mail") << missing << false;
+    }
+
+    void aFinishedSignInIsStored()
+    {
+        QFETCH(QVariantMap, userInfo);
+        QFETCH(bool, stored);
+        Section fixture;
+        GoogleSettingsSection section(fixture.auth, fixture.db.context());
+        NotificationBus::shared().post(NotificationName::GoogleAuthCompleted, userInfo);
+        QCOMPARE(fixture.record->googleEmail().has_value(), stored);
+        QCOMPARE(fixture.record->calendarSyncEnabled(), stored);
+        if (stored) {
+            QCOMPARE(fixture.record->googleAccessToken(), QStringLiteral("a"));
+            QVERIFY(!fixture.record->googleRefreshToken());
+            QVERIFY(fixture.record->googleTokenExpiry());
+        }
+    }
+};
+
+QTEST_MAIN(TestGoogleWidgets)
+#include "tst_google_widgets.moc"

@@ -4,6 +4,7 @@
 #include "editor/ClipboardPaste.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
+#include "editor/EditorColors.h"
 #include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
 #include "editor/EditorObjectHandlers.h"

@@ -1,4 +1,4 @@
-// Real-time factor (seconds of work per second of sound) and word error rate of our recogniser on the five
+// Real-time factor (processor seconds per second of sound, like pocketsphinx's "CPU xRT") and word error rate of our recogniser on the five
 // LibriVox clips, fed in 10 ms blocks as fast as it takes them, model loading excluded; the same clips as a
 // 48 kHz stereo copy (sox); pocketsphinx_continuous -infile on the same files and model for reference (its
 // "TOTAL ... xRT" lines, summed); and one dual-mode live update at 1,000 turns.
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <mutex>
 
@@ -163,9 +163,9 @@ void recogniserOnClip(benchmark::State &state, bool stereo)
     QString text;
     double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         text = recognise(*recognizer, sound);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
     }
     const double xrt = seconds / double(state.iterations()) / sound.seconds();
     const auto [referenceXrt, referenceText] = reference(clipPath(index));
@@ -215,8 +215,8 @@ void dualUpdateAt1000Turns(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(clip16kMono)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(clip48kStereo)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(clip16kMono)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(clip48kStereo)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dualUpdateAt1000Turns)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

@@ -53,27 +53,41 @@ void LiveTranscript::handleUpdate(const Labels &labels, Date now)
     rebuildTurns(labels, now);
 }
 
+QString LiveTranscript::turnLine(const ConversationTurn &turn, const Labels &labels)
+{
+    return (turn.speaker == labels.you ? QStringLiteral("🎤") : QStringLiteral("🔊")) + QLatin1Char(' ') + turn.speaker
+        + QStringLiteral(": ") + turn.text;
+}
+
+// The frozen turns only ever grow: their turns and lines are kept and only
+// the new ones and the live turn are made again.
 void LiveTranscript::rebuildTurns(const Labels &labels, Date now)
 {
     const bool micActive = m_activeSource == QLatin1String("mic");
-    const QString tail = micActive ? pendingText(m_microphoneText, m_micFrozenLength)
-                                   : pendingText(m_systemAudioText, m_sysFrozenLength);
-    m_liveTurns.clear();
-    m_liveTurns.reserve(m_frozenTurns.size() + 1);
-    for (qsizetype i = 0; i < m_frozenTurns.size(); ++i) {
+    const QString tail =
+        micActive ? pendingText(m_microphoneText, m_micFrozenLength) : pendingText(m_systemAudioText, m_sysFrozenLength);
+    if (m_hasLiveTurn)
+        m_liveTurns.removeLast();
+    if (m_frozenLinesYouLabel != labels.you) { // another language: every line again
+        m_liveTurns.clear();
+        m_frozenLines.clear();
+        m_frozenLinesYouLabel = labels.you;
+    }
+    for (qsizetype i = m_liveTurns.size(); i < m_frozenTurns.size(); ++i) {
         const FrozenTurn &turn = m_frozenTurns.at(i);
         m_liveTurns.append({int(i), turn.speaker, turn.text, false, turn.timestamp});
+        if (!m_frozenLines.isEmpty())
+            m_frozenLines += QStringLiteral("\n\n");
+        m_frozenLines += turnLine(m_liveTurns.last(), labels);
     }
-    if (!tail.isEmpty()) {
+    m_hasLiveTurn = !tail.isEmpty();
+    QString text = m_frozenLines;
+    if (m_hasLiveTurn) {
         m_liveTurns.append({int(m_frozenTurns.size()), micActive ? labels.you : labels.other, tail, true,
                             m_currentTurnStartTime.value_or(m_startTime.value_or(now))});
-    }
-    QString text;
-    for (const ConversationTurn &turn : std::as_const(m_liveTurns)) {
         if (!text.isEmpty())
             text += QStringLiteral("\n\n");
-        text += (turn.speaker == labels.you ? QStringLiteral("🎤") : QStringLiteral("🔊")) + QLatin1Char(' ')
-            + turn.speaker + QStringLiteral(": ") + turn.text;
+        text += turnLine(m_liveTurns.last(), labels);
     }
     m_liveText = text.isEmpty() ? WaitingText : TranscriptText::trimSpacesAndTabs(text);
 }

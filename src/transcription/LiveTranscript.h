@@ -61,6 +61,7 @@ private:
     bool freezeSide(bool microphone, const Labels &labels, Date now);
     void appendTurn(const QString &speaker, const QString &text, Date now);
     void rebuildTurns(const Labels &labels, Date now);
+    static QString turnLine(const ConversationTurn &turn, const Labels &labels);
 
     QString m_microphoneText;
     QString m_systemAudioText;
@@ -76,6 +77,9 @@ private:
     std::optional<Date> m_currentTurnStartTime;
     Date m_lastVoiceActivityTime;
     QList<FrozenTurn> m_frozenTurns;
-    QList<ConversationTurn> m_liveTurns;
+    QList<ConversationTurn> m_liveTurns; // the frozen turns, then the live one, if any
+    bool m_hasLiveTurn = false;
+    QString m_frozenLines; // the live text of the frozen turns, built as they freeze
+    QString m_frozenLinesYouLabel;
     QList<TranscriptionSegment> m_segments;
 };

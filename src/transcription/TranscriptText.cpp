@@ -52,13 +52,30 @@ QString trimSpacesAndTabs(const QString &text)
     return text.mid(start, end - start);
 }
 
+namespace {
+
+// Text below U+0300 without carriage returns (Latin letters, no combining
+// marks) has one character per code unit, so it needs no boundary search.
+bool isOneUnitPerCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0300 || c == QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 qsizetype characterCount(const QString &text)
 {
-    return Graphemes::count(text);
+    return isOneUnitPerCharacter(text) ? text.size() : Graphemes::count(text);
 }
 
 QString suffixCharacters(const QString &text, qsizetype n)
 {
+    if (isOneUnitPerCharacter(text))
+        return n >= text.size() ? text : text.right(n);
     return Graphemes::right(text, n);
 }
 

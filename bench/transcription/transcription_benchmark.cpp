@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 
 namespace {

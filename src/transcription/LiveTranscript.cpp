@@ -64,8 +64,8 @@ QString LiveTranscript::turnLine(const ConversationTurn &turn, const Labels &lab
 void LiveTranscript::rebuildTurns(const Labels &labels, Date now)
 {
     const bool micActive = m_activeSource == QLatin1String("mic");
-    const QString tail =
-        micActive ? pendingText(m_microphoneText, m_micFrozenLength) : pendingText(m_systemAudioText, m_sysFrozenLength);
+    const QString tail = micActive ? pendingText(m_microphoneText, m_micFrozenLength)
+                                   : pendingText(m_systemAudioText, m_sysFrozenLength);
     if (m_hasLiveTurn)
         m_liveTurns.removeLast();
     if (m_frozenLinesYouLabel != labels.you) { // another language: every line again

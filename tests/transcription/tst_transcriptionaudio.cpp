@@ -59,13 +59,13 @@ bool finish(QProcess *process)
     return ok;
 }
 
-// Waits until the live text has not changed for `quiet` ms (the recogniser has caught up).
-void settle(TranscriptionService &engine, int quietMs = 2500)
+// Waits until there is text and it has not changed for `quiet` ms (the recogniser has caught up).
+void settle(TranscriptionService &engine, int quietMs = 4000)
 {
     QString last = engine.liveText();
     QDeadlineTimer quiet(quietMs);
-    const QDeadlineTimer limit(30000);
-    while (!quiet.hasExpired() && !limit.hasExpired()) {
+    const QDeadlineTimer limit(60000);
+    while ((!quiet.hasExpired() || last == LiveTranscript::WaitingText || last.isEmpty()) && !limit.hasExpired()) {
         QTest::qWait(100);
         if (engine.liveText() != last) {
             last = engine.liveText();

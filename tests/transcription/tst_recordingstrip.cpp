@@ -3,7 +3,9 @@
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
+#include "platform/style/Symbols.h"
 #include "shell/AppState.h"
 #include "transcription/RecordingController.h"
 #include "transcription/SystemAudioMonitor.h"
@@ -26,6 +28,13 @@ class TestRecordingStrip : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        Translations::install(QLocale(QLocale::English));
+        Symbols::installIconTheme();
+        Appearance::shared().setAppliesPalette(true);
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();

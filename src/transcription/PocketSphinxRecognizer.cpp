@@ -10,26 +10,18 @@
 #include <pocketsphinx.h>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcSphinx, "quillet.transcription.sphinx")
-
 namespace {
 
 // Idle decoders by locale; a session takes one and gives it back at its end.
+// It lives as long as the process, so a session ending during exit still has
+// it to give its decoder back to.
 class DecoderPool
 {
 public:
     static DecoderPool &shared()
     {
-        static DecoderPool pool;
-        return pool;
-    }
-
-    ~DecoderPool()
-    {
-        for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
-            for (ps_decoder_t *decoder : std::as_const(it.value()))
-                ps_free(decoder);
-        }
+        static DecoderPool *pool = new DecoderPool;
+        return *pool;
     }
 
     ps_decoder_t *take(const QString &locale, const SpeechModels::Files &files)

@@ -14,12 +14,14 @@ packages=(
   libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcld2-dev libtesseract-dev libzip-dev
   qt6-websockets-dev qt6-multimedia-dev libsoxr-dev libpulse-dev
+  libpocketsphinx-dev libsphinxbase-dev
   # run time
+  pocketsphinx-en-us
   tesseract-ocr-eng tesseract-ocr-spa catdoc
   breeze-icon-theme
   # tests
   xvfb xauth xclip dbus sqlite3
-  pulseaudio pulseaudio-utils sox
+  pulseaudio pulseaudio-utils sox pocketsphinx pocketsphinx-testdata espeak-ng
   trayer xdotool
 )
 

@@ -1427,5 +1427,53 @@ Try again, or quit and lose these changes.</translation>
         <source>You can close this tab and return to Quillet.</source>
         <translation>You can close this tab and return to Quillet.</translation>
     </message>
+    <message id="speaker.you">
+        <source>You</source>
+        <translation>You</translation>
+    </message>
+    <message id="speaker.other">
+        <source>Other</source>
+        <translation>Other</translation>
+    </message>
+    <message id="chat.startTranscription">
+        <source>Start transcription</source>
+        <translation>Start transcription</translation>
+    </message>
+    <message id="recording.stop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="recording.source.microphone">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="recording.source.systemAudio">
+        <source>Computer sound</source>
+        <translation>Computer sound</translation>
+    </message>
+    <message id="recording.source.both">
+        <source>Microphone and computer sound</source>
+        <translation>Microphone and computer sound</translation>
+    </message>
+    <message id="recording.language.auto">
+        <source>Automatic</source>
+        <translation>Automatic</translation>
+    </message>
+    <message id="permission.systemAudio.title">
+        <source>Quillet cannot record the computer's sound</source>
+        <translation>Quillet cannot record the computer's sound</translation>
+    </message>
+    <message id="permission.systemAudio.message">
+        <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
+        <translation>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</translation>
+    </message>
+    <message id="permission.openSettings">
+        <source>Open Sound Settings</source>
+        <translation>Open Sound Settings</translation>
+    </message>
+    <message id="permission.cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 </TS>

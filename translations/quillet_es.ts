@@ -1427,5 +1427,53 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>You can close this tab and return to Quillet.</source>
         <translation>Puedes cerrar esta pestaña y volver a Quillet.</translation>
     </message>
+    <message id="speaker.you">
+        <source>You</source>
+        <translation>Tú</translation>
+    </message>
+    <message id="speaker.other">
+        <source>Other</source>
+        <translation>Otro</translation>
+    </message>
+    <message id="chat.startTranscription">
+        <source>Start transcription</source>
+        <translation>Iniciar transcripción</translation>
+    </message>
+    <message id="recording.stop">
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message id="recording.source.microphone">
+        <source>Microphone</source>
+        <translation>Micrófono</translation>
+    </message>
+    <message id="recording.source.systemAudio">
+        <source>Computer sound</source>
+        <translation>Sonido del equipo</translation>
+    </message>
+    <message id="recording.source.both">
+        <source>Microphone and computer sound</source>
+        <translation>Micrófono y sonido del equipo</translation>
+    </message>
+    <message id="recording.language.auto">
+        <source>Automatic</source>
+        <translation>Automático</translation>
+    </message>
+    <message id="permission.systemAudio.title">
+        <source>Quillet cannot record the computer's sound</source>
+        <translation>Quillet no puede grabar el sonido del equipo</translation>
+    </message>
+    <message id="permission.systemAudio.message">
+        <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
+        <translation>Comprueba en los ajustes de sonido que hay un dispositivo de salida seleccionado y que se permite grabar, y vuelve a intentarlo.</translation>
+    </message>
+    <message id="permission.openSettings">
+        <source>Open Sound Settings</source>
+        <translation>Abrir ajustes de sonido</translation>
+    </message>
+    <message id="permission.cancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
 </context>
 </TS>

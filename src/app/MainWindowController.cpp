@@ -67,6 +67,9 @@ void MainWindowController::setupObservers()
     observe(NotificationName::CreateNewNote, m_createNote, [this] { createNewNote(); });
     observe(NotificationName::CreateNoteAndStartTranscription, m_startTranscription,
             [this] { createNoteAndStartTranscription(); });
+    // Until a tray panel takes "TriggerNewTranscription" (Ctrl+R), the window answers it the same way.
+    observe(NotificationName::TriggerNewTranscription, m_triggerTranscription,
+            [this] { createNoteAndStartTranscription(); });
     observe(NotificationName::ImportNotes, m_importNotes, [this] { Q_EMIT importRequested(); });
     observe(NotificationName::ImportGranola, m_granolaImport, [this] { Q_EMIT granolaImportRequested(); });
 }

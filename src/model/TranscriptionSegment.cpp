@@ -15,7 +15,7 @@ void appendEscapedUnit(QByteArray &out, char16_t unit)
 // A JSON string literal: quotes, backslashes and control characters escaped,
 // and "/" written as "\/" the way the stored documents have always had it.
 // Text goes out by code points, so a character outside the Basic Multilingual
-// Plane is written whole; a lone surrogate is kept as a \u escape.
+// Plane is written whole as UTF-8; a lone surrogate becomes U+FFFD.
 void appendString(QByteArray &out, const QString &text)
 {
     out += '"';
@@ -28,7 +28,7 @@ void appendString(QByteArray &out, const QString &text)
             continue;
         }
         if (c.isSurrogate()) {
-            appendEscapedUnit(out, c.unicode());
+            out += "\xEF\xBF\xBD"; // U+FFFD
             continue;
         }
         switch (c.unicode()) {

@@ -1,9 +1,21 @@
 #include "TranscriptionService.h"
 
+#include "AudioRecordingPermission.h"
+#include "SpeechRecognizer.h"
 #include "SystemAudioMonitor.h"
+#include "SystemAudioPermission.h"
+#include "TranscriptMarkdown.h"
+#include "TranscriptText.h"
+#include "TranscriptionBackend.h"
+#include "TranscriptionCapture.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
+#include "platform/locale/PreferredLanguages.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
 
 TranscriptionService &TranscriptionService::shared()
 {
@@ -11,12 +23,21 @@ TranscriptionService &TranscriptionService::shared()
     return instance;
 }
 
-TranscriptionService::TranscriptionService(Preferences &preferences, SystemAudioMonitor &monitor, QObject *parent)
-    : QObject(parent), m_preferences(preferences), m_monitor(monitor)
+TranscriptionService::TranscriptionService(Preferences &preferences, SystemAudioMonitor &monitor,
+                                           std::unique_ptr<TranscriptionBackend> backend, QObject *parent)
+    : QObject(parent), m_preferences(preferences), m_monitor(monitor),
+      m_backend(backend ? std::move(backend) : std::make_unique<SystemTranscriptionBackend>()), m_clock(&Date::now),
+      m_preferredLanguages(&PreferredLanguages::list)
 {
+    m_turnSilenceTimer.setInterval(TurnSilenceCheckMs);
+    connect(&m_turnSilenceTimer, &QTimer::timeout, this, &TranscriptionService::checkTurnSilence);
+    qCInfo(lcEngine) << "TranscriptionService initialized (language will be set when recording starts)";
 }
 
-TranscriptionService::~TranscriptionService() = default;
+TranscriptionService::~TranscriptionService()
+{
+    m_capture.reset();
+}
 
 Note *TranscriptionService::recordingNote() const
 {
@@ -28,40 +49,236 @@ Transcription *TranscriptionService::currentTranscription() const
     return m_currentTranscription;
 }
 
+LiveTranscript::Labels TranscriptionService::speakerLabels()
+{
+    return {qtTrId("speaker.you"), qtTrId("speaker.other")};
+}
+
+void TranscriptionService::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void TranscriptionService::setStarting(bool starting)
+{
+    if (m_isStarting == starting)
+        return;
+    m_isStarting = starting;
+    Q_EMIT isStartingChanged();
+}
+
+std::optional<RecognitionError> TranscriptionService::startRecording(const QString &language,
+                                                                     TranscriptionSource source, Note *note)
+{
+    // A second start while one runs or is under way (an alert may be up) is refused.
+    if (m_isRecording || m_isStarting)
+        return std::nullopt;
+    setStarting(true);
+    const std::optional<RecognitionError> failure = startSteps(language, source, note);
+    setStarting(false);
+    return failure;
+}
+
+std::optional<RecognitionError> TranscriptionService::startSteps(const QString &language, TranscriptionSource source,
+                                                                 Note *note)
+{
+    m_isAutoLanguageMode = language == QLatin1String("auto");
+    const QString resolved = TranscriptText::resolveLanguage(language, m_preferredLanguages());
+    m_currentLanguage = resolved;
+    m_currentSource = source;
+    qCInfo(lcEngine).noquote() << "START RECORDING: language" << language << "→ resolved:" << resolved
+                               << (m_isAutoLanguageMode ? "(AUTO)" : "") << "source:" << rawValue(source);
+    if (!requestPermissions())
+        return RecognitionError::from(TranscriptionError::PermissionDenied);
+    std::shared_ptr<SpeechRecognizer> recognizer = m_backend->recognizer(resolved);
+    if (!recognizer || !recognizer->isAvailable())
+        return RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
+
+    auto *transcription = new Transcription(source, resolved, std::nullopt, std::nullopt);
+    transcription->setParent(this); // until a save puts it into a store
+    replaceTranscription(transcription);
+    if (m_recordingNote != note) {
+        m_recordingNote = note;
+        Q_EMIT recordingNoteChanged();
+    }
+    setError(std::nullopt);
+    m_transcript.reset(now());
+    publishTranscript();
+
+    if (const std::optional<RecognitionError> failure = startCapture(std::move(recognizer))) {
+        m_capture.reset(); // releases whatever the failed start opened
+        return failure;
+    }
+    m_isRecording = true;
+    Q_EMIT isRecordingChanged();
+    m_turnSilenceTimer.start();
+    return std::nullopt;
+}
+
+void TranscriptionService::replaceTranscription(Transcription *transcription)
+{
+    Transcription *old = m_currentTranscription;
+    m_currentTranscription = transcription;
+    if (old && old->parent() == this)
+        delete old; // never saved
+    Q_EMIT currentTranscriptionChanged();
+}
+
+bool TranscriptionService::requestPermissions()
+{
+    if (!m_backend->speechRecognitionAuthorized()) {
+        setError(SpeechRefusedText);
+        return false;
+    }
+    if (!m_backend->microphoneAvailable()) {
+        setError(MicrophoneRefusedText);
+        return false;
+    }
+    return true;
+}
+
+bool TranscriptionService::systemAudioGranted()
+{
+    return SystemAudioPermission::request(m_backend->systemAudioPermission());
+}
+
+std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    if (m_currentSource != TranscriptionSource::Microphone && !systemAudioGranted()) {
+        setError(SystemAudioRefusedText);
+        if (m_currentSource == TranscriptionSource::SystemAudio)
+            return RecognitionError::from(TranscriptionError::PermissionDenied);
+        qCInfo(lcEngine) << "System audio permission not granted — mic-only mode may apply";
+    }
+    std::unique_ptr<TranscriptionCapture> capture = m_backend->makeCapture(m_currentSource, std::move(recognizer));
+    if (!capture)
+        return RecognitionError::from(TranscriptionError::AudioEngineError);
+    connectCapture(capture.get());
+    m_capture = std::move(capture);
+    if (std::optional<RecognitionError> failure = m_capture->start())
+        return failure;
+    qCInfo(lcEngine) << "Capture started:" << rawValue(m_currentSource);
+    return std::nullopt;
+}
+
+void TranscriptionService::connectCapture(TranscriptionCapture *capture)
+{
+    connect(capture, &TranscriptionCapture::textRecognized, this, &TranscriptionService::textArrived,
+            Qt::QueuedConnection);
+    connect(capture, &TranscriptionCapture::activeSourceChanged, this, &TranscriptionService::activeSourceArrived,
+            Qt::QueuedConnection);
+    connect(capture, &TranscriptionCapture::levelChanged, this, &TranscriptionService::levelArrived,
+            Qt::QueuedConnection);
+    connect(capture, &TranscriptionCapture::failed, this, &TranscriptionService::captureFailed, Qt::QueuedConnection);
+}
+
+void TranscriptionService::textArrived(int side, const QString &text)
+{
+    const LiveTranscript::Labels labels = speakerLabels();
+    if (m_currentSource == TranscriptionSource::Both) {
+        if (side == TranscriptionCapture::Microphone)
+            m_transcript.setMicrophoneText(text);
+        else
+            m_transcript.setSystemAudioText(text);
+        m_transcript.handleUpdate(labels, now());
+    } else {
+        m_transcript.applyIndependent(TranscriptionCapture::Side(side), text, labels);
+    }
+    publishTranscript();
+}
+
+void TranscriptionService::activeSourceArrived(const QString &source)
+{
+    m_transcript.setActiveSource(source);
+    m_transcript.handleUpdate(speakerLabels(), now());
+    publishTranscript();
+}
+
+void TranscriptionService::levelArrived(int side, float level)
+{
+    float &stored = side == TranscriptionCapture::Microphone ? m_audioLevel : m_systemAudioLevel;
+    if (stored == level)
+        return;
+    stored = level;
+    if (side == TranscriptionCapture::Microphone)
+        Q_EMIT audioLevelChanged();
+    else
+        Q_EMIT systemAudioLevelChanged();
+}
+
+void TranscriptionService::captureFailed(const RecognitionError &error)
+{
+    qCInfo(lcEngine).noquote() << "Capture error:" << error.description << "(code:" << error.code << ")";
+    setError(error.description);
+}
+
+void TranscriptionService::publishTranscript()
+{
+    Q_EMIT liveTextChanged();
+    Q_EMIT liveTurnsChanged();
+}
+
+void TranscriptionService::checkTurnSilence()
+{
+    if (!m_isRecording || m_currentSource != TranscriptionSource::Both)
+        return;
+    if (m_transcript.checkTurnSilence(speakerLabels(), now()))
+        publishTranscript();
+}
+
 void TranscriptionService::setRecording(Note *note, Transcription *transcription)
 {
-    m_recordingNote = note;
+    m_currentSource = TranscriptionSource::Microphone;
+    m_transcript.reset(now());
     m_currentTranscription = transcription;
+    m_recordingNote = note;
     m_isRecording = true;
-    Q_EMIT recordingNoteChanged();
     Q_EMIT currentTranscriptionChanged();
+    Q_EMIT recordingNoteChanged();
     Q_EMIT isRecordingChanged();
 }
 
 void TranscriptionService::setLiveText(const QString &text)
 {
-    m_liveText = text;
-    Q_EMIT liveTextChanged();
+    textArrived(TranscriptionCapture::Microphone, text);
 }
 
 void TranscriptionService::setAudioLevel(float level)
 {
-    m_audioLevel = level;
-    Q_EMIT audioLevelChanged();
+    levelArrived(TranscriptionCapture::Microphone, level);
 }
 
 void TranscriptionService::stopRecording()
 {
-    if (Transcription *transcription = m_currentTranscription; transcription && m_isRecording) {
-        const Date end = Date::now();
-        transcription->setEndedAt(end);
-        transcription->setDuration(end.timeIntervalSince(transcription->startedAt()));
-        transcription->setStatusRawValue(QStringLiteral("completed"));
+    if (!m_isRecording)
+        return;
+    const LiveTranscript::Labels labels = speakerLabels();
+    // One side alone keeps its text as one segment already.
+    if (m_currentSource == TranscriptionSource::Both)
+        m_transcript.freezeBothSides(labels, now());
+    if (m_capture) {
+        m_capture->stop();
+        m_capture.reset();
+    }
+    if (Transcription *transcription = m_currentTranscription) {
+        const QString markdown = TranscriptMarkdown::build(m_transcript.segments(), labels.you);
+        transcription->setContent(markdown.isEmpty() ? m_transcript.liveText() : markdown);
+        transcription->markCompleted();
+        transcription->storeSegments(m_transcript.segments()); // a failed encoding keeps the old value
+        qCInfo(lcEngine) << "Transcript saved:" << transcription->content().size() << "characters,"
+                         << m_transcript.segments().size() << "segments";
     }
     m_isRecording = false;
     m_audioLevel = 0.0f;
+    m_systemAudioLevel = 0.0f;
+    m_turnSilenceTimer.stop();
     Q_EMIT audioLevelChanged();
+    Q_EMIT systemAudioLevelChanged();
     Q_EMIT isRecordingChanged();
+    publishTranscript();
     if (m_preferences.boolValue(QStringLiteral("listeningForConversations"), true))
         m_monitor.resumeAfterTranscription();
 }

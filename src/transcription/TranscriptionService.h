@@ -1,67 +1,149 @@
 #pragma once
 
+#include "LiveTranscript.h"
+#include "TranscriptionError.h"
+#include "model/TranscriptionSource.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class Note;
 class Preferences;
 class SystemAudioMonitor;
 class Transcription;
+class TranscriptionBackend;
+class TranscriptionCapture;
 
-// The transcription engine. Capturing and recognising audio is not there yet;
-// the engine keeps the state that the screens follow (recording or not, for
-// which note, the transcript so far, the input level) and ends a recording.
-// Main thread only.
+// The recording engine: records the microphone, the computer's sound or
+// both, recognises the speech offline, keeps the live transcript and, when
+// the recording stops, writes it into the recording's record. Main thread
+// only; the captures' reports reach it queued on the main thread and are
+// dropped once it is gone.
+//
+// Public interface for whoever starts and stops recordings:
+//   startRecording(language, source, note)  -> the error, or none
+//   stopRecording()
+//   isRecording / isStarting (with their change signals), liveText,
+//   audioLevel / systemAudioLevel, error, currentTranscription, recordingNote.
 class TranscriptionService : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("model/Note.h")
     Q_MOC_INCLUDE("model/Transcription.h")
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(bool isStarting READ isStarting NOTIFY isStartingChanged)
     Q_PROPERTY(Note *recordingNote READ recordingNote NOTIFY recordingNoteChanged)
     Q_PROPERTY(Transcription *currentTranscription READ currentTranscription NOTIFY currentTranscriptionChanged)
     Q_PROPERTY(QString liveText READ liveText NOTIFY liveTextChanged)
     Q_PROPERTY(float audioLevel READ audioLevel NOTIFY audioLevelChanged)
+    Q_PROPERTY(float systemAudioLevel READ systemAudioLevel NOTIFY systemAudioLevelChanged)
 
 public:
+    using Clock = std::function<Date()>;
+
+    static constexpr int TurnSilenceCheckMs = 500;
+    static inline const QString MicrophoneRefusedText = QStringLiteral(
+        "Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y Seguridad > Micrófono.");
+    static inline const QString SpeechRefusedText =
+        QStringLiteral("Se requiere permiso de reconocimiento de voz. Ve a Preferencias del Sistema > Privacidad y "
+                       "Seguridad > Reconocimiento de voz.");
+    static inline const QString SystemAudioRefusedText =
+        QStringLiteral("Se requiere permiso de grabación de audio del sistema. Abre Ajustes > Privacidad > Solo "
+                       "grabación del audio del sistema.");
+
     static TranscriptionService &shared();
 
-    TranscriptionService(Preferences &preferences, SystemAudioMonitor &monitor, QObject *parent = nullptr);
+    TranscriptionService(Preferences &preferences, SystemAudioMonitor &monitor,
+                         std::unique_ptr<TranscriptionBackend> backend = nullptr, QObject *parent = nullptr);
     ~TranscriptionService() override;
 
+    // Starts recording `source` in `language` (a locale code or "auto") for
+    // `note`. The error when it did not start; none when it started, and none
+    // (nothing done) while a recording runs or another start is under way.
+    std::optional<RecognitionError> startRecording(const QString &language, TranscriptionSource source, Note *note);
+    // Ends the recording: freezes what is pending on both sides, stops the
+    // capture, writes the transcript (Markdown) and its segments (JSON) into
+    // the record and marks it completed; listening for meetings resumes
+    // unless "listeningForConversations" is stored as false. The record and
+    // the note stay for whoever saves the transcript into the note.
+    void stopRecording();
+    // Twice a second while recording both sides: a pause of 3 s ends the turn.
+    void checkTurnSilence();
+
     bool isRecording() const { return m_isRecording; }
+    bool isStarting() const { return m_isStarting; }
     Note *recordingNote() const;
     Transcription *currentTranscription() const;
-    QString liveText() const { return m_liveText; }
+    QString liveText() const { return m_transcript.liveText(); }
     float audioLevel() const { return m_audioLevel; }
+    float systemAudioLevel() const { return m_systemAudioLevel; }
+    std::optional<QString> error() const { return m_error; }
+    QString currentLanguage() const { return m_currentLanguage; }
+    TranscriptionSource currentSource() const { return m_currentSource; }
+    bool isAutoLanguageMode() const { return m_isAutoLanguageMode; }
+    const LiveTranscript &transcript() const { return m_transcript; }
+    QList<ConversationTurn> liveTurns() const { return m_transcript.liveTurns(); }
 
-    // Ends the running recording: its transcription record is marked completed
-    // with its end and length, recording stops, and background meeting
-    // detection resumes unless "listeningForConversations" is stored as false.
-    // The record is neither inserted into a store nor added to the note.
-    void stopRecording();
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setPreferredLanguages(std::function<QStringList()> languages) { m_preferredLanguages = std::move(languages); }
+
+    static LiveTranscript::Labels speakerLabels();
 
 Q_SIGNALS:
     void isRecordingChanged();
+    void isStartingChanged();
     void recordingNoteChanged();
     void currentTranscriptionChanged();
     void liveTextChanged();
+    void liveTurnsChanged();
     void audioLevelChanged();
+    void systemAudioLevelChanged();
+    void errorChanged();
 
 protected:
-    // The capture will set these as it runs.
+    // For stand-in engines in tests: a recording into `note` without a capture, and
+    // what a microphone capture would report.
     void setRecording(Note *note, Transcription *transcription);
-    // The recognised text so far, and the input level.
     void setLiveText(const QString &text);
     void setAudioLevel(float level);
 
 private:
+    std::optional<RecognitionError> startSteps(const QString &language, TranscriptionSource source, Note *note);
+    std::optional<RecognitionError> startCapture(std::shared_ptr<class SpeechRecognizer> recognizer);
+    bool requestPermissions();
+    bool systemAudioGranted();
+    void connectCapture(TranscriptionCapture *capture);
+    void textArrived(int side, const QString &text);
+    void activeSourceArrived(const QString &source);
+    void levelArrived(int side, float level);
+    void captureFailed(const RecognitionError &error);
+    void setError(const std::optional<QString> &error);
+    void setStarting(bool starting);
+    void replaceTranscription(Transcription *transcription);
+    void publishTranscript();
+    Date now() const { return m_clock(); }
+
     Preferences &m_preferences;
     SystemAudioMonitor &m_monitor;
+    std::unique_ptr<TranscriptionBackend> m_backend;
+    std::unique_ptr<TranscriptionCapture> m_capture;
     bool m_isRecording = false;
+    bool m_isStarting = false;
+    bool m_isAutoLanguageMode = false;
+    QString m_currentLanguage = QStringLiteral("es-ES");
+    TranscriptionSource m_currentSource = TranscriptionSource::Both;
     QPointer<Note> m_recordingNote;
     QPointer<Transcription> m_currentTranscription;
-    QString m_liveText;
+    LiveTranscript m_transcript;
     float m_audioLevel = 0.0f;
+    float m_systemAudioLevel = 0.0f;
+    std::optional<QString> m_error;
+    QTimer m_turnSilenceTimer;
+    Clock m_clock;
+    std::function<QStringList()> m_preferredLanguages;
 };

@@ -284,8 +284,16 @@ private Q_SLOTS:
         QVERIFY(!m_store->context()->hasChanges()); // saved
     }
 
+    void aNoteForARecordingStaysSelectedOnHome_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("create and record") << NotificationName::CreateNoteAndStartTranscription;
+        // Ctrl+R: answered by the window while no tray panel takes it.
+        QTest::newRow("new transcription") << NotificationName::TriggerNewTranscription;
+    }
     void aNoteForARecordingStaysSelectedOnHome()
     {
+        QFETCH(QString, name);
         Folder *folder = addFolder(QStringLiteral("F"));
         Note *old = addNote(QStringLiteral("old"));
         auto controller = makeController();
@@ -293,7 +301,7 @@ private Q_SLOTS:
         m_state->setSidebarSelection(SidebarItem::folder(folder->id()));
         m_state->selectNote(old);
 
-        m_bus.post(NotificationName::CreateNoteAndStartTranscription);
+        m_bus.post(name);
         QTRY_COMPARE(all<Note>().size(), 2);
         Note *note = noteTitled(QStringLiteral("New Note"));
         QVERIFY(note);

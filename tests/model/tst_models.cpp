@@ -265,21 +265,35 @@ void TestModels::segmentTextKeepsEveryCharacter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("written"); // how the text stands in the stored JSON
-    QTest::newRow("emoji") << QStringLiteral("Hola 😀") << QByteArray("\"Hola \xf0\x9f\x98\x80\"");
+    QTest::addColumn<QString>("read");       // the text read back
+    const QString replacement(QChar(0xFFFD));
+    QTest::newRow("emoji") << QStringLiteral("Hola 😀") << QByteArray("\"Hola \xf0\x9f\x98\x80\"")
+                           << QStringLiteral("Hola 😀");
+    QTest::newRow("waving hand with skin tone")
+        << QStringLiteral("👋🏽") << QByteArray("\"\xf0\x9f\x91\x8b\xf0\x9f\x8f\xbd\"")
+        << QStringLiteral("👋🏽");
     QTest::newRow("CJK extension B") << QString::fromUtf8("\xf0\xa0\x80\x8b\xf0\xaa\x9a\xb2")
-                                     << QByteArray("\"\xf0\xa0\x80\x8b\xf0\xaa\x9a\xb2\"");
-    QTest::newRow("emoji sequence") << QStringLiteral("👩‍💻 ok") << QByteArray("\"👩‍💻 ok\"");
-    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u'a' << QByteArray("\"\\ud83da\"");
-    QTest::newRow("lone low surrogate") << u'a' + QString(QChar(0xDE00)) << QByteArray("\"a\\ude00\"");
-    QTest::newRow("pair in the wrong order")
-        << QString(QChar(0xDE00)) + QChar(0xD83D) << QByteArray("\"\\ude00\\ud83d\"");
-    QTest::newRow("escapes beside an emoji") << QStringLiteral("\"😀/\n") << QByteArray("\"\\\"😀\\/\\n\"");
+                                     << QByteArray("\"\xf0\xa0\x80\x8b\xf0\xaa\x9a\xb2\"")
+                                     << QString::fromUtf8("\xf0\xa0\x80\x8b\xf0\xaa\x9a\xb2");
+    QTest::newRow("emoji sequence") << QStringLiteral("👩‍💻 ok") << QByteArray("\"👩‍💻 ok\"")
+                                    << QStringLiteral("👩‍💻 ok");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u'a'
+                                         << QByteArray("\"\xef\xbf\xbd"
+                                                       "a\"")
+                                         << replacement + u'a';
+    QTest::newRow("lone low surrogate") << u'a' + QString(QChar(0xDE00)) << QByteArray("\"a\xef\xbf\xbd\"")
+                                        << u'a' + replacement;
+    QTest::newRow("pair in the wrong order") << QString(QChar(0xDE00)) + QChar(0xD83D)
+                                             << QByteArray("\"\xef\xbf\xbd\xef\xbf\xbd\"") << replacement + replacement;
+    QTest::newRow("escapes beside an emoji")
+        << QStringLiteral("\"😀/\n") << QByteArray("\"\\\"😀\\/\\n\"") << QStringLiteral("\"😀/\n");
 }
 
 void TestModels::segmentTextKeepsEveryCharacter()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, written);
+    QFETCH(QString, read);
     TranscriptionSegment segment;
     segment.text = text;
     segment.speaker = text;
@@ -290,8 +304,8 @@ void TestModels::segmentTextKeepsEveryCharacter()
     const auto decoded = TranscriptionSegment::decode(*json);
     QVERIFY(decoded);
     QCOMPARE(decoded->size(), 1);
-    QCOMPARE(decoded->at(0).text, text);
-    QCOMPARE(decoded->at(0).speaker, std::optional<QString>(text));
+    QCOMPARE(decoded->at(0).text, read);
+    QCOMPARE(decoded->at(0).speaker, std::optional<QString>(read));
 }
 
 void TestModels::segmentsThatCannotBeEncodedLeaveTheField()

@@ -1,25 +1,21 @@
+#include "FakeTranscriptionBackend.h"
+#include "TestStore.h"
+#include "model/AppSettings.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
+#include "shell/AppState.h"
 #include "shell/NotificationBus.h"
+#include "transcription/AudioRecordingPermission.h"
+#include "transcription/RecordingController.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "transcription/SystemAudioPermission.h"
+#include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionService.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-// Stands in for the capture, which starts recordings.
-class RecordingEngine : public TranscriptionService
-{
-public:
-    using TranscriptionService::setRecording;
-    using TranscriptionService::TranscriptionService;
-};
-
-} // namespace
 
 class TestTranscriptionService : public QObject
 {
@@ -48,20 +44,239 @@ private Q_SLOTS:
         if (listening.isValid())
             m_preferences->setValue(QStringLiteral("listeningForConversations"), listening);
         SystemAudioMonitor monitor;
-        RecordingEngine engine(*m_preferences, monitor);
+        TranscriptionService engine(*m_preferences, monitor, std::make_unique<FakeBackend>());
         Note note(QStringLiteral("Meeting"), QString(), std::nullopt);
-        Transcription transcription(TranscriptionSource::Both, QStringLiteral("en-US"), std::nullopt, std::nullopt);
-        engine.setRecording(&note, &transcription);
+        QCOMPARE(engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, &note), std::nullopt);
         QVERIFY(engine.isRecording());
 
         engine.stopRecording();
         QVERIFY(!engine.isRecording());
         QCOMPARE(engine.recordingNote(), &note);
-        QCOMPARE(engine.currentTranscription(), &transcription);
-        QCOMPARE(transcription.statusRawValue(), QStringLiteral("completed"));
-        QVERIFY(transcription.endedAt());
-        QVERIFY(transcription.duration() >= 0.0);
+        Transcription *transcription = engine.currentTranscription();
+        QVERIFY(transcription);
+        QCOMPARE(transcription->statusRawValue(), QStringLiteral("completed"));
+        QVERIFY(transcription->endedAt());
         QCOMPARE(monitor.isMonitoring(), resumes);
+    }
+
+    void startFailures_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("recognizer");
+        QTest::addColumn<std::optional<bool>>("systemAudio");
+        QTest::addColumn<QString>("thrown");    // empty: it starts
+        QTest::addColumn<QString>("errorText"); // the engine's error afterwards; empty: none
+        const QString denied = QStringLiteral("Permisos de audio denegados");
+        const QString mic = TranscriptionService::MicrophoneRefusedText;
+        const QString sys = TranscriptionService::SystemAudioRefusedText;
+        const int microphoneOnly = int(TranscriptionSource::Microphone);
+        const int systemOnly = int(TranscriptionSource::SystemAudio);
+        const int both = int(TranscriptionSource::Both);
+        QTest::newRow("no microphone") << microphoneOnly << false << true << std::optional<bool>(true) << denied << mic;
+        QTest::newRow("system alone still needs the microphone")
+            << systemOnly << false << true << std::optional<bool>(true) << denied << mic;
+        QTest::newRow("no recogniser") << microphoneOnly << true << false << std::optional<bool>(true)
+                                       << QStringLiteral("Reconocedor de voz no disponible") << QString();
+        QTest::newRow("system refused") << systemOnly << true << true << std::optional<bool>(false) << denied << sys;
+        QTest::newRow("system, no server") << systemOnly << true << true << std::optional<bool>() << denied << sys;
+        QTest::newRow("both, system refused: starts anyway")
+            << both << true << true << std::optional<bool>(false) << QString() << sys;
+        QTest::newRow("both") << both << true << true << std::optional<bool>(true) << QString() << QString();
+    }
+    void startFailures()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, microphone);
+        QFETCH(bool, recognizer);
+        QFETCH(std::optional<bool>, systemAudio);
+        QFETCH(QString, thrown);
+        QFETCH(QString, errorText);
+        int alerts = 0;
+        SystemAudioPermission::setAlertPresenter([&alerts] { ++alerts; });
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        fake->microphone = microphone;
+        fake->hasRecognizer = recognizer;
+        fake->systemAudio = systemAudio;
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        const std::optional<RecognitionError> failure =
+            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr);
+        SystemAudioPermission::setAlertPresenter({});
+        QCOMPARE(failure ? failure->description : QString(), thrown);
+        QCOMPARE(engine.isRecording(), thrown.isEmpty());
+        QCOMPARE(engine.error().value_or(QString()), errorText);
+        QCOMPARE(alerts,
+                 systemAudio.value_or(false) || source == int(TranscriptionSource::Microphone) || !microphone
+                         || !recognizer
+                     ? 0
+                     : 1);
+    }
+
+    void aFailedCaptureStartLeavesNothingOpen()
+    {
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        fake->captureFailure = RecognitionError::from(TranscriptionError::AudioEngineError);
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        const auto failure = engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr);
+        QVERIFY(failure);
+        QCOMPARE(failure->description, QStringLiteral("Error al inicializar el motor de audio"));
+        QCOMPARE(fake->aliveCaptures, 0);
+        QVERIFY(!engine.isRecording());
+    }
+
+    void aSecondStartIsRefused()
+    {
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *first = fake->lastCapture;
+        Transcription *record = engine.currentTranscription();
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QCOMPARE(fake->lastCapture, first);
+        QCOMPARE(engine.currentTranscription(), record);
+        QCOMPARE(engine.currentSource(), TranscriptionSource::Microphone);
+    }
+
+    void autoResolvesFromThePreferredLanguages()
+    {
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        engine.setPreferredLanguages([] { return QStringList{QStringLiteral("fr-CA"), QStringLiteral("en-GB")}; });
+        QVERIFY(!engine.startRecording(QStringLiteral("auto"), TranscriptionSource::Microphone, nullptr));
+        QCOMPARE(fake->requestedLocale, QStringLiteral("fr-FR"));
+        QVERIFY(engine.isAutoLanguageMode());
+    }
+
+    void dualRecordingTurnsAndTranscript()
+    {
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        double seconds = 1000;
+        engine.setClock([&seconds] { return Date(seconds); });
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->activeSourceChanged(QStringLiteral("mic"));
+        Q_EMIT capture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("good morning"));
+        QCoreApplication::processEvents();
+        seconds = 1005;
+        Q_EMIT capture->activeSourceChanged(QStringLiteral("system"));
+        Q_EMIT capture->textRecognized(TranscriptionCapture::SystemAudio, QStringLiteral("hello 👋🏽"));
+        QCoreApplication::processEvents();
+        QCOMPARE(engine.liveTurns().size(), 2);
+        QCOMPARE(engine.liveTurns().last().isLive, true);
+        seconds = 1010;
+        engine.stopRecording();
+        const QString you = qtTrId("speaker.you");
+        const QString other = qtTrId("speaker.other");
+        QCOMPARE(engine.currentTranscription()->content(),
+                 QStringLiteral("🎤 **%1:** good morning \n\n🔊 **%2:** hello 👋🏽").arg(you, other));
+        const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
+        QVERIFY(segments);
+        QCOMPARE(segments->size(), 2);
+        QCOMPARE(segments->at(0).startTime, 5.0);
+        QVERIFY(engine.currentTranscription()->segments()->contains("\xf0\x9f\x91\x8b"));
+    }
+
+    void levelsNotifyOnlyOnChange()
+    {
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QSignalSpy changed(&engine, &TranscriptionService::audioLevelChanged);
+        Q_EMIT fake->lastCapture->levelChanged(TranscriptionCapture::Microphone, 12.0f);
+        Q_EMIT fake->lastCapture->levelChanged(TranscriptionCapture::Microphone, 12.0f);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(engine.audioLevel(), 12.0f);
+    }
+
+    // --- The recording controls ---------------------------------------------------------
+
+    void pendingFlagStartsOneRecording()
+    {
+        TestStore store;
+        AppState appState(*m_preferences);
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        auto *note = new Note(QStringLiteral("Meeting"), QString(), std::nullopt);
+        store.context()->insert(note);
+        controls.setNote(note);
+        appState.setPendingAutoTranscription(true);
+        QVERIFY(engine.isRecording());
+        QVERIFY(!appState.pendingAutoTranscription());
+        FakeCapture *capture = fake->lastCapture;
+        appState.setPendingAutoTranscription(true); // while recording: refused
+        QCOMPARE(fake->lastCapture, capture);
+        QVERIFY(!appState.pendingAutoTranscription());
+        QCOMPARE(engine.recordingNote(), note);
+    }
+
+    void stoppingSavesTheTranscriptIntoTheNote()
+    {
+        TestStore store;
+        AppState appState(*m_preferences);
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Body"), std::nullopt);
+        store.context()->insert(note);
+        controls.setNote(note);
+        controls.setSelectedSource(TranscriptionSource::Microphone);
+        QVERIFY(!controls.startTranscription());
+        QVERIFY(appState.isRecordingTranscription());
+        Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first words"));
+        QCoreApplication::processEvents();
+        controls.stopTranscription();
+        QVERIFY(!appState.isRecordingTranscription());
+        Transcription *record = engine.currentTranscription();
+        QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+        const QString block = RecordingController::transcriptBlock(*record);
+        QVERIFY(block.startsWith(QStringLiteral("### ")));
+        QCOMPARE(note->content(), QStringLiteral("Body\n\n<!-- TRANSCRIPTIONS -->\n\n") + block);
+        QVERIFY(block.endsWith(QStringLiteral("\n🎤 **%1:** first words").arg(qtTrId("speaker.you"))));
+    }
+
+    void aNoteDeletedMeanwhileGetsNothing()
+    {
+        TestStore store;
+        AppState appState(*m_preferences);
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        auto *note = new Note(QStringLiteral("Gone"), QString(), std::nullopt);
+        store.context()->insert(note);
+        store.context()->save();
+        controls.setNote(note);
+        controls.setSelectedSource(TranscriptionSource::Microphone);
+        QVERIFY(!controls.startTranscription());
+        Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("words"));
+        QCoreApplication::processEvents();
+        store.context()->remove(note);
+        controls.stopTranscription();
+        // A new note holds the transcript instead of the removed one.
+        Transcription *record = engine.currentTranscription();
+        QVERIFY(controls.note());
+        QVERIFY(controls.note() != note);
+        QCOMPARE(controls.note()->transcriptions(), QList<Transcription *>{record});
     }
 
     void suppressionHoldsUntilTheSilenceHasLasted()

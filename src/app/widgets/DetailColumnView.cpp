@@ -11,6 +11,10 @@
 #include "notelist/widgets/NoteQuickActionButtons.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
+#include "transcription/RecordingController.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
+#include "transcription/widgets/RecordingStrip.h"
 
 #include <QGridLayout>
 #include <QStackedWidget>
@@ -23,10 +27,16 @@ constexpr int kAssistantRadius = 12;
 
 DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_content(new QStackedWidget(this)),
-      m_blur(new BottomBlurGradient(this)), m_assistantPanel(new PlaceholderView(qtTrId("placeholder.assistant"), this))
+      m_blur(new BottomBlurGradient(this)),
+      m_recordingStrip(new RecordingStrip(new RecordingController(controller->modelContext(), controller->appState(),
+                                                                  TranscriptionService::shared(),
+                                                                  SystemAudioMonitor::shared(), this),
+                                          this)),
+      m_assistantPanel(m_recordingStrip)
 {
+    // The recording controls stand where the assistant panel will be.
     m_assistantPanel->setObjectName(QStringLiteral("assistantPanel"));
-    m_assistantPanel->setFixedHeight(kAssistantBarHeight);
+    m_assistantPanel->setMinimumHeight(kAssistantBarHeight);
 
     // One cell, back to front: the content, the strip, the assistant panel.
     auto *layout = new QGridLayout(this);
@@ -137,4 +147,5 @@ QWidget *DetailColumnView::emptyState()
 void DetailColumnView::setAssistantNote(Note *note)
 {
     m_assistantPanel->setProperty("noteId", note ? QVariant(note->id()) : QVariant());
+    m_recordingStrip->setNote(note);
 }

@@ -9,6 +9,7 @@
 class BottomBlurGradient;
 class Note;
 class QStackedWidget;
+class RecordingStrip;
 
 // The detail column, and the maximised note: the note screen of the current
 // note, or the dashboard, or the empty state; in front of it the translucent
@@ -45,6 +46,7 @@ private:
     MainWindowController *m_controller;
     QStackedWidget *m_content;
     BottomBlurGradient *m_blur;
+    RecordingStrip *m_recordingStrip;
     QWidget *m_assistantPanel;
     QPointer<QWidget> m_noteScreen;
     QPointer<QWidget> m_dashboard;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Whether the computer's sound may be recorded. Linux keeps no such
+// permission, so it is a probe: authorized when the default output's monitor
+// opens for recording, denied when it is refused or missing, unknown when no
+// sound server answers within 2 s. A request is one more probe. Main thread
+// only; observers hear only real changes.
+class AudioRecordingPermission : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+
+public:
+    enum class Status { Unknown, Denied, Authorized };
+    Q_ENUM(Status)
+    // Nullopt: no server; else whether the monitor opened.
+    using Probe = std::function<std::optional<bool>()>;
+
+    static AudioRecordingPermission &shared();
+
+    explicit AudioRecordingPermission(Probe probe, QObject *parent = nullptr);
+
+    Status status() const { return m_status; }
+    static QString rawValue(Status status);
+
+    // Reads the permission again (one probe) and returns it.
+    Status refreshStatus();
+    // Asks for it: a granted probe is authorized, anything else denied.
+    bool request();
+
+Q_SIGNALS:
+    void statusChanged();
+
+private:
+    void setStatus(Status status);
+
+    Probe m_probe;
+    Status m_status = Status::Unknown;
+};

@@ -1,0 +1,162 @@
+#include "CaptureHelper.h"
+
+#include "TranscriptText.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcCapture, "quillet.transcription.capture")
+
+CaptureHelper::CaptureHelper(Side side, std::shared_ptr<SpeechRecognizer> recognizer, QObject *parent)
+    : TranscriptionCapture(parent), m_side(side), m_recognizer(std::move(recognizer))
+{
+}
+
+CaptureHelper::~CaptureHelper()
+{
+    stop();
+}
+
+QString CaptureHelper::prefix() const
+{
+    return m_side == Microphone ? QStringLiteral("[MicHelper]") : QStringLiteral("[SysHelper]");
+}
+
+std::optional<RecognitionError> CaptureHelper::start()
+{
+    if (m_isRunning.load())
+        return std::nullopt;
+    if (!m_recognizer || !m_recognizer->isAvailable()) {
+        qCInfo(lcCapture).noquote() << prefix() << "Recognizer not available";
+        return RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
+    }
+    m_capture = std::make_unique<PulseCapture>(m_side == Microphone ? PulseCapture::Device::Microphone
+                                                                    : PulseCapture::Device::SystemAudio);
+    // The session exists before the first block can arrive.
+    startRecognitionTask();
+    m_isRunning.store(true);
+    const std::optional<QString> failure =
+        m_capture->start([this](const float *samples, qsizetype frames, const PulseCapture::Format &format) {
+            audioArrived(samples, frames, format);
+        });
+    if (failure) {
+        qCInfo(lcCapture).noquote() << prefix() << "capture failed:" << *failure;
+        stop();
+        if (m_side == Microphone)
+            return RecognitionError::from(TranscriptionError::AudioEngineError);
+        return RecognitionError{QStringLiteral("SystemAudioCaptureHelper"), -1, *failure};
+    }
+    qCInfo(lcCapture).noquote() << prefix() << "started on" << m_capture->deviceName();
+    return std::nullopt;
+}
+
+void CaptureHelper::stop()
+{
+    m_isRunning.store(false);
+    if (m_capture)
+        m_capture->stop(); // no block arrives after this
+    std::unique_ptr<SpeechRecognitionTask> task;
+    {
+        std::lock_guard lock(m_taskMutex);
+        task = std::move(m_task);
+        ++m_session;
+    }
+    if (task) {
+        task->endAudio();
+        task->cancel();
+    }
+}
+
+void CaptureHelper::startRecognitionTask()
+{
+    QPointer<CaptureHelper> self(this);
+    quint64 session = 0;
+    {
+        std::lock_guard lock(m_taskMutex);
+        session = ++m_session;
+    }
+    SpeechRecognitionTask::Callbacks callbacks;
+    callbacks.result = [self, session](const QString &text, bool isFinal) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self, [self, session, text, isFinal] { self->handleResult(session, text, isFinal); },
+                Qt::QueuedConnection);
+    };
+    callbacks.error = [self, session](const RecognitionError &error) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self, [self, session, error] { self->handleError(session, error); }, Qt::QueuedConnection);
+    };
+    std::unique_ptr<SpeechRecognitionTask> task = m_recognizer->startTask(std::move(callbacks));
+    std::unique_ptr<SpeechRecognitionTask> old;
+    {
+        std::lock_guard lock(m_taskMutex);
+        old = std::move(m_task);
+        m_task = std::move(task);
+    }
+    if (old)
+        old->cancel();
+}
+
+void CaptureHelper::restartRecognition()
+{
+    if (!m_isRunning.load() || m_restartCount >= MaxRestarts) {
+        qCInfo(lcCapture).noquote() << prefix() << "Max restarts reached or not running";
+        return;
+    }
+    ++m_restartCount;
+    qCInfo(lcCapture).noquote() << prefix() << "Restarting recognition (attempt" << m_restartCount << "/" << MaxRestarts
+                                << ")";
+    startRecognitionTask();
+}
+
+// On the sound server's thread.
+void CaptureHelper::audioArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format)
+{
+    if (!m_isRunning.load())
+        return;
+    auto chunk = std::make_shared<AudioChunk>();
+    chunk->samples.assign(samples, samples + frames * format.channels);
+    chunk->sampleRate = format.sampleRate;
+    chunk->channels = format.channels;
+    float level = 0;
+    if (m_side == SystemAudio) {
+        std::optional<AudioChunk> converted = m_resampler.convert(*chunk);
+        if (!converted)
+            return; // a failed conversion drops this cycle
+        *chunk = std::move(*converted);
+        level = std::min(100.0f, 500.0f * TranscriptText::meanAbsolute(*chunk));
+    } else {
+        level = std::min(100.0f, 300.0f * TranscriptText::meanAbsolute(*chunk));
+    }
+    Q_EMIT levelChanged(m_side, level);
+    std::lock_guard lock(m_taskMutex);
+    if (m_task)
+        m_task->append(chunk);
+}
+
+void CaptureHelper::handleResult(quint64 session, const QString &text, bool isFinal)
+{
+    if (session != m_session)
+        return;
+    if (!text.isEmpty() && text != m_lastTranscription) {
+        m_lastTranscription = text;
+        Q_EMIT textRecognized(m_side, text);
+    }
+    if (isFinal && m_isRunning.load())
+        restartRecognition();
+}
+
+void CaptureHelper::handleError(quint64 session, const RecognitionError &error)
+{
+    if (session != m_session)
+        return;
+    qCInfo(lcCapture).noquote() << prefix() << "Recognition error code" << error.code << "domain" << error.domain;
+    if (m_isRunning.load() && (error.code == RecognitionError::NothingHeard || error.code == 301)) {
+        restartRecognition();
+        return;
+    }
+    if (error.code == RecognitionError::NoMatch || error.code == RecognitionError::Cancelled)
+        return;
+    Q_EMIT failed(error);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SpeechRecognizer.h"
+#include "SpeechResampler.h"
+#include "TranscriptionCapture.h"
+#include "platform/audio/PulseCapture.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+// One source alone, recorded and recognised by a session of its own that is
+// restarted when the recogniser ends it, at most MaxRestarts times in the
+// helper's life. The audio thread appends to the current session behind a
+// mutex, so a restart never races it. Lives on the main thread.
+class CaptureHelper : public TranscriptionCapture
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxRestarts = 5;
+
+    CaptureHelper(Side side, std::shared_ptr<SpeechRecognizer> recognizer, QObject *parent = nullptr);
+    ~CaptureHelper() override;
+
+    std::optional<RecognitionError> start() override;
+    void stop() override;
+
+    bool isRunning() const { return m_isRunning.load(); }
+    int restartCount() const { return m_restartCount; }
+
+    // A session's answer, on the main thread.
+    void handleResult(quint64 session, const QString &text, bool isFinal);
+    void handleError(quint64 session, const RecognitionError &error);
+
+private:
+    void startRecognitionTask();
+    void restartRecognition();
+    void audioArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
+    QString prefix() const;
+
+    const Side m_side;
+    std::shared_ptr<SpeechRecognizer> m_recognizer;
+    std::unique_ptr<PulseCapture> m_capture;
+    SpeechResampler m_resampler; // audio thread only
+    std::mutex m_taskMutex;
+    std::unique_ptr<SpeechRecognitionTask> m_task;
+    quint64 m_session = 0;
+    std::atomic<bool> m_isRunning{false};
+    QString m_lastTranscription;
+    int m_restartCount = 0;
+};

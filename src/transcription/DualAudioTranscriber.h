@@ -1,0 +1,55 @@
+#pragma once
+
+#include "RecognitionPipeline.h"
+#include "SourceSwitcher.h"
+#include "SpeechResampler.h"
+#include "TranscriptionCapture.h"
+#include "platform/audio/PulseCapture.h"
+
+#include <QThread>
+#include <atomic>
+#include <deque>
+#include <memory>
+
+// Both sides of a meeting through one recogniser, one side at a time: the
+// microphone and the computer's sound are captured together, their levels
+// decide on a serial worker which side is transcribed (SourceSwitcher), the
+// active side's blocks go to its recognition pipeline and the last system
+// blocks wait in a ring that is replayed when the system side takes over.
+// Lives on the main thread; used for one run.
+class DualAudioTranscriber : public TranscriptionCapture
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxRingSize = 30;
+
+    explicit DualAudioTranscriber(std::shared_ptr<SpeechRecognizer> recognizer, QObject *parent = nullptr);
+    ~DualAudioTranscriber() override;
+
+    std::optional<RecognitionError> start() override;
+    void stop() override;
+
+private:
+    void micArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
+    void systemArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
+    void onVad(std::function<void()> work);
+    void evaluateSources(); // on the serial worker
+    void switchTo(const QString &target);
+    RecognitionPipeline *makePipeline(const QString &label, Side side, QThread *thread);
+
+    std::shared_ptr<SpeechRecognizer> m_recognizer;
+    QThread m_micThread;
+    QThread m_sysThread;
+    QThread m_vadThread;
+    RecognitionPipeline *m_micPipeline = nullptr;
+    RecognitionPipeline *m_systemPipeline = nullptr;
+    QObject *m_vad = nullptr;
+    std::unique_ptr<PulseCapture> m_micCapture;
+    std::unique_ptr<PulseCapture> m_sysCapture;
+    SpeechResampler m_resampler; // system audio thread only
+    std::atomic<bool> m_isRunning{false};
+    // Serial worker only:
+    SourceSwitcher m_switcher;
+    std::deque<SharedAudioChunk> m_sysRing;
+};

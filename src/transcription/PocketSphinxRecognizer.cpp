@@ -1,0 +1,299 @@
+#include "PocketSphinxRecognizer.h"
+
+#include "SpeechResampler.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <pocketsphinx.h>
+#include <thread>
+
+namespace {
+
+// Idle decoders by locale; a session takes one and gives it back at its end.
+// It lives as long as the process, so a session ending during exit still has
+// it to give its decoder back to.
+class DecoderPool
+{
+public:
+    static DecoderPool &shared()
+    {
+        static DecoderPool *pool = new DecoderPool;
+        return *pool;
+    }
+
+    ps_decoder_t *take(const QString &locale, const SpeechModels::Files &files)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            QList<ps_decoder_t *> &idle = m_idle[locale];
+            if (!idle.isEmpty())
+                return idle.takeLast();
+        }
+        return load(files);
+    }
+
+    void giveBack(const QString &locale, ps_decoder_t *decoder)
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle[locale].append(decoder);
+    }
+
+private:
+    static ps_decoder_t *load(const SpeechModels::Files &files)
+    {
+        const QByteArray hmm = files.acousticModel.toLocal8Bit();
+        const QByteArray lm = files.languageModel.toLocal8Bit();
+        const QByteArray dict = files.dictionary.toLocal8Bit();
+        cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                                       "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        if (!config)
+            return nullptr;
+        ps_decoder_t *decoder = ps_init(config);
+        cmd_ln_free_r(config); // the decoder keeps its own reference
+        return decoder;
+    }
+
+    std::mutex m_mutex;
+    QHash<QString, QList<ps_decoder_t *>> m_idle;
+};
+
+class SphinxTask : public SpeechRecognitionTask
+{
+public:
+    SphinxTask(QString locale, SpeechModels::Files files, Callbacks callbacks)
+        : m_locale(std::move(locale)), m_files(std::move(files)), m_callbacks(std::move(callbacks))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~SphinxTask() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+            m_silent = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void append(const SharedAudioChunk &chunk) override
+    {
+        if (!chunk)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_ended || m_cancelled)
+                return;
+            m_queue.push_back(chunk);
+        }
+        m_wake.notify_one();
+    }
+
+    void endAudio() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_wake.notify_one();
+    }
+
+    void cancel() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    static constexpr int PartialSamples = SpeechResampler::TargetRate / 5;
+
+    void run()
+    {
+        m_decoder = DecoderPool::shared().take(m_locale, m_files);
+        if (!m_decoder || ps_start_utt(m_decoder) < 0) {
+            if (m_decoder)
+                DecoderPool::shared().giveBack(m_locale, m_decoder);
+            reportError(
+                {QStringLiteral("PocketSphinx"), 1, errorDescription(TranscriptionError::RecognizerNotAvailable)});
+            return;
+        }
+        for (;;) {
+            SharedAudioChunk chunk;
+            bool ended = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_cancelled || m_ended || !m_queue.empty(); });
+                if (m_cancelled)
+                    break;
+                if (!m_queue.empty()) {
+                    chunk = m_queue.front();
+                    m_queue.pop_front();
+                } else {
+                    ended = true;
+                }
+            }
+            if (chunk) {
+                if (std::optional<AudioChunk> converted = m_resampler.convert(*chunk))
+                    decode(*converted);
+                continue;
+            }
+            if (ended) {
+                finish();
+                return;
+            }
+        }
+        ps_end_utt(m_decoder);
+        DecoderPool::shared().giveBack(m_locale, m_decoder);
+        reportError(
+            {QStringLiteral("PocketSphinx"), RecognitionError::Cancelled, QStringLiteral("Recognition cancelled")});
+    }
+
+    void decode(const AudioChunk &chunk)
+    {
+        if (chunk.samples.empty())
+            return;
+        m_pcm.resize(chunk.samples.size());
+        for (size_t i = 0; i < chunk.samples.size(); ++i)
+            m_pcm[i] = int16(std::clamp(chunk.samples[i], -1.0f, 1.0f) * 32767.0f);
+        ps_process_raw(m_decoder, m_pcm.data(), m_pcm.size(), FALSE, FALSE);
+        const bool inSpeech = ps_get_in_speech(m_decoder);
+        m_heardSpeech = m_heardSpeech || inSpeech;
+        if (m_wasInSpeech && !inSpeech)
+            endUtterance(true);
+        m_wasInSpeech = inSpeech;
+        m_sinceReport += long(chunk.samples.size());
+        if (m_sinceReport >= PartialSamples) {
+            m_sinceReport = 0;
+            reportPartial();
+        }
+    }
+
+    // Ends the current utterance, keeps its words and starts the next.
+    void endUtterance(bool startNext)
+    {
+        ps_end_utt(m_decoder);
+        int32 score = 0;
+        const char *hypothesis = ps_get_hyp(m_decoder, &score);
+        const QString words = hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
+        if (!words.isEmpty())
+            m_committed = m_committed.isEmpty() ? words : m_committed + QLatin1Char(' ') + words;
+        if (startNext)
+            ps_start_utt(m_decoder);
+    }
+
+    QString wholeText() const
+    {
+        int32 score = 0;
+        const char *hypothesis = ps_get_hyp(m_decoder, &score);
+        const QString current = hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
+        if (current.isEmpty())
+            return m_committed;
+        return m_committed.isEmpty() ? current : m_committed + QLatin1Char(' ') + current;
+    }
+
+    void reportPartial()
+    {
+        const QString text = wholeText();
+        if (text.isEmpty() || text == m_lastReported)
+            return;
+        m_lastReported = text;
+        report(text, false);
+    }
+
+    void finish()
+    {
+        const AudioChunk tail = m_resampler.flush();
+        if (!tail.samples.empty())
+            decode(tail);
+        endUtterance(false);
+        DecoderPool::shared().giveBack(m_locale, m_decoder);
+        if (!m_committed.isEmpty()) {
+            report(m_committed, true);
+        } else if (m_heardSpeech) {
+            reportError(
+                {QStringLiteral("PocketSphinx"), RecognitionError::NoMatch, QStringLiteral("No speech recognised")});
+        } else {
+            reportError(
+                {QStringLiteral("PocketSphinx"), RecognitionError::NothingHeard, QStringLiteral("No speech detected")});
+        }
+    }
+
+    void report(const QString &text, bool isFinal)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_silent)
+                return;
+        }
+        if (m_callbacks.result)
+            m_callbacks.result(text, isFinal);
+    }
+
+    void reportError(const RecognitionError &error)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_silent)
+                return;
+        }
+        if (m_callbacks.error)
+            m_callbacks.error(error);
+    }
+
+    const QString m_locale;
+    const SpeechModels::Files m_files;
+    const Callbacks m_callbacks;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<SharedAudioChunk> m_queue;
+    bool m_ended = false;
+    bool m_cancelled = false;
+    bool m_silent = false;
+    ps_decoder_t *m_decoder = nullptr;
+    SpeechResampler m_resampler;
+    std::vector<int16> m_pcm;
+    QString m_committed;
+    QString m_lastReported;
+    long m_sinceReport = 0;
+    bool m_heardSpeech = false;
+    bool m_wasInSpeech = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+PocketSphinxRecognizer::PocketSphinxRecognizer(const QString &locale)
+    : m_locale(locale), m_files(SpeechModels::filesFor(locale))
+{
+}
+
+std::shared_ptr<SpeechRecognizer> PocketSphinxRecognizer::create(const QString &locale)
+{
+    auto recognizer = std::make_shared<PocketSphinxRecognizer>(locale);
+    if (!recognizer->isAvailable())
+        return nullptr;
+    return recognizer;
+}
+
+std::unique_ptr<SpeechRecognitionTask> PocketSphinxRecognizer::startTask(SpeechRecognitionTask::Callbacks callbacks)
+{
+    if (!m_files)
+        return nullptr;
+    return std::make_unique<SphinxTask>(m_locale, *m_files, std::move(callbacks));
+}
+
+void PocketSphinxRecognizer::preload()
+{
+    if (!m_files)
+        return;
+    DecoderPool &pool = DecoderPool::shared();
+    if (ps_decoder_t *decoder = pool.take(m_locale, *m_files))
+        pool.giveBack(m_locale, decoder);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SpeechModels.h"
+#include "SpeechRecognizer.h"
+
+// The shipped recogniser: PocketSphinx, offline. Each session decodes on a
+// thread of its own; decoders are loaded once per locale and handed from one
+// session to the next. Partial results come about five times a second of
+// sound and carry the session's whole text: the words of the utterances
+// already ended (at each pause) and the hypothesis of the current one.
+class PocketSphinxRecognizer : public SpeechRecognizer
+{
+public:
+    explicit PocketSphinxRecognizer(const QString &locale);
+
+    // A recogniser when the locale has a model; none otherwise.
+    static std::shared_ptr<SpeechRecognizer> create(const QString &locale);
+
+    QString locale() const override { return m_locale; }
+    bool isAvailable() const override { return m_files.has_value(); }
+    std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override;
+
+    // Loads the decoder of the locale now, so the first session starts at once.
+    void preload();
+
+private:
+    QString m_locale;
+    std::optional<SpeechModels::Files> m_files;
+};

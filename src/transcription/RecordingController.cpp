@@ -1,0 +1,172 @@
+#include "RecordingController.h"
+
+#include "SystemAudioMonitor.h"
+#include "TranscriptionService.h"
+#include "editor/NoteBodyFormat.h"
+#include "model/AppSettings.h"
+#include "model/Note.h"
+#include "model/Transcription.h"
+#include "platform/locale/DateTimeFormat.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/AppState.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRecording, "quillet.transcription.controls")
+
+namespace {
+
+AppSettings *settingsRecord(ModelContext *context)
+{
+    if (!context)
+        return nullptr;
+    const QList<AppSettings *> records = context->fetch<AppSettings>();
+    return records.isEmpty() ? nullptr : records.first();
+}
+
+} // namespace
+
+RecordingController::RecordingController(ModelContext *context, AppState *appState, TranscriptionService &engine,
+                                         SystemAudioMonitor &monitor, QObject *parent)
+    : QObject(parent), m_context(context), m_appState(appState), m_engine(engine), m_monitor(monitor)
+{
+    connect(appState, &AppState::pendingAutoTranscriptionChanged, this, &RecordingController::pendingFlagChanged);
+    // A flag set before the controls came on screen is answered on the next turn.
+    QMetaObject::invokeMethod(this, &RecordingController::pendingFlagChanged, Qt::QueuedConnection);
+}
+
+void RecordingController::setNote(Note *note)
+{
+    m_note = note;
+}
+
+Note *RecordingController::note() const
+{
+    return m_note;
+}
+
+QString RecordingController::language() const
+{
+    if (const AppSettings *settings = settingsRecord(m_context)) {
+        const QString code = settings->defaultTranscriptionLanguage();
+        if (!code.isEmpty())
+            return code;
+    }
+    return AppSettings::systemDefaultLanguage();
+}
+
+void RecordingController::setLanguage(const QString &code)
+{
+    if (m_engine.isRecording() || code.isEmpty())
+        return;
+    if (AppSettings *settings = settingsRecord(m_context)) {
+        settings->setDefaultTranscriptionLanguage(code);
+        m_context->save(); // a failed save keeps the change pending
+    }
+    Q_EMIT languageChanged();
+}
+
+void RecordingController::pendingFlagChanged()
+{
+    if (!m_appState || !m_appState->pendingAutoTranscription())
+        return;
+    m_appState->setPendingAutoTranscription(false);
+    startTranscription();
+}
+
+void RecordingController::setLastStartError(const std::optional<QString> &error)
+{
+    if (m_lastStartError == error)
+        return;
+    m_lastStartError = error;
+    Q_EMIT lastStartErrorChanged();
+}
+
+Note *RecordingController::liveNote(Note *note) const
+{
+    if (!note || note->isDeleted())
+        return nullptr;
+    if (m_appState && m_appState->recentlyDeletedNoteIds().contains(note->id()))
+        return nullptr;
+    return note;
+}
+
+Note *RecordingController::createNote()
+{
+    std::optional<QUuid> folderId;
+    if (m_appState && m_appState->sidebarSelection().isFolder())
+        folderId = m_appState->sidebarSelection().folderId();
+    auto *note = new Note(qtTrId("note.new"), QString(), folderId);
+    m_context->insert(note);
+    m_context->save(); // a failed save keeps the note pending
+    if (m_appState)
+        m_appState->setSelectedNote(note);
+    m_note = note;
+    return note;
+}
+
+std::optional<QString> RecordingController::startTranscription()
+{
+    if (m_engine.isRecording() || m_engine.isStarting() || !m_context)
+        return std::nullopt;
+    const QString code = language();
+    qCInfo(lcRecording).noquote() << "START RECORDING, language" << code;
+    Note *note = liveNote(m_note);
+    if (!note)
+        note = createNote();
+    if (const std::optional<RecognitionError> failure = m_engine.startRecording(code, m_selectedSource, note)) {
+        setLastStartError(failure->description);
+        return failure->description;
+    }
+    setLastStartError(std::nullopt);
+    if (!m_engine.isRecording())
+        return std::nullopt;
+    if (m_appState)
+        m_appState->setIsRecordingTranscription(true);
+    m_monitor.stopMonitoring();
+    AnalyticsService::shared().trackTranscriptionStarted(rawValue(m_selectedSource), code);
+    return std::nullopt;
+}
+
+void RecordingController::stopTranscription()
+{
+    m_engine.stopRecording();
+    saveTranscriptionToNote();
+}
+
+QString RecordingController::transcriptBlock(const Transcription &transcription)
+{
+    return QStringLiteral("### ") + DateTimeFormat::withSkeleton(transcription.startedAt(), QStringLiteral("dMMMjmm"))
+        + QLatin1Char('\n') + transcription.content();
+}
+
+void RecordingController::saveTranscriptionToNote()
+{
+    if (m_appState)
+        m_appState->setIsRecordingTranscription(false);
+    Transcription *transcription = m_engine.currentTranscription();
+    if (!transcription || !m_context || transcription->isDeleted())
+        return;
+    if (transcription->parent() != &m_engine)
+        return; // already saved
+    const bool hasText = !transcription->content().isEmpty();
+    Note *note = liveNote(m_note);
+    if (!note) {
+        if (!hasText)
+            return;
+        note = createNote();
+    }
+    m_context->insert(transcription);
+    note->appendToTranscriptions(transcription);
+    if (!hasText)
+        return;
+    note->setContent(NoteBodyFormat::appendTranscript(note->content(), transcriptBlock(*transcription)));
+    note->setUpdatedAt(Date::now());
+    m_context->save(); // a failed save keeps the changes pending
+    AnalyticsService::shared().track(AnalyticsEvent::TranscriptionCompleted,
+                                     {{QStringLiteral("source"), transcription->sourceRawValue()},
+                                      {QStringLiteral("language"), transcription->language()},
+                                      {QStringLiteral("duration"), transcription->duration()},
+                                      {QStringLiteral("text_length"), transcription->content().size()}});
+}

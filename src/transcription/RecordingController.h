@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/TranscriptionSource.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class AppState;
+class ModelContext;
+class Note;
+class SystemAudioMonitor;
+class Transcription;
+class TranscriptionService;
+
+// The recording controls of the detail column, apart from their widgets:
+// which source and language to record, starting a recording for the note on
+// screen (a new note when there is none), answering the app state's pending
+// automatic recording, stopping, and saving the finished transcript into the
+// note under the transcripts marker. Main thread only.
+class RecordingController : public QObject
+{
+    Q_OBJECT
+
+public:
+    RecordingController(ModelContext *context, AppState *appState, TranscriptionService &engine,
+                        SystemAudioMonitor &monitor, QObject *parent = nullptr);
+
+    TranscriptionService &engine() const { return m_engine; }
+
+    // The note the controls record into.
+    void setNote(Note *note);
+    Note *note() const;
+
+    TranscriptionSource selectedSource() const { return m_selectedSource; }
+    void setSelectedSource(TranscriptionSource source) { m_selectedSource = source; }
+    // The settings record's language (or "auto"), else the system's.
+    QString language() const;
+    // Written to the settings record; ignored while recording.
+    void setLanguage(const QString &code);
+
+    // Starts a recording, creating a note when there is none. The error text
+    // when it did not start; nothing while a recording runs or starts.
+    std::optional<QString> startTranscription();
+    // Stops the recording and saves its transcript into the note.
+    void stopTranscription();
+    // Puts the finished recording into the note: attached, and its text
+    // below the transcripts marker, newest first. A note deleted meanwhile
+    // counts as no note.
+    void saveTranscriptionToNote();
+    // "### <start, day month hour minute>\n<transcript>".
+    static QString transcriptBlock(const Transcription &transcription);
+
+    std::optional<QString> lastStartError() const { return m_lastStartError; }
+
+Q_SIGNALS:
+    void lastStartErrorChanged();
+    void languageChanged();
+
+private:
+    void pendingFlagChanged();
+    Note *createNote();
+    Note *liveNote(Note *note) const;
+    void setLastStartError(const std::optional<QString> &error);
+
+    QPointer<ModelContext> m_context;
+    QPointer<AppState> m_appState;
+    TranscriptionService &m_engine;
+    SystemAudioMonitor &m_monitor;
+    QPointer<Note> m_note;
+    TranscriptionSource m_selectedSource = TranscriptionSource::Both;
+    std::optional<QString> m_lastStartError;
+};

@@ -1,0 +1,52 @@
+#include "SpeechModels.h"
+
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace SpeechModels {
+
+namespace {
+
+const QString kSystemModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+
+bool present(const Files &files)
+{
+    return QFileInfo(files.acousticModel).isDir() && QFileInfo(files.languageModel).isFile()
+        && QFileInfo(files.dictionary).isFile();
+}
+
+} // namespace
+
+bool isLocaleCode(const QString &locale)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[a-z]{2,3}(-[A-Z]{2})?$"));
+    return pattern.match(locale).hasMatch();
+}
+
+QString userModelsFolder()
+{
+    return QDir(AppPaths::dataRoot()).filePath(QStringLiteral("SpeechModels"));
+}
+
+std::optional<Files> filesFor(const QString &locale)
+{
+    if (!isLocaleCode(locale))
+        return std::nullopt;
+    const QString folder = QDir(userModelsFolder()).filePath(locale);
+    Files files{folder + QStringLiteral("/hmm"), folder + QStringLiteral("/language.lm.bin"),
+                folder + QStringLiteral("/dictionary.dict")};
+    if (present(files))
+        return files;
+    if (locale == QLatin1String("en-US") || locale == QLatin1String("en-GB")) {
+        Files system{kSystemModel + QStringLiteral("/en-us"), kSystemModel + QStringLiteral("/en-us.lm.bin"),
+                     kSystemModel + QStringLiteral("/cmudict-en-us.dict")};
+        if (present(system))
+            return system;
+    }
+    return std::nullopt;
+}
+
+} // namespace SpeechModels

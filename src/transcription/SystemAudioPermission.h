@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+class AudioRecordingPermission;
+
+// Checking and asking for the permission to record the computer's sound,
+// and the alert that leads to the sound settings when asking did not work.
+// The alert is shown by a presenter the interface installs; without one
+// nothing is shown. Main thread only.
+namespace SystemAudioPermission {
+
+using AlertPresenter = std::function<void()>;
+
+void setAlertPresenter(AlertPresenter presenter);
+bool check(AudioRecordingPermission &permission);
+// The status, then a request, then a warm-up probe; when none grants it,
+// the alert, and false.
+bool request(AudioRecordingPermission &permission);
+// Opens the desktop's sound settings: gnome-control-center's sound panel,
+// else pavucontrol. False when neither starts.
+bool openSoundSettings();
+
+} // namespace SystemAudioPermission

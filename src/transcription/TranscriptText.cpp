@@ -1,0 +1,114 @@
+#include "TranscriptText.h"
+
+#include "AudioChunk.h"
+#include "platform/locale/Graphemes.h"
+
+#include <cmath>
+
+namespace TranscriptText {
+
+const QStringList &languageTable()
+{
+    static const QStringList table = {QStringLiteral("es-ES"), QStringLiteral("es-MX"), QStringLiteral("en-US"),
+                                      QStringLiteral("en-GB"), QStringLiteral("fr-FR"), QStringLiteral("de-DE"),
+                                      QStringLiteral("it-IT"), QStringLiteral("pt-BR"), QStringLiteral("pt-PT"),
+                                      QStringLiteral("zh-CN"), QStringLiteral("ja-JP"), QStringLiteral("ko-KR")};
+    return table;
+}
+
+QString resolveLanguage(const QString &value, const QStringList &preferredLanguages)
+{
+    if (value != QLatin1String("auto"))
+        return value;
+    for (const QString &preferred : preferredLanguages) {
+        const QString prefix = preferred.left(2).toLower() + QLatin1Char('-');
+        for (const QString &code : languageTable()) {
+            if (code.toLower().startsWith(prefix))
+                return code;
+        }
+    }
+    return QStringLiteral("en-US");
+}
+
+QString appendText(const QString &existing, const QString &addition)
+{
+    const QString trimmed = addition.trimmed();
+    if (trimmed.isEmpty())
+        return existing;
+    if (existing.isEmpty())
+        return trimmed;
+    return existing + QLatin1Char(' ') + trimmed;
+}
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [&text](qsizetype i) { return text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t'); };
+    while (start < end && blank(start))
+        ++start;
+    while (end > start && blank(end - 1))
+        --end;
+    return text.mid(start, end - start);
+}
+
+namespace {
+
+// Text below U+0300 without carriage returns (Latin letters, no combining
+// marks) has one character per code unit, so it needs no boundary search.
+bool isOneUnitPerCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0300 || c == QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+qsizetype characterCount(const QString &text)
+{
+    return isOneUnitPerCharacter(text) ? text.size() : Graphemes::count(text);
+}
+
+QString suffixCharacters(const QString &text, qsizetype n)
+{
+    if (isOneUnitPerCharacter(text))
+        return n >= text.size() ? text : text.right(n);
+    return Graphemes::right(text, n);
+}
+
+QString pendingText(const QString &text, qsizetype frozen)
+{
+    const qsizetype count = characterCount(text);
+    if (frozen >= count)
+        return {};
+    return trimSpacesAndTabs(suffixCharacters(text, count - frozen));
+}
+
+float rmsLevel(const AudioChunk &chunk)
+{
+    const long long frames = chunk.frames();
+    if (frames <= 0)
+        return 0.0f;
+    double sum = 0;
+    for (long long i = 0; i < frames; ++i) {
+        const double sample = chunk.samples[size_t(i * chunk.channels)];
+        sum += sample * sample;
+    }
+    return float(std::sqrt(sum / double(frames)));
+}
+
+float meanAbsolute(const AudioChunk &chunk)
+{
+    const long long frames = chunk.frames();
+    if (frames <= 0)
+        return 0.0f;
+    double sum = 0;
+    for (long long i = 0; i < frames; ++i)
+        sum += std::fabs(chunk.samples[size_t(i * chunk.channels)]);
+    return float(sum / double(frames));
+}
+
+} // namespace TranscriptText

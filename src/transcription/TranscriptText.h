@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AudioChunk;
+
+// The small pieces of text, language and level arithmetic the recording
+// engine and its captures share.
+namespace TranscriptText {
+
+// The recording languages, in order.
+const QStringList &languageTable();
+// "auto" (exactly) becomes the first table entry of the first preferred
+// language that has one, else "en-US"; anything else comes back unchanged.
+QString resolveLanguage(const QString &value, const QStringList &preferredLanguages);
+// The new text trimmed; the existing text alone when that is empty, the new
+// text alone when the existing one is empty, else both with one space.
+QString appendText(const QString &existing, const QString &addition);
+// Spaces and tabs (only) trimmed at both ends.
+QString trimSpacesAndTabs(const QString &text);
+// Length and tail in user-perceived characters.
+qsizetype characterCount(const QString &text);
+QString suffixCharacters(const QString &text, qsizetype n);
+// The text after the first `frozen` characters, trimmed of spaces and tabs;
+// empty when nothing follows.
+QString pendingText(const QString &text, qsizetype frozen);
+
+// Root mean square of the first channel; 0 without frames.
+float rmsLevel(const AudioChunk &chunk);
+// Mean absolute value of the first channel; 0 without frames.
+float meanAbsolute(const AudioChunk &chunk);
+
+} // namespace TranscriptText

@@ -1,0 +1,43 @@
+#include "TranscriptionBackend.h"
+
+#include "AudioRecordingPermission.h"
+#include "DualAudioTranscriber.h"
+#include "MicrophoneCaptureHelper.h"
+#include "PocketSphinxRecognizer.h"
+#include "SpeechModels.h"
+#include "SystemAudioCaptureHelper.h"
+#include "platform/audio/PulseCapture.h"
+
+#include <QDir>
+
+bool SystemTranscriptionBackend::speechRecognitionAuthorized()
+{
+    return SpeechModels::filesFor(QStringLiteral("en-US")).has_value()
+        || QDir(SpeechModels::userModelsFolder()).exists();
+}
+
+bool SystemTranscriptionBackend::microphoneAvailable()
+{
+    return PulseCapture::probe(PulseCapture::Device::Microphone).value_or(false);
+}
+
+std::shared_ptr<SpeechRecognizer> SystemTranscriptionBackend::recognizer(const QString &locale)
+{
+    return PocketSphinxRecognizer::create(locale);
+}
+
+AudioRecordingPermission &SystemTranscriptionBackend::systemAudioPermission()
+{
+    return AudioRecordingPermission::shared();
+}
+
+std::unique_ptr<TranscriptionCapture>
+SystemTranscriptionBackend::makeCapture(TranscriptionSource source, std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    switch (source) {
+    case TranscriptionSource::Microphone: return std::make_unique<MicrophoneCaptureHelper>(std::move(recognizer));
+    case TranscriptionSource::SystemAudio: return std::make_unique<SystemAudioCaptureHelper>(std::move(recognizer));
+    case TranscriptionSource::Both: return std::make_unique<DualAudioTranscriber>(std::move(recognizer));
+    }
+    return nullptr;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SpeechRecognizer.h"
+#include "TranscriptionCapture.h"
+#include "model/TranscriptionSource.h"
+
+#include <memory>
+#include <optional>
+
+class AudioRecordingPermission;
+
+// What the recording engine needs of the machine: the recognisers, the
+// microphone, the permission for the computer's sound and the captures.
+// The real one runs on PulseAudio and PocketSphinx; tests give fakes.
+class TranscriptionBackend
+{
+public:
+    virtual ~TranscriptionBackend() = default;
+
+    // Speech recognition is there at all (a model for some language).
+    virtual bool speechRecognitionAuthorized() = 0;
+    // The default microphone exists and opens.
+    virtual bool microphoneAvailable() = 0;
+    // A recogniser of the locale; none without a model.
+    virtual std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) = 0;
+    virtual AudioRecordingPermission &systemAudioPermission() = 0;
+    // The capture of a source: the dual capture for Both.
+    virtual std::unique_ptr<TranscriptionCapture> makeCapture(TranscriptionSource source,
+                                                              std::shared_ptr<SpeechRecognizer> recognizer) = 0;
+};
+
+// PulseAudio and PocketSphinx.
+class SystemTranscriptionBackend : public TranscriptionBackend
+{
+public:
+    bool speechRecognitionAuthorized() override;
+    bool microphoneAvailable() override;
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override;
+    AudioRecordingPermission &systemAudioPermission() override;
+    std::unique_ptr<TranscriptionCapture> makeCapture(TranscriptionSource source,
+                                                      std::shared_ptr<SpeechRecognizer> recognizer) override;
+};

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A private PulseAudio server for the audio tests, to be sourced: start_audio_rig starts it and exports
+# its address, stop_audio_rig stops it by its pid and removes its folder (installed as an EXIT trap).
+# The default sink "vsink" (its monitor is the computer's sound) and a second null sink "vmic" whose
+# monitor, remapped as the default source "vmic_src", is the microphone: what is played into "vmic" is
+# heard by the microphone. Sets QUILLET_AUDIO_RIG=1 when it runs; without pulseaudio it does nothing
+# (audio tests then skip, and fail under CI). A rig already running (QUILLET_AUDIO_RIG set) is reused.
+
+audio_rig_dir=""
+
+stop_audio_rig() {
+  if [ -n "$audio_rig_dir" ]; then
+    if [ -f "$audio_rig_dir/pulse/pid" ]; then
+      local pid
+      pid="$(cat "$audio_rig_dir/pulse/pid")"
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+    rm -rf "$audio_rig_dir"
+    audio_rig_dir=""
+    unset QUILLET_AUDIO_RIG
+  fi
+}
+
+start_audio_rig() {
+  [ -n "${QUILLET_AUDIO_RIG:-}" ] && return 0
+  command -v pulseaudio >/dev/null || { echo "pulseaudio is missing: no audio rig"; return 0; }
+  audio_rig_dir="$(mktemp -d)"
+  mkdir -p "$audio_rig_dir/pulse"
+  chmod 700 "$audio_rig_dir"
+  trap stop_audio_rig EXIT
+  export XDG_RUNTIME_DIR="$audio_rig_dir" PULSE_RUNTIME_PATH="$audio_rig_dir/pulse"
+  export PULSE_SERVER="unix:$audio_rig_dir/pulse/native"
+  export PULSE_STATE_PATH="$audio_rig_dir/state" PULSE_COOKIE="$audio_rig_dir/cookie"
+  pulseaudio -D -n --exit-idle-time=-1 --use-pid-file=yes --log-target=file:"$audio_rig_dir/pulse.log" \
+    --load="module-native-protocol-unix socket=$audio_rig_dir/pulse/native auth-anonymous=1" \
+    --load="module-null-sink sink_name=vsink" \
+    --load="module-null-sink sink_name=vmic" \
+    --load="module-remap-source master=vmic.monitor source_name=vmic_src" \
+    --load="module-always-sink" 2>/dev/null || { echo "pulseaudio did not start: no audio rig"; return 0; }
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl set-default-sink vsink && pactl set-default-source vmic_src && export QUILLET_AUDIO_RIG=1
+}

@@ -1,0 +1,129 @@
+#include "FakeTranscriptionBackend.h"
+#include "TestStore.h"
+#include "model/Note.h"
+#include "model/Transcription.h"
+#include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/Symbols.h"
+#include "shell/AppState.h"
+#include "transcription/RecordingController.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
+#include "transcription/widgets/RecordingStrip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// The recording controls on screen, with the engine's machine side faked.
+// With QUILLET_SCREENSHOT_DIR set, the strip with its live transcript is
+// saved there as recording-<appearance>.png.
+class TestRecordingStrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Translations::install(QLocale(QLocale::English));
+        Symbols::installIconTheme();
+        Appearance::shared().setAppliesPalette(true);
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
+    }
+
+    void recordLiveTextAndStop()
+    {
+        TestStore store;
+        AppState appState(*m_preferences);
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        auto *note = new Note(QStringLiteral("Weekly"), QStringLiteral("Agenda"), std::nullopt);
+        store.context()->insert(note);
+        RecordingStrip strip(&controls);
+        strip.setNote(note);
+        strip.resize(640, 200);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QVERIFY(strip.recordButton()->isVisible());
+        QVERIFY(!strip.stopButton()->isVisible());
+
+        QTest::mouseClick(strip.recordButton(), Qt::LeftButton);
+        QVERIFY(engine.isRecording());
+        QVERIFY(strip.stopButton()->isVisible());
+        QVERIFY(!strip.recordButton()->isVisible());
+        QVERIFY(strip.liveTextPane()->isVisible());
+        QVERIFY(!strip.findChild<QToolButton *>(QStringLiteral("languageMenu"))->isEnabled());
+
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->activeSourceChanged(QStringLiteral("mic"));
+        Q_EMIT capture->textRecognized(TranscriptionCapture::Microphone,
+                                       QStringLiteral("shall we start with the budget"));
+        Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 60.0f);
+        QCoreApplication::processEvents();
+        Q_EMIT capture->activeSourceChanged(QStringLiteral("system"));
+        Q_EMIT capture->textRecognized(TranscriptionCapture::SystemAudio, QStringLiteral("yes the numbers are in"));
+        Q_EMIT capture->levelChanged(TranscriptionCapture::SystemAudio, 40.0f);
+        QCoreApplication::processEvents();
+        QCOMPARE(strip.liveTextPane()->toPlainText(), engine.liveText());
+        QVERIFY(strip.liveTextPane()->toPlainText().contains(QStringLiteral("yes the numbers are in")));
+        saveScreenshot(strip);
+
+        QTest::mouseClick(strip.stopButton(), Qt::LeftButton);
+        QVERIFY(!engine.isRecording());
+        QVERIFY(strip.recordButton()->isVisible());
+        QVERIFY(note->content().startsWith(QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### ")));
+        QVERIFY(note->content().contains(
+            QStringLiteral("🎤 **%1:** shall we start with the budget").arg(qtTrId("speaker.you"))));
+        QVERIFY(
+            note->content().contains(QStringLiteral("🔊 **%1:** yes the numbers are in").arg(qtTrId("speaker.other"))));
+        QCOMPARE(note->transcriptions().size(), 1);
+        QVERIFY(!note->transcriptions().first()->isDeleted());
+    }
+
+    void aFailedStartIsShown()
+    {
+        TestStore store;
+        AppState appState(*m_preferences);
+        auto backend = std::make_unique<FakeBackend>();
+        backend->microphone = false;
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        RecordingStrip strip(&controls);
+        strip.show();
+        QTest::mouseClick(strip.recordButton(), Qt::LeftButton);
+        QVERIFY(!engine.isRecording());
+        QVERIFY(strip.errorLine()->isVisible());
+        QVERIFY(strip.errorLine()->text().contains(TranscriptionService::MicrophoneRefusedText));
+        QVERIFY(strip.errorLine()->text().contains(QStringLiteral("Permisos de audio denegados")));
+    }
+
+private:
+    static void saveScreenshot(QWidget &strip)
+    {
+        const QString dir = qEnvironmentVariable("QUILLET_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        const QString name = Appearance::shared().isDark() ? QStringLiteral("dark") : QStringLiteral("light");
+        strip.grab().save(QDir(dir).filePath(QStringLiteral("recording-%1.png").arg(name)));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Preferences> m_preferences;
+};
+
+QTEST_MAIN(TestRecordingStrip)
+#include "tst_recordingstrip.moc"

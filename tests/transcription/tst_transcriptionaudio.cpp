@@ -1,0 +1,228 @@
+#include "WordErrorRate.h"
+#include "model/Transcription.h"
+#include "platform/Preferences.h"
+#include "platform/audio/PulseCapture.h"
+#include "transcription/AudioRecordingPermission.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/SystemAudioPermission.h"
+#include "transcription/TranscriptionBackend.h"
+#include "transcription/TranscriptionService.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kClips = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
+
+// Runs on the private PulseAudio server of tests/support/audio-rig.sh; under CI a missing server is a failure.
+bool haveRig()
+{
+    return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
+}
+
+QString reference(const QString &clip)
+{
+    QFile file(kClips + QStringLiteral("transcription"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1Char('(') + clip + QLatin1Char(')'))) {
+            QString text = line.left(line.indexOf(QLatin1Char('(')));
+            text.remove(QStringLiteral("<s>")).remove(QStringLiteral("</s>"));
+            return text.simplified();
+        }
+    }
+    return {};
+}
+
+// Plays a clip into a sink of the rig ("vmic": the microphone, "vsink": the computer's sound).
+QProcess *play(const QString &clip, const QString &sink, int volume = 65536)
+{
+    auto *process = new QProcess;
+    process->start(QStringLiteral("paplay"),
+                   {QStringLiteral("--device=") + sink, QStringLiteral("--volume=") + QString::number(volume),
+                    kClips + clip + QStringLiteral(".wav")});
+    return process;
+}
+
+bool finish(QProcess *process)
+{
+    const bool ok = process->waitForFinished(60000) && process->exitCode() == 0;
+    delete process;
+    return ok;
+}
+
+// Waits until there is text and it has not changed for `quiet` ms (the recogniser has caught up).
+void settle(TranscriptionService &engine, int quietMs = 4000)
+{
+    QString last = engine.liveText();
+    QDeadlineTimer quiet(quietMs);
+    const QDeadlineTimer limit(60000);
+    while ((!quiet.hasExpired() || last == LiveTranscript::WaitingText || last.isEmpty()) && !limit.hasExpired()) {
+        QTest::qWait(100);
+        if (engine.liveText() != last) {
+            last = engine.liveText();
+            quiet.setRemainingTime(quietMs);
+        }
+    }
+}
+
+QString wordsOf(const QList<TranscriptionSegment> &segments, const QString &speaker)
+{
+    QStringList texts;
+    for (const TranscriptionSegment &s : segments) {
+        if (s.speaker && *s.speaker == speaker)
+            texts.append(s.text);
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+QStringList sourceOutputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+    pactl.waitForFinished(5000);
+    return QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestTranscriptionAudio : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!haveRig()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
+        }
+        if (!QFile::exists(kClips + QStringLiteral("transcription")))
+            QFAIL("pocketsphinx-testdata is not installed");
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
+        m_preferences->setValue(QStringLiteral("listeningForConversations"), false);
+        SystemAudioPermission::setAlertPresenter([] { QFAIL("no permission alert expected"); });
+        // The rig's own streams (the remapped microphone reads its sink's monitor).
+        m_rigOutputs = sourceOutputs();
+    }
+
+    void cleanup() { SystemAudioPermission::setAlertPresenter({}); }
+
+    void oneSideIsRecognised_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("sink");
+        const int microphone = int(TranscriptionSource::Microphone);
+        for (const char *clip : {"0870", "0880", "0890", "0920", "0930"})
+            QTest::newRow(qPrintable(QStringLiteral("microphone %1").arg(QLatin1String(clip))))
+                << QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip) << microphone
+                << QStringLiteral("vmic");
+        QTest::newRow("computer sound 0880") << QStringLiteral("sense_and_sensibility_01_austen_64kb-0880")
+                                             << int(TranscriptionSource::SystemAudio) << QStringLiteral("vsink");
+        QTest::newRow("both, microphone 0890") << QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")
+                                               << int(TranscriptionSource::Both) << QStringLiteral("vmic");
+    }
+    void oneSideIsRecognised()
+    {
+        QFETCH(QString, clip);
+        QFETCH(int, source);
+        QFETCH(QString, sink);
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor);
+        const std::optional<RecognitionError> failure =
+            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr);
+        QVERIFY2(!failure, failure ? qPrintable(failure->description) : "");
+        QTest::qWait(500);
+        QVERIFY(finish(play(clip, sink)));
+        settle(engine);
+        engine.stopRecording();
+        const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
+        QVERIFY(segments);
+        const QString label = sink == QLatin1String("vmic") ? qtTrId("speaker.you") : qtTrId("speaker.other");
+        const QString heard = wordsOf(*segments, label);
+        const double wer = WordErrorRate::of(heard, reference(clip));
+        qInfo("word error rate %.1f %%", wer * 100);
+        QVERIFY2(wer < 0.5, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
+        QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
+    }
+
+    void bothSidesAreTold()
+    {
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QTest::qWait(500);
+        const QString mine = QStringLiteral("sense_and_sensibility_01_austen_64kb-0920");
+        const QString theirs = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
+        QVERIFY(finish(play(mine, QStringLiteral("vmic"))));
+        QTest::qWait(1500);
+        QVERIFY(finish(play(theirs, QStringLiteral("vsink"))));
+        settle(engine);
+        engine.stopRecording();
+        const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
+        QVERIFY(segments);
+        const QString you = wordsOf(*segments, qtTrId("speaker.you"));
+        const QString other = wordsOf(*segments, qtTrId("speaker.other"));
+        const double mineWer = WordErrorRate::of(you, reference(mine));
+        const double theirWer = WordErrorRate::of(other, reference(theirs));
+        QVERIFY2(mineWer < 0.5, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
+        QVERIFY2(theirWer < 0.5, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
+    }
+
+    void anEchoInTheMicrophoneIsNotTheUser()
+    {
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QTest::qWait(500);
+        const QString clip = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
+        QProcess *loud = play(clip, QStringLiteral("vsink"));
+        QProcess *quiet = play(clip, QStringLiteral("vmic"), 65536 / 4);
+        QVERIFY(finish(loud));
+        QVERIFY(finish(quiet));
+        settle(engine);
+        engine.stopRecording();
+        const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
+        QVERIFY(segments);
+        QCOMPARE(wordsOf(*segments, qtTrId("speaker.you")), QString());
+        QVERIFY(!wordsOf(*segments, qtTrId("speaker.other")).isEmpty());
+    }
+
+    void noServer()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-test/native");
+        AudioRecordingPermission permission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
+        const AudioRecordingPermission::Status status = permission.refreshStatus();
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor);
+        const std::optional<RecognitionError> failure =
+            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr);
+        qputenv("PULSE_SERVER", server);
+        QCOMPARE(status, AudioRecordingPermission::Status::Unknown);
+        QVERIFY(failure);
+        QCOMPARE(engine.error(), std::optional<QString>(TranscriptionService::MicrophoneRefusedText));
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Preferences> m_preferences;
+    QStringList m_rigOutputs;
+};
+
+QTEST_GUILESS_MAIN(TestTranscriptionAudio)
+#include "tst_transcriptionaudio.moc"

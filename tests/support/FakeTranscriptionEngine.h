@@ -2,6 +2,7 @@
 
 #include "model/Note.h"
 #include "model/Transcription.h"
+#include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionService.h"
 
 // A transcription engine without audio: it records into a note with a

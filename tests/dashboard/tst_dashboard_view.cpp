@@ -326,9 +326,10 @@ private Q_SLOTS:
         QCOMPARE(next.size(), 1);
         QCOMPARE(next.first()->property("eventId").toUuid(), tomorrow->id());
 
+        // Opening an event first asks Google for its latest state, then makes the note.
         QTest::mouseClick(next.first(), Qt::LeftButton);
-        QVERIFY(tomorrow->linkedNote());
-        QCOMPARE(fixture.appState.selectedNote(), tomorrow->linkedNote());
+        QTRY_VERIFY(tomorrow->linkedNote());
+        QTRY_COMPARE(fixture.appState.selectedNote(), tomorrow->linkedNote());
     }
 
     void emptyDaysSayNoEvents()

@@ -515,8 +515,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(LiveTextExcerpt::of(text), expected);
+        // The panel shows the tail of whatever the engine shows as its live text.
         m_f->engine->feedText(text);
-        QCOMPARE(m_f->controller->liveTextExcerpt(), expected);
+        QCOMPARE(m_f->controller->liveTextExcerpt(), LiveTextExcerpt::of(m_f->engine->liveText()));
     }
 };
 

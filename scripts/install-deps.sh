@@ -20,6 +20,8 @@ packages=(
   # tests
   xvfb xauth dbus sqlite3
   pulseaudio pulseaudio-utils sox
+  # benchmark anchors
+  poppler-utils tesseract-ocr
 )
 
 missing=()

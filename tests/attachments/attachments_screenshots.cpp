@@ -2,7 +2,8 @@
 // run by hand under Xvfb, not a test. Four files and two refused ones are
 // dropped on a note in the main window: the alert naming the refused files,
 // then the import card over the window while the AI (a fake on 127.0.0.1,
-// slow on purpose) describes the picture.
+// slow on purpose) describes the picture. The report's text is long enough
+// not to be read by the AI.
 // Usage: attachments_screenshots <output folder> <light|dark>
 #include "FakeAiProxy.h"
 #include "TestStore.h"
@@ -51,7 +52,11 @@ QStringList makeFiles(const QDir &folder)
     {
         QPdfWriter writer(pdf);
         QPainter painter(&writer);
-        painter.drawText(QPoint(200, 400), QStringLiteral("Sales in the northern region grew by a fifth"));
+        const QStringList lines{QStringLiteral("Quarterly report: sales in the northern region grew by a fifth,"),
+                                QStringLiteral("driven by the new stores in the lake district and the online shop."),
+                                QStringLiteral("Costs stayed flat; the margin rose two points over the year.")};
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPoint(200, 400 + 300 * i), lines[i]);
     }
     const QString text = folder.filePath(QStringLiteral("Meeting notes.txt"));
     QFile notes(text);
@@ -138,7 +143,7 @@ int main(int argc, char *argv[])
             const std::optional<AttachmentImportProgress> progress = state.attachmentImportProgress();
             return progress && progress->completed >= 2;
         },
-        15000);
+        60000);
     ok &= save(*window, picture("importing"));
     state.setCancelAttachmentImportRequested(true);
     ok &= QTest::qWaitFor([&] { return !state.attachmentImportProgress(); }, 30000);

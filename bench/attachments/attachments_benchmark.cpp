@@ -8,6 +8,9 @@
 // Reported as well: removing an attachment of 10,000 chunks; the longest the
 // main thread is held up while 20 files, one of them a 50-page scan, are
 // imported (goal: under 16 ms); the size of the AI request for a 20 MB photo.
+// Tesseract's OpenMP threads spin on a busy machine; run with
+// OMP_THREAD_LIMIT=1 there: the engine and the command (which inherits the
+// environment) both read it.
 #include "ai/TextActions.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/DocxTextReader.h"
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <zip.h>
@@ -184,7 +188,7 @@ QByteArray run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(120'000) || process.exitCode() != 0)
+    if (!process.waitForFinished(300'000) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
 }
@@ -289,6 +293,14 @@ void BM_DocxInflateAnchor(benchmark::State &state)
     }
 }
 
+// The calling thread's processor time in nanoseconds.
+qint64 threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Twenty files, one a 50-page scan, imported as the note screen does; a zero
 // timer on the main thread measures the longest time between its turns.
 void BM_ImportMainThreadStall(benchmark::State &state)
@@ -328,15 +340,23 @@ void BM_ImportMainThreadStall(benchmark::State &state)
         QObject::connect(&importer, &AttachmentImporter::imported, &loop, done);
         QObject::connect(&importer, &AttachmentImporter::failed, &loop, done);
         QObject::connect(&importer, &AttachmentImporter::cancelled, &loop, done);
+        // Wall time between turns, and the main thread's own processor time in
+        // that gap: on a busy machine the first also counts time the thread
+        // waited for a core.
         QElapsedTimer clock;
         qint64 last = 0;
+        qint64 lastBusy = threadTime();
         qint64 longest = 0;
+        qint64 longestBusy = 0;
         QTimer beat;
         beat.setInterval(0);
         QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 busy = threadTime();
             longest = std::max(longest, now - last);
+            longestBusy = std::max(longestBusy, busy - lastBusy);
             last = now;
+            lastBusy = busy;
         });
         const QUuid note = QUuid::createUuid();
         clock.start();
@@ -346,6 +366,7 @@ void BM_ImportMainThreadStall(benchmark::State &state)
         loop.exec();
         beat.stop();
         state.counters["longest_stall_ms"] = double(longest) / 1e6;
+        state.counters["longest_busy_ms"] = double(longestBusy) / 1e6;
     }
 }
 

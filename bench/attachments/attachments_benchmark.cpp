@@ -348,13 +348,17 @@ void BM_ImportMainThreadStall(benchmark::State &state)
         qint64 lastBusy = threadTime();
         qint64 longest = 0;
         qint64 longestBusy = 0;
+        qint64 longestBusyEnd = 0;
         QTimer beat;
         beat.setInterval(0);
         QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
             const qint64 now = clock.nsecsElapsed();
             const qint64 busy = threadTime();
             longest = std::max(longest, now - last);
-            longestBusy = std::max(longestBusy, busy - lastBusy);
+            if (busy - lastBusy > longestBusy) {
+                longestBusy = busy - lastBusy;
+                longestBusyEnd = now;
+            }
             last = now;
             lastBusy = busy;
         });
@@ -367,6 +371,7 @@ void BM_ImportMainThreadStall(benchmark::State &state)
         beat.stop();
         state.counters["longest_stall_ms"] = double(longest) / 1e6;
         state.counters["longest_busy_ms"] = double(longestBusy) / 1e6;
+        state.counters["longest_busy_ended_at_ms"] = double(longestBusyEnd) / 1e6;
     }
 }
 

@@ -23,6 +23,8 @@ packages=(
   xvfb xauth xclip dbus sqlite3
   pulseaudio pulseaudio-utils sox pocketsphinx pocketsphinx-testdata espeak-ng
   trayer xdotool
+  # benchmark anchors
+  poppler-utils tesseract-ocr
 )
 
 missing=()

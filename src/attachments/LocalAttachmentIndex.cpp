@@ -154,12 +154,14 @@ QStringList LocalAttachmentIndex::chunk(const QString &text)
 {
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList words;
+    // Views into normalised: no string per word.
+    QList<QStringView> words;
+    words.reserve(normalised.size() / 6);
     qsizetype start = -1;
     for (qsizetype i = 0; i <= normalised.size(); ++i) {
         const bool space = i == normalised.size() || normalised.at(i).isSpace();
         if (space && start >= 0) {
-            words << normalised.sliced(start, i - start);
+            words << QStringView(normalised).sliced(start, i - start);
             start = -1;
         } else if (!space && start < 0) {
             start = i;
@@ -170,7 +172,14 @@ QStringList LocalAttachmentIndex::chunk(const QString &text)
     QStringList chunks;
     for (qsizetype start = 0; start < words.size();) {
         const qsizetype end = qMin<qsizetype>(start + kWords, words.size());
-        chunks << words.mid(start, end - start).join(QLatin1Char(' '));
+        QString chunk;
+        chunk.reserve(words[end - 1].constEnd() - words[start].constBegin());
+        for (qsizetype i = start; i < end; ++i) {
+            if (i > start)
+                chunk += QLatin1Char(' ');
+            chunk += words[i];
+        }
+        chunks << chunk;
         if (start + kWords >= words.size())
             break;
         start = qMax(start + 1, end - kOverlap);

@@ -12,7 +12,7 @@
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
-#include "note/widgets/NoteScreen.h"
+#include "note/widgets/NoteDetailView.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
@@ -115,10 +115,10 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     state.selectNote(note);
-    NoteScreen *screen = nullptr;
+    NoteDetailView *screen = nullptr;
     if (!QTest::qWaitFor(
             [&] {
-                screen = window->findChild<NoteScreen *>();
+                screen = window->findChild<NoteDetailView *>();
                 return screen && screen->isVisible() && screen->editor()
                     && !screen->editor()->editorView()->isReadOnly();
             },

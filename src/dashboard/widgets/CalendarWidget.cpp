@@ -49,6 +49,12 @@ CalendarWidget::CalendarWidget(const DashboardEnvironment &environment, QWidget 
         connect(model, &QAbstractItemModel::dataChanged, this, &CalendarWidget::scheduleReload);
         connect(model, &QAbstractItemModel::modelReset, this, &CalendarWidget::scheduleReload);
     }
+    // While a synchronisation runs, the card shows its progress in place of the refresh button.
+    if (CalendarSyncManager *calendar = m_environment.calendar) {
+        connect(calendar, &CalendarSyncManager::isSyncingChanged, this,
+                [this, calendar] { setRefreshing(calendar->isSyncing()); });
+        setRefreshing(calendar->isSyncing());
+    }
     reload();
 }
 
@@ -81,7 +87,7 @@ void CalendarWidget::reload()
         QPointer<CalendarSyncManager> calendar(m_environment.calendar);
         setRefreshAction([calendar] {
             if (calendar)
-                calendar->syncNow();
+                calendar->syncIfNeeded();
         });
     } else {
         setRefreshAction({});

@@ -7,6 +7,7 @@
 #include "ConversationLoop.h"
 #include "EmailDrafts.h"
 #include "FolderCombiner.h"
+#include "PortalDraftOpener.h"
 #include "ToolExecutor.h"
 #include "ToolPass.h"
 #include "VoicePrompt.h"
@@ -27,7 +28,7 @@ ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services servi
         m_services.calendar = m_ownCalendar.get();
     }
     if (!m_services.email) {
-        m_ownEmail = std::make_unique<MailtoDraftOpener>();
+        m_ownEmail = std::make_unique<PortalDraftOpener>();
         m_services.email = m_ownEmail.get();
     }
     m_messages = new ChatMessageStore(m_workspace, this);

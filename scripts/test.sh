@@ -9,7 +9,9 @@ read -r -a cmake_args <<< "${QUILLET_CMAKE_ARGS:-}"
 bash scripts/build.sh "${cmake_args[@]}"
 export QT_QPA_PLATFORM=offscreen
 # Sanitizer builds: stop at the first error, with a readable report.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1}"
+# (No strict_string_checks: libxkbcommon-x11 hands strndup buffers that are not NUL-terminated, as strndup
+# allows, and the X11 tests would stop there.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0}"
 

@@ -47,6 +47,8 @@ struct Panel
         panel.resize(420, 600);
         panel.show();
     }
+    // An unanswered request ends while the engine that waits for it is still there.
+    ~Panel() { gateway.promise.reset(); }
 
     void ask(const QString &text)
     {

@@ -2,11 +2,11 @@
 
 #include "DocTextReader.h"
 #include "DocxTextReader.h"
-#include "HeifImageReader.h"
 #include "PagesTextReader.h"
 #include "PdfTextReader.h"
 #include "RtfTextReader.h"
 #include "TextFileReader.h"
+#include "platform/HeifImageReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "FileThumbnails.h"
 
+#include "platform/HeifImageReader.h"
 #include "platform/ImageSize.h"
 
 #include <QFile>
@@ -158,6 +159,8 @@ QImage pdfPageThumbnail(const QString &path, int side)
 
 QImage imageFileThumbnail(const QString &path)
 {
+    if (HeifImageReader::isHeif(path))
+        return HeifImageReader::read(path, MaxDecodedPixels);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
@@ -177,6 +180,8 @@ DisplayPicture imageFileDisplayPicture(const QString &path, int maxPixelWidth)
 
 QSize imageFileHeaderSize(const QString &path)
 {
+    if (HeifImageReader::isHeif(path))
+        return HeifImageReader::size(path);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();

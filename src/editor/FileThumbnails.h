@@ -16,7 +16,10 @@ QImage videoFrameThumbnail(const QString &path, double seconds = 0.3);
 // The first page fitted into a side x side square (transparent around it).
 QImage pdfPageThumbnail(const QString &path, int side = 128);
 
-// The whole image, turned upright by its orientation tag.
+// HEIC and HEIF pictures past this many pixels are not decoded.
+constexpr double MaxDecodedPixels = 50e6;
+
+// The whole image, turned upright by its orientation tag (HEIC and HEIF through libheif).
 QImage imageFileThumbnail(const QString &path);
 
 // An image for showing, decoded no wider than maxPixelWidth (never enlarged),

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "HeifTestImage.h"
 #include "TestVideoFile.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFiles.h"
@@ -260,6 +261,20 @@ private Q_SLOTS:
         QCOMPARE(handler.size(firstFormat(*document)), QSizeF(425, 250.5));
         QTRY_VERIFY(!NoteFileAttachment::fileCardThumbnail(firstFormat(*document)).pending);
         QCOMPARE(handler.size(firstFormat(*document)), QSizeF(425, 250.5));
+    }
+
+    // Qt has no HEIC reader: the editor reads such pictures through libheif, for the inline
+    // picture, its size at insertion and the preview window alike.
+    void heicPicturesAreShown()
+    {
+        const QString path = m_documents + "/NoteImages/photo.heic";
+        if (!writeHeic(path, filled(640, 480, Qt::darkGreen)))
+            QSKIP("libheif has no HEVC encoder here");
+        QCOMPARE(FileThumbnails::imageFileHeaderSize(path), QSize(640, 480));
+        const QImage picture = FileThumbnails::imageFileThumbnail(path);
+        QCOMPARE(picture.size(), QSize(640, 480));
+        QCOMPARE(FileThumbnails::imageFileDisplayPicture(path, 320).picture.width(), 320);
+        QVERIFY(!FileThumbnails::imageFileHeaderSize(m_documents + "/NoteImages/missing.heic").isValid());
     }
 
     void videoFrameIsTakenAtPointThreeSecondsAndTurned()

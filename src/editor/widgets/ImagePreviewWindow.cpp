@@ -2,12 +2,12 @@
 
 #include "editor/EditorStyle.h"
 #include "editor/EditorTexts.h"
+#include "editor/FileThumbnails.h"
 
 #include <QBuffer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -42,9 +42,7 @@ ImagePreviewWindow::ImagePreviewWindow(const QImage &image, const QUuid &imageId
 
 ImagePreviewWindow *ImagePreviewWindow::open(const QUuid &imageId, const QString &filePath)
 {
-    QImageReader reader(filePath);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = FileThumbnails::imageFileThumbnail(filePath);
     if (image.isNull())
         return nullptr;
     auto *window = new ImagePreviewWindow(image, imageId);

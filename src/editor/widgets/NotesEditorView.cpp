@@ -11,6 +11,7 @@
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
 #include "editor/EditorTexts.h"
+#include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
@@ -34,7 +35,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -265,9 +265,8 @@ bool NotesEditorView::insertImage(const NoteImage &image)
     const QString path = image.fileURL().toLocalFile();
     if (path.isEmpty())
         return false;
-    QImageReader reader(path);
-    const QSize pixelSize = reader.size();
-    if (!reader.canRead() || !pixelSize.isValid())
+    const QSize pixelSize = FileThumbnails::imageFileHeaderSize(path);
+    if (!pixelSize.isValid() || pixelSize.isEmpty())
         return false;
     QTextCharFormat picture = m_formats.body();
     picture.merge(NoteImageAttachment::format(image.id(), path, pixelSize));

@@ -1,21 +1,52 @@
 #include "HeifImageReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <libheif/heif.h>
 #include <memory>
+#include <utility>
 
 namespace HeifImageReader {
 
-QImage read(const QString &path, double maxPixels)
+namespace {
+
+using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+
+// The file's primary image handle (null when unreadable), with the context that owns it.
+std::pair<Context, Handle> primaryImage(const QString &path)
 {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    Context context(heif_context_alloc(), heif_context_free);
+    Handle none(nullptr, heif_image_handle_release);
     if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
-        return {};
+        return {std::move(context), std::move(none)};
     heif_image_handle *rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return {std::move(context), std::move(none)};
+    return {std::move(context), Handle(rawHandle, heif_image_handle_release)};
+}
+
+} // namespace
+
+bool isHeif(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("heic") || suffix == QLatin1String("heif");
+}
+
+QSize size(const QString &path)
+{
+    const auto [context, handle] = primaryImage(path);
+    if (!handle)
         return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle,
-                                                                                    heif_image_handle_release);
+    return QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+}
+
+QImage read(const QString &path, double maxPixels)
+{
+    const auto [context, handle] = primaryImage(path);
+    if (!handle)
+        return {};
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     if (width <= 0 || height <= 0 || double(width) * height > maxPixels)

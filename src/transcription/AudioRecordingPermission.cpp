@@ -2,10 +2,18 @@
 
 #include "platform/audio/PulseCapture.h"
 
+#include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
 AudioRecordingPermission &AudioRecordingPermission::shared()
 {
-    static AudioRecordingPermission instance([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
-    return instance;
+    static AudioRecordingPermission *instance = [] {
+        auto *permission =
+            new AudioRecordingPermission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
+        permission->followApplicationState();
+        return permission;
+    }();
+    return *instance;
 }
 
 AudioRecordingPermission::AudioRecordingPermission(Probe probe, QObject *parent)
@@ -31,12 +39,39 @@ void AudioRecordingPermission::setStatus(Status status)
     Q_EMIT statusChanged();
 }
 
+AudioRecordingPermission::Status AudioRecordingPermission::statusOf(std::optional<bool> opened)
+{
+    return !opened ? Status::Unknown : *opened ? Status::Authorized : Status::Denied;
+}
+
 AudioRecordingPermission::Status AudioRecordingPermission::refreshStatus()
 {
-    const std::optional<bool> opened = m_probe ? m_probe() : std::nullopt;
-    const Status status = !opened ? Status::Unknown : *opened ? Status::Authorized : Status::Denied;
+    const Status status = statusOf(m_probe ? m_probe() : std::nullopt);
     setStatus(status);
     return status;
+}
+
+void AudioRecordingPermission::refreshInBackground()
+{
+    if (m_checking || !m_probe)
+        return;
+    m_checking = true;
+    // The probe may wait up to 2 s for the sound server: never on the main thread here.
+    QtConcurrent::run(m_probe).then(this, [this](std::optional<bool> opened) {
+        m_checking = false;
+        setStatus(statusOf(opened));
+    });
+}
+
+void AudioRecordingPermission::followApplicationState()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                refreshInBackground();
+        });
+    }
+    refreshInBackground();
 }
 
 bool AudioRecordingPermission::request()

@@ -30,6 +30,10 @@ public:
 
     // Reads the permission again (one probe) and returns it.
     Status refreshStatus();
+    // The same probe on a worker thread; the status changes when it answers. At most one runs.
+    void refreshInBackground();
+    // Checks now, and again each time the application becomes active (the shared holder does).
+    void followApplicationState();
     // Asks for it: a granted probe is authorized, anything else denied.
     bool request();
 
@@ -39,6 +43,9 @@ Q_SIGNALS:
 private:
     void setStatus(Status status);
 
+    static Status statusOf(std::optional<bool> opened);
+
     Probe m_probe;
     Status m_status = Status::Unknown;
+    bool m_checking = false;
 };

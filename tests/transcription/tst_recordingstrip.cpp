@@ -7,6 +7,7 @@
 #include "platform/style/Appearance.h"
 #include "platform/style/Symbols.h"
 #include "shell/AppState.h"
+#include "transcription/AudioRecordingPermission.h"
 #include "transcription/RecordingController.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/TranscriptionService.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 
 // The recording controls on screen, with the engine's machine side faked.
 // With QUILLET_SCREENSHOT_DIR set, the strip with its live transcript is
@@ -28,6 +30,28 @@ class TestRecordingStrip : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The holder checks in the background when it starts following the application, and again
+    // each time the application becomes active; its status follows the probe's answer.
+    void theSystemAudioPermissionIsCheckedWhenTheApplicationBecomesActive()
+    {
+        std::atomic<int> probes = 0;
+        std::atomic<bool> granted = true;
+        AudioRecordingPermission permission([&]() -> std::optional<bool> {
+            ++probes;
+            return granted.load();
+        });
+        QCOMPARE(permission.status(), AudioRecordingPermission::Status::Unknown);
+        permission.followApplicationState();
+        QTRY_COMPARE(permission.status(), AudioRecordingPermission::Status::Authorized);
+        QCOMPARE(probes.load(), 1);
+
+        granted = false;
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(permission.status(), AudioRecordingPermission::Status::Denied);
+        QCOMPARE(probes.load(), 2);
+    }
+
     void initTestCase()
     {
         Translations::install(QLocale(QLocale::English));

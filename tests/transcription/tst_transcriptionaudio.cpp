@@ -177,8 +177,10 @@ private Q_SLOTS:
         const QString other = wordsOf(*segments, qtTrId("speaker.other"));
         const double mineWer = WordErrorRate::of(you, reference(mine));
         const double theirWer = WordErrorRate::of(other, reference(theirs));
-        QVERIFY2(mineWer < 0.5, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
-        QVERIFY2(theirWer < 0.5, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
+        // Attribution, not accuracy: a side holding the other clip's words is near 1. The switch to a
+        // side costs its first words, more so on a loaded machine.
+        QVERIFY2(mineWer < 0.65, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
+        QVERIFY2(theirWer < 0.65, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
     }
 
     void anEchoInTheMicrophoneIsNotTheUser()

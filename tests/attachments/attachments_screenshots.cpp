@@ -6,6 +6,7 @@
 // not to be read by the AI.
 // Usage: attachments_screenshots <output folder> <light|dark>
 #include "FakeAiProxy.h"
+#include "Screenshots.h"
 #include "TestStore.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
@@ -39,10 +40,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    QTest::qWait(400);
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
-    return ok;
+    return Screenshots::write(widget, path, 400);
 }
 
 // The files of the drop, made in folder; the last two are refused.

@@ -2,6 +2,7 @@
 // add-widget sheet, for scripts/screenshot-dashboard.sh; run by hand under
 // Xvfb, not a test. The AI summary shows a stored summary of today.
 // Usage: dashboard_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
 #include "TestStore.h"
 #include "ai/GeminiService.h"
 #include "dashboard/DashboardEnvironment.h"
@@ -34,10 +35,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    QTest::qWait(400);
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
-    return ok;
+    return Screenshots::write(widget, path, 400);
 }
 
 void addSamples(ModelContext *context)

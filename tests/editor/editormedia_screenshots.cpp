@@ -2,6 +2,7 @@
 // panel open, and of the image preview window, for
 // scripts/screenshot-editormedia.sh; run by hand under Xvfb, not a test.
 // Usage: editormedia_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
 #include "TestStore.h"
 #include "editor/VideoThumbnailCache.h"
 #include "editor/widgets/ImagePreviewWindow.h"
@@ -26,13 +27,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    widget.show();
-    if (!QTest::qWaitForWindowExposed(&widget))
-        return false;
-    QTest::qWait(600);
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
-    return ok;
+    return Screenshots::showAndWrite(widget, path, 600);
 }
 
 QImage picture(QSize size, QColor from, QColor to)

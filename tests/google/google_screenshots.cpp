@@ -2,6 +2,7 @@
 // in, signed in with an error) and of the meeting banner, for
 // scripts/screenshot-google.sh; run by hand under Xvfb, not a test.
 // Usage: google_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
 #include "TestStore.h"
 #include "google/GoogleAuthService.h"
 #include "google/widgets/GoogleSettingsSection.h"
@@ -25,12 +26,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    widget.show();
-    if (!QTest::qWaitForWindowExposed(&widget))
-        return false;
-    QTest::qWait(300);
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
+    const bool ok = Screenshots::showAndWrite(widget, path, 300);
     widget.hide();
     return ok;
 }

@@ -2,6 +2,7 @@
 // for scripts/screenshot-granola.sh; run by hand under Xvfb, not a test.
 // Usage: granola_screenshots <output folder> <light|dark>
 #include "FakeGranola.h"
+#include "Screenshots.h"
 #include "TestStore.h"
 #include "import/widgets/GranolaImportSheet.h"
 #include "platform/locale/Translations.h"
@@ -23,10 +24,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    QTest::qWait(300);
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
-    return ok;
+    return Screenshots::write(widget, path, 300);
 }
 
 } // namespace

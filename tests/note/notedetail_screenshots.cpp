@@ -2,6 +2,7 @@
 // menu and its folder picker, for scripts/screenshot-notedetail.sh; run by
 // hand under Xvfb, not a test.
 // Usage: notedetail_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
@@ -29,9 +30,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
-    return ok;
+    return Screenshots::write(widget, path);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Pictures of the lock setup sheet (both stages) and the locked-note view, for
 // scripts/screenshot-notelock.sh; run by hand under Xvfb, not a test.
 // Usage: notelock_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
 #include "note/widgets/NoteLockSetupView.h"
@@ -19,12 +20,7 @@ namespace {
 
 bool save(QWidget &widget, const QString &path)
 {
-    widget.show();
-    if (!QTest::qWaitForWindowExposed(&widget))
-        return false;
-    QTest::qWait(300);
-    const bool ok = widget.grab().save(path);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
+    const bool ok = Screenshots::showAndWrite(widget, path, 300);
     widget.hide();
     return ok;
 }

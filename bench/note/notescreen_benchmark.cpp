@@ -6,6 +6,7 @@
 // for the task sync and orphan check, under 20 ms with the store's save; a
 // 1 MB note open (first screen shown) under 300 ms; writing the text a note
 // already holds re-renders nothing (the document's revision is counted).
+#include "editor/NoteBodyFormat.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Attachment.h"
@@ -15,6 +16,7 @@
 #include "note/NoteDetailController.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
@@ -37,10 +39,10 @@ QString noteText(int lines, const QList<Attachment *> &attachments = {})
     text.reserve(lines);
     for (int i = 0; i < lines; ++i) {
         if (i % 10 == 0)
-            text << QStringLiteral("- [%1] Task number %2 @p(high)").arg(i % 20 == 0 ? u'x' : u' ').arg(i);
+            text
+                << QStringLiteral("- [%1] Task number %2 @p(high)").arg(i % 20 == 0 ? QChar(u'x') : QChar(u' ')).arg(i);
         else if (!attachments.isEmpty() && i % 100 == 5)
-            text << QStringLiteral("{{attachment:%1}}")
-                        .arg(attachments[(i / 100) % attachments.size()]->id().toString(QUuid::WithoutBraces));
+            text << NoteBodyFormat::attachmentMarker(attachments[(i / 100) % attachments.size()]->id());
         else
             text << QStringLiteral("Some **bold** words, `code` and a [link](https://example.org) on line %1").arg(i);
     }
@@ -261,6 +263,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Translations::install(QLocale(QLocale::English));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

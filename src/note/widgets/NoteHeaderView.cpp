@@ -245,7 +245,13 @@ void NoteHeaderView::refreshIcons()
 void NoteHeaderView::refreshProgress()
 {
     Note *note = m_controller ? m_controller->note() : nullptr;
-    const Note::ChecklistCounts counts = note ? note->checklistCounts() : Note::ChecklistCounts{};
+    const QString content = note ? note->content() : QString();
+    // The text written again as it was (an editor's write-back without an edit) is not counted again.
+    if (!m_countedContent || *m_countedContent != content) {
+        m_counts = note ? Note::checklistCounts(content) : Note::ChecklistCounts{};
+        m_countedContent = content;
+    }
+    const Note::ChecklistCounts counts = m_counts;
     const bool wanted = !m_settings || m_settings->rowCount() == 0 || m_settings->at(0)->showTaskProgress();
     m_progress->setCounts(counts.completed, counts.total);
     m_progress->setVisible(counts.total >= 1 && wanted);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "editor/MainQueue.h"
+#include "model/Note.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class AppSettings;
 class NoteDetailController;
@@ -100,4 +102,6 @@ private:
     QMenu *m_shareMenu;
     QPointer<QWidget> m_quickActions;
     QList<QMetaObject::Connection> m_noteConnections;
+    std::optional<QString> m_countedContent; // the text m_counts were taken from
+    Note::ChecklistCounts m_counts;
 };

@@ -151,10 +151,18 @@ private Q_SLOTS:
         CopiedNotice *notice = f.screen->copiedNotice();
         QVERIFY(notice->isVisible());
         QVERIFY(notice->isShown());
-        // It slides down from the top edge to its place, 60 below it.
-        QTRY_COMPARE(notice->findChild<QWidget *>("copiedCard")->mapTo(f.screen, QPoint(0, 0)).y(),
-                     CopiedNotice::TopInset);
-        QVERIFY(!notice->findChild<QLabel *>("copiedCheck")->pixmap().isNull());
+        // It slides down from the top edge to its place, 60 below it, and shows a green check.
+        QTRY_COMPARE(notice->cardGeometry().top(), CopiedNotice::TopInset);
+        QTRY_COMPARE(notice->opacity(), 1.0);
+        const QImage picture = notice->grab().toImage();
+        bool green = false;
+        for (int y = 0; y < picture.height() && !green; ++y) {
+            for (int x = 0; x < picture.width() && !green; ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                green = pixel.green() > 150 && pixel.red() < 120 && pixel.blue() < 120;
+            }
+        }
+        QVERIFY(green);
         f.queue.advance(1000);
         f.screen->copyMarkdown(); // a second copy does not move the first one's hide
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("# Plan\n\n- [ ] **call** Ana"));

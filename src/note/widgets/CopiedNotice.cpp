@@ -5,52 +5,37 @@
 #include "platform/style/Symbols.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
 namespace {
 
-constexpr int kShadowRoom = 12; // around the card, so that its shadow is not cut off
+constexpr int kShadowRoom = 12; // around the card, for its shadow
+constexpr int kShadowOffset = 4;
+constexpr int kPaddingX = 16;
+constexpr int kPaddingY = 10;
+constexpr int kSpacing = 8;
 constexpr int kCheckSize = 16;
+constexpr qreal kRadius = 10;
+
+QFont noticeFont()
+{
+    QFont font = Fonts::textStyle(Fonts::TextStyle::Subheadline);
+    font.setWeight(QFont::Medium);
+    return font;
+}
 
 } // namespace
 
 CopiedNotice::CopiedNotice(QWidget *parent)
-    : QWidget(parent), m_card(new QWidget(this)), m_check(new QLabel(m_card)), m_text(new QLabel(m_card)),
-      m_opacity(new QGraphicsOpacityEffect(this)), m_slide(new QPropertyAnimation(this, "pos", this)),
-      m_fade(new QPropertyAnimation(m_opacity, "opacity", this)), m_animation(new QParallelAnimationGroup(this))
+    : QWidget(parent), m_slide(new QPropertyAnimation(this, "pos", this)),
+      m_fade(new QPropertyAnimation(this, "opacity", this)), m_animation(new QParallelAnimationGroup(this))
 {
     setObjectName(QStringLiteral("copiedNotice"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_card->setObjectName(QStringLiteral("copiedCard"));
-    m_card->setAttribute(Qt::WA_StyledBackground);
-    m_check->setObjectName(QStringLiteral("copiedCheck"));
-    m_text->setObjectName(QStringLiteral("copiedText"));
-    m_text->setText(qtTrId("note.copiedToClipboard"));
-    QFont font = Fonts::textStyle(Fonts::TextStyle::Subheadline);
-    font.setWeight(QFont::Medium);
-    m_text->setFont(font);
-
-    auto *row = new QHBoxLayout(m_card);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(8);
-    row->addWidget(m_check, 0, Qt::AlignVCenter);
-    row->addWidget(m_text, 0, Qt::AlignVCenter);
-    auto *room = new QHBoxLayout(this);
-    room->setContentsMargins(kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom);
-    room->addWidget(m_card);
-
-    auto *shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 26));
-    m_card->setGraphicsEffect(shadow);
-    setGraphicsEffect(m_opacity);
-
+    setFont(noticeFont());
     for (QPropertyAnimation *animation : {m_slide, m_fade}) {
         animation->setDuration(AnimationDuration);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -60,8 +45,20 @@ CopiedNotice::CopiedNotice(QWidget *parent)
         if (!m_shown)
             hide();
     });
-    applyColors();
     hide();
+}
+
+QString CopiedNotice::text() const
+{
+    return qtTrId("note.copiedToClipboard");
+}
+
+QSize CopiedNotice::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int width = kPaddingX + kCheckSize + kSpacing + metrics.horizontalAdvance(text()) + kPaddingX;
+    const int height = kPaddingY + std::max(kCheckSize, metrics.height()) + kPaddingY;
+    return {width + 2 * kShadowRoom, height + 2 * kShadowRoom};
 }
 
 void CopiedNotice::setShown(bool shown)
@@ -70,29 +67,23 @@ void CopiedNotice::setShown(bool shown)
         return;
     m_shown = shown;
     m_animation->stop();
-    adjustSize();
+    resize(sizeHint());
     const QPoint rest = restingPosition();
+    m_slide->setStartValue(shown ? QPoint(rest.x(), -height()) : rest);
+    m_slide->setEndValue(rest);
+    m_fade->setStartValue(m_opacity);
+    m_fade->setEndValue(shown ? 1.0 : 0.0);
     if (shown) {
-        m_slide->setStartValue(QPoint(rest.x(), -height()));
-        m_slide->setEndValue(rest);
-        m_fade->setStartValue(0.0);
-        m_fade->setEndValue(1.0);
         move(m_slide->startValue().toPoint());
         show();
         raise();
-    } else {
-        // Fades where it stands.
-        m_slide->setStartValue(rest);
-        m_slide->setEndValue(rest);
-        m_fade->setStartValue(m_opacity->opacity());
-        m_fade->setEndValue(0.0);
     }
     m_animation->start();
 }
 
 void CopiedNotice::place()
 {
-    adjustSize();
+    resize(sizeHint());
     if (m_animation->state() != QAbstractAnimation::Running)
         move(restingPosition());
 }
@@ -103,25 +94,55 @@ QPoint CopiedNotice::restingPosition() const
     return {(parentWidth - width()) / 2, TopInset - kShadowRoom};
 }
 
-void CopiedNotice::applyColors()
+QRect CopiedNotice::cardRect() const
 {
-    m_check->setPixmap(
-        Symbols::icon(QStringLiteral("checkmark.circle.fill"), NamedColors::color(NamedColor::SystemGreen))
-            .pixmap(QSize(kCheckSize, kCheckSize), devicePixelRatioF()));
-    QColor card = NamedColors::color(NamedColor::ControlBackground);
-    card.setAlphaF(0.92f); // a material: the text underneath shows faintly
-    m_card->setStyleSheet(
-        QStringLiteral("#copiedCard { background: %1; border-radius: 10px; }").arg(card.name(QColor::HexArgb)));
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::color(NamedColor::Label));
-    m_text->setPalette(palette);
+    return rect().adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
+}
+
+QRect CopiedNotice::cardGeometry() const
+{
+    return cardRect().translated(pos());
+}
+
+void CopiedNotice::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
+void CopiedNotice::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    const QRectF card = cardRect();
+    // A soft shadow below the card: rings of faint black, widest faintest.
+    painter.setPen(Qt::NoPen);
+    for (int ring = kShadowRoom - 2; ring >= 1; --ring) {
+        const qreal spread = ring * 0.8;
+        painter.setBrush(QColor(0, 0, 0, 5));
+        painter.drawRoundedRect(card.adjusted(-spread, -spread + kShadowOffset, spread, spread + kShadowOffset),
+                                kRadius + spread, kRadius + spread);
+    }
+    QColor fill = NamedColors::color(NamedColor::ControlBackground);
+    fill.setAlphaF(0.94f); // a material: what lies underneath shows faintly
+    painter.setBrush(fill);
+    painter.drawRoundedRect(card, kRadius, kRadius);
+
+    const QRect check(int(card.left()) + kPaddingX, int(card.center().y()) - kCheckSize / 2, kCheckSize, kCheckSize);
+    Symbols::icon(QStringLiteral("checkmark.circle.fill"), NamedColors::color(NamedColor::SystemGreen))
+        .paint(&painter, check);
+    painter.setPen(NamedColors::color(NamedColor::Label));
+    const QRectF label = card.adjusted(kPaddingX + kCheckSize + kSpacing, 0, -kPaddingX, 0);
+    painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 
 void CopiedNotice::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    else if (event->type() == QEvent::LanguageChange)
-        m_text->setText(qtTrId("note.copiedToClipboard"));
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) {
+        if (isVisible())
+            place();
+        update();
+    }
 }

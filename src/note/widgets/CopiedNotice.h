@@ -2,17 +2,17 @@
 
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
-class QLabel;
-class QParallelAnimationGroup;
 class QPropertyAnimation;
+class QParallelAnimationGroup;
 
 // The "copied" notice floating at the top of the note screen: a green check
-// and the text on a rounded card with a soft shadow. It slides in from the
-// top edge while fading in, and fades out again. Mouse-transparent.
+// and the text on a rounded card with a soft shadow, all painted here. It
+// slides in from the top edge while fading in, and fades out again.
+// Mouse-transparent.
 class CopiedNotice : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
 
 public:
     static constexpr int TopInset = 60;
@@ -25,20 +25,26 @@ public:
     void setShown(bool shown);
     // Centres the notice at the top of its parent.
     void place();
+    // The card, in the parent's coordinates.
+    QRect cardGeometry() const;
+
+    qreal opacity() const { return m_opacity; }
+    void setOpacity(qreal opacity);
+
+    QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     QPoint restingPosition() const;
-    void applyColors();
+    QRect cardRect() const;
+    QString text() const;
 
-    QWidget *m_card;
-    QLabel *m_check;
-    QLabel *m_text;
-    QGraphicsOpacityEffect *m_opacity;
     QPropertyAnimation *m_slide;
     QPropertyAnimation *m_fade;
     QParallelAnimationGroup *m_animation;
+    qreal m_opacity = 0.0;
     bool m_shown = false;
 };

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -184,39 +185,38 @@ void toggleTask(Note *note, bool &ticked)
     note->setContent(content);
 }
 
-void BM_FlushSyncAndOrphans(benchmark::State &state)
+// The 5,000-line note with 50 attachments open; each round ticks or unticks
+// one checklist line (untimed), then times flush().
+void flushes(benchmark::State &state, const std::function<void(NoteDetailView &)> &flush)
 {
     Screen screen;
     Note *note = screen.addNote(QString(), 50);
     screen.open(note);
-    NoteDetailController *controller = screen.screen()->controller();
     bool ticked = false;
     for (auto _ : state) {
         state.PauseTiming();
         toggleTask(note, ticked);
         state.ResumeTiming();
-        controller->prepareSave();
+        flush(*screen.screen());
     }
     state.counters["tasks"] = double(note->tasks().size());
     state.counters["attachments"] = double(note->attachments().size());
 }
+
+// The task records and the orphan check that run before every save.
+void BM_FlushSyncAndOrphans(benchmark::State &state)
+{
+    flushes(state, [](NoteDetailView &screen) { screen.controller()->prepareSave(); });
+}
 BENCHMARK(BM_FlushSyncAndOrphans)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
+// The whole autosave: the same, the change date and the store's save.
 void BM_FlushWithSave(benchmark::State &state)
 {
-    Screen screen;
-    Note *note = screen.addNote(QString(), 50);
-    screen.open(note);
-    NoteAutosave *autosave = screen.screen()->autosave();
-    bool ticked = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        toggleTask(note, ticked);
-        autosave->scheduleSave();
-        state.ResumeTiming();
-        autosave->flushPendingSave();
-    }
-    state.counters["tasks"] = double(note->tasks().size());
+    flushes(state, [](NoteDetailView &screen) {
+        screen.autosave()->scheduleSave();
+        screen.autosave()->flushPendingSave();
+    });
 }
 BENCHMARK(BM_FlushWithSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the note screen under Xvfb, light and dark: the screen with its
-# checklist progress and folder path, the share menu and the folder picker,
+# checklist progress and folder path, the copied notice, the share menu and the folder picker,
 # in docs/screenshots/notedetail-*.png.
 # Usage: scripts/screenshot-notedetail.sh [path/to/notedetail_screenshots]
 set -euo pipefail

@@ -1371,6 +1371,10 @@ Try again, or quit and lose these changes.</translation>
         <source>Google Calendar is not connected. Connect it in Settings to read events.</source>
         <translation>Google Calendar is not connected. Connect it in Settings to read events.</translation>
     </message>
+    <message id="chat.tool.google.noEvents">
+        <source>No calendar events found</source>
+        <translation>No calendar events found</translation>
+    </message>
     <message id="chat.folder.noNotes">
         <source>There are no notes with content to combine in this folder.</source>
         <translation>There are no notes with content to combine in this folder.</translation>

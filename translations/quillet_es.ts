@@ -1371,6 +1371,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Google Calendar is not connected. Connect it in Settings to read events.</source>
         <translation>Google Calendar no está conectado. Conéctalo en Ajustes para leer eventos.</translation>
     </message>
+    <message id="chat.tool.google.noEvents">
+        <source>No calendar events found</source>
+        <translation>No hay eventos en el calendario</translation>
+    </message>
     <message id="chat.folder.noNotes">
         <source>There are no notes with content to combine in this folder.</source>
         <translation>No hay notas con contenido para combinar en esta carpeta.</translation>

@@ -26,7 +26,8 @@ QString largeNote(int lines, const QList<Attachment *> &attachments = {})
     QStringList text;
     for (int i = 0; i < lines; ++i) {
         if (i % 10 == 0)
-            text << QStringLiteral("- [%1] Task number %2 @p(high)").arg(i % 20 == 0 ? u'x' : u' ').arg(i);
+            text
+                << QStringLiteral("- [%1] Task number %2 @p(high)").arg(i % 20 == 0 ? QChar(u'x') : QChar(u' ')).arg(i);
         else if (!attachments.isEmpty() && i % 100 == 5)
             text << QStringLiteral("{{attachment:%1}}")
                         .arg(attachments[(i / 100) % attachments.size()]->id().toString(QUuid::WithoutBraces));

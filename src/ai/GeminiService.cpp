@@ -2,6 +2,7 @@
 
 #include "ChatPrompt.h"
 #include "ReplyCleaning.h"
+#include "RequestAbort.h"
 #include "TextActions.h"
 #include "ToolDeclarations.h"
 #include "platform/ServiceSettings.h"
@@ -28,6 +29,15 @@ template<typename T> QFuture<GeminiResult<T>> finished(GeminiResult<T> result)
     QPromise<GeminiResult<T>> promise;
     promise.start();
     promise.addResult(std::move(result));
+    promise.finish();
+    return promise.future();
+}
+
+template<typename T> QFuture<T> cancelled()
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.future().cancel();
     promise.finish();
     return promise.future();
 }
@@ -95,8 +105,11 @@ QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body
         .then(QtFuture::Launch::Async, &GeminiService::decode);
 }
 
-QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, const QByteArray &json)
+QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, const QByteArray &json,
+                                                     QPointer<RequestAbort> abort)
 {
+    if (abort && abort->isAborted())
+        return cancelled<RawReply>();
     QNetworkRequest request(target.url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + target.key.toUtf8());
@@ -107,8 +120,21 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
     auto promise = std::make_shared<QPromise<RawReply>>();
     promise->start();
     QNetworkReply *reply = network().post(request, json);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise] {
+    // An abort is the caller's wish, not a failure: no error, no report, a cancelled future.
+    auto aborted = std::make_shared<bool>(false);
+    if (abort) {
+        connect(abort, &RequestAbort::aborted, reply, [reply, aborted] {
+            *aborted = true;
+            reply->abort();
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted] {
         reply->deleteLater();
+        if (*aborted) {
+            promise->future().cancel();
+            promise->finish();
+            return;
+        }
         RawReply raw;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
@@ -173,7 +199,7 @@ template<typename T, typename Read> QFuture<GeminiResult<T>> GeminiService::requ
     });
 }
 
-QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat)
+QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat, QPointer<RequestAbort> abort)
 {
     using Read = std::optional<GeminiResult<ChatReply>>; // none: an empty answer
     const std::optional<Endpoint> target = endpoint();
@@ -186,7 +212,7 @@ QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &
                body.insert(QStringLiteral("distinct_id"), distinctId);
                return QJsonDocument(body).toJson(QJsonDocument::Compact);
            })
-        .then(this, [this, target](const QByteArray &json) { return post(*target, json); })
+        .then(this, [this, target, abort](const QByteArray &json) { return post(*target, json, abort); })
         .unwrap()
         .then(QtFuture::Launch::Async,
               [](const RawReply &raw) -> Read {

@@ -3,6 +3,7 @@
 #include "ChatReply.h"
 #include "ChatRequest.h"
 #include "GeminiResult.h"
+#include "RequestAbort.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -49,8 +50,9 @@ public:
     QFuture<GeminiResult<QJsonObject>> serverRequest(QJsonObject body);
 
     // One assistant request; fails with EmptyResponse when the answer holds
-    // neither text nor tool calls.
-    QFuture<GeminiResult<ChatReply>> chatWithNote(const ChatRequest &request);
+    // neither text nor tool calls. Once abort is aborted, the network reply
+    // is aborted and the future cancelled.
+    QFuture<GeminiResult<ChatReply>> chatWithNote(const ChatRequest &request, QPointer<RequestAbort> abort = nullptr);
     QFuture<GeminiResult<QString>> generateText(const QString &prompt,
                                                 const std::optional<QString> &context = std::nullopt);
     // Whether text is coherent speech in language (a locale such as "es-ES"):
@@ -79,7 +81,7 @@ private:
     };
 
     std::optional<Endpoint> endpoint() const;
-    QFuture<RawReply> post(const Endpoint &endpoint, const QByteArray &json);
+    QFuture<RawReply> post(const Endpoint &endpoint, const QByteArray &json, QPointer<RequestAbort> abort = nullptr);
     void reportStatus(const RawReply &reply);
     // Reads an answer; runs on a worker thread, so that a large answer never
     // holds up the interface.

@@ -13,11 +13,3 @@ public:
     virtual ~CalendarTool() = default;
     virtual QFuture<QString> listEvents(const ToolArgumentMap &arguments) = 0;
 };
-
-// Stands in until a signed-in calendar client is at hand: it answers that
-// the account is not connected.
-class DisconnectedCalendarTool : public CalendarTool
-{
-public:
-    QFuture<QString> listEvents(const ToolArgumentMap &arguments) override;
-};

@@ -1,17 +1,19 @@
 #include "ChatEngine.h"
 
 #include "AttachmentBackfill.h"
-#include "CalendarTool.h"
 #include "ChatGateway.h"
 #include "ChatMessageStore.h"
 #include "ConversationLoop.h"
 #include "EmailDrafts.h"
 #include "FolderCombiner.h"
+#include "GoogleCalendarTool.h"
 #include "PortalDraftOpener.h"
 #include "ToolExecutor.h"
 #include "ToolPass.h"
 #include "VoicePrompt.h"
 #include "ai/GeminiService.h"
+#include "google/GoogleAuthService.h"
+#include "google/GoogleCalendarService.h"
 #include "model/ChatSession.h"
 #include "model/Note.h"
 #include "shell/AnalyticsService.h"
@@ -24,7 +26,8 @@ ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services servi
         m_services.gateway = m_ownGateway.get();
     }
     if (!m_services.calendar) {
-        m_ownCalendar = std::make_unique<DisconnectedCalendarTool>();
+        m_ownCalendar = std::make_unique<GoogleCalendarTool>(m_workspace, GoogleAuthService::shared(),
+                                                             GoogleCalendarService::shared());
         m_services.calendar = m_ownCalendar.get();
     }
     if (!m_services.email) {

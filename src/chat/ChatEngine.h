@@ -30,9 +30,9 @@ class ChatEngine : public QObject
     Q_OBJECT
 
 public:
-    // The outside services; tests hand in fakes. Without a gateway the engine
-    // asks the shared AI proxy gateway; without a calendar or an e-mail
-    // opener it uses its own stand-ins.
+    // The outside services; tests hand in fakes. Without them the engine
+    // asks the shared AI proxy gateway, reads the user's Google calendar and
+    // opens drafts through the desktop's e-mail portal.
     struct Services
     {
         ChatGateway *gateway = nullptr;

@@ -55,8 +55,9 @@ void ConversationLoop::stop()
         return;
     m_stopRequested = true;
     if (m_state == State::Requesting) {
+        // The reply is dropped and its network request aborted; a stop is never a gateway error.
         ++m_generation;
-        m_pending.cancel();
+        m_gateway.abort();
         stoppedAt();
     }
 }

@@ -23,9 +23,10 @@ struct ChatRequest;
 //
 // A state machine on the main thread: Requesting (awaiting the model),
 // RunningTools (a tool pass, which may await the calendar), Idle. Stop is a
-// flag checked at every step: an awaited reply is dropped at once, a tool
-// pass finishes first (its changes stay); either way "chat.generationStopped"
-// is stored. A gateway error stores "⚠️ " and its description.
+// flag checked at every step: an awaited reply is dropped at once and its
+// network request aborted (never taken for a gateway error), a tool pass
+// finishes first (its changes stay); either way "chat.generationStopped" is
+// stored. A gateway error stores "⚠️ " and its description.
 class ConversationLoop : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "ChatFixture.h"
+#include "ChatReplies.h"
 #include "FakeAiProxy.h"
 #include "FakeCalendarTool.h"
 #include "FakeEmailOpener.h"
@@ -14,6 +15,7 @@
 #include "platform/ServiceSettings.h"
 #include "shell/AnalyticsService.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,18 +23,8 @@
 
 namespace {
 
-QJsonObject call(const QString &name, const QJsonObject &args = {})
-{
-    return QJsonObject{{"name", name}, {"args", args}};
-}
-
-HttpReply reply(const QString &text, const QJsonArray &calls = {})
-{
-    QJsonObject body{{"text", text}};
-    if (!calls.isEmpty())
-        body.insert("functionCalls", calls);
-    return HttpReply::json(200, QJsonDocument(body).toJson(QJsonDocument::Compact));
-}
+using ChatReplies::call;
+using ChatReplies::reply;
 
 // The real gateway against the fake proxy, with the engine on a fixture store.
 struct Chat
@@ -270,6 +262,26 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(chat.messages().size(), 2);
         QCOMPARE(chat.note->content(), "- [ ] Buy milk");
+    }
+
+    // Stop aborts the request on the wire: the gateway's answer is cancelled
+    // at once, long before the proxy would answer, and is no error.
+    void stopAbortsTheNetworkRequest()
+    {
+        Chat chat;
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
+                                 reply("late").withDelay(std::chrono::milliseconds(10000)));
+        ChatRequest request;
+        request.userMessage = "slow";
+        QFuture<GeminiResult<ChatReply>> answer = chat.gateway.chat(request);
+        QVERIFY(chat.proxy.waitForRequests(1));
+        QElapsedTimer timer;
+        timer.start();
+        chat.gateway.abort();
+        QVERIFY(QTest::qWaitFor([&] { return answer.isFinished(); }, 2000));
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(answer.isCanceled());
+        QCOMPARE(answer.resultCount(), 0);
     }
 
     void combineRequests_data()

@@ -2,7 +2,10 @@
 #include "FakeEmailOpener.h"
 #include "chat/AttachmentText.h"
 #include "chat/ToolExecutor.h"
+#include "editor/NoteBodyFormat.h"
+#include "platform/DocumentPath.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -242,6 +245,26 @@ private Q_SLOTS:
         QCOMPARE(run.email.drafts[0].attachments, QList<QUrl>()); // the marker names no attachment of the note
         run.email.opens = false;
         QCOMPARE(run.call("create_email_draft", std::nullopt), QStringList{"chat.tool.emailDraftFailed"});
+    }
+
+    // The draft's files are the note's attachments whose stored path stays
+    // inside the documents folder's Attachments; other paths are never handed on.
+    void emailDraftFilesStayInsideTheDocuments()
+    {
+        Run run;
+        QString content = "Files";
+        for (const QString &path : {QStringLiteral("Attachments/inside.txt"), QStringLiteral("../../etc/passwd"),
+                                    QStringLiteral("/etc/passwd"), QStringLiteral("Attachments/../../outside.txt")}) {
+            auto *attachment =
+                new Attachment(QFileInfo(path).fileName(), "txt", "text/plain", 10, path, AttachmentType::Document);
+            run.active->appendToAttachments(attachment);
+            content += "\n" + NoteBodyFormat::attachmentMarker(attachment->id());
+        }
+        run.active->setContent(content);
+        QCOMPARE(run.call("create_email_draft", Args{{"to", "ana@x.com"}}), QStringList{"chat.tool.emailDraftCreated"});
+        QCOMPARE(run.email.drafts.size(), 1);
+        QCOMPARE(run.email.drafts[0].attachments,
+                 QList<QUrl>{DocumentPath::fileUrl("Attachments/inside.txt", "Attachments")});
     }
 
     void listingTools()

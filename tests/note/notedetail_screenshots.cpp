@@ -6,6 +6,7 @@
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
+#include "note/widgets/CopiedNotice.h"
 #include "note/widgets/FolderBreadcrumb.h"
 #include "note/widgets/FolderPickerList.h"
 #include "note/widgets/NoteDetailView.h"
@@ -83,6 +84,10 @@ int main(int argc, char *argv[])
     QTest::qWait(300);
     ok &= save(*menu, out.filePath(QStringLiteral("notedetail-share-menu-%1.png").arg(appearance)));
     menu->close();
+
+    screen.copyMarkdown();
+    QTest::qWait(CopiedNotice::AnimationDuration + 200);
+    ok &= save(screen, out.filePath(QStringLiteral("notedetail-copied-%1.png").arg(appearance)));
 
     screen.breadcrumb()->showPicker();
     QTest::qWait(300);

@@ -6,16 +6,20 @@
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
 #include "note/widgets/NoteDetailView.h"
+#include "note/widgets/NoteHeaderView.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -131,7 +135,9 @@ private Q_SLOTS:
         fixture.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
         QLineEdit *field = fixture.screen->titleField();
-        field->setFocus();
+        QTest::mouseClick(fixture.screen->header()->titleLabel(), Qt::LeftButton);
+        fixture.queue.advance(0);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_Return);
         NotesEditorView *view = fixture.screen->editor()->editorView();
@@ -139,6 +145,25 @@ private Q_SLOTS:
         QCOMPARE(view->textCursor().position(), 0);
         QCOMPARE(fixture.first->title(), QStringLiteral("First"));
         QCOMPARE(view->toPlainText(), QStringLiteral("One"));
+    }
+
+    // Writing the text the note already holds (an editor's write-back with no
+    // edit, a sync) reloads nothing, lays nothing out and schedules no save.
+    void anUnchangedContentWriteRendersNothing()
+    {
+        Fixture fixture;
+        fixture.open(fixture.first);
+        QCoreApplication::processEvents();
+        QTextDocument *document = fixture.screen->editor()->editorView()->document();
+        const int revision = document->revision();
+        QSignalSpy changes(document, &QTextDocument::contentsChange);
+        QSignalSpy layout(document->documentLayout(), &QAbstractTextDocumentLayout::update);
+        fixture.first->setContent(QString(fixture.first->content())); // equal text, another string
+        QCoreApplication::processEvents();
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(layout.size(), 0);
+        QCOMPARE(document->revision(), revision);
+        QVERIFY(!fixture.screen->autosave()->hasPendingSave());
     }
 
     void savesThreeSecondsAfterTheLastChange()

@@ -16,6 +16,7 @@
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
 #include "note/NoteLockService.h"
+#include "note/widgets/CopiedNotice.h"
 #include "note/widgets/FolderBreadcrumb.h"
 #include "note/widgets/FolderPickerList.h"
 #include "note/widgets/ForceCursorView.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -146,12 +148,27 @@ private Q_SLOTS:
         const QMimeData *data = QApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
         QCOMPARE(data->text(), QStringLiteral("Plan\n\n\u2610  call Ana"));
-        QVERIFY(f.screen->copiedNotice()->isVisible());
+        CopiedNotice *notice = f.screen->copiedNotice();
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->isShown());
+        // It slides down from the top edge to its place, 60 below it, and shows a green check.
+        QTRY_COMPARE(notice->cardGeometry().top(), CopiedNotice::TopInset);
+        QTRY_COMPARE(notice->opacity(), 1.0);
+        const QImage picture = notice->grab().toImage();
+        bool green = false;
+        for (int y = 0; y < picture.height() && !green; ++y) {
+            for (int x = 0; x < picture.width() && !green; ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                green = pixel.green() > 150 && pixel.red() < 120 && pixel.blue() < 120;
+            }
+        }
+        QVERIFY(green);
         f.queue.advance(1000);
         f.screen->copyMarkdown(); // a second copy does not move the first one's hide
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("# Plan\n\n- [ ] **call** Ana"));
         f.queue.advance(1000);
-        QVERIFY(!f.screen->copiedNotice()->isVisible());
+        QVERIFY(!notice->isShown());
+        QTRY_VERIFY(!notice->isVisible()); // once faded out
     }
 
     void exportFile_data()
@@ -459,6 +476,60 @@ private Q_SLOTS:
         else
             delete layer;
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The title reads as text until a click turns it into the field; leaving
+    // the field shows the text again and commits, Return goes on to the body.
+    void titleBecomesAFieldOnClick_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byReturn");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("click and leave") << QString() << false << "Plan" << false;
+        QTest::newRow("renamed, Return") << "Renamed" << true << "Renamed" << true;
+        QTest::newRow("renamed, click away") << "Renamed" << false << "Renamed" << true;
+        QTest::newRow("only spaces") << "   " << false << "" << false;
+    }
+    void titleBecomesAFieldOnClick()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byReturn);
+        QFETCH(QString, title);
+        QFETCH(bool, saves);
+        Fixture f{QString()}; // no text: a blank title becomes "Untitled" at once
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.open();
+        NoteHeaderView *header = f.header();
+        QLineEdit *field = header->titleField();
+        QLabel *label = header->titleLabel();
+        QVERIFY(label->isVisible());
+        QVERIFY(!field->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Plan"));
+
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(header->isEditingTitle());
+        QVERIFY(field->isVisible());
+        QVERIFY(!label->isVisible());
+        f.queue.advance(0); // focus follows on the next turn
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        if (!typed.isNull()) {
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        QCOMPARE(f.screen->autosave()->hasPendingSave(), saves);
+        if (byReturn)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            f.screen->editor()->editorView()->setFocus();
+        QTRY_VERIFY(!header->isEditingTitle());
+        QVERIFY(!field->isVisible());
+        QVERIFY(label->isVisible());
+        const QString expected = title.isEmpty() ? qtTrId("note.untitled") : title;
+        QCOMPARE(f.note->title(), expected);
+        QCOMPARE(label->text(), expected);
+        QCOMPARE(QApplication::focusWidget(), f.screen->editor()->editorView());
     }
 
     void focusGoesToANewEmptyNoteOnly_data()

@@ -6,11 +6,13 @@
 #include "model/Note.h"
 #include "note/NoteTitleGenerator.h"
 #include "note/widgets/NoteDetailView.h"
+#include "note/widgets/NoteHeaderView.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -43,7 +45,9 @@ public:
     void clearTitle(bool byReturn)
     {
         QLineEdit *field = screen->titleField();
-        field->setFocus();
+        QTest::mouseClick(screen->header()->titleLabel(), Qt::LeftButton);
+        queue.advance(0);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         if (byReturn)

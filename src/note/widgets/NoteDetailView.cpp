@@ -1,5 +1,6 @@
 #include "NoteDetailView.h"
 
+#include "CopiedNotice.h"
 #include "FolderBreadcrumb.h"
 #include "ForceCursorView.h"
 #include "NoteHeaderView.h"
@@ -42,7 +43,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -65,7 +65,7 @@ bool isFreshEmptyNote(const Note &note)
 NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue),
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
-      m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new QLabel(this)),
+      m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
       m_composer(new ComposeEmailService(QDBusConnection::sessionBus(), this)), m_summarize(new QPushButton(this)),
       m_body(new QStackedLayout), m_empty(new QWidget(this)),
       m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
@@ -94,9 +94,12 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidge
 void NoteDetailView::wireTitle()
 {
     connect(m_title, &QLineEdit::textEdited, this, &NoteDetailView::titleEdited);
-    // Return commits the title (a blank one is generated) and goes on to the body.
-    connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::commitTitle);
-    connect(m_title, &QLineEdit::returnPressed, this, &NoteDetailView::moveToBody);
+    // Return ends the editing, commits the title (a blank one is generated) and goes on to the body.
+    connect(m_title, &QLineEdit::returnPressed, this, [this] {
+        m_header->endTitleEditing();
+        commitTitle();
+        moveToBody();
+    });
     m_title->installEventFilter(this);
 }
 
@@ -119,16 +122,6 @@ void NoteDetailView::buildLayout()
     connect(m_header, &NoteHeaderView::exportRequested, this, &NoteDetailView::exportMarkdownFile);
     connect(m_header, &NoteHeaderView::emailRequested, this, &NoteDetailView::createEmailDraft);
     m_breadcrumbRow->setContentsMargins(20, 0, 20, 6);
-
-    m_copiedNotice->setObjectName(QStringLiteral("copiedNotice"));
-    m_copiedNotice->setText(QStringLiteral("\u2714 ") + qtTrId("note.copiedToClipboard"));
-    QFont noticeFont = Fonts::textStyle(Fonts::TextStyle::Subheadline);
-    noticeFont.setWeight(QFont::Medium);
-    m_copiedNotice->setFont(noticeFont);
-    m_copiedNotice->setContentsMargins(16, 10, 16, 10);
-    m_copiedNotice->setAttribute(Qt::WA_StyledBackground);
-    m_copiedNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_copiedNotice->hide();
 
     m_summarize->setObjectName(QStringLiteral("summarizeButton"));
     // The arrow stays over the button, also where the text underneath shows a beam.
@@ -264,6 +257,7 @@ void NoteDetailView::leaveNote()
 
 void NoteDetailView::showNote()
 {
+    m_header->endTitleEditing();
     m_title->setEnabled(!m_note.isNull());
     m_title->setText(m_note ? m_note->title() : QString());
     if (!m_note)
@@ -520,20 +514,12 @@ void NoteDetailView::confirmDelete()
 
 void NoteDetailView::showCopiedNotice(bool shown)
 {
-    m_copiedNotice->setVisible(shown);
-    if (!shown)
-        return;
-    m_copiedNotice->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; color: %2; }")
-                                      .arg(NamedColors::color(NamedColor::ControlBackground).name(QColor::HexArgb),
-                                           NamedColors::color(NamedColor::Label).name(QColor::HexArgb)));
-    placeCopiedNotice();
-    m_copiedNotice->raise();
+    m_copiedNotice->setShown(shown);
 }
 
 void NoteDetailView::placeCopiedNotice()
 {
-    m_copiedNotice->adjustSize();
-    m_copiedNotice->move((width() - m_copiedNotice->width()) / 2, 60);
+    m_copiedNotice->place();
 }
 
 void NoteDetailView::resizeEvent(QResizeEvent *event)
@@ -607,8 +593,10 @@ bool NoteDetailView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watchedWindow && event->type() == QEvent::Close)
         flush();
     if (watched == m_title && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        m_header->endTitleEditing();
         commitTitle();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 class AppState;
 class AttachmentImporter;
 class ComposeEmailService;
+class CopiedNotice;
 class FolderBreadcrumb;
 class NoteDetailController;
 class NoteHeaderView;
@@ -23,7 +24,6 @@ class NoteLockControl;
 class NoteLockController;
 class NoteLockedView;
 class NoteTitleGenerator;
-class QLabel;
 class QPushButton;
 class QLineEdit;
 class QStackedLayout;
@@ -63,7 +63,7 @@ public:
     NoteHeaderView *header() const { return m_header; }
     NoteDetailController *controller() const;
     FolderBreadcrumb *breadcrumb() const;
-    QLabel *copiedNotice() const { return m_copiedNotice; }
+    CopiedNotice *copiedNotice() const { return m_copiedNotice; }
     QPushButton *summarizeButton() const { return m_summarize; }
     // The alert of failed minutes, while it shows.
     QMessageBox *summaryAlert() const;
@@ -136,7 +136,7 @@ private:
     QVBoxLayout *m_breadcrumbRow;
     QPointer<FolderBreadcrumb> m_breadcrumb;
     QPointer<NoteDetailController> m_controller;
-    QLabel *m_copiedNotice;
+    CopiedNotice *m_copiedNotice;
     QPointer<QMessageBox> m_deleteConfirmation;
     ComposeEmailService *m_composer;
     QPushButton *m_summarize;

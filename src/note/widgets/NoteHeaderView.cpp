@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,11 +36,11 @@ QColor secondary(bool dimmed)
 
 NoteHeaderView::NoteHeaderView(QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_queue(queue), m_pin(new QLabel(this)), m_title(new QLineEdit(this)),
-      m_progress(new TaskProgressView(this)), m_edited(new QLabel(this)), m_toolbar(new QWidget(this)),
-      m_toolbarLayout(new QHBoxLayout(m_toolbar)), m_actions(new QVBoxLayout), m_row(new QHBoxLayout(this)),
-      m_maximize(toolButton(QStringLiteral("maximizeButton"))), m_lockControl(new NoteLockControl(m_toolbar)),
-      m_delete(toolButton(QStringLiteral("deleteButton"))), m_share(toolButton(QStringLiteral("shareButton"))),
-      m_shareMenu(new QMenu(this))
+      m_titleLabel(new QLabel(this)), m_progress(new TaskProgressView(this)), m_edited(new QLabel(this)),
+      m_toolbar(new QWidget(this)), m_toolbarLayout(new QHBoxLayout(m_toolbar)), m_actions(new QVBoxLayout),
+      m_row(new QHBoxLayout(this)), m_maximize(toolButton(QStringLiteral("maximizeButton"))),
+      m_lockControl(new NoteLockControl(m_toolbar)), m_delete(toolButton(QStringLiteral("deleteButton"))),
+      m_share(toolButton(QStringLiteral("shareButton"))), m_shareMenu(new QMenu(this))
 {
     m_pin->setObjectName(QStringLiteral("pinMark"));
     m_edited->setObjectName(QStringLiteral("editedLabel"));
@@ -51,6 +52,16 @@ NoteHeaderView::NoteHeaderView(QWidget *parent, MainQueue &queue)
     // A heading on the page, not a boxed field.
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_title->setPlaceholderText(qtTrId("note.title.placeholder"));
+    m_title->hide();
+    // The title reads as text; a click turns it into the field.
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_titleLabel->setMinimumHeight(m_title->sizeHint().height());
+    m_titleLabel->setCursor(Qt::IBeamCursor);
+    m_titleLabel->installEventFilter(this);
+    connect(m_title, &QLineEdit::textChanged, this, &NoteHeaderView::refreshTitleLabel);
 
     m_toolbarLayout->setContentsMargins(0, 0, 0, 0);
     m_toolbarLayout->setSpacing(10);
@@ -64,6 +75,7 @@ NoteHeaderView::NoteHeaderView(QWidget *parent, MainQueue &queue)
     m_row->setSpacing(12);
     m_row->addWidget(m_pin);
     m_row->addWidget(m_title, 1);
+    m_row->addWidget(m_titleLabel, 1);
     m_row->addWidget(m_progress);
     m_row->addWidget(m_edited);
     m_row->addLayout(m_actions);
@@ -144,6 +156,48 @@ void NoteHeaderView::setQuickActions(QWidget *actions)
     refreshLayout();
 }
 
+void NoteHeaderView::beginTitleEditing()
+{
+    if (m_editingTitle || !m_title->isEnabled())
+        return;
+    m_editingTitle = true;
+    m_titleLabel->hide();
+    m_title->show();
+    m_queue.schedule(0, this, [this] {
+        if (m_editingTitle)
+            m_title->setFocus(Qt::MouseFocusReason);
+    });
+}
+
+void NoteHeaderView::endTitleEditing()
+{
+    if (!m_editingTitle)
+        return;
+    m_editingTitle = false;
+    m_title->hide();
+    m_titleLabel->show();
+}
+
+// The title as text, cut with an ellipsis where the row is too narrow.
+void NoteHeaderView::refreshTitleLabel()
+{
+    const QString title = m_title->text();
+    m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, m_titleLabel->width()));
+    m_titleLabel->setToolTip(m_titleLabel->text() == title ? QString() : title);
+}
+
+bool NoteHeaderView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_titleLabel) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            refreshTitleLabel();
+        else if (event->type() == QEvent::MouseButtonPress
+                 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            beginTitleEditing();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QString NoteHeaderView::editedText() const
 {
     Note *note = m_controller ? m_controller->note() : nullptr;
@@ -191,7 +245,13 @@ void NoteHeaderView::refreshIcons()
 void NoteHeaderView::refreshProgress()
 {
     Note *note = m_controller ? m_controller->note() : nullptr;
-    const Note::ChecklistCounts counts = note ? note->checklistCounts() : Note::ChecklistCounts{};
+    const QString content = note ? note->content() : QString();
+    // The text written again as it was (an editor's write-back without an edit) is not counted again.
+    if (!m_countedContent || *m_countedContent != content) {
+        m_counts = note ? Note::checklistCounts(content) : Note::ChecklistCounts{};
+        m_countedContent = content;
+    }
+    const Note::ChecklistCounts counts = m_counts;
     const bool wanted = !m_settings || m_settings->rowCount() == 0 || m_settings->at(0)->showTaskProgress();
     m_progress->setCounts(counts.completed, counts.total);
     m_progress->setVisible(counts.total >= 1 && wanted);

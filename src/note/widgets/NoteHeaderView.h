@@ -1,9 +1,11 @@
 #pragma once
 
 #include "editor/MainQueue.h"
+#include "model/Note.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class AppSettings;
 class NoteDetailController;
@@ -17,8 +19,9 @@ class QVBoxLayout;
 class TaskProgressView;
 template<class T> class LiveQuery;
 
-// The header row of the note screen: pin mark, title field, checklist
-// progress, "Edited …" and the toolbar (maximise, lock, delete, share). While
+// The header row of the note screen: pin mark, title (text that becomes a
+// field on a click), checklist progress, "Edited …" and the toolbar
+// (maximise, lock, delete, share). While
 // the note fills the window, the edited time moves into the toolbar and the
 // quick actions stand above it. Delete and share are dimmed while the note
 // cannot be read. Main thread only.
@@ -35,6 +38,12 @@ public:
     void setController(NoteDetailController *controller);
 
     QLineEdit *titleField() const { return m_title; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    bool isEditingTitle() const { return m_editingTitle; }
+    // Shows the field in place of the title and focuses it on the next turn.
+    void beginTitleEditing();
+    // Shows the title as text again; committing it is the screen's part.
+    void endTitleEditing();
     NoteLockControl *lockControl() const { return m_lockControl; }
     TaskProgressView *progressView() const { return m_progress; }
     QLabel *editedLabel() const { return m_edited; }
@@ -61,6 +70,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QToolButton *toolButton(const QString &objectName);
@@ -70,12 +80,15 @@ private:
     void scheduleEditedRefresh();
     void refreshLayout();
     void refreshIcons();
+    void refreshTitleLabel();
 
     QPointer<NoteDetailController> m_controller;
     MainQueue &m_queue;
     LiveQuery<AppSettings> *m_settings = nullptr;
     QLabel *m_pin;
     QLineEdit *m_title;
+    QLabel *m_titleLabel;
+    bool m_editingTitle = false;
     TaskProgressView *m_progress;
     QLabel *m_edited;
     QWidget *m_toolbar;
@@ -89,4 +102,6 @@ private:
     QMenu *m_shareMenu;
     QPointer<QWidget> m_quickActions;
     QList<QMetaObject::Connection> m_noteConnections;
+    std::optional<QString> m_countedContent; // the text m_counts were taken from
+    Note::ChecklistCounts m_counts;
 };

@@ -55,6 +55,9 @@ QList<AttachmentBackfill::Item> AttachmentBackfill::pendingItems() const
     QList<Item> items;
     const QList<Note *> notes = m_workspace.notes();
     for (const Note *note : notes) {
+        // A locked note's files stay out of the assistant's index.
+        if (note->isLocked())
+            continue;
         const QList<Attachment *> attachments = note->attachments();
         for (const Attachment *attachment : attachments) {
             const QUrl url = attachment->fileURL(); // empty when the stored path leaves the documents folder

@@ -113,6 +113,11 @@ QWidget *InlineChatBar::makeChatPage()
     return page;
 }
 
+QMessageBox *InlineChatBar::alert() const
+{
+    return m_alert;
+}
+
 void InlineChatBar::setNote(Note *note)
 {
     m_state->setNote(note);

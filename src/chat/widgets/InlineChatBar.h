@@ -38,7 +38,7 @@ public:
     TranscriptionTab *transcriptionTab() const { return m_transcription; }
     QWidget *openPanel() const { return m_openPanel; }
     // The alert on show (voice error or deletion), if any.
-    QMessageBox *alert() const { return m_alert; }
+    QMessageBox *alert() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -92,7 +92,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     // The field.
     m_field->setObjectName(QStringLiteral("chatInput"));
     m_field->setPlaceholderText(qtTrId("chat.askAnything"));
-    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setTabChangesFocus(true);
     QFont font = m_field->font();

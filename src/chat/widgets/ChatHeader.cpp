@@ -1,6 +1,7 @@
 #include "ChatHeader.h"
 
 #include "ChatHistoryList.h"
+#include "HeaderIcon.h"
 #include "chat/AssistantPanelState.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
@@ -9,21 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-
-namespace {
-
-QToolButton *headerIcon(const QString &symbol, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setIcon(Symbols::icon(symbol, NamedColors::color(NamedColor::SecondaryLabel)));
-    button->setIconSize(QSize(14, 14));
-    button->setCursor(Qt::ArrowCursor);
-    return button;
-}
-
-} // namespace
 
 ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
     : QWidget(parent), m_state(state), m_conversation(new QToolButton(this)), m_scopePicker(new QWidget(this)),
@@ -72,11 +58,11 @@ ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
     m_folderChip->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(m_folderChip);
 
-    auto *newConversation = headerIcon(QStringLiteral("plus"), QStringLiteral("newConversation"), this);
+    auto *newConversation = headerIconButton(QStringLiteral("plus"), QStringLiteral("newConversation"), this);
     newConversation->setToolTip(qtTrId("chat.newConversation"));
     connect(newConversation, &QToolButton::clicked, state, &AssistantPanelState::startNewConversation);
     layout->addWidget(newConversation);
-    auto *collapse = headerIcon(QStringLiteral("chevron.down"), QStringLiteral("collapse"), this);
+    auto *collapse = headerIconButton(QStringLiteral("chevron.down"), QStringLiteral("collapse"), this);
     connect(collapse, &QToolButton::clicked, state, &AssistantPanelState::minimizePanel);
     layout->addWidget(collapse);
 

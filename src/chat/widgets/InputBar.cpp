@@ -7,6 +7,7 @@
 #include "chat/VoiceConversation.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "transcription/widgets/RecordDotIcon.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,19 +29,6 @@ QToolButton *symbolButton(const QString &name, QWidget *parent, int size = 26)
     button->setIconSize(QSize(size, size));
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-QIcon redDot()
-{
-    QPixmap pixmap(28 * 2, 28 * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(NamedColors::color(NamedColor::SystemRed));
-    painter.drawEllipse(QRectF(8, 8, 12, 12));
-    return QIcon(pixmap);
 }
 
 QColor faded(NamedColor name, float alpha)
@@ -75,7 +63,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     auto *group = new QHBoxLayout(recording);
     group->setContentsMargins(10, 8, 10, 8);
     group->setSpacing(8);
-    m_record->setIcon(redDot());
+    m_record->setIcon(recordDotIcon());
     m_record->setFixedSize(34, 28);
     m_waveform->move(0, 4);
     m_stopRecording->setIcon(Symbols::icon(QStringLiteral("stop.fill"), Qt::white));
@@ -154,7 +142,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
 void InputBar::refresh()
 {
     const bool recording = m_state->isRecording();
-    m_record->setIcon(recording ? QIcon() : redDot());
+    m_record->setIcon(recording ? QIcon() : recordDotIcon());
     m_waveform->setVisible(recording);
     m_record->setToolTip(recording ? QString() : qtTrId("chat.startTranscription"));
     m_stopRecording->setVisible(recording);

@@ -1,5 +1,6 @@
 #include "TranscriptionTab.h"
 
+#include "HeaderIcon.h"
 #include "TranscriptionBubble.h"
 #include "chat/AssistantPanelState.h"
 #include "chat/LiveTranscriptModel.h"
@@ -17,21 +18,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QToolButton *headerIcon(const QString &symbol, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setIcon(Symbols::icon(symbol, NamedColors::color(NamedColor::SecondaryLabel)));
-    button->setIconSize(QSize(14, 14));
-    button->setCursor(Qt::ArrowCursor);
-    return button;
-}
-
-} // namespace
 
 TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     : QWidget(parent), m_state(state), m_timer(new QLabel(this)), m_language(new QToolButton(this)),
@@ -62,13 +48,14 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     connect(m_language->menu(), &QMenu::aboutToShow, this, &TranscriptionTab::fillLanguageMenu);
     row->addWidget(m_language);
     row->addStretch(1);
-    auto *settings = headerIcon(QStringLiteral("slider.horizontal.3"), QStringLiteral("transcriptionSettings"), header);
+    auto *settings =
+        headerIconButton(QStringLiteral("slider.horizontal.3"), QStringLiteral("transcriptionSettings"), header);
     settings->setToolTip(qtTrId("transcription.settings"));
     connect(settings, &QToolButton::clicked, state, &AssistantPanelState::openTranscriptionSettings);
-    auto *copy = headerIcon(QStringLiteral("doc.on.doc"), QStringLiteral("copyTranscript"), header);
+    auto *copy = headerIconButton(QStringLiteral("doc.on.doc"), QStringLiteral("copyTranscript"), header);
     copy->setToolTip(qtTrId("transcription.copy"));
     connect(copy, &QToolButton::clicked, state, &AssistantPanelState::copyTranscript);
-    auto *collapse = headerIcon(QStringLiteral("chevron.down"), QStringLiteral("collapse"), header);
+    auto *collapse = headerIconButton(QStringLiteral("chevron.down"), QStringLiteral("collapse"), header);
     connect(collapse, &QToolButton::clicked, state, &AssistantPanelState::minimizePanel);
     row->addWidget(settings);
     row->addWidget(copy);

@@ -1479,5 +1479,92 @@ Try again, or quit and lose these changes.</translation>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message id="chat.deleteNote.titleMultiple %lld" numerus="yes">
+        <source>Delete %n notes?</source>
+        <translation>
+            <numerusform>Delete %n note?</numerusform>
+            <numerusform>Delete %n notes?</numerusform>
+        </translation>
+    </message>
+    <message id="chat.deleteNote.confirm">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="chat.newChat">
+        <source>New chat</source>
+        <translation>New chat</translation>
+    </message>
+    <message id="chat.history">
+        <source>Conversations</source>
+        <translation>Conversations</translation>
+    </message>
+    <message id="chat.noHistory">
+        <source>No earlier conversations</source>
+        <translation>No earlier conversations</translation>
+    </message>
+    <message id="chat.scope.activeNote">
+        <source>This note</source>
+        <translation>This note</translation>
+    </message>
+    <message id="chat.scope.activeFolder">
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
+    <message id="chat.askAnything">
+        <source>Ask anything…</source>
+        <translation>Ask anything…</translation>
+    </message>
+    <message id="chat.stopGeneration">
+        <source>Stop the reply</source>
+        <translation>Stop the reply</translation>
+    </message>
+    <message id="chat.startVoice">
+        <source>Talk to the assistant</source>
+        <translation>Talk to the assistant</translation>
+    </message>
+    <message id="chat.stopVoice">
+        <source>End the voice conversation</source>
+        <translation>End the voice conversation</translation>
+    </message>
+    <message id="chat.voice.mute">
+        <source>Silence spoken replies</source>
+        <translation>Silence spoken replies</translation>
+    </message>
+    <message id="chat.voice.unmute">
+        <source>Speak the replies</source>
+        <translation>Speak the replies</translation>
+    </message>
+    <message id="chat.waitingForAudio">
+        <source>Waiting for audio…</source>
+        <translation>Waiting for audio…</translation>
+    </message>
+    <message id="chat.consentNotice">
+        <source>Let everyone know this conversation is being transcribed.</source>
+        <translation>Let everyone know this conversation is being transcribed.</translation>
+    </message>
+    <message id="transcription.settings">
+        <source>Transcription settings</source>
+        <translation>Transcription settings</translation>
+    </message>
+    <message id="transcription.copy">
+        <source>Copy transcript</source>
+        <translation>Copy transcript</translation>
+    </message>
+    <message id="transcription.error.title">
+        <source>The recording could not start</source>
+        <translation>The recording could not start</translation>
+    </message>
+    <message id="voice.error.title">
+        <source>Voice conversation</source>
+        <translation>Voice conversation</translation>
+    </message>
+    <message id="voice.error.generic">
+        <source>The voice conversation ended unexpectedly.</source>
+        <translation>The voice conversation ended unexpectedly.</translation>
+    </message>
+    <message id="voice.error.recordingActive">
+        <source>Stop the recording before starting a voice conversation.</source>
+        <translation>Stop the recording before starting a voice conversation.</translation>
+    </message>
 </context>
 </TS>

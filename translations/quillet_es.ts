@@ -1479,5 +1479,92 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message id="chat.deleteNote.titleMultiple %lld" numerus="yes">
+        <source>Delete %n notes?</source>
+        <translation>
+            <numerusform>¿Eliminar %n nota?</numerusform>
+            <numerusform>¿Eliminar %n notas?</numerusform>
+        </translation>
+    </message>
+    <message id="chat.deleteNote.confirm">
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message id="chat.newChat">
+        <source>New chat</source>
+        <translation>Nuevo chat</translation>
+    </message>
+    <message id="chat.history">
+        <source>Conversations</source>
+        <translation>Conversaciones</translation>
+    </message>
+    <message id="chat.noHistory">
+        <source>No earlier conversations</source>
+        <translation>No hay conversaciones anteriores</translation>
+    </message>
+    <message id="chat.scope.activeNote">
+        <source>This note</source>
+        <translation>Esta nota</translation>
+    </message>
+    <message id="chat.scope.activeFolder">
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message id="chat.askAnything">
+        <source>Ask anything…</source>
+        <translation>Pregunta lo que quieras…</translation>
+    </message>
+    <message id="chat.stopGeneration">
+        <source>Stop the reply</source>
+        <translation>Detener la respuesta</translation>
+    </message>
+    <message id="chat.startVoice">
+        <source>Talk to the assistant</source>
+        <translation>Hablar con el asistente</translation>
+    </message>
+    <message id="chat.stopVoice">
+        <source>End the voice conversation</source>
+        <translation>Terminar la conversación de voz</translation>
+    </message>
+    <message id="chat.voice.mute">
+        <source>Silence spoken replies</source>
+        <translation>Silenciar las respuestas habladas</translation>
+    </message>
+    <message id="chat.voice.unmute">
+        <source>Speak the replies</source>
+        <translation>Oír las respuestas habladas</translation>
+    </message>
+    <message id="chat.waitingForAudio">
+        <source>Waiting for audio…</source>
+        <translation>Esperando audio…</translation>
+    </message>
+    <message id="chat.consentNotice">
+        <source>Let everyone know this conversation is being transcribed.</source>
+        <translation>Avisa a todos de que esta conversación se está transcribiendo.</translation>
+    </message>
+    <message id="transcription.settings">
+        <source>Transcription settings</source>
+        <translation>Ajustes de transcripción</translation>
+    </message>
+    <message id="transcription.copy">
+        <source>Copy transcript</source>
+        <translation>Copiar transcripción</translation>
+    </message>
+    <message id="transcription.error.title">
+        <source>The recording could not start</source>
+        <translation>No se pudo iniciar la grabación</translation>
+    </message>
+    <message id="voice.error.title">
+        <source>Voice conversation</source>
+        <translation>Conversación de voz</translation>
+    </message>
+    <message id="voice.error.generic">
+        <source>The voice conversation ended unexpectedly.</source>
+        <translation>La conversación de voz terminó de forma inesperada.</translation>
+    </message>
+    <message id="voice.error.recordingActive">
+        <source>Stop the recording before starting a voice conversation.</source>
+        <translation>Detén la grabación antes de empezar una conversación de voz.</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "platform/AppPaths.h"
+#include "platform/DocumentPath.h"
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -53,13 +55,21 @@ AttachmentBackfill::~AttachmentBackfill()
 QList<AttachmentBackfill::Item> AttachmentBackfill::pendingItems() const
 {
     QList<Item> items;
+    // Only the records are read here; the file system is asked on the worker thread.
+    const QString documents = AppPaths::documentsFolder();
+    const QString folder = QStringLiteral("Attachments");
     const QList<Note *> notes = m_workspace.notes();
     for (const Note *note : notes) {
+        // A locked note's files stay out of the assistant's index.
+        if (note->isLocked())
+            continue;
         const QList<Attachment *> attachments = note->attachments();
         for (const Attachment *attachment : attachments) {
-            const QUrl url = attachment->fileURL(); // empty when the stored path leaves the documents folder
-            if (!hasText(attachment) && isDocument(attachment) && url.isLocalFile())
-                items.append({attachment->id(), note->id(), url.toLocalFile(), attachment->fileName()});
+            if (hasText(attachment) || !isDocument(attachment))
+                continue;
+            const QString path = DocumentPath::lexicalPath(attachment->localPath(), folder, documents);
+            if (!path.isEmpty())
+                items.append({attachment->id(), note->id(), attachment->localPath(), path, attachment->fileName()});
         }
     }
     return items;
@@ -84,14 +94,18 @@ void AttachmentBackfill::next()
         Q_EMIT finished();
         return;
     }
-    const QString path = m_items.constFirst().path;
-    m_watcher.setFuture(QtConcurrent::run(
-        [extract = m_extract, path] { return QFileInfo(path).isFile() ? extract(path) : QString(); }));
+    const QString localPath = m_items.constFirst().localPath;
+    m_watcher.setFuture(QtConcurrent::run([extract = m_extract, localPath] {
+        // A link that leads out of the folder is never read.
+        const QString path = DocumentPath::resolve(localPath, QStringLiteral("Attachments"));
+        return !path.isEmpty() && QFileInfo(path).isFile() ? extract(path) : QString();
+    }));
 }
 
 void AttachmentBackfill::store(const Item &item, const QString &text)
 {
-    if (text.trimmed().isEmpty() || !QFileInfo(item.path).isFile())
+    if (text.trimmed().isEmpty()
+        || !QFileInfo(DocumentPath::resolve(item.localPath, QStringLiteral("Attachments"))).isFile())
         return;
     const QList<Note *> notes = m_workspace.notes();
     for (Note *note : notes) {

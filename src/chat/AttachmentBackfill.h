@@ -24,7 +24,8 @@ public:
     {
         QUuid attachmentId;
         QUuid noteId;
-        QString path; // inside the documents folder, already checked
+        QString localPath; // as stored in the record
+        QString path;      // inside the documents folder by its text; links are checked before reading
         QString fileName;
     };
     // Reads one file's text, or an empty text; called on the worker thread.

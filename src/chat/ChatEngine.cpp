@@ -1,5 +1,6 @@
 #include "ChatEngine.h"
 
+#include "AssistantNoteDeletion.h"
 #include "AttachmentBackfill.h"
 #include "ChatGateway.h"
 #include "ChatMessageStore.h"
@@ -12,10 +13,12 @@
 #include "ToolPass.h"
 #include "VoicePrompt.h"
 #include "ai/GeminiService.h"
+#include "attachments/LocalAttachmentIndex.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleCalendarService.h"
 #include "model/ChatSession.h"
 #include "model/Note.h"
+#include "note/NoteLockService.h"
 #include "shell/AnalyticsService.h"
 
 ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services services, QObject *parent)
@@ -37,6 +40,9 @@ ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services servi
     m_messages = new ChatMessageStore(m_workspace, this);
     m_executor = new ToolExecutor(m_workspace, *m_services.email, this);
     m_backfill = new AttachmentBackfill(m_workspace, this);
+    m_deletion = new AssistantNoteDeletion(
+        context, appState, m_services.lock ? *m_services.lock : NoteLockService::shared(),
+        m_services.index ? *m_services.index : LocalAttachmentIndex::shared(), m_services.analytics, this);
     m_tools = new ToolPass(*m_executor, *m_services.calendar, m_services.analytics, this);
     m_loop = new ConversationLoop(m_workspace, *m_services.gateway, *m_tools, *m_messages, m_services.analytics, this);
     connect(m_loop, &ConversationLoop::runningChanged, this, &ChatEngine::loadingChanged);
@@ -139,9 +145,17 @@ QString ChatEngine::pendingDeletionTitle() const
     return pending.isEmpty() ? QString() : pending.constFirst()->title();
 }
 
+QList<Note *> ChatEngine::pendingDeletion() const
+{
+    return m_executor->pendingDeletion();
+}
+
 void ChatEngine::confirmDeletion()
 {
-    m_executor->confirmDeletion();
+    const QList<Note *> notes = m_executor->takePendingDeletion();
+    for (Note *note : notes)
+        m_deletion->deleteNote(note);
+    m_workspace.save();
 }
 
 void ChatEngine::cancelDeletion()

@@ -10,6 +10,9 @@
 #include <memory>
 
 class AnalyticsService;
+class AssistantNoteDeletion;
+class LocalAttachmentIndex;
+class NoteLockService;
 class AttachmentBackfill;
 class CalendarTool;
 class ChatGateway;
@@ -39,6 +42,9 @@ public:
         CalendarTool *calendar = nullptr;
         EmailDraftOpener *email = nullptr;
         AnalyticsService *analytics = nullptr;
+        // The note lock and the attachment index of deletions; the shared ones when none.
+        NoteLockService *lock = nullptr;
+        LocalAttachmentIndex *index = nullptr;
     };
 
     ChatEngine(ModelContext *context, AppState *appState, Services services, QObject *parent = nullptr);
@@ -79,7 +85,10 @@ public:
 
     // The title of the note waiting for deletion; empty when none waits.
     QString pendingDeletionTitle() const;
+    QList<Note *> pendingDeletion() const;
+    // Deletes the waiting notes (a locked note that is not open stays) and saves once.
     void confirmDeletion();
+    AssistantNoteDeletion &deletion() { return *m_deletion; }
     void cancelDeletion();
 
 Q_SIGNALS:
@@ -98,6 +107,7 @@ private:
     ToolExecutor *m_executor;
     ToolPass *m_tools;
     AttachmentBackfill *m_backfill;
+    AssistantNoteDeletion *m_deletion;
     ConversationLoop *m_loop;
     QPointer<ChatSession> m_voiceSession;
 };

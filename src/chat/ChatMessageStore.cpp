@@ -1,5 +1,6 @@
 #include "ChatMessageStore.h"
 
+#include "ChatMessageIndex.h"
 #include "ChatWorkspace.h"
 #include "GraphemeCut.h"
 #include "TaskLineEditing.h"
@@ -9,7 +10,8 @@
 
 #include <algorithm>
 
-ChatMessageStore::ChatMessageStore(ChatWorkspace &workspace, QObject *parent) : QObject(parent), m_workspace(workspace)
+ChatMessageStore::ChatMessageStore(ChatWorkspace &workspace, QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_index(new ChatMessageIndex(workspace.context(), this))
 {
 }
 
@@ -122,11 +124,7 @@ QList<ChatMessage *> ChatMessageStore::sessionMessages() const
 
 QList<ChatMessage *> ChatMessageStore::messagesOf(const QUuid &id) const
 {
-    QList<ChatMessage *> messages = m_workspace.context()->fetch<ChatMessage>(
-        FetchDescriptor<ChatMessage>{[id](const ChatMessage *m) { return m->sessionId() == id; }, {}, -1});
-    std::stable_sort(messages.begin(), messages.end(),
-                     [](const ChatMessage *a, const ChatMessage *b) { return a->createdAt() < b->createdAt(); });
-    return messages;
+    return m_index->messagesOf(id);
 }
 
 QList<ChatSession *> ChatMessageStore::sessions() const

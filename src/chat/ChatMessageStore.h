@@ -8,6 +8,7 @@
 #include <QString>
 
 class ChatMessage;
+class ChatMessageIndex;
 class ChatSession;
 class ChatWorkspace;
 
@@ -61,6 +62,7 @@ private:
     void appendPiece(ChatMessage *message, const QString &piece);
 
     ChatWorkspace &m_workspace;
+    ChatMessageIndex *m_index;
     QPointer<ChatSession> m_session;
     QPointer<ChatMessage> m_liveUser;
     QPointer<ChatMessage> m_liveAssistant;

@@ -1,12 +1,18 @@
 #include "EmailDrafts.h"
 
 #include "GraphemeCut.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +109,40 @@ QList<QUuid> markerIds(const QString &text, const QString &prefix)
         position = end + 2;
     }
     return ids;
+}
+
+namespace {
+
+// Each marker's record, looked up by id; a URL is empty when its path leaves its folder.
+template<typename Record>
+void collectFiles(const QList<QUuid> &ids, const QList<Record *> &records, QSet<QString> &taken, QList<QUrl> &files)
+{
+    for (const QUuid &id : ids) {
+        const auto found =
+            std::find_if(records.cbegin(), records.cend(), [&id](const Record *record) { return record->id() == id; });
+        if (found == records.cend())
+            continue;
+        const QUrl url = (*found)->fileURL();
+        if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile()))
+            continue;
+        const QString key = QDir::cleanPath(url.toLocalFile());
+        if (taken.contains(key))
+            continue;
+        taken.insert(key);
+        files.append(url);
+    }
+}
+
+} // namespace
+
+QList<QUrl> attachmentFileURLs(const Note &note)
+{
+    const QString content = note.content();
+    QSet<QString> taken;
+    QList<QUrl> files;
+    collectFiles(markerIds(content, QStringLiteral("{{img:")), note.images(), taken, files);
+    collectFiles(markerIds(content, QStringLiteral("{{attachment:")), note.attachments(), taken, files);
+    return files;
 }
 
 QString plainBody(const QString &body)

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUuid>
 
+class Note;
+
 // Opening an e-mail draft in the user's mail application; Quillet never
 // sends mail. The assistant calls it through this interface, so tests and
 // other openers (the desktop portal) can stand in.
@@ -40,6 +42,10 @@ bool isAddress(const QString &text);
 QStringList splitRecipients(const QString &text);
 // The UUIDs of "{{img:" or "{{attachment:" markers, in order.
 QList<QUuid> markerIds(const QString &text, const QString &prefix);
+// The files a note's markers name that exist on disk, each once: its images
+// (inside "NoteImages/") in marker order, then its attachments (inside
+// "Attachments/"). Records no marker names are left out.
+QList<QUrl> attachmentFileURLs(const Note &note);
 // HTML (a document, or a fragment) as plain text; plain text stays as it is.
 QString plainBody(const QString &body);
 

@@ -490,6 +490,13 @@ QList<Note *> ToolExecutor::pendingDeletion() const
     return notes;
 }
 
+QList<Note *> ToolExecutor::takePendingDeletion()
+{
+    const QList<Note *> notes = pendingDeletion();
+    m_pendingDeletion.clear();
+    return notes;
+}
+
 void ToolExecutor::confirmDeletion()
 {
     const QList<Note *> notes = pendingDeletion();
@@ -526,16 +533,8 @@ void ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments, QStringLis
     const bool withFiles =
         ToolArguments::first(arguments, {arg("include_attachments")}).value_or(QStringLiteral("true")).toLower()
         != QLatin1String("false");
-    if (note && withFiles) {
-        const QList<QUuid> ids = EmailDrafts::markerIds(note->content(), QStringLiteral("{{attachment:"));
-        const QList<Attachment *> attachments = note->attachments();
-        for (const QUuid &id : ids) {
-            for (const Attachment *attachment : attachments) {
-                if (attachment->id() == id && !attachment->fileURL().isEmpty())
-                    files.append(attachment->fileURL());
-            }
-        }
-    }
+    if (note && withFiles)
+        files = EmailDrafts::attachmentFileURLs(*note);
     const bool opened = m_email.openDraft(recipients, subject, text, files);
     results.append(ToolTexts::line(opened ? "chat.tool.emailDraftCreated" : "chat.tool.emailDraftFailed"));
 }

@@ -32,6 +32,8 @@ public:
     void execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results);
 
     QList<Note *> pendingDeletion() const;
+    // The pending notes, leaving none pending.
+    QList<Note *> takePendingDeletion();
     // Deletes the pending note and saves; cancelDeletion() drops it.
     void confirmDeletion();
     void cancelDeletion();

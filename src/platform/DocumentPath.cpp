@@ -63,6 +63,14 @@ QString resolve(const QString &localPath, const QString &folder, const QString &
     return (!realRoot.isEmpty() && isInside(real, realRoot)) ? path : QString();
 }
 
+QString lexicalPath(const QString &localPath, const QString &folder, const QString &documentsFolder)
+{
+    if (!isWellFormed(localPath, folder))
+        return {};
+    const QString path = QDir::cleanPath(documentsFolder + u'/' + localPath);
+    return isInside(path, QDir::cleanPath(documentsFolder + u'/' + folder)) ? path : QString();
+}
+
 QUrl fileUrl(const QString &localPath, const QString &folder)
 {
     const QString path = resolve(localPath, folder);

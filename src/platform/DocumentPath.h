@@ -17,6 +17,11 @@ QString resolve(const QString &localPath, const QString &folder);
 // The same below another documents folder.
 QString resolve(const QString &localPath, const QString &folder, const QString &documentsFolder);
 
+// The path localPath names below documentsFolder when its text stays inside
+// folder, without asking the file system; links are not followed, so the
+// path must go through resolve() before the file is read or written.
+QString lexicalPath(const QString &localPath, const QString &folder, const QString &documentsFolder);
+
 // resolve() as a file URL; an empty QUrl when refused.
 QUrl fileUrl(const QString &localPath, const QString &folder);
 

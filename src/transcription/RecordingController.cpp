@@ -69,7 +69,7 @@ void RecordingController::setLanguage(const QString &code)
 
 void RecordingController::pendingFlagChanged()
 {
-    if (!m_appState || !m_appState->pendingAutoTranscription())
+    if (!m_answersPendingFlag || !m_appState || !m_appState->pendingAutoTranscription())
         return;
     m_appState->setPendingAutoTranscription(false);
     startTranscription();
@@ -106,11 +106,11 @@ Note *RecordingController::createNote()
     return note;
 }
 
-std::optional<QString> RecordingController::startTranscription()
+std::optional<QString> RecordingController::startTranscription(const std::optional<QString> &language)
 {
     if (m_engine.isRecording() || m_engine.isStarting() || !m_context)
         return std::nullopt;
-    const QString code = language();
+    const QString code = language && !language->isEmpty() ? *language : this->language();
     qCInfo(lcRecording).noquote() << "START RECORDING, language" << code;
     Note *note = liveNote(m_note);
     if (!note)

@@ -40,9 +40,13 @@ public:
     // Written to the settings record; ignored while recording.
     void setLanguage(const QString &code);
 
-    // Starts a recording, creating a note when there is none. The error text
-    // when it did not start; nothing while a recording runs or starts.
-    std::optional<QString> startTranscription();
+    // Starts a recording in language (the settings' language when none),
+    // creating a note when there is none. The error text when it did not
+    // start; nothing while a recording runs or starts.
+    std::optional<QString> startTranscription(const std::optional<QString> &language = std::nullopt);
+    // The owner answers the app state's pending flag itself (the assistant
+    // panel does); this controller then leaves it alone.
+    void leavePendingFlagToOwner() { m_answersPendingFlag = false; }
     // Stops the recording and saves its transcript into the note.
     void stopTranscription();
     // Puts the finished recording into the note: attached, and its text
@@ -71,4 +75,5 @@ private:
     QPointer<Note> m_note;
     TranscriptionSource m_selectedSource = TranscriptionSource::Both;
     std::optional<QString> m_lastStartError;
+    bool m_answersPendingFlag = true;
 };

@@ -1,7 +1,7 @@
 #include "ChatFixture.h"
 #include "FakeEmailOpener.h"
+#include "ManualGateway.h"
 #include "chat/ChatEngine.h"
-#include "chat/ChatGateway.h"
 #include "chat/ToolExecutor.h"
 #include "chat/widgets/AssistantPanel.h"
 #include "chat/widgets/ChatBubble.h"
@@ -18,27 +18,6 @@
 #include <memory>
 
 namespace {
-
-// Answers each request when the test says so.
-class ManualGateway : public ChatGateway
-{
-public:
-    QFuture<GeminiResult<ChatReply>> chat(const ChatRequest &) override
-    {
-        promise = std::make_unique<QPromise<GeminiResult<ChatReply>>>();
-        promise->start();
-        return promise->future();
-    }
-    QString cleanResponseText(const QString &text) const override { return text; }
-
-    void answer(const QString &text)
-    {
-        promise->addResult(GeminiResult<ChatReply>(ChatReply{text, std::nullopt}));
-        promise->finish();
-    }
-
-    std::unique_ptr<QPromise<GeminiResult<ChatReply>>> promise;
-};
 
 struct Panel
 {

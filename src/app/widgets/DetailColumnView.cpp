@@ -3,64 +3,54 @@
 #include "BottomBlurGradient.h"
 #include "EmptyStateView.h"
 #include "PlaceholderView.h"
+#include "chat/widgets/InlineChatBar.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/widgets/DashboardView.h"
 #include "model/Note.h"
 #include "note/NoteDetailController.h"
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
-#include "platform/style/Appearance.h"
-#include "platform/style/NamedColors.h"
-#include "transcription/RecordingController.h"
-#include "transcription/SystemAudioMonitor.h"
-#include "transcription/TranscriptionService.h"
-#include "transcription/widgets/RecordingStrip.h"
 
 #include <QGridLayout>
 #include <QStackedWidget>
 
 namespace {
-constexpr int kAssistantBarHeight = 56;
-constexpr int kAssistantMargin = 12;
-constexpr int kAssistantRadius = 12;
+constexpr int kAssistantSideMargin = 24;
+constexpr int kAssistantBottomMargin = 20;
 } // namespace
 
 DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_content(new QStackedWidget(this)),
-      m_blur(new BottomBlurGradient(this)),
-      m_recordingStrip(new RecordingStrip(new RecordingController(controller->modelContext(), controller->appState(),
-                                                                  TranscriptionService::shared(),
-                                                                  SystemAudioMonitor::shared(), this),
-                                          this)),
-      m_assistantPanel(m_recordingStrip)
+      m_blur(new BottomBlurGradient(this)), m_dock(nullptr)
 {
-    // The recording controls stand where the assistant panel will be.
-    m_assistantPanel->setObjectName(QStringLiteral("assistantPanel"));
-    m_assistantPanel->setMinimumHeight(kAssistantBarHeight);
-
     // One cell, back to front: the content, the strip, the assistant panel.
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content, 0, 0);
     layout->addWidget(m_blur, 0, 0, Qt::AlignBottom);
     auto *dock = new QWidget(this);
-    auto *dockLayout = new QHBoxLayout(dock);
-    dockLayout->setContentsMargins(kAssistantMargin, 0, kAssistantMargin, kAssistantMargin);
-    dockLayout->addWidget(m_assistantPanel);
+    dock->setObjectName(QStringLiteral("assistantDock"));
+    m_dock = new QHBoxLayout(dock);
+    m_dock->setContentsMargins(kAssistantSideMargin, 0, kAssistantSideMargin, kAssistantBottomMargin);
     layout->addWidget(dock, 0, 0, Qt::AlignBottom);
     m_blur->raise();
     dock->raise();
-    applyColors();
-    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &DetailColumnView::applyColors);
 }
 
-void DetailColumnView::applyColors()
+QWidget *DetailColumnView::assistantPanel() const
 {
-    m_assistantPanel->setAttribute(Qt::WA_StyledBackground);
-    m_assistantPanel->setStyleSheet(
-        QStringLiteral("#assistantPanel { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
-            .arg(NamedColors::color(NamedColor::ControlBackground).name(QColor::HexArgb),
-                 NamedColors::color(NamedColor::Separator).name(QColor::HexArgb), QString::number(kAssistantRadius)));
+    const bool docked = m_assistantPanel && m_assistantPanel->parentWidget() == m_dock->parentWidget();
+    return docked ? m_assistantPanel.data() : nullptr;
+}
+
+void DetailColumnView::adoptAssistantPanel(InlineChatBar *panel)
+{
+    if (!panel || assistantPanel() == panel)
+        return;
+    m_assistantPanel = panel;
+    m_dock->addWidget(panel, 1);
+    panel->show();
+    setAssistantNote(m_note);
 }
 
 void DetailColumnView::showContent(MainWindowController::DetailContent content, Note *note)
@@ -146,6 +136,9 @@ QWidget *DetailColumnView::emptyState()
 
 void DetailColumnView::setAssistantNote(Note *note)
 {
+    m_note = note;
+    if (!assistantPanel())
+        return;
     m_assistantPanel->setProperty("noteId", note ? QVariant(note->id()) : QVariant());
-    m_recordingStrip->setNote(note);
+    m_assistantPanel->setNote(note);
 }

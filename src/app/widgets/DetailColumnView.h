@@ -9,11 +9,13 @@
 class BottomBlurGradient;
 class Note;
 class QStackedWidget;
-class RecordingStrip;
+class InlineChatBar;
+class QHBoxLayout;
 
 // The detail column, and the maximised note: the note screen of the current
 // note, or the dashboard, or the empty state; in front of it the translucent
-// strip at the bottom and the assistant panel docked over that strip.
+// strip at the bottom and the assistant panel docked over that strip (the one
+// panel moves to the column that shows the note).
 // Another note always gets a fresh note screen.
 class DetailColumnView : public QWidget
 {
@@ -32,7 +34,9 @@ public:
     // The view on show: the note screen ("noteScreen"), the dashboard
     // ("dashboard") or the empty state ("emptyState"); none after clear().
     QWidget *contentView() const;
-    QWidget *assistantPanel() const { return m_assistantPanel; }
+    QWidget *assistantPanel() const;
+    // Docks the assistant panel here, taking it from where it was.
+    void adoptAssistantPanel(InlineChatBar *panel);
     // The id of the note whose screen is shown, null when none.
     QUuid shownNoteId() const { return m_noteId; }
 
@@ -41,13 +45,13 @@ private:
     QWidget *dashboard();
     QWidget *emptyState();
     void setAssistantNote(Note *note);
-    void applyColors();
 
     MainWindowController *m_controller;
     QStackedWidget *m_content;
     BottomBlurGradient *m_blur;
-    RecordingStrip *m_recordingStrip;
-    QWidget *m_assistantPanel;
+    QHBoxLayout *m_dock;
+    QPointer<InlineChatBar> m_assistantPanel;
+    QPointer<Note> m_note;
     QPointer<QWidget> m_noteScreen;
     QPointer<QWidget> m_dashboard;
     QPointer<QWidget> m_emptyState;

@@ -122,12 +122,20 @@ void MainView::refresh()
     if (m_controller->showsMaximizedNote()) {
         m_detailColumn->clear();
         m_maximizedNote->showContent(MainWindowController::DetailContent::NoteScreen, m_controller->currentNote());
+        m_maximizedNote->adoptAssistantPanel(m_assistantPanel);
         m_layouts->setCurrentWidget(m_maximizedNote);
     } else {
         m_maximizedNote->clear();
         m_detailColumn->showContent(m_controller->detailContent(), m_controller->currentNote());
+        m_detailColumn->adoptAssistantPanel(m_assistantPanel);
         m_layouts->setCurrentWidget(m_split);
     }
+}
+
+void MainView::setAssistantPanel(InlineChatBar *panel)
+{
+    m_assistantPanel = panel;
+    refresh();
 }
 
 // The tasks view needs room for a title beside its two pills: while it is

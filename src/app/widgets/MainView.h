@@ -7,6 +7,7 @@
 
 class ContentColumnView;
 class DetailColumnView;
+class InlineChatBar;
 class MainWindowController;
 class QLineEdit;
 class QSplitter;
@@ -39,6 +40,8 @@ public:
     ContentColumnView *contentColumn() const { return m_contentColumn; }
     DetailColumnView *detailColumn() const { return m_detailColumn; }
     DetailColumnView *maximizedNoteView() const { return m_maximizedNote; }
+    // The one assistant panel; it follows the note between the detail column and the maximised note.
+    void setAssistantPanel(InlineChatBar *panel);
     QLineEdit *searchField() const { return m_searchField; }
     SearchTracker *searchTracker() const { return m_searchTracker; }
     AttachmentImportOverlay *importOverlay() const { return m_importOverlay; }
@@ -66,6 +69,7 @@ private:
     ContentColumnView *m_contentColumn;
     DetailColumnView *m_detailColumn;
     DetailColumnView *m_maximizedNote;
+    InlineChatBar *m_assistantPanel = nullptr;
     SearchTracker *m_searchTracker;
     QPointer<AttachmentImportOverlay> m_importOverlay;
     int m_narrowContentWidth = 0; // the content column's width before the tasks view widened it

@@ -5,8 +5,9 @@
 #include "WindowActivator.h"
 #include "WindowPlacement.h"
 #include "app/MainWindowController.h"
-#include "chat/ChatEngine.h"
-#include "chat/widgets/AssistantPanel.h"
+#include "chat/AssistantPanelState.h"
+#include "chat/widgets/AssistantPanelAssembly.h"
+#include "chat/widgets/InlineChatBar.h"
 #include "import/GranolaImportRun.h"
 #include "import/widgets/GranolaImportSheet.h"
 #include "platform/ServiceSettings.h"
@@ -16,10 +17,10 @@
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -60,27 +61,20 @@ MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
         });
 }
 
-// The assistant: a panel docked at the right, shown and hidden from its menu.
-// It works on the selected note.
+// The assistant: one panel at the bottom of the note (or of the dashboard),
+// which follows the note into the maximised layout. Ctrl+J opens its conversation.
 void MainWindow::installAssistant()
 {
     ModelContext *context = m_controller->modelContext();
     AppState *state = m_controller->appState();
     if (!context || !state)
         return;
-    auto *engine = new ChatEngine(context, state, {nullptr, nullptr, nullptr, &AnalyticsService::shared()}, this);
-    engine->setPanelNote(state->selectedNote());
-    connect(state, &AppState::selectedNoteChanged, engine,
-            [engine, state] { engine->setPanelNote(state->selectedNote()); });
-    m_assistantDock = new QDockWidget(qtTrId("chat.title"), this);
-    m_assistantDock->setObjectName(QStringLiteral("assistantDock"));
-    m_assistantDock->setWidget(new AssistantPanel(engine, m_assistantDock));
-    addDockWidget(Qt::RightDockWidgetArea, m_assistantDock);
-    m_assistantDock->hide();
-    QAction *toggle = m_assistantDock->toggleViewAction();
-    toggle->setText(qtTrId("menu.assistant.show"));
-    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    menuBar()->addMenu(qtTrId("menu.assistant"))->addAction(toggle);
+    m_assistant = new AssistantPanelAssembly(context, state, this);
+    m_mainView->setAssistantPanel(m_assistant->panel());
+    auto *open = new QAction(qtTrId("menu.assistant.show"), this);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(open, &QAction::triggered, m_assistant->panel()->state(), &AssistantPanelState::focusInput);
+    menuBar()->addMenu(qtTrId("menu.assistant"))->addAction(open);
 }
 
 void MainWindow::restorePlacement()

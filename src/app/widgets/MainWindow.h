@@ -7,8 +7,9 @@
 #include <QPointer>
 #include <functional>
 
+class AssistantPanelAssembly;
+
 class MainView;
-class QDockWidget;
 class MainWindowController;
 class MenuCommands;
 struct StoreError;
@@ -36,7 +37,7 @@ public:
     MainView *mainView() const { return m_mainView; }
     MenuCommands *menuCommands() const { return m_menuCommands; }
     QDialog *granolaImportSheet() const { return m_granolaSheet; }
-    QDockWidget *assistantDock() const { return m_assistantDock; }
+    AssistantPanelAssembly *assistant() const { return m_assistant; }
 
     void setAlertPresenter(AlertPresenter presenter) { m_presentAlert = std::move(presenter); }
     void setDirectoryChooser(DirectoryChooser chooser) { m_chooseDirectory = std::move(chooser); }
@@ -76,7 +77,7 @@ private:
     MainView *m_mainView;
     MenuCommands *m_menuCommands;
     QPointer<QDialog> m_granolaSheet;
-    QDockWidget *m_assistantDock = nullptr;
+    AssistantPanelAssembly *m_assistant = nullptr;
     AlertPresenter m_presentAlert;
     DirectoryChooser m_chooseDirectory;
     std::function<QString(QWidget *)> m_pickGranolaCsv;

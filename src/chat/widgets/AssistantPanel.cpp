@@ -54,8 +54,9 @@ AssistantPanel::AssistantPanel(ChatEngine *engine, QWidget *parent)
     layout->addLayout(inputRow);
 
     m_confirmDeletion = [](QWidget *parentWidget, const QString &title) {
-        return QMessageBox::question(parentWidget, qtTrId("chat.deleteNote.title"),
-                                     qtTrId("chat.deleteNote.message").arg(title))
+        return QMessageBox::question(
+                   parentWidget, qtTrId("chat.deleteNote.title"),
+                   qtTrId("chat.deleteNote.message").arg(QStringLiteral("\u201C") + title + QStringLiteral("\u201D")))
             == QMessageBox::Yes;
     };
 

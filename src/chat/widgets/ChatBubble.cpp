@@ -10,8 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <memory>
 
 ChatBubble::ChatBubble(ChatMessage *message, QWidget *parent)
     : QFrame(parent), m_message(message), m_isUser(message->role() == MessageRole::User)
@@ -43,6 +46,22 @@ ChatBubble::ChatBubble(ChatMessage *message, QWidget *parent)
                           .arg(palette.color(QPalette::AlternateBase).name()));
     }
     refresh();
+}
+
+QSize ChatBubble::sizeHint() const
+{
+    // As wide as the longest line, within the maximum width.
+    const QMargins margins = layout()->contentsMargins();
+    int textWidth = 0;
+    if (m_text) {
+        textWidth = m_text->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, m_text->text()).width();
+    } else {
+        const std::unique_ptr<QTextDocument> unwrapped(m_reply->document()->clone());
+        unwrapped->setTextWidth(-1);
+        textWidth = int(std::ceil(unwrapped->idealWidth())) + 8;
+    }
+    const int width = std::min(maximumWidth(), textWidth + margins.left() + margins.right() + 2);
+    return {width, heightForWidth(width)};
 }
 
 ChatMessage *ChatBubble::message() const

@@ -16,6 +16,7 @@ class ChatBubble : public QFrame
 public:
     explicit ChatBubble(ChatMessage *message, QWidget *parent = nullptr);
 
+    QSize sizeHint() const override;
     ChatMessage *message() const;
     bool isUser() const { return m_isUser; }
     // Reads the message's content again, when it changed.

@@ -23,6 +23,9 @@ ChatMessageList::ChatMessageList(QWidget *parent)
     m_loadingRow->hide();
     m_layout->addWidget(m_loadingRow);
     setWidget(m_content);
+    // The list lies on whatever panel holds it.
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
     m_dotsTimer->setInterval(400);
     connect(m_dotsTimer, &QTimer::timeout, this, [this] {
         m_dots = (m_dots + 1) % 4;
@@ -44,7 +47,7 @@ void ChatMessageList::setMessages(const QList<ChatMessage *> &messages)
         m_layout->removeWidget(bubble);
         auto alignment = bubble->isUser() ? Qt::AlignRight : Qt::AlignLeft;
         m_layout->insertWidget(row++, bubble, 0, alignment);
-        bubble->setMaximumWidth(bubble->isUser() ? std::max(200, width() * 3 / 4) : QWIDGETSIZE_MAX);
+        fitBubble(bubble);
         bubble->show();
     }
     for (ChatBubble *gone : std::as_const(m_bubbles))
@@ -84,6 +87,22 @@ QList<ChatBubble *> ChatMessageList::bubbles() const
 void ChatMessageList::scrollToEnd()
 {
     QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+}
+
+// A user's message takes up to three quarters of the width, a reply up to
+// nine tenths; both wrap within it.
+void ChatMessageList::fitBubble(ChatBubble *bubble) const
+{
+    const int available = std::max(240, viewport()->width() - 16);
+    bubble->setMaximumWidth(bubble->isUser() ? available * 3 / 4 : available * 9 / 10);
+    bubble->updateGeometry();
+}
+
+void ChatMessageList::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    for (ChatBubble *bubble : std::as_const(m_bubbles))
+        fitBubble(bubble);
 }
 
 void ChatMessageList::showEvent(QShowEvent *event)

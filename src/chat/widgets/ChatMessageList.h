@@ -29,10 +29,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void scrollToEnd();
+    void fitBubble(ChatBubble *bubble) const;
 
     QWidget *m_content;
     QVBoxLayout *m_layout;

@@ -1,6 +1,7 @@
 #include "RecordingStrip.h"
 
 #include "LevelBars.h"
+#include "RecordDotIcon.h"
 #include "SystemAudioPermissionAlert.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
@@ -19,18 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QIcon redDot()
-{
-    QPixmap pixmap(28, 28);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(NamedColors::color(NamedColor::SystemRed));
-    painter.drawEllipse(QRectF(8, 8, 12, 12));
-    return QIcon(pixmap);
-}
 
 QString sourceText(TranscriptionSource source)
 {
@@ -52,7 +41,7 @@ RecordingStrip::RecordingStrip(RecordingController *controller, QWidget *parent)
     SystemAudioPermissionAlert::install(this);
     m_record->setObjectName(QStringLiteral("recordButton"));
     m_record->setAutoRaise(true);
-    m_record->setIcon(redDot());
+    m_record->setIcon(recordDotIcon());
     m_record->setIconSize(QSize(28, 28));
     m_record->setToolTip(qtTrId("chat.startTranscription"));
     connect(m_record, &QToolButton::clicked, this, &RecordingStrip::recordClicked);

@@ -1,0 +1,46 @@
+#include "AssistantNoteDeletion.h"
+
+#include "model/Attachment.h"
+#include "model/Note.h"
+#include "note/NoteDeletion.h"
+#include "note/NoteLockService.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/AppState.h"
+
+AssistantNoteDeletion::AssistantNoteDeletion(ModelContext *context, AppState *appState, NoteLockService &lock,
+                                             LocalAttachmentIndex &index, AnalyticsService *analytics, QObject *parent)
+    : QObject(parent), m_context(context), m_appState(appState), m_lock(lock), m_index(index), m_analytics(analytics)
+{
+}
+
+bool AssistantNoteDeletion::deleteNote(Note *note)
+{
+    if (!note || !m_context || note->isDeleted())
+        return false;
+    // A locked note that is not open is never deleted by the assistant.
+    if (note->isLocked() && !m_lock.isUnlocked(note))
+        return false;
+    const QUuid noteId = note->id();
+    const QList<Attachment *> attachments = note->attachments();
+    QList<QUuid> attachmentIds;
+    attachmentIds.reserve(attachments.size());
+    for (const Attachment *attachment : attachments)
+        attachmentIds.append(attachment->id());
+
+    if (m_appState) {
+        m_appState->insertRecentlyDeletedNoteId(noteId);
+        if (const Note *selected = m_appState->selectedNote(); selected && selected->id() == noteId)
+            m_appState->setSelectedNote(nullptr);
+    }
+    NoteDeletion::removeAttachmentFiles(attachments);
+    if (!attachmentIds.isEmpty())
+        NoteDeletion::removeIndexRows(attachmentIds, m_index, this, [this] { Q_EMIT indexRowsRemoved(); });
+    // An open locked note leaves no key, draft or keychain item behind.
+    if (note->isLocked())
+        m_lock.forgetNote(noteId);
+    m_context->remove(note);
+    if (m_analytics)
+        m_analytics->trackNoteDeleted(noteId);
+    return true;
+}

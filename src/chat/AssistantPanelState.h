@@ -1,0 +1,201 @@
+#pragma once
+
+#include "ChatWorkspace.h"
+#include "VoiceConversation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class AnalyticsService;
+class AppSettings;
+class AppState;
+class ChatEngine;
+class ChatMessage;
+class ChatSession;
+class MainQueue;
+class MeetingDetector;
+class Note;
+class NotificationBus;
+class Preferences;
+class RecordingEngine;
+
+// Everything the assistant panel knows and does apart from drawing: its
+// mode, the input, sending and stopping, the voice conversation, recording
+// for the note on screen (and the app state's pending recording flag), the
+// header's height, scope, conversations and folder label, the transcription
+// tab's texts, and the confirmation of deletions. The conversation itself
+// and the assistant's work go through the chat engine. Main thread.
+class AssistantPanelState : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class ViewMode { Minimized, Transcription, ChatHistory };
+    // The control at the end of the input row, by precedence.
+    enum class TrailingControl { Stop, VoiceControls, RecordingSend, Send, Microphone };
+
+    static constexpr double kDefaultPanelHeight = 300;
+    static constexpr double kMinimumPanelHeight = 180;
+    static constexpr double kMaximumPanelHeight = 600;
+    // How far above the end of the transcript the view still follows it.
+    static constexpr double kFollowMargin = 50;
+    static constexpr int kSettingsTabDelayMs = 300;
+    static inline const QString PanelHeightKey = QStringLiteral("inlineChatPanelHeight");
+    static inline const QString VoiceRepliesSilentKey = QStringLiteral("voiceRepliesSilent");
+    static inline const QString DefaultVoiceName = QStringLiteral("Aoede");
+
+    struct Services
+    {
+        ChatEngine *engine = nullptr;
+        VoiceConversation *voice = nullptr;
+        RecordingEngine *recorder = nullptr;
+        MeetingDetector *detector = nullptr;
+        AnalyticsService *analytics = nullptr;
+        MainQueue *queue = nullptr;     // the shared one when none
+        NotificationBus *bus = nullptr; // the shared one when none
+    };
+    using Clock = std::function<Date()>;
+
+    AssistantPanelState(Services services, AppState *appState, QObject *parent = nullptr);
+    ~AssistantPanelState() override;
+
+    ChatEngine &engine() const { return *m_services.engine; }
+    VoiceConversation &voice() const { return *m_services.voice; }
+    RecordingEngine &recorder() const { return *m_services.recorder; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // The panel came on screen: language, scope, last conversation, a
+    // pending recording, missing attachment texts.
+    void appear();
+    bool hasAppeared() const { return m_appeared; }
+
+    // --- Mode, note and scope
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    Note *note() const;
+    // The note on screen; the scope goes back to the note (or to the folder without one).
+    void setNote(Note *note);
+    ChatWorkspace::Scope contextScope() const;
+    void setContextScope(ChatWorkspace::Scope scope);
+
+    // --- Input and sending
+    QString inputText() const { return m_inputText; }
+    void setInputText(const QString &text);
+    bool isLoading() const;
+    // Stores the message and starts the reply; nothing for an empty text or
+    // while a reply runs (a second reply would run beside the first one
+    // without a way to stop it).
+    bool sendMessage(const QString &text);
+    void submitInput();
+    void sendInput();
+    void focusInput();
+    void inputFocusGained();
+    void stopGeneration();
+    TrailingControl trailingControl() const;
+    bool isSendEnabled() const { return !m_inputText.isEmpty(); }
+
+    // --- Voice
+    bool voiceRepliesSilent() const;
+    void toggleVoiceReplies();
+    void startVoiceConversation();
+    void stopVoiceConversation();
+    int voiceScrollTick() const { return m_voiceScrollTick; }
+
+    // --- Recording
+    QString selectedLanguage() const { return m_selectedLanguage; }
+    bool isRecording() const;
+    void toggleTranscription();
+    void toggleTranscriptionTab();
+    void startTranscription();
+    void stopTranscription();
+    void switchLanguageWhileRecording(const QString &code);
+    // The settings record's recognition language became code.
+    void settingsLanguageChanged(const QString &code);
+    // Starts at most one recording for a raised pending flag.
+    void answerPendingRecording();
+
+    // --- Header and history
+    double panelHeight() const;
+    void setPanelHeight(double height);
+    bool isDragging() const { return m_dragging; }
+    // translation: the drag's vertical distance since it began, downwards positive.
+    void dragResizeHandle(double translation);
+    void endResizeDrag();
+    QString conversationTitle() const;
+    QString folderLabel() const;
+    QList<ChatSession *> sessions() const;
+    ChatSession *currentSession() const;
+    QList<ChatMessage *> currentSessionMessages() const;
+    bool showSessionList() const { return m_showSessionList; }
+    void setShowSessionList(bool show);
+    void startNewConversation();
+    void minimizePanel();
+    void selectSession(ChatSession *session);
+
+    // --- Transcription tab
+    QString timerText() const;
+    QString languageMark() const;
+    bool isDetectingLanguage() const;
+    QString detectingText() const;
+    bool copyTranscript() const;
+    void openTranscriptionSettings();
+    bool transcriptShouldAutoScroll() const { return m_autoScroll; }
+    // The transcript's content ends at bottom (in its own coordinates) of a
+    // view visibleHeight high: following resumes near the end and stops above it.
+    void transcriptBottomChanged(double bottom, double visibleHeight);
+
+    // --- Deletion confirmation and voice errors
+    bool hasPendingDeletion() const;
+    QString deletionTitle() const;
+    QString deletionMessage() const;
+    void confirmDeletion();
+    void cancelDeletion();
+    QString voiceErrorMessage() const;
+
+Q_SIGNALS:
+    void viewModeChanged();
+    void inputTextChanged();
+    void noteChanged();
+    void contextScopeChanged();
+    void controlsChanged();
+    void panelHeightChanged();
+    void draggingChanged();
+    void conversationChanged();
+    void showSessionListChanged();
+    void inputFocusCleared();
+    void inputFocusRequested();
+    void voiceScrollTickChanged();
+    void voiceErrorRaised(const QString &message);
+    void deletionRequested();
+    void settingsWindowRequested();
+    void recordingStartFailed(const QString &error);
+
+private:
+    void loadLanguage();
+    void watchSettings();
+    void raiseVoiceError(const QString &message);
+    void pauseDetector();
+    void beginRecording(const QString &language);
+    void installVoiceHandlers(ChatSession *session);
+    AppSettings *settings() const;
+    Preferences &preferences() const;
+
+    Services m_services;
+    QPointer<AppState> m_appState;
+    Clock m_clock;
+    ViewMode m_viewMode = ViewMode::Minimized;
+    QString m_inputText;
+    QString m_selectedLanguage;
+    bool m_languageInitialized = false;
+    bool m_appeared = false;
+    bool m_startScheduled = false;
+    bool m_autoScroll = true;
+    bool m_dragging = false;
+    double m_dragStartHeight = 0;
+    bool m_showSessionList = false;
+    int m_voiceScrollTick = 0;
+    std::optional<QString> m_voiceError;
+    QPointer<AppSettings> m_watchedSettings;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "RecordingEngine.h"
+
+class RecordingController;
+
+// The recording controller and its engine behind the assistant panel's
+// recording controls and transcription tab. The panel answers the pending
+// recording flag, so the controller is told to leave it alone.
+class ControllerRecordingEngine : public RecordingEngine
+{
+    Q_OBJECT
+
+public:
+    explicit ControllerRecordingEngine(RecordingController &controller, QObject *parent = nullptr);
+
+    bool isRecording() const override;
+    float audioLevel() const override;
+    float systemAudioLevel() const override;
+    QList<ConversationTurn> liveTurns() const override;
+    std::optional<Date> startTime() const override;
+    std::optional<Date> recordingStartedAt() const override;
+    QString detectedLanguageCode() const override;
+    bool isDetectingLanguage() const override;
+    std::optional<QString> start(const QString &language, Note *note) override;
+    void stopAndSave() override;
+    void changeLanguage(const QString &code) override;
+
+private:
+    RecordingController &m_controller;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "transcription/ConversationTurn.h"
+
+#include <QList>
+#include <QString>
+
+// The texts of the assistant panel's transcription tab.
+namespace TranscriptionTabText {
+
+struct Language
+{
+    QString code;
+    QString name;
+};
+
+// The 12 recording languages with their names, in menu order.
+const QList<Language> &languages();
+// "%02d:%02d" of whole minutes (not wrapped into hours) and seconds.
+QString elapsedText(qint64 seconds);
+// The first two letters of the code in upper case.
+QString languageMark(const QString &code);
+// Whether an entry shares its first two letters with the code in use.
+bool isCheckedLanguage(const QString &entryCode, const QString &codeInUse);
+// "Detectando" for a Spanish locale name ("es..."), else "Detecting".
+QString detectingWord(const QString &localeName);
+// "[speaker] text" per turn, an empty line between turns; empty without turns.
+QString copyText(const QList<ConversationTurn> &turns);
+// The turn time label: whole seconds from the recording's start, "%02d:%02d".
+QString turnTimeText(const Date &start, const Date &timestamp);
+
+} // namespace TranscriptionTabText

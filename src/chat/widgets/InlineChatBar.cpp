@@ -1,0 +1,227 @@
+#include "InlineChatBar.h"
+
+#include "ChatHeader.h"
+#include "ChatMessageList.h"
+#include "InputBar.h"
+#include "ResizeHandle.h"
+#include "TranscriptionTab.h"
+#include "chat/AssistantPanelState.h"
+#include "chat/ChatEngine.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMinutesPrompt =
+    QStringLiteral("Genera una minuta de reunión basada en la transcripción [APPLY_TO_NOTE]");
+const QString kTasksPrompt =
+    QStringLiteral("¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota [APPLY_TO_NOTE]");
+
+} // namespace
+
+InlineChatBar::InlineChatBar(AssistantPanelState *state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_openPanel(new QWidget(this)), m_handle(new ResizeHandle(state, m_openPanel)),
+      m_pages(new QStackedWidget(m_openPanel)), m_transcription(new TranscriptionTab(state, m_pages)),
+      m_inputBar(new InputBar(state, this)), m_animation(new QPropertyAnimation(m_openPanel, "maximumHeight", this))
+{
+    setObjectName(QStringLiteral("assistantPanel"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMaximumWidth(kMaximumWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+
+    auto *open = new QVBoxLayout(m_openPanel);
+    open->setContentsMargins(0, 0, 0, 0);
+    open->setSpacing(0);
+    open->addWidget(m_handle);
+    m_pages->addWidget(makeChatPage());
+    m_pages->addWidget(m_transcription);
+    open->addWidget(m_pages);
+    auto *divider = new QFrame(m_openPanel);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    QColor line = NamedColors::color(NamedColor::Separator);
+    line.setAlphaF(line.alphaF() * 0.3F);
+    divider->setStyleSheet(QStringLiteral("color: %1; background: %1; border: none;").arg(line.name(QColor::HexArgb)));
+    open->addWidget(divider);
+    m_openPanel->setCursor(Qt::ArrowCursor);
+    m_openPanel->setMaximumHeight(0);
+    m_openPanel->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_openPanel);
+    layout->addWidget(m_inputBar);
+
+    m_animation->setDuration(kModeAnimationMs);
+    m_animation->setEasingCurve(QEasingCurve::OutBack);
+    connect(m_animation, &QPropertyAnimation::finished, this, [this] {
+        if (m_state->viewMode() == AssistantPanelState::ViewMode::Minimized)
+            m_openPanel->hide();
+        else
+            m_openPanel->setMaximumHeight(QWIDGETSIZE_MAX);
+    });
+
+    connect(state, &AssistantPanelState::viewModeChanged, this, &InlineChatBar::modeChanged);
+    connect(state, &AssistantPanelState::conversationChanged, this, &InlineChatBar::reloadMessages);
+    connect(state, &AssistantPanelState::voiceScrollTickChanged, this, &InlineChatBar::reloadMessages);
+    connect(state, &AssistantPanelState::controlsChanged, this,
+            [this] { m_messages->setLoading(m_state->isLoading()); });
+    connect(state, &AssistantPanelState::panelHeightChanged, this, &InlineChatBar::applyPanelHeight);
+    connect(state, &AssistantPanelState::voiceErrorRaised, this, &InlineChatBar::showVoiceError);
+    connect(state, &AssistantPanelState::deletionRequested, this, &InlineChatBar::askToDelete, Qt::QueuedConnection);
+    connect(state, &AssistantPanelState::recordingStartFailed, this, &InlineChatBar::showStartError);
+    connect(&state->engine(), &ChatEngine::messagesChanged, this, &InlineChatBar::reloadMessages);
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, qOverload<>(&QWidget::update));
+    applyPanelHeight();
+    reloadMessages();
+    modeChanged();
+}
+
+QWidget *InlineChatBar::makeChatPage()
+{
+    auto *page = new QWidget(m_pages);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new ChatHeader(m_state, page);
+    m_messages = new ChatMessageList(page);
+    layout->addWidget(m_header);
+    layout->addWidget(m_messages);
+    auto *chips = new QHBoxLayout;
+    chips->setContentsMargins(20, 4, 20, 4);
+    const auto addChip = [this, page, chips](const char *id, const QString &prompt) {
+        auto *chip = new QPushButton(qtTrId(id), page);
+        chip->setObjectName(QStringLiteral("quickAction"));
+        chip->setFlat(true);
+        connect(chip, &QPushButton::clicked, m_state, [this, prompt] { m_state->sendMessage(prompt); });
+        chips->addWidget(chip);
+    };
+    addChip("chat.quick.meetingMinutes", kMinutesPrompt);
+    addChip("chat.quick.whatTasks", kTasksPrompt);
+    chips->addStretch(1);
+    layout->addLayout(chips);
+    return page;
+}
+
+QMessageBox *InlineChatBar::alert() const
+{
+    return m_alert;
+}
+
+void InlineChatBar::setNote(Note *note)
+{
+    m_state->setNote(note);
+}
+
+void InlineChatBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_state->appear();
+}
+
+void InlineChatBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(frame, kCornerRadius, kCornerRadius);
+    QColor fill = NamedColors::color(NamedColor::WindowBackground);
+    fill.setAlphaF(0.94F);
+    painter.fillPath(path, fill);
+    QColor stroke = NamedColors::color(NamedColor::Label);
+    stroke.setAlphaF(0.08F);
+    painter.setPen(QPen(stroke, 0.5));
+    painter.drawPath(path);
+}
+
+void InlineChatBar::modeChanged()
+{
+    using Mode = AssistantPanelState::ViewMode;
+    const Mode mode = m_state->viewMode();
+    if (mode == Mode::Transcription)
+        m_pages->setCurrentWidget(m_transcription);
+    else if (mode == Mode::ChatHistory)
+        m_pages->setCurrentIndex(0);
+    const bool open = mode != Mode::Minimized;
+    m_animation->stop();
+    const int from = m_openPanel->isVisible() ? m_openPanel->height() : 0;
+    const int to = open ? m_openPanel->sizeHint().height() : 0;
+    if (open)
+        m_openPanel->show();
+    m_animation->setStartValue(from);
+    m_animation->setEndValue(to);
+    m_animation->setEasingCurve(open ? QEasingCurve::OutBack : QEasingCurve::InOutCubic);
+    m_animation->start();
+}
+
+void InlineChatBar::reloadMessages()
+{
+    m_messages->setMessages(m_state->currentSessionMessages());
+    m_messages->setLoading(m_state->isLoading());
+}
+
+void InlineChatBar::applyPanelHeight()
+{
+    m_messages->setFixedHeight(int(m_state->panelHeight()));
+    if (m_state->viewMode() != AssistantPanelState::ViewMode::Minimized
+        && m_animation->state() != QAbstractAnimation::Running)
+        m_openPanel->setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void InlineChatBar::showVoiceError(const QString &message)
+{
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, qtTrId("voice.error.title"), message, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("voiceErrorAlert"));
+    box->addButton(qtTrId("action.ok"), QMessageBox::RejectRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert = box;
+    box->open();
+}
+
+void InlineChatBar::askToDelete()
+{
+    if (!m_state->hasPendingDeletion() || m_alert)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, m_state->deletionTitle(), m_state->deletionTitle(),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deleteNotesAlert"));
+    box->setInformativeText(m_state->deletionMessage());
+    QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
+    QPushButton *confirm = box->addButton(qtTrId("chat.deleteNote.confirm"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmDelete"));
+    cancel->setObjectName(QStringLiteral("cancelDelete"));
+    box->setDefaultButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton *button) {
+        if (button == confirm)
+            m_state->confirmDeletion();
+        else
+            m_state->cancelDeletion();
+    });
+    connect(box, &QMessageBox::rejected, this, [this] { m_state->cancelDeletion(); });
+    m_alert = box;
+    box->open();
+}
+
+void InlineChatBar::showStartError(const QString &error)
+{
+    if (m_alert)
+        return;
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, qtTrId("transcription.error.title"), error, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert = box;
+    box->open();
+}

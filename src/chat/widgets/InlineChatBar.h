@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AssistantPanelState;
+class ChatHeader;
+class ChatMessageList;
+class InputBar;
+class Note;
+class QMessageBox;
+class QPropertyAnimation;
+class QStackedWidget;
+class ResizeHandle;
+class TranscriptionTab;
+
+// The assistant panel at the bottom of the detail column (or of the
+// maximised note): a translucent rounded panel whose input row always
+// shows, with the conversation or the live transcript opening above it.
+// One panel exists; the main view moves it to where the note is shown.
+class InlineChatBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaximumWidth = 750;
+    static constexpr int kCornerRadius = 16;
+    static constexpr int kModeAnimationMs = 300;
+
+    explicit InlineChatBar(AssistantPanelState *state, QWidget *parent = nullptr);
+
+    AssistantPanelState *state() const { return m_state; }
+    void setNote(Note *note);
+
+    InputBar *inputBar() const { return m_inputBar; }
+    ChatHeader *chatHeader() const { return m_header; }
+    ChatMessageList *messageList() const { return m_messages; }
+    TranscriptionTab *transcriptionTab() const { return m_transcription; }
+    QWidget *openPanel() const { return m_openPanel; }
+    // The alert on show (voice error or deletion), if any.
+    QMessageBox *alert() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void modeChanged();
+    void reloadMessages();
+    void applyPanelHeight();
+    void showVoiceError(const QString &message);
+    void askToDelete();
+    void showStartError(const QString &error);
+    QWidget *makeChatPage();
+
+    AssistantPanelState *m_state;
+    QWidget *m_openPanel;
+    ResizeHandle *m_handle;
+    QStackedWidget *m_pages;
+    ChatHeader *m_header = nullptr;
+    ChatMessageList *m_messages = nullptr;
+    TranscriptionTab *m_transcription;
+    InputBar *m_inputBar;
+    QPropertyAnimation *m_animation;
+    QPointer<QMessageBox> m_alert;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "chat/MeetingDetector.h"
+#include "chat/RecordingEngine.h"
+#include "chat/VoiceConversation.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+// A voice service whose status the test sets; it records what the panel asks.
+class FakeVoiceConversation : public VoiceConversation
+{
+public:
+    Status status() const override { return m_status; }
+    double micLevel() const override { return 0.4; }
+    bool isModelSpeaking() const override { return false; }
+    void start(const QString &instruction, const QString &voiceName, const QJsonArray &tools, bool mute) override
+    {
+        ++starts;
+        lastInstruction = instruction;
+        lastVoiceName = voiceName;
+        lastTools = tools;
+        lastMute = mute;
+        setStatus(Status::Connecting);
+    }
+    void stop() override
+    {
+        ++stops;
+        setStatus(Status::Idle);
+        if (onClose)
+            onClose(std::nullopt);
+    }
+    void setMuteOutput(bool mute) override { muteCalls.append(mute); }
+
+    void setStatus(Status status)
+    {
+        m_status = status;
+        Q_EMIT changed();
+    }
+
+    int starts = 0;
+    int stops = 0;
+    QString lastInstruction;
+    QString lastVoiceName;
+    QJsonArray lastTools;
+    bool lastMute = false;
+    QList<bool> muteCalls;
+
+private:
+    Status m_status = Status::Idle;
+};
+
+// A recording engine with a scripted state: the test sets recording, levels,
+// turns and language, and whether the next start succeeds.
+class FakeRecordingEngine : public RecordingEngine
+{
+public:
+    bool isRecording() const override { return m_recording; }
+    float audioLevel() const override { return 0.3F; }
+    float systemAudioLevel() const override { return 0.6F; }
+    QList<ConversationTurn> liveTurns() const override { return turns; }
+    std::optional<Date> startTime() const override { return turnsStart; }
+    std::optional<Date> recordingStartedAt() const override { return startedAt; }
+    QString detectedLanguageCode() const override { return languageCode; }
+    bool isDetectingLanguage() const override { return detecting; }
+    std::optional<QString> start(const QString &language, Note *note) override
+    {
+        starts.append(language);
+        startNote = note;
+        if (startError)
+            return startError;
+        setRecording(true);
+        return std::nullopt;
+    }
+    void stopAndSave() override
+    {
+        ++stops;
+        setRecording(false);
+    }
+    void changeLanguage(const QString &code) override { languageChanges.append(code); }
+
+    void setRecording(bool recording)
+    {
+        m_recording = recording;
+        Q_EMIT recordingChanged();
+    }
+    void setTurns(const QList<ConversationTurn> &list)
+    {
+        turns = list;
+        Q_EMIT turnsChanged();
+    }
+
+    QStringList starts;
+    Note *startNote = nullptr;
+    int stops = 0;
+    QStringList languageChanges;
+    std::optional<QString> startError;
+    QList<ConversationTurn> turns;
+    std::optional<Date> turnsStart;
+    std::optional<Date> startedAt;
+    QString languageCode = QStringLiteral("es-ES");
+    bool detecting = false;
+
+private:
+    bool m_recording = false;
+};
+
+class FakeMeetingDetector : public MeetingDetector
+{
+public:
+    bool isPausedForTranscription() const override { return paused; }
+    void pauseForTranscription() override
+    {
+        paused = true;
+        ++pauses;
+    }
+    void resumeAfterTranscription() override
+    {
+        paused = false;
+        ++resumes;
+    }
+
+    bool paused = false;
+    int pauses = 0;
+    int resumes = 0;
+};

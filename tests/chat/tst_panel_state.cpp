@@ -1,0 +1,652 @@
+#include "PanelFixture.h"
+#include "chat/TranscriptionTabText.h"
+#include "model/AppSettings.h"
+#include "model/ChatMessage.h"
+#include "model/ChatSession.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using Mode = AssistantPanelState::ViewMode;
+using Control = AssistantPanelState::TrailingControl;
+using Status = VoiceConversation::Status;
+
+namespace {
+
+bool declaresTool(const QJsonArray &tools, const QString &name)
+{
+    for (const QJsonValue &group : tools) {
+        for (const QJsonValue &declaration : group.toObject().value(QStringLiteral("functionDeclarations")).toArray()) {
+            if (declaration.toObject().value(QStringLiteral("name")).toString() == name)
+                return true;
+        }
+        if (group.toObject().value(QStringLiteral("name")).toString() == name)
+            return true;
+    }
+    return false;
+}
+
+bool declaresAnyTool(const QJsonArray &tools)
+{
+    return !tools.isEmpty();
+}
+
+AppSettings *addSettings(PanelFixture &p, const QString &language)
+{
+    auto *settings = new AppSettings;
+    settings->setDefaultTranscriptionLanguage(language);
+    p.fixture.context()->insert(settings);
+    return settings;
+}
+
+ConversationTurn turn(int id, const QString &speaker, const QString &text, bool live = false)
+{
+    ConversationTurn t;
+    t.id = id;
+    t.speaker = speaker;
+    t.text = text;
+    t.isLive = live;
+    t.timestamp = Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
+    return t;
+}
+
+} // namespace
+
+class PanelStateTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // --- Sending
+
+    void sending_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("a word") << "hola" << true << "hola";
+        QTest::newRow("marker alone") << "[APPLY_TO_NOTE]" << true << "";
+        QTest::newRow("marker inside keeps both spaces") << "a [APPLY_TO_NOTE] b" << true << "a  b";
+        QTest::newRow("lower-case marker is text") << "x [apply_to_note]" << true << "x [apply_to_note]";
+        QTest::newRow("trailing newline kept") << "line\n" << true << "line\n";
+        QTest::newRow("trailing tab trimmed") << "word\t" << true << "word";
+    }
+    void sending()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, sent);
+        QFETCH(QString, stored);
+        PanelFixture p;
+        p.state.setInputText(QStringLiteral("typed"));
+        QSignalSpy events(&p.analytics, &AnalyticsService::eventPrepared);
+        QCOMPARE(p.state.sendMessage(text), sent);
+        QCOMPARE(p.state.inputText(), sent ? QString() : QStringLiteral("typed"));
+        QCOMPARE(p.state.viewMode(), sent ? Mode::ChatHistory : Mode::Minimized);
+        QCOMPARE(p.state.isLoading(), sent);
+        QCOMPARE(p.state.currentSession() != nullptr, sent);
+        if (!sent)
+            return;
+        const QList<ChatMessage *> messages = p.state.currentSessionMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.constFirst()->content(), stored);
+        QCOMPARE(p.state.currentSession()->messageCount(), 1);
+        QCOMPARE(p.gateway.requests, 1);
+    }
+
+    void aSecondSendWhileLoadingIsIgnoredAndTheFirstStillStops()
+    {
+        PanelFixture p;
+        QVERIFY(p.state.sendMessage(QStringLiteral("first")));
+        // A quick-action chip while the first reply runs.
+        QVERIFY(!p.state.sendMessage(QStringLiteral("Genera una minuta [APPLY_TO_NOTE]")));
+        p.state.setInputText(QStringLiteral("typed"));
+        p.state.submitInput();
+        QCOMPARE(p.state.inputText(), QStringLiteral("typed"));
+        QCOMPARE(p.gateway.requests, 1);
+        QCOMPARE(p.state.currentSessionMessages().size(), 1);
+        QCOMPARE(p.state.trailingControl(), Control::Stop);
+
+        p.state.stopGeneration();
+        QTRY_VERIFY(!p.state.isLoading());
+        const QList<ChatMessage *> messages = p.state.currentSessionMessages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.last()->content(), qtTrId("chat.generationStopped"));
+    }
+
+    void trailingControl_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("voice");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Control>("control");
+        QTest::addColumn<bool>("sendEnabled");
+        QTest::newRow("nothing") << false << int(Status::Idle) << false << "" << Control::Microphone << false;
+        QTest::newRow("typed") << false << int(Status::Idle) << false << "a" << Control::Send << true;
+        QTest::newRow("spaces count") << false << int(Status::Idle) << false << "   " << Control::Send << true;
+        QTest::newRow("voice error offers the mic")
+            << false << int(Status::Error) << false << "" << Control::Microphone << false;
+        QTest::newRow("recording, empty")
+            << false << int(Status::Idle) << true << "" << Control::RecordingSend << false;
+        QTest::newRow("recording, typed")
+            << false << int(Status::Idle) << true << "a" << Control::RecordingSend << true;
+        QTest::newRow("voice listening") << false << int(Status::Listening) << false << "a" << Control::VoiceControls
+                                         << true;
+        QTest::newRow("voice connecting")
+            << false << int(Status::Connecting) << true << "" << Control::VoiceControls << false;
+        QTest::newRow("loading first") << true << int(Status::Listening) << true << "a" << Control::Stop << true;
+    }
+    void trailingControl()
+    {
+        QFETCH(bool, loading);
+        QFETCH(int, voice);
+        QFETCH(bool, recording);
+        QFETCH(QString, input);
+        QFETCH(Control, control);
+        QFETCH(bool, sendEnabled);
+        PanelFixture p;
+        if (loading)
+            QVERIFY(p.state.sendMessage(QStringLiteral("question")));
+        p.voice.setStatus(Status(voice));
+        p.recorder.setRecording(recording);
+        p.state.setInputText(input);
+        QCOMPARE(p.state.trailingControl(), control);
+        QCOMPARE(p.state.isSendEnabled(), sendEnabled);
+    }
+
+    // --- Voice
+
+    void voiceIsRefusedWhileRecording()
+    {
+        PanelFixture p;
+        p.recorder.setRecording(true);
+        QSignalSpy errors(&p.state, &AssistantPanelState::voiceErrorRaised);
+        p.state.startVoiceConversation();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.constFirst().constFirst().toString(), qtTrId("voice.error.recordingActive"));
+        QCOMPARE(p.voice.starts, 0);
+        QCOMPARE(p.detector.pauses, 0);
+        QVERIFY(!p.state.currentSession());
+    }
+
+    void voiceWithoutSettingsRecord()
+    {
+        PanelFixture p;
+        QSignalSpy events(&p.analytics, &AnalyticsService::eventPrepared);
+        p.state.startVoiceConversation();
+        QCOMPARE(p.voice.starts, 1);
+        QCOMPARE(p.voice.lastVoiceName, QStringLiteral("Aoede"));
+        QVERIFY(declaresAnyTool(p.voice.lastTools));
+        QVERIFY(!declaresTool(p.voice.lastTools, QStringLiteral("list_calendar_events")));
+        QVERIFY(!p.voice.lastMute);
+        QVERIFY(p.state.currentSession());
+        QCOMPARE(p.state.viewMode(), Mode::ChatHistory);
+        QCOMPARE(p.detector.pauses, 1);
+        QCOMPARE(p.state.trailingControl(), Control::VoiceControls);
+
+        // The service's speech lands in the conversation's messages.
+        p.voice.onUserTranscriptDelta(QStringLiteral("hola "));
+        p.voice.onUserTranscriptDelta(QStringLiteral("mundo"));
+        p.voice.onModelTranscriptDelta(QStringLiteral("¡Hola!"));
+        QCOMPARE(p.state.voiceScrollTick(), 3);
+        const QList<ChatMessage *> messages = p.state.currentSessionMessages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.constFirst()->content(), QStringLiteral("hola mundo"));
+
+        p.state.stopVoiceConversation();
+        QCOMPARE(p.voice.stops, 1);
+        QCOMPARE(p.detector.resumes, 1);
+        QCOMPARE(p.state.trailingControl(), Control::Microphone);
+    }
+
+    void voiceLeavesAnAlreadyPausedDetectorAlone()
+    {
+        PanelFixture p;
+        p.detector.paused = true;
+        p.state.startVoiceConversation();
+        QCOMPARE(p.detector.pauses, 0);
+    }
+
+    void aCloseWithAReasonIsShown()
+    {
+        PanelFixture p;
+        QSignalSpy errors(&p.state, &AssistantPanelState::voiceErrorRaised);
+        p.state.startVoiceConversation();
+        p.voice.onClose(QStringLiteral("Connection lost"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.constFirst().constFirst().toString(), QStringLiteral("Connection lost"));
+        p.voice.onClose(std::nullopt);
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void muteFollowsTheConversation()
+    {
+        PanelFixture p;
+        p.state.toggleVoiceReplies(); // no conversation: stored only
+        QVERIFY(p.state.voiceRepliesSilent());
+        QVERIFY(p.voice.muteCalls.isEmpty());
+        p.state.startVoiceConversation();
+        QVERIFY(p.voice.lastMute);
+        p.state.toggleVoiceReplies();
+        QCOMPARE(p.voice.muteCalls, QList<bool>{false});
+        QVERIFY(!p.fixture.preferences.boolValue(AssistantPanelState::VoiceRepliesSilentKey, true));
+    }
+
+    // --- Recording
+
+    void pendingFlag_data()
+    {
+        QTest::addColumn<bool>("setBeforeShowing");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("before showing") << true << false << 1;
+        QTest::newRow("while shown") << false << false << 1;
+        QTest::newRow("while recording") << false << true << 0;
+        QTest::newRow("before showing, while recording") << true << true << 0;
+    }
+    void pendingFlag()
+    {
+        QFETCH(bool, setBeforeShowing);
+        QFETCH(bool, recording);
+        QFETCH(int, starts);
+        PanelFixture p;
+        p.recorder.setRecording(recording);
+        if (setBeforeShowing)
+            p.fixture.state.setPendingAutoTranscription(true);
+        QCOMPARE(p.fixture.state.pendingAutoTranscription(), setBeforeShowing); // not answered before showing
+        p.state.appear();
+        if (!setBeforeShowing)
+            p.fixture.state.setPendingAutoTranscription(true);
+        QVERIFY(!p.fixture.state.pendingAutoTranscription());
+        // Raised again before the start ran: still one recording.
+        p.fixture.state.setPendingAutoTranscription(true);
+        p.runQueue();
+        QVERIFY(!p.fixture.state.pendingAutoTranscription());
+        QCOMPARE(p.recorder.starts.size(), starts);
+        QCOMPARE(p.state.viewMode(), starts ? Mode::Transcription : Mode::Minimized);
+        QCOMPARE(p.detector.pauses, starts);
+    }
+
+    void recordingLanguage_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<QString>("settingsLanguage");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::newRow("settings auto") << true << "auto"
+                                       << "auto"
+                                       << "auto";
+        QTest::newRow("settings code") << true << "fr-FR"
+                                       << "fr-FR"
+                                       << "fr-FR";
+        QTest::newRow("no settings") << false << "" << AppSettings::systemDefaultLanguage() << "";
+    }
+    void recordingLanguage()
+    {
+        QFETCH(bool, settings);
+        QFETCH(QString, settingsLanguage);
+        QFETCH(QString, expected);
+        QFETCH(QString, selectedAfter);
+        PanelFixture p;
+        if (settings)
+            addSettings(p, settingsLanguage);
+        QTest::ignoreMessage(QtInfoMsg, "🎤 [InlineChatBar] ========== START RECORDING ==========");
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("🎤 [InlineChatBar] Language: ") + expected));
+        p.state.startTranscription();
+        QCOMPARE(p.state.selectedLanguage(), selectedAfter);
+        p.runQueue();
+        QCOMPARE(p.recorder.starts, QStringList{expected});
+    }
+
+    void theLanguageLoadsOnceWhenShown()
+    {
+        PanelFixture p;
+        QTest::ignoreMessage(QtInfoMsg,
+                             qPrintable(QStringLiteral("🎤 [InlineChatBar] ⚠️ No settings found, using "
+                                                       "system language: ")
+                                        + AppSettings::systemDefaultLanguage()));
+        p.state.appear();
+        QCOMPARE(p.state.selectedLanguage(), AppSettings::systemDefaultLanguage());
+        AppSettings *settings = addSettings(p, QStringLiteral("de-DE"));
+        p.state.appear(); // the settings record is watched from now on
+        QTest::ignoreMessage(QtInfoMsg, "🎤 [InlineChatBar] Language changed in settings: it-IT");
+        settings->setDefaultTranscriptionLanguage(QStringLiteral("it-IT"));
+        QCOMPARE(p.state.selectedLanguage(), QStringLiteral("it-IT"));
+        p.recorder.setRecording(true);
+        QTest::ignoreMessage(QtInfoMsg, "🎤 [InlineChatBar] Language changed while recording, restarting with: ko-KR");
+        QTest::ignoreMessage(QtInfoMsg, "🎤 [InlineChatBar] Switched language mid-recording to: ko-KR");
+        settings->setDefaultTranscriptionLanguage(QStringLiteral("ko-KR"));
+        QCOMPARE(p.recorder.languageChanges, QStringList{QStringLiteral("ko-KR")});
+    }
+
+    void aFailedStartLeavesThePanelIdle()
+    {
+        PanelFixture p;
+        p.recorder.startError = QStringLiteral("Se requiere permiso de micrófono.");
+        QSignalSpy failures(&p.state, &AssistantPanelState::recordingStartFailed);
+        p.state.toggleTranscription();
+        p.runQueue();
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(p.state.viewMode(), Mode::Minimized);
+        QCOMPARE(p.detector.pauses, 0);
+        QVERIFY(!p.fixture.state.isRecordingTranscription());
+    }
+
+    void recordDuringAVoiceConversation()
+    {
+        PanelFixture p;
+        p.state.startVoiceConversation();
+        p.voice.setStatus(Status::Listening);
+        p.state.toggleTranscription();
+        QCOMPARE(p.voice.stops, 1);
+        p.runQueue();
+        QCOMPARE(p.recorder.starts.size(), 1);
+        QVERIFY(p.fixture.state.isRecordingTranscription());
+        QCOMPARE(p.state.viewMode(), Mode::Transcription);
+        // While recording the record button only toggles the tab.
+        p.state.setViewMode(Mode::ChatHistory);
+        p.state.toggleTranscription();
+        QCOMPARE(p.state.viewMode(), Mode::Transcription);
+        p.state.toggleTranscription();
+        QCOMPARE(p.state.viewMode(), Mode::Minimized);
+        QCOMPARE(p.recorder.starts.size(), 1);
+        p.state.stopTranscription();
+        QCOMPARE(p.recorder.stops, 1);
+        QCOMPARE(p.state.viewMode(), Mode::Minimized);
+    }
+
+    void theRecordingIsForThePanelsNote()
+    {
+        PanelFixture p;
+        Note *note = p.fixture.note(QStringLiteral("Meeting"));
+        p.state.setNote(note);
+        p.state.startTranscription();
+        p.runQueue();
+        QCOMPARE(p.recorder.startNote, note);
+    }
+
+    // --- Header
+
+    void resizeHandle_data()
+    {
+        QTest::addColumn<QList<double>>("moves");
+        QTest::addColumn<double>("height");
+        QTest::newRow("up grows") << QList<double>{-40} << 340.0;
+        QTest::newRow("down shrinks") << QList<double>{25} << 275.0;
+        QTest::newRow("never below 180") << QList<double>{500} << 180.0;
+        QTest::newRow("never above 600") << QList<double>{-900} << 600.0;
+        QTest::newRow("back within the drag") << QList<double>{-900, -50} << 350.0;
+    }
+    void resizeHandle()
+    {
+        QFETCH(QList<double>, moves);
+        QFETCH(double, height);
+        PanelFixture p;
+        QCOMPARE(p.state.panelHeight(), 300.0);
+        for (double move : moves)
+            p.state.dragResizeHandle(move);
+        QVERIFY(p.state.isDragging());
+        p.state.endResizeDrag();
+        QVERIFY(!p.state.isDragging());
+        QCOMPARE(p.state.panelHeight(), height);
+        QCOMPARE(p.fixture.preferences.value(AssistantPanelState::PanelHeightKey).toDouble(), height);
+    }
+
+    void folderLabel_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("folder") << "folder"
+                                << "Work";
+        QTest::newRow("home") << "home" << qtTrId("sidebar.allNotes");
+        QTest::newRow("tasks") << "tasks" << qtTrId("sidebar.allNotes");
+        QTest::newRow("gone folder") << "gone" << qtTrId("sidebar.allNotes");
+    }
+    void folderLabel()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, label);
+        PanelFixture p;
+        Folder *work = p.fixture.folder(QStringLiteral("Work"));
+        using Item = AppState::SidebarItem;
+        p.fixture.state.setSidebarSelection(selection == u"folder"      ? Item::folder(work->id())
+                                                : selection == u"gone"  ? Item::folder(QUuid::createUuid())
+                                                : selection == u"tasks" ? Item::tasks()
+                                                                        : Item::home());
+        QCOMPARE(p.state.folderLabel(), label);
+    }
+
+    void newConversation_data()
+    {
+        QTest::addColumn<int>("voice");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("while connecting") << int(Status::Connecting) << 1;
+        QTest::newRow("while listening") << int(Status::Listening) << 1;
+        QTest::newRow("idle") << int(Status::Idle) << 0;
+        QTest::newRow("error") << int(Status::Error) << 0;
+    }
+    void newConversation()
+    {
+        QFETCH(int, voice);
+        QFETCH(int, stops);
+        PanelFixture p;
+        p.state.startVoiceConversation();
+        p.voice.stops = 0;
+        p.voice.setStatus(Status(voice));
+        QVERIFY(p.state.currentSession());
+        p.state.startNewConversation();
+        QCOMPARE(p.voice.stops, stops);
+        QVERIFY(!p.state.currentSession());
+        QCOMPARE(p.state.viewMode(), Mode::ChatHistory);
+        QCOMPARE(p.state.conversationTitle(), qtTrId("chat.newChat"));
+    }
+
+    void scopeFollowsTheNote()
+    {
+        PanelFixture p;
+        p.state.appear();
+        QCOMPARE(p.state.contextScope(), ChatWorkspace::Scope::ActiveFolder);
+        Note *a = p.fixture.note(QStringLiteral("A"));
+        Note *b = p.fixture.note(QStringLiteral("B"));
+        p.state.setNote(a);
+        QCOMPARE(p.state.contextScope(), ChatWorkspace::Scope::ActiveNote);
+        p.state.setContextScope(ChatWorkspace::Scope::ActiveFolder);
+        p.state.setNote(b);
+        QCOMPARE(p.state.contextScope(), ChatWorkspace::Scope::ActiveNote);
+    }
+
+    void collapseAndFocus()
+    {
+        PanelFixture p;
+        QSignalSpy cleared(&p.state, &AssistantPanelState::inputFocusCleared);
+        p.state.inputFocusGained();
+        QCOMPARE(p.state.viewMode(), Mode::ChatHistory);
+        p.state.minimizePanel();
+        QCOMPARE(p.state.viewMode(), Mode::Minimized);
+        QCOMPARE(cleared.size(), 1);
+        p.state.setViewMode(Mode::Transcription);
+        p.state.inputFocusGained(); // focus alone does not leave the tab
+        QCOMPARE(p.state.viewMode(), Mode::Transcription);
+        p.state.focusInput(); // a click does
+        QCOMPARE(p.state.viewMode(), Mode::ChatHistory);
+    }
+
+    // --- History
+
+    void history()
+    {
+        PanelFixture p;
+        QVERIFY(p.state.sessions().isEmpty());
+        p.state.appear();
+        QVERIFY(!p.state.currentSession());
+        QList<ChatSession *> made;
+        for (int minutes : {30, 5, 60}) {
+            auto *session = new ChatSession(QStringLiteral("S%1").arg(minutes));
+            session->setUpdatedAt(
+                Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(9, 0)).addSecs(60 * minutes)));
+            p.fixture.context()->insert(session);
+            made.append(session);
+        }
+        const QList<ChatSession *> sessions = p.state.sessions();
+        QCOMPARE(sessions, (QList<ChatSession *>{made.at(2), made.at(0), made.at(1)}));
+
+        PanelFixture q;
+        auto *only = new ChatSession(QString());
+        q.fixture.context()->insert(only);
+        q.state.appear(); // reopens the last conversation
+        QCOMPARE(q.state.currentSession(), only);
+        QCOMPARE(q.state.conversationTitle(), qtTrId("chat.newChat"));
+    }
+
+    void choosingASessionStopsTheVoice()
+    {
+        PanelFixture p;
+        auto *older = new ChatSession(QStringLiteral("Older"));
+        p.fixture.context()->insert(older);
+        p.state.startVoiceConversation();
+        p.voice.setStatus(Status::Listening);
+        p.state.setShowSessionList(true);
+        p.state.selectSession(older);
+        QCOMPARE(p.voice.stops, 1);
+        QCOMPARE(p.state.currentSession(), older);
+        QCOMPARE(p.state.viewMode(), Mode::ChatHistory);
+        QVERIFY(!p.state.showSessionList());
+    }
+
+    void messagesOfASession()
+    {
+        PanelFixture p;
+        auto *session = new ChatSession(QStringLiteral("S"));
+        p.fixture.context()->insert(session);
+        const auto message = [&](const QString &text, int minute, std::optional<QUuid> id) {
+            auto *m = new ChatMessage(text, MessageRole::User, id);
+            m->setCreatedAt(Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(9, minute))));
+            p.fixture.context()->insert(m);
+        };
+        message(QStringLiteral("late"), 30, session->id());
+        message(QStringLiteral("early"), 10, session->id());
+        message(QStringLiteral("loose"), 20, std::nullopt);
+        p.state.selectSession(session);
+        QStringList texts;
+        for (const ChatMessage *m : p.state.currentSessionMessages())
+            texts.append(m->content());
+        QCOMPARE(texts, (QStringList{QStringLiteral("early"), QStringLiteral("late")}));
+        message(QStringLiteral("middle"), 20, session->id());
+        QCOMPARE(p.state.currentSessionMessages().size(), 3);
+        QCOMPARE(p.state.currentSessionMessages().at(1)->content(), QStringLiteral("middle"));
+    }
+
+    // --- Transcription tab
+
+    void timerPastAnHour()
+    {
+        PanelFixture p;
+        QCOMPARE(p.state.timerText(), QString());
+        p.recorder.startedAt = Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(10, 0)).addSecs(-3725));
+        QCOMPARE(p.state.timerText(), QStringLiteral("62:05"));
+        QCOMPARE(TranscriptionTabText::elapsedText(6000 * 60 + 7), QStringLiteral("6000:07"));
+    }
+
+    void languageMarks_data()
+    {
+        QTest::addColumn<QString>("inUse");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QStringList>("checked");
+        QTest::newRow("pt-BR") << "pt-BR"
+                               << "PT" << QStringList{"pt-BR", "pt-PT"};
+        QTest::newRow("es-MX") << "es-MX"
+                               << "ES" << QStringList{"es-ES", "es-MX"};
+        QTest::newRow("en-GB") << "en-GB"
+                               << "EN" << QStringList{"en-US", "en-GB"};
+        QTest::newRow("ja-JP") << "ja-JP"
+                               << "JA" << QStringList{"ja-JP"};
+    }
+    void languageMarks()
+    {
+        QFETCH(QString, inUse);
+        QFETCH(QString, mark);
+        QFETCH(QStringList, checked);
+        QCOMPARE(TranscriptionTabText::languageMark(inUse), mark);
+        QStringList found;
+        for (const TranscriptionTabText::Language &language : TranscriptionTabText::languages()) {
+            if (TranscriptionTabText::isCheckedLanguage(language.code, inUse))
+                found.append(language.code);
+        }
+        QCOMPARE(found, checked);
+        QCOMPARE(TranscriptionTabText::languages().size(), 12);
+    }
+
+    void detectingWord_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("es_ES") << "es_ES"
+                               << "Detectando";
+        QTest::newRow("es_MX") << "es_MX"
+                               << "Detectando";
+        QTest::newRow("en_US") << "en_US"
+                               << "Detecting";
+        QTest::newRow("C") << "C"
+                           << "Detecting";
+    }
+    void detectingWord()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, word);
+        QCOMPARE(TranscriptionTabText::detectingWord(locale), word);
+    }
+
+    void copy()
+    {
+        PanelFixture p;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        QVERIFY(!p.state.copyTranscript());
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+        p.recorder.turns = {turn(0, QStringLiteral("Tú"), QStringLiteral("Hola")),
+                            turn(1, QStringLiteral("Otro"), QStringLiteral("Buenas"), true)};
+        QVERIFY(p.state.copyTranscript());
+        QCOMPARE(clipboard->text(), QStringLiteral("[Tú] Hola\n\n[Otro] Buenas"));
+    }
+
+    void followRule_data()
+    {
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("at the end") << 300.0 << true;
+        QTest::newRow("49 above") << 349.0 << true;
+        QTest::newRow("50 above") << 350.0 << false;
+        QTest::newRow("far up") << 1200.0 << false;
+    }
+    void followRule()
+    {
+        QFETCH(double, bottom);
+        QFETCH(bool, follows);
+        PanelFixture p;
+        p.state.transcriptBottomChanged(bottom, 300);
+        QCOMPARE(p.state.transcriptShouldAutoScroll(), follows);
+        p.state.startTranscription(); // a new recording follows again
+        QVERIFY(p.state.transcriptShouldAutoScroll());
+    }
+
+    void settingsButtonSwitchesTheTab()
+    {
+        PanelFixture p;
+        QSignalSpy posted(&p.bus, &NotificationBus::posted);
+        p.state.openTranscriptionSettings();
+        QCOMPARE(posted.size(), 1);
+        QCOMPARE(posted.at(0).at(0).toString(), NotificationName::OpenSettings);
+        p.queue.advance(299);
+        QCOMPARE(posted.size(), 1);
+        p.queue.advance(1);
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.at(1).at(0).toString(), NotificationName::SwitchToTranscriptionTab);
+    }
+};
+
+QTEST_MAIN(PanelStateTest)
+#include "tst_panel_state.moc"

@@ -54,9 +54,9 @@ void QtLiveVoiceAudio::setUp()
         if (m_running && m_handlers.block)
             m_handlers.block(pcm, level);
     });
-    connect(m_capture, &LiveVoiceCapture::lost, this, &QtLiveVoiceAudio::inputChanged);
-    connect(m_devices, &QMediaDevices::audioInputsChanged, this, &QtLiveVoiceAudio::inputChanged);
-    connect(m_defaults, &PulseDefaultDevices::defaultSourceChanged, this, &QtLiveVoiceAudio::inputChanged);
+    connect(m_capture, &LiveVoiceCapture::lost, this, [this] { reopenCapture(true); });
+    connect(m_devices, &QMediaDevices::audioInputsChanged, this, [this] { reopenCapture(false); });
+    connect(m_defaults, &PulseDefaultDevices::defaultSourceChanged, this, [this] { reopenCapture(false); });
     connect(m_defaults, &PulseDefaultDevices::defaultSinkChanged, this, &QtLiveVoiceAudio::outputChanged);
 }
 
@@ -87,16 +87,20 @@ bool QtLiveVoiceAudio::microphoneAvailable()
 bool QtLiveVoiceAudio::openCapture()
 {
     const QAudioDevice device = microphone();
-    if (device.isNull())
+    if (device.isNull()) {
+        closeCapture();
         return false;
+    }
     bool opened = false;
     QMetaObject::invokeMethod(
         m_capture, [this, &device, &opened] { opened = m_capture->open(device); }, Qt::BlockingQueuedConnection);
+    m_captureDevice = opened ? device.id() : QByteArray();
     return opened;
 }
 
 void QtLiveVoiceAudio::closeCapture()
 {
+    m_captureDevice.clear();
     QMetaObject::invokeMethod(
         m_capture, [this] { m_capture->close(); }, Qt::BlockingQueuedConnection);
 }
@@ -179,11 +183,14 @@ void QtLiveVoiceAudio::feed()
         m_output->write(m_playback->read(room));
 }
 
-void QtLiveVoiceAudio::inputChanged()
+void QtLiveVoiceAudio::reopenCapture(bool failed)
 {
     if (!m_running)
         return;
-    qCInfo(lcVoiceAudio) << "the default input changed or failed; reopening the microphone";
+    // Another device appearing or going, while the microphone stays the default, changes nothing.
+    if (!failed && !m_captureDevice.isEmpty() && microphone().id() == m_captureDevice)
+        return;
+    qCInfo(lcVoiceAudio) << (failed ? "the microphone failed; reopening it" : "the default input changed; reopening");
     if (!openCapture() && m_handlers.deviceLost) {
         // The conversation stops the audio from within, which drops the handlers.
         const std::function<void()> lost = m_handlers.deviceLost;

@@ -45,7 +45,8 @@ private:
     void closeCapture();
     bool openSink();
     void closeSink();
-    void inputChanged();
+    // After a failure of the microphone, or a change of the inputs that leaves another default.
+    void reopenCapture(bool failed);
     void outputChanged();
     void feed();
 
@@ -58,6 +59,7 @@ private:
     QTimer m_feedTimer;
     QMediaDevices *m_devices = nullptr;
     PulseDefaultDevices *m_defaults = nullptr;
+    QByteArray m_captureDevice; // the id of the input being recorded; empty when none
     Handlers m_handlers;
     bool m_running = false;
 };

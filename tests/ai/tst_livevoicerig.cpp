@@ -111,15 +111,17 @@ bool pactl(const QStringList &arguments)
     return ok;
 }
 
-// The index of the loaded module whose arguments name source_name=name.
-QString moduleOf(const QString &sourceName)
+// The index of the loaded module whose arguments name key + name.
+QString moduleOf(const QString &name, const QString &key = QStringLiteral("source_name="))
 {
     const QStringList lines =
         QString::fromUtf8(
             run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}))
             .split(QLatin1Char('\n'));
     for (const QString &line : lines) {
-        if (line.contains(QStringLiteral("source_name=") + sourceName))
+        const QRegularExpression argument(QStringLiteral("(^|\\s)") + QRegularExpression::escape(key + name)
+                                          + QStringLiteral("(\\s|$)"));
+        if (line.section(QLatin1Char('\t'), 2, 2).contains(argument))
             return line.section(QLatin1Char('\t'), 0, 0);
     }
     return {};
@@ -149,6 +151,26 @@ QStringList recordedSources()
     return recorded;
 }
 
+// The names of the sinks that are played to.
+QStringList playedSinks()
+{
+    QHash<QString, QString> names;
+    const QStringList sinks =
+        QString::fromUtf8(
+            run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : sinks)
+        names.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
+    QStringList played;
+    const QStringList inputs =
+        QString::fromUtf8(run(QStringLiteral("pactl"),
+                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : inputs)
+        played.append(names.value(line.section(QLatin1Char('\t'), 1, 1)));
+    return played;
+}
+
 // A 440 Hz tone at 24 kHz, as the model's speech.
 QByteArray tone(int milliseconds)
 {
@@ -170,15 +192,16 @@ QByteArray spoken(const QByteArray &pcm)
 
 const QByteArray kTurnComplete = R"({"serverContent":{"turnComplete":true}})";
 
-// Records the default sink's monitor (what the computer plays) at 24 kHz.
+// Records a sink's monitor (what the computer plays there) at 24 kHz.
 class Listener
 {
 public:
-    Listener()
+    explicit Listener(const QString &sink = QStringLiteral("vsink"))
     {
         m_process.start(QStringLiteral("parec"),
-                        {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=vsink.monitor"),
-                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
+                        {QStringLiteral("--latency-msec=20"),
+                         QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                          QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
         m_process.waitForStarted();
     }
@@ -365,6 +388,36 @@ private Q_SLOTS:
                  qPrintable(QString::number(peakOf(samples(receivedAudio(before))))));
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
+    }
+
+    // Another default output mid-conversation: the reply is heard there.
+    void defaultSinkSwitchMovesTheReply()
+    {
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=vsink_alt")}));
+        const auto restore = qScopeGuard([] {
+            pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink")});
+            const QString module = moduleOf(QStringLiteral("vsink_alt"), QStringLiteral("sink_name="));
+            if (!module.isEmpty())
+                pactl({QStringLiteral("unload-module"), module});
+        });
+        // A new stream on a null sink starts late: the listener starts first, the reply comes once the speech
+        // output has been on the new sink for a while.
+        Listener listener(QStringLiteral("vsink_alt"));
+        QVERIFY(startListening());
+        QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
+        QVERIFY(QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, 5000));
+        QTest::qWait(2000);
+        m_live->sendText(spoken(tone(1000)));
+        m_live->sendText(kTurnComplete);
+        QTest::qWait(2500);
+        QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
+        m_service->stop();
+        const QList<qint16> heard = listener.stop();
+        const auto [first, last] = soundingSpan(heard);
+        QVERIFY(first >= 0);
+        const double seconds = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(seconds - 1.0) <= 0.05, qPrintable(QString::number(seconds)));
     }
 
     // The microphone unloaded mid-conversation (the server falls back to a

@@ -4,6 +4,7 @@
 // between the fake AI proxy and the fake realtime server, on real time.
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
+#include "PcmSignal.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceService.h"
 #include "ai/QtLiveVoiceAudio.h"
@@ -36,39 +37,9 @@ bool haveRig()
     return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
 }
 
-QList<qint16> samples(const QByteArray &pcm)
-{
-    QList<qint16> out;
-    out.reserve(pcm.size() / 2);
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
-        out.append(qFromLittleEndian<qint16>(pcm.constData() + i));
-    return out;
-}
-
-// First and last sample louder than a tenth of the loudest; -1 when silent.
-std::pair<qsizetype, qsizetype> soundingSpan(const QList<qint16> &pcm)
-{
-    int peak = 0;
-    for (qint16 s : pcm)
-        peak = std::max(peak, std::abs(int(s)));
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < pcm.size() && peak > 0; ++i) {
-        if (std::abs(int(pcm.at(i))) > peak / 10) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    return {first, last};
-}
-
-int peakOf(const QList<qint16> &pcm)
-{
-    int peak = 0;
-    for (qint16 s : pcm)
-        peak = std::max(peak, std::abs(int(s)));
-    return peak;
-}
+using PcmSignal::peak;
+using PcmSignal::samples;
+using PcmSignal::soundingSpan;
 
 // The best normalised cross-correlation of the reference within the
 // captured signal, over shifts of up to maxShift around the given one.
@@ -127,48 +98,35 @@ QString moduleOf(const QString &name, const QString &key = QStringLiteral("sourc
     return {};
 }
 
-// The names of the sources that are being recorded, but for the sinks'
-// monitors (which the remapped sources of the rig record themselves).
-QStringList recordedSources()
+// The names of the devices that streams of the given kind ("source-outputs"
+// or "sink-inputs") are connected to, but for the sinks' monitors (which the
+// remapped sources of the rig record themselves).
+QStringList streamDevices(const QString &streams, const QString &devices)
 {
+    const auto rows = [](const QString &list) {
+        return QString::fromUtf8(run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), list}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
     QHash<QString, QString> names;
-    const QStringList sources =
-        QString::fromUtf8(
-            run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : sources)
+    for (const QString &line : rows(devices))
         names.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
-    QStringList recorded;
-    const QStringList outputs =
-        QString::fromUtf8(run(QStringLiteral("pactl"),
-                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : outputs) {
+    QStringList connected;
+    for (const QString &line : rows(streams)) {
         const QString name = names.value(line.section(QLatin1Char('\t'), 1, 1));
         if (!name.endsWith(QLatin1String(".monitor")))
-            recorded.append(name);
+            connected.append(name);
     }
-    return recorded;
+    return connected;
 }
 
-// The names of the sinks that are played to.
+QStringList recordedSources()
+{
+    return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources"));
+}
+
 QStringList playedSinks()
 {
-    QHash<QString, QString> names;
-    const QStringList sinks =
-        QString::fromUtf8(
-            run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : sinks)
-        names.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
-    QStringList played;
-    const QStringList inputs =
-        QString::fromUtf8(run(QStringLiteral("pactl"),
-                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : inputs)
-        played.append(names.value(line.section(QLatin1Char('\t'), 1, 1)));
-    return played;
+    return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks"));
 }
 
 // A 440 Hz tone at 24 kHz, as the model's speech.
@@ -326,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(audioMessages(), during);
         QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, 3000));
         QVERIFY2(sent.elapsed() >= replyMs, qPrintable(QString::number(sent.elapsed())));
-        QVERIFY(QTest::qWaitFor([&] { return peakOf(samples(receivedAudio(during))) > 1000; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         QTest::qWait(500);
         m_service->stop();
@@ -356,7 +314,7 @@ private Q_SLOTS:
         m_service->stop();
         const QList<qint16> heard = listener.stop();
         QVERIFY(!heard.isEmpty());
-        QVERIFY2(peakOf(heard) < 100, qPrintable(QString::number(peakOf(heard))));
+        QVERIFY2(peak(heard) < 100, qPrintable(QString::number(peak(heard))));
     }
 
     // Another default microphone mid-conversation: the conversation goes on,
@@ -384,8 +342,8 @@ private Q_SLOTS:
         QTest::qWait(700);
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         QVERIFY2(audioMessages() >= before + 10, qPrintable(QString::number(audioMessages() - before)));
-        QVERIFY2(peakOf(samples(receivedAudio(before))) > 1000,
-                 qPrintable(QString::number(peakOf(samples(receivedAudio(before))))));
+        QVERIFY2(peak(samples(receivedAudio(before))) > 1000,
+                 qPrintable(QString::number(peak(samples(receivedAudio(before))))));
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
     }

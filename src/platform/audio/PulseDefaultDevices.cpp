@@ -1,9 +1,9 @@
 #include "PulseDefaultDevices.h"
 
+#include "PulseWait.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLoggingCategory>
-#include <QThread>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
@@ -18,19 +18,6 @@ PulseDefaultDevices::~PulseDefaultDevices()
     stop();
 }
 
-template<typename Done> bool PulseDefaultDevices::waitLocked(Done done)
-{
-    const QDeadlineTimer deadline(ConnectTimeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        pa_threaded_mainloop_unlock(m_loop);
-        QThread::msleep(2);
-        pa_threaded_mainloop_lock(m_loop);
-    }
-    return true;
-}
-
 bool PulseDefaultDevices::start()
 {
     if (m_context)
@@ -42,14 +29,8 @@ bool PulseDefaultDevices::start()
     }
     pa_threaded_mainloop_lock(m_loop);
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Quillet default devices");
-    bool ready = m_context && pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-    if (ready) {
-        ready = waitLocked([this] {
-                    const pa_context_state_t state = pa_context_get_state(m_context);
-                    return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-                })
-            && pa_context_get_state(m_context) == PA_CONTEXT_READY;
-    }
+    bool ready = m_context && pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0
+        && PulseWait::forContext(m_loop, m_context, ConnectTimeoutMs);
     if (ready) {
         pa_context_set_state_callback(m_context, &PulseDefaultDevices::contextStateChanged, this);
         pa_context_set_subscribe_callback(m_context, &PulseDefaultDevices::serverEvent, this);
@@ -58,7 +39,7 @@ bool PulseDefaultDevices::start()
         m_firstRead = false;
         requestDefaults();
         // The first answer is awaited, so that the defaults are known on return.
-        ready = waitLocked([this] { return m_firstRead; });
+        ready = PulseWait::whileLocked(m_loop, ConnectTimeoutMs, [this] { return m_firstRead; });
     }
     pa_threaded_mainloop_unlock(m_loop);
     if (!ready) {

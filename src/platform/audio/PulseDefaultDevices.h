@@ -46,7 +46,6 @@ Q_SIGNALS:
     void defaultSourceChanged();
 
 private:
-    template<typename Done> bool waitLocked(Done done);
     void requestDefaults();
     void defaultsRead(const QByteArray &sink, const QByteArray &source);
     void sourceRead(const QByteArray &name, bool isMonitor);

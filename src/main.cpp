@@ -1,3 +1,5 @@
+#include "ai/LiveVoiceService.h"
+#include "ai/QtLiveVoiceAudio.h"
 #include "app/SaveDriver.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
@@ -128,6 +130,11 @@ int main(int argc, char *argv[])
 
     AnalyticsService &analytics = AnalyticsService::shared();
     analytics.initialize();
+    // The assistant's voice conversation, with the microphone and speaker of this machine; a conversation still
+    // running at quit ends first, so its usage and end are reported before the analytics' last events.
+    QtLiveVoiceAudio voiceAudio;
+    LiveVoiceService &voice = LiveVoiceService::makeShared(voiceAudio);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &voice, [&voice] { voice.stop(); });
     // Queued work no longer runs once the event loop has ended: the last two
     // events leave at once, with a short wait for them.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics,

@@ -16,6 +16,7 @@ public:
     {
         std::function<void(const QByteArray &pcm16k, double level)> block; // level 0...100
         std::function<void()> deviceLost;                                  // the microphone cannot be used any more
+        std::function<void()> outputChanged;                               // the speech now plays elsewhere
     };
 
     virtual ~LiveVoiceAudio() = default;

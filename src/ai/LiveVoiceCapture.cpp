@@ -4,7 +4,6 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QLoggingCategory>
-#include <QMediaDevices>
 
 Q_LOGGING_CATEGORY(lcVoiceCapture, "quillet.voice.capture")
 
@@ -30,10 +29,9 @@ LiveVoiceCapture::~LiveVoiceCapture()
     close();
 }
 
-bool LiveVoiceCapture::open()
+bool LiveVoiceCapture::open(const QAudioDevice &device)
 {
     close();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull())
         return false;
     const QAudioFormat format = device.preferredFormat();

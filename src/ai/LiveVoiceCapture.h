@@ -6,11 +6,12 @@
 #include <QObject>
 #include <memory>
 
+class QAudioDevice;
 class QAudioSource;
 class QIODevice;
 
-// The microphone of a voice conversation, living on a thread of its own: the
-// default input device in its preferred format, cut into 4096-frame blocks,
+// The microphone of a voice conversation, living on a thread of its own: an
+// input device in its preferred format, cut into 4096-frame blocks,
 // each converted to 16 kHz mono s16 with its level. A new resampling stream
 // is made from the real format at each open and dropped at close.
 class LiveVoiceCapture : public QObject
@@ -21,9 +22,9 @@ public:
     explicit LiveVoiceCapture(QObject *parent = nullptr);
     ~LiveVoiceCapture() override;
 
-    // Call on the capture's thread; false when no input device opens.
-    Q_INVOKABLE bool open();
-    Q_INVOKABLE void close();
+    // Call on the capture's thread; false when the device does not open.
+    bool open(const QAudioDevice &device);
+    void close();
 
 Q_SIGNALS:
     void block(const QByteArray &pcm16k, double level);

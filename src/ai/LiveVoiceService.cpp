@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <QWebSocket>
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcVoice, "quillet.voice")
 
@@ -21,7 +22,44 @@ LiveUsage delta(const LiveUsage &latest, const LiveUsage &reported)
             qMax<qint64>(0, latest.cached - reported.cached), latest.total - reported.total};
 }
 
+// The sound side of a conversation made without one: no microphone.
+class NoVoiceAudio final : public LiveVoiceAudio
+{
+public:
+    bool microphoneAvailable() override { return false; }
+    bool start(Handlers) override { return false; }
+    void stop() override {}
+    void play(const QByteArray &) override {}
+    void flush() override {}
+    bool isHeadphoneOutput() override { return false; }
+};
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+LiveVoiceService *sharedService = nullptr;
+
 } // namespace
+
+LiveVoiceService &LiveVoiceService::makeShared(LiveVoiceAudio &audio)
+{
+    if (!sharedService)
+        sharedService = new LiveVoiceService(ServiceSettings::shared(), AnalyticsService::shared(), audio,
+                                             MainQueue::shared(), &steadyMilliseconds);
+    return *sharedService;
+}
+
+LiveVoiceService &LiveVoiceService::shared()
+{
+    if (!sharedService) {
+        static auto *noAudio = new NoVoiceAudio;
+        return makeShared(*noAudio);
+    }
+    return *sharedService;
+}
 
 LiveVoiceService::LiveVoiceService(ServiceSettings &settings, AnalyticsService &analytics, LiveVoiceAudio &audio,
                                    MainQueue &queue, Clock clock, QObject *parent)
@@ -185,6 +223,11 @@ void LiveVoiceService::handleSetupComplete()
         handlers.deviceLost = [this, conversation] {
             if (conversation == m_conversation && !m_closed)
                 fail(qtTrId("voice.error.microphone"));
+        };
+        // Another output may be a headset, or no longer one.
+        handlers.outputChanged = [this, conversation] {
+            if (conversation == m_conversation && !m_closed)
+                updateOutputRoute();
         };
         if (!m_audio.start(std::move(handlers))) {
             qCWarning(lcVoice) << "the microphone did not start";

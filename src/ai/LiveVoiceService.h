@@ -58,6 +58,15 @@ public:
                      Clock clock, QObject *parent = nullptr);
     ~LiveVoiceService() override;
 
+    // The application's one conversation, never released. The application
+    // makes it at start with its sound side (makeShared); made by a first
+    // shared() without one, it has no microphone and every start fails with
+    // "voice.error.micPermission".
+    static LiveVoiceService &shared();
+    // Makes the shared conversation with audio, which must outlive every
+    // conversation; once it exists, returns it and audio is not used.
+    static LiveVoiceService &makeShared(LiveVoiceAudio &audio);
+
     Status status() const { return m_status; }
     bool isModelSpeaking() const { return m_modelSpeaking; }
     bool isThinking() const { return m_thinking; }

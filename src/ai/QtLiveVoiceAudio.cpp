@@ -3,6 +3,7 @@
 #include "LiveVoiceCapture.h"
 #include "LiveVoicePlayback.h"
 #include "LiveVoiceRoute.h"
+#include "platform/audio/PulseDefaultDevices.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -20,10 +21,30 @@ constexpr int FeedPeriodMs = 10;
 
 } // namespace
 
-QtLiveVoiceAudio::QtLiveVoiceAudio(QObject *parent)
-    : QObject(parent), m_capture(new LiveVoiceCapture), m_playback(new LiveVoicePlayback(this)),
-      m_devices(new QMediaDevices(this))
+QtLiveVoiceAudio::QtLiveVoiceAudio(QObject *parent) : QObject(parent)
 {
+    m_feedTimer.setInterval(FeedPeriodMs);
+    connect(&m_feedTimer, &QTimer::timeout, this, &QtLiveVoiceAudio::feed);
+}
+
+QtLiveVoiceAudio::~QtLiveVoiceAudio()
+{
+    stop();
+    if (m_setUp) {
+        m_thread.quit();
+        m_thread.wait();
+    }
+}
+
+void QtLiveVoiceAudio::setUp()
+{
+    if (m_setUp)
+        return;
+    m_setUp = true;
+    m_capture = new LiveVoiceCapture;
+    m_playback = new LiveVoicePlayback(this);
+    m_devices = new QMediaDevices(this);
+    m_defaults = new PulseDefaultDevices(this);
     m_thread.setObjectName(QStringLiteral("voice capture"));
     m_capture->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_capture, &QObject::deleteLater);
@@ -33,54 +54,93 @@ QtLiveVoiceAudio::QtLiveVoiceAudio(QObject *parent)
         if (m_running && m_handlers.block)
             m_handlers.block(pcm, level);
     });
-    connect(m_capture, &LiveVoiceCapture::lost, this, [this] {
-        if (m_running && !openCapture() && m_handlers.deviceLost)
-            m_handlers.deviceLost();
-    });
-    connect(m_devices, &QMediaDevices::audioInputsChanged, this, &QtLiveVoiceAudio::inputsChanged);
-    m_feedTimer.setInterval(FeedPeriodMs);
-    connect(&m_feedTimer, &QTimer::timeout, this, &QtLiveVoiceAudio::feed);
+    connect(m_capture, &LiveVoiceCapture::lost, this, [this] { reopenCapture(true); });
+    connect(m_devices, &QMediaDevices::audioInputsChanged, this, [this] { reopenCapture(false); });
+    connect(m_defaults, &PulseDefaultDevices::defaultSourceChanged, this, [this] { reopenCapture(false); });
+    connect(m_defaults, &PulseDefaultDevices::defaultSinkChanged, this, &QtLiveVoiceAudio::outputChanged);
 }
 
-QtLiveVoiceAudio::~QtLiveVoiceAudio()
+QAudioDevice QtLiveVoiceAudio::microphone() const
 {
-    stop();
-    m_thread.quit();
-    m_thread.wait();
+    // The server's own answer when there is one: Qt's list may not have caught up with a switch yet.
+    if (m_defaults && m_defaults->isRunning()) {
+        const std::optional<PulseDefaultDevices::Source> source = m_defaults->defaultSource();
+        if (!source || source->isMonitor)
+            return {};
+        const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+        for (const QAudioDevice &input : inputs) {
+            if (input.id() == source->name)
+                return input;
+        }
+    }
+    return QMediaDevices::defaultAudioInput();
 }
 
 bool QtLiveVoiceAudio::microphoneAvailable()
 {
-    return !QMediaDevices::defaultAudioInput().isNull();
+    setUp();
+    if (!m_defaults->isRunning())
+        m_defaults->start();
+    return !microphone().isNull();
 }
 
 bool QtLiveVoiceAudio::openCapture()
 {
+    const QAudioDevice device = microphone();
+    if (device.isNull()) {
+        closeCapture();
+        return false;
+    }
     bool opened = false;
-    QMetaObject::invokeMethod(m_capture, &LiveVoiceCapture::open, Qt::BlockingQueuedConnection, &opened);
+    QMetaObject::invokeMethod(
+        m_capture, [this, &device, &opened] { opened = m_capture->open(device); }, Qt::BlockingQueuedConnection);
+    m_captureDevice = opened ? device.id() : QByteArray();
     return opened;
 }
 
 void QtLiveVoiceAudio::closeCapture()
 {
-    QMetaObject::invokeMethod(m_capture, &LiveVoiceCapture::close, Qt::BlockingQueuedConnection);
+    m_captureDevice.clear();
+    QMetaObject::invokeMethod(
+        m_capture, [this] { m_capture->close(); }, Qt::BlockingQueuedConnection);
 }
 
-bool QtLiveVoiceAudio::start(Handlers handlers)
+bool QtLiveVoiceAudio::openSink()
 {
-    stop();
-    if (!openCapture())
-        return false;
     QAudioFormat format;
     format.setSampleRate(PlaybackRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     m_sink = new QAudioSink(QMediaDevices::defaultAudioOutput(), format, this);
     m_sink->setBufferSize(format.bytesForDuration(SinkBufferMs * 1000));
-    m_playback->flush();
     m_output = m_sink->start();
     if (m_output)
         m_feedTimer.start();
+    return m_output != nullptr;
+}
+
+void QtLiveVoiceAudio::closeSink()
+{
+    m_feedTimer.stop();
+    m_output = nullptr;
+    if (m_sink) {
+        m_sink->stop();
+        delete m_sink;
+        m_sink = nullptr;
+    }
+}
+
+bool QtLiveVoiceAudio::start(Handlers handlers)
+{
+    stop();
+    setUp();
+    if (!m_defaults->isRunning())
+        m_defaults->start();
+    if (!openCapture())
+        return false;
+    m_playback->flush();
+    if (!openSink())
+        qCWarning(lcVoiceAudio) << "the speech output did not open";
     m_handlers = std::move(handlers);
     m_running = true;
     return true;
@@ -93,13 +153,7 @@ void QtLiveVoiceAudio::stop()
     m_running = false;
     m_handlers = {};
     closeCapture();
-    m_feedTimer.stop();
-    m_output = nullptr;
-    if (m_sink) {
-        m_sink->stop();
-        delete m_sink;
-        m_sink = nullptr;
-    }
+    closeSink();
     m_playback->flush();
 }
 
@@ -111,7 +165,8 @@ void QtLiveVoiceAudio::play(const QByteArray &pcm24k)
 
 void QtLiveVoiceAudio::flush()
 {
-    m_playback->flush();
+    if (m_playback)
+        m_playback->flush();
 }
 
 bool QtLiveVoiceAudio::isHeadphoneOutput()
@@ -128,11 +183,31 @@ void QtLiveVoiceAudio::feed()
         m_output->write(m_playback->read(room));
 }
 
-void QtLiveVoiceAudio::inputsChanged()
+void QtLiveVoiceAudio::reopenCapture(bool failed)
 {
     if (!m_running)
         return;
-    qCInfo(lcVoiceAudio) << "input devices changed; reopening the microphone";
-    if (!openCapture() && m_handlers.deviceLost)
-        m_handlers.deviceLost();
+    // Another device appearing or going, while the microphone stays the default, changes nothing.
+    if (!failed && !m_captureDevice.isEmpty() && microphone().id() == m_captureDevice)
+        return;
+    qCInfo(lcVoiceAudio) << (failed ? "the microphone failed; reopening it" : "the default input changed; reopening");
+    if (!openCapture() && m_handlers.deviceLost) {
+        // The conversation stops the audio from within, which drops the handlers.
+        const std::function<void()> lost = m_handlers.deviceLost;
+        lost();
+    }
+}
+
+void QtLiveVoiceAudio::outputChanged()
+{
+    if (!m_running)
+        return;
+    qCInfo(lcVoiceAudio) << "the default output changed; the speech moves to it";
+    closeSink();
+    if (!openSink())
+        qCWarning(lcVoiceAudio) << "the speech output did not open";
+    if (m_handlers.outputChanged) {
+        const std::function<void()> changed = m_handlers.outputChanged;
+        changed();
+    }
 }

@@ -1,3 +1,4 @@
+#include "PcmSignal.h"
 #include "ai/LiveVoiceRoute.h"
 #include "ai/QtLiveVoiceAudio.h"
 
@@ -19,31 +20,8 @@ bool haveRig()
     return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
 }
 
-QList<qint16> samples(const QByteArray &pcm)
-{
-    QList<qint16> out;
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
-        out.append(qFromLittleEndian<qint16>(pcm.constData() + i));
-    return out;
-}
-
-// First and last sample louder than a tenth of the loudest.
-std::pair<qsizetype, qsizetype> soundingSpan(const QList<qint16> &pcm)
-{
-    int peak = 0;
-    for (qint16 s : pcm)
-        peak = std::max(peak, std::abs(int(s)));
-    const int threshold = peak / 10;
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < pcm.size(); ++i) {
-        if (std::abs(int(pcm.at(i))) > threshold) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    return {first, last};
-}
+using PcmSignal::samples;
+using PcmSignal::soundingSpan;
 
 // How much of the span is the tone, whatever its phase: 1 for a pure tone.
 double toneCorrelation(const QList<qint16> &pcm, qsizetype first, qsizetype last, int rate)

@@ -185,6 +185,26 @@ private Q_SLOTS:
         QVERIFY(rig.closes.isEmpty());
     }
 
+    // The application's one conversation: the same object for everyone; made
+    // without a sound side, a start fails for want of a microphone and asks
+    // nothing of the proxy.
+    void sharedConversationWithoutSound()
+    {
+        QTemporaryDir home;
+        qputenv("QUILLET_HOME", home.path().toUtf8());
+        FakeAiProxy proxy;
+        LiveVoiceService &shared = LiveVoiceService::shared();
+        QCOMPARE(&LiveVoiceService::shared(), &shared);
+        std::optional<QString> reason;
+        shared.onClose = [&reason](const std::optional<QString> &given) { reason = given; };
+        shared.start(QStringLiteral("Be brief"), QStringLiteral("Puck"), QJsonArray(), false);
+        shared.onClose = nullptr;
+        QCOMPARE(shared.status(), LiveVoiceService::Status::Idle);
+        QCOMPARE(reason, std::optional<QString>(qtTrId("voice.error.micPermission")));
+        QVERIFY(proxy.server().requests().isEmpty());
+        qunsetenv("QUILLET_HOME");
+    }
+
     void startFailures_data()
     {
         QTest::addColumn<QString>("scenario");

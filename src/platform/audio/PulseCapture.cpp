@@ -1,5 +1,7 @@
 #include "PulseCapture.h"
 
+#include "PulseWait.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <pulse/context.h>
@@ -71,15 +73,7 @@ PulseCapture::~PulseCapture()
 
 template<typename Done> bool PulseCapture::waitLocked(Done done)
 {
-    const QDeadlineTimer deadline(ConnectTimeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        pa_threaded_mainloop_unlock(m_loop);
-        QThread::msleep(2);
-        pa_threaded_mainloop_lock(m_loop);
-    }
-    return true;
+    return PulseWait::whileLocked(m_loop, ConnectTimeoutMs, done);
 }
 
 std::optional<QString> PulseCapture::start(FramesHandler handler)
@@ -117,11 +111,7 @@ std::optional<QString> PulseCapture::connectContext()
         m_noServer = true;
         return QStringLiteral("No sound server answers");
     }
-    const bool settled = waitLocked([this] {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
-    if (!settled || pa_context_get_state(m_context) != PA_CONTEXT_READY) {
+    if (!PulseWait::forContext(m_loop, m_context, ConnectTimeoutMs)) {
         m_noServer = true;
         return QStringLiteral("No sound server answers");
     }

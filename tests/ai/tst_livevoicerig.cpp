@@ -1,0 +1,437 @@
+// The voice conversation end to end on the private PulseAudio server of
+// tests/support/audio-rig.sh: the real microphone and speaker path (Qt
+// Multimedia, libsoxr, the libpulse route and default-device subscription)
+// between the fake AI proxy and the fake realtime server, on real time.
+#include "FakeAiProxy.h"
+#include "FakeLiveServer.h"
+#include "PcmSignal.h"
+#include "ai/LiveVoiceProtocol.h"
+#include "ai/LiveVoiceService.h"
+#include "ai/QtLiveVoiceAudio.h"
+#include "editor/MainQueue.h"
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+#include "shell/AnalyticsService.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const QString kToken = QStringLiteral("rig-token");
+const QString kClip =
+    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0880.wav");
+const QString kLongClip = // 7 s
+    QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0870.wav");
+
+bool haveRig()
+{
+    return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
+}
+
+using PcmSignal::peak;
+using PcmSignal::samples;
+using PcmSignal::soundingSpan;
+
+// The best normalised cross-correlation of the reference within the
+// captured signal, over shifts of up to maxShift around the given one.
+double bestCorrelation(const QList<qint16> &captured, const QList<qint16> &reference, qsizetype shift,
+                       qsizetype maxShift)
+{
+    double referenceEnergy = 0;
+    for (qint16 s : reference)
+        referenceEnergy += double(s) * s;
+    double best = 0;
+    for (qsizetype lag = shift - maxShift; lag <= shift + maxShift; ++lag) {
+        double product = 0, energy = 0;
+        for (qsizetype i = 0; i < reference.size(); ++i) {
+            const qsizetype j = i + lag;
+            if (j < 0 || j >= captured.size())
+                continue;
+            product += double(captured.at(j)) * reference.at(i);
+            energy += double(captured.at(j)) * captured.at(j);
+        }
+        if (energy > 0 && referenceEnergy > 0)
+            best = std::max(best, product / std::sqrt(energy * referenceEnergy));
+    }
+    return best;
+}
+
+QByteArray run(const QString &program, const QStringList &arguments, bool *ok = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(30000);
+    if (ok)
+        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.readAllStandardOutput();
+}
+
+bool pactl(const QStringList &arguments)
+{
+    bool ok = false;
+    run(QStringLiteral("pactl"), arguments, &ok);
+    return ok;
+}
+
+// The index of the loaded module whose arguments name key + name.
+QString moduleOf(const QString &name, const QString &key = QStringLiteral("source_name="))
+{
+    const QStringList lines =
+        QString::fromUtf8(
+            run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}))
+            .split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QRegularExpression argument(QStringLiteral("(^|\\s)") + QRegularExpression::escape(key + name)
+                                          + QStringLiteral("(\\s|$)"));
+        if (line.section(QLatin1Char('\t'), 2, 2).contains(argument))
+            return line.section(QLatin1Char('\t'), 0, 0);
+    }
+    return {};
+}
+
+// The names of the devices that streams of the given kind ("source-outputs"
+// or "sink-inputs") are connected to, but for the sinks' monitors (which the
+// remapped sources of the rig record themselves).
+QStringList streamDevices(const QString &streams, const QString &devices)
+{
+    const auto rows = [](const QString &list) {
+        return QString::fromUtf8(run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), list}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    QHash<QString, QString> names;
+    for (const QString &line : rows(devices))
+        names.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
+    QStringList connected;
+    for (const QString &line : rows(streams)) {
+        const QString name = names.value(line.section(QLatin1Char('\t'), 1, 1));
+        if (!name.endsWith(QLatin1String(".monitor")))
+            connected.append(name);
+    }
+    return connected;
+}
+
+QStringList recordedSources()
+{
+    return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources"));
+}
+
+QStringList playedSinks()
+{
+    return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks"));
+}
+
+// A 440 Hz tone at 24 kHz, as the model's speech.
+QByteArray tone(int milliseconds)
+{
+    QByteArray pcm;
+    const int frames = milliseconds * 24;
+    for (int i = 0; i < frames; ++i) {
+        char raw[2];
+        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / 24000)), raw);
+        pcm.append(raw, 2);
+    }
+    return pcm;
+}
+
+QByteArray spoken(const QByteArray &pcm)
+{
+    return R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"mimeType":"audio/pcm;rate=24000","data":")"
+        + pcm.toBase64() + R"("}}]}}})";
+}
+
+const QByteArray kTurnComplete = R"({"serverContent":{"turnComplete":true}})";
+
+// Records a sink's monitor (what the computer plays there) at 24 kHz.
+class Listener
+{
+public:
+    explicit Listener(const QString &sink = QStringLiteral("vsink"))
+    {
+        m_process.start(QStringLiteral("parec"),
+                        {QStringLiteral("--latency-msec=20"),
+                         QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
+                         QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
+        m_process.waitForStarted();
+    }
+    QList<qint16> stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        QFile file(m_dir.filePath(QStringLiteral("heard.raw")));
+        return file.open(QIODevice::ReadOnly) ? samples(file.readAll()) : QList<qint16>();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+} // namespace
+
+class LiveVoiceRigTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    LiveVoiceRigTest()
+        : m_preferences(m_home.filePath(QStringLiteral("Quillet.conf"))), m_settings(m_preferences),
+          m_analytics(m_preferences)
+    {
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!haveRig()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+        m_proxy = std::make_unique<FakeAiProxy>();
+        m_live = std::make_unique<FakeLiveServer>(kToken);
+        m_proxy->answer(QString::fromLatin1(LiveVoiceProtocol::TokenPath),
+                        HttpReply::json(200, R"({"token":"rig-token","model":"m1"})"));
+        m_proxy->answer(QString::fromLatin1(LiveVoiceProtocol::UsagePath), HttpReply::json(200, "{}"));
+        m_audio = std::make_unique<QtLiveVoiceAudio>();
+        m_service = std::make_unique<LiveVoiceService>(m_settings, m_analytics, *m_audio, MainQueue::shared(),
+                                                       [] { return m_clock.elapsed(); });
+        m_closes.clear();
+        m_service->onClose = [this](const std::optional<QString> &reason) { m_closes.append(reason); };
+    }
+    void cleanup()
+    {
+        m_service.reset();
+        m_audio.reset();
+        m_live.reset();
+        m_proxy.reset();
+    }
+    void initTestCase() { m_clock.start(); }
+
+    // A LibriVox clip played into the microphone reaches the realtime server
+    // as the same speech at 16 kHz s16 mono, as long as it was played.
+    void speechReachesTheServer()
+    {
+        QTemporaryDir dir;
+        const QString reference = dir.filePath(QStringLiteral("clip.raw"));
+        bool converted = false;
+        run(QStringLiteral("sox"),
+            {kClip, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+             QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+             QStringLiteral("-t"), QStringLiteral("raw"), reference},
+            &converted);
+        QVERIFY(converted);
+        QFile file(reference);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<qint16> expected = samples(file.readAll());
+
+        QVERIFY(startListening());
+        QTest::qWait(300);
+        bool played = false;
+        run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
+        QVERIFY(played);
+        QTest::qWait(700);
+        m_service->stop();
+
+        const QList<qint16> received = samples(receivedAudio());
+        const auto [first, last] = soundingSpan(received);
+        const auto [expectedFirst, expectedLast] = soundingSpan(expected);
+        QVERIFY(first >= 0 && expectedFirst >= 0);
+        const double length = double(last - first + 1);
+        const double expectedLength = double(expectedLast - expectedFirst + 1);
+        QVERIFY2(std::abs(length / expectedLength - 1) <= 0.05,
+                 qPrintable(QStringLiteral("%1 s for %2 s").arg(length / 16000).arg(expectedLength / 16000)));
+        const double correlation = bestCorrelation(received, expected, first - expectedFirst, 800);
+        QVERIFY2(correlation >= 0.9, qPrintable(QString::number(correlation)));
+    }
+
+    // On a speaker-like sink, nothing goes up while the reply plays; the
+    // reply is heard, as long as it was sent, and sending resumes after it.
+    void halfDuplexOnSpeakers()
+    {
+        QVERIFY(startListening());
+        QVERIFY(!m_service->fullDuplex());
+        // The user speaks all along.
+        QProcess speech;
+        speech.start(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kLongClip});
+        const auto quiet = qScopeGuard([&speech] {
+            speech.kill();
+            speech.waitForFinished();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; }, 5000));
+        Listener listener;
+        QTest::qWait(300);
+        const int replyMs = 1500;
+        QElapsedTimer sent;
+        sent.start();
+        m_live->sendText(spoken(tone(replyMs)));
+        m_live->sendText(kTurnComplete);
+        QVERIFY(QTest::qWaitFor([&] { return m_service->micSuppressed(); }, 2000));
+        // A block already on its way may still arrive.
+        QTest::qWait(200);
+        const qsizetype during = audioMessages();
+        while (sent.elapsed() < replyMs)
+            QTest::qWait(50);
+        QCOMPARE(audioMessages(), during);
+        QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, 3000));
+        QVERIFY2(sent.elapsed() >= replyMs, qPrintable(QString::number(sent.elapsed())));
+        QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
+        QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
+        QTest::qWait(500);
+        m_service->stop();
+
+        const QList<qint16> heard = listener.stop();
+        const auto [first, last] = soundingSpan(heard);
+        QVERIFY(first >= 0);
+        const double seconds = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(seconds / (replyMs / 1000.0) - 1) <= 0.05, qPrintable(QString::number(seconds)));
+    }
+
+    // Muted, the reply is not played and the microphone stays open.
+    void mutedReplyIsSilent()
+    {
+        QVERIFY(startListening(true));
+        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3));
+        Listener listener;
+        QTest::qWait(300);
+        m_live->sendText(spoken(tone(1000)));
+        QVERIFY(QTest::qWaitFor([&] { return m_service->isModelSpeaking(); }, 2000));
+        const qsizetype before = audioMessages();
+        QTest::qWait(1000);
+        QVERIFY(!m_service->micSuppressed());
+        QVERIFY2(audioMessages() >= before + 8, qPrintable(QString::number(audioMessages() - before)));
+        m_live->sendText(kTurnComplete);
+        QTest::qWait(500);
+        m_service->stop();
+        const QList<qint16> heard = listener.stop();
+        QVERIFY(!heard.isEmpty());
+        QVERIFY2(peak(heard) < 100, qPrintable(QString::number(peak(heard))));
+    }
+
+    // Another default microphone mid-conversation: the conversation goes on,
+    // recording the new one.
+    void defaultSourceSwitchKeepsTheConversation()
+    {
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                       QStringLiteral("master=vmic.monitor"), QStringLiteral("source_name=vmic_alt")}));
+        const auto restore = qScopeGuard([] {
+            pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_src")});
+            const QString module = moduleOf(QStringLiteral("vmic_alt"));
+            if (!module.isEmpty())
+                pactl({QStringLiteral("unload-module"), module});
+        });
+        QVERIFY(startListening());
+        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, 3000));
+        QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_alt")}));
+        QVERIFY2(QTest::qWaitFor([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }, 5000),
+                 qPrintable(recordedSources().join(QLatin1Char(' '))));
+        // Speech into the microphone (a silent rig source hardly delivers anything) reaches the server.
+        const qsizetype before = audioMessages();
+        bool played = false;
+        run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
+        QVERIFY(played);
+        QTest::qWait(700);
+        QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
+        QVERIFY2(audioMessages() >= before + 10, qPrintable(QString::number(audioMessages() - before)));
+        QVERIFY2(peak(samples(receivedAudio(before))) > 1000,
+                 qPrintable(QString::number(peak(samples(receivedAudio(before))))));
+        QVERIFY(m_closes.isEmpty());
+        m_service->stop();
+    }
+
+    // Another default output mid-conversation: the reply is heard there.
+    void defaultSinkSwitchMovesTheReply()
+    {
+        QVERIFY(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=vsink_alt")}));
+        const auto restore = qScopeGuard([] {
+            pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink")});
+            const QString module = moduleOf(QStringLiteral("vsink_alt"), QStringLiteral("sink_name="));
+            if (!module.isEmpty())
+                pactl({QStringLiteral("unload-module"), module});
+        });
+        // A new stream on a null sink starts late: the listener starts first, the reply comes once the speech
+        // output has been on the new sink for a while.
+        Listener listener(QStringLiteral("vsink_alt"));
+        QVERIFY(startListening());
+        QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
+        QVERIFY(QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, 5000));
+        QTest::qWait(2000);
+        m_live->sendText(spoken(tone(1000)));
+        m_live->sendText(kTurnComplete);
+        QTest::qWait(2500);
+        QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
+        m_service->stop();
+        const QList<qint16> heard = listener.stop();
+        const auto [first, last] = soundingSpan(heard);
+        QVERIFY(first >= 0);
+        const double seconds = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(seconds - 1.0) <= 0.05, qPrintable(QString::number(seconds)));
+    }
+
+    // The microphone unloaded mid-conversation (the server falls back to a
+    // sink's monitor, which is no microphone): the conversation ends with the
+    // microphone error.
+    void unloadedMicrophoneEndsTheConversation()
+    {
+        const QString module = moduleOf(QStringLiteral("vmic_src"));
+        QVERIFY(!module.isEmpty());
+        const auto restore = qScopeGuard([] {
+            if (moduleOf(QStringLiteral("vmic_src")).isEmpty())
+                pactl({QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                       QStringLiteral("master=vmic.monitor"), QStringLiteral("source_name=vmic_src")});
+            pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_src")});
+        });
+        QVERIFY(startListening());
+        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 2));
+        QVERIFY(pactl({QStringLiteral("unload-module"), module}));
+        QVERIFY(QTest::qWaitFor([&] { return !m_closes.isEmpty(); }, 5000));
+        QCOMPARE(m_closes.constFirst(), std::optional<QString>(qtTrId("voice.error.microphone")));
+        QCOMPARE(m_service->status(), LiveVoiceService::Status::Idle);
+        QVERIFY(recordedSources().isEmpty());
+    }
+
+private:
+    bool startListening(bool mute = false)
+    {
+        m_service->start(QStringLiteral("Be brief"), QStringLiteral("Puck"), QJsonArray(), mute);
+        return QTest::qWaitFor([&] { return m_service->status() == LiveVoiceService::Status::Listening; }, 10000);
+    }
+    qsizetype audioMessages() const { return m_live->messages(QStringLiteral("realtimeInput")).size(); }
+    // The audio the server received, from the message numbered first on.
+    QByteArray receivedAudio(qsizetype first = 0) const
+    {
+        QByteArray pcm;
+        const QList<QJsonObject> inputs = m_live->messages(QStringLiteral("realtimeInput"));
+        for (qsizetype i = first; i < inputs.size(); ++i) {
+            const QJsonObject audio = inputs.at(i).value(QStringLiteral("audio")).toObject();
+            if (audio.value(QStringLiteral("mimeType")).toString() != u"audio/pcm;rate=16000")
+                return {};
+            pcm += QByteArray::fromBase64(audio.value(QStringLiteral("data")).toString().toLatin1());
+        }
+        return pcm;
+    }
+
+    static inline QElapsedTimer m_clock;
+    QTemporaryDir m_home;
+    Preferences m_preferences;
+    ServiceSettings m_settings;
+    AnalyticsService m_analytics;
+    std::unique_ptr<FakeAiProxy> m_proxy;
+    std::unique_ptr<FakeLiveServer> m_live;
+    std::unique_ptr<QtLiveVoiceAudio> m_audio;
+    std::unique_ptr<LiveVoiceService> m_service;
+    QList<std::optional<QString>> m_closes;
+};
+
+QTEST_GUILESS_MAIN(LiveVoiceRigTest)
+#include "tst_livevoicerig.moc"

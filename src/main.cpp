@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/SaveDriver.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
@@ -14,13 +15,13 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
-#include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -105,6 +106,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
     QApplication::setDesktopFileName(QStringLiteral("com.quillet.Quillet"));
+    // The installed icon when the desktop has it, else the same drawing built in.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.quillet.Quillet"),
+                                                 QIcon(QStringLiteral(":/app/com.quillet.Quillet.svg"))));
     Translations::install();
     Appearance::shared().setAppliesPalette(true);
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
@@ -126,17 +130,14 @@ int main(int argc, char *argv[])
     if (!container)
         return 1;
 
-    AnalyticsService &analytics = AnalyticsService::shared();
-    analytics.initialize();
-    // Queued work no longer runs once the event loop has ended: the last two
-    // events leave at once, with a short wait for them.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics,
-                     [&analytics] { analytics.applicationWillTerminate(); });
-
     AppState appState;
     addScreenshotNote(container->mainContext(), appState);
 
     QuilletApp quillet(container.get(), &appState);
+    // Queued work no longer runs once the event loop has ended: the session's
+    // last two events leave at once, with a short wait for them.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, quillet.appDelegate(),
+                     &AppDelegate::applicationWillTerminate);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
     takeScreenshotIfAsked(quillet);
     StartupReport::installIfAsked(quillet, container->mainContext());

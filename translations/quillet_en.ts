@@ -1464,8 +1464,8 @@ Try again, or quit and lose these changes.</translation>
         <translation>Quillet cannot record the computer's sound</translation>
     </message>
     <message id="permission.systemAudio.message">
-        <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
-        <translation>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</translation>
+        <source>Quillet records the computer's sound from the sound server. Start PulseAudio or PipeWire, make sure an output device is selected, then try again.</source>
+        <translation>Quillet records the computer's sound from the sound server. Start PulseAudio or PipeWire, make sure an output device is selected, then try again.</translation>
     </message>
     <message id="permission.openSettings">
         <source>Open Sound Settings</source>
@@ -1474,6 +1474,22 @@ Try again, or quit and lose these changes.</translation>
     <message id="permission.cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message id="onboarding.permissions.title">
+        <source>Recording needs a few things</source>
+        <translation>Recording needs a few things</translation>
+    </message>
+    <message id="onboarding.permissions.message">
+        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</source>
+        <translation>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</translation>
+    </message>
+    <message id="onboarding.permissions.grant">
+        <source>Check Again</source>
+        <translation>Check Again</translation>
+    </message>
+    <message id="onboarding.permissions.later">
+        <source>Later</source>
+        <translation>Later</translation>
     </message>
 </context>
 </TS>

@@ -1464,8 +1464,8 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>Quillet no puede grabar el sonido del equipo</translation>
     </message>
     <message id="permission.systemAudio.message">
-        <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
-        <translation>Comprueba en los ajustes de sonido que hay un dispositivo de salida seleccionado y que se permite grabar, y vuelve a intentarlo.</translation>
+        <source>Quillet records the computer's sound from the sound server. Start PulseAudio or PipeWire, make sure an output device is selected, then try again.</source>
+        <translation>Quillet graba el sonido del equipo a través del servidor de sonido. Inicia PulseAudio o PipeWire, comprueba que hay un dispositivo de salida seleccionado y vuelve a intentarlo.</translation>
     </message>
     <message id="permission.openSettings">
         <source>Open Sound Settings</source>
@@ -1474,6 +1474,22 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="permission.cancel">
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message id="onboarding.permissions.title">
+        <source>Recording needs a few things</source>
+        <translation>La grabación necesita algunas cosas</translation>
+    </message>
+    <message id="onboarding.permissions.message">
+        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</source>
+        <translation>Para grabar y transcribir reuniones, Quillet necesita un micrófono, un modelo de voz y acceso al sonido del equipo. Algunos aún no están disponibles. Quillet puede volver a comprobarlos ahora.</translation>
+    </message>
+    <message id="onboarding.permissions.grant">
+        <source>Check Again</source>
+        <translation>Volver a comprobar</translation>
+    </message>
+    <message id="onboarding.permissions.later">
+        <source>Later</source>
+        <translation>Más tarde</translation>
     </message>
 </context>
 </TS>

@@ -56,6 +56,23 @@ private:
 
     QString preferencesPath() const { return m_dir.filePath(QStringLiteral("Quillet.conf")); }
 
+    // A delegate on a manual clock, reading the test's preferences file.
+    struct Fixture
+    {
+        ManualMainQueue queue;
+        Preferences preferences;
+        AppDelegate delegate;
+        Fixture(const QString &path, AppDelegate::Collaborators collaborators)
+            : preferences(path), delegate(std::move(collaborators), queue, preferences)
+        {
+        }
+        void launchAndRun()
+        {
+            delegate.launch();
+            queue.runPending();
+        }
+    };
+
     NotificationRouter::Actions loggingActions()
     {
         return {logs(QStringLiteral("window.front")),
@@ -143,11 +160,8 @@ private Q_SLOTS:
             if (stored.isValid())
                 writer.setValue(AppDelegate::kListeningKey, stored);
         }
-        ManualMainQueue queue;
-        Preferences preferences(preferencesPath());
-        AppDelegate delegate(loggingCollaborators(), queue, preferences);
-        delegate.launch();
-        queue.runPending();
+        Fixture f(preferencesPath(), loggingCollaborators());
+        f.launchAndRun();
         QCOMPARE(m_log.contains(QStringLiteral("detector.start")), starts);
         // The rest of the launch does not depend on it.
         QVERIFY(m_log.contains(QStringLiteral("feed.startPolling")));
@@ -155,11 +169,9 @@ private Q_SLOTS:
 
     void openSettingsTranscriptionOnTheClock()
     {
-        ManualMainQueue queue;
-        Preferences preferences(preferencesPath());
-        AppDelegate delegate(loggingCollaborators(), queue, preferences);
-        delegate.launch();
-        queue.runPending();
+        Fixture f(preferencesPath(), loggingCollaborators());
+        ManualMainQueue &queue = f.queue;
+        f.launchAndRun();
         m_log.clear();
         QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
 
@@ -190,11 +202,9 @@ private Q_SLOTS:
 
     void menuBarIsSetUpAtTheFirstShowingOnly()
     {
-        ManualMainQueue queue;
-        Preferences preferences(preferencesPath());
-        AppDelegate delegate(loggingCollaborators(), queue, preferences);
-        delegate.mainWindowShown();
-        delegate.mainWindowShown();
+        Fixture f(preferencesPath(), loggingCollaborators());
+        f.delegate.mainWindowShown();
+        f.delegate.mainWindowShown();
         QCOMPARE(m_log, QStringList({"menuBar.setup"}));
     }
 
@@ -209,10 +219,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, initialized);
         QFETCH(QStringList, expected);
-        ManualMainQueue queue;
-        Preferences preferences(preferencesPath());
-        AppDelegate delegate(loggingCollaborators(initialized), queue, preferences);
-        delegate.applicationWillTerminate();
+        Fixture f(preferencesPath(), loggingCollaborators(initialized));
+        f.delegate.applicationWillTerminate();
         QCOMPARE(m_log, expected);
     }
 

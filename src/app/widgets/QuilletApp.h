@@ -43,8 +43,9 @@ public:
     AppDelegate *appDelegate() const { return m_delegate; }
     TrayIcon *trayIcon() const { return m_trayIcon; }
 
-    // Shows the main window, starts the update checks and the news feed and
-    // handles the URLs among the arguments.
+    // Runs the app delegate's launch (analytics, notifications, the news feed,
+    // the permission check, the meeting detector, the update checks), shows
+    // the main window and handles the URLs among the arguments.
     void start(const QStringList &arguments);
     // Arguments handed over by a second launch: the main window comes
     // forward and URLs among them are handled.

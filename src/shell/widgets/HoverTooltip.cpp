@@ -44,7 +44,7 @@ void HoverTooltip::show()
     hide();
     if (!m_enabled || !m_anchor->isVisible() || !m_anchor->window())
         return;
-    m_bubble = new HoverTooltipBubble(m_text);
+    m_bubble = new HoverTooltipBubble(m_text, m_anchor->window());
     m_bubble->showAbove(QRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size()));
 }
 

@@ -9,8 +9,8 @@
 #include <climits>
 #include <cmath>
 
-HoverTooltipBubble::HoverTooltipBubble(const QString &text)
-    : QWidget(nullptr,
+HoverTooltipBubble::HoverTooltipBubble(const QString &text, QWidget *parent)
+    : QWidget(parent,
               Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
       m_text(text)
 {

@@ -24,7 +24,9 @@ public:
     static constexpr int kFadeInMs = 150;
     static constexpr int kFadeOutMs = 100;
 
-    explicit HoverTooltipBubble(const QString &text);
+    // parent: the anchor's window, so that the desktop places the bubble
+    // over it (Wayland wants a parent for a tool-tip window).
+    explicit HoverTooltipBubble(const QString &text, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     static QFont textFont();

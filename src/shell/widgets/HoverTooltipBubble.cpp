@@ -51,8 +51,11 @@ void HoverTooltipBubble::showAbove(const QRect &anchorRect)
 {
     const QSize size = bubbleSize(m_text);
     move(anchorRect.center().x() + 1 - size.width() / 2, anchorRect.top() - kGap - size.height());
-    if (fadesWholeWindow())
+    if (fadesWholeWindow()) {
+        // Without a compositor X11 draws no transparency: the window takes the bubble's shape.
+        setMask(QRegion(outline().toFillPolygon().toPolygon()));
         setWindowOpacity(0);
+    }
     show();
     fadeTo(1, kFadeInMs);
 }
@@ -82,6 +85,21 @@ void HoverTooltipBubble::fadeTo(qreal target, int durationMs)
     m_fade->start();
 }
 
+// The rounded rectangle and, below its middle, the arrow.
+QPainterPath HoverTooltipBubble::outline() const
+{
+    const qreal bubbleHeight = height() - kArrowHeight;
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(0, 0, width(), bubbleHeight), kCornerRadius, kCornerRadius);
+    const qreal middle = width() / 2.0;
+    QPainterPath arrow;
+    arrow.moveTo(middle - kArrowWidth / 2.0, bubbleHeight);
+    arrow.lineTo(middle, height());
+    arrow.lineTo(middle + kArrowWidth / 2.0, bubbleHeight);
+    arrow.closeSubpath();
+    return bubble.united(arrow);
+}
+
 void HoverTooltipBubble::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -92,16 +110,7 @@ void HoverTooltipBubble::paintEvent(QPaintEvent *)
     if (!fadesWholeWindow())
         painter.setOpacity(m_opacity);
 
-    const qreal bubbleHeight = height() - kArrowHeight;
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, width(), bubbleHeight), kCornerRadius, kCornerRadius);
-    const qreal middle = width() / 2.0;
-    QPainterPath arrow;
-    arrow.moveTo(middle - kArrowWidth / 2.0, bubbleHeight);
-    arrow.lineTo(middle, height());
-    arrow.lineTo(middle + kArrowWidth / 2.0, bubbleHeight);
-    arrow.closeSubpath();
-    painter.fillPath(shape.united(arrow), Qt::black);
+    painter.fillPath(outline(), Qt::black);
 
     painter.setPen(Qt::white);
     painter.setFont(textFont());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -46,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPainterPath outline() const;
     void fadeTo(qreal target, int durationMs);
     static bool fadesWholeWindow();
 

@@ -22,7 +22,7 @@ packages=(
   # tests
   xvfb xauth xclip dbus sqlite3
   pulseaudio pulseaudio-utils sox pocketsphinx pocketsphinx-testdata espeak-ng
-  trayer xdotool
+  trayer xdotool appstream desktop-file-utils
   # benchmark anchors
   poppler-utils tesseract-ocr
 )

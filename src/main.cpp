@@ -1,5 +1,6 @@
 #include "ai/LiveVoiceService.h"
 #include "ai/QtLiveVoiceAudio.h"
+#include "app/AppDelegate.h"
 #include "app/SaveDriver.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
@@ -16,13 +17,13 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
-#include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -107,6 +108,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));
     QApplication::setDesktopFileName(QStringLiteral("com.quillet.Quillet"));
+    // The installed icon when the desktop has it, else the same drawing built in.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.quillet.Quillet"),
+                                                 QIcon(QStringLiteral(":/app/com.quillet.Quillet.svg"))));
     Translations::install();
     Appearance::shared().setAppliesPalette(true);
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
@@ -128,22 +132,20 @@ int main(int argc, char *argv[])
     if (!container)
         return 1;
 
-    AnalyticsService &analytics = AnalyticsService::shared();
-    analytics.initialize();
     // The assistant's voice conversation, with the microphone and speaker of this machine; a conversation still
     // running at quit ends first, so its usage and end are reported before the analytics' last events.
     QtLiveVoiceAudio voiceAudio;
     LiveVoiceService &voice = LiveVoiceService::makeShared(voiceAudio);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &voice, [&voice] { voice.stop(); });
-    // Queued work no longer runs once the event loop has ended: the last two
-    // events leave at once, with a short wait for them.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &analytics,
-                     [&analytics] { analytics.applicationWillTerminate(); });
 
     AppState appState;
     addScreenshotNote(container->mainContext(), appState);
 
     QuilletApp quillet(container.get(), &appState);
+    // Queued work no longer runs once the event loop has ended: the session's
+    // last two events leave at once, with a short wait for them.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, quillet.appDelegate(),
+                     &AppDelegate::applicationWillTerminate);
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &quillet, &QuilletApp::handleArguments);
     takeScreenshotIfAsked(quillet);
     StartupReport::installIfAsked(quillet, container->mainContext());

@@ -1566,5 +1566,21 @@ Try again, or quit and lose these changes.</translation>
         <source>Stop the recording before starting a voice conversation.</source>
         <translation>Stop the recording before starting a voice conversation.</translation>
     </message>
+    <message id="onboarding.permissions.title">
+        <source>Recording needs a few things</source>
+        <translation>Recording needs a few things</translation>
+    </message>
+    <message id="onboarding.permissions.message">
+        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</source>
+        <translation>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</translation>
+    </message>
+    <message id="onboarding.permissions.grant">
+        <source>Check Again</source>
+        <translation>Check Again</translation>
+    </message>
+    <message id="onboarding.permissions.later">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
 </context>
 </TS>

@@ -1566,5 +1566,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Stop the recording before starting a voice conversation.</source>
         <translation>Detén la grabación antes de empezar una conversación de voz.</translation>
     </message>
+    <message id="onboarding.permissions.title">
+        <source>Recording needs a few things</source>
+        <translation>La grabación necesita algunas cosas</translation>
+    </message>
+    <message id="onboarding.permissions.message">
+        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</source>
+        <translation>Para grabar y transcribir reuniones, Quillet necesita un micrófono, un modelo de voz y acceso al sonido del equipo. Algunos aún no están disponibles. Quillet puede volver a comprobarlos ahora.</translation>
+    </message>
+    <message id="onboarding.permissions.grant">
+        <source>Check Again</source>
+        <translation>Volver a comprobar</translation>
+    </message>
+    <message id="onboarding.permissions.later">
+        <source>Later</source>
+        <translation>Más tarde</translation>
+    </message>
 </context>
 </TS>

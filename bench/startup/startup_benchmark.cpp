@@ -14,6 +14,12 @@
 // 400 ms; twice the text under 10 % more time; memory under 1.0 x the text at
 // the first paint and under 1.5 x once the text has been read.
 //
+// The launch sequence (analytics, notification check, permission check,
+// meeting detector, updater) is measured by two more runs of the 10,000-note
+// store: one without it (QUILLET_BENCH_WITHOUT_LAUNCH), one with a sound
+// server address that leads nowhere. Targets: the launch adds under 50 ms, and
+// a missing sound server adds nothing noticeable (under 50 ms as well).
+//
 //   ./build-rel/bench/startup/startup_benchmark [--benchmark_filter=...]
 //
 // QUILLET_BENCH_STORES=<folder> keeps the stores there between runs (they are
@@ -27,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,6 +65,7 @@ struct Case
     int notes = 0;
     int scale = 1;
     QString home;
+    QMap<QString, QString> environment; // added to the launch's environment
     qint64 textBytes = 0;
     std::vector<Launch> launches;
 };
@@ -84,10 +92,13 @@ qint64 field(const QString &line, const QString &name)
 }
 
 // Starts the program and reads its report; none when it failed.
-std::optional<Launch> launch(const QString &program, const QStringList &arguments, const QString &home)
+std::optional<Launch> launch(const QString &program, const QStringList &arguments, const QString &home,
+                             const QMap<QString, QString> &extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        environment.insert(it.key(), it.value());
     environment.insert(QStringLiteral("QUILLET_HOME"), home);
     environment.insert(QStringLiteral("QUILLET_STARTUP_REPORT"), QStringLiteral("1"));
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
@@ -143,6 +154,14 @@ Case &caseFor(int id)
     case 1: set("10,000 notes", 10000, 1); break;
     case 2: set("100,000 notes", 100000, 1); break;
     case 3: set("100,000 notes, twice the text", 100000, 2); break;
+    case 4:
+        set("10,000 notes, no launch sequence", 10000, 1);
+        c.environment.insert(QStringLiteral("QUILLET_BENCH_WITHOUT_LAUNCH"), QStringLiteral("1"));
+        break;
+    case 5:
+        set("10,000 notes, no sound server", 10000, 1);
+        c.environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/quillet-bench"));
+        break;
     }
     if (c.notes > 0) {
         c.home = QDir(storeFolder()).filePath(QStringLiteral("notes-%1-x%2").arg(c.notes).arg(c.scale));
@@ -165,12 +184,12 @@ void BM_LaunchToFirstPaint(benchmark::State &state)
     const QString program = floor ? QCoreApplication::applicationFilePath() : QStringLiteral(QUILLET_EXECUTABLE);
     const QStringList arguments = floor ? QStringList{QString::fromLatin1(kFloorArgument)} : QStringList{};
     const QString home = floor ? storeFolder() : c.home;
-    if (!launch(program, arguments, home)) { // untimed: the file cache, the default records
+    if (!launch(program, arguments, home, c.environment)) { // untimed: the file cache, the default records
         state.SkipWithError("the launch failed");
         return;
     }
     for (auto _ : state) {
-        const std::optional<Launch> run = launch(program, arguments, home);
+        const std::optional<Launch> run = launch(program, arguments, home, c.environment);
         if (!run) {
             state.SkipWithError("the launch failed");
             return;
@@ -181,7 +200,7 @@ void BM_LaunchToFirstPaint(benchmark::State &state)
     state.SetLabel(c.name.toStdString());
 }
 BENCHMARK(BM_LaunchToFirstPaint)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kLaunches);
@@ -215,6 +234,8 @@ void printSummary()
             target = 400;
         else if (id == 3 && g_cases.count(2))
             target = 1.1 * firstPaint(g_cases[2]);
+        else if (id == 5 && g_cases.count(1))
+            target = firstPaint(g_cases[1]) + 50;
         const double text = double(c.textBytes) / (1 << 20);
         const double atPaint = median(c.launches, [](const Launch &l) { return l.paintHwmKib; }) / 1024;
         const double atRead = median(c.launches, [](const Launch &l) { return l.readHwmKib; }) / 1024;
@@ -227,6 +248,12 @@ void printSummary()
             c.textBytes > 0 ? qPrintable(QStringLiteral("%1 (%2)").arg(atRead / text, 0, 'f', 2).arg(readMs)) : "");
     }
     std::printf("(memory targets at 100,000 notes: under 1.0 x the text at the first paint, 1.5 x once read)\n");
+    if (g_cases.count(1) && g_cases.count(4))
+        std::printf("The launch sequence adds %.1f ms to the first paint (target: under 50 ms)\n",
+                    firstPaint(g_cases[1]) - firstPaint(g_cases[4]));
+    if (g_cases.count(1) && g_cases.count(5))
+        std::printf("Without a sound server the first paint moves by %.1f ms (target: no delay)\n",
+                    firstPaint(g_cases[5]) - firstPaint(g_cases[1]));
 }
 
 // The floor: an empty window of the main window's size, reporting its first

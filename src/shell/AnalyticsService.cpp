@@ -128,12 +128,22 @@ void AnalyticsService::endSession()
 
 void AnalyticsService::applicationWillTerminate(int waitMs)
 {
-    if (m_sessionStartTime) {
-        const double duration = double(m_sessionStartTime->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
-        if (m_isInitialized)
-            sendEvent(analyticsEventName(AnalyticsEvent::SessionEnded), {{QStringLiteral("duration"), duration}});
-        m_sessionStartTime.reset();
-    }
+    endSessionAtQuit();
+    trackAppClosedAtQuit(waitMs);
+}
+
+void AnalyticsService::endSessionAtQuit()
+{
+    if (!m_sessionStartTime)
+        return;
+    const double duration = double(m_sessionStartTime->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
+    if (m_isInitialized)
+        sendEvent(analyticsEventName(AnalyticsEvent::SessionEnded), {{QStringLiteral("duration"), duration}});
+    m_sessionStartTime.reset();
+}
+
+void AnalyticsService::trackAppClosedAtQuit(int waitMs)
+{
     if (m_isInitialized)
         sendEvent(analyticsEventName(AnalyticsEvent::AppClosed), {});
     if (m_sender)

@@ -53,6 +53,10 @@ public:
     // At quit, when scheduled work no longer runs: sends "session_ended" and
     // "app_closed" at once and waits for what is in flight, at most waitMs.
     void applicationWillTerminate(int waitMs = kQuitWaitMs);
+    // The two halves of the above: "session_ended" sent at once, then
+    // "app_closed" sent at once (when initialised) with the wait.
+    void endSessionAtQuit();
+    void trackAppClosedAtQuit(int waitMs = kQuitWaitMs);
 
     void track(AnalyticsEvent event, const QVariantMap &properties = {});
     // Makes userId (the Google account's address) the identity.

@@ -1,5 +1,6 @@
 #include "AudioRecordingPermission.h"
 
+#include "platform/audio/AudioPermissionProbe.h"
 #include "platform/audio/PulseCapture.h"
 
 #include <QGuiApplication>
@@ -80,4 +81,24 @@ bool AudioRecordingPermission::request()
     const bool granted = opened.value_or(false);
     setStatus(granted ? Status::Authorized : Status::Denied);
     return granted;
+}
+
+void AudioRecordingPermission::checkInBackground(QObject *context, std::function<void(Status)> done)
+{
+    AudioPermissionProbe::runBounded(m_probe, context, [this, done = std::move(done)](std::optional<bool> opened) {
+        const Status status = statusOf(opened);
+        setStatus(status);
+        if (done)
+            done(status);
+    });
+}
+
+void AudioRecordingPermission::requestInBackground(QObject *context, std::function<void(bool granted)> done)
+{
+    AudioPermissionProbe::runBounded(m_probe, context, [this, done = std::move(done)](std::optional<bool> opened) {
+        const bool granted = opened.value_or(false);
+        setStatus(granted ? Status::Authorized : Status::Denied);
+        if (done)
+            done(granted);
+    });
 }

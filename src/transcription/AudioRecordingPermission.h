@@ -36,6 +36,11 @@ public:
     void followApplicationState();
     // Asks for it: a granted probe is authorized, anything else denied.
     bool request();
+    // One probe on a worker thread, given up after 2 s (unknown then); the
+    // status follows it and done (on context's thread) hears it.
+    void checkInBackground(QObject *context, std::function<void(Status)> done);
+    // The same as a request: a probe that does not grant is denied.
+    void requestInBackground(QObject *context, std::function<void(bool granted)> done);
 
 Q_SIGNALS:
     void statusChanged();

@@ -47,6 +47,57 @@ bool request(AudioRecordingPermission &permission)
     return false;
 }
 
+void checkInBackground(AudioRecordingPermission &permission, QObject *context, std::function<void(bool)> done)
+{
+    permission.checkInBackground(context, [done = std::move(done)](AudioRecordingPermission::Status status) {
+        qCInfo(lcPermission).noquote() << "🔐 System audio permission (TCC preflight):"
+                                       << AudioRecordingPermission::rawValue(status);
+        done(status == AudioRecordingPermission::Status::Authorized);
+    });
+}
+
+namespace {
+
+void finishRequest(bool granted, const char *how, const std::function<void(bool)> &done)
+{
+    if (granted) {
+        qCInfo(lcPermission).noquote() << how;
+    } else {
+        qCInfo(lcPermission).noquote() << "🔐 System audio permission NOT granted after prompt";
+        if (presenter())
+            presenter()();
+    }
+    done(granted);
+}
+
+} // namespace
+
+// The status, the request and the warm-up are each a fresh probe here.
+void requestInBackground(AudioRecordingPermission &permission, QObject *context, std::function<void(bool)> done)
+{
+    qCInfo(lcPermission).noquote() << "🔐 Requesting system audio permission...";
+    permission.checkInBackground(
+        context, [&permission, context, done = std::move(done)](AudioRecordingPermission::Status status) mutable {
+            if (status == AudioRecordingPermission::Status::Authorized) {
+                qCInfo(lcPermission).noquote() << "🔐 System audio permission already GRANTED";
+                done(true);
+                return;
+            }
+            qCInfo(lcPermission).noquote() << "🔐 Requesting via TCCAccessRequest (native dialog)...";
+            permission.requestInBackground(
+                context, [&permission, context, done = std::move(done)](bool granted) mutable {
+                    if (granted) {
+                        finishRequest(true, "🔐 System audio permission GRANTED via TCCAccessRequest", done);
+                        return;
+                    }
+                    qCInfo(lcPermission).noquote() << "🔐 TCC request did not grant — trying aggregate warm-up...";
+                    permission.requestInBackground(context, [done = std::move(done)](bool warmed) {
+                        finishRequest(warmed, "🔐 System audio permission GRANTED via warm-up", done);
+                    });
+                });
+        });
+}
+
 bool openSoundSettings()
 {
     if (QProcess::startDetached(QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}))

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QObject;
+
 class AudioRecordingPermission;
 
 // Checking and asking for the permission to record the computer's sound,
@@ -17,6 +19,10 @@ bool check(AudioRecordingPermission &permission);
 // The status, then a request, then a warm-up probe; when none grants it,
 // the alert, and false.
 bool request(AudioRecordingPermission &permission);
+// The same two off the main thread, each try given up after 2 s; done runs
+// on context's thread. The request's three tries are three fresh probes.
+void checkInBackground(AudioRecordingPermission &permission, QObject *context, std::function<void(bool)> done);
+void requestInBackground(AudioRecordingPermission &permission, QObject *context, std::function<void(bool)> done);
 // Opens the desktop's sound settings: gnome-control-center's sound panel,
 // else pavucontrol. False when neither starts.
 bool openSoundSettings();

@@ -8,6 +8,7 @@
 #include "platform/locale/Translations.h"
 #include "shell/NotificationBus.h"
 #include "shell/widgets/ContentUnavailableView.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -352,7 +353,12 @@ private Q_SLOTS:
         f.view->quickActions()->recordButton()->click();
         QVERIFY(f.appState.selectedNote() != created);
         QTRY_VERIFY(f.appState.pendingAutoTranscription());
-        QCOMPARE(f.view->quickActions()->recordButton()->toolTip(), qtTrId("noteList.newTranscription"));
+        // Quillet's own hover bubble stands in for the plain tooltip.
+        QToolButton *record = f.view->quickActions()->recordButton();
+        QVERIFY(record->toolTip().isEmpty());
+        QVERIFY(HoverTooltip::of(record));
+        QCOMPARE(HoverTooltip::of(record)->text(), qtTrId("noteList.newTranscription"));
+        QCOMPARE(HoverTooltip::of(f.view->quickActions()->newNoteButton())->text(), qtTrId("note.new"));
     }
 };
 

@@ -2,12 +2,14 @@
 
 #include "AboutPanel.h"
 #include "AppMenuBarWindows.h"
+#include "DesktopLaunch.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
 #include "SaveFailurePrompts.h"
 #include "SettingsWindow.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
+#include "app/AppDelegate.h"
 #include "app/AppUpdater.h"
 #include "app/MainWindowController.h"
 #include "app/SaveFailureMonitor.h"
@@ -54,9 +56,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
-    observeSettingsRequests();
-    connect(&NotificationService::shared(), &NotificationService::responseReceived, this,
-            &QuilletApp::answerNotification);
+    // The launch sequence, the notification answers, the settings requests and the end of the session.
+    m_delegate = DesktopLaunch::createDelegate(
+        {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, m_mainWindow}, this);
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();
@@ -106,15 +108,15 @@ void QuilletApp::connectMenuCommands()
 
 void QuilletApp::start(const QStringList &arguments)
 {
-    NotificationService::shared().registerCategories();
+    // Only bench/startup sets it, to measure what the launch adds to the first paint.
+    if (!qEnvironmentVariableIsSet("QUILLET_BENCH_WITHOUT_LAUNCH"))
+        m_delegate->launch();
     m_mainWindow->restorePlacement();
     // The keychain may answer late or never: the tokens are read once the window is on screen.
     connect(
         m_mainWindow, &MainWindow::firstPainted, this, [] { GoogleTokenStore::shared().loadInBackground(); },
         Qt::SingleShotConnection);
     m_mainWindow->show();
-    AppUpdater::shared().start();
-    NotificationFeed::shared().startPolling();
     UrlHandler::shared().handleArguments(arguments);
 }
 
@@ -136,7 +138,7 @@ void QuilletApp::mainWindowAppeared()
                 Qt::ConnectionType(Qt::SingleShotConnection | Qt::UniqueConnection));
     SystemAudioMonitor::shared().setModelContext(m_container->mainContext());
     NotificationFeed::shared().syncServerNotifications();
-    setupMenuBar();
+    m_delegate->mainWindowShown();
 }
 
 // Once, at the main window's first showing. Without a tray no icon is shown;
@@ -171,46 +173,6 @@ void QuilletApp::startCalendarSync()
     calendar.observeGoogleAuth();
 }
 
-// A click on a news item or an update notice brings Quillet forward and opens
-// the item's link.
-void QuilletApp::answerNotification(const NotificationResponse &response)
-{
-    if (response.category == NotificationService::kMeetingReminderCategory) {
-        answerMeetingReminder(response);
-        return;
-    }
-    if (response.category != NotificationService::kAnnouncementCategory
-        && response.category != NotificationService::kUpdateAvailableCategory)
-        return;
-    if (response.actionIdentifier == NotificationService::kDismissAction)
-        return;
-    WindowActivator::shared().bringMainWindowToFront();
-    const QString link = response.userInfo.value(NotificationService::kDeepLinkKey).toString();
-    if (!link.isEmpty())
-        NotificationService::shared().openDeepLink(link);
-}
-
-// A meeting reminder's click or "Open note" joins the meeting.
-void QuilletApp::answerMeetingReminder(const NotificationResponse &response)
-{
-    if (response.actionIdentifier == NotificationService::kDismissAction)
-        return;
-    WindowActivator::shared().bringMainWindowToFront();
-    const QVariant eventId = response.userInfo.value(NotificationService::kEventIdKey);
-    const QUuid id(eventId.typeId() == QMetaType::QString ? eventId.toString() : QString());
-    if (!id.isNull())
-        CalendarSyncManager::shared().handleMeetingReminder(id);
-}
-
-void QuilletApp::observeSettingsRequests()
-{
-    NotificationBus &bus = NotificationBus::shared();
-    bus.observe(NotificationName::OpenSettings, this, [this](const QVariantMap &) { openSettings(); });
-    bus.observe(NotificationName::OpenSettingsTranscription, this, [this](const QVariantMap &) {
-        openSettings([] { NotificationBus::shared().post(NotificationName::SwitchToTranscriptionTab); });
-    });
-}
-
 void QuilletApp::showSettingsWindow()
 {
     if (!m_settingsWindow) {
@@ -224,12 +186,7 @@ void QuilletApp::showSettingsWindow()
 
 void QuilletApp::openSettings(std::function<void()> then)
 {
-    WindowActivator::shared().bringMainWindowToFront();
-    QTimer::singleShot(kOpenSettingsDelayMs, this, [this, then = std::move(then)] {
-        showSettingsWindow();
-        if (then)
-            QTimer::singleShot(kSettingsFollowUpDelayMs, this, then);
-    });
+    m_delegate->openSettings(std::move(then));
 }
 
 void QuilletApp::openSupportPage()

@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 
+class AppDelegate;
 class AppMenuBarWindows;
 class AppState;
 class MainWindow;
 class MainWindowController;
 class MenuBarController;
 class ModelContainer;
-struct NotificationResponse;
 class SaveFailureMonitor;
 class SaveFailurePrompts;
 class TrayIcon;
@@ -29,9 +29,6 @@ class QuilletApp : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kOpenSettingsDelayMs = 100;
-    static constexpr int kSettingsFollowUpDelayMs = 300;
-
     QuilletApp(ModelContainer *container, AppState *appState, QObject *parent = nullptr);
     ~QuilletApp() override;
 
@@ -42,10 +39,13 @@ public:
     // The quick panel's state and actions, from the main window's first
     // showing on; the tray icon only where the desktop has a tray.
     MenuBarController *menuBarController() const { return m_menuBar; }
+    // The launch, the settings requests and the end of the session.
+    AppDelegate *appDelegate() const { return m_delegate; }
     TrayIcon *trayIcon() const { return m_trayIcon; }
 
-    // Shows the main window, starts the update checks and the news feed and
-    // handles the URLs among the arguments.
+    // Runs the app delegate's launch (analytics, notifications, the news feed,
+    // the permission check, the meeting detector, the update checks), shows
+    // the main window and handles the URLs among the arguments.
     void start(const QStringList &arguments);
     // Arguments handed over by a second launch: the main window comes
     // forward and URLs among them are handled.
@@ -69,11 +69,8 @@ protected:
 private:
     void connectMenuCommands();
     void mainWindowAppeared();
-    void answerNotification(const NotificationResponse &response);
-    void answerMeetingReminder(const NotificationResponse &response);
     void startCalendarSync();
     void storeGoogleSignIns();
-    void observeSettingsRequests();
     void setupMenuBar();
 
     ModelContainer *m_container;
@@ -87,4 +84,5 @@ private:
     std::unique_ptr<AppMenuBarWindows> m_menuBarWindows;
     MenuBarController *m_menuBar = nullptr;
     TrayIcon *m_trayIcon = nullptr;
+    AppDelegate *m_delegate = nullptr;
 };

@@ -9,7 +9,6 @@ class InlineChatBar;
 class LiveVoiceService;
 class MeetingDetector;
 class ModelContext;
-class QtLiveVoiceAudio;
 
 // Puts the application's assistant panel together from the real services:
 // the chat engine, the realtime voice service, the recording controller of
@@ -28,7 +27,5 @@ public:
 
 private:
     std::unique_ptr<MeetingDetector> m_detector;
-    QtLiveVoiceAudio *m_audio;
-    LiveVoiceService *m_voice;
     QPointer<InlineChatBar> m_panel; // docked in the main view, which may go first
 };

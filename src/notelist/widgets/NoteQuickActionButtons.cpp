@@ -2,6 +2,7 @@
 
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -48,10 +49,10 @@ NoteQuickActionButtons::NoteQuickActionButtons(QWidget *parent)
     layout->addWidget(m_newNote, 0, Qt::AlignVCenter);
 
     m_record->setObjectName(QStringLiteral("recordButton"));
-    m_record->setToolTip(qtTrId("noteList.newTranscription"));
+    HoverTooltip::attach(m_record, qtTrId("noteList.newTranscription"));
     m_record->setIconSize(QSize(kDotSide, kDotSide));
     m_newNote->setObjectName(QStringLiteral("newNoteButton"));
-    m_newNote->setToolTip(qtTrId("note.new"));
+    HoverTooltip::attach(m_newNote, qtTrId("note.new"));
     m_newNote->setIconSize(QSize(kPlusSide, kPlusSide));
     applyLook();
 

@@ -10,15 +10,14 @@ namespace SystemAudioPermissionAlert {
 
 void show(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Warning, qtTrId("permission.systemAudio.title"),
-                    qtTrId("permission.systemAudio.title"), QMessageBox::NoButton, parent);
-    box.setInformativeText(qtTrId("permission.systemAudio.message"));
-    QPushButton *open = box.addButton(qtTrId("permission.openSettings"), QMessageBox::AcceptRole);
-    box.addButton(qtTrId("permission.cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(open);
-    box.exec();
-    if (box.clickedButton() == open)
-        SystemAudioPermission::openSoundSettings();
+    auto *box = new QMessageBox(QMessageBox::Warning, qtTrId("permission.systemAudio.title"),
+                                qtTrId("permission.systemAudio.title"), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("systemAudioPermissionAlert"));
+    box->setInformativeText(qtTrId("permission.systemAudio.message"));
+    box->setDefaultButton(box->addButton(qtTrId("permission.cancel"), QMessageBox::RejectRole));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void install(QWidget *parent)

@@ -2,8 +2,9 @@
 
 class QWidget;
 
-// The alert shown when the computer's sound cannot be recorded: its first
-// button opens the sound settings.
+// The alert shown when the computer's sound cannot be recorded. There is no
+// per-application permission to open on this desktop: the alert says to start
+// the sound server and has only its closing button. It does not block.
 namespace SystemAudioPermissionAlert {
 
 void show(QWidget *parent);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class MainQueue;
+class Preferences;
+
+// The check at launch of what recording needs: the microphone, a speech
+// model and the computer's sound. When something is missing, an alert says
+// so half a second later and, when the user agrees, the missing ones are
+// asked for in that order, each after the previous answer. The key
+// "hasRequestedInitialPermissions" is set afterwards; it never holds back a
+// later prompt. Checks and requests answer asynchronously, so the interface
+// never waits on the sound server. Main thread only.
+class PermissionPrompt : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kRequestedKey = QStringLiteral("hasRequestedInitialPermissions");
+    static constexpr int kAlertDelayMs = 500;
+
+    enum class Permission { Microphone, Speech, SystemAudio };
+    struct States
+    {
+        bool microphone = false;
+        bool speech = false;
+        bool systemAudio = false;
+        bool allGranted() const { return microphone && speech && systemAudio; }
+    };
+    using Answer = std::function<void(bool)>;
+
+    struct Collaborators
+    {
+        // Whether the permission is there now; never prompts.
+        std::function<void(Permission, QObject *context, Answer granted)> check;
+        // Asks for it; whether it is there afterwards.
+        std::function<void(Permission, QObject *context, Answer granted)> request;
+        // Shows the alert; true when the user chose to grant.
+        std::function<void(const States &, Answer grant)> presentAlert;
+
+        // The desktop's checks: the default source and the default sink's
+        // monitor open, a speech model is installed; each off the GUI
+        // thread and given up after 2 s. No alert: the interface adds it.
+        static Collaborators desktop();
+    };
+
+    PermissionPrompt(Collaborators collaborators, MainQueue &queue, Preferences &preferences,
+                     QObject *parent = nullptr);
+
+    // One check, and the alert when something is missing.
+    void requestInitialPermissionsIfNeeded();
+
+Q_SIGNALS:
+    // The check, and the alert and its requests if any, are over.
+    void finished();
+
+private:
+    void checked(const States &states);
+    void showAlert(const States &states);
+    void requestMissing(const States &states, int next);
+    void finish();
+
+    Collaborators m_collaborators;
+    MainQueue &m_queue;
+    Preferences &m_preferences;
+};

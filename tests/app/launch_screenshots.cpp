@@ -1,0 +1,68 @@
+// Pictures of the launch's permission alert and of the hover bubble over the
+// note list's new-note button (a grab of the whole screen, since the bubble is
+// a window of its own), for scripts/screenshot-launch.sh; run by hand under
+// Xvfb, not a test.
+// Usage: launch_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
+#include "app/widgets/PermissionAlert.h"
+#include "notelist/widgets/NoteQuickActionButtons.h"
+#include "platform/locale/Translations.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/Symbols.h"
+#include "shell/widgets/HoverTooltip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEnterEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <cstdio>
+
+namespace {
+
+bool grabScreen(const QString &path)
+{
+    QTest::qWait(400);
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "Wrote" : "Could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString appearance = QString::fromLocal8Bit(argv[2]);
+    Translations::install(QLocale(QLocale::English));
+    Symbols::installIconTheme();
+    Appearance::shared().setAppliesPalette(true);
+    bool ok = true;
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Quillet"));
+    window.setGeometry(300, 200, 800, 500);
+    auto *buttons = new NoteQuickActionButtons(&window);
+    buttons->move(600, 220);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+
+    QMessageBox *alert = PermissionAlert::present({false, true, false}, {}, &window);
+    ok &= QTest::qWaitForWindowExposed(alert)
+        && Screenshots::write(*alert, out.filePath(QStringLiteral("launch-permission-alert-%1.png").arg(appearance)),
+                              300);
+    alert->close();
+
+    QToolButton *newNote = buttons->newNoteButton();
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), newNote->mapToGlobal(QPointF(4, 4)));
+    QApplication::sendEvent(newNote, &enter);
+    ok &= HoverTooltip::of(newNote) && HoverTooltip::of(newNote)->bubble();
+    ok &= grabScreen(out.filePath(QStringLiteral("launch-hover-bubble-%1.png").arg(appearance)));
+    return ok ? 0 : 1;
+}

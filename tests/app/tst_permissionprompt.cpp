@@ -1,0 +1,309 @@
+#include "ManualMainQueue.h"
+#include "app/PermissionPrompt.h"
+#include "app/widgets/PermissionAlert.h"
+#include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Permission = PermissionPrompt::Permission;
+
+QString nameOf(Permission permission)
+{
+    switch (permission) {
+    case Permission::Microphone: return QStringLiteral("microphone");
+    case Permission::Speech: return QStringLiteral("speech");
+    case Permission::SystemAudio: return QStringLiteral("systemAudio");
+    }
+    return {};
+}
+
+// Audio cases need the private PulseAudio server that scripts/test.sh starts;
+// under CI a missing one is a failure.
+bool audioRig()
+{
+    return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
+}
+
+} // namespace
+
+// The permission check at launch: against the PulseAudio test server with its
+// null sinks, against no server and a hung one, and with fakes for refusals.
+class TestPermissionPrompt : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QStringList m_log;
+    QByteArray m_pulseServer;
+
+    std::unique_ptr<Preferences> preferences()
+    {
+        return std::make_unique<Preferences>(m_home.filePath(QStringLiteral("Quillet.conf")));
+    }
+
+    // The desktop's checks with an alert that logs and answers grant.
+    PermissionPrompt::Collaborators desktopWithAlert(bool grant)
+    {
+        PermissionPrompt::Collaborators c = PermissionPrompt::Collaborators::desktop();
+        const auto request = c.request;
+        c.request = [this, request](Permission permission, QObject *context, PermissionPrompt::Answer answer) {
+            m_log << QStringLiteral("request:") + nameOf(permission);
+            request(permission, context, std::move(answer));
+        };
+        c.presentAlert = [this, grant](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
+            m_log << QStringLiteral("alert");
+            answer(grant);
+        };
+        return c;
+    }
+
+    // Runs the prompt to its end on a real clock for the checks and a manual one for the alert's delay.
+    bool runToEnd(PermissionPrompt &prompt, ManualMainQueue &queue)
+    {
+        QSignalSpy finished(&prompt, &PermissionPrompt::finished);
+        prompt.requestInitialPermissionsIfNeeded();
+        return QTest::qWaitFor(
+            [&] {
+                queue.advance(PermissionPrompt::kAlertDelayMs);
+                return !finished.isEmpty();
+            },
+            15000);
+    }
+
+    void requireRig()
+    {
+        if (!audioRig()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("no PulseAudio test server");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        m_pulseServer = qgetenv("PULSE_SERVER");
+        Translations::install(QLocale(QStringLiteral("en_US")));
+    }
+    void init()
+    {
+        m_log.clear();
+        QFile::remove(m_home.filePath(QStringLiteral("Quillet.conf")));
+        qputenv("PULSE_SERVER", m_pulseServer);
+    }
+
+    void allGrantedShowsNoAlert()
+    {
+        requireRig();
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt prompt(desktopWithAlert(true), queue, *prefs);
+        QVERIFY(runToEnd(prompt, queue));
+        QCOMPARE(m_log, QStringList());
+        QCOMPARE(prefs->value(PermissionPrompt::kRequestedKey).toBool(), true);
+    }
+
+    void noSoundServerBringsTheAlertWithoutFreezing_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("server address pointing nowhere") << false;
+        QTest::newRow("server that never answers") << true;
+    }
+    void noSoundServerBringsTheAlertWithoutFreezing()
+    {
+        QFETCH(bool, hung);
+        QLocalServer silent;
+        if (hung) {
+            // Accepts connections and says nothing.
+            QVERIFY(silent.listen(m_home.filePath(QStringLiteral("silent-pulse"))));
+            qputenv("PULSE_SERVER", "unix:" + silent.fullServerName().toUtf8());
+        } else {
+            qputenv("PULSE_SERVER", "unix:" + m_home.filePath(QStringLiteral("nowhere")).toUtf8());
+        }
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt prompt(desktopWithAlert(false), queue, *prefs);
+        QElapsedTimer timer;
+        timer.start();
+        QSignalSpy finished(&prompt, &PermissionPrompt::finished);
+        prompt.requestInitialPermissionsIfNeeded();
+        QVERIFY2(timer.elapsed() < 500, "the check never waits on the interface thread");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                queue.advance(PermissionPrompt::kAlertDelayMs);
+                return !finished.isEmpty();
+            },
+            10000));
+        QCOMPARE(m_log, QStringList({"alert"}));
+        QVERIFY2(timer.elapsed() < 5000, "each check gives up after 2 s");
+        QCOMPARE(prefs->value(PermissionPrompt::kRequestedKey).toBool(), true);
+    }
+
+    void laterRequestsNothingAndStillSetsTheKey()
+    {
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt::Collaborators c;
+        c.check = [](Permission permission, QObject *, PermissionPrompt::Answer answer) {
+            answer(permission != Permission::SystemAudio);
+        };
+        c.request = [this](Permission permission, QObject *, PermissionPrompt::Answer answer) {
+            m_log << QStringLiteral("request:") + nameOf(permission);
+            answer(true);
+        };
+        c.presentAlert = [this](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
+            m_log << QStringLiteral("alert");
+            answer(false);
+        };
+        PermissionPrompt prompt(std::move(c), queue, *prefs);
+        QSignalSpy finished(&prompt, &PermissionPrompt::finished);
+        prompt.requestInitialPermissionsIfNeeded();
+        queue.advance(PermissionPrompt::kAlertDelayMs - 1);
+        QVERIFY2(m_log.isEmpty(), "the alert waits half a second");
+        queue.advance(1);
+        QCOMPARE(m_log, QStringList({"alert"}));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(prefs->value(PermissionPrompt::kRequestedKey).toBool(), true);
+
+        // The key holds nothing back: the next launch asks again.
+        m_log.clear();
+        PermissionPrompt again(PermissionPrompt::Collaborators{
+                                   [](Permission, QObject *, PermissionPrompt::Answer answer) { answer(false); },
+                                   {},
+                                   [this](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
+                                       m_log << QStringLiteral("alert");
+                                       answer(false);
+                                   }},
+                               queue, *prefs);
+        again.requestInitialPermissionsIfNeeded();
+        queue.advance(PermissionPrompt::kAlertDelayMs);
+        QCOMPARE(m_log, QStringList({"alert"}));
+    }
+
+    void onlyMissingOnesAreRequestedInOrder_data()
+    {
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("speech");
+        QTest::addColumn<bool>("systemAudio");
+        QTest::addColumn<bool>("microphoneAnswer");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("microphone refused, speech still asked")
+            << false << false << true << false << QStringList({"request:microphone", "request:speech"});
+        QTest::newRow("only the computer's sound")
+            << true << true << false << true << QStringList({"request:systemAudio"});
+        QTest::newRow("all three") << false << false << false << true
+                                   << QStringList({"request:microphone", "request:speech", "request:systemAudio"});
+    }
+    void onlyMissingOnesAreRequestedInOrder()
+    {
+        QFETCH(bool, microphone);
+        QFETCH(bool, speech);
+        QFETCH(bool, systemAudio);
+        QFETCH(bool, microphoneAnswer);
+        QFETCH(QStringList, expected);
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        const PermissionPrompt::States found{microphone, speech, systemAudio};
+        PermissionPrompt::Collaborators c;
+        c.check = [found](Permission permission, QObject *, PermissionPrompt::Answer answer) {
+            answer(permission == Permission::Microphone   ? found.microphone
+                       : permission == Permission::Speech ? found.speech
+                                                          : found.systemAudio);
+        };
+        // Each answer comes a turn later, so a request waits for the one before.
+        c.request = [this, microphoneAnswer, &queue](Permission permission, QObject *context,
+                                                     PermissionPrompt::Answer answer) {
+            m_log << QStringLiteral("request:") + nameOf(permission);
+            const bool granted = permission == Permission::Microphone ? microphoneAnswer : true;
+            queue.schedule(10, context, [answer, granted] { answer(granted); });
+        };
+        c.presentAlert = [](const PermissionPrompt::States &, PermissionPrompt::Answer answer) { answer(true); };
+        PermissionPrompt prompt(std::move(c), queue, *prefs);
+        QSignalSpy finished(&prompt, &PermissionPrompt::finished);
+        prompt.requestInitialPermissionsIfNeeded();
+        queue.advance(PermissionPrompt::kAlertDelayMs);
+        QCOMPARE(m_log, expected.mid(0, 1));
+        queue.advance(100);
+        QCOMPARE(m_log, expected);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(prefs->value(PermissionPrompt::kRequestedKey).toBool(), true);
+    }
+
+    void systemAudioRequestAgainstTheServer()
+    {
+        requireRig();
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt::Collaborators c = desktopWithAlert(true);
+        const auto realCheck = c.check;
+        // Found missing at the check; the request's fresh probe finds the monitor.
+        c.check = [realCheck](Permission permission, QObject *context, PermissionPrompt::Answer answer) {
+            if (permission == Permission::SystemAudio)
+                answer(false);
+            else
+                realCheck(permission, context, std::move(answer));
+        };
+        PermissionPrompt prompt(std::move(c), queue, *prefs);
+        QVERIFY(runToEnd(prompt, queue));
+        QCOMPARE(m_log, QStringList({"alert", "request:systemAudio"}));
+    }
+
+    void alertIsApplicationModalAndAnswers_data()
+    {
+        QTest::addColumn<bool>("clickGrant");
+        QTest::newRow("grant") << true;
+        QTest::newRow("later") << false;
+    }
+    void alertIsApplicationModalAndAnswers()
+    {
+        QFETCH(bool, clickGrant);
+        std::optional<bool> answer;
+        QPointer<QMessageBox> box =
+            PermissionAlert::present({false, true, true}, [&answer](bool grant) { answer = grant; });
+        QVERIFY(box);
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->text(), qtTrId("onboarding.permissions.title"));
+        QCOMPARE(box->informativeText(), qtTrId("onboarding.permissions.message"));
+        const QList<QAbstractButton *> buttons = box->buttons();
+        QCOMPARE(buttons.size(), 2);
+        const QString wanted = qtTrId(clickGrant ? "onboarding.permissions.grant" : "onboarding.permissions.later");
+        for (QAbstractButton *button : buttons) {
+            if (button->text() == wanted)
+                button->click();
+        }
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, clickGrant);
+        QTRY_VERIFY(box.isNull());
+    }
+
+    void alertTextsInBothLanguages()
+    {
+        for (const char *id : {"onboarding.permissions.title", "onboarding.permissions.message",
+                               "onboarding.permissions.grant", "onboarding.permissions.later"}) {
+            Translations::install(QLocale(QStringLiteral("en_US")));
+            const QString english = qtTrId(id);
+            Translations::install(QLocale(QStringLiteral("es_ES")));
+            const QString spanish = qtTrId(id);
+            QVERIFY2(english != QLatin1String(id), id);
+            QVERIFY2(spanish != QLatin1String(id) && spanish != english, id);
+        }
+        Translations::install(QLocale(QStringLiteral("en_US")));
+    }
+};
+
+QTEST_MAIN(TestPermissionPrompt)
+#include "tst_permissionprompt.moc"

@@ -13,9 +13,8 @@
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/TranscriptionService.h"
 
-
 AssistantPanelAssembly::AssistantPanelAssembly(ModelContext *context, AppState *appState, QObject *parent)
-    : QObject(parent), m_detector(std::make_unique<MonitorMeetingDetector>(SystemAudioMonitor::shared())))
+    : QObject(parent), m_detector(std::make_unique<MonitorMeetingDetector>(SystemAudioMonitor::shared()))
 {
     AnalyticsService &analytics = AnalyticsService::shared();
     auto *engine = new ChatEngine(context, appState, {nullptr, nullptr, nullptr, &analytics}, this);

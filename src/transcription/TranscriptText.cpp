@@ -40,6 +40,32 @@ QString appendText(const QString &existing, const QString &addition)
     return existing + QLatin1Char(' ') + trimmed;
 }
 
+int wordCount(const QString &text)
+{
+    int count = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool separator = c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        if (!separator && !inWord)
+            ++count;
+        inWord = !separator;
+    }
+    return count;
+}
+
+int wordRunCount(const QString &text)
+{
+    int count = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool separator = c.isSpace();
+        if (!separator && !inWord)
+            ++count;
+        inWord = !separator;
+    }
+    return count;
+}
+
 QString trimSpacesAndTabs(const QString &text)
 {
     qsizetype start = 0;

@@ -1455,6 +1455,10 @@ Try again, or quit and lose these changes.</translation>
         <source>Microphone and computer sound</source>
         <translation>Microphone and computer sound</translation>
     </message>
+    <message id="recording.language.detecting">
+        <source>Detecting language…</source>
+        <translation>Detecting language…</translation>
+    </message>
     <message id="recording.language.auto">
         <source>Automatic</source>
         <translation>Automatic</translation>

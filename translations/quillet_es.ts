@@ -1455,6 +1455,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Microphone and computer sound</source>
         <translation>Micrófono y sonido del equipo</translation>
     </message>
+    <message id="recording.language.detecting">
+        <source>Detecting language…</source>
+        <translation>Detectando idioma…</translation>
+    </message>
     <message id="recording.language.auto">
         <source>Automatic</source>
         <translation>Automático</translation>

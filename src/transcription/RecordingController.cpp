@@ -127,7 +127,7 @@ std::optional<QString> RecordingController::startTranscription()
         return std::nullopt;
     if (m_appState)
         m_appState->setIsRecordingTranscription(true);
-    m_monitor.stopMonitoring();
+    m_monitor.pauseForTranscription();
     AnalyticsService::shared().trackTranscriptionStarted(rawValue(m_selectedSource), code);
     return std::nullopt;
 }

@@ -33,6 +33,8 @@ TranscriptionService::TranscriptionService(Preferences &preferences, SystemAudio
 {
     m_turnSilenceTimer.setInterval(TurnSilenceCheckMs);
     connect(&m_turnSilenceTimer, &QTimer::timeout, this, &TranscriptionService::checkTurnSilence);
+    m_monitor.setRecordingCheck(
+        [engine = QPointer<TranscriptionService>(this)] { return engine && engine->m_isRecording; });
     connect(&m_follower, &LanguageFollower::isDetectingLanguageChanged, this,
             &TranscriptionService::isDetectingLanguageChanged);
     qCInfo(lcEngine) << "TranscriptionService initialized (language will be set when recording starts)";

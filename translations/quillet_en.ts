@@ -453,6 +453,18 @@
         <source>This note is locked</source>
         <translation>This note is locked</translation>
     </message>
+    <message id="notification.conversationDetected">
+        <source>Conversation detected</source>
+        <translation>Conversation detected</translation>
+    </message>
+    <message id="notification.wantToTakeNotes">
+        <source>Someone is talking. Do you want to take notes?</source>
+        <translation>Someone is talking. Do you want to take notes?</translation>
+    </message>
+    <message id="notification.ignore">
+        <source>Ignore</source>
+        <translation>Ignore</translation>
+    </message>
     <message id="notification.takeNotes">
         <source>Take Notes</source>
         <translation>Take Notes</translation>

@@ -453,6 +453,18 @@
         <source>This note is locked</source>
         <translation>Esta nota está bloqueada</translation>
     </message>
+    <message id="notification.conversationDetected">
+        <source>Conversation detected</source>
+        <translation>Conversación detectada</translation>
+    </message>
+    <message id="notification.wantToTakeNotes">
+        <source>Someone is talking. Do you want to take notes?</source>
+        <translation>Alguien está hablando. ¿Quieres tomar notas?</translation>
+    </message>
+    <message id="notification.ignore">
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
     <message id="notification.takeNotes">
         <source>Take Notes</source>
         <translation>Tomar notas</translation>

@@ -8,6 +8,7 @@
 #include "SettingsWindow.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
+#include "ai/GeminiService.h"
 #include "app/AppUpdater.h"
 #include "app/MainWindowController.h"
 #include "app/SaveFailureMonitor.h"
@@ -15,12 +16,14 @@
 #include "app/UrlHandler.h"
 #include "attachments/YouTubeService.h"
 #include "attachments/YouTubeVideoLookup.h"
+#include "editor/MainQueue.h"
 #include "google/CalendarSyncManager.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleSignInRecord.h"
 #include "google/widgets/MeetingNotificationBanner.h"
 #include "model/AppSettings.h"
 #include "note/widgets/NoteDetailView.h"
+#include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
@@ -29,6 +32,8 @@
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
+#include "transcription/widgets/NotificationBanner.h"
 #include "tray/MenuBarController.h"
 #include "tray/widgets/TrayIcon.h"
 
@@ -54,12 +59,33 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
+    startConversationDetector();
     observeSettingsRequests();
     connect(&NotificationService::shared(), &NotificationService::responseReceived, this,
             &QuilletApp::answerNotification);
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();
+}
+
+// LAUNCH: the conversation detector and its banner, and the recording
+// engine's language check through the AI gateway. Listening starts on the
+// first turn of the event loop unless "listeningForConversations" is stored false.
+void QuilletApp::startConversationDetector()
+{
+    SystemAudioMonitor &monitor = SystemAudioMonitor::shared();
+    monitor.setModelContext(m_container->mainContext());
+    new NotificationBanner(monitor, this);
+    TranscriptionService::shared().setLanguageCheck([](const QString &text, const QString &language) {
+        return GeminiService::shared()
+            .checkLanguageCoherence(text, language)
+            .then([](const GeminiResult<std::optional<QString>> &result) {
+                return result ? LanguageCheckAnswer{result.value(), std::nullopt}
+                              : LanguageCheckAnswer{std::nullopt, result.error().errorDescription()};
+            });
+    });
+    if (Preferences::shared().boolValue(QStringLiteral("listeningForConversations"), true))
+        MainQueue::shared().schedule(0, &monitor, [&monitor] { monitor.startMonitoring(); });
 }
 
 // A sign-in finished while the settings window was closed is kept all the same.

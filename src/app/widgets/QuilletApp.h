@@ -67,6 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startConversationDetector();
     void connectMenuCommands();
     void mainWindowAppeared();
     void answerNotification(const NotificationResponse &response);

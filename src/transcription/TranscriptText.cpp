@@ -40,12 +40,15 @@ QString appendText(const QString &existing, const QString &addition)
     return existing + QLatin1Char(' ') + trimmed;
 }
 
-int wordCount(const QString &text)
+namespace {
+
+// The number of maximal runs of characters that are not separators.
+template<typename IsSeparator> int runCount(const QString &text, IsSeparator isSeparator)
 {
     int count = 0;
     bool inWord = false;
     for (const QChar c : text) {
-        const bool separator = c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        const bool separator = isSeparator(c);
         if (!separator && !inWord)
             ++count;
         inWord = !separator;
@@ -53,17 +56,17 @@ int wordCount(const QString &text)
     return count;
 }
 
+} // namespace
+
+int wordCount(const QString &text)
+{
+    return runCount(text,
+                    [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
+}
+
 int wordRunCount(const QString &text)
 {
-    int count = 0;
-    bool inWord = false;
-    for (const QChar c : text) {
-        const bool separator = c.isSpace();
-        if (!separator && !inWord)
-            ++count;
-        inWord = !separator;
-    }
-    return count;
+    return runCount(text, [](QChar c) { return c.isSpace(); });
 }
 
 QString trimSpacesAndTabs(const QString &text)

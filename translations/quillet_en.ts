@@ -1582,5 +1582,21 @@ Try again, or quit and lose these changes.</translation>
         <source>Later</source>
         <translation>Later</translation>
     </message>
+    <message id="notification.conversationDetected">
+        <source>Conversation detected</source>
+        <translation>Conversation detected</translation>
+    </message>
+    <message id="notification.wantToTakeNotes">
+        <source>Someone is talking. Do you want to take notes?</source>
+        <translation>Someone is talking. Do you want to take notes?</translation>
+    </message>
+    <message id="notification.ignore">
+        <source>Ignore</source>
+        <translation>Ignore</translation>
+    </message>
+    <message id="recording.language.detecting">
+        <source>Detecting language…</source>
+        <translation>Detecting language…</translation>
+    </message>
 </context>
 </TS>

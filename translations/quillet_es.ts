@@ -1582,5 +1582,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Later</source>
         <translation>Más tarde</translation>
     </message>
+    <message id="notification.conversationDetected">
+        <source>Conversation detected</source>
+        <translation>Conversación detectada</translation>
+    </message>
+    <message id="notification.wantToTakeNotes">
+        <source>Someone is talking. Do you want to take notes?</source>
+        <translation>Alguien está hablando. ¿Quieres tomar notas?</translation>
+    </message>
+    <message id="notification.ignore">
+        <source>Ignore</source>
+        <translation>Ignorar</translation>
+    </message>
+    <message id="recording.language.detecting">
+        <source>Detecting language…</source>
+        <translation>Detectando idioma…</translation>
+    </message>
 </context>
 </TS>

@@ -6,17 +6,21 @@
 #include "transcription/LiveTranscript.h"
 #include "transcription/PocketSphinxRecognizer.h"
 #include "transcription/SpeechModels.h"
+#include "transcription/SystemAudioMonitor.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <sys/resource.h>
 
 namespace {
 
@@ -213,11 +217,129 @@ void dualUpdateAt1000Turns(benchmark::State &state)
     state.counters["turns"] = double(transcript.liveTurns().size());
 }
 
+// The meeting detector on the audio rig (tests/support/audio-rig.sh): the processor time it takes on a
+// silent monitor against parec reading the same monitor in the same format over the same time, and its
+// real-time factor while the five clips play into the sink against pocketsphinx_continuous on them.
+bool haveRig()
+{
+    return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
+}
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double childSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void runEvents(double seconds)
+{
+    const qint64 end = QDateTime::currentMSecsSinceEpoch() + qint64(seconds * 1000);
+    while (QDateTime::currentMSecsSinceEpoch() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+}
+
+// parec on the default sink's monitor as float32 at the sink's own rate and channels, like the detector's stream.
+double parecSeconds(double seconds)
+{
+    const double before = childSeconds();
+    QProcess parec;
+    parec.setStandardOutputFile(QProcess::nullDevice());
+    parec.start(QStringLiteral("parec"),
+                {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--format=float32le"),
+                 QStringLiteral("--latency-msec=10")});
+    parec.waitForStarted();
+    QThread::msleep(qint64(seconds * 1000));
+    parec.terminate();
+    parec.waitForFinished();
+    return childSeconds() - before;
+}
+
+void detectorOnSilence(benchmark::State &state)
+{
+    if (!haveRig()) {
+        state.SkipWithError("no audio rig");
+        return;
+    }
+    const double seconds = double(state.range(0));
+    double detector = 0;
+    double parec = 0;
+    for (auto _ : state) {
+        SystemAudioMonitor monitor;
+        monitor.startMonitoring();
+        if (!monitor.isMonitoring()) {
+            state.SkipWithError("the detector did not start");
+            return;
+        }
+        const double before = processSeconds();
+        runEvents(seconds);
+        detector += processSeconds() - before;
+        monitor.stopMonitoring();
+        parec += parecSeconds(seconds);
+    }
+    state.counters["detector_cpu_s"] = detector / double(state.iterations());
+    state.counters["parec_cpu_s"] = parec / double(state.iterations());
+    state.counters["ratio"] = parec > 0 ? detector / parec : 0;
+}
+
+void detectorOnSpeech(benchmark::State &state)
+{
+    if (!haveRig()) {
+        state.SkipWithError("no audio rig");
+        return;
+    }
+    double cpu = 0;
+    double audio = 0;
+    double referenceCpu = 0;
+    for (auto _ : state) {
+        SystemAudioMonitor monitor;
+        monitor.startMonitoring();
+        for (int index = 0; index < 5; ++index) {
+            const Sound sound = readWav(clipPath(index));
+            const double before = processSeconds();
+            QProcess player;
+            player.start(QStringLiteral("paplay"), {QStringLiteral("--device=vsink"), clipPath(index)});
+            player.waitForStarted();
+            while (player.state() != QProcess::NotRunning) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(20);
+            }
+            runEvents(1.0); // the recogniser catches up
+            cpu += processSeconds() - before;
+            audio += sound.seconds() + 1.0;
+            referenceCpu += reference(clipPath(index)).first * sound.seconds();
+            monitor.suppressUntilSilence(); // offers do not matter here
+        }
+        monitor.stopMonitoring();
+    }
+    double clipSeconds = 0;
+    for (int index = 0; index < 5; ++index)
+        clipSeconds += readWav(clipPath(index)).seconds();
+    const double xrt = cpu / audio;
+    const double referenceXrt = referenceCpu / (clipSeconds * double(state.iterations()));
+    state.counters["xRT"] = xrt;
+    state.counters["reference_xRT"] = referenceXrt;
+    state.counters["ratio"] = referenceXrt > 0 ? xrt / referenceXrt : 0;
+}
+
 } // namespace
 
 BENCHMARK(clip16kMono)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(clip48kStereo)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dualUpdateAt1000Turns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(detectorOnSilence)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(detectorOnSpeech)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

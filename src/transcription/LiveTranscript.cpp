@@ -135,3 +135,41 @@ void LiveTranscript::freezeBothSides(const Labels &labels, Date now)
     freezeSide(!micActive, labels, now);
     freezeSide(micActive, labels, now);
 }
+
+void LiveTranscript::bankForSwitch(TranscriptionSource source, const Labels &labels, Date now)
+{
+    switch (source) {
+    case TranscriptionSource::Microphone:
+        m_bankedMicText = TranscriptText::appendText(m_bankedMicText, m_microphoneText);
+        break;
+    case TranscriptionSource::SystemAudio:
+        m_bankedSystemText = TranscriptText::appendText(m_bankedSystemText, m_systemAudioText);
+        break;
+    case TranscriptionSource::Both:
+        freezeSide(true, labels, now);
+        freezeSide(false, labels, now);
+        break;
+    }
+    m_microphoneText.clear();
+    m_systemAudioText.clear();
+    m_micFrozenLength = 0;
+    m_sysFrozenLength = 0;
+    m_activeSource = QStringLiteral("mic");
+    m_lastKnownSource.clear();
+    m_lastVoiceActivityTime = now;
+    m_lastCombinedTextLength = 0;
+    if (source == TranscriptionSource::Both)
+        rebuildTurns(labels, now);
+}
+
+QString LiveTranscript::bankedText() const
+{
+    return m_bankedMicText + QLatin1Char(' ') + m_bankedSystemText;
+}
+
+QString LiveTranscript::wholeText() const
+{
+    return QStringList{m_bankedMicText, m_microphoneText, m_bankedSystemText, m_systemAudioText}
+        .join(QLatin1Char(' '))
+        .trimmed();
+}

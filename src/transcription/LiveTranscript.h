@@ -3,6 +3,7 @@
 #include "ConversationTurn.h"
 #include "TranscriptionCapture.h"
 #include "model/TranscriptionSegment.h"
+#include "model/TranscriptionSource.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,14 @@ public:
     bool freezeCurrentTurn(const Labels &labels, Date now);
     // At the end: freezes what is pending on both sides.
     void freezeBothSides(const Labels &labels, Date now);
+
+    // A change of language: the text so far is kept (one side alone banks
+    // it, both sides freeze it into turns) and the live texts start empty.
+    void bankForSwitch(TranscriptionSource source, const Labels &labels, Date now);
+    // The banked texts of both sides joined with one space.
+    QString bankedText() const;
+    // Banked and live texts of both sides joined with single spaces, trimmed.
+    QString wholeText() const;
 
     QString liveText() const { return m_liveText; }
     QString microphoneText() const { return m_microphoneText; }

@@ -32,6 +32,8 @@ RecordingController::RecordingController(ModelContext *context, AppState *appSta
     : QObject(parent), m_context(context), m_appState(appState), m_engine(engine), m_monitor(monitor)
 {
     connect(appState, &AppState::pendingAutoTranscriptionChanged, this, &RecordingController::pendingFlagChanged);
+    connect(&engine, &TranscriptionService::recordingEndedByItself, this,
+            &RecordingController::saveTranscriptionToNote);
     // A flag set before the controls came on screen is answered on the next turn.
     QMetaObject::invokeMethod(this, &RecordingController::pendingFlagChanged, Qt::QueuedConnection);
 }
@@ -58,8 +60,9 @@ QString RecordingController::language() const
 
 void RecordingController::setLanguage(const QString &code)
 {
-    if (m_engine.isRecording() || code.isEmpty())
+    if (code.isEmpty())
         return;
+    m_engine.changeLanguage(code); // a running recording follows the choice; nothing otherwise
     if (AppSettings *settings = settingsRecord(m_context)) {
         settings->setDefaultTranscriptionLanguage(code);
         m_context->save(); // a failed save keeps the change pending
@@ -124,7 +127,7 @@ std::optional<QString> RecordingController::startTranscription(const std::option
         return std::nullopt;
     if (m_appState)
         m_appState->setIsRecordingTranscription(true);
-    m_monitor.stopMonitoring();
+    m_monitor.pauseForTranscription();
     AnalyticsService::shared().trackTranscriptionStarted(rawValue(m_selectedSource), code);
     return std::nullopt;
 }

@@ -37,7 +37,7 @@ public:
     void setSelectedSource(TranscriptionSource source) { m_selectedSource = source; }
     // The settings record's language (or "auto"), else the system's.
     QString language() const;
-    // Written to the settings record; ignored while recording.
+    // Written to the settings record; a running recording changes to it.
     void setLanguage(const QString &code);
 
     // Starts a recording in language (the settings' language when none),

@@ -40,6 +40,35 @@ QString appendText(const QString &existing, const QString &addition)
     return existing + QLatin1Char(' ') + trimmed;
 }
 
+namespace {
+
+// The number of maximal runs of characters that are not separators.
+template<typename IsSeparator> int runCount(const QString &text, IsSeparator isSeparator)
+{
+    int count = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool separator = isSeparator(c);
+        if (!separator && !inWord)
+            ++count;
+        inWord = !separator;
+    }
+    return count;
+}
+
+} // namespace
+
+int wordCount(const QString &text)
+{
+    return runCount(text,
+                    [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); });
+}
+
+int wordRunCount(const QString &text)
+{
+    return runCount(text, [](QChar c) { return c.isSpace(); });
+}
+
 QString trimSpacesAndTabs(const QString &text)
 {
     qsizetype start = 0;

@@ -26,6 +26,11 @@ QString suffixCharacters(const QString &text, qsizetype n);
 // empty when nothing follows.
 QString pendingText(const QString &text, qsizetype frozen);
 
+// The number of non-empty pieces of text split at spaces and line breaks.
+int wordCount(const QString &text);
+// Words as the meeting detector counts them: maximal runs of non-whitespace.
+int wordRunCount(const QString &text);
+
 // Root mean square of the first channel; 0 without frames.
 float rmsLevel(const AudioChunk &chunk);
 // Mean absolute value of the first channel; 0 without frames.

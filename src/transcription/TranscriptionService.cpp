@@ -8,6 +8,7 @@
 #include "TranscriptText.h"
 #include "TranscriptionBackend.h"
 #include "TranscriptionCapture.h"
+#include "editor/MainQueue.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
@@ -16,6 +17,7 @@
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
+Q_DECLARE_LOGGING_CATEGORY(lcAutoLanguage)
 
 TranscriptionService &TranscriptionService::shared()
 {
@@ -31,6 +33,10 @@ TranscriptionService::TranscriptionService(Preferences &preferences, SystemAudio
 {
     m_turnSilenceTimer.setInterval(TurnSilenceCheckMs);
     connect(&m_turnSilenceTimer, &QTimer::timeout, this, &TranscriptionService::checkTurnSilence);
+    m_monitor.setRecordingCheck(
+        [engine = QPointer<TranscriptionService>(this)] { return engine && engine->m_isRecording; });
+    connect(&m_follower, &LanguageFollower::isDetectingLanguageChanged, this,
+            &TranscriptionService::isDetectingLanguageChanged);
     qCInfo(lcEngine) << "TranscriptionService initialized (language will be set when recording starts)";
 }
 
@@ -85,12 +91,15 @@ std::optional<RecognitionError> TranscriptionService::startRecording(const QStri
 std::optional<RecognitionError> TranscriptionService::startSteps(const QString &language, TranscriptionSource source,
                                                                  Note *note)
 {
-    m_isAutoLanguageMode = language == QLatin1String("auto");
+    const bool autoMode = language == QLatin1String("auto");
     const QString resolved = TranscriptText::resolveLanguage(language, m_preferredLanguages());
-    m_currentLanguage = resolved;
+    setCurrentLanguage(resolved);
+    m_detectedLanguageCode.clear();
+    m_isSwitchingLanguage = false;
     m_currentSource = source;
+    m_follower.begin(autoMode, now());
     qCInfo(lcEngine).noquote() << "START RECORDING: language" << language << "→ resolved:" << resolved
-                               << (m_isAutoLanguageMode ? "(AUTO)" : "") << "source:" << rawValue(source);
+                               << (autoMode ? "(AUTO)" : "") << "source:" << rawValue(source);
     if (!requestPermissions())
         return RecognitionError::from(TranscriptionError::PermissionDenied);
     std::shared_ptr<SpeechRecognizer> recognizer = m_backend->recognizer(resolved);
@@ -188,6 +197,7 @@ void TranscriptionService::textArrived(int side, const QString &text)
         m_transcript.applyIndependent(TranscriptionCapture::Side(side), text, labels);
     }
     publishTranscript();
+    m_follower.textUpdated();
 }
 
 void TranscriptionService::activeSourceArrived(const QString &source)
@@ -195,6 +205,7 @@ void TranscriptionService::activeSourceArrived(const QString &source)
     m_transcript.setActiveSource(source);
     m_transcript.handleUpdate(speakerLabels(), now());
     publishTranscript();
+    m_follower.textUpdated();
 }
 
 void TranscriptionService::levelArrived(int side, float level)
@@ -281,4 +292,130 @@ void TranscriptionService::stopRecording()
     publishTranscript();
     if (m_preferences.boolValue(QStringLiteral("listeningForConversations"), true))
         m_monitor.resumeAfterTranscription();
+}
+
+void TranscriptionService::setPreferredLanguages(std::function<QStringList()> languages)
+{
+    m_preferredLanguages = languages;
+    m_follower.setPreferredLanguages(std::move(languages));
+}
+
+void TranscriptionService::setMainQueue(MainQueue *queue)
+{
+    m_queue = queue;
+    m_follower.setMainQueue(queue);
+}
+
+MainQueue &TranscriptionService::queue() const
+{
+    return m_queue ? *m_queue : MainQueue::shared();
+}
+
+int TranscriptionService::totalWordCount() const
+{
+    return TranscriptText::wordCount(m_transcript.wholeText());
+}
+
+void TranscriptionService::setCurrentLanguage(const QString &code)
+{
+    if (m_currentLanguage == code)
+        return;
+    m_currentLanguage = code;
+    Q_EMIT currentLanguageChanged();
+}
+
+std::shared_ptr<SpeechRecognizer> TranscriptionService::usableRecognizer(const QString &code)
+{
+    std::shared_ptr<SpeechRecognizer> recognizer = m_backend->recognizer(code);
+    if (!recognizer || !recognizer->isAvailable())
+        return nullptr;
+    return recognizer;
+}
+
+void TranscriptionService::changeLanguage(const QString &language)
+{
+    if (!m_isRecording)
+        return;
+    const bool isAuto = language == QLatin1String("auto");
+    const bool wasAuto = m_follower.isAutoLanguageMode();
+    m_follower.setAutoMode(isAuto);
+    const QString resolved = TranscriptText::resolveLanguage(language, m_preferredLanguages());
+    const bool same = SpeechLanguages::sameLanguage(resolved, m_currentLanguage);
+    if (same && !wasAuto && !isAuto) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Language unchanged (" + resolved + "), skipping switch.";
+        return;
+    }
+    m_follower.resetProbing();
+    if (isAuto && same) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Switched to Auto mode (already in " + m_currentLanguage
+                + ").";
+        m_follower.resetProductivityWindow(now(), totalWordCount());
+        return;
+    }
+    qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] User changed language to " + language + " → resolved: " + resolved
+            + ". Switching mid-recording.";
+    switchRecognizerLanguage(resolved);
+}
+
+void TranscriptionService::switchRecognizerLanguage(const QString &code)
+{
+    if (!m_isRecording || m_isSwitchingLanguage)
+        return;
+    std::shared_ptr<SpeechRecognizer> recognizer = usableRecognizer(code);
+    if (!recognizer) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ No speech model for " + code + "; staying in "
+                + m_currentLanguage + ".";
+        return;
+    }
+    const Date at = now();
+    m_isSwitchingLanguage = true;
+    const QString previous = m_currentLanguage;
+    m_transcript.bankForSwitch(m_currentSource, speakerLabels(), at);
+    if (m_capture) {
+        m_capture->stop();
+        m_capture.reset();
+    }
+    const QString banked = m_transcript.bankedText();
+    m_follower.switchStarted(at, TranscriptText::wordCount(banked), TranscriptText::characterCount(banked.trimmed()));
+    setCurrentLanguage(code);
+    m_detectedLanguageCode = code;
+    if (Transcription *transcription = m_currentTranscription)
+        transcription->setLanguage(code);
+    publishTranscript();
+    queue().schedule(0, this,
+                     [this, code, previous, recognizer] { restartCaptureAfterSwitch(code, previous, recognizer); });
+}
+
+void TranscriptionService::restartCaptureAfterSwitch(const QString &code, const QString &previous,
+                                                     std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    if (!m_isRecording) { // stopped meanwhile
+        m_isSwitchingLanguage = false;
+        return;
+    }
+    std::optional<RecognitionError> failure = startCapture(std::move(recognizer));
+    if (!failure) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in " + code;
+    } else {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ Failed to restart after language switch: "
+                + failure->description;
+        m_capture.reset();
+        std::shared_ptr<SpeechRecognizer> fallback = usableRecognizer(previous);
+        if (fallback && !startCapture(std::move(fallback))) {
+            qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in the previous language " + previous;
+            setCurrentLanguage(previous);
+            m_detectedLanguageCode = previous;
+            if (Transcription *transcription = m_currentTranscription)
+                transcription->setLanguage(previous);
+        } else {
+            m_capture.reset();
+            m_isSwitchingLanguage = false;
+            setError(failure->description);
+            stopRecording();
+            Q_EMIT recordingEndedByItself();
+            return;
+        }
+    }
+    m_isSwitchingLanguage = false;
+    m_follower.switchFinished(now());
 }

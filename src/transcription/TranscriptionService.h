@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LanguageFollower.h"
 #include "LiveTranscript.h"
 #include "TranscriptionError.h"
 #include "model/TranscriptionSource.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class MainQueue;
 class Note;
 class Preferences;
 class SystemAudioMonitor;
@@ -30,7 +32,7 @@ class TranscriptionCapture;
 //   stopRecording()
 //   isRecording / isStarting (with their change signals), liveText,
 //   audioLevel / systemAudioLevel, error, currentTranscription, recordingNote.
-class TranscriptionService : public QObject
+class TranscriptionService : public QObject, private LanguageFollowerHost
 {
     Q_OBJECT
     Q_MOC_INCLUDE("model/Note.h")
@@ -42,6 +44,8 @@ class TranscriptionService : public QObject
     Q_PROPERTY(QString liveText READ liveText NOTIFY liveTextChanged)
     Q_PROPERTY(float audioLevel READ audioLevel NOTIFY audioLevelChanged)
     Q_PROPERTY(float systemAudioLevel READ systemAudioLevel NOTIFY systemAudioLevelChanged)
+    Q_PROPERTY(bool isDetectingLanguage READ isDetectingLanguage NOTIFY isDetectingLanguageChanged)
+    Q_PROPERTY(QString currentLanguage READ currentLanguage NOTIFY currentLanguageChanged)
 
 public:
     using Clock = std::function<Date()>;
@@ -72,6 +76,17 @@ public:
     // unless "listeningForConversations" is stored as false. The record and
     // the note stay for whoever saves the transcript into the note.
     void stopRecording();
+    // The user picked another language (a locale or "auto") during a
+    // recording: automatic following turns on or off, and a real change of
+    // language restarts the capture in it. Nothing happens while not recording.
+    void changeLanguage(const QString &language);
+    // Moves the running recording to another locale without losing text: the
+    // text so far is banked (or frozen into turns), the capture stops and
+    // starts again in the new language on the next turn of the event loop.
+    // A locale without a usable recogniser is refused before anything stops;
+    // a capture that does not restart goes back to the previous language, and
+    // when that fails too the recording ends with the error.
+    void switchRecognizerLanguage(const QString &code);
     // Twice a second while recording both sides: a pause of 3 s ends the turn.
     void checkTurnSilence();
 
@@ -85,12 +100,25 @@ public:
     std::optional<QString> error() const { return m_error; }
     QString currentLanguage() const { return m_currentLanguage; }
     TranscriptionSource currentSource() const { return m_currentSource; }
-    bool isAutoLanguageMode() const { return m_isAutoLanguageMode; }
+    bool isAutoLanguageMode() const { return m_follower.isAutoLanguageMode(); }
+    bool isSwitchingLanguage() const { return m_isSwitchingLanguage; }
+    bool isDetectingLanguage() const { return m_follower.isDetectingLanguage(); }
+    QString detectedLanguageCode() const { return m_detectedLanguageCode; }
+    LanguageFollower &languageFollower() { return m_follower; }
+    // Both sides' texts, banked and live, as the language following reads them.
+    int totalWordCount() const;
     const LiveTranscript &transcript() const { return m_transcript; }
     QList<ConversationTurn> liveTurns() const { return m_transcript.liveTurns(); }
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setPreferredLanguages(std::function<QStringList()> languages) { m_preferredLanguages = std::move(languages); }
+    void setPreferredLanguages(std::function<QStringList()> languages);
+    void setLanguageCheck(LanguageCheck check) { m_follower.setLanguageCheck(std::move(check)); }
+    void setLanguageIdentifier(std::shared_ptr<const LanguageIdentifier> identifier)
+    {
+        m_follower.setIdentifier(std::move(identifier));
+    }
+    // Where the restart after a language switch and the follower's delayed probes are queued.
+    void setMainQueue(MainQueue *queue);
 
     static LiveTranscript::Labels speakerLabels();
 
@@ -104,6 +132,12 @@ Q_SIGNALS:
     void audioLevelChanged();
     void systemAudioLevelChanged();
     void errorChanged();
+    void isDetectingLanguageChanged();
+    void currentLanguageChanged();
+    // The recording ended without a stop request (its capture could not be
+    // restarted after a change of language); its record is complete and waits
+    // to be saved into the note.
+    void recordingEndedByItself();
 
 protected:
     // For stand-in engines in tests: a recording into `note` without a capture, and
@@ -127,6 +161,22 @@ private:
     void replaceTranscription(Transcription *transcription);
     void publishTranscript();
     Date now() const { return m_clock(); }
+    void restartCaptureAfterSwitch(const QString &code, const QString &previous,
+                                   std::shared_ptr<class SpeechRecognizer> recognizer);
+    void setCurrentLanguage(const QString &code);
+    std::shared_ptr<class SpeechRecognizer> usableRecognizer(const QString &code);
+    MainQueue &queue() const;
+
+    // What the language following reads of the recording.
+    bool followedRecordingRuns() const override { return m_isRecording; }
+    bool followedSwitchRuns() const override { return m_isSwitchingLanguage; }
+    QString followedLanguage() const override { return m_currentLanguage; }
+    QString followedText() const override { return m_transcript.wholeText(); }
+    int followedWordCount() const override { return totalWordCount(); }
+    float followedLevel() const override { return qMax(m_audioLevel, m_systemAudioLevel); }
+    std::optional<Date> followedStartTime() const override { return m_transcript.startTime(); }
+    Date followedNow() const override { return now(); }
+    void switchFollowedLanguage(const QString &code) override { switchRecognizerLanguage(code); }
 
     Preferences &m_preferences;
     SystemAudioMonitor &m_monitor;
@@ -134,7 +184,9 @@ private:
     std::unique_ptr<TranscriptionCapture> m_capture;
     bool m_isRecording = false;
     bool m_isStarting = false;
-    bool m_isAutoLanguageMode = false;
+    bool m_isSwitchingLanguage = false;
+    QString m_detectedLanguageCode;
+    MainQueue *m_queue = nullptr;
     QString m_currentLanguage = QStringLiteral("es-ES");
     TranscriptionSource m_currentSource = TranscriptionSource::Both;
     QPointer<Note> m_recordingNote;
@@ -146,4 +198,5 @@ private:
     QTimer m_turnSilenceTimer;
     Clock m_clock;
     std::function<QStringList()> m_preferredLanguages;
+    LanguageFollower m_follower{*this};
 };

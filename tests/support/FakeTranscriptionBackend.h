@@ -31,9 +31,17 @@ private:
 class FakeRecognizer : public SpeechRecognizer
 {
 public:
-    QString locale() const override { return QStringLiteral("en-US"); }
-    bool isAvailable() const override { return true; }
+    explicit FakeRecognizer(QString locale = QStringLiteral("en-US"), bool available = true)
+        : m_locale(std::move(locale)), m_available(available)
+    {
+    }
+    QString locale() const override { return m_locale; }
+    bool isAvailable() const override { return m_available; }
     std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks) override { return nullptr; }
+
+private:
+    QString m_locale;
+    bool m_available;
 };
 
 class FakeBackend : public TranscriptionBackend
@@ -44,14 +52,20 @@ public:
     std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
     {
         requestedLocale = locale;
-        return hasRecognizer ? std::make_shared<FakeRecognizer>() : nullptr;
+        if (!hasRecognizer)
+            return nullptr;
+        return std::make_shared<FakeRecognizer>(locale, !unavailableLocales.contains(locale));
     }
     AudioRecordingPermission &systemAudioPermission() override { return permission; }
     std::unique_ptr<TranscriptionCapture> makeCapture(TranscriptionSource source,
                                                       std::shared_ptr<SpeechRecognizer>) override
     {
         madeFor = source;
-        auto capture = std::make_unique<FakeCapture>(captureFailure, &aliveCaptures);
+        ++capturesMade;
+        std::optional<RecognitionError> failure = captureFailure;
+        if (!nextStartFailures.isEmpty())
+            failure = nextStartFailures.takeFirst();
+        auto capture = std::make_unique<FakeCapture>(failure, &aliveCaptures);
         lastCapture = capture.get();
         return capture;
     }
@@ -66,4 +80,7 @@ public:
     QString requestedLocale;
     FakeCapture *lastCapture = nullptr;
     int aliveCaptures = 0;
+    int capturesMade = 0;
+    QStringList unavailableLocales;                           // recognisers that report unavailable
+    QList<std::optional<RecognitionError>> nextStartFailures; // the next captures' starts, in order
 };

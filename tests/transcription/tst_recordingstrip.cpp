@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,44 @@ private Q_SLOTS:
         m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
     }
 
+    // A language picked while recording moves the recording to it, and the
+    // button names the recording's language.
+    void theLanguageMenuChangesARunningRecording()
+    {
+        TestStore store;
+        AppState appState(*m_preferences);
+        SystemAudioMonitor monitor;
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        controls.setLanguage(QStringLiteral("en-US"));
+        controls.setSelectedSource(TranscriptionSource::Microphone);
+        RecordingStrip strip(&controls);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QTest::mouseClick(strip.recordButton(), Qt::LeftButton);
+        QVERIFY(engine.isRecording());
+        Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first words"));
+        QCoreApplication::processEvents();
+        auto *button = strip.findChild<QToolButton *>(QStringLiteral("languageMenu"));
+        QAction *french = nullptr;
+        for (QAction *action : button->menu()->actions()) {
+            if (action->text() == QLatin1String("fr-FR"))
+                french = action;
+        }
+        QVERIFY(french);
+        french->trigger();
+        QTRY_VERIFY(!engine.isSwitchingLanguage());
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("fr-FR"));
+        QCOMPARE(button->text(), QStringLiteral("fr-FR"));
+        QCOMPARE(fake->requestedLocale, QStringLiteral("fr-FR"));
+        Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("puis"));
+        QCoreApplication::processEvents();
+        QVERIFY(engine.liveText().endsWith(QStringLiteral("first words puis")));
+        controls.stopTranscription();
+    }
+
     void recordLiveTextAndStop()
     {
         TestStore store;
@@ -89,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(strip.stopButton()->isVisible());
         QVERIFY(!strip.recordButton()->isVisible());
         QVERIFY(strip.liveTextPane()->isVisible());
-        QVERIFY(!strip.findChild<QToolButton *>(QStringLiteral("languageMenu"))->isEnabled());
+        QVERIFY(strip.findChild<QToolButton *>(QStringLiteral("languageMenu"))->isEnabled());
 
         FakeCapture *capture = fake->lastCapture;
         Q_EMIT capture->activeSourceChanged(QStringLiteral("mic"));

@@ -9,6 +9,7 @@
 #include "transcription/TranscriptionService.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -200,6 +201,126 @@ private Q_SLOTS:
         QVERIFY(segments);
         QCOMPARE(wordsOf(*segments, qtTrId("speaker.you")), QString());
         QVERIFY(!wordsOf(*segments, qtTrId("speaker.other")).isEmpty());
+    }
+
+    // The detector on the computer's sound: two clips of one speaker raise one offer.
+    void twoClipsRaiseOneOffer()
+    {
+        SystemAudioMonitor monitor;
+        monitor.setPreferences(m_preferences.get());
+        QSignalSpy offers(&monitor, &SystemAudioMonitor::meetingDetected);
+        monitor.startMonitoring();
+        QVERIFY(monitor.isMonitoring());
+        QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + 1);
+        // The event loop runs while the clips play: the detector sees the text as it grows.
+        for (const char *clip : {"0870", "0880"}) {
+            QProcess *player = play(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip),
+                                    QStringLiteral("vsink"));
+            QTRY_VERIFY_WITH_TIMEOUT(player->state() == QProcess::NotRunning, 60000);
+            const int exitCode = player->exitCode();
+            delete player;
+            QCOMPARE(exitCode, 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(offers.size(), 1, 20000);
+        QTest::qWait(1000);
+        QCOMPARE(offers.size(), 1);
+        monitor.stopMonitoring();
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    void silenceRaisesNone()
+    {
+        SystemAudioMonitor monitor;
+        monitor.setPreferences(m_preferences.get());
+        QSignalSpy offers(&monitor, &SystemAudioMonitor::meetingDetected);
+        monitor.startMonitoring();
+        QVERIFY(monitor.isMonitoring());
+        QTest::qWait(8000);
+        QCOMPARE(offers.size(), 0);
+    }
+
+    // A recording takes the detector's stream away; its end gives it back unless the switch is off.
+    void aRecordingClosesTheDetectorsStream_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("switch on") << true;
+        QTest::newRow("switch off") << false;
+    }
+    void aRecordingClosesTheDetectorsStream()
+    {
+        QFETCH(bool, listening);
+        m_preferences->setValue(QStringLiteral("listeningForConversations"), listening);
+        SystemAudioMonitor monitor;
+        monitor.setPreferences(m_preferences.get());
+        TranscriptionService engine(*m_preferences, monitor);
+        monitor.startMonitoring();
+        monitor.startMonitoring(); // a second start opens nothing more
+        QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + 1);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        monitor.pauseForTranscription();                           // as whoever starts a recording does
+        QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + 1); // the recording's own stream only
+        engine.stopRecording();
+        QTest::qWait(300);
+        QCOMPARE(monitor.isMonitoring(), listening);
+        QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + (listening ? 1 : 0));
+        monitor.stopMonitoring();
+    }
+
+    void theDetectorWithoutAServerLeavesNothing()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-test/native");
+        SystemAudioMonitor monitor;
+        monitor.startMonitoring();
+        qputenv("PULSE_SERVER", server);
+        QVERIFY(!monitor.isMonitoring());
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    // A model installed for French makes French available: en-US -> fr-FR -> en-US loses no text.
+    void aRealSwitchKeepsTheText()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("QUILLET_HOME");
+        qputenv("QUILLET_HOME", home.path().toUtf8());
+        const QString folder = home.filePath(QStringLiteral("SpeechModels/fr-FR"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
+        const QString system = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+        for (const QString &name : QDir(system + QStringLiteral("en-us")).entryList(QDir::Files))
+            QVERIFY(QFile::copy(system + QStringLiteral("en-us/") + name, folder + QStringLiteral("/hmm/") + name));
+        QVERIFY(QFile::copy(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin")));
+        QVERIFY(
+            QFile::copy(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict")));
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr));
+        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink"))));
+        settle(engine);
+        const QString before = engine.liveText();
+        engine.switchRecognizerLanguage(QStringLiteral("fr-FR"));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("fr-FR"));
+        QVERIFY(engine.isRecording());
+        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0880"), QStringLiteral("vsink"))));
+        settle(engine);
+        engine.switchRecognizerLanguage(QStringLiteral("en-US"));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
+        settle(engine);
+        engine.stopRecording();
+        qputenv("QUILLET_HOME", oldHome);
+        const QString content = engine.currentTranscription()->content();
+        const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);
+        QVERIFY2(!firstWords.isEmpty() && content.contains(firstWords), qPrintable(content));
+        const double wer = WordErrorRate::of(
+            engine.liveText().section(QStringLiteral(":** "), 1),
+            reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870")) + QLatin1Char(' ')
+                + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0880")) + QLatin1Char(' ')
+                + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")));
+        qInfo("word error rate over the two switches %.1f %%", wer * 100);
+        QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
     void noServer()

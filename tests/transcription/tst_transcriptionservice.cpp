@@ -1,3 +1,4 @@
+#include "FakeDetectorMachine.h"
 #include "FakeTranscriptionBackend.h"
 #include "TestStore.h"
 #include "model/AppSettings.h"
@@ -44,6 +45,9 @@ private Q_SLOTS:
         if (listening.isValid())
             m_preferences->setValue(QStringLiteral("listeningForConversations"), listening);
         SystemAudioMonitor monitor;
+        FakeDetectorMachine machine;
+        monitor.setMachine(machine.machine());
+        monitor.setPreferences(m_preferences.get());
         TranscriptionService engine(*m_preferences, monitor, std::make_unique<FakeBackend>());
         Note note(QStringLiteral("Meeting"), QString(), std::nullopt);
         QCOMPARE(engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, &note), std::nullopt);
@@ -56,6 +60,7 @@ private Q_SLOTS:
         QVERIFY(transcription);
         QCOMPARE(transcription->statusRawValue(), QStringLiteral("completed"));
         QVERIFY(transcription->endedAt());
+        QTest::qWait(20); // listening resumes on the next turn
         QCOMPARE(monitor.isMonitoring(), resumes);
     }
 
@@ -290,6 +295,8 @@ private Q_SLOTS:
     void acceptedMeetingAsksForANoteWithARecording()
     {
         SystemAudioMonitor monitor;
+        FakeDetectorMachine machine;
+        monitor.setMachine(machine.machine());
         monitor.startMonitoring();
         QSignalSpy window(&monitor, &SystemAudioMonitor::mainWindowRequested);
         QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
@@ -304,6 +311,8 @@ private Q_SLOTS:
     void startingTwiceChangesOnce()
     {
         SystemAudioMonitor monitor;
+        FakeDetectorMachine machine;
+        monitor.setMachine(machine.machine());
         QSignalSpy changed(&monitor, &SystemAudioMonitor::isMonitoringChanged);
         monitor.startMonitoring();
         monitor.startMonitoring();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeDetectorMachine.h"
 #include "FakeTranscriptionEngine.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
@@ -37,7 +38,13 @@ struct MenuBarFixture
     QTemporaryDir dir;
     std::unique_ptr<Preferences> preferences =
         std::make_unique<Preferences>(dir.filePath(QStringLiteral("Quillet.conf")));
-    std::unique_ptr<SystemAudioMonitor> monitor = std::make_unique<SystemAudioMonitor>();
+    FakeDetectorMachine detectorMachine; // the detector hears nothing of the machine
+    std::unique_ptr<SystemAudioMonitor> monitor = [this] {
+        auto made = std::make_unique<SystemAudioMonitor>();
+        made->setMachine(detectorMachine.machine());
+        made->setPreferences(preferences.get());
+        return made;
+    }();
     std::unique_ptr<FakeTranscriptionEngine> engine = std::make_unique<FakeTranscriptionEngine>(*preferences, *monitor);
     std::unique_ptr<CalendarSyncManager> calendar = std::make_unique<CalendarSyncManager>();
     std::unique_ptr<NotificationBus> bus = std::make_unique<NotificationBus>();

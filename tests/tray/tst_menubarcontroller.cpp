@@ -392,6 +392,7 @@ private Q_SLOTS:
         m_f->engine->record(note);
         m_f->engine->setTranscript(QString());
         m_f->controller->stopRecordingAndSave();
+        QTest::qWait(20); // listening resumes on the next turn
         QCOMPARE(m_f->monitor->isMonitoring(), listening);
     }
 

@@ -9,6 +9,7 @@
 #include "SettingsWindow.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
+#include "ai/GeminiService.h"
 #include "app/AppDelegate.h"
 #include "app/AppUpdater.h"
 #include "app/MainWindowController.h"
@@ -17,12 +18,14 @@
 #include "app/UrlHandler.h"
 #include "attachments/YouTubeService.h"
 #include "attachments/YouTubeVideoLookup.h"
+#include "editor/MainQueue.h"
 #include "google/CalendarSyncManager.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleSignInRecord.h"
 #include "google/widgets/MeetingNotificationBanner.h"
 #include "model/AppSettings.h"
 #include "note/widgets/NoteDetailView.h"
+#include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
@@ -31,6 +34,8 @@
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
+#include "transcription/widgets/NotificationBanner.h"
 #include "tray/MenuBarController.h"
 #include "tray/widgets/TrayIcon.h"
 
@@ -56,12 +61,31 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
+    prepareConversationDetector();
     // The launch sequence, the notification answers, the settings requests and the end of the session.
     m_delegate = DesktopLaunch::createDelegate(
         {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, m_mainWindow}, this);
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();
+}
+
+// The conversation detector and its banner, and the recording engine's
+// language check through the AI gateway. The launch sequence starts listening
+// unless "listeningForConversations" is stored false.
+void QuilletApp::prepareConversationDetector()
+{
+    SystemAudioMonitor &monitor = SystemAudioMonitor::shared();
+    monitor.setModelContext(m_container->mainContext());
+    new NotificationBanner(monitor, this);
+    TranscriptionService::shared().setLanguageCheck([](const QString &text, const QString &language) {
+        return GeminiService::shared()
+            .checkLanguageCoherence(text, language)
+            .then([](const GeminiResult<std::optional<QString>> &result) {
+                return result ? LanguageCheckAnswer{result.value(), std::nullopt}
+                              : LanguageCheckAnswer{std::nullopt, result.error().errorDescription()};
+            });
+    });
 }
 
 // A sign-in finished while the settings window was closed is kept all the same.

@@ -67,6 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void prepareConversationDetector();
     void connectMenuCommands();
     void mainWindowAppeared();
     void startCalendarSync();

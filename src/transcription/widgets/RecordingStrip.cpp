@@ -84,6 +84,8 @@ RecordingStrip::RecordingStrip(RecordingController *controller, QWidget *parent)
     connect(&engine, &TranscriptionService::errorChanged, this, &RecordingStrip::updateError);
     connect(controller, &RecordingController::lastStartErrorChanged, this, &RecordingStrip::updateError);
     connect(controller, &RecordingController::languageChanged, this, &RecordingStrip::updateLanguageLabel);
+    connect(&engine, &TranscriptionService::currentLanguageChanged, this, &RecordingStrip::updateLanguageLabel);
+    connect(&engine, &TranscriptionService::isDetectingLanguageChanged, this, &RecordingStrip::updateLanguageLabel);
     updateState();
     updateError();
 }
@@ -133,10 +135,25 @@ QToolButton *RecordingStrip::makeLanguageMenu()
     return button;
 }
 
+// While recording: the language the recording is in (after "Automatic" when
+// it follows the speakers), and a note while the language is being checked.
 void RecordingStrip::updateLanguageLabel()
 {
-    const QString code = m_controller->language();
-    m_language->setText(code == QLatin1String("auto") ? qtTrId("recording.language.auto") : code);
+    const TranscriptionService &engine = m_controller->engine();
+    if (!engine.isRecording()) {
+        const QString code = m_controller->language();
+        m_language->setText(code == QLatin1String("auto") ? qtTrId("recording.language.auto") : code);
+        m_language->setToolTip(QString());
+        return;
+    }
+    QString text = engine.isAutoLanguageMode()
+        ? qtTrId("recording.language.auto") + QStringLiteral(" (") + engine.currentLanguage() + QLatin1Char(')')
+        : engine.currentLanguage();
+    const QString detecting = qtTrId("recording.language.detecting");
+    if (engine.isDetectingLanguage())
+        text += QStringLiteral(" · ") + detecting;
+    m_language->setText(text);
+    m_language->setToolTip(engine.isDetectingLanguage() ? detecting : QString());
 }
 
 void RecordingStrip::recordClicked()
@@ -154,7 +171,6 @@ void RecordingStrip::updateState()
     m_record->setEnabled(!engine.isStarting());
     m_levels->setVisible(recording);
     m_stop->setVisible(recording);
-    m_language->setEnabled(!recording);
     m_source->setEnabled(!recording);
     m_live->setVisible(recording);
     updateLevels();

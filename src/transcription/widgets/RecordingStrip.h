@@ -12,7 +12,7 @@ class RecordingController;
 
 // The recording controls at the foot of the detail column: the record
 // button (while recording the level bars and a stop button), the source and
-// language menus (the language is disabled while recording), an error line,
+// language menus (a language picked while recording moves the recording to it), an error line,
 // and while recording a read-only pane with the live transcript.
 class RecordingStrip : public QWidget
 {

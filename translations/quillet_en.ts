@@ -1475,5 +1475,97 @@ Try again, or quit and lose these changes.</translation>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message id="settings.backup">
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message id="settings.backup.export">
+        <source>Export backup</source>
+        <translation>Export backup</translation>
+    </message>
+    <message id="settings.backup.exportDescription">
+        <source>Save folders, notes, files and settings in one file</source>
+        <translation>Save folders, notes, files and settings in one file</translation>
+    </message>
+    <message id="settings.backup.exportButton">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="settings.backup.import">
+        <source>Import backup</source>
+        <translation>Import backup</translation>
+    </message>
+    <message id="settings.backup.importDescription">
+        <source>Restore folders, notes, files and settings from a backup file</source>
+        <translation>Restore folders, notes, files and settings from a backup file</translation>
+    </message>
+    <message id="settings.backup.importButton">
+        <source>Import…</source>
+        <translation>Import…</translation>
+    </message>
+    <message id="settings.backup.working">
+        <source>Working…</source>
+        <translation>Working…</translation>
+    </message>
+    <message id="settings.backup.saveMessage">
+        <source>Choose where to save the backup</source>
+        <translation>Choose where to save the backup</translation>
+    </message>
+    <message id="settings.backup.importSuccess">
+        <source>Import complete:</source>
+        <translation>Import complete:</translation>
+    </message>
+    <message id="settings.backup.importMode.title">
+        <source>How do you want to import?</source>
+        <translation>How do you want to import?</translation>
+    </message>
+    <message id="settings.backup.importMode.description">
+        <source>Choose whether to add the backup to your notes or to replace them</source>
+        <translation>Choose whether to add the backup to your notes or to replace them</translation>
+    </message>
+    <message id="settings.backup.importMode.merge">
+        <source>Merge</source>
+        <translation>Merge</translation>
+    </message>
+    <message id="settings.backup.importMode.mergeDescription">
+        <source>Add what is new and keep everything you have</source>
+        <translation>Add what is new and keep everything you have</translation>
+    </message>
+    <message id="settings.backup.importMode.replace">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="settings.backup.importMode.replaceDescription">
+        <source>Delete all current notes and folders, then import the backup</source>
+        <translation>Delete all current notes and folders, then import the backup</translation>
+    </message>
+    <message id="settings.data">
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message id="settings.data.counts">
+        <source>%1 notes · %2 folders</source>
+        <translation>%1 notes · %2 folders</translation>
+    </message>
+    <message id="settings.deleteAll">
+        <source>Delete all data</source>
+        <translation>Delete all data</translation>
+    </message>
+    <message id="settings.deleteAll.description">
+        <source>Delete every note, folder and setting. This cannot be undone.</source>
+        <translation>Delete every note, folder and setting. This cannot be undone.</translation>
+    </message>
+    <message id="settings.deleteAll.button">
+        <source>Delete All…</source>
+        <translation>Delete All…</translation>
+    </message>
+    <message id="settings.deleteAll.confirmTitle">
+        <source>Delete all data?</source>
+        <translation>Delete all data?</translation>
+    </message>
+    <message id="settings.deleteAll.confirmMessage">
+        <source>Every note, folder, attachment and setting will be deleted. This cannot be undone.</source>
+        <translation>Every note, folder, attachment and setting will be deleted. This cannot be undone.</translation>
+    </message>
 </context>
 </TS>

@@ -1475,5 +1475,97 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message id="settings.backup">
+        <source>Backup</source>
+        <translation>Copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.export">
+        <source>Export backup</source>
+        <translation>Exportar copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.exportDescription">
+        <source>Save folders, notes, files and settings in one file</source>
+        <translation>Guarda carpetas, notas, archivos y ajustes en un archivo</translation>
+    </message>
+    <message id="settings.backup.exportButton">
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message id="settings.backup.import">
+        <source>Import backup</source>
+        <translation>Importar copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.importDescription">
+        <source>Restore folders, notes, files and settings from a backup file</source>
+        <translation>Restaura carpetas, notas, archivos y ajustes desde una copia</translation>
+    </message>
+    <message id="settings.backup.importButton">
+        <source>Import…</source>
+        <translation>Importar…</translation>
+    </message>
+    <message id="settings.backup.working">
+        <source>Working…</source>
+        <translation>Trabajando…</translation>
+    </message>
+    <message id="settings.backup.saveMessage">
+        <source>Choose where to save the backup</source>
+        <translation>Elige dónde guardar la copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.importSuccess">
+        <source>Import complete:</source>
+        <translation>Importación completada:</translation>
+    </message>
+    <message id="settings.backup.importMode.title">
+        <source>How do you want to import?</source>
+        <translation>¿Cómo quieres importar?</translation>
+    </message>
+    <message id="settings.backup.importMode.description">
+        <source>Choose whether to add the backup to your notes or to replace them</source>
+        <translation>Elige si añadir la copia a tus notas o reemplazarlas</translation>
+    </message>
+    <message id="settings.backup.importMode.merge">
+        <source>Merge</source>
+        <translation>Combinar</translation>
+    </message>
+    <message id="settings.backup.importMode.mergeDescription">
+        <source>Add what is new and keep everything you have</source>
+        <translation>Añade lo nuevo y conserva todo lo que tienes</translation>
+    </message>
+    <message id="settings.backup.importMode.replace">
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message id="settings.backup.importMode.replaceDescription">
+        <source>Delete all current notes and folders, then import the backup</source>
+        <translation>Borra todas las notas y carpetas actuales e importa la copia</translation>
+    </message>
+    <message id="settings.data">
+        <source>Data</source>
+        <translation>Datos</translation>
+    </message>
+    <message id="settings.data.counts">
+        <source>%1 notes · %2 folders</source>
+        <translation>%1 notas · %2 carpetas</translation>
+    </message>
+    <message id="settings.deleteAll">
+        <source>Delete all data</source>
+        <translation>Borrar todos los datos</translation>
+    </message>
+    <message id="settings.deleteAll.description">
+        <source>Delete every note, folder and setting. This cannot be undone.</source>
+        <translation>Borra todas las notas, carpetas y ajustes. No se puede deshacer.</translation>
+    </message>
+    <message id="settings.deleteAll.button">
+        <source>Delete All…</source>
+        <translation>Borrar todo…</translation>
+    </message>
+    <message id="settings.deleteAll.confirmTitle">
+        <source>Delete all data?</source>
+        <translation>¿Borrar todos los datos?</translation>
+    </message>
+    <message id="settings.deleteAll.confirmMessage">
+        <source>Every note, folder, attachment and setting will be deleted. This cannot be undone.</source>
+        <translation>Se borrarán todas las notas, carpetas, adjuntos y ajustes. No se puede deshacer.</translation>
+    </message>
 </context>
 </TS>

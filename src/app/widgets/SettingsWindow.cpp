@@ -4,6 +4,7 @@
 #include "google/GoogleAuthService.h"
 #include "google/widgets/GoogleSettingsSection.h"
 #include "platform/style/Symbols.h"
+#include "settings/widgets/AdvancedSettingsView.h"
 #include "shell/NotificationBus.h"
 
 #include <QTabWidget>
@@ -39,7 +40,7 @@ QWidget *integrationsPage(ModelContext *context)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(AppState *, ModelContext *context, QWidget *parent)
+SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidget *parent)
     : QWidget(parent, Qt::Window), m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("settings"));
@@ -49,7 +50,13 @@ SettingsWindow::SettingsWindow(AppState *, ModelContext *context, QWidget *paren
     for (qsizetype i = 0; i < kTabs.size(); ++i) {
         const Tab &tab = kTabLabels[i];
         const QString label = qtTrId(tab.labelKey);
-        QWidget *page = kTabs.at(i) == u"integrations" ? integrationsPage(context) : new PlaceholderView(label);
+        QWidget *page = nullptr;
+        if (kTabs.at(i) == u"integrations")
+            page = integrationsPage(context);
+        else if (kTabs.at(i) == u"advanced")
+            page = new AdvancedSettingsView(appState, context);
+        else
+            page = new PlaceholderView(label);
         page->setObjectName(kTabs.at(i));
         m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);
     }

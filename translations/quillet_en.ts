@@ -1548,24 +1548,44 @@ Try again, or quit and lose these changes.</translation>
         <translation>%1 notes · %2 folders</translation>
     </message>
     <message id="settings.deleteAll">
-        <source>Delete all data</source>
-        <translation>Delete all data</translation>
+        <source>Delete all notes</source>
+        <translation>Delete all notes</translation>
     </message>
     <message id="settings.deleteAll.description">
-        <source>Delete every note, folder and setting. This cannot be undone.</source>
-        <translation>Delete every note, folder and setting. This cannot be undone.</translation>
+        <source>Delete every note and your settings. This cannot be undone.</source>
+        <translation>Delete every note and your settings. This cannot be undone.</translation>
     </message>
     <message id="settings.deleteAll.button">
         <source>Delete All…</source>
         <translation>Delete All…</translation>
     </message>
     <message id="settings.deleteAll.confirmTitle">
-        <source>Delete all data?</source>
-        <translation>Delete all data?</translation>
+        <source>Delete all notes?</source>
+        <translation>Delete all notes?</translation>
     </message>
     <message id="settings.deleteAll.confirmMessage">
-        <source>Every note, folder, attachment and setting will be deleted. This cannot be undone.</source>
-        <translation>Every note, folder, attachment and setting will be deleted. This cannot be undone.</translation>
+        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
+        <translation>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</translation>
+    </message>
+    <message id="settings.export">
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message id="settings.exportAll">
+        <source>Export All Notes as Markdown…</source>
+        <translation>Export All Notes as Markdown…</translation>
+    </message>
+    <message id="settings.exportDescription">
+        <source>Writes one .md file per note into a folder you choose</source>
+        <translation>Writes one .md file per note into a folder you choose</translation>
+    </message>
+    <message id="settings.exportFolderMessage">
+        <source>Choose a folder for the Markdown files</source>
+        <translation>Choose a folder for the Markdown files</translation>
+    </message>
+    <message id="settings.exportFailed">
+        <source>These files could not be written:</source>
+        <translation>These files could not be written:</translation>
     </message>
 </context>
 </TS>

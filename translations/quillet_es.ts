@@ -1548,24 +1548,44 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>%1 notas · %2 carpetas</translation>
     </message>
     <message id="settings.deleteAll">
-        <source>Delete all data</source>
-        <translation>Borrar todos los datos</translation>
+        <source>Delete all notes</source>
+        <translation>Borrar todas las notas</translation>
     </message>
     <message id="settings.deleteAll.description">
-        <source>Delete every note, folder and setting. This cannot be undone.</source>
-        <translation>Borra todas las notas, carpetas y ajustes. No se puede deshacer.</translation>
+        <source>Delete every note and your settings. This cannot be undone.</source>
+        <translation>Borra todas las notas y tus ajustes. No se puede deshacer.</translation>
     </message>
     <message id="settings.deleteAll.button">
         <source>Delete All…</source>
         <translation>Borrar todo…</translation>
     </message>
     <message id="settings.deleteAll.confirmTitle">
-        <source>Delete all data?</source>
-        <translation>¿Borrar todos los datos?</translation>
+        <source>Delete all notes?</source>
+        <translation>¿Borrar todas las notas?</translation>
     </message>
     <message id="settings.deleteAll.confirmMessage">
-        <source>Every note, folder, attachment and setting will be deleted. This cannot be undone.</source>
-        <translation>Se borrarán todas las notas, carpetas, adjuntos y ajustes. No se puede deshacer.</translation>
+        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
+        <translation>Se borrarán todas las notas con sus imágenes y adjuntos, y tus ajustes. Las carpetas se conservan. No se puede deshacer.</translation>
+    </message>
+    <message id="settings.export">
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message id="settings.exportAll">
+        <source>Export All Notes as Markdown…</source>
+        <translation>Exportar todas las notas como Markdown…</translation>
+    </message>
+    <message id="settings.exportDescription">
+        <source>Writes one .md file per note into a folder you choose</source>
+        <translation>Escribe un archivo .md por nota en la carpeta que elijas</translation>
+    </message>
+    <message id="settings.exportFolderMessage">
+        <source>Choose a folder for the Markdown files</source>
+        <translation>Elige una carpeta para los archivos Markdown</translation>
+    </message>
+    <message id="settings.exportFailed">
+        <source>These files could not be written:</source>
+        <translation>No se pudieron escribir estos archivos:</translation>
     </message>
 </context>
 </TS>

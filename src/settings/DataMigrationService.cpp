@@ -77,8 +77,8 @@ SettingsRecord settingsRecord(AppSettings *s)
             s->userContext()};
 }
 
-// The library's records go, in the context only: nothing is saved here.
-DeletedFiles removeLibrary(ModelContext *context)
+// Every note goes, in the context only, with the paths of its files.
+DeletedFiles removeNotes(ModelContext *context)
 {
     DeletedFiles files;
     for (Note *note : context->fetch<Note>()) {
@@ -90,6 +90,13 @@ DeletedFiles removeLibrary(ModelContext *context)
         }
         context->remove(note);
     }
+    return files;
+}
+
+// The whole library goes, in the context only: nothing is saved here.
+DeletedFiles removeLibrary(ModelContext *context)
+{
+    DeletedFiles files = removeNotes(context);
     for (Folder *folder : context->fetch<Folder>())
         context->remove(folder);
     for (AppSettings *settings : context->fetch<AppSettings>())
@@ -361,9 +368,12 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Library library
     return restorer.result;
 }
 
-std::optional<DeletedFiles> deleteAll(ModelContext *context, QString *error)
+std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error)
 {
-    const DeletedFiles files = removeLibrary(context);
+    const DeletedFiles files = removeNotes(context);
+    const QList<AppSettings *> settings = context->fetch<AppSettings>();
+    if (!settings.isEmpty())
+        context->remove(settings.first());
     StoreError storeError;
     if (!context->save(&storeError)) {
         context->rollback();

@@ -60,12 +60,12 @@ struct DeletedFiles
     QList<QUuid> attachmentIds;
 };
 
-// Deletes every note, folder, settings record, calendar event and chat
-// session and saves. A refused save rolls back and returns none with error
-// set. Afterwards the notes' image and attachment files are removed and the
-// Google tokens cleared; the attachment index rows are the caller's (see
-// DeletedFiles::attachmentIds).
-std::optional<DeletedFiles> deleteAll(ModelContext *context, QString *error);
+// Deletes every note (with what it owns) and the first settings record, and
+// saves at once; folders, chat sessions and calendar events stay. A refused
+// save rolls back and returns none with error set. Afterwards the notes' image
+// and attachment files are removed and the Google tokens cleared; the
+// attachment index rows are the caller's (see DeletedFiles::attachmentIds).
+std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error);
 
 // "3 carpetas, 10 notas, (2 omitidos)"; empty when every count is zero.
 QString importSummary(const ImportResult &result);

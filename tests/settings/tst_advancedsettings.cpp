@@ -70,7 +70,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
     QVERIFY(!state.selectedNote());
     QVERIFY(!ctx->hasChanges()); // saved at once, not left to autosave
     QVERIFY(ctx->fetch<Note>().isEmpty());
-    QVERIFY(ctx->fetch<Folder>().isEmpty());
+    QCOMPARE(ctx->fetch<Folder>().size(), 2); // the folder tree stays, empty
     QVERIFY(ctx->fetch<AppSettings>().isEmpty());
     QVERIFY(!GoogleTokenStore::shared().accessToken());
     QVERIFY(documentsState().keys().filter(u"/"_s).isEmpty()); // no image or attachment file is left

@@ -108,7 +108,7 @@ void TestBackup::roundTripGivesBackEveryField()
     QCOMPARE(root.value("version"_L1).toInt(), 1);
 
     QString error;
-    QVERIFY(DataMigrationService::deleteAll(ctx, &error));
+    QVERIFY(DataMigrationService::deleteAllNotes(ctx, &error));
     QVERIFY(ctx->fetch<Note>().isEmpty());
     QVERIFY(QDir(AppPaths::documentsFolder() + u"/NoteImages"_s).isEmpty(QDir::Files));
     QVERIFY(QDir(AppPaths::documentsFolder() + u"/Attachments"_s).isEmpty(QDir::Files));

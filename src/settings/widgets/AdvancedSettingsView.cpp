@@ -8,6 +8,7 @@
 #include "platform/store/ModelContext.h"
 #include "settings/BackupExport.h"
 #include "settings/BackupRestore.h"
+#include "settings/MarkdownExport.h"
 #include "shell/AppState.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ QLabel *messageLabel(QWidget *parent)
 
 AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent)
     : QWidget(parent), m_appState(appState), m_context(context), m_export(new BackupExport(context, this)),
-      m_restore(new BackupRestore(context, this))
+      m_restore(new BackupRestore(context, this)), m_markdown(new MarkdownExport(context, this))
 {
     chooseSaveFile = [this](const QString &name) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -77,6 +78,9 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
         ImportModeSheet sheet(this);
         return sheet.exec() == QDialog::Accepted ? sheet.mode() : std::nullopt;
     };
+    chooseExportFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, qtTrId("settings.exportFolderMessage"));
+    };
     confirmDeleteAll = [this] {
         return QMessageBox::warning(this, qtTrId("settings.deleteAll.confirmTitle"),
                                     qtTrId("settings.deleteAll.confirmMessage"), QMessageBox::Cancel | QMessageBox::Yes,
@@ -88,6 +92,7 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
     auto *column = new QVBoxLayout(content);
     column->addWidget(dataGroup());
     column->addWidget(backupGroup());
+    column->addWidget(markdownGroup());
     column->addStretch();
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -113,6 +118,13 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
             setMessage(m_importMessage, error, true);
         refreshCounts();
         Q_EMIT importFinished();
+    });
+    connect(m_markdown, &MarkdownExport::finished, this, [this](const QStringList &failures) {
+        m_markdownButton->setEnabled(true);
+        setMessage(m_markdownErrors,
+                   failures.isEmpty() ? QString() : qtTrId("settings.exportFailed") + u'\n' + failures.join(u'\n'),
+                   true);
+        Q_EMIT markdownExportFinished();
     });
     connect(m_context, &ModelContext::recordInserted, this, &AdvancedSettingsView::scheduleCounts);
     connect(m_context, &ModelContext::recordRemoved, this, &AdvancedSettingsView::scheduleCounts);
@@ -157,6 +169,33 @@ QWidget *AdvancedSettingsView::backupGroup()
     layout->addWidget(m_exportError);
     layout->addWidget(m_importMessage);
     return group;
+}
+
+QWidget *AdvancedSettingsView::markdownGroup()
+{
+    auto *group = new QGroupBox(qtTrId("settings.export"), this);
+    auto *layout = new QVBoxLayout(group);
+    m_markdownButton = new QPushButton(qtTrId("settings.exportAll"), group);
+    m_markdownButton->setObjectName(QStringLiteral("exportMarkdown"));
+    connect(m_markdownButton, &QPushButton::clicked, this, &AdvancedSettingsView::exportAllNotesAsMarkdown);
+    layout->addWidget(
+        actionRow(qtTrId("settings.exportAll"), qtTrId("settings.exportDescription"), m_markdownButton, group));
+    m_markdownErrors = messageLabel(group);
+    m_markdownErrors->setObjectName(QStringLiteral("markdownErrors"));
+    layout->addWidget(m_markdownErrors);
+    return group;
+}
+
+void AdvancedSettingsView::exportAllNotesAsMarkdown()
+{
+    if (m_markdown->isRunning())
+        return;
+    const QString folder = chooseExportFolder();
+    if (folder.isEmpty())
+        return;
+    setMessage(m_markdownErrors, {}, true);
+    m_markdownButton->setEnabled(false);
+    m_markdown->start(folder);
 }
 
 void AdvancedSettingsView::setMessage(QLabel *label, const QString &text, bool isError)
@@ -222,7 +261,7 @@ void AdvancedSettingsView::deleteAll()
     clearSelection();
     QString error;
     const std::optional<DataMigrationService::DeletedFiles> deleted =
-        DataMigrationService::deleteAll(m_context, &error);
+        DataMigrationService::deleteAllNotes(m_context, &error);
     if (!deleted) {
         setMessage(m_deleteMessage, error, true);
         return;

@@ -8,13 +8,14 @@
 class AppState;
 class BackupExport;
 class BackupRestore;
+class MarkdownExport;
 class ModelContext;
 class QLabel;
 class QPushButton;
 class QProgressBar;
 
-// The Advanced tab: the library's counts, saving and restoring a backup, and
-// deleting everything. File pickers and the confirmation go through seams so
+// The Advanced tab: the library's counts, saving and restoring a backup, the
+// Markdown export of every note and deleting all notes. File pickers and the confirmation go through seams so
 // that tests can script them.
 class AdvancedSettingsView : public QWidget
 {
@@ -28,21 +29,25 @@ public:
     // whether deleting everything is confirmed.
     std::function<QString(const QString &suggestedName)> chooseSaveFile;
     std::function<QString()> chooseOpenFile;
+    std::function<QString()> chooseExportFolder;
     std::function<std::optional<ImportMode>()> chooseImportMode;
     std::function<bool()> confirmDeleteAll;
 
     void exportBackup();
     void importBackup();
     void deleteAll();
+    void exportAllNotesAsMarkdown();
     void refreshCounts();
 
 Q_SIGNALS:
     void exportFinished();
     void importFinished();
+    void markdownExportFinished();
 
 private:
     QWidget *backupGroup();
     QWidget *dataGroup();
+    QWidget *markdownGroup();
     void setMessage(QLabel *label, const QString &text, bool isError);
     void clearSelection();
     void scheduleCounts();
@@ -51,6 +56,9 @@ private:
     ModelContext *m_context;
     BackupExport *m_export;
     BackupRestore *m_restore;
+    MarkdownExport *m_markdown;
+    QPushButton *m_markdownButton = nullptr;
+    QLabel *m_markdownErrors = nullptr;
     QLabel *m_counts = nullptr;
     bool m_countsScheduled = false;
     QPushButton *m_exportButton = nullptr;

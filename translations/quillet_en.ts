@@ -1587,5 +1587,69 @@ Try again, or quit and lose these changes.</translation>
         <source>These files could not be written:</source>
         <translation>These files could not be written:</translation>
     </message>
+    <message id="settings.startup">
+        <source>Startup</source>
+        <translation>Startup</translation>
+    </message>
+    <message id="settings.launchAtLogin">
+        <source>Open Quillet at login</source>
+        <translation>Open Quillet at login</translation>
+    </message>
+    <message id="settings.notifications">
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message id="settings.newsNotifications">
+        <source>News and announcements</source>
+        <translation>News and announcements</translation>
+    </message>
+    <message id="settings.newsNotifications.hint">
+        <source>Occasional notifications about new features and updates</source>
+        <translation>Occasional notifications about new features and updates</translation>
+    </message>
+    <message id="settings.appearance">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="settings.sidebarWidth">
+        <source>Sidebar width</source>
+        <translation>Sidebar width</translation>
+    </message>
+    <message id="settings.fontSize">
+        <source>Editor font size</source>
+        <translation>Editor font size</translation>
+    </message>
+    <message id="settings.showTaskProgress">
+        <source>Show task progress</source>
+        <translation>Show task progress</translation>
+    </message>
+    <message id="settings.defaultView">
+        <source>Default view</source>
+        <translation>Default view</translation>
+    </message>
+    <message id="settings.onOpenNote">
+        <source>When opening a note</source>
+        <translation>When opening a note</translation>
+    </message>
+    <message id="settings.view.editor">
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message id="settings.view.editorChat">
+        <source>Editor and chat</source>
+        <translation>Editor and chat</translation>
+    </message>
+    <message id="settings.view.chat">
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message id="settings.dataLocation">
+        <source>Data location</source>
+        <translation>Data location</translation>
+    </message>
+    <message id="settings.reveal">
+        <source>Show in Files</source>
+        <translation>Show in Files</translation>
+    </message>
 </context>
 </TS>

@@ -1587,5 +1587,69 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>These files could not be written:</source>
         <translation>No se pudieron escribir estos archivos:</translation>
     </message>
+    <message id="settings.startup">
+        <source>Startup</source>
+        <translation>Inicio</translation>
+    </message>
+    <message id="settings.launchAtLogin">
+        <source>Open Quillet at login</source>
+        <translation>Abrir Quillet al iniciar sesión</translation>
+    </message>
+    <message id="settings.notifications">
+        <source>Notifications</source>
+        <translation>Notificaciones</translation>
+    </message>
+    <message id="settings.newsNotifications">
+        <source>News and announcements</source>
+        <translation>Novedades y anuncios</translation>
+    </message>
+    <message id="settings.newsNotifications.hint">
+        <source>Occasional notifications about new features and updates</source>
+        <translation>Notificaciones ocasionales sobre nuevas funciones y actualizaciones</translation>
+    </message>
+    <message id="settings.appearance">
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
+    </message>
+    <message id="settings.sidebarWidth">
+        <source>Sidebar width</source>
+        <translation>Ancho de la barra lateral</translation>
+    </message>
+    <message id="settings.fontSize">
+        <source>Editor font size</source>
+        <translation>Tamaño de letra del editor</translation>
+    </message>
+    <message id="settings.showTaskProgress">
+        <source>Show task progress</source>
+        <translation>Mostrar el progreso de las tareas</translation>
+    </message>
+    <message id="settings.defaultView">
+        <source>Default view</source>
+        <translation>Vista predeterminada</translation>
+    </message>
+    <message id="settings.onOpenNote">
+        <source>When opening a note</source>
+        <translation>Al abrir una nota</translation>
+    </message>
+    <message id="settings.view.editor">
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message id="settings.view.editorChat">
+        <source>Editor and chat</source>
+        <translation>Editor y chat</translation>
+    </message>
+    <message id="settings.view.chat">
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message id="settings.dataLocation">
+        <source>Data location</source>
+        <translation>Ubicación de los datos</translation>
+    </message>
+    <message id="settings.reveal">
+        <source>Show in Files</source>
+        <translation>Mostrar en Archivos</translation>
+    </message>
 </context>
 </TS>

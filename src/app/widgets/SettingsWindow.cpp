@@ -5,6 +5,7 @@
 #include "google/widgets/GoogleSettingsSection.h"
 #include "platform/style/Symbols.h"
 #include "settings/widgets/AdvancedSettingsView.h"
+#include "settings/widgets/GeneralSettingsView.h"
 #include "shell/NotificationBus.h"
 
 #include <QTabWidget>
@@ -53,6 +54,8 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidge
         QWidget *page = nullptr;
         if (kTabs.at(i) == u"integrations")
             page = integrationsPage(context);
+        else if (kTabs.at(i) == u"general")
+            page = new GeneralSettingsView(context);
         else if (kTabs.at(i) == u"advanced")
             page = new AdvancedSettingsView(appState, context);
         else

@@ -17,7 +17,7 @@ namespace {
 
 using namespace Backup;
 
-constexpr qsizetype kFlushSize = 1 << 20;
+constexpr qsizetype kFlushSize = 256 * 1024;
 constexpr qint64 kFileChunk = 3 * 64 * 1024; // a multiple of 3: Base64 pieces join without padding
 
 class JsonOut

@@ -1651,5 +1651,93 @@ Try again, or quit and lose these changes.</translation>
         <source>Show in Files</source>
         <translation>Show in Files</translation>
     </message>
+    <message id="settings.ai.aboutYou">
+        <source>About you</source>
+        <translation>About you</translation>
+    </message>
+    <message id="settings.ai.aboutYouDescription">
+        <source>Tell the assistant about yourself, your work and how you like answers</source>
+        <translation>Tell the assistant about yourself, your work and how you like answers</translation>
+    </message>
+    <message id="settings.ai.aboutYouPlaceholder">
+        <source>For example: I am a product manager; keep answers short</source>
+        <translation>For example: I am a product manager; keep answers short</translation>
+    </message>
+    <message id="settings.ai.voice">
+        <source>Voice</source>
+        <translation>Voice</translation>
+    </message>
+    <message id="settings.ai.voiceLabel">
+        <source>Voice</source>
+        <translation>Voice</translation>
+    </message>
+    <message id="settings.ai.voiceDescription">
+        <source>The voice of voice conversations with the assistant</source>
+        <translation>The voice of voice conversations with the assistant</translation>
+    </message>
+    <message id="settings.ai.voiceSilent">
+        <source>Silent voice replies</source>
+        <translation>Silent voice replies</translation>
+    </message>
+    <message id="settings.ai.voiceSilentDescription">
+        <source>The assistant answers in text only during voice conversations</source>
+        <translation>The assistant answers in text only during voice conversations</translation>
+    </message>
+    <message id="settings.ai.status">
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message id="settings.ai.cloudPowered">
+        <source>Cloud AI</source>
+        <translation>Cloud AI</translation>
+    </message>
+    <message id="settings.ai.cloudDescription">
+        <source>Quillet's assistant runs on the maker's AI service</source>
+        <translation>Quillet's assistant runs on the maker's AI service</translation>
+    </message>
+    <message id="settings.testConnection">
+        <source>Test Connection</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message id="settings.ai.testing">
+        <source>Testing…</source>
+        <translation>Testing…</translation>
+    </message>
+    <message id="settings.connected">
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message id="settings.connectionError">
+        <source>Could not connect</source>
+        <translation>Could not connect</translation>
+    </message>
+    <message id="settings.usage">
+        <source>What the AI is used for</source>
+        <translation>What the AI is used for</translation>
+    </message>
+    <message id="settings.usageDescription">
+        <source>Your text is sent to the AI service for:</source>
+        <translation>Your text is sent to the AI service for:</translation>
+    </message>
+    <message id="settings.usage.chat">
+        <source>Chat with your notes</source>
+        <translation>Chat with your notes</translation>
+    </message>
+    <message id="settings.usage.imageAnalysis">
+        <source>Describing images</source>
+        <translation>Describing images</translation>
+    </message>
+    <message id="settings.usage.taskExtraction">
+        <source>Finding tasks</source>
+        <translation>Finding tasks</translation>
+    </message>
+    <message id="settings.usage.summaries">
+        <source>Summaries and titles</source>
+        <translation>Summaries and titles</translation>
+    </message>
+    <message id="settings.usage.webSearch">
+        <source>Web search</source>
+        <translation>Web search</translation>
+    </message>
 </context>
 </TS>

@@ -1651,5 +1651,93 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Show in Files</source>
         <translation>Mostrar en Archivos</translation>
     </message>
+    <message id="settings.ai.aboutYou">
+        <source>About you</source>
+        <translation>Sobre ti</translation>
+    </message>
+    <message id="settings.ai.aboutYouDescription">
+        <source>Tell the assistant about yourself, your work and how you like answers</source>
+        <translation>Cuéntale al asistente sobre ti, tu trabajo y cómo prefieres las respuestas</translation>
+    </message>
+    <message id="settings.ai.aboutYouPlaceholder">
+        <source>For example: I am a product manager; keep answers short</source>
+        <translation>Por ejemplo: soy gestora de producto; respuestas breves</translation>
+    </message>
+    <message id="settings.ai.voice">
+        <source>Voice</source>
+        <translation>Voz</translation>
+    </message>
+    <message id="settings.ai.voiceLabel">
+        <source>Voice</source>
+        <translation>Voz</translation>
+    </message>
+    <message id="settings.ai.voiceDescription">
+        <source>The voice of voice conversations with the assistant</source>
+        <translation>La voz de las conversaciones de voz con el asistente</translation>
+    </message>
+    <message id="settings.ai.voiceSilent">
+        <source>Silent voice replies</source>
+        <translation>Respuestas de voz en silencio</translation>
+    </message>
+    <message id="settings.ai.voiceSilentDescription">
+        <source>The assistant answers in text only during voice conversations</source>
+        <translation>El asistente responde solo con texto en las conversaciones de voz</translation>
+    </message>
+    <message id="settings.ai.status">
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message id="settings.ai.cloudPowered">
+        <source>Cloud AI</source>
+        <translation>IA en la nube</translation>
+    </message>
+    <message id="settings.ai.cloudDescription">
+        <source>Quillet's assistant runs on the maker's AI service</source>
+        <translation>El asistente de Quillet funciona con el servicio de IA del fabricante</translation>
+    </message>
+    <message id="settings.testConnection">
+        <source>Test Connection</source>
+        <translation>Probar conexión</translation>
+    </message>
+    <message id="settings.ai.testing">
+        <source>Testing…</source>
+        <translation>Probando…</translation>
+    </message>
+    <message id="settings.connected">
+        <source>Connected</source>
+        <translation>Conectado</translation>
+    </message>
+    <message id="settings.connectionError">
+        <source>Could not connect</source>
+        <translation>No se pudo conectar</translation>
+    </message>
+    <message id="settings.usage">
+        <source>What the AI is used for</source>
+        <translation>Para qué se usa la IA</translation>
+    </message>
+    <message id="settings.usageDescription">
+        <source>Your text is sent to the AI service for:</source>
+        <translation>Tu texto se envía al servicio de IA para:</translation>
+    </message>
+    <message id="settings.usage.chat">
+        <source>Chat with your notes</source>
+        <translation>Chatear con tus notas</translation>
+    </message>
+    <message id="settings.usage.imageAnalysis">
+        <source>Describing images</source>
+        <translation>Describir imágenes</translation>
+    </message>
+    <message id="settings.usage.taskExtraction">
+        <source>Finding tasks</source>
+        <translation>Encontrar tareas</translation>
+    </message>
+    <message id="settings.usage.summaries">
+        <source>Summaries and titles</source>
+        <translation>Resúmenes y títulos</translation>
+    </message>
+    <message id="settings.usage.webSearch">
+        <source>Web search</source>
+        <translation>Búsqueda web</translation>
+    </message>
 </context>
 </TS>

@@ -1,9 +1,11 @@
 #include "SettingsWindow.h"
 
 #include "PlaceholderView.h"
+#include "ai/GeminiService.h"
 #include "google/GoogleAuthService.h"
 #include "google/widgets/GoogleSettingsSection.h"
 #include "platform/style/Symbols.h"
+#include "settings/widgets/AISettingsView.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/GeneralSettingsView.h"
 #include "shell/NotificationBus.h"
@@ -56,6 +58,8 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidge
             page = integrationsPage(context);
         else if (kTabs.at(i) == u"general")
             page = new GeneralSettingsView(context);
+        else if (kTabs.at(i) == u"ai")
+            page = new AISettingsView(context, GeminiService::shared());
         else if (kTabs.at(i) == u"advanced")
             page = new AdvancedSettingsView(appState, context);
         else

@@ -1739,5 +1739,37 @@ Try again, or quit and lose these changes.</translation>
         <source>Web search</source>
         <translation>Web search</translation>
     </message>
+    <message id="settings.googleAccount">
+        <source>Google account</source>
+        <translation>Google account</translation>
+    </message>
+    <message id="settings.googleCalendar">
+        <source>Google Calendar</source>
+        <translation>Google Calendar</translation>
+    </message>
+    <message id="settings.syncCalendar">
+        <source>Sync calendar events</source>
+        <translation>Sync calendar events</translation>
+    </message>
+    <message id="settings.calendarDescription">
+        <source>Shows today's and tomorrow's meetings and reminds you before they start</source>
+        <translation>Shows today's and tomorrow's meetings and reminds you before they start</translation>
+    </message>
+    <message id="settings.cloudSync">
+        <source>Cloud sync</source>
+        <translation>Cloud sync</translation>
+    </message>
+    <message id="settings.icloud.title">
+        <source>Sync across devices</source>
+        <translation>Sync across devices</translation>
+    </message>
+    <message id="settings.comingSoon">
+        <source>Coming soon</source>
+        <translation>Coming soon</translation>
+    </message>
+    <message id="settings.icloud.comingSoonDescription">
+        <source>Your notes on every computer you use</source>
+        <translation>Your notes on every computer you use</translation>
+    </message>
 </context>
 </TS>

@@ -1739,5 +1739,37 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Web search</source>
         <translation>Búsqueda web</translation>
     </message>
+    <message id="settings.googleAccount">
+        <source>Google account</source>
+        <translation>Cuenta de Google</translation>
+    </message>
+    <message id="settings.googleCalendar">
+        <source>Google Calendar</source>
+        <translation>Google Calendar</translation>
+    </message>
+    <message id="settings.syncCalendar">
+        <source>Sync calendar events</source>
+        <translation>Sincronizar eventos del calendario</translation>
+    </message>
+    <message id="settings.calendarDescription">
+        <source>Shows today's and tomorrow's meetings and reminds you before they start</source>
+        <translation>Muestra las reuniones de hoy y mañana y te avisa antes de que empiecen</translation>
+    </message>
+    <message id="settings.cloudSync">
+        <source>Cloud sync</source>
+        <translation>Sincronización en la nube</translation>
+    </message>
+    <message id="settings.icloud.title">
+        <source>Sync across devices</source>
+        <translation>Sincronizar entre dispositivos</translation>
+    </message>
+    <message id="settings.comingSoon">
+        <source>Coming soon</source>
+        <translation>Próximamente</translation>
+    </message>
+    <message id="settings.icloud.comingSoonDescription">
+        <source>Your notes on every computer you use</source>
+        <translation>Tus notas en todos tus ordenadores</translation>
+    </message>
 </context>
 </TS>

@@ -5,9 +5,9 @@
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/Translations.h"
-#include "settings/CurrentSettings.h"
 #include "settings/widgets/AISettingsView.h"
 #include "shell/AnalyticsService.h"
+#include "shell/CurrentSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "platform/LoginItem.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
-#include "settings/CurrentSettings.h"
 #include "settings/widgets/GeneralSettingsView.h"
+#include "shell/CurrentSettings.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -16,6 +16,7 @@
 #include "attachments/YouTubeService.h"
 #include "attachments/YouTubeVideoLookup.h"
 #include "google/CalendarSyncManager.h"
+#include "google/GoogleAccountRecorder.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleSignInRecord.h"
 #include "google/widgets/MeetingNotificationBanner.h"
@@ -62,14 +63,10 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     storeGoogleSignIns();
 }
 
-// A sign-in finished while the settings window was closed is kept all the same.
+// A sign-in finished, or an account disconnected, while the settings window was closed is kept all the same.
 void QuilletApp::storeGoogleSignIns()
 {
-    NotificationBus::shared().observe(NotificationName::GoogleAuthCompleted, this, [this](const QVariantMap &userInfo) {
-        const QList<AppSettings *> records = m_container->mainContext()->fetch(FetchDescriptor<AppSettings>());
-        if (!records.isEmpty() && GoogleSignInRecord::store(records.constFirst(), userInfo, Date::now()))
-            m_container->mainContext()->save();
-    });
+    new GoogleAccountRecorder(m_container->mainContext(), this);
 }
 
 QuilletApp::~QuilletApp()

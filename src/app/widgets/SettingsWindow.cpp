@@ -3,11 +3,11 @@
 #include "PlaceholderView.h"
 #include "ai/GeminiService.h"
 #include "google/GoogleAuthService.h"
-#include "google/widgets/GoogleSettingsSection.h"
 #include "platform/style/Symbols.h"
 #include "settings/widgets/AISettingsView.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/GeneralSettingsView.h"
+#include "settings/widgets/IntegrationsSettingsView.h"
 #include "shell/NotificationBus.h"
 
 #include <QTabWidget>
@@ -31,16 +31,6 @@ const Tab kTabLabels[] = {
     {"settings.integrations", "link"}, {"settings.advanced", "slider.horizontal.3"},
 };
 
-// The accounts Quillet connects to.
-QWidget *integrationsPage(ModelContext *context)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new GoogleSettingsSection(GoogleAuthService::shared(), context, page));
-    layout->addStretch();
-    return page;
-}
-
 } // namespace
 
 SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidget *parent)
@@ -55,7 +45,7 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidge
         const QString label = qtTrId(tab.labelKey);
         QWidget *page = nullptr;
         if (kTabs.at(i) == u"integrations")
-            page = integrationsPage(context);
+            page = new IntegrationsSettingsView(GoogleAuthService::shared(), context);
         else if (kTabs.at(i) == u"general")
             page = new GeneralSettingsView(context);
         else if (kTabs.at(i) == u"ai")

@@ -5,8 +5,8 @@
 #include "model/AppSettings.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
-#include "settings/CurrentSettings.h"
 #include "shell/AnalyticsService.h"
+#include "shell/CurrentSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

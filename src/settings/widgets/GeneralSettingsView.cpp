@@ -5,7 +5,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
-#include "settings/CurrentSettings.h"
+#include "shell/CurrentSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

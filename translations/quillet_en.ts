@@ -1771,5 +1771,129 @@ Try again, or quit and lose these changes.</translation>
         <source>Your notes on every computer you use</source>
         <translation>Your notes on every computer you use</translation>
     </message>
+    <message id="settings.language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="settings.defaultLanguage">
+        <source>Default language</source>
+        <translation>Default language</translation>
+    </message>
+    <message id="settings.language.auto">
+        <source>Detect automatically</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message id="settings.quality">
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message id="settings.transcriptionQuality">
+        <source>Transcription quality</source>
+        <translation>Transcription quality</translation>
+    </message>
+    <message id="settings.quality.high">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="settings.quality.medium">
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message id="settings.quality.low">
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message id="settings.detectSpeakers">
+        <source>Detect speaker changes</source>
+        <translation>Detect speaker changes</translation>
+    </message>
+    <message id="settings.audioSources">
+        <source>Audio sources</source>
+        <translation>Audio sources</translation>
+    </message>
+    <message id="settings.listenMicrophone">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="settings.listenSystem">
+        <source>Computer sound</source>
+        <translation>Computer sound</translation>
+    </message>
+    <message id="settings.systemAudioRequiresPermission">
+        <source>Recording the computer's sound needs permission (see below)</source>
+        <translation>Recording the computer's sound needs permission (see below)</translation>
+    </message>
+    <message id="settings.sensitivity">
+        <source>Detection sensitivity</source>
+        <translation>Detection sensitivity</translation>
+    </message>
+    <message id="settings.low">
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message id="settings.high">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="settings.automation">
+        <source>Automation</source>
+        <translation>Automation</translation>
+    </message>
+    <message id="settings.suggestOnMeeting">
+        <source>Listen for conversations and offer to take notes</source>
+        <translation>Listen for conversations and offer to take notes</translation>
+    </message>
+    <message id="settings.showNotifications">
+        <source>Transcription notifications</source>
+        <translation>Transcription notifications</translation>
+    </message>
+    <message id="settings.permissions">
+        <source>Permissions</source>
+        <translation>Permissions</translation>
+    </message>
+    <message id="transcription.microphone">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="transcription.speechRecognition">
+        <source>Speech recognition</source>
+        <translation>Speech recognition</translation>
+    </message>
+    <message id="settings.permissions.micDescription">
+        <source>Records your voice in meetings</source>
+        <translation>Records your voice in meetings</translation>
+    </message>
+    <message id="settings.permissions.speechDescription">
+        <source>Turns speech into text; needs a speech model for the language</source>
+        <translation>Turns speech into text; needs a speech model for the language</translation>
+    </message>
+    <message id="settings.permissions.systemAudio">
+        <source>Computer sound</source>
+        <translation>Computer sound</translation>
+    </message>
+    <message id="settings.permissions.systemAudioDescription">
+        <source>Records the other participants of a call</source>
+        <translation>Records the other participants of a call</translation>
+    </message>
+    <message id="settings.permissions.request">
+        <source>Request</source>
+        <translation>Request</translation>
+    </message>
+    <message id="settings.permissions.requestAll">
+        <source>Check All Permissions</source>
+        <translation>Check All Permissions</translation>
+    </message>
+    <message id="settings.openSystemPrefs">
+        <source>Open settings</source>
+        <translation>Open settings</translation>
+    </message>
+    <message id="settings.granted">
+        <source>Granted</source>
+        <translation>Granted</translation>
+    </message>
+    <message id="settings.notGranted">
+        <source>Not granted</source>
+        <translation>Not granted</translation>
+    </message>
 </context>
 </TS>

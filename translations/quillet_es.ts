@@ -1771,5 +1771,129 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Your notes on every computer you use</source>
         <translation>Tus notas en todos tus ordenadores</translation>
     </message>
+    <message id="settings.language">
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message id="settings.defaultLanguage">
+        <source>Default language</source>
+        <translation>Idioma predeterminado</translation>
+    </message>
+    <message id="settings.language.auto">
+        <source>Detect automatically</source>
+        <translation>Detectar automáticamente</translation>
+    </message>
+    <message id="settings.quality">
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+    <message id="settings.transcriptionQuality">
+        <source>Transcription quality</source>
+        <translation>Calidad de la transcripción</translation>
+    </message>
+    <message id="settings.quality.high">
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message id="settings.quality.medium">
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message id="settings.quality.low">
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message id="settings.detectSpeakers">
+        <source>Detect speaker changes</source>
+        <translation>Detectar cambios de hablante</translation>
+    </message>
+    <message id="settings.audioSources">
+        <source>Audio sources</source>
+        <translation>Fuentes de audio</translation>
+    </message>
+    <message id="settings.listenMicrophone">
+        <source>Microphone</source>
+        <translation>Micrófono</translation>
+    </message>
+    <message id="settings.listenSystem">
+        <source>Computer sound</source>
+        <translation>Sonido del ordenador</translation>
+    </message>
+    <message id="settings.systemAudioRequiresPermission">
+        <source>Recording the computer's sound needs permission (see below)</source>
+        <translation>Grabar el sonido del ordenador necesita permiso (ver abajo)</translation>
+    </message>
+    <message id="settings.sensitivity">
+        <source>Detection sensitivity</source>
+        <translation>Sensibilidad de detección</translation>
+    </message>
+    <message id="settings.low">
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message id="settings.high">
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message id="settings.automation">
+        <source>Automation</source>
+        <translation>Automatización</translation>
+    </message>
+    <message id="settings.suggestOnMeeting">
+        <source>Listen for conversations and offer to take notes</source>
+        <translation>Escuchar conversaciones y ofrecer tomar notas</translation>
+    </message>
+    <message id="settings.showNotifications">
+        <source>Transcription notifications</source>
+        <translation>Notificaciones de transcripción</translation>
+    </message>
+    <message id="settings.permissions">
+        <source>Permissions</source>
+        <translation>Permisos</translation>
+    </message>
+    <message id="transcription.microphone">
+        <source>Microphone</source>
+        <translation>Micrófono</translation>
+    </message>
+    <message id="transcription.speechRecognition">
+        <source>Speech recognition</source>
+        <translation>Reconocimiento de voz</translation>
+    </message>
+    <message id="settings.permissions.micDescription">
+        <source>Records your voice in meetings</source>
+        <translation>Graba tu voz en las reuniones</translation>
+    </message>
+    <message id="settings.permissions.speechDescription">
+        <source>Turns speech into text; needs a speech model for the language</source>
+        <translation>Convierte la voz en texto; necesita un modelo de voz para el idioma</translation>
+    </message>
+    <message id="settings.permissions.systemAudio">
+        <source>Computer sound</source>
+        <translation>Sonido del ordenador</translation>
+    </message>
+    <message id="settings.permissions.systemAudioDescription">
+        <source>Records the other participants of a call</source>
+        <translation>Graba a los demás participantes de una llamada</translation>
+    </message>
+    <message id="settings.permissions.request">
+        <source>Request</source>
+        <translation>Solicitar</translation>
+    </message>
+    <message id="settings.permissions.requestAll">
+        <source>Check All Permissions</source>
+        <translation>Comprobar todos los permisos</translation>
+    </message>
+    <message id="settings.openSystemPrefs">
+        <source>Open settings</source>
+        <translation>Abrir ajustes</translation>
+    </message>
+    <message id="settings.granted">
+        <source>Granted</source>
+        <translation>Concedido</translation>
+    </message>
+    <message id="settings.notGranted">
+        <source>Not granted</source>
+        <translation>No concedido</translation>
+    </message>
 </context>
 </TS>

@@ -8,7 +8,9 @@
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/GeneralSettingsView.h"
 #include "settings/widgets/IntegrationsSettingsView.h"
+#include "settings/widgets/TranscriptionSettingsView.h"
 #include "shell/NotificationBus.h"
+#include "transcription/AudioRecordingPermission.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -48,12 +50,15 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidge
             page = new IntegrationsSettingsView(GoogleAuthService::shared(), context);
         else if (kTabs.at(i) == u"general")
             page = new GeneralSettingsView(context);
+        else if (kTabs.at(i) == u"transcription")
+            page = new TranscriptionSettingsView(context, AudioRecordingPermission::shared());
         else if (kTabs.at(i) == u"ai")
             page = new AISettingsView(context, GeminiService::shared());
         else if (kTabs.at(i) == u"advanced")
             page = new AdvancedSettingsView(appState, context);
         else
             page = new PlaceholderView(label);
+        Q_ASSERT(page);
         page->setObjectName(kTabs.at(i));
         m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);
     }

@@ -1,5 +1,6 @@
 #include "AISettingsView.h"
 
+#include "SettingsPage.h"
 #include "ai/GeminiService.h"
 #include "ai/LiveVoiceService.h"
 #include "model/AppSettings.h"
@@ -27,23 +28,6 @@ const QStringList AISettingsView::availableVoices = {
 namespace {
 
 const QString kSilentKey = QStringLiteral("voiceRepliesSilent");
-
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-QGroupBox *section(const char *titleKey, const QList<QWidget *> &rows)
-{
-    auto *group = new QGroupBox(qtTrId(titleKey));
-    auto *layout = new QVBoxLayout(group);
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return group;
-}
 
 } // namespace
 
@@ -76,31 +60,23 @@ AISettingsView::AISettingsView(ModelContext *context, GeminiService &gateway, Li
     testLayout->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->addWidget(new QLabel(qtTrId("settings.ai.cloudPowered")));
-    texts->addWidget(caption(qtTrId("settings.ai.cloudDescription")));
+    texts->addWidget(SettingsPage::caption(qtTrId("settings.ai.cloudDescription")));
     testLayout->addLayout(texts, 1);
     testLayout->addWidget(m_testButton);
     QList<QWidget *> usage{new QLabel(qtTrId("settings.usageDescription"))};
     for (const char *key : {"settings.usage.chat", "settings.usage.imageAnalysis", "settings.usage.taskExtraction",
                             "settings.usage.summaries", "settings.usage.webSearch"})
-        usage.append(caption(u"• "_qs + qtTrId(key)));
+        usage.append(SettingsPage::caption(u"• "_qs + qtTrId(key)));
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(
-        section("settings.ai.aboutYou", {caption(qtTrId("settings.ai.aboutYouDescription")), m_userContext}));
-    column->addWidget(section("settings.ai.voice",
-                              {voiceRow, caption(qtTrId("settings.ai.voiceDescription")), m_silent,
-                               caption(qtTrId("settings.ai.voiceSilentDescription"))}));
-    column->addWidget(section("settings.ai.status", {testRow, m_statusLabel}));
-    column->addWidget(section("settings.usage", usage));
-    column->addStretch();
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    SettingsPage::setColumn(
+        this,
+        {SettingsPage::section(qtTrId("settings.ai.aboutYou"),
+                               {SettingsPage::caption(qtTrId("settings.ai.aboutYouDescription")), m_userContext}),
+         SettingsPage::section(qtTrId("settings.ai.voice"),
+                               {voiceRow, SettingsPage::caption(qtTrId("settings.ai.voiceDescription")), m_silent,
+                                SettingsPage::caption(qtTrId("settings.ai.voiceSilentDescription"))}),
+         SettingsPage::section(qtTrId("settings.ai.status"), {testRow, m_statusLabel}),
+         SettingsPage::section(qtTrId("settings.usage"), usage)});
 
     connect(m_userContext, &QPlainTextEdit::textChanged, this, [this] {
         CurrentSettings::settings(m_context)->setUserContext(m_userContext->toPlainText());

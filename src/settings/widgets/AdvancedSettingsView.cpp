@@ -1,6 +1,7 @@
 #include "AdvancedSettingsView.h"
 
 #include "ImportModeSheet.h"
+#include "SettingsPage.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Folder.h"
 #include "model/Note.h"
@@ -24,15 +25,6 @@
 
 namespace {
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 // A row: a title over its description, the button at the right.
 QWidget *actionRow(const QString &title, const QString &description, QPushButton *button, QWidget *parent)
 {
@@ -44,7 +36,7 @@ QWidget *actionRow(const QString &title, const QString &description, QPushButton
     auto *heading = new QLabel(title, row);
     heading->setTextFormat(Qt::PlainText);
     texts->addWidget(heading);
-    texts->addWidget(caption(description, row));
+    texts->addWidget(SettingsPage::caption(description));
     layout->addLayout(texts, 1);
     layout->addWidget(button, 0, Qt::AlignVCenter);
     return row;
@@ -88,19 +80,7 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
             == QMessageBox::Yes;
     };
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(dataGroup());
-    column->addWidget(backupGroup());
-    column->addWidget(markdownGroup());
-    column->addStretch();
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    SettingsPage::setColumn(this, {dataGroup(), backupGroup(), markdownGroup()});
 
     m_restore->setBeforeApply([this] { clearSelection(); });
     connect(m_export, &BackupExport::finished, this, [this](const QString &error) {

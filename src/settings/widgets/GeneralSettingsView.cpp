@@ -1,5 +1,6 @@
 #include "GeneralSettingsView.h"
 
+#include "SettingsPage.h"
 #include "model/AppSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/LoginItem.h"
@@ -26,14 +27,6 @@ namespace {
 const QString kNewsKey = QStringLiteral("newsNotificationsEnabled");
 const QStringList kViews = {QStringLiteral("editor"), QStringLiteral("split"), QStringLiteral("chat")};
 
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 QSlider *slider(int minimum, int maximum, int step, const QString &name)
 {
     auto *s = new QSlider(Qt::Horizontal);
@@ -52,9 +45,9 @@ QWidget *sliderRow(const QString &label, QSlider *s)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(label));
     auto *line = new QHBoxLayout;
-    line->addWidget(caption(QString::number(s->minimum())));
+    line->addWidget(SettingsPage::caption(QString::number(s->minimum())));
     line->addWidget(s, 1);
-    line->addWidget(caption(QString::number(s->maximum())));
+    line->addWidget(SettingsPage::caption(QString::number(s->maximum())));
     layout->addLayout(line);
     return row;
 }
@@ -67,7 +60,7 @@ GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
       m_sidebarWidth(slider(200, 400, 10, QStringLiteral("sidebarWidth"))),
       m_fontSize(slider(10, 24, 1, QStringLiteral("editorFontSize"))),
       m_taskProgress(new QCheckBox(qtTrId("settings.showTaskProgress"))), m_defaultView(new QButtonGroup(this)),
-      m_dataPath(caption(QDir::toNativeSeparators(AppPaths::documentsFolder())))
+      m_dataPath(SettingsPage::caption(QDir::toNativeSeparators(AppPaths::documentsFolder())))
 {
     setLoginItem = [](bool enabled) { return LoginItem::setEnabled(enabled); };
     loginItemEnabled = [] { return LoginItem::isEnabled(); };
@@ -97,23 +90,16 @@ GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
     dataLayout->addWidget(m_dataPath);
     dataLayout->addWidget(reveal);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(section("settings.startup", {m_launchAtLogin}));
-    column->addWidget(section("settings.notifications", {m_news, caption(qtTrId("settings.newsNotifications.hint"))}));
-    column->addWidget(section("settings.appearance",
-                              {sliderRow(qtTrId("settings.sidebarWidth"), m_sidebarWidth),
-                               sliderRow(qtTrId("settings.fontSize"), m_fontSize), m_taskProgress}));
-    column->addWidget(section("settings.defaultView", viewRows));
-    column->addWidget(section("settings.data", {dataRow}));
-    column->addStretch();
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    SettingsPage::setColumn(
+        this,
+        {SettingsPage::section(qtTrId("settings.startup"), {m_launchAtLogin}),
+         SettingsPage::section(qtTrId("settings.notifications"),
+                               {m_news, SettingsPage::caption(qtTrId("settings.newsNotifications.hint"))}),
+         SettingsPage::section(qtTrId("settings.appearance"),
+                               {sliderRow(qtTrId("settings.sidebarWidth"), m_sidebarWidth),
+                                sliderRow(qtTrId("settings.fontSize"), m_fontSize), m_taskProgress}),
+         SettingsPage::section(qtTrId("settings.defaultView"), viewRows),
+         SettingsPage::section(qtTrId("settings.data"), {dataRow})});
 
     connect(m_launchAtLogin, &QCheckBox::toggled, this, &GeneralSettingsView::setLaunchAtLogin);
     connect(m_news, &QCheckBox::toggled, this, [](bool on) { Preferences::shared().setValue(kNewsKey, on); });
@@ -136,15 +122,6 @@ GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
         m_context->save();
     });
     connect(reveal, &QPushButton::clicked, this, &GeneralSettingsView::revealDataFolder);
-}
-
-QWidget *GeneralSettingsView::section(const char *titleKey, const QList<QWidget *> &rows)
-{
-    auto *group = new QGroupBox(qtTrId(titleKey));
-    auto *layout = new QVBoxLayout(group);
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return group;
 }
 
 void GeneralSettingsView::showEvent(QShowEvent *event)

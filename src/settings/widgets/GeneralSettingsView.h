@@ -33,7 +33,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *section(const char *titleKey, const QList<QWidget *> &rows);
     void setLaunchAtLogin(bool enabled);
 
     ModelContext *m_context;

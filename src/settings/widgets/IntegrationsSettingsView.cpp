@@ -1,5 +1,6 @@
 #include "IntegrationsSettingsView.h"
 
+#include "SettingsPage.h"
 #include "google/widgets/GoogleSettingsSection.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
@@ -12,27 +13,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-QGroupBox *section(const QString &title, const QList<QWidget *> &rows)
-{
-    auto *group = new QGroupBox(title);
-    auto *layout = new QVBoxLayout(group);
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return group;
-}
-
-} // namespace
-
 IntegrationsSettingsView::IntegrationsSettingsView(GoogleAuthService &auth, ModelContext *context, QWidget *parent)
     : QWidget(parent), m_context(context), m_calendar(new QCheckBox(qtTrId("settings.syncCalendar")))
 {
@@ -41,21 +21,13 @@ IntegrationsSettingsView::IntegrationsSettingsView(GoogleAuthService &auth, Mode
         new QLabel(qtTrId("settings.icloud.title") + QStringLiteral("  ·  ") + qtTrId("settings.comingSoon"));
     cloudTitle->setObjectName(QStringLiteral("cloudSync"));
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(section(qtTrId("settings.googleAccount"), {new GoogleSettingsSection(auth, context)}));
-    column->addWidget(
-        section(qtTrId("settings.googleCalendar"), {m_calendar, caption(qtTrId("settings.calendarDescription"))}));
-    column->addWidget(
-        section(qtTrId("settings.cloudSync"), {cloudTitle, caption(qtTrId("settings.icloud.comingSoonDescription"))}));
-    column->addStretch();
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    SettingsPage::setColumn(
+        this,
+        {SettingsPage::section(qtTrId("settings.googleAccount"), {new GoogleSettingsSection(auth, context)}),
+         SettingsPage::section(qtTrId("settings.googleCalendar"),
+                               {m_calendar, SettingsPage::caption(qtTrId("settings.calendarDescription"))}),
+         SettingsPage::section(qtTrId("settings.cloudSync"),
+                               {cloudTitle, SettingsPage::caption(qtTrId("settings.icloud.comingSoonDescription"))})});
 
     connect(m_calendar, &QCheckBox::toggled, this, [this](bool on) {
         CurrentSettings::settings(m_context)->setCalendarSyncEnabled(on);

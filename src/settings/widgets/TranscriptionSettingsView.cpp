@@ -1,6 +1,7 @@
 #include "TranscriptionSettingsView.h"
 
 #include "PermissionRow.h"
+#include "SettingsPage.h"
 #include "model/AppSettings.h"
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
@@ -39,23 +40,6 @@ namespace {
 const QString kListeningKey = QStringLiteral("listeningForConversations");
 const QStringList kQualities = {QStringLiteral("high"), QStringLiteral("medium"), QStringLiteral("low")};
 
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-QGroupBox *section(const char *titleKey, const QList<QWidget *> &rows)
-{
-    auto *group = new QGroupBox(qtTrId(titleKey));
-    auto *layout = new QVBoxLayout(group);
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return group;
-}
-
 QCheckBox *checkBox(const char *key, const QString &name)
 {
     auto *box = new QCheckBox(qtTrId(key));
@@ -87,7 +71,7 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
       m_detectSpeakers(checkBox("settings.detectSpeakers", QStringLiteral("detectSpeakers"))),
       m_microphone(checkBox("settings.listenMicrophone", QStringLiteral("listenMicrophone"))),
       m_systemAudioSwitch(checkBox("settings.listenSystem", QStringLiteral("listenSystem"))),
-      m_systemAudioWarning(caption(u"⚠ "_qs + qtTrId("settings.systemAudioRequiresPermission"))),
+      m_systemAudioWarning(SettingsPage::caption(u"⚠ "_qs + qtTrId("settings.systemAudioRequiresPermission"))),
       m_sensitivity(new QSlider(Qt::Horizontal)),
       m_listening(checkBox("settings.suggestOnMeeting", QStringLiteral("suggestOnMeeting"))),
       m_notifications(checkBox("settings.showNotifications", QStringLiteral("showNotifications")))
@@ -130,27 +114,18 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     auto *sensitivityLayout = new QHBoxLayout(sensitivityRow);
     sensitivityLayout->setContentsMargins(0, 0, 0, 0);
     sensitivityLayout->addWidget(new QLabel(qtTrId("settings.sensitivity")));
-    sensitivityLayout->addWidget(caption(qtTrId("settings.low")));
+    sensitivityLayout->addWidget(SettingsPage::caption(qtTrId("settings.low")));
     sensitivityLayout->addWidget(m_sensitivity, 1);
-    sensitivityLayout->addWidget(caption(qtTrId("settings.high")));
+    sensitivityLayout->addWidget(SettingsPage::caption(qtTrId("settings.high")));
     m_systemAudioWarning->setObjectName(QStringLiteral("systemAudioWarning"));
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(section("settings.language", {languageRow}));
-    column->addWidget(section("settings.quality", qualityRows));
-    column->addWidget(
-        section("settings.audioSources", {m_microphone, m_systemAudioSwitch, m_systemAudioWarning, sensitivityRow}));
-    column->addWidget(section("settings.automation", {m_listening, m_notifications}));
-    column->addWidget(permissionsSection());
-    column->addStretch();
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    SettingsPage::setColumn(
+        this,
+        {SettingsPage::section(qtTrId("settings.language"), {languageRow}),
+         SettingsPage::section(qtTrId("settings.quality"), qualityRows),
+         SettingsPage::section(qtTrId("settings.audioSources"),
+                               {m_microphone, m_systemAudioSwitch, m_systemAudioWarning, sensitivityRow}),
+         SettingsPage::section(qtTrId("settings.automation"), {m_listening, m_notifications}), permissionsSection()});
 
     const auto saveRecord = [this](auto write) {
         write(CurrentSettings::settings(m_context));
@@ -212,7 +187,7 @@ QWidget *TranscriptionSettingsView::permissionsSection()
         openUrl(QUrl::fromLocalFile(folder));
     });
     connect(m_requestAll, &QPushButton::clicked, this, &TranscriptionSettingsView::requestAllPermissions);
-    return section("settings.permissions", {m_micRow, m_speechRow, m_systemRow, m_requestAll});
+    return SettingsPage::section(qtTrId("settings.permissions"), {m_micRow, m_speechRow, m_systemRow, m_requestAll});
 }
 
 void TranscriptionSettingsView::showEvent(QShowEvent *event)

@@ -1572,8 +1572,8 @@ Try again, or quit and lose these changes.</translation>
         <translation>Export</translation>
     </message>
     <message id="settings.exportAll">
-        <source>Export All Notes as Markdown…</source>
-        <translation>Export All Notes as Markdown…</translation>
+        <source>Export all notes as Markdown</source>
+        <translation>Export all notes as Markdown</translation>
     </message>
     <message id="settings.exportDescription">
         <source>Writes one .md file per note into a folder you choose</source>
@@ -1894,6 +1894,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="settings.notGranted">
         <source>Not granted</source>
         <translation>Not granted</translation>
+    </message>
+    <message id="settings.exportAll.button">
+        <source>Export…</source>
+        <translation>Export…</translation>
     </message>
 </context>
 </TS>

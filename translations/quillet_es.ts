@@ -1572,8 +1572,8 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>Exportar</translation>
     </message>
     <message id="settings.exportAll">
-        <source>Export All Notes as Markdown…</source>
-        <translation>Exportar todas las notas como Markdown…</translation>
+        <source>Export all notes as Markdown</source>
+        <translation>Exportar todas las notas como Markdown</translation>
     </message>
     <message id="settings.exportDescription">
         <source>Writes one .md file per note into a folder you choose</source>
@@ -1894,6 +1894,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="settings.notGranted">
         <source>Not granted</source>
         <translation>No concedido</translation>
+    </message>
+    <message id="settings.exportAll.button">
+        <source>Export…</source>
+        <translation>Exportar…</translation>
     </message>
 </context>
 </TS>

@@ -155,7 +155,7 @@ QWidget *AdvancedSettingsView::markdownGroup()
 {
     auto *group = new QGroupBox(qtTrId("settings.export"), this);
     auto *layout = new QVBoxLayout(group);
-    m_markdownButton = new QPushButton(qtTrId("settings.exportAll"), group);
+    m_markdownButton = new QPushButton(qtTrId("settings.exportAll.button"), group);
     m_markdownButton->setObjectName(QStringLiteral("exportMarkdown"));
     connect(m_markdownButton, &QPushButton::clicked, this, &AdvancedSettingsView::exportAllNotesAsMarkdown);
     layout->addWidget(

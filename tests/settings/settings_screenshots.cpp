@@ -44,6 +44,7 @@ int main(int argc, char *argv[])
                                         tab == u"transcription" ? 1500 : 300);
     }
     ImportModeSheet sheet;
-    ok &= Screenshots::showAndWrite(sheet, out.filePath(QStringLiteral("settings-import-mode-%1.png").arg(appearance)), 300);
+    ok &= Screenshots::showAndWrite(sheet, out.filePath(QStringLiteral("settings-import-mode-%1.png").arg(appearance)),
+                                    300);
     return ok ? 0 : 1;
 }

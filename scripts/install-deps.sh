@@ -23,6 +23,7 @@ packages=(
   xvfb xauth xclip dbus sqlite3
   pulseaudio pulseaudio-utils sox pocketsphinx pocketsphinx-testdata espeak-ng
   trayer xdotool
+  desktop-file-utils
   # benchmark anchors
   poppler-utils tesseract-ocr
 )

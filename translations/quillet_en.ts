@@ -1899,5 +1899,9 @@ Try again, or quit and lose these changes.</translation>
         <source>Export…</source>
         <translation>Export…</translation>
     </message>
+    <message id="settings.storageUsed">
+        <source>Storage used: %1</source>
+        <translation>Storage used: %1</translation>
+    </message>
 </context>
 </TS>

@@ -1899,5 +1899,9 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Export…</source>
         <translation>Exportar…</translation>
     </message>
+    <message id="settings.storageUsed">
+        <source>Storage used: %1</source>
+        <translation>Espacio usado: %1</translation>
+    </message>
 </context>
 </TS>

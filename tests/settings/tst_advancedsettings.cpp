@@ -6,6 +6,7 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
 #include "settings/BackupError.h"
+#include "settings/StorageUsage.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "shell/AppState.h"
 
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void newerVersionShowsTheSpanishTextAndChangesNothing();
     void cancelledPickersDoNothing();
     void countsFollowTheStore();
+    void storageCountsFilesButNotLinks();
 
 private:
     std::unique_ptr<TestStore> m_store;
@@ -151,6 +153,25 @@ void TestAdvancedSettings::countsFollowTheStore()
     QTRY_COMPARE(counts->text(), u"1 notes · 1 folders"_s);
     ctx->remove(ctx->fetch<Note>().first());
     QTRY_COMPARE(counts->text(), u"0 notes · 1 folders"_s);
+}
+
+void TestAdvancedSettings::storageCountsFilesButNotLinks()
+{
+    const QString documents = AppPaths::documentsFolder();
+    QVERIFY(writeFile(documents + u"/NoteImages/a.png"_s, QByteArray(3000, 'a')));
+    QVERIFY(writeFile(documents + u"/Attachments/b.txt"_s, QByteArray(1000, 'b')));
+    QVERIFY(writeFile(m_out.filePath(u"big"_s), QByteArray(50000, 'c')));
+    QVERIFY(QFile::link(m_out.filePath(u"big"_s), documents + u"/Attachments/link"_s));
+    QVERIFY(QFile::link(m_out.path(), documents + u"/elsewhere"_s));
+    QCOMPARE(StorageUsage::measure(documents), 4000);
+
+    AdvancedSettingsView view(nullptr, m_store->context());
+    auto *label = view.findChild<QLabel *>(u"storageUsed"_s);
+    view.show();
+    QTRY_COMPARE(label->text(), qtTrId("settings.storageUsed").arg(QLocale().formattedDataSize(4000)));
+    QVERIFY(writeFile(documents + u"/NoteImages/c.png"_s, QByteArray(1000, 'c')));
+    m_store->context()->insert(new Note(u"n"_s, QString(), std::nullopt)); // a count change walks again
+    QTRY_COMPARE(label->text(), qtTrId("settings.storageUsed").arg(QLocale().formattedDataSize(5000)));
 }
 
 QTEST_MAIN(TestAdvancedSettings)

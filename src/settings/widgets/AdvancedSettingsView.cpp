@@ -10,6 +10,7 @@
 #include "settings/BackupExport.h"
 #include "settings/BackupRestore.h"
 #include "settings/MarkdownExport.h"
+#include "settings/StorageUsage.h"
 #include "shell/AppState.h"
 
 #include <QDir>
@@ -55,7 +56,8 @@ QLabel *messageLabel(QWidget *parent)
 
 AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent)
     : QWidget(parent), m_appState(appState), m_context(context), m_export(new BackupExport(context, this)),
-      m_restore(new BackupRestore(context, this)), m_markdown(new MarkdownExport(context, this))
+      m_restore(new BackupRestore(context, this)), m_markdown(new MarkdownExport(context, this)),
+      m_storage(new StorageUsage({}, this))
 {
     chooseSaveFile = [this](const QString &name) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -99,6 +101,10 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
         refreshCounts();
         Q_EMIT importFinished();
     });
+    connect(m_storage, &StorageUsage::measured, this, [this](qint64 bytes) {
+        m_storageLabel->setText(qtTrId("settings.storageUsed").arg(QLocale().formattedDataSize(bytes)));
+    });
+    m_storageLabel->setText(qtTrId("settings.storageUsed").arg(QStringLiteral("…")));
     connect(m_markdown, &MarkdownExport::finished, this, [this](const QStringList &failures) {
         m_markdownButton->setEnabled(true);
         setMessage(m_markdownErrors,
@@ -118,6 +124,9 @@ QWidget *AdvancedSettingsView::dataGroup()
     m_counts = new QLabel(group);
     m_counts->setObjectName(QStringLiteral("counts"));
     layout->addWidget(m_counts);
+    m_storageLabel = new QLabel(group);
+    m_storageLabel->setObjectName(QStringLiteral("storageUsed"));
+    layout->addWidget(m_storageLabel);
     auto *deleteButton = new QPushButton(qtTrId("settings.deleteAll.button"), group);
     deleteButton->setObjectName(QStringLiteral("deleteAll"));
     connect(deleteButton, &QPushButton::clicked, this, &AdvancedSettingsView::deleteAll);
@@ -197,9 +206,17 @@ void AdvancedSettingsView::scheduleCounts()
     QMetaObject::invokeMethod(this, &AdvancedSettingsView::refreshCounts, Qt::QueuedConnection);
 }
 
+void AdvancedSettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_storage->refresh();
+}
+
 void AdvancedSettingsView::refreshCounts()
 {
     m_countsScheduled = false;
+    if (isVisible())
+        m_storage->refresh(); // the files change with the notes
     m_counts->setText(
         qtTrId("settings.data.counts").arg(m_context->fetchCount<Note>()).arg(m_context->fetchCount<Folder>()));
 }

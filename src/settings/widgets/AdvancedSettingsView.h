@@ -9,6 +9,7 @@ class AppState;
 class BackupExport;
 class BackupRestore;
 class MarkdownExport;
+class StorageUsage;
 class ModelContext;
 class QLabel;
 class QPushButton;
@@ -39,6 +40,9 @@ public:
     void exportAllNotesAsMarkdown();
     void refreshCounts();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 Q_SIGNALS:
     void exportFinished();
     void importFinished();
@@ -57,6 +61,8 @@ private:
     BackupExport *m_export;
     BackupRestore *m_restore;
     MarkdownExport *m_markdown;
+    StorageUsage *m_storage;
+    QLabel *m_storageLabel = nullptr;
     QPushButton *m_markdownButton = nullptr;
     QLabel *m_markdownErrors = nullptr;
     QLabel *m_counts = nullptr;

@@ -1598,5 +1598,433 @@ Try again, or quit and lose these changes.</translation>
         <source>Detecting language…</source>
         <translation>Detecting language…</translation>
     </message>
+    <message id="settings.backup">
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message id="settings.backup.export">
+        <source>Export backup</source>
+        <translation>Export backup</translation>
+    </message>
+    <message id="settings.backup.exportDescription">
+        <source>Save folders, notes, files and settings in one file</source>
+        <translation>Save folders, notes, files and settings in one file</translation>
+    </message>
+    <message id="settings.backup.exportButton">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="settings.backup.import">
+        <source>Import backup</source>
+        <translation>Import backup</translation>
+    </message>
+    <message id="settings.backup.importDescription">
+        <source>Restore folders, notes, files and settings from a backup file</source>
+        <translation>Restore folders, notes, files and settings from a backup file</translation>
+    </message>
+    <message id="settings.backup.importButton">
+        <source>Import…</source>
+        <translation>Import…</translation>
+    </message>
+    <message id="settings.backup.working">
+        <source>Working…</source>
+        <translation>Working…</translation>
+    </message>
+    <message id="settings.backup.saveMessage">
+        <source>Choose where to save the backup</source>
+        <translation>Choose where to save the backup</translation>
+    </message>
+    <message id="settings.backup.importSuccess">
+        <source>Import complete:</source>
+        <translation>Import complete:</translation>
+    </message>
+    <message id="settings.backup.importMode.title">
+        <source>How do you want to import?</source>
+        <translation>How do you want to import?</translation>
+    </message>
+    <message id="settings.backup.importMode.description">
+        <source>Choose whether to add the backup to your notes or to replace them</source>
+        <translation>Choose whether to add the backup to your notes or to replace them</translation>
+    </message>
+    <message id="settings.backup.importMode.merge">
+        <source>Merge</source>
+        <translation>Merge</translation>
+    </message>
+    <message id="settings.backup.importMode.mergeDescription">
+        <source>Add what is new and keep everything you have</source>
+        <translation>Add what is new and keep everything you have</translation>
+    </message>
+    <message id="settings.backup.importMode.replace">
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message id="settings.backup.importMode.replaceDescription">
+        <source>Delete all current notes and folders, then import the backup</source>
+        <translation>Delete all current notes and folders, then import the backup</translation>
+    </message>
+    <message id="settings.data">
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message id="settings.data.counts">
+        <source>%1 notes · %2 folders</source>
+        <translation>%1 notes · %2 folders</translation>
+    </message>
+    <message id="settings.deleteAll">
+        <source>Delete all notes</source>
+        <translation>Delete all notes</translation>
+    </message>
+    <message id="settings.deleteAll.description">
+        <source>Delete every note and your settings. This cannot be undone.</source>
+        <translation>Delete every note and your settings. This cannot be undone.</translation>
+    </message>
+    <message id="settings.deleteAll.button">
+        <source>Delete All…</source>
+        <translation>Delete All…</translation>
+    </message>
+    <message id="settings.deleteAll.confirmTitle">
+        <source>Delete all notes?</source>
+        <translation>Delete all notes?</translation>
+    </message>
+    <message id="settings.deleteAll.confirmMessage">
+        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
+        <translation>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</translation>
+    </message>
+    <message id="settings.export">
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message id="settings.exportAll">
+        <source>Export all notes as Markdown</source>
+        <translation>Export all notes as Markdown</translation>
+    </message>
+    <message id="settings.exportDescription">
+        <source>Writes one .md file per note into a folder you choose</source>
+        <translation>Writes one .md file per note into a folder you choose</translation>
+    </message>
+    <message id="settings.exportFolderMessage">
+        <source>Choose a folder for the Markdown files</source>
+        <translation>Choose a folder for the Markdown files</translation>
+    </message>
+    <message id="settings.exportFailed">
+        <source>These files could not be written:</source>
+        <translation>These files could not be written:</translation>
+    </message>
+    <message id="settings.startup">
+        <source>Startup</source>
+        <translation>Startup</translation>
+    </message>
+    <message id="settings.launchAtLogin">
+        <source>Open Quillet at login</source>
+        <translation>Open Quillet at login</translation>
+    </message>
+    <message id="settings.notifications">
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message id="settings.newsNotifications">
+        <source>News and announcements</source>
+        <translation>News and announcements</translation>
+    </message>
+    <message id="settings.newsNotifications.hint">
+        <source>Occasional notifications about new features and updates</source>
+        <translation>Occasional notifications about new features and updates</translation>
+    </message>
+    <message id="settings.appearance">
+        <source>Appearance</source>
+        <translation>Appearance</translation>
+    </message>
+    <message id="settings.sidebarWidth">
+        <source>Sidebar width</source>
+        <translation>Sidebar width</translation>
+    </message>
+    <message id="settings.fontSize">
+        <source>Editor font size</source>
+        <translation>Editor font size</translation>
+    </message>
+    <message id="settings.showTaskProgress">
+        <source>Show task progress</source>
+        <translation>Show task progress</translation>
+    </message>
+    <message id="settings.defaultView">
+        <source>Default view</source>
+        <translation>Default view</translation>
+    </message>
+    <message id="settings.onOpenNote">
+        <source>When opening a note</source>
+        <translation>When opening a note</translation>
+    </message>
+    <message id="settings.view.editor">
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message id="settings.view.editorChat">
+        <source>Editor and chat</source>
+        <translation>Editor and chat</translation>
+    </message>
+    <message id="settings.view.chat">
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message id="settings.dataLocation">
+        <source>Data location</source>
+        <translation>Data location</translation>
+    </message>
+    <message id="settings.reveal">
+        <source>Show in Files</source>
+        <translation>Show in Files</translation>
+    </message>
+    <message id="settings.ai.aboutYou">
+        <source>About you</source>
+        <translation>About you</translation>
+    </message>
+    <message id="settings.ai.aboutYouDescription">
+        <source>Tell the assistant about yourself, your work and how you like answers</source>
+        <translation>Tell the assistant about yourself, your work and how you like answers</translation>
+    </message>
+    <message id="settings.ai.aboutYouPlaceholder">
+        <source>For example: I am a product manager; keep answers short</source>
+        <translation>For example: I am a product manager; keep answers short</translation>
+    </message>
+    <message id="settings.ai.voice">
+        <source>Voice</source>
+        <translation>Voice</translation>
+    </message>
+    <message id="settings.ai.voiceLabel">
+        <source>Voice</source>
+        <translation>Voice</translation>
+    </message>
+    <message id="settings.ai.voiceDescription">
+        <source>The voice of voice conversations with the assistant</source>
+        <translation>The voice of voice conversations with the assistant</translation>
+    </message>
+    <message id="settings.ai.voiceSilent">
+        <source>Silent voice replies</source>
+        <translation>Silent voice replies</translation>
+    </message>
+    <message id="settings.ai.voiceSilentDescription">
+        <source>The assistant answers in text only during voice conversations</source>
+        <translation>The assistant answers in text only during voice conversations</translation>
+    </message>
+    <message id="settings.ai.status">
+        <source>Connection</source>
+        <translation>Connection</translation>
+    </message>
+    <message id="settings.ai.cloudPowered">
+        <source>Cloud AI</source>
+        <translation>Cloud AI</translation>
+    </message>
+    <message id="settings.ai.cloudDescription">
+        <source>Quillet's assistant runs on the maker's AI service</source>
+        <translation>Quillet's assistant runs on the maker's AI service</translation>
+    </message>
+    <message id="settings.testConnection">
+        <source>Test Connection</source>
+        <translation>Test Connection</translation>
+    </message>
+    <message id="settings.ai.testing">
+        <source>Testing…</source>
+        <translation>Testing…</translation>
+    </message>
+    <message id="settings.connected">
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message id="settings.connectionError">
+        <source>Could not connect</source>
+        <translation>Could not connect</translation>
+    </message>
+    <message id="settings.usage">
+        <source>What the AI is used for</source>
+        <translation>What the AI is used for</translation>
+    </message>
+    <message id="settings.usageDescription">
+        <source>Your text is sent to the AI service for:</source>
+        <translation>Your text is sent to the AI service for:</translation>
+    </message>
+    <message id="settings.usage.chat">
+        <source>Chat with your notes</source>
+        <translation>Chat with your notes</translation>
+    </message>
+    <message id="settings.usage.imageAnalysis">
+        <source>Describing images</source>
+        <translation>Describing images</translation>
+    </message>
+    <message id="settings.usage.taskExtraction">
+        <source>Finding tasks</source>
+        <translation>Finding tasks</translation>
+    </message>
+    <message id="settings.usage.summaries">
+        <source>Summaries and titles</source>
+        <translation>Summaries and titles</translation>
+    </message>
+    <message id="settings.usage.webSearch">
+        <source>Web search</source>
+        <translation>Web search</translation>
+    </message>
+    <message id="settings.googleAccount">
+        <source>Google account</source>
+        <translation>Google account</translation>
+    </message>
+    <message id="settings.googleCalendar">
+        <source>Google Calendar</source>
+        <translation>Google Calendar</translation>
+    </message>
+    <message id="settings.syncCalendar">
+        <source>Sync calendar events</source>
+        <translation>Sync calendar events</translation>
+    </message>
+    <message id="settings.calendarDescription">
+        <source>Shows today's and tomorrow's meetings and reminds you before they start</source>
+        <translation>Shows today's and tomorrow's meetings and reminds you before they start</translation>
+    </message>
+    <message id="settings.cloudSync">
+        <source>Cloud sync</source>
+        <translation>Cloud sync</translation>
+    </message>
+    <message id="settings.icloud.title">
+        <source>Sync across devices</source>
+        <translation>Sync across devices</translation>
+    </message>
+    <message id="settings.comingSoon">
+        <source>Coming soon</source>
+        <translation>Coming soon</translation>
+    </message>
+    <message id="settings.icloud.comingSoonDescription">
+        <source>Your notes on every computer you use</source>
+        <translation>Your notes on every computer you use</translation>
+    </message>
+    <message id="settings.language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="settings.defaultLanguage">
+        <source>Default language</source>
+        <translation>Default language</translation>
+    </message>
+    <message id="settings.language.auto">
+        <source>Detect automatically</source>
+        <translation>Detect automatically</translation>
+    </message>
+    <message id="settings.quality">
+        <source>Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message id="settings.transcriptionQuality">
+        <source>Transcription quality</source>
+        <translation>Transcription quality</translation>
+    </message>
+    <message id="settings.quality.high">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="settings.quality.medium">
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message id="settings.quality.low">
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message id="settings.detectSpeakers">
+        <source>Detect speaker changes</source>
+        <translation>Detect speaker changes</translation>
+    </message>
+    <message id="settings.audioSources">
+        <source>Audio sources</source>
+        <translation>Audio sources</translation>
+    </message>
+    <message id="settings.listenMicrophone">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="settings.listenSystem">
+        <source>Computer sound</source>
+        <translation>Computer sound</translation>
+    </message>
+    <message id="settings.systemAudioRequiresPermission">
+        <source>Recording the computer's sound needs permission (see below)</source>
+        <translation>Recording the computer's sound needs permission (see below)</translation>
+    </message>
+    <message id="settings.sensitivity">
+        <source>Detection sensitivity</source>
+        <translation>Detection sensitivity</translation>
+    </message>
+    <message id="settings.low">
+        <source>Low</source>
+        <translation>Low</translation>
+    </message>
+    <message id="settings.high">
+        <source>High</source>
+        <translation>High</translation>
+    </message>
+    <message id="settings.automation">
+        <source>Automation</source>
+        <translation>Automation</translation>
+    </message>
+    <message id="settings.suggestOnMeeting">
+        <source>Listen for conversations and offer to take notes</source>
+        <translation>Listen for conversations and offer to take notes</translation>
+    </message>
+    <message id="settings.showNotifications">
+        <source>Transcription notifications</source>
+        <translation>Transcription notifications</translation>
+    </message>
+    <message id="settings.permissions">
+        <source>Permissions</source>
+        <translation>Permissions</translation>
+    </message>
+    <message id="transcription.microphone">
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message id="transcription.speechRecognition">
+        <source>Speech recognition</source>
+        <translation>Speech recognition</translation>
+    </message>
+    <message id="settings.permissions.micDescription">
+        <source>Records your voice in meetings</source>
+        <translation>Records your voice in meetings</translation>
+    </message>
+    <message id="settings.permissions.speechDescription">
+        <source>Turns speech into text; needs a speech model for the language</source>
+        <translation>Turns speech into text; needs a speech model for the language</translation>
+    </message>
+    <message id="settings.permissions.systemAudio">
+        <source>Computer sound</source>
+        <translation>Computer sound</translation>
+    </message>
+    <message id="settings.permissions.systemAudioDescription">
+        <source>Records the other participants of a call</source>
+        <translation>Records the other participants of a call</translation>
+    </message>
+    <message id="settings.permissions.request">
+        <source>Request</source>
+        <translation>Request</translation>
+    </message>
+    <message id="settings.permissions.requestAll">
+        <source>Check All Permissions</source>
+        <translation>Check All Permissions</translation>
+    </message>
+    <message id="settings.openSystemPrefs">
+        <source>Open settings</source>
+        <translation>Open settings</translation>
+    </message>
+    <message id="settings.granted">
+        <source>Granted</source>
+        <translation>Granted</translation>
+    </message>
+    <message id="settings.notGranted">
+        <source>Not granted</source>
+        <translation>Not granted</translation>
+    </message>
+    <message id="settings.exportAll.button">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="settings.storageUsed">
+        <source>Storage used: %1</source>
+        <translation>Storage used: %1</translation>
+    </message>
 </context>
 </TS>

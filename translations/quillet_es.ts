@@ -1598,5 +1598,433 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Detecting language…</source>
         <translation>Detectando idioma…</translation>
     </message>
+    <message id="settings.backup">
+        <source>Backup</source>
+        <translation>Copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.export">
+        <source>Export backup</source>
+        <translation>Exportar copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.exportDescription">
+        <source>Save folders, notes, files and settings in one file</source>
+        <translation>Guarda carpetas, notas, archivos y ajustes en un archivo</translation>
+    </message>
+    <message id="settings.backup.exportButton">
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message id="settings.backup.import">
+        <source>Import backup</source>
+        <translation>Importar copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.importDescription">
+        <source>Restore folders, notes, files and settings from a backup file</source>
+        <translation>Restaura carpetas, notas, archivos y ajustes desde una copia</translation>
+    </message>
+    <message id="settings.backup.importButton">
+        <source>Import…</source>
+        <translation>Importar…</translation>
+    </message>
+    <message id="settings.backup.working">
+        <source>Working…</source>
+        <translation>Trabajando…</translation>
+    </message>
+    <message id="settings.backup.saveMessage">
+        <source>Choose where to save the backup</source>
+        <translation>Elige dónde guardar la copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.importSuccess">
+        <source>Import complete:</source>
+        <translation>Importación completada:</translation>
+    </message>
+    <message id="settings.backup.importMode.title">
+        <source>How do you want to import?</source>
+        <translation>¿Cómo quieres importar?</translation>
+    </message>
+    <message id="settings.backup.importMode.description">
+        <source>Choose whether to add the backup to your notes or to replace them</source>
+        <translation>Elige si añadir la copia a tus notas o reemplazarlas</translation>
+    </message>
+    <message id="settings.backup.importMode.merge">
+        <source>Merge</source>
+        <translation>Combinar</translation>
+    </message>
+    <message id="settings.backup.importMode.mergeDescription">
+        <source>Add what is new and keep everything you have</source>
+        <translation>Añade lo nuevo y conserva todo lo que tienes</translation>
+    </message>
+    <message id="settings.backup.importMode.replace">
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message id="settings.backup.importMode.replaceDescription">
+        <source>Delete all current notes and folders, then import the backup</source>
+        <translation>Borra todas las notas y carpetas actuales e importa la copia</translation>
+    </message>
+    <message id="settings.data">
+        <source>Data</source>
+        <translation>Datos</translation>
+    </message>
+    <message id="settings.data.counts">
+        <source>%1 notes · %2 folders</source>
+        <translation>%1 notas · %2 carpetas</translation>
+    </message>
+    <message id="settings.deleteAll">
+        <source>Delete all notes</source>
+        <translation>Borrar todas las notas</translation>
+    </message>
+    <message id="settings.deleteAll.description">
+        <source>Delete every note and your settings. This cannot be undone.</source>
+        <translation>Borra todas las notas y tus ajustes. No se puede deshacer.</translation>
+    </message>
+    <message id="settings.deleteAll.button">
+        <source>Delete All…</source>
+        <translation>Borrar todo…</translation>
+    </message>
+    <message id="settings.deleteAll.confirmTitle">
+        <source>Delete all notes?</source>
+        <translation>¿Borrar todas las notas?</translation>
+    </message>
+    <message id="settings.deleteAll.confirmMessage">
+        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
+        <translation>Se borrarán todas las notas con sus imágenes y adjuntos, y tus ajustes. Las carpetas se conservan. No se puede deshacer.</translation>
+    </message>
+    <message id="settings.export">
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message id="settings.exportAll">
+        <source>Export all notes as Markdown</source>
+        <translation>Exportar todas las notas como Markdown</translation>
+    </message>
+    <message id="settings.exportDescription">
+        <source>Writes one .md file per note into a folder you choose</source>
+        <translation>Escribe un archivo .md por nota en la carpeta que elijas</translation>
+    </message>
+    <message id="settings.exportFolderMessage">
+        <source>Choose a folder for the Markdown files</source>
+        <translation>Elige una carpeta para los archivos Markdown</translation>
+    </message>
+    <message id="settings.exportFailed">
+        <source>These files could not be written:</source>
+        <translation>No se pudieron escribir estos archivos:</translation>
+    </message>
+    <message id="settings.startup">
+        <source>Startup</source>
+        <translation>Inicio</translation>
+    </message>
+    <message id="settings.launchAtLogin">
+        <source>Open Quillet at login</source>
+        <translation>Abrir Quillet al iniciar sesión</translation>
+    </message>
+    <message id="settings.notifications">
+        <source>Notifications</source>
+        <translation>Notificaciones</translation>
+    </message>
+    <message id="settings.newsNotifications">
+        <source>News and announcements</source>
+        <translation>Novedades y anuncios</translation>
+    </message>
+    <message id="settings.newsNotifications.hint">
+        <source>Occasional notifications about new features and updates</source>
+        <translation>Notificaciones ocasionales sobre nuevas funciones y actualizaciones</translation>
+    </message>
+    <message id="settings.appearance">
+        <source>Appearance</source>
+        <translation>Apariencia</translation>
+    </message>
+    <message id="settings.sidebarWidth">
+        <source>Sidebar width</source>
+        <translation>Ancho de la barra lateral</translation>
+    </message>
+    <message id="settings.fontSize">
+        <source>Editor font size</source>
+        <translation>Tamaño de letra del editor</translation>
+    </message>
+    <message id="settings.showTaskProgress">
+        <source>Show task progress</source>
+        <translation>Mostrar el progreso de las tareas</translation>
+    </message>
+    <message id="settings.defaultView">
+        <source>Default view</source>
+        <translation>Vista predeterminada</translation>
+    </message>
+    <message id="settings.onOpenNote">
+        <source>When opening a note</source>
+        <translation>Al abrir una nota</translation>
+    </message>
+    <message id="settings.view.editor">
+        <source>Editor</source>
+        <translation>Editor</translation>
+    </message>
+    <message id="settings.view.editorChat">
+        <source>Editor and chat</source>
+        <translation>Editor y chat</translation>
+    </message>
+    <message id="settings.view.chat">
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message id="settings.dataLocation">
+        <source>Data location</source>
+        <translation>Ubicación de los datos</translation>
+    </message>
+    <message id="settings.reveal">
+        <source>Show in Files</source>
+        <translation>Mostrar en Archivos</translation>
+    </message>
+    <message id="settings.ai.aboutYou">
+        <source>About you</source>
+        <translation>Sobre ti</translation>
+    </message>
+    <message id="settings.ai.aboutYouDescription">
+        <source>Tell the assistant about yourself, your work and how you like answers</source>
+        <translation>Cuéntale al asistente sobre ti, tu trabajo y cómo prefieres las respuestas</translation>
+    </message>
+    <message id="settings.ai.aboutYouPlaceholder">
+        <source>For example: I am a product manager; keep answers short</source>
+        <translation>Por ejemplo: soy gestora de producto; respuestas breves</translation>
+    </message>
+    <message id="settings.ai.voice">
+        <source>Voice</source>
+        <translation>Voz</translation>
+    </message>
+    <message id="settings.ai.voiceLabel">
+        <source>Voice</source>
+        <translation>Voz</translation>
+    </message>
+    <message id="settings.ai.voiceDescription">
+        <source>The voice of voice conversations with the assistant</source>
+        <translation>La voz de las conversaciones de voz con el asistente</translation>
+    </message>
+    <message id="settings.ai.voiceSilent">
+        <source>Silent voice replies</source>
+        <translation>Respuestas de voz en silencio</translation>
+    </message>
+    <message id="settings.ai.voiceSilentDescription">
+        <source>The assistant answers in text only during voice conversations</source>
+        <translation>El asistente responde solo con texto en las conversaciones de voz</translation>
+    </message>
+    <message id="settings.ai.status">
+        <source>Connection</source>
+        <translation>Conexión</translation>
+    </message>
+    <message id="settings.ai.cloudPowered">
+        <source>Cloud AI</source>
+        <translation>IA en la nube</translation>
+    </message>
+    <message id="settings.ai.cloudDescription">
+        <source>Quillet's assistant runs on the maker's AI service</source>
+        <translation>El asistente de Quillet funciona con el servicio de IA del fabricante</translation>
+    </message>
+    <message id="settings.testConnection">
+        <source>Test Connection</source>
+        <translation>Probar conexión</translation>
+    </message>
+    <message id="settings.ai.testing">
+        <source>Testing…</source>
+        <translation>Probando…</translation>
+    </message>
+    <message id="settings.connected">
+        <source>Connected</source>
+        <translation>Conectado</translation>
+    </message>
+    <message id="settings.connectionError">
+        <source>Could not connect</source>
+        <translation>No se pudo conectar</translation>
+    </message>
+    <message id="settings.usage">
+        <source>What the AI is used for</source>
+        <translation>Para qué se usa la IA</translation>
+    </message>
+    <message id="settings.usageDescription">
+        <source>Your text is sent to the AI service for:</source>
+        <translation>Tu texto se envía al servicio de IA para:</translation>
+    </message>
+    <message id="settings.usage.chat">
+        <source>Chat with your notes</source>
+        <translation>Chatear con tus notas</translation>
+    </message>
+    <message id="settings.usage.imageAnalysis">
+        <source>Describing images</source>
+        <translation>Describir imágenes</translation>
+    </message>
+    <message id="settings.usage.taskExtraction">
+        <source>Finding tasks</source>
+        <translation>Encontrar tareas</translation>
+    </message>
+    <message id="settings.usage.summaries">
+        <source>Summaries and titles</source>
+        <translation>Resúmenes y títulos</translation>
+    </message>
+    <message id="settings.usage.webSearch">
+        <source>Web search</source>
+        <translation>Búsqueda web</translation>
+    </message>
+    <message id="settings.googleAccount">
+        <source>Google account</source>
+        <translation>Cuenta de Google</translation>
+    </message>
+    <message id="settings.googleCalendar">
+        <source>Google Calendar</source>
+        <translation>Google Calendar</translation>
+    </message>
+    <message id="settings.syncCalendar">
+        <source>Sync calendar events</source>
+        <translation>Sincronizar eventos del calendario</translation>
+    </message>
+    <message id="settings.calendarDescription">
+        <source>Shows today's and tomorrow's meetings and reminds you before they start</source>
+        <translation>Muestra las reuniones de hoy y mañana y te avisa antes de que empiecen</translation>
+    </message>
+    <message id="settings.cloudSync">
+        <source>Cloud sync</source>
+        <translation>Sincronización en la nube</translation>
+    </message>
+    <message id="settings.icloud.title">
+        <source>Sync across devices</source>
+        <translation>Sincronizar entre dispositivos</translation>
+    </message>
+    <message id="settings.comingSoon">
+        <source>Coming soon</source>
+        <translation>Próximamente</translation>
+    </message>
+    <message id="settings.icloud.comingSoonDescription">
+        <source>Your notes on every computer you use</source>
+        <translation>Tus notas en todos tus ordenadores</translation>
+    </message>
+    <message id="settings.language">
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message id="settings.defaultLanguage">
+        <source>Default language</source>
+        <translation>Idioma predeterminado</translation>
+    </message>
+    <message id="settings.language.auto">
+        <source>Detect automatically</source>
+        <translation>Detectar automáticamente</translation>
+    </message>
+    <message id="settings.quality">
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+    <message id="settings.transcriptionQuality">
+        <source>Transcription quality</source>
+        <translation>Calidad de la transcripción</translation>
+    </message>
+    <message id="settings.quality.high">
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message id="settings.quality.medium">
+        <source>Medium</source>
+        <translation>Media</translation>
+    </message>
+    <message id="settings.quality.low">
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message id="settings.detectSpeakers">
+        <source>Detect speaker changes</source>
+        <translation>Detectar cambios de hablante</translation>
+    </message>
+    <message id="settings.audioSources">
+        <source>Audio sources</source>
+        <translation>Fuentes de audio</translation>
+    </message>
+    <message id="settings.listenMicrophone">
+        <source>Microphone</source>
+        <translation>Micrófono</translation>
+    </message>
+    <message id="settings.listenSystem">
+        <source>Computer sound</source>
+        <translation>Sonido del ordenador</translation>
+    </message>
+    <message id="settings.systemAudioRequiresPermission">
+        <source>Recording the computer's sound needs permission (see below)</source>
+        <translation>Grabar el sonido del ordenador necesita permiso (ver abajo)</translation>
+    </message>
+    <message id="settings.sensitivity">
+        <source>Detection sensitivity</source>
+        <translation>Sensibilidad de detección</translation>
+    </message>
+    <message id="settings.low">
+        <source>Low</source>
+        <translation>Baja</translation>
+    </message>
+    <message id="settings.high">
+        <source>High</source>
+        <translation>Alta</translation>
+    </message>
+    <message id="settings.automation">
+        <source>Automation</source>
+        <translation>Automatización</translation>
+    </message>
+    <message id="settings.suggestOnMeeting">
+        <source>Listen for conversations and offer to take notes</source>
+        <translation>Escuchar conversaciones y ofrecer tomar notas</translation>
+    </message>
+    <message id="settings.showNotifications">
+        <source>Transcription notifications</source>
+        <translation>Notificaciones de transcripción</translation>
+    </message>
+    <message id="settings.permissions">
+        <source>Permissions</source>
+        <translation>Permisos</translation>
+    </message>
+    <message id="transcription.microphone">
+        <source>Microphone</source>
+        <translation>Micrófono</translation>
+    </message>
+    <message id="transcription.speechRecognition">
+        <source>Speech recognition</source>
+        <translation>Reconocimiento de voz</translation>
+    </message>
+    <message id="settings.permissions.micDescription">
+        <source>Records your voice in meetings</source>
+        <translation>Graba tu voz en las reuniones</translation>
+    </message>
+    <message id="settings.permissions.speechDescription">
+        <source>Turns speech into text; needs a speech model for the language</source>
+        <translation>Convierte la voz en texto; necesita un modelo de voz para el idioma</translation>
+    </message>
+    <message id="settings.permissions.systemAudio">
+        <source>Computer sound</source>
+        <translation>Sonido del ordenador</translation>
+    </message>
+    <message id="settings.permissions.systemAudioDescription">
+        <source>Records the other participants of a call</source>
+        <translation>Graba a los demás participantes de una llamada</translation>
+    </message>
+    <message id="settings.permissions.request">
+        <source>Request</source>
+        <translation>Solicitar</translation>
+    </message>
+    <message id="settings.permissions.requestAll">
+        <source>Check All Permissions</source>
+        <translation>Comprobar todos los permisos</translation>
+    </message>
+    <message id="settings.openSystemPrefs">
+        <source>Open settings</source>
+        <translation>Abrir ajustes</translation>
+    </message>
+    <message id="settings.granted">
+        <source>Granted</source>
+        <translation>Concedido</translation>
+    </message>
+    <message id="settings.notGranted">
+        <source>Not granted</source>
+        <translation>No concedido</translation>
+    </message>
+    <message id="settings.exportAll.button">
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message id="settings.storageUsed">
+        <source>Storage used: %1</source>
+        <translation>Espacio usado: %1</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "FakeGoogle.h"
 #include "TestStore.h"
+#include "google/GoogleAccountRecorder.h"
 #include "google/GoogleAuthService.h"
 #include "google/widgets/GoogleSettingsSection.h"
 #include "google/widgets/MeetingNotificationBanner.h"
@@ -30,6 +31,7 @@ private:
         GoogleAuthService auth{settings};
         TestStore db;
         AppSettings *record = new AppSettings;
+        GoogleAccountRecorder recorder{db.context()};
 
         Section() { db.context()->insert(record); }
         QString status(GoogleSettingsSection &section)

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void deletingAFolderLeavesItsNotes();
     void movingATaskBetweenNotesIsSaved();
     void failedSaveRollsBackAndKeepsChangesPending();
+    void rollbackRestoresWhatTheStoreHolds();
     void autosaveSavesAtTheEndOfTheTurn();
     void failedAutosaveReportsOnceAndRetries();
     void damagedStoresAreRefusedUntouched_data();
@@ -427,6 +428,58 @@ void TestStoreBehaviour::failedSaveRollsBackAndKeepsChangesPending()
         if (n->title() == u"kept")
             QCOMPARE(n->content(), QStringLiteral("unsaved text"));
     }
+}
+
+void TestStoreBehaviour::rollbackRestoresWhatTheStoreHolds()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *folder =
+        new Folder(QStringLiteral("Work"), QStringLiteral("folder"), QStringLiteral("#112233"), std::nullopt, 0);
+    auto *note = new Note(QStringLiteral("kept"), QStringLiteral("saved text"), folder->id());
+    note->appendToTranscriptions(new Transcription(TranscriptionSource::Microphone, QStringLiteral("en-US"), {}, {}));
+    note->appendToChatMessages(new ChatMessage(QStringLiteral("hi"), MessageRole::User, std::nullopt));
+    ctx->insert(folder);
+    ctx->insert(note);
+    QVERIFY(ctx->save());
+    LiveQuery<Note> notes(ctx, {});
+    QCOMPARE(notes.rowCount(), 1);
+
+    // A replace that fails half-way: everything deleted, new records inserted, a change.
+    note->setTitle(QStringLiteral("changed"));
+    ctx->remove(note);
+    ctx->remove(folder);
+    auto *fresh = new Note(QStringLiteral("fresh"), QString(), std::nullopt);
+    fresh->appendToChatMessages(new ChatMessage(QStringLiteral("new"), MessageRole::Assistant, std::nullopt));
+    ctx->insert(fresh);
+    QCOMPARE(notes.rowCount(), 1);
+    QCOMPARE(notes.at(0), fresh);
+
+    ctx->rollback();
+    QVERIFY(!ctx->hasChanges());
+    QVERIFY(!note->isDeleted());
+    QVERIFY(fresh->isDeleted());
+    QCOMPARE(ctx->fetch<Note>(), QList<Note *>{note});
+    QCOMPARE(ctx->fetch<Folder>(), QList<Folder *>{folder});
+    QCOMPARE(notes.rowCount(), 1);
+    QCOMPARE(notes.at(0), note);
+    QCOMPARE(note->title(), QStringLiteral("kept"));
+    QCOMPARE(note->content(), QStringLiteral("saved text"));
+    QCOMPARE(note->folderId(), std::optional<QUuid>(folder->id()));
+    QCOMPARE(note->transcriptions().size(), 1);
+    QCOMPARE(note->chatMessages().size(), 1);
+    QCOMPARE(note->chatMessages().first()->content(), QStringLiteral("hi"));
+    QCOMPARE(note->chatMessages().first()->owner(), note);
+    QCOMPARE(countOf<ChatMessage>(ctx), 1);
+
+    // Saving afterwards writes nothing of the abandoned changes.
+    note->setIsPinned(true);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(countOf<Note>(store.context()), 1);
+    QCOMPARE(store.context()->fetch<Note>().first()->title(), QStringLiteral("kept"));
+    QVERIFY(store.context()->fetch<Note>().first()->isPinned());
+    QCOMPARE(countOf<ChatMessage>(store.context()), 1);
 }
 
 void TestStoreBehaviour::autosaveSavesAtTheEndOfTheTurn()

@@ -20,6 +20,7 @@
 #include "attachments/YouTubeVideoLookup.h"
 #include "editor/MainQueue.h"
 #include "google/CalendarSyncManager.h"
+#include "google/GoogleAccountRecorder.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleSignInRecord.h"
 #include "google/widgets/MeetingNotificationBanner.h"
@@ -88,14 +89,10 @@ void QuilletApp::prepareConversationDetector()
     });
 }
 
-// A sign-in finished while the settings window was closed is kept all the same.
+// A sign-in finished, or an account disconnected, while the settings window was closed is kept all the same.
 void QuilletApp::storeGoogleSignIns()
 {
-    NotificationBus::shared().observe(NotificationName::GoogleAuthCompleted, this, [this](const QVariantMap &userInfo) {
-        const QList<AppSettings *> records = m_container->mainContext()->fetch(FetchDescriptor<AppSettings>());
-        if (!records.isEmpty() && GoogleSignInRecord::store(records.constFirst(), userInfo, Date::now()))
-            m_container->mainContext()->save();
-    });
+    new GoogleAccountRecorder(m_container->mainContext(), this);
 }
 
 QuilletApp::~QuilletApp()

@@ -1,10 +1,16 @@
 #include "SettingsWindow.h"
 
 #include "PlaceholderView.h"
+#include "ai/GeminiService.h"
 #include "google/GoogleAuthService.h"
-#include "google/widgets/GoogleSettingsSection.h"
 #include "platform/style/Symbols.h"
+#include "settings/widgets/AISettingsView.h"
+#include "settings/widgets/AdvancedSettingsView.h"
+#include "settings/widgets/GeneralSettingsView.h"
+#include "settings/widgets/IntegrationsSettingsView.h"
+#include "settings/widgets/TranscriptionSettingsView.h"
 #include "shell/NotificationBus.h"
+#include "transcription/AudioRecordingPermission.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,19 +33,9 @@ const Tab kTabLabels[] = {
     {"settings.integrations", "link"}, {"settings.advanced", "slider.horizontal.3"},
 };
 
-// The accounts Quillet connects to.
-QWidget *integrationsPage(ModelContext *context)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new GoogleSettingsSection(GoogleAuthService::shared(), context, page));
-    layout->addStretch();
-    return page;
-}
-
 } // namespace
 
-SettingsWindow::SettingsWindow(AppState *, ModelContext *context, QWidget *parent)
+SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidget *parent)
     : QWidget(parent, Qt::Window), m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("settings"));
@@ -49,7 +45,20 @@ SettingsWindow::SettingsWindow(AppState *, ModelContext *context, QWidget *paren
     for (qsizetype i = 0; i < kTabs.size(); ++i) {
         const Tab &tab = kTabLabels[i];
         const QString label = qtTrId(tab.labelKey);
-        QWidget *page = kTabs.at(i) == u"integrations" ? integrationsPage(context) : new PlaceholderView(label);
+        QWidget *page = nullptr;
+        if (kTabs.at(i) == u"integrations")
+            page = new IntegrationsSettingsView(GoogleAuthService::shared(), context);
+        else if (kTabs.at(i) == u"general")
+            page = new GeneralSettingsView(context);
+        else if (kTabs.at(i) == u"transcription")
+            page = new TranscriptionSettingsView(context, AudioRecordingPermission::shared());
+        else if (kTabs.at(i) == u"ai")
+            page = new AISettingsView(context, GeminiService::shared());
+        else if (kTabs.at(i) == u"advanced")
+            page = new AdvancedSettingsView(appState, context);
+        else
+            page = new PlaceholderView(label);
+        Q_ASSERT(page);
         page->setObjectName(kTabs.at(i));
         m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);
     }

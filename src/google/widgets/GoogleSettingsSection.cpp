@@ -1,11 +1,8 @@
 #include "GoogleSettingsSection.h"
 
 #include "google/GoogleAuthService.h"
-#include "google/GoogleSignInRecord.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
-#include "shell/AnalyticsService.h"
-#include "shell/NotificationBus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,11 +57,6 @@ GoogleSettingsSection::GoogleSettingsSection(GoogleAuthService &auth, ModelConte
     connect(m_disconnect, &QPushButton::clicked, this, [this] { m_auth.disconnect(); });
     connect(&m_auth, &GoogleAuthService::stateChanged, this, &GoogleSettingsSection::refresh);
 
-    NotificationBus &bus = NotificationBus::shared();
-    bus.observe(NotificationName::GoogleAuthCompleted, this,
-                [this](const QVariantMap &userInfo) { signInCompleted(userInfo); });
-    bus.observe(NotificationName::GoogleAuthDisconnected, this, [this](const QVariantMap &) { signedOut(); });
-
     // The only place a stored sign-in comes back after a restart.
     if (const AppSettings *settings = settingsIn(m_context); settings && settings->isGoogleConnected())
         m_auth.restore(settings->googleEmail().value_or(QString()));
@@ -90,22 +82,4 @@ void GoogleSettingsSection::refresh()
     const std::optional<QString> error = m_auth.lastError();
     m_error->setVisible(error.has_value());
     m_error->setText(error ? QStringLiteral("Error: ") + *error : QString());
-}
-
-void GoogleSettingsSection::signInCompleted(const QVariantMap &userInfo)
-{
-    AppSettings *settings = settingsIn(m_context);
-    if (!GoogleSignInRecord::store(settings, userInfo, Date::now()))
-        return;
-    m_context->save();
-    AnalyticsService::shared().identify(userInfo.value(QStringLiteral("email")).toString());
-}
-
-void GoogleSettingsSection::signedOut()
-{
-    if (AppSettings *settings = settingsIn(m_context)) {
-        GoogleSignInRecord::clear(settings);
-        m_context->save();
-    }
-    AnalyticsService::shared().reset();
 }

@@ -11,9 +11,9 @@ class QPushButton;
 // The Google account in the settings window's integrations tab: the connect
 // button, the sign-in under way with its Cancel button, the connected address
 // with the disconnect button, and the last sign-in error. Loading restores a
-// stored sign-in into the sign-in service. While it exists it stores a
-// finished sign-in into the settings record and wipes it on sign-out, and
-// tells analytics who the user is.
+// stored sign-in into the sign-in service. Storing a finished sign-in and
+// wiping it on sign-out is the application's own listener's work, so that
+// it happens with the settings window closed too.
 class GoogleSettingsSection : public QWidget
 {
     Q_OBJECT
@@ -23,8 +23,6 @@ public:
 
 private:
     void refresh();
-    void signInCompleted(const QVariantMap &userInfo);
-    void signedOut();
 
     GoogleAuthService &m_auth;
     QPointer<ModelContext> m_context;

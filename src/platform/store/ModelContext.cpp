@@ -6,8 +6,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QThread>
 #include <SQLiteCpp/Exception.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcStore, "quillet.store")
 
@@ -203,6 +205,70 @@ bool ModelContext::save(StoreError *error)
     m_deleted.clear();
     Q_EMIT didSave();
     return true;
+}
+
+void ModelContext::rollback()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QList<Record *> inserted = std::exchange(m_inserted, {});
+    const QList<Record *> deleted = std::exchange(m_deleted, {});
+    const QSet<Record *> dirty = std::exchange(m_dirty, {});
+
+    for (Record *r : inserted) {
+        r->m_deleted = true;
+        state(r->entity()).live.removeOne(r);
+    }
+    for (Record *r : deleted) {
+        r->m_deleted = false;
+        state(r->entity()).live.append(r);
+        reloadStored(r);
+    }
+    for (Record *r : dirty)
+        reloadStored(r);
+    // Lists changed in memory read their stored members again on next use.
+    for (const EntityState &s : std::as_const(m_states)) {
+        for (Record *r : s.live) {
+            if (r->m_relations)
+                r->m_relations->loadedToMany = 0;
+            if (!r->entity().owner())
+                continue;
+            if (r->m_owner && r->m_owner->m_deleted)
+                r->m_owner = nullptr;
+        }
+    }
+
+    for (Record *r : inserted)
+        Q_EMIT recordRemoved(r);
+    for (Record *r : deleted)
+        Q_EMIT recordInserted(r);
+    for (Record *r : dirty) {
+        for (int i = 0; i < r->entity().propertyCount(); ++i) {
+            Q_EMIT recordChanged(r, i);
+            const QMetaMethod &notify = r->entity().notifySignal(i);
+            if (notify.isValid())
+                notify.invoke(r, Qt::DirectConnection);
+        }
+    }
+}
+
+// Reads the stored row of record again, dropping its unsaved values.
+void ModelContext::reloadStored(Record *record)
+{
+    if (record->m_relations) {
+        record->m_relations->toOne.clear();
+        record->m_relations->unresolvedToOne.clear();
+    }
+    record->applyDeclaredDefaults();
+    try {
+        m_database->loadOne(record->entity(), record->m_pk,
+                            [&](qint64, SQLite::Statement &row) { m_database->readRow(record, row); });
+    } catch (const std::exception &e) {
+        readFailed(record->entity().name(), e);
+    }
+    record->m_faultMask = record->entity().lazyMask();
+    record->m_dirtyMask = 0;
+    record->m_owner = nullptr;
+    record->m_ownerDirty = false;
 }
 
 QString ModelContext::storePath() const

@@ -35,6 +35,10 @@ public:
     // database refused them, in which case nothing was written.
     bool save(StoreError *error = nullptr);
     bool hasChanges() const;
+    // Drops every pending change: pending inserts leave the context, deleted
+    // records come back and changed ones read their stored values again, so
+    // the context shows what the store holds. Live queries follow.
+    void rollback();
     // The records a save would write: inserted, changed and deleted ones.
     QList<Record *> pendingRecords() const;
 
@@ -109,6 +113,7 @@ private:
     void autosave();
     void adopt(Record *record);
     void readFailed(const QByteArray &what, const std::exception &e);
+    void reloadStored(Record *record);
 
     StoreDatabase *m_database;
     bool m_allowsSave;

@@ -1,0 +1,87 @@
+#include "LoginItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace LoginItem {
+
+QString entryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/autostart/quillet.desktop");
+}
+
+bool isEnabled()
+{
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool enabled = true;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            enabled = false;
+    }
+    return enabled;
+}
+
+QString execValue(const QString &program)
+{
+    // Inside a quoted argument '"', '`', '$' and '\' take a backslash; then the
+    // value as a whole escapes its backslashes again, and '%' is doubled.
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    QString value = u'"' + quoted + u'"';
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'%', QStringLiteral("%%"));
+    value.replace(u'\n', QStringLiteral("\\n"));
+    value.replace(u'\t', QStringLiteral("\\t"));
+    value.replace(u'\r', QStringLiteral("\\r"));
+    return value;
+}
+
+QByteArray entryText(const QString &program)
+{
+    return QByteArrayLiteral("[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=Quillet\n"
+                             "Comment=Notes, tasks and meeting transcripts\n")
+        + "Exec=" + execValue(program).toUtf8() + "\n"
+        + QByteArrayLiteral("Terminal=false\n"
+                            "X-GNOME-Autostart-enabled=true\n");
+}
+
+bool setEnabled(bool enabled, QString *error)
+{
+    const QString path = entryPath();
+    if (!enabled) {
+        if (!QFileInfo::exists(path) || QFile::remove(path))
+            return true;
+        if (error)
+            *error = QStringLiteral("Could not remove %1").arg(path);
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("Could not create the folder of %1").arg(path);
+        return false;
+    }
+    QSaveFile file(path);
+    const QByteArray text = entryText(QCoreApplication::applicationFilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace LoginItem

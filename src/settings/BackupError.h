@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+// The backup layer's texts for the user, fixed in code in Spanish like the
+// other file layers' errors. Each names where the fault was found: the record
+// (by its position in the file) and the key, or the offset of broken JSON.
+namespace BackupError {
+
+QString incompatibleVersion(qint64 version);
+QString tooLarge();
+QString unreadableFile(const QString &reason);
+QString badJson(const QString &reason, qint64 offset);
+QString stagingFailed(const QString &reason);
+QString invalidValue(const QString &place, QLatin1StringView key, const QString &why);
+QString notAnObject(const QString &place);
+
+QString documentPlace();
+QString folderPlace(int position);
+QString notePlace(int position);
+QString childPlace(const QString &notePlace, QLatin1StringView list, int position);
+QString settingsPlace();
+
+QString missing();
+QString wrongType();
+QString notAnInteger();
+QString badDate();
+QString badIdentifier();
+QString badBase64();
+QString unsafePath();
+QString unsafeFolder(const QString &folder);
+
+} // namespace BackupError

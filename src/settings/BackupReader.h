@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BackupRecords.h"
+
+#include <QString>
+#include <optional>
+
+// Reads a backup document from an untrusted file. Meant for a worker thread.
+// Nothing of the store is touched: the records come back as plain copies and
+// every image or attachment file is decoded into a private staging folder
+// "Documents/.restore-<random>/" (files 0600), from where the restore moves
+// them into place. On any failure the staging folder is gone again and error
+// says what was wrong: the record and key, the JSON offset, or the version.
+class BackupReader
+{
+public:
+    static constexpr qint64 kMaximumFileSize = qint64(2) * 1024 * 1024 * 1024;
+
+    struct Result
+    {
+        std::optional<Backup::Library> library;
+        QString stagingFolder; // remove it once the files are moved
+        QString error;
+    };
+
+    // documentsFolder is where restored files will live (AppPaths by default).
+    static Result read(const QString &filePath, const QString &documentsFolder = {});
+};

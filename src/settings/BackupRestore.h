@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DataMigrationService.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class ModelContext;
+
+// Restores a backup file: the untrusted file is read and checked on a worker
+// (BackupReader), then on the main thread the library goes into the store in
+// one save, the staged files move into place, the staging folder goes and the
+// restored attachments are indexed again on a worker. A file over 2 GiB is
+// refused unread. beforeApply runs on the main thread right before the store
+// changes (the application clears its selection there).
+class BackupRestore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BackupRestore(ModelContext *context, QObject *parent = nullptr);
+
+    void setBeforeApply(std::function<void()> hook) { m_beforeApply = std::move(hook); }
+    void setDocumentsFolder(const QString &folder) { m_documents = folder; }
+    bool isRunning() const { return m_running; }
+    void start(const QString &filePath, ImportMode mode);
+
+Q_SIGNALS:
+    // On success error is empty and summary is DataMigrationService::importSummary().
+    void finished(const QString &error, const QString &summary);
+    // The restored attachments are back in the index.
+    void indexed();
+
+private:
+    void finish(const QString &error, const QString &summary);
+    void indexAttachments(const QList<ImportResult::IndexItem> &items);
+
+    ModelContext *m_context;
+    QString m_documents;
+    std::function<void()> m_beforeApply;
+    bool m_running = false;
+};

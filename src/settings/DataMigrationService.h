@@ -1,0 +1,73 @@
+#pragma once
+
+#include "BackupRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <optional>
+
+class ModelContext;
+
+enum class ImportMode { Merge, Replace };
+
+struct ImportResult
+{
+    int foldersImported = 0;
+    int notesImported = 0;
+    int foldersSkipped = 0;
+    int notesSkipped = 0;
+    bool settingsImported = false;
+
+    // Attachments restored with text of their own, to put back into the index.
+    struct IndexItem
+    {
+        QUuid attachmentId;
+        QUuid noteId;
+        QString fileName;
+        QString text;
+    };
+    QList<IndexItem> toIndex;
+};
+
+// The store side of backups, on the main thread: copying the library out of
+// the model context, putting a read library into it (merge or replace) and
+// deleting everything. Reading and writing the file itself happens elsewhere
+// (BackupReader, BackupWriter) on worker threads.
+namespace DataMigrationService {
+
+// Every folder, note (with its transcripts, messages, images, attachments and
+// sealed lock fields) and the first settings record; file paths name the files
+// to read, or are empty when a record's path leads out of its folder.
+Backup::Library snapshot(ModelContext *context);
+
+// Puts library into the store in one save. Replace deletes the library first,
+// in the same transaction; merge skips folders and notes whose id is already
+// stored. On a refused save the context is rolled back, nothing on disk has
+// moved, error is set and none is returned. After the save the staged files
+// move into place (merge never overwrites another record's file: such a file
+// is renamed "<folder>/<uuid>.<ext>") and, when replacing, the files of the
+// old records that were not rewritten are removed.
+std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library library, ImportMode mode,
+                                          QString *error, const QString &documentsFolder = {});
+
+// What deleteAll removed besides records, for the caller's clean-up.
+struct DeletedFiles
+{
+    QStringList imagePaths;
+    QStringList attachmentPaths;
+    QList<QUuid> attachmentIds;
+};
+
+// Deletes every note (with what it owns) and the first settings record, and
+// saves at once; folders, chat sessions and calendar events stay. A refused
+// save rolls back and returns none with error set. Afterwards the notes' image
+// and attachment files are removed and the Google tokens cleared; the
+// attachment index rows are the caller's (see DeletedFiles::attachmentIds).
+std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error);
+
+// "3 carpetas, 10 notas, (2 omitidos)"; empty when every count is zero.
+QString importSummary(const ImportResult &result);
+
+} // namespace DataMigrationService

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "settings/DataMigrationService.h"
+
+#include <QWidget>
+#include <functional>
+
+class AppState;
+class BackupExport;
+class BackupRestore;
+class MarkdownExport;
+class StorageUsage;
+class ModelContext;
+class QLabel;
+class QPushButton;
+class QProgressBar;
+
+// The Advanced tab: the library's counts, saving and restoring a backup, the
+// Markdown export of every note and deleting all notes. File pickers and the confirmation go through seams so
+// that tests can script them.
+class AdvancedSettingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent = nullptr);
+
+    // Seams: where to save a backup (empty: cancelled), which file to
+    // restore (empty: cancelled), the import mode (none: cancelled), and
+    // whether deleting everything is confirmed.
+    std::function<QString(const QString &suggestedName)> chooseSaveFile;
+    std::function<QString()> chooseOpenFile;
+    std::function<QString()> chooseExportFolder;
+    std::function<std::optional<ImportMode>()> chooseImportMode;
+    std::function<bool()> confirmDeleteAll;
+
+    void exportBackup();
+    void importBackup();
+    void deleteAll();
+    void exportAllNotesAsMarkdown();
+    void refreshCounts();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+Q_SIGNALS:
+    void exportFinished();
+    void importFinished();
+    void markdownExportFinished();
+
+private:
+    QWidget *backupGroup();
+    QWidget *dataGroup();
+    QWidget *markdownGroup();
+    void setMessage(QLabel *label, const QString &text, bool isError);
+    void clearSelection();
+    void scheduleCounts();
+
+    AppState *m_appState;
+    ModelContext *m_context;
+    BackupExport *m_export;
+    BackupRestore *m_restore;
+    MarkdownExport *m_markdown;
+    StorageUsage *m_storage;
+    QLabel *m_storageLabel = nullptr;
+    QPushButton *m_markdownButton = nullptr;
+    QLabel *m_markdownErrors = nullptr;
+    QLabel *m_counts = nullptr;
+    bool m_countsScheduled = false;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_importButton = nullptr;
+    QLabel *m_exportError = nullptr;
+    QLabel *m_importMessage = nullptr;
+    QLabel *m_deleteMessage = nullptr;
+};

@@ -1,0 +1,68 @@
+#include "PermissionRow.h"
+
+#include "platform/style/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kGreen(0x34, 0xc7, 0x59);
+const QColor kOrange(0xff, 0x9f, 0x0a);
+
+} // namespace
+
+PermissionRow::PermissionRow(const QString &title, const QString &description, const QString &symbol, QWidget *parent)
+    : QWidget(parent), m_symbol(symbol), m_icon(new QLabel(this)), m_badge(new QLabel(this)), m_check(new QLabel(this)),
+      m_request(new QPushButton(qtTrId("settings.permissions.request"), this)), m_settings(new QPushButton(this))
+{
+    m_badge->setObjectName(QStringLiteral("badge"));
+    m_request->setObjectName(QStringLiteral("request"));
+    m_settings->setObjectName(QStringLiteral("openSettings"));
+    m_settings->setIcon(Symbols::icon(QStringLiteral("gear")));
+    m_settings->setToolTip(qtTrId("settings.openSystemPrefs"));
+    m_check->setPixmap(Symbols::icon(QStringLiteral("checkmark.circle.fill"), kGreen).pixmap(20, 20));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(12);
+    m_icon->setFixedWidth(30);
+    m_icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *line = new QHBoxLayout;
+    line->addWidget(new QLabel(title, this));
+    line->addWidget(m_badge);
+    line->addStretch();
+    texts->addLayout(line);
+    auto *about = new QLabel(description, this);
+    about->setWordWrap(true);
+    about->setForegroundRole(QPalette::PlaceholderText);
+    texts->addWidget(about);
+    layout->addLayout(texts, 1);
+    layout->addWidget(m_check);
+    layout->addWidget(m_request);
+    layout->addWidget(m_settings);
+    connect(m_request, &QPushButton::clicked, this, &PermissionRow::requestClicked);
+    connect(m_settings, &QPushButton::clicked, this, &PermissionRow::openSettingsClicked);
+    setGranted(false);
+}
+
+void PermissionRow::setGranted(bool granted)
+{
+    m_granted = granted;
+    const QColor colour = granted ? kGreen : kOrange;
+    m_icon->setPixmap(Symbols::icon(m_symbol, colour).pixmap(20, 20));
+    m_badge->setText(qtTrId(granted ? "settings.granted" : "settings.notGranted"));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 51); border-radius: 7px;"
+                                          " padding: 1px 6px; }")
+                               .arg(colour.name())
+                               .arg(colour.red())
+                               .arg(colour.green())
+                               .arg(colour.blue()));
+    m_check->setVisible(granted);
+    m_request->setVisible(!granted);
+    m_settings->setVisible(!granted);
+}

@@ -1,0 +1,301 @@
+#include "TranscriptionSettingsView.h"
+
+#include "PermissionRow.h"
+#include "SettingsPage.h"
+#include "model/AppSettings.h"
+#include "platform/Preferences.h"
+#include "platform/audio/PulseCapture.h"
+#include "platform/locale/PreferredLanguages.h"
+#include "platform/store/ModelContext.h"
+#include "shell/CurrentSettings.h"
+#include "transcription/AudioRecordingPermission.h"
+#include "transcription/SpeechModels.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/SystemAudioPermission.h"
+#include "transcription/TranscriptText.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+Q_LOGGING_CATEGORY(lcSettings, "quillet.settings")
+
+namespace {
+
+const QString kListeningKey = QStringLiteral("listeningForConversations");
+const QStringList kQualities = {QStringLiteral("high"), QStringLiteral("medium"), QStringLiteral("low")};
+
+QCheckBox *checkBox(const char *key, const QString &name)
+{
+    auto *box = new QCheckBox(qtTrId(key));
+    box->setObjectName(name);
+    return box;
+}
+
+} // namespace
+
+QString TranscriptionSettingsView::languageName(const QString &code)
+{
+    static const QHash<QString, QString> fixed{{QStringLiteral("es-ES"), QStringLiteral("Español (España)")},
+                                               {QStringLiteral("es-MX"), QStringLiteral("Español (México)")},
+                                               {QStringLiteral("pt-BR"), QStringLiteral("Português (Brasil)")},
+                                               {QStringLiteral("pt-PT"), QStringLiteral("Português (Portugal)")}};
+    if (fixed.contains(code))
+        return fixed.value(code);
+    const QLocale locale(code);
+    QString language = locale.nativeLanguageName();
+    if (!language.isEmpty())
+        language[0] = language[0].toUpper();
+    return QStringLiteral("%1 (%2)").arg(language, locale.nativeTerritoryName());
+}
+
+TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, AudioRecordingPermission &systemAudio,
+                                                     QWidget *parent)
+    : QWidget(parent), m_context(context), m_systemAudio(systemAudio), m_language(new QComboBox),
+      m_quality(new QButtonGroup(this)),
+      m_detectSpeakers(checkBox("settings.detectSpeakers", QStringLiteral("detectSpeakers"))),
+      m_microphone(checkBox("settings.listenMicrophone", QStringLiteral("listenMicrophone"))),
+      m_systemAudioSwitch(checkBox("settings.listenSystem", QStringLiteral("listenSystem"))),
+      m_systemAudioWarning(SettingsPage::caption(u"⚠ "_qs + qtTrId("settings.systemAudioRequiresPermission"))),
+      m_sensitivity(new QSlider(Qt::Horizontal)),
+      m_listening(checkBox("settings.suggestOnMeeting", QStringLiteral("suggestOnMeeting"))),
+      m_notifications(checkBox("settings.showNotifications", QStringLiteral("showNotifications")))
+{
+    probeMicrophone = [] { return PulseCapture::probe(PulseCapture::Device::Microphone); };
+    hasSpeechModel = [](const QString &language) { return SpeechModels::filesFor(language).has_value(); };
+    setListening = [](bool on) {
+        if (on)
+            SystemAudioMonitor::shared().startMonitoring();
+        else
+            SystemAudioMonitor::shared().stopMonitoring();
+    };
+    openSoundSettings = [] { return SystemAudioPermission::openSoundSettings(); };
+    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+
+    m_language->setObjectName(QStringLiteral("language"));
+    m_language->addItem(qtTrId("settings.language.auto"), QStringLiteral("auto"));
+    m_language->insertSeparator(1);
+    for (const QString &code : TranscriptText::languageTable())
+        m_language->addItem(languageName(code), code);
+    auto *languageRow = new QWidget;
+    auto *languageLayout = new QHBoxLayout(languageRow);
+    languageLayout->setContentsMargins(0, 0, 0, 0);
+    languageLayout->addWidget(new QLabel(qtTrId("settings.defaultLanguage")));
+    languageLayout->addWidget(m_language, 1);
+
+    QList<QWidget *> qualityRows{new QLabel(qtTrId("settings.transcriptionQuality"))};
+    const char *qualityKeys[] = {"settings.quality.high", "settings.quality.medium", "settings.quality.low"};
+    for (int i = 0; i < 3; ++i) {
+        auto *radio = new QRadioButton(qtTrId(qualityKeys[i]));
+        radio->setObjectName(kQualities[i]);
+        m_quality->addButton(radio, i);
+        qualityRows.append(radio);
+    }
+    qualityRows.append(m_detectSpeakers);
+
+    m_sensitivity->setObjectName(QStringLiteral("sensitivity"));
+    m_sensitivity->setRange(0, 10);
+    auto *sensitivityRow = new QWidget;
+    auto *sensitivityLayout = new QHBoxLayout(sensitivityRow);
+    sensitivityLayout->setContentsMargins(0, 0, 0, 0);
+    sensitivityLayout->addWidget(new QLabel(qtTrId("settings.sensitivity")));
+    sensitivityLayout->addWidget(SettingsPage::caption(qtTrId("settings.low")));
+    sensitivityLayout->addWidget(m_sensitivity, 1);
+    sensitivityLayout->addWidget(SettingsPage::caption(qtTrId("settings.high")));
+    m_systemAudioWarning->setObjectName(QStringLiteral("systemAudioWarning"));
+
+    SettingsPage::setColumn(
+        this,
+        {SettingsPage::section(qtTrId("settings.language"), {languageRow}),
+         SettingsPage::section(qtTrId("settings.quality"), qualityRows),
+         SettingsPage::section(qtTrId("settings.audioSources"),
+                               {m_microphone, m_systemAudioSwitch, m_systemAudioWarning, sensitivityRow}),
+         SettingsPage::section(qtTrId("settings.automation"), {m_listening, m_notifications}), permissionsSection()});
+
+    const auto saveRecord = [this](auto write) {
+        write(CurrentSettings::settings(m_context));
+        m_context->save();
+    };
+    connect(m_language, &QComboBox::activated, this,
+            [this](int index) { saveLanguage(m_language->itemData(index).toString()); });
+    connect(m_quality, &QButtonGroup::idToggled, this, [saveRecord](int id, bool checked) {
+        if (checked)
+            saveRecord([id](AppSettings *s) { s->setTranscriptionQuality(kQualities.value(id)); });
+    });
+    connect(m_detectSpeakers, &QCheckBox::toggled, this,
+            [saveRecord](bool on) { saveRecord([on](AppSettings *s) { s->setDetectSpeakerChanges(on); }); });
+    connect(m_microphone, &QCheckBox::toggled, this, [this, saveRecord](bool on) {
+        saveRecord([on](AppSettings *s) { s->setListenToMicrophone(on); });
+        if (on)
+            requestMicrophonePermission();
+    });
+    connect(m_systemAudioSwitch, &QCheckBox::toggled, this, [this, saveRecord](bool on) {
+        saveRecord([on](AppSettings *s) { s->setListenToSystemAudio(on); });
+        updateSystemAudio();
+    });
+    connect(m_sensitivity, &QSlider::valueChanged, this, [saveRecord](int value) {
+        saveRecord([value](AppSettings *s) { s->setAudioDetectionSensitivity(value / 10.0); });
+    });
+    connect(m_notifications, &QCheckBox::toggled, this,
+            [saveRecord](bool on) { saveRecord([on](AppSettings *s) { s->setShowTranscriptionNotifications(on); }); });
+    connect(m_listening, &QCheckBox::toggled, this, [this](bool on) {
+        Preferences::shared().setValue(kListeningKey, on);
+        setListening(on);
+    });
+    connect(&m_systemAudio, &AudioRecordingPermission::statusChanged, this,
+            &TranscriptionSettingsView::updateSystemAudio);
+}
+
+QWidget *TranscriptionSettingsView::permissionsSection()
+{
+    m_micRow = new PermissionRow(qtTrId("transcription.microphone"), qtTrId("settings.permissions.micDescription"),
+                                 QStringLiteral("mic.fill"));
+    m_micRow->setObjectName(QStringLiteral("microphonePermission"));
+    m_speechRow = new PermissionRow(qtTrId("transcription.speechRecognition"),
+                                    qtTrId("settings.permissions.speechDescription"), QStringLiteral("waveform"));
+    m_speechRow->setObjectName(QStringLiteral("speechPermission"));
+    m_systemRow =
+        new PermissionRow(qtTrId("settings.permissions.systemAudio"),
+                          qtTrId("settings.permissions.systemAudioDescription"), QStringLiteral("speaker.wave.2.fill"));
+    m_systemRow->setObjectName(QStringLiteral("systemAudioPermission"));
+    m_requestAll = new QPushButton(qtTrId("settings.permissions.requestAll"));
+    m_requestAll->setObjectName(QStringLiteral("requestAll"));
+
+    connect(m_micRow, &PermissionRow::requestClicked, this, &TranscriptionSettingsView::requestMicrophonePermission);
+    connect(m_speechRow, &PermissionRow::requestClicked, this, &TranscriptionSettingsView::requestSpeechPermission);
+    connect(m_systemRow, &PermissionRow::requestClicked, this, &TranscriptionSettingsView::requestSystemAudio);
+    connect(m_micRow, &PermissionRow::openSettingsClicked, this, [this] { openSoundSettings(); });
+    connect(m_systemRow, &PermissionRow::openSettingsClicked, this, [this] { openSoundSettings(); });
+    connect(m_speechRow, &PermissionRow::openSettingsClicked, this, [this] {
+        const QString folder = SpeechModels::userModelsFolder();
+        QDir().mkpath(folder);
+        openUrl(QUrl::fromLocalFile(folder));
+    });
+    connect(m_requestAll, &QPushButton::clicked, this, &TranscriptionSettingsView::requestAllPermissions);
+    return SettingsPage::section(qtTrId("settings.permissions"), {m_micRow, m_speechRow, m_systemRow, m_requestAll});
+}
+
+void TranscriptionSettingsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    loadSettings();
+}
+
+void TranscriptionSettingsView::loadSettings()
+{
+    AppSettings *settings = CurrentSettings::settings(m_context);
+    const QSignalBlocker b1(m_language), b2(m_quality), b3(m_detectSpeakers), b4(m_microphone), b5(m_systemAudioSwitch),
+        b6(m_sensitivity), b7(m_notifications), b8(m_listening);
+    const QString language =
+        settings->autoDetectLanguage() ? QStringLiteral("auto") : settings->defaultTranscriptionLanguage();
+    m_language->setCurrentIndex(m_language->findData(language));
+    if (QAbstractButton *button = m_quality->button(int(kQualities.indexOf(settings->transcriptionQuality()))))
+        button->setChecked(true);
+    m_detectSpeakers->setChecked(settings->detectSpeakerChanges());
+    m_microphone->setChecked(settings->listenToMicrophone());
+    m_systemAudioSwitch->setChecked(settings->listenToSystemAudio());
+    m_sensitivity->setValue(qRound(settings->audioDetectionSensitivity() * 10));
+    m_notifications->setChecked(settings->showTranscriptionNotifications());
+    m_listening->setChecked(Preferences::shared().boolValue(kListeningKey, true));
+    checkPermissions();
+}
+
+void TranscriptionSettingsView::saveLanguage(const QString &code)
+{
+    AppSettings *settings = CurrentSettings::settings(m_context);
+    settings->setDefaultTranscriptionLanguage(code);
+    settings->setAutoDetectLanguage(code == u"auto");
+    m_context->save();
+    qCInfo(lcSettings).noquote() << "⚙️ [Settings] Language changed and saved to:" << code;
+    m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
+    updateRequestAll();
+}
+
+// The language a recording would use now: the chosen one, "auto" resolved.
+QString TranscriptionSettingsView::speechLanguage() const
+{
+    const AppSettings *settings = CurrentSettings::settings(m_context);
+    const QString chosen =
+        settings->autoDetectLanguage() ? QStringLiteral("auto") : settings->defaultTranscriptionLanguage();
+    return TranscriptText::resolveLanguage(chosen, PreferredLanguages::list());
+}
+
+void TranscriptionSettingsView::checkPermissions()
+{
+    requestMicrophonePermission();
+    m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
+    m_systemAudio.refreshInBackground();
+    updateSystemAudio();
+}
+
+void TranscriptionSettingsView::requestMicrophonePermission()
+{
+    auto *watcher = new QFutureWatcher<std::optional<bool>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<bool>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        setMicrophoneGranted(watcher->result().value_or(false));
+        Q_EMIT microphoneAnswered();
+    });
+    watcher->setFuture(QtConcurrent::run(probeMicrophone));
+}
+
+void TranscriptionSettingsView::setMicrophoneGranted(bool granted)
+{
+    m_micRow->setGranted(granted);
+    updateRequestAll();
+}
+
+void TranscriptionSettingsView::requestSpeechPermission()
+{
+    m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
+    updateRequestAll();
+}
+
+void TranscriptionSettingsView::requestSystemAudio()
+{
+    m_systemAudio.refreshInBackground();
+}
+
+// In the order microphone, speech, system sound; the last two do not wait.
+void TranscriptionSettingsView::requestAllPermissions()
+{
+    auto *watcher = new QFutureWatcher<std::optional<bool>>(this);
+    connect(watcher, &QFutureWatcher<std::optional<bool>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        setMicrophoneGranted(watcher->result().value_or(false));
+        Q_EMIT microphoneAnswered();
+        requestSpeechPermission();
+        requestSystemAudio();
+    });
+    watcher->setFuture(QtConcurrent::run(probeMicrophone));
+}
+
+void TranscriptionSettingsView::updateSystemAudio()
+{
+    const bool granted = m_systemAudio.status() == AudioRecordingPermission::Status::Authorized;
+    m_systemRow->setGranted(granted);
+    m_systemAudioWarning->setVisible(!granted);
+    // It can always be turned off; on only once the permission is known.
+    m_systemAudioSwitch->setEnabled(granted || m_systemAudioSwitch->isChecked());
+    updateRequestAll();
+}
+
+void TranscriptionSettingsView::updateRequestAll()
+{
+    m_requestAll->setVisible(!(m_micRow->isGranted() && m_speechRow->isGranted() && m_systemRow->isGranted()));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AudioRecordingPermission;
+class ModelContext;
+class PermissionRow;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The Transcription tab: the default language, quality and speakers, the
+// audio sources with the detection sensitivity, listening for conversations
+// and the notifications, and the three permissions recording needs. On
+// Linux a permission is a probe: the microphone opens, a speech model exists
+// for the language, the output's monitor opens. Probes run on workers; the
+// rows follow their answers.
+class TranscriptionSettingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TranscriptionSettingsView(ModelContext *context, AudioRecordingPermission &systemAudio, QWidget *parent = nullptr);
+
+    // Seams: the microphone probe (none: no sound server), whether a speech
+    // model exists for a language, listening for conversations on or off,
+    // opening the sound settings (false: none started), opening a folder.
+    std::function<std::optional<bool>()> probeMicrophone;
+    std::function<bool(const QString &language)> hasSpeechModel;
+    std::function<void(bool listening)> setListening;
+    std::function<bool()> openSoundSettings;
+    std::function<void(const QUrl &)> openUrl;
+
+    static QString languageName(const QString &code);
+
+    void loadSettings();
+    void checkPermissions();
+    void requestMicrophonePermission();
+    void requestSpeechPermission();
+    void requestSystemAudio();
+    void requestAllPermissions();
+
+Q_SIGNALS:
+    void microphoneAnswered();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *permissionsSection();
+    void saveLanguage(const QString &code);
+    void setMicrophoneGranted(bool granted);
+    void updateSystemAudio();
+    void updateRequestAll();
+    QString speechLanguage() const;
+
+    ModelContext *m_context;
+    AudioRecordingPermission &m_systemAudio;
+    QComboBox *m_language;
+    QButtonGroup *m_quality;
+    QCheckBox *m_detectSpeakers;
+    QCheckBox *m_microphone;
+    QCheckBox *m_systemAudioSwitch;
+    QLabel *m_systemAudioWarning;
+    QSlider *m_sensitivity;
+    QCheckBox *m_listening;
+    QCheckBox *m_notifications;
+    PermissionRow *m_micRow = nullptr;
+    PermissionRow *m_speechRow = nullptr;
+    PermissionRow *m_systemRow = nullptr;
+    QPushButton *m_requestAll = nullptr;
+};

@@ -1,0 +1,50 @@
+// Pictures of the five settings tabs and of the import mode sheet, for
+// scripts/screenshot-settings.sh; run by hand under Xvfb, not a test.
+// Usage: settings_screenshots <output folder> <light|dark>
+#include "Screenshots.h"
+#include "TestStore.h"
+#include "ai/GeminiService.h"
+#include "app/widgets/SettingsWindow.h"
+#include "model/Note.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/Symbols.h"
+#include "settings/widgets/ImportModeSheet.h"
+#include "shell/AppState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString appearance = QString::fromLocal8Bit(argv[2]);
+    Translations::install(QLocale(QLocale::English));
+    Symbols::installIconTheme();
+    Appearance::shared().setAppliesPalette(true);
+    KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+    qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-screenshots"); // the permission rows show refused
+
+    TestStore store;
+    for (int i = 0; i < 12; ++i)
+        store.context()->insert(new Note(QStringLiteral("Note %1").arg(i), QStringLiteral("text"), std::nullopt));
+    store.context()->save();
+    AppState state;
+    SettingsWindow window(&state, store.context());
+    bool ok = true;
+    for (const QString &tab : SettingsWindow::kTabs) {
+        window.setSelectedTab(tab);
+        ok &= Screenshots::showAndWrite(window, out.filePath(QStringLiteral("settings-%1-%2.png").arg(tab, appearance)),
+                                        tab == u"transcription" ? 1500 : 300);
+    }
+    ImportModeSheet sheet;
+    ok &= Screenshots::showAndWrite(sheet, out.filePath(QStringLiteral("settings-import-mode-%1.png").arg(appearance)),
+                                    300);
+    return ok ? 0 : 1;
+}

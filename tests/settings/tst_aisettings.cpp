@@ -1,0 +1,122 @@
+#include "FakeAiProxy.h"
+#include "TestStore.h"
+#include "ai/GeminiService.h"
+#include "model/AppSettings.h"
+#include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
+#include "platform/locale/Translations.h"
+#include "settings/widgets/AISettingsView.h"
+#include "shell/AnalyticsService.h"
+#include "shell/CurrentSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+class TestAISettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+    void init() { m_store = std::make_unique<TestStore>(); }
+    void cleanup() { m_store.reset(); }
+
+    void typingSavesEachLetter();
+    void voiceAndSilentSwitch();
+    void connectionTest_data();
+    void connectionTest();
+
+private:
+    std::unique_ptr<TestStore> m_store;
+};
+
+void TestAISettings::typingSavesEachLetter()
+{
+    ModelContext *ctx = m_store->context();
+    GeminiService gateway(ServiceSettings::shared(), AnalyticsService::shared());
+    AISettingsView view(ctx, gateway);
+    view.show();
+    QCOMPARE(ctx->fetch<AppSettings>().size(), 1);
+    auto *editor = view.findChild<QPlainTextEdit *>(u"userContext"_s);
+    QTest::keyClicks(editor, u"I bake"_s);
+    QCOMPARE(CurrentSettings::settings(ctx)->userContext(), u"I bake"_s);
+    QVERIFY(!ctx->hasChanges());
+    editor->clear();
+    QCOMPARE(CurrentSettings::settings(ctx)->userContext(), QString());
+
+    CurrentSettings::settings(ctx)->setUserContext(u"stored"_s);
+    AISettingsView again(ctx, gateway);
+    again.show();
+    QCOMPARE(again.findChild<QPlainTextEdit *>(u"userContext"_s)->toPlainText(), u"stored"_s);
+}
+
+void TestAISettings::voiceAndSilentSwitch()
+{
+    ModelContext *ctx = m_store->context();
+    GeminiService gateway(ServiceSettings::shared(), AnalyticsService::shared());
+    AISettingsView view(ctx, gateway);
+    view.show();
+    auto *voices = view.findChild<QComboBox *>(u"voiceName"_s);
+    QCOMPARE(voices->currentText(), u"Aoede"_s);
+    voices->setCurrentText(u"Zephyr"_s);
+    QCOMPARE(CurrentSettings::settings(ctx)->liveVoiceName(), u"Zephyr"_s);
+    QVERIFY(!ctx->hasChanges());
+    view.findChild<QCheckBox *>(u"voiceSilent"_s)->click();
+    QCOMPARE(Preferences::shared().value(u"voiceRepliesSilent"_s).toBool(), true);
+    QVERIFY(!CurrentSettings::settings(ctx)->voiceRepliesSilent());
+    Preferences::shared().setValue(u"voiceRepliesSilent"_s, false);
+}
+
+void TestAISettings::connectionTest_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("any text") << 200 << R"({"text":"Sure"})"_ba << true << true;
+    QTest::newRow("empty reply") << 200 << R"({})"_ba << true << true;
+    QTest::newRow("error status") << 500 << R"({"error":"down"})"_ba << true << false;
+    QTest::newRow("not configured") << 0 << QByteArray() << false << false;
+}
+
+void TestAISettings::connectionTest()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, configured);
+    QFETCH(bool, success);
+    std::unique_ptr<FakeAiProxy> proxy;
+    if (configured) {
+        proxy = std::make_unique<FakeAiProxy>();
+        proxy->answerChat(HttpReply::json(status, body));
+    }
+    GeminiService gateway(ServiceSettings::shared(), AnalyticsService::shared());
+    AISettingsView view(m_store->context(), gateway);
+    QSignalSpy tested(&view, &AISettingsView::connectionTested);
+    auto *button = view.findChild<QPushButton *>(u"testConnection"_s);
+    button->click();
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(view.connectionStatus(), AISettingsView::ConnectionStatus::Testing);
+    QVERIFY(tested.wait(10000));
+    QVERIFY(button->isEnabled());
+    auto *label = view.findChild<QLabel *>(u"connectionStatus"_s);
+    QCOMPARE(view.connectionStatus(),
+             success ? AISettingsView::ConnectionStatus::Success : AISettingsView::ConnectionStatus::Failure);
+    if (success)
+        QVERIFY(label->text().endsWith(qtTrId("settings.connected")));
+    else if (configured)
+        QVERIFY(label->text().endsWith(qtTrId("settings.connectionError")));
+    else
+        QVERIFY(label->text().endsWith(GeminiError::invalidUrl().errorDescription()));
+    if (proxy)
+        QCOMPARE(proxy->lastChatBody().value("prompt"_L1).toString(), u"Respond only with 'OK'"_s);
+}
+
+QTEST_MAIN(TestAISettings)
+#include "tst_aisettings.moc"

@@ -1,0 +1,348 @@
+#include "LibraryFixture.h"
+#include "TestStore.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "model/AppSettings.h"
+#include "model/Attachment.h"
+#include "model/ChatMessage.h"
+#include "model/Folder.h"
+#include "model/Note.h"
+#include "model/NoteImage.h"
+#include "model/Transcription.h"
+#include "note/NoteLockService.h"
+#include "platform/AppPaths.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/store/LiveQueryModel.h"
+#include "settings/BackupError.h"
+#include "settings/BackupExport.h"
+#include "settings/BackupReader.h"
+#include "settings/BackupRestore.h"
+#include "settings/DataMigrationService.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSignalSpy>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+using namespace LibraryFixture;
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void roundTripGivesBackEveryField();
+    void untrustedFilesChangeNothing_data();
+    void untrustedFilesChangeNothing();
+    void versionZeroImports();
+    void oversizedFileIsRefusedUnread();
+    void failedReplaceLeavesStoreAndFiles();
+    void mergeSkipsKnownRecordsAndKeepsOtherFiles();
+    void summary_data();
+    void summary();
+
+private:
+    QString exportTo(ModelContext *ctx, const QString &path);
+    QString restore(ModelContext *ctx, const QString &path, ImportMode mode, QString *summary = nullptr);
+
+    std::unique_ptr<TestStore> m_store;
+    QTemporaryDir m_out;
+};
+
+void TestBackup::init()
+{
+    KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+    m_store = std::make_unique<TestStore>();
+    QVERIFY(AppPaths::ensurePrivateFolder(AppPaths::documentsFolder()));
+}
+
+QString TestBackup::exportTo(ModelContext *ctx, const QString &path)
+{
+    BackupExport exporter(ctx);
+    QSignalSpy done(&exporter, &BackupExport::finished);
+    exporter.start(path);
+    if (!done.wait(20000))
+        return u"timed out"_s;
+    return done.first().first().toString();
+}
+
+QString TestBackup::restore(ModelContext *ctx, const QString &path, ImportMode mode, QString *summary)
+{
+    BackupRestore restorer(ctx);
+    QSignalSpy done(&restorer, &BackupRestore::finished);
+    QSignalSpy indexed(&restorer, &BackupRestore::indexed);
+    restorer.start(path, mode);
+    if (!done.wait(20000))
+        return u"timed out"_s;
+    const QString error = done.first().at(0).toString();
+    if (error.isEmpty() && !indexed.size() && !indexed.wait(20000))
+        return u"index timed out"_s;
+    if (summary)
+        *summary = done.first().at(1).toString();
+    return error;
+}
+
+void TestBackup::roundTripGivesBackEveryField()
+{
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QStringList before = describe(ctx);
+    const auto documentsBefore = documentsState();
+
+    const QString file = m_out.filePath(BackupExport::suggestedFileName());
+    QCOMPARE(exportTo(ctx, file), QString());
+    QCOMPARE(modeOf(file), 0600u);
+    QVERIFY(!fileBytes(file).contains(kSecret.toUtf8()));
+    const QJsonObject root = QJsonDocument::fromJson(fileBytes(file)).object();
+    QCOMPARE(root.value("version"_L1).toInt(), 1);
+
+    QString error;
+    QVERIFY(DataMigrationService::deleteAllNotes(ctx, &error));
+    QVERIFY(ctx->fetch<Note>().isEmpty());
+    QVERIFY(QDir(AppPaths::documentsFolder() + u"/NoteImages"_s).isEmpty(QDir::Files));
+    QVERIFY(QDir(AppPaths::documentsFolder() + u"/Attachments"_s).isEmpty(QDir::Files));
+
+    QString summary;
+    QCOMPARE(restore(ctx, file, ImportMode::Replace, &summary), QString());
+    QCOMPARE(summary, u"2 carpetas, 3 notas"_s);
+    QCOMPARE(describe(ctx), before);
+    QCOMPARE(documentsState(), documentsBefore);
+    for (Note *n : ctx->fetch<Note>()) {
+        for (NoteImage *i : n->images())
+            QCOMPARE(modeOf(i->fileURL().toLocalFile()), 0600u);
+        for (Attachment *a : n->attachments()) {
+            QCOMPARE(modeOf(a->fileURL().toLocalFile()), 0600u);
+            QVERIFY(LocalAttachmentIndex::shared().chunkCount(a->id()) > 0);
+        }
+    }
+
+    // What was read is what was saved: a reopened store shows the same, and the PIN still opens the note.
+    QVERIFY(m_store->reopen());
+    QCOMPARE(describe(m_store->context()), before);
+    QList<Note *> safe = m_store->context()->fetch<Note>();
+    safe.removeIf([](const Note *n) { return n->title() != u"Safe"; });
+    QCOMPARE(safe.size(), 1);
+    NoteLockService locks;
+    QVERIFY(safe.first()->isLocked());
+    QVERIFY(locks.unlock(safe.first(), kPin));
+    QCOMPARE(locks.draftText(safe.first()), kSecret);
+}
+
+void TestBackup::untrustedFilesChangeNothing_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fractional second") << u"date"_s << u"\"createdAt\""_s;
+    QTest::newRow("no isPinned") << u"noPinned"_s << u"\"isPinned\""_s;
+    QTest::newRow("braced id") << u"bracedId"_s << u"\"id\""_s;
+    QTest::newRow("version 2") << u"version2"_s << BackupError::incompatibleVersion(2);
+    QTest::newRow("bad Base64 in the last note") << u"badBase64"_s << u"\"imageData\""_s;
+    QTest::newRow("dot-dot path") << u"dotdot"_s << u"\"localPath\""_s;
+    QTest::newRow("absolute path") << u"absolute"_s << u"\"localPath\""_s;
+    QTest::newRow("symlinked images folder") << u"symlink"_s << u"NoteImages"_s;
+    QTest::newRow("truncated JSON") << u"truncated"_s << u"byte"_s;
+}
+
+void TestBackup::untrustedFilesChangeNothing()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, expected);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    QJsonObject root = QJsonDocument::fromJson(fileBytes(file)).object();
+    QJsonArray notes = root.value("notes"_L1).toArray();
+    qsizetype last = notes.size() - 1;
+    while (notes[last].toObject().value("images"_L1).toArray().isEmpty())
+        --last;
+    // The last note with images goes to the end so that every earlier note has been read first.
+    QJsonObject note = notes.takeAt(last).toObject();
+    QJsonArray images = note.value("images"_L1).toArray();
+    QJsonObject image = images.first().toObject();
+    const QString outside = m_out.filePath(u"outside"_s);
+    QByteArray bytes;
+
+    if (edit == u"date")
+        note.insert("createdAt"_L1, u"2024-01-02T03:04:05.250Z"_s);
+    else if (edit == u"noPinned")
+        note.remove("isPinned"_L1);
+    else if (edit == u"bracedId")
+        note.insert("id"_L1, QUuid::createUuid().toString(QUuid::WithBraces));
+    else if (edit == u"version2")
+        root.insert("version"_L1, 2);
+    else if (edit == u"badBase64")
+        image.insert("imageData"_L1, u"iVBORw0KG*goAAAANSUhEUg=="_s);
+    else if (edit == u"dotdot")
+        image.insert("localPath"_L1, u"NoteImages/../../x"_s);
+    else if (edit == u"absolute")
+        image.insert("localPath"_L1, outside + u"/x.png"_s);
+    else if (edit == u"symlink") {
+        const QString images = AppPaths::documentsFolder() + u"/NoteImages"_s;
+        QVERIFY(QDir(images).removeRecursively());
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, images));
+    }
+    images[0] = image;
+    note.insert("images"_L1, images);
+    notes.append(note);
+    root.insert("notes"_L1, notes);
+    bytes = QJsonDocument(root).toJson();
+    if (edit == u"truncated")
+        bytes.chop(bytes.size() / 3);
+    QVERIFY(writeFile(file, bytes));
+
+    const QStringList storeBefore = describe(ctx);
+    const auto documentsBefore = documentsState();
+    LiveQuery<Note> list(ctx, {});
+    const int rows = list.rowCount();
+    for (ImportMode mode : {ImportMode::Replace, ImportMode::Merge}) {
+        const QString error = restore(ctx, file, mode);
+        QVERIFY2(error.contains(expected), qPrintable(error));
+        QCOMPARE(describe(ctx), storeBefore);
+        QCOMPARE(documentsState(), documentsBefore);
+        QCOMPARE(list.rowCount(), rows);
+        QVERIFY(!ctx->hasChanges());
+    }
+    QVERIFY(QDir(outside).isEmpty());
+}
+
+void TestBackup::versionZeroImports()
+{
+    const QByteArray doc = R"({"version": 0, "exportDate": "2024-05-01T10:00:00Z", "folders": [],
+        "notes": [{"id": "0f8fad5b-d9cb-469f-a165-70867728950e", "title": "Old", "content": "x",
+                   "createdAt": "2024-05-01T10:00:00+02:00", "updatedAt": "2024-05-01T10:00:00Z",
+                   "isPinned": false, "transcriptions": [], "chatMessages": [], "images": [],
+                   "folderId": null}]})";
+    const QString file = m_out.filePath(u"v0.quillet"_s);
+    QVERIFY(writeFile(file, doc));
+    QCOMPARE(restore(m_store->context(), file, ImportMode::Merge), QString());
+    const QList<Note *> notes = m_store->context()->fetch<Note>();
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes.first()->id(), QUuid(u"0f8fad5b-d9cb-469f-a165-70867728950e"_s));
+    QCOMPARE(notes.first()->createdAt().timeIntervalSince1970(), 1714550400.0);
+    QVERIFY(!notes.first()->folderId());
+}
+
+void TestBackup::oversizedFileIsRefusedUnread()
+{
+    const QString file = m_out.filePath(u"huge.quillet"_s);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(BackupReader::kMaximumFileSize + 1)); // sparse: nothing is really written
+    f.close();
+    QCOMPARE(restore(m_store->context(), file, ImportMode::Replace), BackupError::tooLarge());
+    QCOMPARE(BackupReader::read(file).error, BackupError::tooLarge());
+    QVERIFY(documentsState().keys().filter(u".restore"_s).isEmpty());
+}
+
+void TestBackup::failedReplaceLeavesStoreAndFiles()
+{
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    const QStringList before = describe(ctx);
+    const auto documentsBefore = documentsState();
+    LiveQuery<Note> list(ctx, {});
+    const int rows = list.rowCount();
+
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_store->path()).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString error = restore(ctx, file, ImportMode::Replace);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(describe(ctx), before);
+    QCOMPARE(list.rowCount(), rows);
+    QCOMPARE(documentsState(), documentsBefore);
+    QVERIFY(m_store->reopen());
+    QCOMPARE(describe(m_store->context()), before);
+}
+
+void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()
+{
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    QString summary;
+    QCOMPARE(restore(ctx, file, ImportMode::Merge, &summary), QString());
+    QCOMPARE(summary, u"(5 omitidos)"_s);
+
+    // A note new to the store whose image path another record already uses gets a file of its own.
+    QJsonObject root = QJsonDocument::fromJson(fileBytes(file)).object();
+    QJsonArray notes = root.value("notes"_L1).toArray();
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        QJsonObject n = notes[i].toObject();
+        if (n.value("images"_L1).toArray().isEmpty())
+            continue;
+        n.insert("id"_L1, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QJsonArray images = n.value("images"_L1).toArray();
+        QJsonObject image = images.first().toObject();
+        image.insert("id"_L1, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        image.insert("imageData"_L1, QString::fromLatin1(png(Qt::green).toBase64()));
+        images = {image};
+        n.insert("images"_L1, images);
+        n.insert("attachments"_L1, QJsonArray());
+        notes = {n};
+        break;
+    }
+    root.insert("notes"_L1, notes);
+    root.insert("folders"_L1, QJsonArray());
+    QVERIFY(writeFile(file, QJsonDocument(root).toJson()));
+    const auto documentsBefore = documentsState();
+    QCOMPARE(restore(ctx, file, ImportMode::Merge, &summary), QString());
+    QCOMPARE(summary, u"1 notas"_s);
+    auto documentsAfter = documentsState();
+    for (auto it = documentsBefore.cbegin(); it != documentsBefore.cend(); ++it)
+        QCOMPARE(documentsAfter.take(it.key()), it.value());
+    QCOMPARE(documentsAfter.size(), 1);
+    QCOMPARE(documentsAfter.first(), png(Qt::green));
+    QCOMPARE(ctx->fetch<AppSettings>().size(), 1);
+    QCOMPARE(ctx->fetch<AppSettings>().first()->userContext(), u"I run a bakery"_s);
+}
+
+void TestBackup::summary_data()
+{
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<int>("skippedFolders");
+    QTest::addColumn<int>("skippedNotes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all parts") << 3 << 10 << 0 << 2 << u"3 carpetas, 10 notas, (2 omitidos)"_s;
+    QTest::newRow("one note") << 0 << 1 << 0 << 0 << u"1 notas"_s;
+    QTest::newRow("nothing") << 0 << 0 << 0 << 0 << QString();
+    QTest::newRow("skips only") << 0 << 0 << 1 << 1 << u"(2 omitidos)"_s;
+}
+
+void TestBackup::summary()
+{
+    QFETCH(int, folders);
+    QFETCH(int, notes);
+    QFETCH(int, skippedFolders);
+    QFETCH(int, skippedNotes);
+    QFETCH(QString, expected);
+    ImportResult result;
+    result.foldersImported = folders;
+    result.notesImported = notes;
+    result.foldersSkipped = skippedFolders;
+    result.notesSkipped = skippedNotes;
+    QCOMPARE(DataMigrationService::importSummary(result), expected);
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,187 @@
+#include "TestStore.h"
+#include "model/AppSettings.h"
+#include "platform/LoginItem.h"
+#include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
+#include "settings/widgets/GeneralSettingsView.h"
+#include "shell/CurrentSettings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+using namespace Qt::StringLiterals;
+
+class TestGeneralSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+    void init()
+    {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+        m_store = std::make_unique<TestStore>();
+    }
+
+    void settingsCreatesOneRecordAndReturnsTheFirst();
+    void showingLoadsWithoutWriting();
+    void eachControlWritesAndSaves();
+    void autostartEntryIsValid_data();
+    void autostartEntryIsValid();
+    void loginSwitchFollowsTheEntry();
+    void failedRegistrationRevertsOnce();
+    void revealOpensTheDocumentsFolder();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<TestStore> m_store;
+};
+
+void TestGeneralSettings::settingsCreatesOneRecordAndReturnsTheFirst()
+{
+    ModelContext *ctx = m_store->context();
+    AppSettings *created = CurrentSettings::settings(ctx);
+    QVERIFY(created);
+    QVERIFY(!ctx->hasChanges());
+    QCOMPARE(CurrentSettings::settings(ctx), created);
+    ctx->insert(new AppSettings());
+    QCOMPARE(CurrentSettings::settings(ctx), created);
+    QCOMPARE(ctx->fetch<AppSettings>().size(), 2);
+}
+
+void TestGeneralSettings::showingLoadsWithoutWriting()
+{
+    ModelContext *ctx = m_store->context();
+    GeneralSettingsView view(ctx);
+    int registrations = 0;
+    view.setLoginItem = [&](bool) { return ++registrations, true; };
+    view.loginItemEnabled = [] { return true; };
+    view.show();
+    QCOMPARE(ctx->fetch<AppSettings>().size(), 1);
+    QCOMPARE(view.findChild<QSlider *>(u"sidebarWidth"_s)->value(), 215);
+    QCOMPARE(view.findChild<QSlider *>(u"editorFontSize"_s)->value(), 18);
+    QVERIFY(view.findChild<QCheckBox *>(u"showTaskProgress"_s)->isChecked());
+    QVERIFY(view.findChild<QRadioButton *>(u"editor"_s)->isChecked());
+    QVERIFY(view.findChild<QCheckBox *>(u"launchAtLogin"_s)->isChecked());
+    QVERIFY(view.findChild<QCheckBox *>(u"newsNotifications"_s)->isChecked());
+    QCOMPARE(registrations, 0);
+    QVERIFY(!ctx->hasChanges());
+}
+
+void TestGeneralSettings::eachControlWritesAndSaves()
+{
+    ModelContext *ctx = m_store->context();
+    GeneralSettingsView view(ctx);
+    view.loginItemEnabled = [] { return false; };
+    view.show();
+    AppSettings *settings = CurrentSettings::settings(ctx);
+    view.findChild<QSlider *>(u"editorFontSize"_s)->setValue(20);
+    QCOMPARE(settings->editorFontSize(), 20.0);
+    QVERIFY(!ctx->hasChanges());
+    view.findChild<QSlider *>(u"editorFontSize"_s)->setValue(40);
+    QCOMPARE(settings->editorFontSize(), 24.0);
+    view.findChild<QSlider *>(u"sidebarWidth"_s)->setValue(100);
+    QCOMPARE(settings->sidebarWidth(), 200.0);
+    view.findChild<QCheckBox *>(u"showTaskProgress"_s)->click();
+    QVERIFY(!settings->showTaskProgress());
+    view.findChild<QRadioButton *>(u"split"_s)->click();
+    QCOMPARE(settings->defaultNoteView(), u"split"_s);
+    QVERIFY(!ctx->hasChanges());
+    view.findChild<QCheckBox *>(u"newsNotifications"_s)->click();
+    QCOMPARE(Preferences::shared().value(u"newsNotificationsEnabled"_s).toBool(), false);
+    Preferences::shared().setValue(u"newsNotificationsEnabled"_s, true);
+}
+
+void TestGeneralSettings::autostartEntryIsValid_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("plain") << u"/usr/bin/quillet"_s;
+    QTest::newRow("spaces and quotes") << u"/opt/My Apps/quil\"let"_s;
+    QTest::newRow("shell characters") << u"/home/a$b/`x`/back\\slash/100%/quillet"_s;
+}
+
+void TestGeneralSettings::autostartEntryIsValid()
+{
+    QFETCH(QString, program);
+    const QString path = m_config->filePath(u"quillet.desktop"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(LoginItem::entryText(program));
+    file.close();
+    QProcess validate;
+    validate.start(u"desktop-file-validate"_s, {path});
+    QVERIFY(validate.waitForFinished(10000));
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
+
+    // Unescaping the value, then splitting the quoted argument, gives the program back.
+    QString value = LoginItem::execValue(program);
+    value.replace(u"%%"_s, u"%"_s);
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size())
+            ++i;
+        unescaped += value[i];
+    }
+    QVERIFY(unescaped.startsWith(u'"') && unescaped.endsWith(u'"'));
+    QString argument;
+    for (qsizetype i = 1; i + 1 < unescaped.size(); ++i) {
+        if (unescaped[i] == u'\\')
+            ++i;
+        argument += unescaped[i];
+    }
+    QCOMPARE(argument, program);
+}
+
+void TestGeneralSettings::loginSwitchFollowsTheEntry()
+{
+    GeneralSettingsView view(m_store->context());
+    view.show();
+    auto *box = view.findChild<QCheckBox *>(u"launchAtLogin"_s);
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(LoginItem::isEnabled());
+    QVERIFY(QFile::exists(m_config->filePath(u"autostart/quillet.desktop"_s)));
+    view.hide();
+    view.show();
+    QVERIFY(box->isChecked());
+    box->click();
+    QVERIFY(!LoginItem::isEnabled());
+    QVERIFY(!QFile::exists(LoginItem::entryPath()));
+}
+
+void TestGeneralSettings::failedRegistrationRevertsOnce()
+{
+    // A file where the autostart folder should be: the entry cannot be written.
+    QFile blocker(m_config->filePath(u"autostart"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    GeneralSettingsView view(m_store->context());
+    int calls = 0;
+    view.setLoginItem = [&](bool enabled) {
+        ++calls;
+        return LoginItem::setEnabled(enabled);
+    };
+    view.show();
+    auto *box = view.findChild<QCheckBox *>(u"launchAtLogin"_s);
+    box->click();
+    QVERIFY(!box->isChecked());
+    QCOMPARE(calls, 1);
+}
+
+void TestGeneralSettings::revealOpensTheDocumentsFolder()
+{
+    GeneralSettingsView view(m_store->context());
+    QUrl opened;
+    view.openUrl = [&](const QUrl &url) { opened = url; };
+    view.findChild<QPushButton *>(u"reveal"_s)->click();
+    QCOMPARE(opened, QUrl::fromLocalFile(m_store->root() + u"/Documents"_s));
+    QVERIFY(view.findChild<QLabel *>(u"dataPath"_s)->text().endsWith(u"/Documents"_s));
+}
+
+QTEST_MAIN(TestGeneralSettings)
+#include "tst_generalsettings.moc"

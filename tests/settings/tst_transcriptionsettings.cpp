@@ -1,0 +1,180 @@
+#include "TestStore.h"
+#include "model/AppSettings.h"
+#include "platform/Preferences.h"
+#include "platform/audio/PulseCapture.h"
+#include "platform/locale/PreferredLanguages.h"
+#include "platform/locale/Translations.h"
+#include "settings/widgets/PermissionRow.h"
+#include "settings/widgets/TranscriptionSettingsView.h"
+#include "shell/CurrentSettings.h"
+#include "transcription/AudioRecordingPermission.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+
+using namespace Qt::StringLiterals;
+
+class TestTranscriptionSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+    void init() { m_store = std::make_unique<TestStore>(); }
+    void cleanup() { m_store.reset(); }
+
+    void freshStoreShowsTheDefaults();
+    void eachControlWritesAndSaves();
+    void listeningSwitchFollowsThePreference();
+    void permissionRows_data();
+    void permissionRows();
+    void systemSoundSwitchNeedsThePermissionToTurnOn();
+    void refusedWithNoSoundServer();
+
+private:
+    std::unique_ptr<TranscriptionSettingsView> makeView(AudioRecordingPermission &permission, bool microphone = true)
+    {
+        auto view = std::make_unique<TranscriptionSettingsView>(m_store->context(), permission);
+        view->probeMicrophone = [microphone] { return std::optional<bool>(microphone); };
+        view->hasSpeechModel = [](const QString &language) { return language.startsWith(u"en"_s); };
+        view->setListening = [this](bool on) { m_listening.append(on); };
+        return view;
+    }
+
+    std::unique_ptr<TestStore> m_store;
+    QList<bool> m_listening;
+};
+
+void TestTranscriptionSettings::freshStoreShowsTheDefaults()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    view->show();
+    QCOMPARE(m_store->context()->fetch<AppSettings>().size(), 1);
+    QCOMPARE(view->findChild<QComboBox *>(u"language"_s)->currentData().toString(), u"auto"_s);
+    QVERIFY(view->findChild<QRadioButton *>(u"high"_s)->isChecked());
+    for (const char *name : {"detectSpeakers", "listenMicrophone", "listenSystem", "showNotifications"})
+        QVERIFY2(view->findChild<QCheckBox *>(QLatin1String(name))->isChecked(), name);
+    QCOMPARE(view->findChild<QSlider *>(u"sensitivity"_s)->value(), 5);
+    QVERIFY(!m_store->context()->hasChanges());
+    QCOMPARE(TranscriptionSettingsView::languageName(u"es-ES"_s), u"Español (España)"_s);
+}
+
+void TestTranscriptionSettings::eachControlWritesAndSaves()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    view->show();
+    AppSettings *settings = CurrentSettings::settings(m_store->context());
+    auto *language = view->findChild<QComboBox *>(u"language"_s);
+    const int french = language->findData(u"fr-FR"_s);
+    QVERIFY(french > 0);
+    language->setCurrentIndex(french);
+    Q_EMIT language->activated(french);
+    QCOMPARE(settings->defaultTranscriptionLanguage(), u"fr-FR"_s);
+    QVERIFY(!settings->autoDetectLanguage());
+    QVERIFY(!view->findChild<PermissionRow *>(u"speechPermission"_s)->isGranted()); // no French model
+    Q_EMIT language->activated(0);
+    QVERIFY(settings->autoDetectLanguage());
+    QCOMPARE(settings->defaultTranscriptionLanguage(), u"auto"_s);
+
+    view->findChild<QRadioButton *>(u"low"_s)->click();
+    QCOMPARE(settings->transcriptionQuality(), u"low"_s);
+    view->findChild<QCheckBox *>(u"detectSpeakers"_s)->click();
+    QVERIFY(!settings->detectSpeakerChanges());
+    view->findChild<QCheckBox *>(u"showNotifications"_s)->click();
+    QVERIFY(!settings->showTranscriptionNotifications());
+    view->findChild<QSlider *>(u"sensitivity"_s)->setValue(8);
+    QCOMPARE(settings->audioDetectionSensitivity(), 0.8);
+    view->findChild<QCheckBox *>(u"listenMicrophone"_s)->click();
+    QVERIFY(!settings->listenToMicrophone());
+    QVERIFY(!m_store->context()->hasChanges());
+}
+
+void TestTranscriptionSettings::listeningSwitchFollowsThePreference()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    view->show();
+    auto *box = view->findChild<QCheckBox *>(u"suggestOnMeeting"_s);
+    QVERIFY(box->isChecked());
+    box->click();
+    QCOMPARE(Preferences::shared().value(u"listeningForConversations"_s).toBool(), false);
+    box->click();
+    QCOMPARE(Preferences::shared().value(u"listeningForConversations"_s).toBool(), true);
+    QCOMPARE(m_listening, (QList<bool>{false, true}));
+}
+
+void TestTranscriptionSettings::permissionRows_data()
+{
+    QTest::addColumn<bool>("microphone");
+    QTest::addColumn<bool>("systemSound");
+    QTest::newRow("all granted") << true << true;
+    QTest::newRow("none") << false << false;
+    QTest::newRow("microphone only") << true << false;
+}
+
+void TestTranscriptionSettings::permissionRows()
+{
+    QFETCH(bool, microphone);
+    QFETCH(bool, systemSound);
+    PreferredLanguages::setOverride(QStringList{u"en-US"_s});
+    AudioRecordingPermission permission([systemSound] { return std::optional<bool>(systemSound); });
+    auto view = makeView(permission, microphone);
+    QSignalSpy mic(view.get(), &TranscriptionSettingsView::microphoneAnswered);
+    view->show();
+    QVERIFY(mic.wait(5000));
+    QTRY_COMPARE(permission.status() == AudioRecordingPermission::Status::Authorized, systemSound);
+    auto *micRow = view->findChild<PermissionRow *>(u"microphonePermission"_s);
+    auto *systemRow = view->findChild<PermissionRow *>(u"systemAudioPermission"_s);
+    QCOMPARE(micRow->isGranted(), microphone);
+    QVERIFY(view->findChild<PermissionRow *>(u"speechPermission"_s)->isGranted());
+    QTRY_COMPARE(systemRow->isGranted(), systemSound);
+    QCOMPARE(micRow->findChild<QPushButton *>(u"request"_s)->isHidden(), microphone);
+    QCOMPARE(view->findChild<QPushButton *>(u"requestAll"_s)->isHidden(), microphone && systemSound);
+    QCOMPARE(view->findChild<QLabel *>(u"systemAudioWarning"_s)->isHidden(), systemSound);
+    int opened = 0;
+    view->openSoundSettings = [&] { return ++opened, true; };
+    if (!microphone) {
+        micRow->findChild<QPushButton *>(u"openSettings"_s)->click();
+        QCOMPARE(opened, 1);
+    }
+    PreferredLanguages::setOverride(std::nullopt);
+}
+
+void TestTranscriptionSettings::systemSoundSwitchNeedsThePermissionToTurnOn()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(false); });
+    auto view = makeView(permission);
+    view->show();
+    auto *box = view->findChild<QCheckBox *>(u"listenSystem"_s);
+    QVERIFY(box->isChecked());
+    QVERIFY(box->isEnabled()); // on: it can be turned off
+    box->click();
+    QVERIFY(!CurrentSettings::settings(m_store->context())->listenToSystemAudio());
+    QVERIFY(!box->isEnabled()); // off and not permitted: it cannot be turned on
+}
+
+void TestTranscriptionSettings::refusedWithNoSoundServer()
+{
+    qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-no-server");
+    AudioRecordingPermission permission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
+    TranscriptionSettingsView view(m_store->context(), permission);
+    view.setListening = [](bool) {};
+    QSignalSpy mic(&view, &TranscriptionSettingsView::microphoneAnswered);
+    view.show();
+    QVERIFY(mic.wait(10000));
+    QVERIFY(!view.findChild<PermissionRow *>(u"microphonePermission"_s)->isGranted());
+    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(permission.status() != AudioRecordingPermission::Status::Authorized, 5000);
+    QVERIFY(!view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
+    qunsetenv("PULSE_SERVER");
+}
+
+QTEST_MAIN(TestTranscriptionSettings)
+#include "tst_transcriptionsettings.moc"

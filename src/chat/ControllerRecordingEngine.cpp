@@ -15,6 +15,8 @@ ControllerRecordingEngine::ControllerRecordingEngine(RecordingController &contro
     connect(engine, &TranscriptionService::systemAudioLevelChanged, this, &RecordingEngine::levelsChanged);
     connect(engine, &TranscriptionService::liveTurnsChanged, this, &RecordingEngine::turnsChanged);
     connect(engine, &TranscriptionService::isRecordingChanged, this, &RecordingEngine::languageStateChanged);
+    connect(engine, &TranscriptionService::isDetectingLanguageChanged, this, &RecordingEngine::languageStateChanged);
+    connect(engine, &TranscriptionService::currentLanguageChanged, this, &RecordingEngine::languageStateChanged);
 }
 
 bool ControllerRecordingEngine::isRecording() const
@@ -55,8 +57,7 @@ QString ControllerRecordingEngine::detectedLanguageCode() const
 
 bool ControllerRecordingEngine::isDetectingLanguage() const
 {
-    // The engine settles the language when the recording starts.
-    return false;
+    return m_controller.engine().isDetectingLanguage();
 }
 
 std::optional<QString> ControllerRecordingEngine::start(const QString &language, Note *note)
@@ -72,8 +73,8 @@ void ControllerRecordingEngine::stopAndSave()
 
 void ControllerRecordingEngine::changeLanguage(const QString &code)
 {
-    // The engine cannot switch language inside a running recording yet, and
-    // outside one a change means nothing: the next recording takes the
+    // A running recording restarts in the new language (or follows the speech
+    // for "auto"); outside one nothing happens: the next recording takes the
     // settings' language.
-    Q_UNUSED(code)
+    m_controller.engine().changeLanguage(code);
 }

@@ -2,6 +2,7 @@
 
 #include "PlaceholderView.h"
 #include "ai/GeminiService.h"
+#include "ai/LiveVoiceService.h"
 #include "google/GoogleAuthService.h"
 #include "platform/style/Symbols.h"
 #include "settings/widgets/AISettingsView.h"
@@ -53,7 +54,7 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidge
         else if (kTabs.at(i) == u"transcription")
             page = new TranscriptionSettingsView(context, AudioRecordingPermission::shared());
         else if (kTabs.at(i) == u"ai")
-            page = new AISettingsView(context, GeminiService::shared());
+            page = new AISettingsView(context, GeminiService::shared(), &LiveVoiceService::shared());
         else if (kTabs.at(i) == u"advanced")
             page = new AdvancedSettingsView(appState, context);
         else

@@ -207,6 +207,23 @@ private Q_SLOTS:
                                                 << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029");
         QTest::newRow("object character before a task prefix") << QString(object) + "- [ ] x"
                                                                << "- [ ] x";
+        // Marks that come off on reading are not kept as typed text.
+        QTest::newRow("bold marks round code alone") << "****`*`****"
+                                                     << "`*****`";
+        QTest::newRow("bold marks round unclosed backticks") << "**`` *`*`*x**"
+                                                             << "``` **`` ``` `*`x`**`";
+        // A text line whose markup begins like a heading, bullet or quote is
+        // written as that construct writes itself.
+        QTest::newRow("italic over a heading prefix") << "#* 1*"
+                                                      << "# 1";
+        QTest::newRow("italic and a backtick after a heading prefix") << "*# `*/*6*"
+                                                                      << "# `/6";
+        QTest::newRow("italic over a bullet prefix") << "-* x *"
+                                                     << "- *x*";
+        QTest::newRow("backticks left as a fence") << "``*`*\n```\n*`*"
+                                                   << " ```\n```\n*`*";
+        QTest::newRow("italic over a quote prefix") << ">* x*"
+                                                    << "> x";
     }
     void normalForm()
     {

@@ -410,8 +410,8 @@ QString rewrittenInline(const QString &markup, unsigned extra)
     return writer.finish();
 }
 
-// A text line whose markup, typed as text, begins like a heading, a bullet or
-// a quote is read back as one: it is written as that construct writes itself,
+// A text line whose markup, typed as text, begins like a heading, a task, a
+// bullet or a quote is read back as one: it is written as that construct writes itself,
 // so that the markup the construct drops or the space it trims goes now and
 // not on the next save.
 QString asConstructReadBack(const QString &written)
@@ -429,6 +429,18 @@ QString asConstructReadBack(const QString &written)
     }
     case LineKind::Bullet: return listLine(QStringLiteral("- "), written.mid(2));
     case LineKind::Quote: return listLine(QStringLiteral("> "), rewrittenInline(written.mid(2), InlineMarkup::Italic));
+    case LineKind::OpenTask:
+    case LineKind::DoneTask: {
+        const bool done = NoteBodyFormat::lineKind(written) == LineKind::DoneTask;
+        const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(written.mid(6));
+        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        title.keepAsText(NoteBodyFormat::markerRanges);
+        const unsigned struck = done ? InlineMarkup::Strikethrough : InlineMarkup::Plain;
+        const QList<InlineMarkup::Run> runs = InlineMarkup::parse(task.title);
+        for (const InlineMarkup::Run &run : runs)
+            title.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | struck, run.href);
+        return NoteBodyFormat::taskLine(done, taskTitle(title.finish()), task.priority, task.dueDate);
+    }
     // A fence would take the lines after it into code, or end a fence
     // further down: a text line that looks like one stays text.
     case LineKind::CodeFence: return asTextLine(written);

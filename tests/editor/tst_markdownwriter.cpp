@@ -222,6 +222,10 @@ private Q_SLOTS:
                                                      << "- *x*";
         QTest::newRow("backticks left as a fence") << "``*`*\n```\n*`*"
                                                    << " ```\n```\n*`*";
+        QTest::newRow("italic over a task prefix") << "*- [ ] `* "
+                                                   << "- [ ] `";
+        QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
+                                                                   << "- [ ] `x";
         QTest::newRow("italic over a quote prefix") << ">* x*"
                                                     << "> x";
     }

@@ -414,10 +414,10 @@ QString rewrittenInline(const QString &markup, unsigned extra)
 // bullet or a quote is read back as one: it is written as that construct writes itself,
 // so that the markup the construct drops or the space it trims goes now and
 // not on the next save.
-QString asConstructReadBack(const QString &written)
+QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kind)
 {
     using NoteBodyFormat::LineKind;
-    switch (NoteBodyFormat::lineKind(written)) {
+    switch (kind) {
     case LineKind::Heading1:
     case LineKind::Heading2:
     case LineKind::Heading3: {
@@ -431,7 +431,7 @@ QString asConstructReadBack(const QString &written)
     case LineKind::Quote: return listLine(QStringLiteral("> "), rewrittenInline(written.mid(2), InlineMarkup::Italic));
     case LineKind::OpenTask:
     case LineKind::DoneTask: {
-        const bool done = NoteBodyFormat::lineKind(written) == LineKind::DoneTask;
+        const bool done = kind == LineKind::DoneTask;
         const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(written.mid(6));
         InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
         title.keepAsText(NoteBodyFormat::markerRanges);
@@ -505,8 +505,11 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
     // Markup that came off in writing must not leave a list or heading
     // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
-    if (NoteBodyFormat::lineKind(written) == NoteBodyFormat::lineKind(plain))
-        return asConstructReadBack(written);
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    if (kind == NoteBodyFormat::LineKind::Text)
+        return written;
+    if (kind == NoteBodyFormat::lineKind(plain))
+        return asConstructReadBack(written, kind);
     return asTextLine(written);
 }
 

@@ -69,14 +69,18 @@ inline QString failure(const QString &body)
         return QStringLiteral("w1 holds an object character: %1").arg(w1);
     QString input = body;
     input.remove(QChar::ObjectReplacementCharacter);
-    // "- [X] " is written "- [x] ": the letter is markup, not a word.
-    input.replace(QStringLiteral("\n- [X] "), QStringLiteral("\n- [x] "));
-    if (input.startsWith(QStringLiteral("- [X] ")))
-        input[3] = u'x';
+    // "- [X] " is written "- [x] ": the letter is markup, not a word, except
+    // in fenced code, which is kept as it stands.
+    QStringList lines = input.split(u'\n');
+    const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!fenced[i] && lines[i].startsWith(QStringLiteral("- [X] ")))
+            lines[i][3] = u'x';
+    }
     // A line that holds a media marker stands for the marker alone.
     QStringList kept;
     QStringList addresses;
-    for (const QString &line : input.split(u'\n')) {
+    for (const QString &line : std::as_const(lines)) {
         const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
         const bool marker = kind == NoteBodyFormat::LineKind::Video || kind == NoteBodyFormat::LineKind::Image
             || kind == NoteBodyFormat::LineKind::Attachment;

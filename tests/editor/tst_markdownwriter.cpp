@@ -34,6 +34,12 @@ std::unique_ptr<QTextDocument> lineOf(const QList<StyledRun> &runs)
     return document;
 }
 
+// Whether a written body is written the same way again after it is read.
+bool writtenAgainAlike(const QString &written)
+{
+    return NotesMarkdownWriter::normalForm(written) == written;
+}
+
 // Replaces the character at position with text in format.
 void replaceCharacter(QTextDocument *document, int position, const QString &text, const QTextCharFormat &format)
 {
@@ -258,6 +264,7 @@ private Q_SLOTS:
                          TaskDatePillAttachment::format(QStringLiteral("2025-05-01"), false));
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()),
                  QStringLiteral("- [ ] Buy milk @p(high) @due(2025-05-01)"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void toggledCheckboxIsWrittenDone()
@@ -265,6 +272,7 @@ private Q_SLOTS:
         const auto document = read("- [ ] Buy @p(low) @due(2025-01-02)");
         replaceCharacter(document.get(), 0, QString(object), CheckboxAttachment::format(true));
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [x] Buy @p(low) @due(2025-01-02)"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void pillKeysCountOnlyOnObjectCharacters()
@@ -278,6 +286,7 @@ private Q_SLOTS:
         inherited.clearProperty(QTextFormat::ObjectType);
         cursor.insertText(" more", inherited);
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [ ] Buy   more @due(2025-01-02)"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void typingFormatCarriesNoObjectOrKeys()
@@ -313,6 +322,7 @@ private Q_SLOTS:
         const auto document = lineOf(
             {{QStringLiteral("┃ a"), quote}, {QString(object), TaskPriorityPillAttachment::format("high", false)}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("> a"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void pastedImageGetsAnUpperCaseMarker()
@@ -321,6 +331,7 @@ private Q_SLOTS:
         const auto document = lineOf({{QString(object), NoteImageAttachment::format(id, "x.png", QSize(10, 10))}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()),
                  QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void displayedLines_data()
@@ -395,6 +406,7 @@ private Q_SLOTS:
         blue.setForeground(Qt::blue);
         const auto document = lineOf({{QStringLiteral("a"), red}, {QStringLiteral("b"), blue}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**ab**"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void markupCharactersInARunAreWrittenPlain()
@@ -409,6 +421,7 @@ private Q_SLOTS:
     {
         const auto document = read("| Name |\n| --- |\n| Ann |\n| Bob |");
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("| Name |\n| --- |\n| Ann |\n| Bob |"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void multiLineDocument()

@@ -8,6 +8,7 @@ EditorFormats::EditorFormats(qreal fontSize) : m_fontSize(fontSize)
     EditorStyle::setFont(m_body, style.systemFont(fontSize));
     m_bodyBlock = EditorStyle::bodyBlockFormat();
     m_checklistBlock = EditorStyle::checklistBlockFormat();
+    m_bulletBlock = EditorStyle::bulletBlockFormat();
     EditorStyle::setFont(m_pillSpacer, style.systemFont(4));
     m_quoteBar = m_body;
     m_quoteBar.setForeground(style.color(EditorStyle::Color::SystemYellow));

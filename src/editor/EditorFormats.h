@@ -22,6 +22,8 @@ public:
     const QTextBlockFormat &bodyBlock() const { return m_bodyBlock; }
     // Line spacing 6, paragraph spacing 4, spacing before 4.
     const QTextBlockFormat &checklistBlock() const { return m_checklistBlock; }
+    // Head indent 20, no spacing.
+    const QTextBlockFormat &bulletBlock() const { return m_bulletBlock; }
     // The 4-point space between the two pills.
     const QTextCharFormat &pillSpacer() const { return m_pillSpacer; }
     // "┃ ": the body font in system yellow.
@@ -38,6 +40,7 @@ private:
     QTextCharFormat m_body;
     QTextBlockFormat m_bodyBlock;
     QTextBlockFormat m_checklistBlock;
+    QTextBlockFormat m_bulletBlock;
     QTextCharFormat m_pillSpacer;
     QTextCharFormat m_quoteBar;
 };

@@ -132,6 +132,14 @@ QTextBlockFormat EditorStyle::checklistBlockFormat()
     return blockFormat(6, 4, 4);
 }
 
+QTextBlockFormat EditorStyle::bulletBlockFormat()
+{
+    QTextBlockFormat format;
+    format.setLeftMargin(20);
+    format.setTextIndent(-20);
+    return format;
+}
+
 void EditorStyle::setFont(QTextCharFormat &format, const QFont &font)
 {
     format.setFontFamilies(QStringList{font.family()});

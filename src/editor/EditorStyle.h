@@ -51,10 +51,12 @@ public:
     // System font 28 bold, 22 semibold, 18 semibold for levels 1, 2, 3 (and any other).
     QFont headingFont(int level) const;
 
-    // Paragraph styles: the body's (line spacing 4, paragraph spacing 8), the
-    // checklist's (line spacing 6, paragraph spacing 4, spacing before 4).
+    // Paragraph styles: the body's and numbered items' (line spacing 4,
+    // paragraph spacing 8), the checklist's (line spacing 6, paragraph spacing
+    // 4, spacing before 4), the bullets' (head indent 20, no spacing).
     static QTextBlockFormat bodyBlockFormat();
     static QTextBlockFormat checklistBlockFormat();
+    static QTextBlockFormat bulletBlockFormat();
     // A paragraph style from its three spacings.
     static QTextBlockFormat blockFormat(qreal lineSpacing, qreal paragraphSpacing, qreal spacingBefore = 0);
 

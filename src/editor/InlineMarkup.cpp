@@ -646,19 +646,19 @@ QString Writer::finish()
     QList<Run> readBack = reduced(parse(rendered.text), m_keep);
     if (readBack == runs)
         return rendered.text;
-    if (stylesKept(runs, readBack)) {
-        // Markup typed as plain text is written as it was typed; where its
-        // styles are not written, as what it reads back as. Text whose style
-        // could not be written is no typed markup.
-        if (m_keep == Keep::AllStyles && !demoted)
-            return rendered.text;
-        if (demoted)
-            runs = withCode(runs, markupCharacters);
-    } else {
-        // Markup characters of plain text that break the styled runs around
-        // them are written as code, which holds them literally.
+    // Markup typed as plain text is written as it was typed, when what it
+    // reads back as is written the same way again; where its styles are not
+    // written, as what it reads back as. Text whose style could not be
+    // written is no typed markup. Marks that come off on reading without
+    // leaving a style ("**" around code alone) are no typed markup either.
+    const bool typedMarkup = stylesKept(runs, readBack);
+    if (typedMarkup && m_keep == Keep::AllStyles && !demoted && render(readBack).text == rendered.text)
+        return rendered.text;
+    // Markup characters of plain text that break the styled runs around
+    // them, or that would not stay, are written as code, which holds them
+    // literally.
+    if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
         runs = withCode(runs, markupCharacters);
-    }
     // What still reads back otherwise is written as what it reads back as.
     for (int attempt = 0; attempt < 4; ++attempt) {
         rendered = render(runs);

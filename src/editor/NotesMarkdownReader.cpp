@@ -111,8 +111,7 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
         m_headingBlocks[level - 1] = EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12);
     }
     m_checklistBlock = EditorStyle::checklistBlockFormat();
-    m_bulletBlock.setLeftMargin(20);
-    m_bulletBlock.setTextIndent(-20);
+    m_bulletBlock = EditorStyle::bulletBlockFormat();
     m_pillSpacer = fontFormat(style.systemFont(4));
     m_quoteBar = m_base;
     m_quoteBar.setForeground(style.color(Color::SystemYellow));

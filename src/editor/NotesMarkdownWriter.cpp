@@ -398,6 +398,56 @@ QString listLine(const QString &prefix, const QString &markup)
     return written;
 }
 
+// Inline markup as a construct that keeps only links and code writes it
+// again after reading it: extra is the style the construct gives its text
+// (a heading's bold font, a quote's italic), which is not written.
+QString rewrittenInline(const QString &markup, unsigned extra)
+{
+    const QList<InlineMarkup::Run> runs = InlineMarkup::parse(markup);
+    InlineMarkup::Writer writer(InlineMarkup::Keep::LinksAndCode);
+    for (const InlineMarkup::Run &run : runs)
+        writer.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | extra, run.href);
+    return writer.finish();
+}
+
+// A text line whose markup, typed as text, begins like a heading, a task, a
+// bullet or a quote is read back as one: it is written as that construct writes itself,
+// so that the markup the construct drops or the space it trims goes now and
+// not on the next save.
+QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kind)
+{
+    using NoteBodyFormat::LineKind;
+    switch (kind) {
+    case LineKind::Heading1:
+    case LineKind::Heading2:
+    case LineKind::Heading3: {
+        const qsizetype level = written.indexOf(u' ');
+        const QString text = written.mid(level + 1);
+        const QString markup = rewrittenInline(text, InlineMarkup::Bold);
+        return InlineMarkup::plainText(InlineMarkup::parse(text)).isEmpty() ? QString()
+                                                                            : written.left(level + 1) + markup;
+    }
+    case LineKind::Bullet: return listLine(QStringLiteral("- "), written.mid(2));
+    case LineKind::Quote: return listLine(QStringLiteral("> "), rewrittenInline(written.mid(2), InlineMarkup::Italic));
+    case LineKind::OpenTask:
+    case LineKind::DoneTask: {
+        const bool done = kind == LineKind::DoneTask;
+        const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(written.mid(6));
+        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        title.keepAsText(NoteBodyFormat::markerRanges);
+        const unsigned struck = done ? InlineMarkup::Strikethrough : InlineMarkup::Plain;
+        const QList<InlineMarkup::Run> runs = InlineMarkup::parse(task.title);
+        for (const InlineMarkup::Run &run : runs)
+            title.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | struck, run.href);
+        return NoteBodyFormat::taskLine(done, taskTitle(title.finish()), task.priority, task.dueDate);
+    }
+    // A fence would take the lines after it into code, or end a fence
+    // further down: a text line that looks like one stays text.
+    case LineKind::CodeFence: return asTextLine(written);
+    default: return written;
+    }
+}
+
 QString writtenLine(const QTextBlock &block, FormatCache &cache)
 {
     const LineScan line(block, cache);
@@ -455,8 +505,11 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
     // Markup that came off in writing must not leave a list or heading
     // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
-    if (NoteBodyFormat::lineKind(written) == NoteBodyFormat::lineKind(plain))
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    if (kind == NoteBodyFormat::LineKind::Text)
         return written;
+    if (kind == NoteBodyFormat::lineKind(plain))
+        return asConstructReadBack(written, kind);
     return asTextLine(written);
 }
 

@@ -80,17 +80,46 @@ QString WrittenLineCache::markdown()
         resetAll();
     for (int at = 0; at < int(m_lines.size());)
         at = writeUnknown(at, std::numeric_limits<int>::max());
-    qsizetype length = qsizetype(m_lines.size());
+    if (m_lines.empty())
+        return {};
+    qsizetype length = qsizetype(m_lines.size()) - 1;
     for (const Line &line : m_lines)
         length += line.text.size();
-    QString body;
-    body.reserve(length);
-    bool first = true;
-    for (const Line &line : m_lines) {
-        if (!std::exchange(first, false))
-            body += u'\n';
-        body += line.text;
+    m_body = joined(length);
+    return m_body;
+}
+
+QString WrittenLineCache::joined(qsizetype length)
+{
+    QString body(length, Qt::Uninitialized);
+    QChar *out = body.data();
+    const QChar *old = m_body.constData();
+    const size_t count = m_lines.size();
+    qsizetype at = 0;
+    for (size_t i = 0; i < count;) {
+        Line &line = m_lines[i];
+        if (i > 0)
+            out[at++] = u'\n';
+        if (line.bodyStart < 0) {
+            std::copy_n(line.text.constData(), line.text.size(), out + at);
+            line.bodyStart = at;
+            at += line.text.size();
+            ++i;
+            continue;
+        }
+        // The run of lines that followed this one in the last body.
+        const qsizetype from = line.bodyStart;
+        qsizetype end = from + line.text.size();
+        size_t next = i + 1;
+        for (; next < count && m_lines[next].bodyStart == end + 1; ++next)
+            end += 1 + m_lines[next].text.size();
+        std::copy_n(old + from, end - from, out + at);
+        for (size_t j = i; j < next; ++j)
+            m_lines[j].bodyStart += at - from;
+        at += end - from;
+        i = next;
     }
+    Q_ASSERT(at == length);
     return body;
 }
 

@@ -17,7 +17,8 @@ class QTextDocument;
 // whole new text) say which blocks to write again; blocks added or removed
 // shift the kept lines after them. warmUp() writes the lines of a freshly
 // rendered document a slice at a time, so that the first write-back is
-// cheap too. Main thread only.
+// cheap too. The lines an edit did not touch are copied from the last body
+// in long pieces. Main thread only.
 class WrittenLineCache : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     {
         QString text;
         bool known = false;
+        qsizetype bodyStart = -1; // where text stands in m_body; -1 when it is not there
     };
 
     void contentsChange(int from, int charsRemoved, int charsAdded);
@@ -47,9 +49,14 @@ private:
     // up to maxBlocks of them; the block number after the last one written.
     int writeUnknown(int first, int maxBlocks);
     void resetAll();
+    // The kept lines joined: runs of lines that stood together in the last
+    // body are copied from it in one piece, so that a write-back does not
+    // visit every line's text.
+    QString joined(qsizetype length);
 
     QPointer<QTextDocument> m_document;
     std::vector<Line> m_lines; // by block number
+    QString m_body;            // the last body joined, shared with whoever took it
     int m_warmUpBlock = 0;
     int m_lastWritten = 0;
 };

@@ -157,20 +157,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("edit");
         QTest::addColumn<int>("mostRewritten");
-        QTest::newRow("typing in a line") << int(Edit::TypeInALine) << 2;
-        QTest::newRow("Return in a line") << int(Edit::SplitALine) << 3;
-        QTest::newRow("joining two lines") << int(Edit::JoinTwoLines) << 2;
-        QTest::newRow("a word made bold") << int(Edit::BoldAWord) << 2;
-        QTest::newRow("a line restyled") << int(Edit::RestyleALine) << 2;
-        QTest::newRow("undone typing") << int(Edit::UndoTyping) << 2;
+        QTest::addColumn<bool>("joinedBefore"); // the untouched lines come from the last body
+        for (const bool joined : {false, true}) {
+            const char *before = joined ? ", after a write-back" : "";
+            QTest::addRow("typing in a line%s", before) << int(Edit::TypeInALine) << 2 << joined;
+            QTest::addRow("Return in a line%s", before) << int(Edit::SplitALine) << 3 << joined;
+            QTest::addRow("joining two lines%s", before) << int(Edit::JoinTwoLines) << 2 << joined;
+            QTest::addRow("a word made bold%s", before) << int(Edit::BoldAWord) << 2 << joined;
+            QTest::addRow("a line restyled%s", before) << int(Edit::RestyleALine) << 2 << joined;
+            QTest::addRow("undone typing%s", before) << int(Edit::UndoTyping) << 2 << joined;
+        }
     }
     void theWriteBackWritesOnlyTheTouchedLines()
     {
         QFETCH(int, edit);
         QFETCH(int, mostRewritten);
+        QFETCH(bool, joinedBefore);
         TestStore store;
         Editing editing(store, mixedBody(40));
         warmUpAll(*editing.bridge);
+        if (joinedBefore)
+            QCOMPARE(editing.bridge->writtenLines()->markdown(), NotesMarkdownWriter::markdown(&editing.document));
         QTextCursor cursor(editing.document.findBlockByNumber(200));
         cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
         switch (Edit(edit)) {

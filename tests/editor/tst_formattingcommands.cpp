@@ -138,6 +138,55 @@ private Q_SLOTS:
         QVERIFY(!fixture.view.document()->isUndoAvailable());
     }
 
+    // A list made or unmade by a toggle, and continued with Return, is spaced
+    // line for line as the same body is when the note is opened again.
+    void listCommandsSpaceLinesAsOpening_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("command");
+        QTest::addRow("numbers over bullets") << "- a\n- b\n- c"
+                                              << "numbered";
+        QTest::addRow("numbers over tasks") << "- [ ] a\n- [x] b @p(high)"
+                                            << "numbered";
+        QTest::addRow("numbers over mixed lines") << "- a\nb\n- [ ] c\n> d"
+                                                  << "numbered";
+        QTest::addRow("bullets over numbers") << "1. a\n2. b"
+                                              << "bullet";
+        QTest::addRow("bullets over plain lines") << "a\nb"
+                                                  << "bullet";
+        QTest::addRow("bullets taken off") << "- a\n- b"
+                                           << "bullet";
+        QTest::addRow("numbers taken off") << "1. a\n2. b"
+                                           << "numbered";
+        QTest::addRow("tasks over bullets") << "- a\n- b"
+                                            << "checklist";
+    }
+
+    void listCommandsSpaceLinesAsOpening()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, command);
+        Fixture fixture(body, 0, -1);
+        run(fixture.view, command);
+        QTextCursor end(fixture.view.document());
+        end.movePosition(QTextCursor::End);
+        fixture.view.setTextCursor(end);
+        QTest::keyClick(&fixture.view, Qt::Key_Return);
+        QTest::keyClicks(&fixture.view, QStringLiteral("z"));
+        const Fixture opened(fixture.markdown(), 0, 0);
+        const QTextDocument *made = fixture.view.document();
+        const QTextDocument *read = opened.view.document();
+        QCOMPARE(made->blockCount(), read->blockCount());
+        for (int i = 0; i < made->blockCount(); ++i) {
+            const QTextBlockFormat a = made->findBlockByNumber(i).blockFormat();
+            const QTextBlockFormat b = read->findBlockByNumber(i).blockFormat();
+            const QString line = read->findBlockByNumber(i).text();
+            QVERIFY2(a.leftMargin() == b.leftMargin() && a.textIndent() == b.textIndent(), qPrintable(line));
+            QVERIFY2(a.topMargin() == b.topMargin() && a.bottomMargin() == b.bottomMargin(), qPrintable(line));
+            QVERIFY2(a.lineHeight() == b.lineHeight() && a.lineHeightType() == b.lineHeightType(), qPrintable(line));
+        }
+    }
+
     // Bold across a 22-pixel semibold heading into body text gives every
     // character the bold heading font; bold again takes the bold away from
     // all of it; one undo gives back the body before.

@@ -34,6 +34,12 @@ std::unique_ptr<QTextDocument> lineOf(const QList<StyledRun> &runs)
     return document;
 }
 
+// Whether a written body is written the same way again after it is read.
+bool writtenAgainAlike(const QString &written)
+{
+    return NotesMarkdownWriter::normalForm(written) == written;
+}
+
 // Replaces the character at position with text in format.
 void replaceCharacter(QTextDocument *document, int position, const QString &text, const QTextCharFormat &format)
 {
@@ -207,6 +213,27 @@ private Q_SLOTS:
                                                 << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029");
         QTest::newRow("object character before a task prefix") << QString(object) + "- [ ] x"
                                                                << "- [ ] x";
+        // Marks that come off on reading are not kept as typed text.
+        QTest::newRow("bold marks round code alone") << "****`*`****"
+                                                     << "`*****`";
+        QTest::newRow("bold marks round unclosed backticks") << "**`` *`*`*x**"
+                                                             << "``` **`` ``` `*`x`**`";
+        // A text line whose markup begins like a heading, bullet or quote is
+        // written as that construct writes itself.
+        QTest::newRow("italic over a heading prefix") << "#* 1*"
+                                                      << "# 1";
+        QTest::newRow("italic and a backtick after a heading prefix") << "*# `*/*6*"
+                                                                      << "# `/6";
+        QTest::newRow("italic over a bullet prefix") << "-* x *"
+                                                     << "- *x*";
+        QTest::newRow("backticks left as a fence") << "``*`*\n```\n*`*"
+                                                   << " ```\n```\n*`*";
+        QTest::newRow("italic over a task prefix") << "*- [ ] `* "
+                                                   << "- [ ] `";
+        QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
+                                                                   << "- [ ] `x";
+        QTest::newRow("italic over a quote prefix") << ">* x*"
+                                                    << "> x";
     }
     void normalForm()
     {
@@ -237,6 +264,7 @@ private Q_SLOTS:
                          TaskDatePillAttachment::format(QStringLiteral("2025-05-01"), false));
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()),
                  QStringLiteral("- [ ] Buy milk @p(high) @due(2025-05-01)"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void toggledCheckboxIsWrittenDone()
@@ -244,6 +272,7 @@ private Q_SLOTS:
         const auto document = read("- [ ] Buy @p(low) @due(2025-01-02)");
         replaceCharacter(document.get(), 0, QString(object), CheckboxAttachment::format(true));
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [x] Buy @p(low) @due(2025-01-02)"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void pillKeysCountOnlyOnObjectCharacters()
@@ -257,6 +286,7 @@ private Q_SLOTS:
         inherited.clearProperty(QTextFormat::ObjectType);
         cursor.insertText(" more", inherited);
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [ ] Buy   more @due(2025-01-02)"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void typingFormatCarriesNoObjectOrKeys()
@@ -292,6 +322,7 @@ private Q_SLOTS:
         const auto document = lineOf(
             {{QStringLiteral("┃ a"), quote}, {QString(object), TaskPriorityPillAttachment::format("high", false)}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("> a"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void pastedImageGetsAnUpperCaseMarker()
@@ -300,6 +331,7 @@ private Q_SLOTS:
         const auto document = lineOf({{QString(object), NoteImageAttachment::format(id, "x.png", QSize(10, 10))}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()),
                  QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void displayedLines_data()
@@ -374,6 +406,7 @@ private Q_SLOTS:
         blue.setForeground(Qt::blue);
         const auto document = lineOf({{QStringLiteral("a"), red}, {QStringLiteral("b"), blue}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**ab**"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void markupCharactersInARunAreWrittenPlain()
@@ -388,6 +421,7 @@ private Q_SLOTS:
     {
         const auto document = read("| Name |\n| --- |\n| Ann |\n| Bob |");
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("| Name |\n| --- |\n| Ann |\n| Bob |"));
+        QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
     void multiLineDocument()

@@ -316,6 +316,7 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
         int at = line.position + shift;
         if (lineBeginsWithBullet(document, at)) {
             removeAt(document, at, 3);
+            QTextCursor(document->findBlock(at)).setBlockFormat(formats.bodyBlock());
             shift -= 3;
             continue;
         }

@@ -233,17 +233,17 @@ void insertChecklistPrefix(QTextCursor &caret, const EditorFormats &formats)
 
 void insertBulletPrefix(QTextCursor &caret, const EditorFormats &formats)
 {
-    insertAtCaret(caret, {{QString(bullet) + QStringLiteral("  "), formats.body()}});
+    insertAtCaret(caret, {{QString(bullet) + QStringLiteral("  "), formats.body()}}, &formats.bulletBlock());
 }
 
 void insertNumberPrefix(QTextCursor &caret, qint64 number, const EditorFormats &formats)
 {
-    insertAtCaret(caret, {{QString::number(number) + QStringLiteral(". "), formats.body()}});
+    insertAtCaret(caret, {{QString::number(number) + QStringLiteral(". "), formats.body()}}, &formats.bodyBlock());
 }
 
 void insertQuotePrefix(QTextCursor &caret, const EditorFormats &formats)
 {
-    insertAtCaret(caret, {{QString(quoteBar) + u' ', formats.quoteBar()}});
+    insertAtCaret(caret, {{QString(quoteBar) + u' ', formats.quoteBar()}}, &formats.bodyBlock());
 }
 
 void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats)

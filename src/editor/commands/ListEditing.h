@@ -46,7 +46,9 @@ bool isEmptyListItem(const QString &lineText, const ListKind &kind);
 // stay together).
 void insertNewline(QTextCursor &caret, const EditorFormats &formats);
 
-// Prefixes, inserted at the caret (a selection is not replaced), the caret after them.
+// Prefixes, inserted at the caret (a selection is not replaced), the caret
+// after them. The line takes the paragraph style its kind is read with, so a
+// list made in the editor is spaced as it is when the note is opened again.
 void insertChecklistPrefix(QTextCursor &caret, const EditorFormats &formats);
 void insertBulletPrefix(QTextCursor &caret, const EditorFormats &formats);
 void insertNumberPrefix(QTextCursor &caret, qint64 number, const EditorFormats &formats);

@@ -5,6 +5,8 @@
 #include "editor/NoteBodyFormat.h"
 #include "platform/DocumentPath.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -252,6 +254,17 @@ private Q_SLOTS:
     void emailDraftFilesStayInsideTheDocuments()
     {
         Run run;
+        // Every file exists, so only the confinement keeps the foreign ones out.
+        const QString documents = QFileInfo(DocumentPath::fileUrl("Attachments/inside.txt", "Attachments").toLocalFile())
+                                      .dir()
+                                      .absoluteFilePath("..");
+        for (const QString &file : {QStringLiteral("Attachments/inside.txt"), QStringLiteral("../outside.txt")}) {
+            const QString absolute = QDir::cleanPath(documents + "/" + file);
+            QVERIFY(QDir().mkpath(QFileInfo(absolute).absolutePath()));
+            QFile out(absolute);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("x");
+        }
         QString content = "Files";
         for (const QString &path : {QStringLiteral("Attachments/inside.txt"), QStringLiteral("../../etc/passwd"),
                                     QStringLiteral("/etc/passwd"), QStringLiteral("Attachments/../../outside.txt")}) {

@@ -19,6 +19,9 @@ struct NoteDigest
     Note::ChecklistCounts checklist;
 
     static NoteDigest of(qint64 rowId, QStringView title, QStringView content);
+    // The digest of text folded and counted before (saved figures).
+    static NoteDigest ofFolded(qint64 rowId, const QByteArray &foldedTitle, const QByteArray &foldedContent,
+                               Note::ChecklistCounts checklist);
 };
 
 using NoteDigestBatch = QList<NoteDigest>;

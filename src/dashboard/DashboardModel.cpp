@@ -3,6 +3,7 @@
 #include "model/Note.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
+#include "shell/NoteFigures.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -90,6 +91,8 @@ DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
         scheduleRecompute();
     });
     connect(context, &ModelContext::recordChanged, this, &DashboardModel::noteChanged);
+    // Notes whose figures were on the way count once they have all come.
+    connect(NoteFigures::of(context), &NoteFigures::loaded, this, &DashboardModel::scheduleRecompute);
     // A removed note's address may come back as another note's.
     connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
         if (&record->entity() == &Note::entityDescription())
@@ -165,9 +168,31 @@ void DashboardModel::refresh(bool force)
 
 DashboardModel::NoteTextPointer DashboardModel::textOf(Note *note)
 {
-    NoteTextPointer &text = m_texts[note];
+    static const NoteTextPointer nothingYet = std::make_shared<const NoteText>();
+    const auto known = m_texts.constFind(note);
+    if (known != m_texts.cend())
+        return *known;
+    NoteTextPointer text = figuresText(note);
     if (!text)
-        text = readText(note);
+        return nothingYet;
+    m_texts.insert(note, text);
+    return text;
+}
+
+DashboardModel::NoteTextPointer DashboardModel::figuresText(Note *note) const
+{
+    const NoteFigures *figures = NoteFigures::of(m_context);
+    const std::optional<Note::ChecklistCounts> counts = figures->checklistCounts(note);
+    const std::optional<NoteDigest::OpenLines> lines = counts ? figures->openLines(note) : std::nullopt;
+    if (!lines)
+        return nullptr;
+    auto text = std::make_shared<NoteText>();
+    text->counts = *counts;
+    for (const NoteDigest::OpenLine &line : *lines) {
+        const std::optional<ParsedTask> task = ParsedTask::parseLine(line.text, line.index, note->id());
+        if (task && !task->isCompleted())
+            text->openTasks.append({*task, note, {}});
+    }
     return text;
 }
 

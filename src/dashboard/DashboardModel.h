@@ -63,6 +63,9 @@ private:
     void noteChanged(Record *record, int property);
     void scheduleRecompute();
     NoteTextPointer textOf(Note *note);
+    // The note's text as the note figures give it, without reading a stored
+    // body here; none while its figures are still on the way.
+    NoteTextPointer figuresText(Note *note) const;
 
     QPointer<ModelContext> m_context;
     LiveQuery<Note> *m_notes;

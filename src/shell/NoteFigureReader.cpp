@@ -16,14 +16,15 @@ constexpr int kRowsPerBatch = 512;
 
 // Every note with its revision; the body only where no saved figures stand
 // for that revision, and the saved figures where they do.
-constexpr const char *kJoinedQuery = "SELECT n._pk, n.\"title\", n.\"updatedAt\", f.rowId IS NOT NULL, "
-                                     "CASE WHEN f.rowId IS NULL THEN n.\"content\" END, "
-                                     "f.checklistTotal, f.checklistCompleted, f.foldedTitle, f.foldedContent "
-                                     "FROM main.\"Note\" n LEFT JOIN figures.NoteFigures f "
-                                     "ON f.rowId = n._pk AND f.updatedAt IS n.\"updatedAt\" AND f.title IS n.\"title\"";
+constexpr const char *kJoinedQuery =
+    "SELECT n._pk, n.\"title\", n.\"updatedAt\", f.rowId IS NOT NULL, "
+    "CASE WHEN f.rowId IS NULL THEN n.\"content\" END, "
+    "f.checklistTotal, f.checklistCompleted, f.foldedTitle, f.foldedContent, f.openLines "
+    "FROM main.\"Note\" n LEFT JOIN figures.NoteFigures f "
+    "ON f.rowId = n._pk AND f.updatedAt IS n.\"updatedAt\" AND f.title IS n.\"title\"";
 // The same columns without saved figures.
 constexpr const char *kPlainQuery =
-    "SELECT _pk, \"title\", \"updatedAt\", 0, \"content\", NULL, NULL, NULL, NULL FROM \"Note\"";
+    "SELECT _pk, \"title\", \"updatedAt\", 0, \"content\", NULL, NULL, NULL, NULL, NULL FROM \"Note\"";
 
 struct StoredNote
 {
@@ -35,6 +36,7 @@ struct StoredNote
     Note::ChecklistCounts checklist;
     QByteArray foldedTitle;
     QByteArray foldedContent;
+    QByteArray openLines;
 };
 
 QString columnText(SQLite::Statement &query, int column)
@@ -60,6 +62,7 @@ StoredNote readRow(SQLite::Statement &query)
         note.checklist = {query.getColumn(5).getInt(), query.getColumn(6).getInt()};
         note.foldedTitle = columnBytes(query, 7);
         note.foldedContent = columnBytes(query, 8);
+        note.openLines = columnBytes(query, 9);
     } else {
         note.content = columnText(query, 4);
     }
@@ -69,7 +72,8 @@ StoredNote readRow(SQLite::Statement &query)
 NoteDigest digestOf(const StoredNote &note)
 {
     if (note.saved)
-        return NoteDigest::ofFolded(note.rowId, note.foldedTitle, note.foldedContent, note.checklist);
+        return NoteDigest::ofFolded(note.rowId, note.foldedTitle, note.foldedContent, note.checklist,
+                                    NoteDigest::decode(note.openLines));
     return NoteDigest::of(note.rowId, note.title, note.content);
 }
 

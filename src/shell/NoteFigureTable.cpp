@@ -12,7 +12,7 @@ namespace {
 
 // Raised whenever what a row holds, or how text is folded or counted, changes:
 // a table of another format is built anew.
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
@@ -57,8 +57,9 @@ void NoteFigureTable::prepare()
         return;
     SQLite::Transaction transaction(*m_db);
     m_db->exec("DROP TABLE IF EXISTS NoteFigures");
-    m_db->exec("CREATE TABLE NoteFigures (rowId INTEGER PRIMARY KEY, updatedAt REAL, title TEXT, "
-               "checklistTotal INTEGER, checklistCompleted INTEGER, foldedTitle BLOB, foldedContent BLOB)");
+    m_db->exec(
+        "CREATE TABLE NoteFigures (rowId INTEGER PRIMARY KEY, updatedAt REAL, title TEXT, "
+        "checklistTotal INTEGER, checklistCompleted INTEGER, foldedTitle BLOB, foldedContent BLOB, openLines BLOB)");
     m_db->exec("PRAGMA user_version=" + std::to_string(kFormat));
     transaction.commit();
 }
@@ -75,7 +76,7 @@ bool NoteFigureTable::write(const QList<Row> &rows)
         return m_db != nullptr;
     try {
         SQLite::Transaction transaction(*m_db);
-        SQLite::Statement insert(*m_db, "INSERT OR REPLACE INTO NoteFigures VALUES (?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement insert(*m_db, "INSERT OR REPLACE INTO NoteFigures VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (const Row &row : rows) {
             insert.bind(1, static_cast<int64_t>(row.digest.rowId));
             insert.bind(2, row.updatedAt);
@@ -86,6 +87,8 @@ bool NoteFigureTable::write(const QList<Row> &rows)
                         int(row.digest.foldedTitle.size()));
             insert.bind(7, static_cast<const void *>(row.digest.foldedContent.constData()),
                         int(row.digest.foldedContent.size()));
+            const QByteArray openLines = NoteDigest::encode(row.digest.openLines);
+            insert.bind(8, static_cast<const void *>(openLines.constData()), int(openLines.size()));
             insert.exec();
             insert.reset();
         }

@@ -51,6 +51,7 @@ void NoteFigures::onRemoved(Record *record)
     if (&record->entity() != &Note::entityDescription() || record->persistentId() == 0)
         return;
     m_counts.remove(record->persistentId());
+    m_openLines.remove(record->persistentId());
     m_unsaved.insert(record->persistentId());
 }
 
@@ -62,6 +63,7 @@ void NoteFigures::onChanged(Record *record, int property)
         m_written.insert(record->persistentId());
         m_unsaved.insert(record->persistentId());
         m_counts.remove(record->persistentId());
+        m_openLines.remove(record->persistentId());
     }
 }
 
@@ -124,6 +126,8 @@ void NoteFigures::adopt(const NoteDigestBatch &batch)
         if (!acceptsDigest(digest.rowId))
             continue;
         m_counts.insert(digest.rowId, digest.checklist);
+        if (!digest.openLines.isEmpty())
+            m_openLines.insert(digest.rowId, digest.openLines);
         accepted.append(digest);
     }
     Q_EMIT digestsArrived(accepted);
@@ -142,6 +146,18 @@ bool NoteFigures::isPending(const Note *note) const
     const qint64 row = note->persistentId();
     return m_started && !m_loaded && row != 0 && note->isFaulted(Note::Content) && !m_written.contains(row)
         && !m_counts.contains(row);
+}
+
+std::optional<NoteDigest::OpenLines> NoteFigures::openLines(const Note *note) const
+{
+    const qint64 row = note->persistentId();
+    if (row != 0 && note->isFaulted(Note::Content)) {
+        if (m_counts.contains(row))
+            return m_openLines.value(row);
+        if (!m_loaded && !m_written.contains(row))
+            return std::nullopt;
+    }
+    return NoteDigest::openLinesOf(note->content());
 }
 
 std::optional<Note::ChecklistCounts> NoteFigures::checklistCounts(const Note *note) const

@@ -19,7 +19,7 @@ class Record;
 // the text: once started, a worker thread reads them (NoteFigureReader) from
 // the figures saved by an earlier run where they still stand for the note,
 // else from the note's body, and hands them back in batches of digests
-// (NoteDigest). The checklist counts are kept here; the search text goes to
+// (NoteDigest). The checklist counts and open lines are kept here; the search text goes to
 // whoever listens (the note list's text cache). A note written in memory
 // since then is worked out from the note itself, as is a note not yet saved:
 // its text is in memory anyway; its saved figures are forgotten once its
@@ -57,6 +57,8 @@ public:
     // when its text is in memory (or every digest has come); none for a
     // stored note until its digest has come, also before the start.
     std::optional<Note::ChecklistCounts> checklistCounts(const Note *note) const;
+    // The note's open checklist lines, on the same terms.
+    std::optional<NoteDigest::OpenLines> openLines(const Note *note) const;
 
 Q_SIGNALS:
     // Digests of notes whose text had not been written in memory.
@@ -80,6 +82,7 @@ private:
     bool m_loaded = false;
     qsizetype m_fromSaved = 0;
     QHash<qint64, Note::ChecklistCounts> m_counts;
+    QHash<qint64, NoteDigest::OpenLines> m_openLines;
     // Rows whose text was written in memory since the start.
     QSet<qint64> m_written;
     // Rows whose saved figures are to be dropped.

@@ -3,6 +3,7 @@
 // thread; they must give what counting and searching the bodies gives.
 
 #include "TestStore.h"
+#include "dashboard/DashboardModel.h"
 #include "model/Note.h"
 #include "notelist/NoteListModel.h"
 #include "platform/Preferences.h"
@@ -157,6 +158,8 @@ private Q_SLOTS:
         openFixtureStore();
         SidebarModel sidebar(store->context(), appState.get(), *preferences);
         NoteListModel list(store->context(), appState.get());
+        DashboardModel *home = DashboardModel::of(store->context());
+        QCOMPARE(home->figures().totalTasks, 0);
         // Nothing reads a body before the window shows.
         QCOMPARE(unreadBodies(), int(std::size(kNotes)));
 
@@ -164,6 +167,14 @@ private Q_SLOTS:
         figures->start();
         QTRY_VERIFY(figures->isLoaded());
         QCOMPARE(sidebar.taskCounts(), (SidebarModel::TaskCounts{2, 6}));
+        QTRY_COMPARE(home->figures().totalTasks, 6);
+        QCOMPARE(home->figures().completedTasks, 2);
+        QCOMPARE(home->figures().openTasks, 4);
+        QStringList urgent;
+        for (const DashboardTask &task : home->figures().urgentTasks)
+            urgent.append(task.title + u'@' + QString::number(task.task.lineIndex()));
+        urgent.sort();
+        QCOMPARE(urgent, (QStringList{u"Café au lait@2"_qs, u"Milk@0"_qs, u"an indented one@2"_qs, u"Æble@1"_qs}));
         list.setSearchText(query);
         QCOMPARE(titles(list.rows()), expected);
         // The figures came from the worker: the bodies are still unread.

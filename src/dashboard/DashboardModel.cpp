@@ -77,7 +77,8 @@ DashboardModel *DashboardModel::of(ModelContext *context)
 }
 
 DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
-    : QObject(parent), m_context(context), m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
+    : QObject(parent), m_context(context), m_noteFigures(NoteFigures::of(context)),
+      m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
       m_clock([] { return QDateTime::currentDateTime(); })
 {
     connect(m_notes, &QAbstractItemModel::rowsInserted, this, &DashboardModel::scheduleRecompute);
@@ -92,7 +93,7 @@ DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
     });
     connect(context, &ModelContext::recordChanged, this, &DashboardModel::noteChanged);
     // Notes whose figures were on the way count once they have all come.
-    connect(NoteFigures::of(context), &NoteFigures::loaded, this, &DashboardModel::scheduleRecompute);
+    connect(m_noteFigures, &NoteFigures::loaded, this, &DashboardModel::scheduleRecompute);
     // A removed note's address may come back as another note's.
     connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
         if (&record->entity() == &Note::entityDescription())
@@ -181,9 +182,8 @@ DashboardModel::NoteTextPointer DashboardModel::textOf(Note *note)
 
 DashboardModel::NoteTextPointer DashboardModel::figuresText(Note *note) const
 {
-    const NoteFigures *figures = NoteFigures::of(m_context);
-    const std::optional<Note::ChecklistCounts> counts = figures->checklistCounts(note);
-    const std::optional<NoteDigest::OpenLines> lines = counts ? figures->openLines(note) : std::nullopt;
+    const std::optional<Note::ChecklistCounts> counts = m_noteFigures->checklistCounts(note);
+    const std::optional<NoteDigest::OpenLines> lines = counts ? m_noteFigures->openLines(note) : std::nullopt;
     if (!lines)
         return nullptr;
     auto text = std::make_shared<NoteText>();

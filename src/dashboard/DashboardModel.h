@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class NoteFigures;
 class Note;
 class Record;
 template<class T> class LiveQuery;
@@ -68,6 +69,7 @@ private:
     NoteTextPointer figuresText(Note *note) const;
 
     QPointer<ModelContext> m_context;
+    NoteFigures *m_noteFigures;
     LiveQuery<Note> *m_notes;
     Clock m_clock;
     DashboardFigures m_figures;

@@ -53,6 +53,8 @@ void NoteFigureTable::prepare()
 {
     m_db->exec("PRAGMA journal_mode=WAL");
     m_db->exec("PRAGMA synchronous=NORMAL");
+    // Forgotten rows (a note since locked among them) leave no text in the file.
+    m_db->exec("PRAGMA secure_delete=ON");
     if (m_db->execAndGet("PRAGMA user_version").getInt() == kFormat && m_db->tableExists(kTable))
         return;
     SQLite::Transaction transaction(*m_db);

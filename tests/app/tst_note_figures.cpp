@@ -245,6 +245,30 @@ private Q_SLOTS:
         QCOMPARE(unreadBodies(), int(std::size(kNotes)));
     }
 
+    // Text cleared in this application (a note being locked) leaves nothing
+    // of its saved figures behind in the file.
+    void clearedTextLeavesNoSavedFigures()
+    {
+        openFixtureStore();
+        store->close();
+        startAndClose();
+        const QString saved = NoteFigureTable::pathFor(store->path());
+        const QByteArray folded = QStringLiteral("café au lait").toUtf8();
+        const auto savedBytes = [&saved] {
+            QByteArray bytes;
+            for (const char *suffix : {"", "-wal"}) {
+                QFile file(saved + QLatin1String(suffix));
+                if (file.open(QIODevice::ReadOnly))
+                    bytes += file.readAll();
+            }
+            return bytes;
+        };
+        QVERIFY(savedBytes().contains(folded));
+
+        rewriteUnstamped(QStringLiteral("Groceries"), QString());
+        QVERIFY(!savedBytes().contains(folded));
+    }
+
     // A note's text written in memory, by the task writers, the editor or an
     // import, before or after the figures were read, counts as written.
     void writtenTextWins_data()

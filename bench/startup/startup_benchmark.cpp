@@ -7,7 +7,9 @@
 // headings, checklists, a few of 200 KB), and the 100,000 notes again with
 // twice the text, show whether the first paint depends on how much text there
 // is. The launch goes on until the figures of every note's text have been
-// read; the peak resident memory (VmHWM) at both moments is printed against
+// read: from the figures an earlier launch saved beside the store, and, in
+// one more case, on 100,000 notes whose saved figures are removed before
+// each launch, from every body; the peak resident memory (VmHWM) at both moments is printed against
 // the stored text's size.
 //
 // Targets: 10,000 notes under twice the floor + 100 ms; 100,000 notes under
@@ -64,6 +66,7 @@ struct Case
     QString name;
     int notes = 0;
     int scale = 1;
+    bool withoutSavedFigures = false; // removed before each launch
     QString home;
     QMap<QString, QString> environment; // added to the launch's environment
     qint64 textBytes = 0;
@@ -144,10 +147,11 @@ Case &caseFor(int id)
     if (it != g_cases.end())
         return it->second;
     Case c;
-    const auto set = [&c](const char *name, int notes, int scale) {
+    const auto set = [&c](const char *name, int notes, int scale, bool withoutSavedFigures = false) {
         c.name = QString::fromLatin1(name);
         c.notes = notes;
         c.scale = scale;
+        c.withoutSavedFigures = withoutSavedFigures;
     };
     switch (id) {
     case 0: set("empty Qt window (floor)", 0, 1); break;
@@ -162,8 +166,10 @@ Case &caseFor(int id)
         set("10,000 notes, no sound server", 10000, 1);
         c.environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/quillet-bench"));
         break;
+    case 6: set("100,000 notes, no saved figures", 100000, 1, true); break;
     }
     if (c.notes > 0) {
+        // The case without saved figures shares the store of its size.
         c.home = QDir(storeFolder()).filePath(QStringLiteral("notes-%1-x%2").arg(c.notes).arg(c.scale));
         QDir().mkpath(c.home);
         const QString store = QDir(c.home).filePath(QStringLiteral("Quillet.store"));
@@ -175,6 +181,14 @@ Case &caseFor(int id)
         c.textBytes = RealisticNotes::storedTextBytes(store);
     }
     return g_cases[id] = c;
+}
+
+// The figures a launch saves beside the store, removed.
+void removeSavedFigures(const QString &home)
+{
+    const QString figures = QDir(home).filePath(QStringLiteral("Quillet.store.figures"));
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(figures + QLatin1String(suffix));
 }
 
 void BM_LaunchToFirstPaint(benchmark::State &state)
@@ -189,6 +203,8 @@ void BM_LaunchToFirstPaint(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
+        if (c.withoutSavedFigures)
+            removeSavedFigures(home);
         const std::optional<Launch> run = launch(program, arguments, home, c.environment);
         if (!run) {
             state.SkipWithError("the launch failed");
@@ -200,7 +216,7 @@ void BM_LaunchToFirstPaint(benchmark::State &state)
     state.SetLabel(c.name.toStdString());
 }
 BENCHMARK(BM_LaunchToFirstPaint)
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kLaunches);

@@ -3,6 +3,7 @@
 #include "model/Note.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
+#include "shell/NoteFigures.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -76,7 +77,8 @@ DashboardModel *DashboardModel::of(ModelContext *context)
 }
 
 DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
-    : QObject(parent), m_context(context), m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
+    : QObject(parent), m_context(context), m_noteFigures(NoteFigures::of(context)),
+      m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
       m_clock([] { return QDateTime::currentDateTime(); })
 {
     connect(m_notes, &QAbstractItemModel::rowsInserted, this, &DashboardModel::scheduleRecompute);
@@ -90,6 +92,8 @@ DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
         scheduleRecompute();
     });
     connect(context, &ModelContext::recordChanged, this, &DashboardModel::noteChanged);
+    // Notes whose figures were on the way count once they have all come.
+    connect(m_noteFigures, &NoteFigures::loaded, this, &DashboardModel::scheduleRecompute);
     // A removed note's address may come back as another note's.
     connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
         if (&record->entity() == &Note::entityDescription())
@@ -165,9 +169,30 @@ void DashboardModel::refresh(bool force)
 
 DashboardModel::NoteTextPointer DashboardModel::textOf(Note *note)
 {
-    NoteTextPointer &text = m_texts[note];
+    static const NoteTextPointer nothingYet = std::make_shared<const NoteText>();
+    const auto known = m_texts.constFind(note);
+    if (known != m_texts.cend())
+        return *known;
+    NoteTextPointer text = figuresText(note);
     if (!text)
-        text = readText(note);
+        return nothingYet;
+    m_texts.insert(note, text);
+    return text;
+}
+
+DashboardModel::NoteTextPointer DashboardModel::figuresText(Note *note) const
+{
+    const std::optional<Note::ChecklistCounts> counts = m_noteFigures->checklistCounts(note);
+    const std::optional<NoteDigest::OpenLines> lines = counts ? m_noteFigures->openLines(note) : std::nullopt;
+    if (!lines)
+        return nullptr;
+    auto text = std::make_shared<NoteText>();
+    text->counts = *counts;
+    for (const NoteDigest::OpenLine &line : *lines) {
+        const std::optional<ParsedTask> task = ParsedTask::parseLine(line.text, line.index, note->id());
+        if (task && !task->isCompleted())
+            text->openTasks.append({*task, note, {}});
+    }
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class NoteFigures;
 class Note;
 class Record;
 template<class T> class LiveQuery;
@@ -63,8 +64,12 @@ private:
     void noteChanged(Record *record, int property);
     void scheduleRecompute();
     NoteTextPointer textOf(Note *note);
+    // The note's text as the note figures give it, without reading a stored
+    // body here; none while its figures are still on the way.
+    NoteTextPointer figuresText(Note *note) const;
 
     QPointer<ModelContext> m_context;
+    NoteFigures *m_noteFigures;
     LiveQuery<Note> *m_notes;
     Clock m_clock;
     DashboardFigures m_figures;

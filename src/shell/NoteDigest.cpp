@@ -4,11 +4,52 @@
 
 NoteDigest NoteDigest::of(qint64 rowId, QStringView title, QStringView content)
 {
+    return ofFolded(rowId, TextFolding::fold(title), TextFolding::fold(content), Note::checklistCounts(content),
+                    openLinesOf(content));
+}
+
+NoteDigest NoteDigest::ofFolded(qint64 rowId, const QByteArray &foldedTitle, const QByteArray &foldedContent,
+                                Note::ChecklistCounts checklist, OpenLines openLines)
+{
     NoteDigest digest;
     digest.rowId = rowId;
-    digest.foldedTitle = TextFolding::fold(title);
-    digest.foldedContent = TextFolding::fold(content);
+    digest.foldedTitle = foldedTitle;
+    digest.foldedContent = foldedContent;
     digest.signature = SearchIndex::Signature{QByteArrayView(digest.foldedTitle), QByteArrayView(digest.foldedContent)};
-    digest.checklist = Note::checklistCounts(content);
+    digest.checklist = checklist;
+    digest.openLines = std::move(openLines);
     return digest;
+}
+
+NoteDigest::OpenLines NoteDigest::openLinesOf(QStringView content)
+{
+    OpenLines lines;
+    int index = 0;
+    for (const QStringView line : content.tokenize(u'\n')) {
+        if (Note::checklistMark(line) == false)
+            lines.append({index, line.toString()});
+        ++index;
+    }
+    return lines;
+}
+
+QByteArray NoteDigest::encode(const OpenLines &lines)
+{
+    QByteArray saved;
+    for (const OpenLine &line : lines)
+        saved += QByteArray::number(line.index) + '\t' + line.text.toUtf8() + '\n';
+    return saved;
+}
+
+NoteDigest::OpenLines NoteDigest::decode(const QByteArray &saved)
+{
+    OpenLines lines;
+    for (const QByteArray &entry : saved.split('\n')) {
+        const qsizetype tab = entry.indexOf('\t');
+        bool ok = false;
+        const int index = tab > 0 ? entry.first(tab).toInt(&ok) : 0;
+        if (ok)
+            lines.append({index, QString::fromUtf8(entry.sliced(tab + 1))});
+    }
+    return lines;
 }

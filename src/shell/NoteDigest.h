@@ -12,13 +12,31 @@
 // its index signature, and the checklist counts. Worked out on any thread.
 struct NoteDigest
 {
+    // An open checklist line of the content, by its index among the lines:
+    // what the open-task lists read, without the rest of the text.
+    struct OpenLine
+    {
+        int index = 0;
+        QString text;
+        bool operator==(const OpenLine &) const = default;
+    };
+    using OpenLines = QList<OpenLine>;
+
     qint64 rowId = 0; // the note's row in the store
     QByteArray foldedTitle;
     QByteArray foldedContent;
     SearchIndex::Signature signature;
     Note::ChecklistCounts checklist;
+    OpenLines openLines;
 
     static NoteDigest of(qint64 rowId, QStringView title, QStringView content);
+    // The digest of text folded and counted before (saved figures).
+    static NoteDigest ofFolded(qint64 rowId, const QByteArray &foldedTitle, const QByteArray &foldedContent,
+                               Note::ChecklistCounts checklist, OpenLines openLines);
+    static OpenLines openLinesOf(QStringView content);
+    // The open lines as saved (index, tab, text, line break each) and read back.
+    static QByteArray encode(const OpenLines &lines);
+    static OpenLines decode(const QByteArray &saved);
 };
 
 using NoteDigestBatch = QList<NoteDigest>;

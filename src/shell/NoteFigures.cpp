@@ -1,37 +1,21 @@
 #include "NoteFigures.h"
 
+#include "NoteFigureReader.h"
+#include "NoteFigureTable.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 Q_LOGGING_CATEGORY(lcNoteFigures, "quillet.notefigures")
 
 namespace {
 
-// Rows read before their digests are worked out, several threads at once.
-constexpr int kRowsPerBatch = 512;
 // Batches handed over but not yet taken in by the main thread; the reader
 // waits beyond this, so that a busy main thread does not make digests pile up.
 constexpr int kBatchesInFlight = 4;
-
-struct StoredText
-{
-    qint64 rowId = 0;
-    QString title;
-    QString content;
-};
-
-QString columnText(SQLite::Statement &query, int column)
-{
-    const SQLite::Column value = query.getColumn(column);
-    return value.isNull() ? QString() : QString::fromUtf8(value.getText(), value.getBytes());
-}
 
 } // namespace
 
@@ -42,13 +26,12 @@ NoteFigures *NoteFigures::of(ModelContext *context)
     return new NoteFigures(context);
 }
 
-NoteFigures::NoteFigures(ModelContext *context) : QObject(context), m_context(context)
+NoteFigures::NoteFigures(ModelContext *context) : QObject(context), m_storePath(context->storePath())
 {
+    m_writer.setMaxThreadCount(1);
     connect(context, &ModelContext::recordChanged, this, &NoteFigures::onChanged);
-    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
-        if (&record->entity() == &Note::entityDescription())
-            m_counts.remove(record->persistentId());
-    });
+    connect(context, &ModelContext::recordRemoved, this, &NoteFigures::onRemoved);
+    connect(context, &ModelContext::didSave, this, &NoteFigures::forgetSaved);
 }
 
 NoteFigures::~NoteFigures()
@@ -58,6 +41,18 @@ NoteFigures::~NoteFigures()
         m_thread->wait();
         delete m_thread;
     }
+    m_loaded = true;
+    forgetSaved();
+    m_writer.waitForDone();
+}
+
+void NoteFigures::onRemoved(Record *record)
+{
+    if (&record->entity() != &Note::entityDescription() || record->persistentId() == 0)
+        return;
+    m_counts.remove(record->persistentId());
+    m_openLines.remove(record->persistentId());
+    m_unsaved.insert(record->persistentId());
 }
 
 void NoteFigures::onChanged(Record *record, int property)
@@ -66,8 +61,22 @@ void NoteFigures::onChanged(Record *record, int property)
         return;
     if (record->persistentId() != 0) {
         m_written.insert(record->persistentId());
+        m_unsaved.insert(record->persistentId());
         m_counts.remove(record->persistentId());
+        m_openLines.remove(record->persistentId());
     }
+}
+
+void NoteFigures::forgetSaved()
+{
+    if (!m_loaded || m_unsaved.isEmpty() || m_storePath.isEmpty())
+        return;
+    const QList<qint64> rows = m_unsaved.values();
+    m_unsaved.clear();
+    m_writer.start([store = m_storePath, rows] {
+        NoteFigureTable table(store);
+        table.forget(rows);
+    });
 }
 
 void NoteFigures::start()
@@ -75,69 +84,60 @@ void NoteFigures::start()
     if (m_started)
         return;
     m_started = true;
-    const QString path = m_context ? m_context->storePath() : QString();
-    if (path.isEmpty()) {
-        finish();
+    if (m_storePath.isEmpty()) {
+        finish(0);
         return;
     }
-    m_thread = QThread::create(&NoteFigures::readStore, path, this, m_cancelled);
+    m_thread = QThread::create(&NoteFigures::readStore, m_storePath, this, m_cancelled);
     m_thread->setObjectName(QStringLiteral("NoteFigures"));
     m_thread->start(QThread::LowPriority);
 }
 
-// On the worker thread. Reading one row after another, the digests of a
-// batch are worked out in parallel; each batch is handed to the main thread.
+// On the worker thread: each batch is handed to the main thread, and the
+// reader waits while the main thread has several still to take in.
 void NoteFigures::readStore(const QString &path, NoteFigures *receiver, std::shared_ptr<std::atomic_bool> cancelled)
 {
-    auto inFlight = std::make_shared<std::atomic_int>(0);
     QElapsedTimer timer;
     timer.start();
-    qsizetype notes = 0;
-    try {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement query(db, "SELECT _pk, \"title\", \"content\" FROM \"Note\"");
-        QList<StoredText> rows;
-        rows.reserve(kRowsPerBatch);
-        const auto handOver = [&] {
-            NoteDigestBatch batch = QtConcurrent::blockingMapped<NoteDigestBatch>(
-                rows, [](const StoredText &row) { return NoteDigest::of(row.rowId, row.title, row.content); });
-            notes += batch.size();
-            rows.clear();
-            QMetaObject::invokeMethod(
-                receiver, [receiver, batch = std::move(batch)] { receiver->adopt(batch); }, Qt::QueuedConnection);
-        };
-        while (!*cancelled && query.executeStep()) {
-            rows.append({query.getColumn(0).getInt64(), columnText(query, 1), columnText(query, 2)});
-            if (rows.size() >= kRowsPerBatch)
-                handOver();
-        }
-        if (!rows.isEmpty() && !*cancelled)
-            handOver();
-    } catch (const std::exception &e) {
-        qCWarning(lcNoteFigures).noquote() << "Reading the notes' text failed:" << e.what();
-    }
+    std::shared_ptr<std::atomic_int> inFlight = receiver->m_inFlight;
+    NoteFigureReader reader(path, cancelled);
+    const NoteFigureReader::Outcome outcome = reader.run([&](NoteDigestBatch batch) {
+        while (*inFlight >= kBatchesInFlight && !*cancelled)
+            QThread::msleep(1);
+        ++*inFlight;
+        QMetaObject::invokeMethod(
+            receiver, [receiver, batch = std::move(batch)] { receiver->adopt(batch); }, Qt::QueuedConnection);
+    });
     if (*cancelled)
         return;
-    qCDebug(lcNoteFigures) << "Read" << notes << "notes in" << timer.elapsed() << "ms";
-    QMetaObject::invokeMethod(receiver, &NoteFigures::finish, Qt::QueuedConnection);
+    qCDebug(lcNoteFigures) << "Read" << outcome.notes << "notes in" << timer.elapsed() << "ms,"
+                           << outcome.fromSavedFigures << "from their saved figures";
+    QMetaObject::invokeMethod(
+        receiver, [receiver, fromSaved = outcome.fromSavedFigures] { receiver->finish(fromSaved); },
+        Qt::QueuedConnection);
 }
 
 void NoteFigures::adopt(const NoteDigestBatch &batch)
 {
+    --*m_inFlight;
     NoteDigestBatch accepted;
     accepted.reserve(batch.size());
     for (const NoteDigest &digest : batch) {
         if (!acceptsDigest(digest.rowId))
             continue;
         m_counts.insert(digest.rowId, digest.checklist);
+        if (!digest.openLines.isEmpty())
+            m_openLines.insert(digest.rowId, digest.openLines);
         accepted.append(digest);
     }
     Q_EMIT digestsArrived(accepted);
 }
 
-void NoteFigures::finish()
+void NoteFigures::finish(qsizetype fromSaved)
 {
+    m_fromSaved = fromSaved;
     m_loaded = true;
+    forgetSaved();
     Q_EMIT loaded();
 }
 
@@ -146,6 +146,18 @@ bool NoteFigures::isPending(const Note *note) const
     const qint64 row = note->persistentId();
     return m_started && !m_loaded && row != 0 && note->isFaulted(Note::Content) && !m_written.contains(row)
         && !m_counts.contains(row);
+}
+
+std::optional<NoteDigest::OpenLines> NoteFigures::openLines(const Note *note) const
+{
+    const qint64 row = note->persistentId();
+    if (row != 0 && note->isFaulted(Note::Content)) {
+        if (m_counts.contains(row))
+            return m_openLines.value(row);
+        if (!m_loaded && !m_written.contains(row))
+            return std::nullopt;
+    }
+    return NoteDigest::openLinesOf(note->content());
 }
 
 std::optional<Note::ChecklistCounts> NoteFigures::checklistCounts(const Note *note) const

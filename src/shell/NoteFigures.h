@@ -4,8 +4,8 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -16,13 +16,15 @@ class QThread;
 class Record;
 
 // The figures derived from every stored note's text, read without keeping
-// the text: once started, a worker thread reads the title and content of all
-// notes through its own read-only connection to the store, in one query, and
-// hands them back in batches of digests (NoteDigest). The checklist counts
-// are kept here; the search text goes to whoever listens (the note list's
-// text cache). A note written in memory since then is worked out from the
-// note itself, as is a note not yet saved: its text is in memory anyway.
-// One instance per model context (of()); main thread only.
+// the text: once started, a worker thread reads them (NoteFigureReader) from
+// the figures saved by an earlier run where they still stand for the note,
+// else from the note's body, and hands them back in batches of digests
+// (NoteDigest). The checklist counts and open lines are kept here; the search text goes to
+// whoever listens (the note list's text cache). A note written in memory
+// since then is worked out from the note itself, as is a note not yet saved:
+// its text is in memory anyway; its saved figures are forgotten once its
+// text is saved (off the main thread). One instance per model context
+// (of()); main thread only.
 class NoteFigures : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     bool isStarted() const { return m_started; }
     // Every stored note has been read (or the reading failed).
     bool isLoaded() const { return m_loaded; }
+    // Of the notes read, those taken from the figures saved by an earlier
+    // run rather than from their bodies.
+    qsizetype notesFromSavedFigures() const { return m_fromSaved; }
 
     // Whether the note's stored text is on its way: true, once started, for
     // a saved note neither written in memory since nor read yet. Before the
@@ -52,6 +57,8 @@ public:
     // when its text is in memory (or every digest has come); none for a
     // stored note until its digest has come, also before the start.
     std::optional<Note::ChecklistCounts> checklistCounts(const Note *note) const;
+    // The note's open checklist lines, on the same terms.
+    std::optional<NoteDigest::OpenLines> openLines(const Note *note) const;
 
 Q_SIGNALS:
     // Digests of notes whose text had not been written in memory.
@@ -62,16 +69,28 @@ Q_SIGNALS:
 private:
     explicit NoteFigures(ModelContext *context);
     void adopt(const NoteDigestBatch &batch);
-    void finish();
+    void finish(qsizetype fromSaved);
     void onChanged(Record *record, int property);
+    void onRemoved(Record *record);
+    // Drops the saved figures of notes written or deleted in memory, once
+    // the reader no longer writes them.
+    void forgetSaved();
     static void readStore(const QString &path, NoteFigures *receiver, std::shared_ptr<std::atomic_bool> cancelled);
 
-    QPointer<ModelContext> m_context;
+    const QString m_storePath;
     bool m_started = false;
     bool m_loaded = false;
+    qsizetype m_fromSaved = 0;
     QHash<qint64, Note::ChecklistCounts> m_counts;
+    QHash<qint64, NoteDigest::OpenLines> m_openLines;
     // Rows whose text was written in memory since the start.
     QSet<qint64> m_written;
+    // Rows whose saved figures are to be dropped.
+    QSet<qint64> m_unsaved;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
+    // Batches handed over but not yet taken in.
+    std::shared_ptr<std::atomic_int> m_inFlight = std::make_shared<std::atomic_int>(0);
+    // Writes to the saved figures, one at a time.
+    QThreadPool m_writer;
 };

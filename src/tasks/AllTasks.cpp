@@ -24,6 +24,7 @@ AllTasks::AllTasks(ModelContext *context, QObject *parent)
     connect(m_notes, &QAbstractItemModel::rowsMoved, this, &AllTasks::scheduleRebuild);
     connect(m_notes, &QAbstractItemModel::modelReset, this, &AllTasks::scheduleRebuild);
     connect(context, &ModelContext::recordChanged, this, &AllTasks::noteChanged);
+    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) { m_read.remove(record); });
     m_newDay.setSingleShot(true);
     m_newDay.setTimerType(Qt::PreciseTimer);
     connect(&m_newDay, &QTimer::timeout, this, &AllTasks::scheduleRebuild);
@@ -36,6 +37,8 @@ void AllTasks::noteChanged(Record *record, int propertyIndex)
 {
     if (&record->entity() != &Note::entityDescription())
         return;
+    if (propertyIndex == Note::Content)
+        m_read.remove(record);
     if (propertyIndex == Note::Content || propertyIndex == Note::Title)
         scheduleRebuild();
 }
@@ -109,7 +112,13 @@ void AllTasks::rebuild()
     for (Record *record : records)
         notes.append(static_cast<Note *>(record));
     m_snapshot = std::make_shared<const TaskSnapshot>(
-        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today())));
+        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()),
+                            [this](Note *note) -> const TaskSnapshot::NoteTasks & {
+                                auto it = m_read.find(note);
+                                if (it == m_read.end())
+                                    it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
+                                return *it;
+                            }));
     const QDateTime now = QDateTime::currentDateTime();
     m_newDay.start(std::chrono::milliseconds(now.msecsTo(now.date().addDays(1).startOfDay()) + 1000));
     Q_EMIT snapshotChanged();

@@ -3,6 +3,7 @@
 #include "TaskSnapshot.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -23,7 +24,9 @@ template<class T> class LiveQuery;
 // these give. Any change to a note's content, title or place in the list,
 // and any change of filter or sort mode, rebuilds the snapshot once, at the
 // end of the event-loop turn (or at once through refresh()), and so does a
-// new day. Main thread only.
+// new day. Each note's tasks are read from its content once and kept until
+// that content changes, so a rebuild reads only the notes that changed.
+// Main thread only.
 class AllTasks : public QObject
 {
     Q_OBJECT
@@ -89,6 +92,7 @@ private:
     std::optional<QUuid> m_scrollTargetNote;
     TodayFunction m_today;
     std::shared_ptr<const TaskSnapshot> m_snapshot;
+    QHash<const Record *, TaskSnapshot::NoteTasks> m_read;
     // Due dates are rated against the day: a new day rebuilds the snapshot.
     QTimer m_newDay;
     bool m_stale = true;

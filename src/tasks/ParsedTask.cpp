@@ -85,6 +85,16 @@ void ParsedTask::readTasks(const QString &content, const QUuid &noteId, QList<Pa
     });
 }
 
+std::optional<ParsedTask> ParsedTask::parseLine(const QString &line, int lineIndex, const QUuid &noteId)
+{
+    QList<ParsedTask> tasks;
+    readTasks(line, noteId, tasks, [](QStringView, const std::optional<TaskLine::Mark> &) {});
+    if (tasks.size() != 1 || line.contains(u'\n'))
+        return std::nullopt;
+    tasks[0].m_lineIndex = lineIndex;
+    return tasks.takeFirst();
+}
+
 void ParsedTask::parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks)
 {
     readTasks(content, noteId, tasks, [](QStringView, const std::optional<TaskLine::Mark> &) {});

@@ -60,6 +60,9 @@ public:
     // as Note::checklistCounts() does, in the same pass.
     static void parseAppending(const QString &content, const QUuid &noteId, QList<ParsedTask> &tasks,
                                Note::ChecklistCounts &counts);
+    // The task of one line of a note's content, known by its index among
+    // the lines; none when the line holds no task.
+    static std::optional<ParsedTask> parseLine(const QString &line, int lineIndex, const QUuid &noteId);
 
     // The writers rewrite the task's line (addressed by its line index alone,
     // so the task must come from the note's current content), set the note's

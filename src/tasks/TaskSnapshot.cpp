@@ -34,8 +34,25 @@ quint64 dateKey(const ParsedTask &task)
 
 } // namespace
 
+TaskSnapshot::NoteTasks TaskSnapshot::NoteTasks::of(const Note *note)
+{
+    NoteTasks read;
+    ParsedTask::parseAppending(note->content(), note->id(), read.tasks, read.lines);
+    return read;
+}
+
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                                  const DateUrgencyRater &rater)
+{
+    NoteTasks read;
+    return build(notes, filter, sortMode, rater, [&read](Note *note) -> const NoteTasks & {
+        read = NoteTasks::of(note);
+        return read;
+    });
+}
+
+TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
+                                 const DateUrgencyRater &rater, const NoteTasksSource &source)
 {
     TaskSnapshot snapshot;
     snapshot.m_filter = filter;
@@ -44,7 +61,7 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     const bool grouped = !isFlat(sortMode);
     Note::ChecklistCounts lines;
     for (Note *note : notes)
-        snapshot.addNote(note, filter, grouped, lines);
+        snapshot.addNote(note, source(note), filter, grouped, lines);
     Counts &counts = snapshot.m_counts;
     counts.total = lines.total;
     counts.completed = lines.completed;
@@ -63,11 +80,13 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     return snapshot;
 }
 
-void TaskSnapshot::addNote(Note *note, TaskFilter filter, bool grouped, Note::ChecklistCounts &lines)
+void TaskSnapshot::addNote(Note *note, const NoteTasks &read, TaskFilter filter, bool grouped,
+                           Note::ChecklistCounts &lines)
 {
-    // One pass over the content reads the tasks and counts the checklist lines.
     const qsizetype first = m_tasks.size();
-    ParsedTask::parseAppending(note->content(), note->id(), m_tasks, lines);
+    m_tasks.append(read.tasks);
+    lines.total += read.lines.total;
+    lines.completed += read.lines.completed;
     const qsizetype firstEntry = m_entries.size();
     int completed = 0;
     for (qsizetype i = first; i < m_tasks.size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // One reading of every task of every note, laid out as the all-tasks view
 // shows it under one filter and one sort mode: the flat list of (task, note)
@@ -47,12 +48,27 @@ public:
         int taskCount = 0;
     };
 
+    // One note's tasks as read from its content, with its checklist counts.
+    struct NoteTasks
+    {
+        QList<ParsedTask> tasks;
+        Note::ChecklistCounts lines;
+
+        static NoteTasks of(const Note *note);
+    };
+    // Gives a note's tasks; the view keeps them between snapshots and reads
+    // again only the notes whose content changed.
+    using NoteTasksSource = std::function<const NoteTasks &(Note *)>;
+
     TaskSnapshot() = default;
 
     // Reads the notes in the order given (the view passes newest change
     // first) and lays their tasks out. Each note is parsed once.
     static TaskSnapshot build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                               const DateUrgencyRater &rater);
+    // The same with each note's tasks from source.
+    static TaskSnapshot build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
+                              const DateUrgencyRater &rater, const NoteTasksSource &source);
 
     TaskFilter filter() const { return m_filter; }
     TaskSortMode sortMode() const { return m_sortMode; }
@@ -85,7 +101,7 @@ public:
     static bool dateOrder(const ParsedTask &a, const ParsedTask &b);
 
 private:
-    void addNote(Note *note, TaskFilter filter, bool grouped, Note::ChecklistCounts &lines);
+    void addNote(Note *note, const NoteTasks &read, TaskFilter filter, bool grouped, Note::ChecklistCounts &lines);
     void sortEntries(quint64 (*key)(const ParsedTask &));
 
     TaskFilter m_filter = TaskFilter::All;

@@ -3,15 +3,20 @@
 // thread; they must give what counting and searching the bodies gives.
 
 #include "TestStore.h"
+#include "dashboard/DashboardModel.h"
 #include "model/Note.h"
 #include "notelist/NoteListModel.h"
 #include "platform/Preferences.h"
 #include "shell/AppState.h"
+#include "shell/NoteFigureTable.h"
 #include "shell/NoteFigures.h"
 #include "sidebar/SidebarModel.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <memory>
 
 namespace {
@@ -32,7 +37,18 @@ const FixtureNote kNotes[] = {
     {u"Plain", u"nothing-to-do"},
 };
 
+// What happens to the store and its saved figures between two starts.
+enum class Between {
+    Nothing,
+    OutsideEdit,    // another program rewrites a body and stamps the note
+    UnstampedEdit,  // this application rewrites a body and leaves the stamp alone
+    DamagedFigures, // the saved figures' file is garbage
+    MissingFigures, // the saved figures' file is gone
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Between)
 
 class TestNoteFigures : public QObject
 {
@@ -59,6 +75,39 @@ private:
     }
 
     QList<Note *> notes() const { return store->context()->fetch<Note>(); }
+
+    void readFigures()
+    {
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        QTRY_VERIFY(figures->isLoaded());
+    }
+
+    // One start of the application on the store: the figures read, then closed.
+    void startAndClose()
+    {
+        QVERIFY(store->reopen());
+        readFigures();
+        store->close();
+    }
+
+    void rewriteOutside(const QString &title, const QString &content)
+    {
+        SQLite::Database db(store->path().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement update(db, "UPDATE Note SET content=?, updatedAt=updatedAt+1 WHERE title=?");
+        update.bind(1, content.toStdString());
+        update.bind(2, title.toStdString());
+        QCOMPARE(update.exec(), 1);
+    }
+
+    void rewriteUnstamped(const QString &title, const QString &content)
+    {
+        QVERIFY(store->open());
+        NoteFigures::of(store->context()); // made with the main window, before any edit
+        noteTitled(title)->setContent(content);
+        QVERIFY(store->context()->save());
+        store->close();
+    }
 
     int unreadBodies() const
     {
@@ -109,6 +158,8 @@ private Q_SLOTS:
         openFixtureStore();
         SidebarModel sidebar(store->context(), appState.get(), *preferences);
         NoteListModel list(store->context(), appState.get());
+        DashboardModel *home = DashboardModel::of(store->context());
+        QCOMPARE(home->figures().totalTasks, 0);
         // Nothing reads a body before the window shows.
         QCOMPARE(unreadBodies(), int(std::size(kNotes)));
 
@@ -116,10 +167,106 @@ private Q_SLOTS:
         figures->start();
         QTRY_VERIFY(figures->isLoaded());
         QCOMPARE(sidebar.taskCounts(), (SidebarModel::TaskCounts{2, 6}));
+        QTRY_COMPARE(home->figures().totalTasks, 6);
+        QCOMPARE(home->figures().completedTasks, 2);
+        QCOMPARE(home->figures().openTasks, 4);
+        QStringList urgent;
+        for (const DashboardTask &task : home->figures().urgentTasks)
+            urgent.append(task.title + u'@' + QString::number(task.task.lineIndex()));
+        urgent.sort();
+        QCOMPARE(urgent, (QStringList{u"Café au lait@2"_qs, u"Milk@0"_qs, u"an indented one@2"_qs, u"Æble@1"_qs}));
         list.setSearchText(query);
         QCOMPARE(titles(list.rows()), expected);
         // The figures came from the worker: the bodies are still unread.
         QCOMPARE(unreadBodies(), int(std::size(kNotes)));
+    }
+
+    // A later start takes every note's figures from those saved by the one
+    // before, unless the note changed since (in this application or another)
+    // or the saved file is damaged or gone; the badge and the search give what
+    // the bodies give either way.
+    void laterStartsReadSavedFigures_data()
+    {
+        QTest::addColumn<Between>("between");
+        QTest::addColumn<int>("fromSaved");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<QStringList>("findsMilk");
+        const int all = int(std::size(kNotes));
+        const QStringList groceries{QStringLiteral("Groceries")};
+        QTest::newRow("nothing changed") << Between::Nothing << all << 2 << 6 << groceries;
+        QTest::newRow("edited outside, its revision changed")
+            << Between::OutsideEdit << all - 1 << 1 << 5 << QStringList{};
+        QTest::newRow("edited here without a new stamp")
+            << Between::UnstampedEdit << all - 1 << 1 << 5 << QStringList{};
+        QTest::newRow("damaged file") << Between::DamagedFigures << 0 << 2 << 6 << groceries;
+        QTest::newRow("missing file") << Between::MissingFigures << 0 << 2 << 6 << groceries;
+    }
+
+    void laterStartsReadSavedFigures()
+    {
+        QFETCH(Between, between);
+        QFETCH(int, fromSaved);
+        QFETCH(int, done);
+        QFETCH(int, tasks);
+        QFETCH(QStringList, findsMilk);
+        openFixtureStore();
+        store->close();
+        startAndClose();
+        const QString saved = NoteFigureTable::pathFor(store->path());
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(QFile::permissions(saved) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        const QString milkless = QStringLiteral("- [ ] Eggs\n- [ ] Tea");
+        switch (between) {
+        case Between::Nothing: break;
+        case Between::OutsideEdit: rewriteOutside(QStringLiteral("Groceries"), milkless); break;
+        case Between::UnstampedEdit: rewriteUnstamped(QStringLiteral("Groceries"), milkless); break;
+        case Between::DamagedFigures: {
+            for (const char *suffix : {"-wal", "-shm"})
+                QFile::remove(saved + QLatin1String(suffix));
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(8192, '\x5a'));
+            break;
+        }
+        case Between::MissingFigures: QVERIFY(QFile::remove(saved)); break;
+        }
+
+        QVERIFY(store->open());
+        SidebarModel sidebar(store->context(), appState.get(), *preferences);
+        NoteListModel list(store->context(), appState.get());
+        readFigures();
+        QCOMPARE(NoteFigures::of(store->context())->notesFromSavedFigures(), fromSaved);
+        QCOMPARE(sidebar.taskCounts(), (SidebarModel::TaskCounts{done, tasks}));
+        list.setSearchText(QStringLiteral("MILK"));
+        QCOMPARE(titles(list.rows()), findsMilk);
+        list.setSearchText(QStringLiteral("straße"));
+        QCOMPARE(titles(list.rows()), QStringList{QStringLiteral("Straße plan")});
+        QCOMPARE(unreadBodies(), int(std::size(kNotes)));
+    }
+
+    // Text cleared in this application (a note being locked) leaves nothing
+    // of its saved figures behind in the file.
+    void clearedTextLeavesNoSavedFigures()
+    {
+        openFixtureStore();
+        store->close();
+        startAndClose();
+        const QString saved = NoteFigureTable::pathFor(store->path());
+        const QByteArray folded = QStringLiteral("café au lait").toUtf8();
+        const auto savedBytes = [&saved] {
+            QByteArray bytes;
+            for (const char *suffix : {"", "-wal"}) {
+                QFile file(saved + QLatin1String(suffix));
+                if (file.open(QIODevice::ReadOnly))
+                    bytes += file.readAll();
+            }
+            return bytes;
+        };
+        QVERIFY(savedBytes().contains(folded));
+
+        rewriteUnstamped(QStringLiteral("Groceries"), QString());
+        QVERIFY(!savedBytes().contains(folded));
     }
 
     // A note's text written in memory, by the task writers, the editor or an

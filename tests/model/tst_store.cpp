@@ -65,6 +65,7 @@ private Q_SLOTS:
     void everyWriteNotifiesEvenWhenUnchanged();
     void valuesSurviveReopen();
     void lazyContentIsReadAfterReopen();
+    void bodiesBeyondTheBudgetAreLetGo();
     void deletingANoteCascadesToItsEightRecords();
     void deletingANoteNullifiesEventLinks();
     void deletingAnEventLeavesItsNote();
@@ -273,6 +274,50 @@ void TestStoreBehaviour::lazyContentIsReadAfterReopen()
     QVERIFY(store.context()->save());
     QVERIFY(store.reopen());
     QCOMPARE(store.context()->fetch<Note>().first()->content(), QStringLiteral("short"));
+}
+
+// Bodies read from the store stay in memory up to the context's budget: the
+// least recently used go first and are read again, unchanged, when next used;
+// a body with an unsaved change stays, and so does a copy someone holds.
+void TestStoreBehaviour::bodiesBeyondTheBudgetAreLetGo()
+{
+    TestStore store;
+    constexpr int kNotes = 6;
+    constexpr qint64 kBodyBytes = 1000 * qint64(sizeof(QChar));
+    for (int i = 0; i < kNotes; ++i)
+        store.context()->insert(new Note(QString::number(i), QString(1000, QChar(u'a' + i)), std::nullopt));
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    ModelContext *context = store.context();
+    context->setLazyValueBudget(3 * kBodyBytes);
+    QList<Note *> notes = context->fetch<Note>();
+    std::sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->title() < b->title(); });
+    QCOMPARE(notes.size(), kNotes);
+
+    const QString held = notes[0]->content();
+    notes[1]->content();
+    notes[2]->content();
+    notes[0]->content(); // used again: now the most recent
+    notes[3]->content();
+    QVERIFY(notes[1]->isFaulted(Note::Content));
+    QVERIFY(!notes[0]->isFaulted(Note::Content));
+    QVERIFY(context->lazyValueBytes() <= 3 * kBodyBytes);
+
+    notes[2]->setContent(QStringLiteral("unsaved"));
+    for (int i = 3; i < kNotes; ++i)
+        notes[i]->content();
+    QCOMPARE(notes[2]->content(), QStringLiteral("unsaved"));
+    QVERIFY(notes[0]->isFaulted(Note::Content));
+    QCOMPARE(held, QString(1000, u'a'));
+    for (int i = 0; i < kNotes; ++i) {
+        if (i != 2)
+            QCOMPARE(notes[i]->content(), QString(1000, QChar(u'a' + i)));
+    }
+    QVERIFY(context->lazyValueBytes() <= 3 * kBodyBytes + 100);
+
+    // One body larger than the whole budget is kept while it is the newest.
+    context->setLazyValueBudget(10);
+    QCOMPARE(notes[5]->content(), QString(1000, u'f'));
 }
 
 void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()

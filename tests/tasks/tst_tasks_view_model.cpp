@@ -282,6 +282,30 @@ private Q_SLOTS:
         QCOMPARE(titles(*tasks.snapshot()), QStringList{"Old task"});
     }
 
+    // A rebuild reads again only the notes whose content changed; the tasks
+    // of the others are kept from their last reading.
+    void rebuildReadsOnlyChangedNotes()
+    {
+        TestStore store;
+        insertNote(store.context(), "Kept", "- [ ] Kept task", 10);
+        insertNote(store.context(), "Edited", "- [ ] Edited task", 20);
+        QVERIFY(store.context()->save());
+        QVERIFY(store.reopen());
+        AllTasks tasks(store.context());
+        tasks.setTodayFunction([] { return kToday; });
+        tasks.refresh();
+        QCOMPARE(titles(*tasks.snapshot()), (QStringList{"Edited task", "Kept task"}));
+
+        Note *kept = static_cast<Note *>(tasks.notes()->recordAt(1));
+        Note *edited = static_cast<Note *>(tasks.notes()->recordAt(0));
+        QVERIFY(kept->releaseLazyValue(Note::Content));
+        edited->setContent("- [x] Edited task\n- [ ] Added");
+        tasks.refresh();
+        QCOMPARE(titles(*tasks.snapshot()), (QStringList{"Edited task", "Added", "Kept task"}));
+        QCOMPARE(tasks.snapshot()->counts().completed, 1);
+        QVERIFY(kept->isFaulted(Note::Content));
+    }
+
     void filterAndSortModeRebuild()
     {
         TestStore store;

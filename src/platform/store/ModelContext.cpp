@@ -13,8 +13,24 @@
 
 Q_LOGGING_CATEGORY(lcStore, "quillet.store")
 
+namespace {
+
+// Bodies kept in memory once read: a few hundred notes' worth, not the store.
+constexpr qint64 kLazyValueBudget = qint64(128) << 20;
+
+qint64 bytesOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return qint64(value.toString().size()) * qint64(sizeof(QChar));
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    return 0;
+}
+
+} // namespace
+
 ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *parent)
-    : QObject(parent), m_database(database), m_allowsSave(allowsSave)
+    : QObject(parent), m_database(database), m_allowsSave(allowsSave), m_lazyValues(kLazyValueBudget)
 {
     Q_ASSERT(database);
     if (QCoreApplication::instance()) {
@@ -25,7 +41,11 @@ ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *pa
     }
 }
 
-ModelContext::~ModelContext() = default;
+ModelContext::~ModelContext()
+{
+    // The records, children of this context, go after its members.
+    m_closing = true;
+}
 
 const EntityDescription *ModelContext::entityNamed(QByteArrayView name) const
 {
@@ -354,6 +374,8 @@ void ModelContext::faultIn(Record *record, int index)
         return;
     try {
         record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
+        if (!m_closing)
+            m_lazyValues.held(record, index, bytesOf(record->m_values[index]));
     } catch (const std::exception &e) {
         readFailed(record->entity().name() + '.' + record->entity().property(index).name, e);
     }
@@ -389,6 +411,9 @@ void ModelContext::markDirty(Record *record)
 
 void ModelContext::recordDidChange(Record *record, int index)
 {
+    if (record->m_lazyMask & (quint64(1) << index))
+        if (!m_closing)
+            m_lazyValues.held(record, index, bytesOf(record->m_values[index]));
     markDirty(record);
     Q_EMIT recordChanged(record, index);
 }

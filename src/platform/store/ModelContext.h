@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FetchDescriptor.h"
+#include "LazyValueBudget.h"
 #include "Record.h"
 #include "StoreError.h"
 
@@ -45,6 +46,13 @@ public:
     // The file behind the context; empty for a store in memory. Readers on
     // other threads open it read-only for themselves.
     QString storePath() const;
+
+    // Lazy values (note bodies and the like) kept in memory once read take
+    // at most about this many bytes; beyond it the least recently used are
+    // let go and read again when next used.
+    qint64 lazyValueBudget() const { return m_lazyValues.budget(); }
+    void setLazyValueBudget(qint64 bytes) { m_lazyValues.setBudget(bytes); }
+    qint64 lazyValueBytes() const { return m_lazyValues.heldBytes(); }
 
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
@@ -105,6 +113,16 @@ private:
     Record *materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row);
     Record *resolve(const EntityDescription &entity, qint64 pk);
     void faultIn(Record *record, int index);
+    void lazyValueUsed(Record *record, int index)
+    {
+        if (!m_closing)
+            m_lazyValues.used(record, index);
+    }
+    void lazyValueReleased(Record *record, int index)
+    {
+        if (!m_closing)
+            m_lazyValues.released(record, index);
+    }
     QList<Record *> loadOwned(Record *owner, int index);
     void recordDidChange(Record *record, int index);
     void markDirty(Record *record);
@@ -125,4 +143,6 @@ private:
     QList<Record *> m_inserted;
     QSet<Record *> m_dirty;
     QList<Record *> m_deleted;
+    LazyValueBudget m_lazyValues;
+    bool m_closing = false;
 };

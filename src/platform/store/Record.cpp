@@ -16,6 +16,7 @@ Record::~Record() = default;
 
 void Record::applyDeclaredDefaults()
 {
+    m_lazyMask = m_entity->lazyMask();
     m_values.resize(m_entity->propertyCount());
     for (int i = 0; i < m_entity->propertyCount(); ++i)
         m_values[i] = m_entity->property(i).declaredDefault;
@@ -41,6 +42,12 @@ void Record::faultIn(int index) const
         m_faultMask &= ~(quint64(1) << index);
 }
 
+void Record::touchLazy(int index) const
+{
+    if (m_context)
+        m_context->lazyValueUsed(const_cast<Record *>(this), index);
+}
+
 bool Record::releaseLazyValue(int index)
 {
     const quint64 bit = quint64(1) << index;
@@ -49,6 +56,7 @@ bool Record::releaseLazyValue(int index)
         return false;
     m_values[index] = m_entity->property(index).declaredDefault;
     m_faultMask |= bit;
+    m_context->lazyValueReleased(this, index);
     return true;
 }
 

@@ -105,9 +105,13 @@ private:
     {
         if (m_faultMask & (quint64(1) << index))
             faultIn(index);
+        else if (m_lazyMask & (quint64(1) << index))
+            touchLazy(index);
         return m_values.at(index);
     }
     void faultIn(int index) const;
+    // A lazy value in memory was used: it is kept the longer.
+    void touchLazy(int index) const;
     void applyDeclaredDefaults();
     void didWrite(int index);
     Relations &relations() const;
@@ -118,6 +122,7 @@ private:
     ModelContext *m_context = nullptr;
     mutable QList<QVariant> m_values;
     mutable quint64 m_faultMask = 0;
+    quint64 m_lazyMask = 0;
     quint64 m_dirtyMask = 0;
     qint64 m_pk = 0;
     mutable Record *m_owner = nullptr;

@@ -255,9 +255,10 @@ private Q_SLOTS:
     {
         Run run;
         // Every file exists, so only the confinement keeps the foreign ones out.
-        const QString documents = QFileInfo(DocumentPath::fileUrl("Attachments/inside.txt", "Attachments").toLocalFile())
-                                      .dir()
-                                      .absoluteFilePath("..");
+        const QString documents =
+            QFileInfo(DocumentPath::fileUrl("Attachments/inside.txt", "Attachments").toLocalFile())
+                .dir()
+                .absoluteFilePath("..");
         for (const QString &file : {QStringLiteral("Attachments/inside.txt"), QStringLiteral("../outside.txt")}) {
             const QString absolute = QDir::cleanPath(documents + "/" + file);
             QVERIFY(QDir().mkpath(QFileInfo(absolute).absolutePath()));

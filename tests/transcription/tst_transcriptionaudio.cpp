@@ -85,13 +85,21 @@ QString wordsOf(const QList<TranscriptionSegment> &segments, const QString &spea
     return texts.join(QLatin1Char(' '));
 }
 
+// The record streams this test process holds on the server; other tests may open streams of their own meanwhile.
 QStringList sourceOutputs()
 {
     QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("source-outputs")});
     pactl.waitForFinished(5000);
-    return QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString ownPid = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    QStringList ours;
+    const QStringList blocks =
+        QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Source Output #"));
+    for (const QString &block : blocks.mid(1)) {
+        if (block.contains(ownPid))
+            ours.append(block.section(QLatin1Char('\n'), 0, 0).trimmed());
+    }
+    return ours;
 }
 
 } // namespace
@@ -114,7 +122,7 @@ private Q_SLOTS:
         m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
         m_preferences->setValue(QStringLiteral("listeningForConversations"), false);
         SystemAudioPermission::setAlertPresenter([] { QFAIL("no permission alert expected"); });
-        // The rig's own streams (the remapped microphone reads its sink's monitor).
+        // Streams of ours still closing from the row before, if any.
         m_rigOutputs = sourceOutputs();
     }
 

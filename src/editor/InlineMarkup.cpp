@@ -403,6 +403,42 @@ Writer::Ranges markupCharacters(QStringView text)
     return ranges;
 }
 
+// Turns the links of runs whose address holds a backtick and that are missing
+// from readBack into the text they show: such an address pairs with a later
+// backtick into a code span, which takes the link apart. Returns whether any
+// link was turned.
+bool literalBacktickLinks(QList<Run> &runs, const QList<Run> &readBack)
+{
+    const auto readBackHas = [&](const Run &link) {
+        return std::any_of(readBack.begin(), readBack.end(), [&](const Run &run) { return run == link; });
+    };
+    bool turned = false;
+    QList<Run> result;
+    for (qsizetype i = 0; i < runs.size();) {
+        const Run &run = runs[i];
+        if (!(run.style & Link) || !run.href.contains(u'`')) {
+            appendMerged(result, run);
+            ++i;
+            continue;
+        }
+        const qsizetype end = linkEnd(runs, i);
+        if (std::all_of(runs.begin() + i, runs.begin() + end, readBackHas)) {
+            for (; i < end; ++i)
+                appendMerged(result, runs[i]);
+            continue;
+        }
+        turned = true;
+        appendMerged(result, Run{QStringLiteral("["), Plain, {}});
+        for (qsizetype j = i; j < end; ++j)
+            appendMerged(result, Run{runs[j].text, runs[j].style & ~unsigned(Link), {}});
+        appendMerged(result, Run{QStringLiteral("](") + run.href + u')', Plain, {}});
+        i = end;
+    }
+    if (turned)
+        runs = std::move(result);
+    return turned;
+}
+
 // Whether every styled run of written reads back as it was, in order, the
 // difference being plain text that reads as markup (markup typed as text).
 bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
@@ -665,7 +701,8 @@ QString Writer::finish()
         readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)
             break;
-        runs = std::move(readBack);
+        if (!literalBacktickLinks(runs, readBack))
+            runs = std::move(readBack);
         if (m_keepAsText)
             runs = withCode(runs, m_keepAsText);
         runs = withCode(runs, markupCharacters);

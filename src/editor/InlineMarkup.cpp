@@ -124,8 +124,7 @@ struct Parsing
             masked = text;
             masking = true;
         }
-        for (auto matches = links.pattern.globalMatch(masked); matches.hasNext();) {
-            const QRegularExpressionMatch match = matches.next();
+        for (const QRegularExpressionMatch &match : matches(links)) {
             for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
                 masked[i] = QChar(0xE001);
         }
@@ -149,16 +148,31 @@ struct Parsing
         return false;
     }
 
+    // The matches of the pass in order. A link whose address holds code is
+    // no link; a link may still begin inside it, after its first bracket.
+    QList<QRegularExpressionMatch> matches(const Pass &pass) const
+    {
+        QList<QRegularExpressionMatch> list;
+        for (qsizetype from = 0;;) {
+            QRegularExpressionMatch match = pass.pattern.match(matched(), from);
+            if (!match.hasMatch())
+                return list;
+            if (pass.style == Link && holdsCode(match.capturedStart(2), match.capturedEnd(2))) {
+                from = match.capturedStart(0) + 1;
+                continue;
+            }
+            from = match.capturedEnd(0);
+            list.append(std::move(match));
+        }
+    }
+
     // Every match of the pass, from the last to the first, is replaced by its
     // first group with the pass's style; code keeps its style.
     void run(const Pass &pass)
     {
         if (!pass.pattern.isValid() || !matched().contains(pass.needle))
             return;
-        QList<QRegularExpressionMatch> matches;
-        auto iterator = pass.pattern.globalMatch(matched());
-        while (iterator.hasNext())
-            matches.append(iterator.next());
+        const QList<QRegularExpressionMatch> matches = this->matches(pass);
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {
             const QRegularExpressionMatch &match = matches[m];
             const qsizetype start = match.capturedStart(0);

@@ -124,8 +124,7 @@ struct Parsing
             masked = text;
             masking = true;
         }
-        for (auto matches = links.pattern.globalMatch(masked); matches.hasNext();) {
-            const QRegularExpressionMatch match = matches.next();
+        for (const QRegularExpressionMatch &match : matches(links)) {
             for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
                 masked[i] = QChar(0xE001);
         }
@@ -149,16 +148,31 @@ struct Parsing
         return false;
     }
 
+    // The matches of the pass in order. A link whose address holds code is
+    // no link; a link may still begin inside it, after its first bracket.
+    QList<QRegularExpressionMatch> matches(const Pass &pass) const
+    {
+        QList<QRegularExpressionMatch> list;
+        for (qsizetype from = 0;;) {
+            QRegularExpressionMatch match = pass.pattern.match(matched(), from);
+            if (!match.hasMatch())
+                return list;
+            if (pass.style == Link && holdsCode(match.capturedStart(2), match.capturedEnd(2))) {
+                from = match.capturedStart(0) + 1;
+                continue;
+            }
+            from = match.capturedEnd(0);
+            list.append(std::move(match));
+        }
+    }
+
     // Every match of the pass, from the last to the first, is replaced by its
     // first group with the pass's style; code keeps its style.
     void run(const Pass &pass)
     {
         if (!pass.pattern.isValid() || !matched().contains(pass.needle))
             return;
-        QList<QRegularExpressionMatch> matches;
-        auto iterator = pass.pattern.globalMatch(matched());
-        while (iterator.hasNext())
-            matches.append(iterator.next());
+        const QList<QRegularExpressionMatch> matches = this->matches(pass);
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {
             const QRegularExpressionMatch &match = matches[m];
             const qsizetype start = match.capturedStart(0);
@@ -401,6 +415,42 @@ Writer::Ranges markupCharacters(QStringView text)
             ranges.append({i, i + 1});
     }
     return ranges;
+}
+
+// Turns the links of runs whose address holds a backtick and that are missing
+// from readBack into the text they show: such an address pairs with a later
+// backtick into a code span, which takes the link apart. Returns whether any
+// link was turned.
+bool literalBacktickLinks(QList<Run> &runs, const QList<Run> &readBack)
+{
+    const auto readBackHas = [&](const Run &link) {
+        return std::any_of(readBack.begin(), readBack.end(), [&](const Run &run) { return run == link; });
+    };
+    bool turned = false;
+    QList<Run> result;
+    for (qsizetype i = 0; i < runs.size();) {
+        const Run &run = runs[i];
+        if (!(run.style & Link) || !run.href.contains(u'`')) {
+            appendMerged(result, run);
+            ++i;
+            continue;
+        }
+        const qsizetype end = linkEnd(runs, i);
+        if (std::all_of(runs.begin() + i, runs.begin() + end, readBackHas)) {
+            for (; i < end; ++i)
+                appendMerged(result, runs[i]);
+            continue;
+        }
+        turned = true;
+        appendMerged(result, Run{QStringLiteral("["), Plain, {}});
+        for (qsizetype j = i; j < end; ++j)
+            appendMerged(result, Run{runs[j].text, runs[j].style & ~unsigned(Link), {}});
+        appendMerged(result, Run{QStringLiteral("](") + run.href + u')', Plain, {}});
+        i = end;
+    }
+    if (turned)
+        runs = std::move(result);
+    return turned;
 }
 
 // Whether every styled run of written reads back as it was, in order, the
@@ -665,7 +715,8 @@ QString Writer::finish()
         readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)
             break;
-        runs = std::move(readBack);
+        if (!literalBacktickLinks(runs, readBack))
+            runs = std::move(readBack);
         if (m_keepAsText)
             runs = withCode(runs, m_keepAsText);
         runs = withCode(runs, markupCharacters);

@@ -171,6 +171,18 @@ private Q_SLOTS:
         QCOMPARE(colorOf(format), styleColor(Color::Link));
     }
 
+    void aLinkMayBeginInsideTextThatIsNoLink()
+    {
+        // "[a](...)" is no link, its address holding code; the link after its first bracket still is.
+        const auto document = read("[a](`x` [b](c))");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), QStringLiteral("[a](x b)"));
+        QVERIFY(!formatAt(block, 1).isAnchor());
+        QVERIFY(formatAt(block, 4).fontFixedPitch());
+        QVERIFY(formatAt(block, 6).isAnchor());
+        QCOMPARE(formatAt(block, 6).anchorHref(), QStringLiteral("c"));
+    }
+
     void listPrefixes()
     {
         const auto document = read("- item\n12. step\n---\n***\n ---");

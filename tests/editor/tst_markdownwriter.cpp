@@ -218,6 +218,12 @@ private Q_SLOTS:
                                                      << "`*****`";
         QTest::newRow("bold marks round unclosed backticks") << "**`` *`*`*x**"
                                                              << "``` **`` ``` `*`x`**`";
+        // A link address holding a backtick that would pair with a later
+        // one is written as the text it shows; the link after it stays.
+        QTest::newRow("backtick address, a link after") << "[```h`X``h`](`)[[](r])"
+                                                        << "```` [``` ````h```X``h]```(`` ` ``)[`[`](r])";
+        QTest::newRow("link inside text that is no link") << "[```h`X``h`](`)`[[](r])"
+                                                          << "```` [``` ````h```X``h]```(`)`[`[`](r])";
         // A text line whose markup begins like a heading, bullet or quote is
         // written as that construct writes itself.
         QTest::newRow("italic over a heading prefix") << "#* 1*"

@@ -85,16 +85,14 @@ QStringList makeFiles(const QDir &folder)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3)
+    const std::optional<Screenshots::Arguments> arguments = Screenshots::begin(argc, argv);
+    if (!arguments)
         return 2;
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString appearance = QString::fromLocal8Bit(argv[2]);
+    const QDir &out = arguments->out;
+    const QString &appearance = arguments->appearance;
     const auto picture = [&](const char *state) {
         return out.filePath(QStringLiteral("attachments-%1-%2.png").arg(QLatin1String(state), appearance));
     };
-    Translations::install(QLocale(QLocale::English));
-    Symbols::installIconTheme();
-    Appearance::shared().setAppliesPalette(true);
 
     FakeAiProxy ai;
     ai.answerChat(HttpReply::json(200, R"({"text":"A whiteboard with the launch plan for May 14."})").withDelay(20s));

@@ -87,13 +87,11 @@ void addSamples(ModelContext *context)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3)
+    const std::optional<Screenshots::Arguments> arguments = Screenshots::begin(argc, argv);
+    if (!arguments)
         return 2;
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString appearance = QString::fromLocal8Bit(argv[2]);
-    Translations::install(QLocale(QLocale::English));
-    Symbols::installIconTheme();
-    Appearance::shared().setAppliesPalette(true);
+    const QDir &out = arguments->out;
+    const QString &appearance = arguments->appearance;
     KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
 
     TestStore store;

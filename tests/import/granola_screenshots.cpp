@@ -32,16 +32,14 @@ bool save(QWidget &widget, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3)
+    const std::optional<Screenshots::Arguments> arguments = Screenshots::begin(argc, argv);
+    if (!arguments)
         return 2;
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString appearance = QString::fromLocal8Bit(argv[2]);
+    const QDir &out = arguments->out;
+    const QString &appearance = arguments->appearance;
     const auto picture = [&](const char *state) {
         return out.filePath(QStringLiteral("granola-%1-%2.png").arg(QLatin1String(state), appearance));
     };
-    Translations::install(QLocale(QLocale::English));
-    Symbols::installIconTheme();
-    Appearance::shared().setAppliesPalette(true);
 
     TestStore store;
     FakeSettings settings;

@@ -30,13 +30,11 @@ bool save(QWidget &widget, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3)
+    const std::optional<Screenshots::Arguments> arguments = Screenshots::begin(argc, argv);
+    if (!arguments)
         return 2;
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString appearance = QString::fromLocal8Bit(argv[2]);
-    Translations::install(QLocale(QLocale::English));
-    Symbols::installIconTheme();
-    Appearance::shared().setAppliesPalette(true);
+    const QDir &out = arguments->out;
+    const QString &appearance = arguments->appearance;
 
     NoteLockService lock;
     Note note(QStringLiteral("Diary"), QStringLiteral("Dear diary"), std::nullopt);

@@ -10,6 +10,16 @@ LiveVoiceConversation::LiveVoiceConversation(LiveVoiceService &service, QObject 
     connect(&service, &LiveVoiceService::isModelSpeakingChanged, this, &VoiceConversation::changed);
 }
 
+LiveVoiceConversation::~LiveVoiceConversation()
+{
+    // The application's conversation outlives the panel: it must not call handlers that are gone.
+    m_service.onUserTranscriptDelta = nullptr;
+    m_service.onModelTranscriptDelta = nullptr;
+    m_service.onModelTurnComplete = nullptr;
+    m_service.onToolCalls = nullptr;
+    m_service.onClose = nullptr;
+}
+
 VoiceConversation::Status LiveVoiceConversation::status() const
 {
     switch (m_service.status()) {

@@ -12,6 +12,7 @@ class LiveVoiceConversation : public VoiceConversation
 
 public:
     explicit LiveVoiceConversation(LiveVoiceService &service, QObject *parent = nullptr);
+    ~LiveVoiceConversation() override;
 
     Status status() const override;
     double micLevel() const override;

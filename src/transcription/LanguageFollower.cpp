@@ -2,6 +2,7 @@
 
 #include "TranscriptText.h"
 #include "editor/MainQueue.h"
+#include "platform/FutureResult.h"
 #include "platform/locale/PreferredLanguages.h"
 
 #include <QLoggingCategory>
@@ -230,7 +231,7 @@ QFuture<LanguageCheckAnswer> LanguageFollower::ask(const QString &text, const QS
 
 void LanguageFollower::checkCoherenceWithAI(const QString &text, const QString &language)
 {
-    ask(text, language).then(this, [this, language](const LanguageCheckAnswer &answer) {
+    FutureResult::onResult(ask(text, language), this, [this, language](const LanguageCheckAnswer &answer) {
         coherenceAnswered(answer, language);
     });
 }
@@ -265,7 +266,7 @@ void LanguageFollower::finishCoherenceCheck()
 
 void LanguageFollower::confirmLanguageWithAI(const QString &text, const QString &current, const QString &candidate)
 {
-    ask(text, current).then(this, [this, current, candidate](const LanguageCheckAnswer &answer) {
+    FutureResult::onResult(ask(text, current), this, [this, current, candidate](const LanguageCheckAnswer &answer) {
         confirmationAnswered(answer, current, candidate);
     });
 }

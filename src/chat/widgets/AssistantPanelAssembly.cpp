@@ -24,6 +24,8 @@ AssistantPanelAssembly::AssistantPanelAssembly(ModelContext *context, AppState *
         new RecordingController(context, appState, TranscriptionService::shared(), SystemAudioMonitor::shared(), this);
     auto *recorder = new ControllerRecordingEngine(*controller, this);
     auto *state = new AssistantPanelState({engine, voice, recorder, m_detector.get(), &analytics}, appState, this);
+    // The state lets go of the conversation's handlers when it goes, so the conversation goes after it.
+    voice->setParent(state);
     m_panel = new InlineChatBar(state);
 }
 

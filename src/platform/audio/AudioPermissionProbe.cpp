@@ -1,6 +1,7 @@
 #include "AudioPermissionProbe.h"
 
 #include "PulseCapture.h"
+#include "platform/FutureResult.h"
 
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -37,9 +38,9 @@ void runBounded(Check check, QObject *context, std::function<void(std::optional<
     auto answer = std::make_shared<Answer>();
     answer->done = std::move(done);
     QTimer::singleShot(timeoutMs, context, [answer] { answer->give(std::nullopt); });
-    QtConcurrent::run([check = std::move(check)] {
-        return check ? check() : std::optional<bool>();
-    }).then(context, [answer](std::optional<bool> value) { answer->give(value); });
+    const QFuture<std::optional<bool>> probe =
+        QtConcurrent::run([check = std::move(check)] { return check ? check() : std::optional<bool>(); });
+    FutureResult::onResult(probe, context, [answer](std::optional<bool> value) { answer->give(value); });
 }
 
 } // namespace AudioPermissionProbe

@@ -1,5 +1,4 @@
-#include "ManualMainQueue.h"
-#include "TestStore.h"
+#include "NoteScreenFixture.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -27,22 +26,10 @@
 namespace {
 
 // Two notes in a store and a note screen on a clock the test moves.
-class Fixture
+class Fixture : public NoteScreenFixture
 {
 public:
-    Fixture()
-        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf")), m_appState(m_preferences),
-          first(addNote(QStringLiteral("First"), QStringLiteral("One"))),
-          second(addNote(QStringLiteral("Second"), QStringLiteral("Two")))
-    {
-        m_store.context()->save();
-        window.resize(800, 600);
-        auto *layout = new QVBoxLayout(&window);
-        screen = new NoteDetailView(m_store.context(), &m_appState, &window, queue);
-        layout->addWidget(screen);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
+    Fixture() : NoteScreenFixture(QStringLiteral("One")) {}
 
     // Opens note and waits until its edits count.
     void open(Note *note)
@@ -60,27 +47,7 @@ public:
     }
     // Lets the note's updatedAt move on measurably.
     static void tick() { QTest::qWait(2); }
-
-    bool saved() const { return !m_store.context()->hasChanges(); }
-    ModelContext *context() const { return m_store.context(); }
     AppState &appState() { return m_appState; }
-
-    TestStore m_store;
-    Preferences m_preferences;
-    AppState m_appState;
-    ManualMainQueue queue;
-    Note *first;
-    Note *second;
-    QWidget window;
-    NoteDetailView *screen = nullptr;
-
-private:
-    Note *addNote(const QString &title, const QString &content)
-    {
-        auto *note = new Note(title, content, std::nullopt);
-        m_store.context()->insert(note);
-        return note;
-    }
 };
 
 } // namespace

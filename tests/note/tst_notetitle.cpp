@@ -1,6 +1,5 @@
 #include "FakeAiProxy.h"
-#include "ManualMainQueue.h"
-#include "TestStore.h"
+#include "NoteScreenFixture.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -23,23 +22,10 @@ namespace {
 const QString kBody = QStringLiteral("\n# Plan for Monday\nBuy milk\n<!-- TRANSCRIPTIONS -->\nWe agreed on Monday.");
 
 // Two saved notes and a note screen in a window.
-class Fixture
+class Fixture : public NoteScreenFixture
 {
 public:
-    Fixture()
-        : m_preferences(m_store.root() + QStringLiteral("/Quillet.conf")), m_appState(m_preferences),
-          first(addNote(QStringLiteral("First"), kBody)),
-          second(addNote(QStringLiteral("Second"), QStringLiteral("Two")))
-    {
-        m_store.context()->save();
-        window.resize(800, 600);
-        auto *layout = new QVBoxLayout(&window);
-        screen = new NoteDetailView(m_store.context(), &m_appState, &window, queue);
-        layout->addWidget(screen);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-    }
+    Fixture() : NoteScreenFixture(kBody) { window.activateWindow(); }
 
     // Empties the shown note's title in its field and ends the editing.
     void clearTitle(bool byReturn)
@@ -54,26 +40,6 @@ public:
             QTest::keyClick(field, Qt::Key_Return);
         else
             screen->editor()->editorView()->setFocus();
-    }
-
-    bool saved() const { return !m_store.context()->hasChanges(); }
-    ModelContext *context() const { return m_store.context(); }
-
-    TestStore m_store;
-    Preferences m_preferences;
-    AppState m_appState;
-    ManualMainQueue queue;
-    Note *first;
-    Note *second;
-    QWidget window;
-    NoteDetailView *screen = nullptr;
-
-private:
-    Note *addNote(const QString &title, const QString &content)
-    {
-        auto *note = new Note(title, content, std::nullopt);
-        m_store.context()->insert(note);
-        return note;
     }
 };
 

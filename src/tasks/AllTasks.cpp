@@ -37,10 +37,10 @@ void AllTasks::noteChanged(Record *record, int propertyIndex)
 {
     if (&record->entity() != &Note::entityDescription())
         return;
-    if (propertyIndex == Note::Content)
+    if (propertyIndex == Note::Content || propertyIndex == Note::Title) {
         m_read.remove(record);
-    if (propertyIndex == Note::Content || propertyIndex == Note::Title)
         scheduleRebuild();
+    }
 }
 
 void AllTasks::setFilter(TaskFilter filter)
@@ -112,13 +112,12 @@ void AllTasks::rebuild()
     for (Record *record : records)
         notes.append(static_cast<Note *>(record));
     m_snapshot = std::make_shared<const TaskSnapshot>(
-        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()),
-                            [this](Note *note) -> const TaskSnapshot::NoteTasks & {
-                                auto it = m_read.find(note);
-                                if (it == m_read.end())
-                                    it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
-                                return *it;
-                            }));
+        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()), [this](Note *note) {
+            auto it = m_read.find(note);
+            if (it == m_read.end())
+                it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
+            return *it;
+        }));
     const QDateTime now = QDateTime::currentDateTime();
     m_newDay.start(std::chrono::milliseconds(now.msecsTo(now.date().addDays(1).startOfDay()) + 1000));
     Q_EMIT snapshotChanged();

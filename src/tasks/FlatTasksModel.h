@@ -1,15 +1,18 @@
 #pragma once
 
 #include "TaskItemData.h"
+#include "TaskSnapshotDiff.h"
 
 #include <QAbstractListModel>
+#include <vector>
 
 class Note;
 
 // The flat task list of the all-tasks view (sorted by priority or by date):
 // one row per listed task of a snapshot, in the snapshot's order. A new
-// snapshot with the same rows only updates the rows that read differently;
-// otherwise the model is reset.
+// snapshot under the same filter and sort mode removes the rows of the
+// tasks that left or moved, inserts those that came or moved, and updates
+// the rows that read differently; another filter or sort mode resets it.
 class FlatTasksModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,5 +33,19 @@ public:
     QModelIndex indexOfTask(const QUuid &noteId, int lineIndex) const;
 
 private:
+    // A row while the model moves from one snapshot to the next: an entry
+    // of the last snapshot or of the next.
+    struct PendingRow
+    {
+        bool next = false;
+        qsizetype entry = 0;
+    };
+
+    void moveRows(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
+    const TaskSnapshot &snapshotOf(int row, qsizetype *entry) const;
+
     TaskItemData m_data;
+    // While rows are removed and inserted: the last snapshot and the rows.
+    std::shared_ptr<const TaskSnapshot> m_last;
+    std::vector<PendingRow> m_pending;
 };

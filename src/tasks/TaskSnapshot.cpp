@@ -34,21 +34,37 @@ quint64 dateKey(const ParsedTask &task)
 
 } // namespace
 
-TaskSnapshot::NoteTasks TaskSnapshot::NoteTasks::of(const Note *note)
+std::shared_ptr<const TaskSnapshot::NoteTasks> TaskSnapshot::NoteTasks::of(const Note *note)
 {
-    NoteTasks read;
-    ParsedTask::parseAppending(note->content(), note->id(), read.tasks, read.lines);
+    auto read = std::make_shared<NoteTasks>();
+    ParsedTask::parseAppending(note->content(), note->id(), read->tasks, read->lines);
+    read->done.reserve(read->tasks.size());
+    read->priorityKeys.reserve(read->tasks.size());
+    read->dateKeys.reserve(read->tasks.size());
+    for (const ParsedTask &task : std::as_const(read->tasks)) {
+        read->done.append(task.isCompleted());
+        read->priorityKeys.append(priorityKey(task));
+        read->dateKeys.append(dateKey(task));
+        read->completed += task.isCompleted();
+    }
+    read->title = note->title();
     return read;
+}
+
+int TaskSnapshot::NoteTasks::overdueOn(QDate today) const
+{
+    // The date key holds the due day above the priority's two bits.
+    const quint64 day = quint64(today.toJulianDay());
+    int overdue = 0;
+    for (qsizetype i = 0; i < dateKeys.size(); ++i)
+        overdue += !done.at(i) && (dateKeys.at(i) >> 2) < day;
+    return overdue;
 }
 
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                                  const DateUrgencyRater &rater)
 {
-    NoteTasks read;
-    return build(notes, filter, sortMode, rater, [&read](Note *note) -> const NoteTasks & {
-        read = NoteTasks::of(note);
-        return read;
-    });
+    return build(notes, filter, sortMode, rater, [](Note *note) { return NoteTasks::of(note); });
 }
 
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
@@ -58,56 +74,59 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     snapshot.m_filter = filter;
     snapshot.m_sortMode = sortMode;
     snapshot.m_today = rater.today();
-    const bool grouped = !isFlat(sortMode);
-    Note::ChecklistCounts lines;
-    for (Note *note : notes)
-        snapshot.addNote(note, source(note), filter, grouped, lines);
+    snapshot.m_notes.reserve(notes.size());
     Counts &counts = snapshot.m_counts;
-    counts.total = lines.total;
-    counts.completed = lines.completed;
+    qsizetype taskCount = 0;
+    for (Note *note : notes) {
+        std::shared_ptr<const NoteTasks> read = source(note);
+        counts.total += read->lines.total;
+        counts.completed += read->lines.completed;
+        // Listed open tasks: every open task passes all and pending, none
+        // passes completed.
+        if (filter != TaskFilter::Completed)
+            counts.overdue += read->overdueOn(snapshot.m_today);
+        taskCount += read->tasks.size();
+        snapshot.m_notes.append(NoteSlot{note, std::move(read)});
+    }
     counts.pending = counts.total - counts.completed;
 
-    for (const Entry &entry : std::as_const(snapshot.m_entries)) {
-        const ParsedTask &task = snapshot.task(entry);
-        if (!task.isCompleted() && rater.urgencyOfDay(task.dueDay()) == DateUrgency::Overdue)
-            ++counts.overdue;
-    }
+    const bool grouped = !isFlat(sortMode);
+    snapshot.m_entries.reserve(taskCount);
+    for (int slot = 0; slot < snapshot.m_notes.size(); ++slot)
+        snapshot.addEntries(slot, filter, grouped);
 
     if (sortMode == TaskSortMode::ByPriority)
-        snapshot.sortEntries(&priorityKey);
+        snapshot.sortEntries(&NoteTasks::priorityKeys);
     else if (sortMode == TaskSortMode::ByDate)
-        snapshot.sortEntries(&dateKey);
+        snapshot.sortEntries(&NoteTasks::dateKeys);
     return snapshot;
 }
 
-void TaskSnapshot::addNote(Note *note, const NoteTasks &read, TaskFilter filter, bool grouped,
-                           Note::ChecklistCounts &lines)
+void TaskSnapshot::addEntries(int slot, TaskFilter filter, bool grouped)
 {
-    const qsizetype first = m_tasks.size();
-    m_tasks.append(read.tasks);
-    lines.total += read.lines.total;
-    lines.completed += read.lines.completed;
+    const NoteSlot &noteSlot = m_notes.at(slot);
+    const NoteTasks &read = *noteSlot.read;
     const qsizetype firstEntry = m_entries.size();
-    int completed = 0;
-    for (qsizetype i = first; i < m_tasks.size(); ++i) {
-        const bool done = m_tasks.at(i).isCompleted();
-        completed += done;
-        if (accepts(filter, done))
-            m_entries.append(Entry{i, note, grouped ? int(m_groups.size()) : -1});
+    const int group = grouped ? int(m_groups.size()) : -1;
+    for (int i = 0; i < read.done.size(); ++i) {
+        if (accepts(filter, read.done.at(i)))
+            m_entries.append(Entry{noteSlot.note, slot, i, group});
     }
     if (grouped && m_entries.size() > firstEntry) {
-        m_groups.append(Group{note, note->title(), firstEntry, m_entries.size() - firstEntry, completed,
-                              int(m_tasks.size() - first)});
+        m_groups.append(Group{noteSlot.note, read.title, firstEntry, m_entries.size() - firstEntry, read.completed,
+                              int(read.tasks.size())});
     }
 }
 
-void TaskSnapshot::sortEntries(quint64 (*key)(const ParsedTask &))
+void TaskSnapshot::sortEntries(QList<quint64> NoteTasks::*keys)
 {
-    // Each key is read once; equal keys keep the list's order.
+    // Each key was read with its note; equal keys keep the list's order.
     std::vector<std::pair<quint64, qsizetype>> keyed;
     keyed.reserve(m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        keyed.emplace_back(key(task(m_entries.at(i))), i);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries.at(i);
+        keyed.emplace_back((*m_notes.at(entry.slot).read.*keys).at(entry.task), i);
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<Entry> sorted;
     sorted.reserve(m_entries.size());

@@ -24,7 +24,10 @@ AllTasks::AllTasks(ModelContext *context, QObject *parent)
     connect(m_notes, &QAbstractItemModel::rowsMoved, this, &AllTasks::scheduleRebuild);
     connect(m_notes, &QAbstractItemModel::modelReset, this, &AllTasks::scheduleRebuild);
     connect(context, &ModelContext::recordChanged, this, &AllTasks::noteChanged);
-    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) { m_read.remove(record); });
+    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
+        m_read.remove(record);
+        m_readAnew.insert(record);
+    });
     m_newDay.setSingleShot(true);
     m_newDay.setTimerType(Qt::PreciseTimer);
     connect(&m_newDay, &QTimer::timeout, this, &AllTasks::scheduleRebuild);
@@ -39,6 +42,7 @@ void AllTasks::noteChanged(Record *record, int propertyIndex)
         return;
     if (propertyIndex == Note::Content || propertyIndex == Note::Title) {
         m_read.remove(record);
+        m_readAnew.insert(record);
         scheduleRebuild();
     }
 }
@@ -111,13 +115,23 @@ void AllTasks::rebuild()
     notes.reserve(records.size());
     for (Record *record : records)
         notes.append(static_cast<Note *>(record));
+    // Most notes keep their place and their reading: those are taken from
+    // the last snapshot as they stand.
+    const TaskSnapshot *previous = m_snapshot.get();
+    qsizetype slot = 0;
+    const auto read = [this, previous, &slot](Note *note) {
+        const qsizetype at = slot++;
+        if (previous && at < previous->notes().size() && previous->notes().at(at).note == note
+            && !m_readAnew.contains(note))
+            return previous->notes().at(at).read;
+        auto it = m_read.find(note);
+        if (it == m_read.end())
+            it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
+        return *it;
+    };
     m_snapshot = std::make_shared<const TaskSnapshot>(
-        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()), [this](Note *note) {
-            auto it = m_read.find(note);
-            if (it == m_read.end())
-                it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
-            return *it;
-        }));
+        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()), read, previous));
+    m_readAnew.clear();
     const QDateTime now = QDateTime::currentDateTime();
     m_newDay.start(std::chrono::milliseconds(now.msecsTo(now.date().addDays(1).startOfDay()) + 1000));
     Q_EMIT snapshotChanged();

@@ -94,6 +94,8 @@ private:
     TodayFunction m_today;
     std::shared_ptr<const TaskSnapshot> m_snapshot;
     QHash<const Record *, std::shared_ptr<const TaskSnapshot::NoteTasks>> m_read;
+    // Notes whose reading was dropped since the last snapshot.
+    QSet<const Record *> m_readAnew;
     // Due dates are rated against the day: a new day rebuilds the snapshot.
     QTimer m_newDay;
     bool m_stale = true;

@@ -28,15 +28,19 @@ quint32 TaskGroupsModel::keyOf(Note *note)
 
 void TaskGroupsModel::placeGroups()
 {
-    const int rows = rowCount();
-    m_rowKeys.resize(size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-        int group = 0;
-        m_rowKeys[size_t(row)] = keyOf(groupAt(row, &group).groups().at(group).note);
-    }
+    const QList<TaskSnapshot::Group> &groups = m_data.snapshot()->groups();
+    m_rowKeys.resize(size_t(groups.size()));
+    for (qsizetype row = 0; row < groups.size(); ++row)
+        m_rowKeys[size_t(row)] = keyOf(groups.at(row).note);
     m_keyRows.assign(size_t(m_keys.size()), -1);
-    for (int row = 0; row < rows; ++row)
-        m_keyRows[m_rowKeys[size_t(row)]] = row;
+    placeKeys(0);
+}
+
+void TaskGroupsModel::placeKeys(size_t firstRow)
+{
+    m_keyRows.resize(size_t(m_keys.size()), -1);
+    for (size_t row = firstRow; row < m_rowKeys.size(); ++row)
+        m_keyRows[m_rowKeys[row]] = int(row);
 }
 
 void TaskGroupsModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
@@ -50,12 +54,11 @@ void TaskGroupsModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
         return;
     }
     const TaskSnapshotDiff::Plan plan = TaskSnapshotDiff(*old, *snapshot).groups();
-    if (plan.changesRows()) {
+    // Groups that stay keep their rows and keys.
+    if (plan.changesRows())
         moveGroups(plan, snapshot);
-    } else {
+    else
         m_data.setSnapshot(snapshot);
-        placeGroups();
-    }
     updateChangedRows(*old, plan);
 }
 
@@ -68,17 +71,25 @@ void TaskGroupsModel::moveGroups(const TaskSnapshotDiff::Plan &plan, std::shared
     for (auto run = plan.removed.crbegin(); run != plan.removed.crend(); ++run) {
         beginRemoveRows({}, int(run->first), int(run->second));
         m_pending.erase(m_pending.begin() + run->first, m_pending.begin() + run->second + 1);
-        placeGroups();
+        for (qsizetype row = run->first; row <= run->second; ++row)
+            m_keyRows[m_rowKeys[size_t(row)]] = -1;
+        m_rowKeys.erase(m_rowKeys.begin() + run->first, m_rowKeys.begin() + run->second + 1);
+        placeKeys(size_t(run->first));
         endRemoveRows();
     }
     m_data.setSnapshot(std::move(next));
+    const QList<TaskSnapshot::Group> &groups = m_data.snapshot()->groups();
     for (const TaskSnapshotDiff::Run &run : plan.inserted) {
         beginInsertRows({}, int(run.first), int(run.second));
         std::vector<PendingGroup> rows;
-        for (qsizetype group = run.first; group <= run.second; ++group)
+        std::vector<quint32> keys;
+        for (qsizetype group = run.first; group <= run.second; ++group) {
             rows.push_back(PendingGroup{true, int(group)});
+            keys.push_back(keyOf(groups.at(group).note));
+        }
         m_pending.insert(m_pending.begin() + run.first, rows.begin(), rows.end());
-        placeGroups();
+        m_rowKeys.insert(m_rowKeys.begin() + run.first, keys.begin(), keys.end());
+        placeKeys(size_t(run.first));
         endInsertRows();
     }
     // Every group now stands where the new snapshot lists it.

@@ -60,7 +60,10 @@ private:
     // it, so that indexes the views keep still find their group after
     // groups above them come or go.
     quint32 keyOf(Note *note);
+    // Gives every group row of the snapshot its key.
     void placeGroups();
+    // Records the rows of the keys from a row down.
+    void placeKeys(size_t firstRow);
     int groupRowOfTask(const QModelIndex &index) const;
 
     TaskItemData m_data;

@@ -1,5 +1,7 @@
 #include "TaskSnapshot.h"
 
+#include "TaskSnapshotDiff.h"
+
 #include "model/Note.h"
 
 #include <algorithm>
@@ -53,12 +55,26 @@ std::shared_ptr<const TaskSnapshot::NoteTasks> TaskSnapshot::NoteTasks::of(const
 
 int TaskSnapshot::NoteTasks::overdueOn(QDate today) const
 {
+    if (m_overdueDay == today)
+        return m_overdue;
     // The date key holds the due day above the priority's two bits.
     const quint64 day = quint64(today.toJulianDay());
     int overdue = 0;
     for (qsizetype i = 0; i < dateKeys.size(); ++i)
         overdue += !done.at(i) && (dateKeys.at(i) >> 2) < day;
+    m_overdueDay = today;
+    m_overdue = overdue;
     return overdue;
+}
+
+quint64 TaskSnapshot::NoteTasks::sortKey(TaskSortMode mode, int task) const
+{
+    switch (mode) {
+    case TaskSortMode::ByPriority: return priorityKeys.at(task);
+    case TaskSortMode::ByDate: return dateKeys.at(task);
+    case TaskSortMode::ByNote: break;
+    }
+    return 0;
 }
 
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
@@ -68,7 +84,8 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
 }
 
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
-                                 const DateUrgencyRater &rater, const NoteTasksSource &source)
+                                 const DateUrgencyRater &rater, const NoteTasksSource &source,
+                                 const TaskSnapshot *previous)
 {
     TaskSnapshot snapshot;
     snapshot.m_filter = filter;
@@ -90,15 +107,16 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     }
     counts.pending = counts.total - counts.completed;
 
+    if (isFlat(sortMode) && previous && previous->filter() == filter && previous->sortMode() == sortMode) {
+        snapshot.mergeEntries(*previous);
+        return snapshot;
+    }
     const bool grouped = !isFlat(sortMode);
     snapshot.m_entries.reserve(taskCount);
     for (int slot = 0; slot < snapshot.m_notes.size(); ++slot)
         snapshot.addEntries(slot, filter, grouped);
-
-    if (sortMode == TaskSortMode::ByPriority)
-        snapshot.sortEntries(&NoteTasks::priorityKeys);
-    else if (sortMode == TaskSortMode::ByDate)
-        snapshot.sortEntries(&NoteTasks::dateKeys);
+    if (!grouped)
+        snapshot.sortEntries();
     return snapshot;
 }
 
@@ -107,32 +125,71 @@ void TaskSnapshot::addEntries(int slot, TaskFilter filter, bool grouped)
     const NoteSlot &noteSlot = m_notes.at(slot);
     const NoteTasks &read = *noteSlot.read;
     const qsizetype firstEntry = m_entries.size();
-    const int group = grouped ? int(m_groups.size()) : -1;
+    if (!grouped) {
+        addEntries(slot, filter, m_entries);
+        return;
+    }
+    const int group = int(m_groups.size());
     for (int i = 0; i < read.done.size(); ++i) {
         if (accepts(filter, read.done.at(i)))
-            m_entries.append(Entry{noteSlot.note, slot, i, group});
+            m_entries.append(Entry{noteSlot.note, slot, i, group, 0});
     }
-    if (grouped && m_entries.size() > firstEntry) {
+    if (m_entries.size() > firstEntry) {
         m_groups.append(Group{noteSlot.note, read.title, firstEntry, m_entries.size() - firstEntry, read.completed,
                               int(read.tasks.size())});
     }
 }
 
-void TaskSnapshot::sortEntries(QList<quint64> NoteTasks::*keys)
+void TaskSnapshot::addEntries(int slot, TaskFilter filter, QList<Entry> &entries) const
 {
-    // Each key was read with its note; equal keys keep the list's order.
-    std::vector<std::pair<quint64, qsizetype>> keyed;
-    keyed.reserve(m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry &entry = m_entries.at(i);
-        keyed.emplace_back((*m_notes.at(entry.slot).read.*keys).at(entry.task), i);
+    const NoteSlot &noteSlot = m_notes.at(slot);
+    const NoteTasks &read = *noteSlot.read;
+    for (int i = 0; i < read.done.size(); ++i) {
+        if (accepts(filter, read.done.at(i)))
+            entries.append(Entry{noteSlot.note, slot, i, -1, read.sortKey(m_sortMode, i)});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Entry> sorted;
-    sorted.reserve(m_entries.size());
-    for (const auto &[k, i] : keyed)
-        sorted.append(m_entries.at(i));
-    m_entries = std::move(sorted);
+}
+
+namespace {
+
+// The flat lists' order: the key, then the note's place, then the line's.
+bool flatOrder(const TaskSnapshot::Entry &a, const TaskSnapshot::Entry &b)
+{
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    return a.slot != b.slot ? a.slot < b.slot : a.task < b.task;
+}
+
+} // namespace
+
+void TaskSnapshot::sortEntries()
+{
+    std::sort(m_entries.begin(), m_entries.end(), &flatOrder);
+}
+
+void TaskSnapshot::mergeEntries(const TaskSnapshot &previous)
+{
+    // The notes left unchanged keep their order against each other and so
+    // do their tasks in the list; the tasks of the others are sorted apart.
+    const TaskSnapshotDiff diff(previous, *this);
+    QList<Entry> changed;
+    for (int slot = 0; slot < m_notes.size(); ++slot) {
+        if (diff.isChangedAfter(slot))
+            addEntries(slot, m_filter, changed);
+    }
+    std::sort(changed.begin(), changed.end(), &flatOrder);
+    m_entries.reserve(previous.m_entries.size() + changed.size());
+    auto next = changed.cbegin();
+    for (const Entry &entry : previous.m_entries) {
+        if (diff.isChangedBefore(entry.slot))
+            continue;
+        const Entry kept{entry.note, diff.slotAfter(entry.slot), entry.task, -1, entry.sortKey};
+        while (next != changed.cend() && flatOrder(*next, kept))
+            m_entries.append(*next++);
+        m_entries.append(kept);
+    }
+    while (next != changed.cend())
+        m_entries.append(*next++);
 }
 
 qsizetype TaskSnapshot::indexOfEntry(const QUuid &noteId, int lineIndex) const

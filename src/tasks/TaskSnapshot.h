@@ -36,6 +36,7 @@ public:
         int slot = 0; // the note's place in the notes read
         int task = 0; // the task's place among its note's tasks
         int group = -1;
+        quint64 sortKey = 0; // the flat lists' key; 0 in the grouped one
     };
 
     // A note with at least one task that passes the filter; its listed tasks
@@ -65,8 +66,16 @@ public:
 
         // Open tasks due before the day.
         int overdueOn(QDate today) const;
+        // The sort key of a task in a flat list.
+        quint64 sortKey(TaskSortMode mode, int task) const;
+
 
         static std::shared_ptr<const NoteTasks> of(const Note *note);
+
+    private:
+        // The last overdue count, kept for its day.
+        mutable QDate m_overdueDay;
+        mutable int m_overdue = 0;
     };
     // Gives a note's tasks; the view keeps them between snapshots and reads
     // again only the notes that changed.
@@ -85,9 +94,13 @@ public:
     // first) and lays their tasks out. Each note is parsed once.
     static TaskSnapshot build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                               const DateUrgencyRater &rater);
-    // The same with each note's tasks from source.
+    // The same with each note's tasks from source. Given an earlier
+    // snapshot of the same filter and sort mode, a flat list keeps its order
+    // for the notes that did not change and sorts only the tasks of those
+    // that did, merging them in.
     static TaskSnapshot build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
-                              const DateUrgencyRater &rater, const NoteTasksSource &source);
+                              const DateUrgencyRater &rater, const NoteTasksSource &source,
+                              const TaskSnapshot *previous = nullptr);
 
     TaskFilter filter() const { return m_filter; }
     TaskSortMode sortMode() const { return m_sortMode; }
@@ -121,7 +134,9 @@ public:
 
 private:
     void addEntries(int slot, TaskFilter filter, bool grouped);
-    void sortEntries(QList<quint64> NoteTasks::*keys);
+    void addEntries(int slot, TaskFilter filter, QList<Entry> &entries) const;
+    void sortEntries();
+    void mergeEntries(const TaskSnapshot &previous);
 
     TaskFilter m_filter = TaskFilter::All;
     TaskSortMode m_sortMode = TaskSortMode::ByNote;

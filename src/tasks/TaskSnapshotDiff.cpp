@@ -50,8 +50,10 @@ void TaskSnapshotDiff::markNotes()
                 m_changedBefore[i] = true;
         }
     }
+    m_slotAfter.resize(a.size());
     for (int i = 0; i < a.size(); ++i) {
-        if (!slotAfter.contains(a.at(i).note))
+        m_slotAfter[i] = slotAfter.value(a.at(i).note, -1);
+        if (m_slotAfter.at(i) < 0)
             m_changedBefore[i] = true; // gone
     }
 
@@ -103,23 +105,24 @@ TaskSnapshotDiff::Plan TaskSnapshotDiff::plan(qsizetype countBefore, qsizetype c
             removed[row] = inserted[row] = false;
         }
     }
-    // It may stay only where the rows left in both lists then match.
-    qsizetype a = 0;
-    qsizetype b = 0;
+    // The rows of the unchanged notes stand in the same order in both
+    // lists; a kept row stays only where as many rows go before it in the
+    // old list as come before it in the new one, so that it falls between
+    // the same rows in both.
     bool match = true;
-    for (;;) {
-        while (a < countBefore && removed.at(a))
-            ++a;
-        while (b < countAfter && inserted.at(b))
-            ++b;
-        if (a == countBefore || b == countAfter) {
-            match = a == countBefore && b == countAfter;
-            break;
+    qsizetype kept = 0;
+    qsizetype removedAbove = 0;
+    qsizetype insertedAbove = 0;
+    for (qsizetype row = 0; row < common && kept < plan.kept.size(); ++row) {
+        if (plan.kept.at(kept) == row) {
+            if (removedAbove != insertedAbove) {
+                match = false;
+                break;
+            }
+            ++kept;
         }
-        if (!same(a++, b++)) {
-            match = false;
-            break;
-        }
+        removedAbove += removed.at(row);
+        insertedAbove += inserted.at(row);
     }
     if (!match) {
         for (const qsizetype row : std::as_const(plan.kept))
@@ -140,7 +143,10 @@ bool TaskSnapshotDiff::sameLine(qsizetype a, qsizetype b) const
     // An unchanged note's tasks are the same reading in both.
     if (!m_changedBefore.at(ea.slot) && !m_changedAfter.at(eb.slot))
         return ea.task == eb.task;
-    return m_before.task(ea).lineIndex() == m_after.task(eb).lineIndex();
+    // A task keeps its row when lines come or go above it in its note.
+    const ParsedTask &ta = m_before.task(ea);
+    const ParsedTask &tb = m_after.task(eb);
+    return ta.lineIndex() == tb.lineIndex() || ta.text() == tb.text();
 }
 
 bool TaskSnapshotDiff::sameGroupRows(qsizetype a, qsizetype b) const

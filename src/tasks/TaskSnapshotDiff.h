@@ -36,6 +36,8 @@ public:
     const TaskSnapshot &after() const { return m_after; }
     bool isChangedBefore(int slot) const { return m_changedBefore.at(slot); }
     bool isChangedAfter(int slot) const { return m_changedAfter.at(slot); }
+    // Where an unchanged note of before stands after.
+    int slotAfter(int slotBefore) const { return m_slotAfter.at(slotBefore); }
 
     // The rows of the flat list (one per entry).
     Plan entries() const;
@@ -43,8 +45,8 @@ public:
     // only when its task rows name the same lines as before.
     Plan groups() const;
 
-    // Whether the listed entry a of before and b of after are the same line
-    // of the same note.
+    // Whether the listed entry a of before and b of after are the same task
+    // of the same note: the same line, or the same text on another line.
     bool sameLine(qsizetype a, qsizetype b) const;
 
 private:
@@ -59,4 +61,5 @@ private:
     const TaskSnapshot &m_after;
     QList<bool> m_changedBefore;
     QList<bool> m_changedAfter;
+    QList<int> m_slotAfter;
 };

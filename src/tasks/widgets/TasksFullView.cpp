@@ -166,9 +166,13 @@ void TasksFullView::expandInsertedGroups(const QModelIndex &parent, int first, i
 void TasksFullView::updateEmptyState()
 {
     const std::shared_ptr<const TaskSnapshot> snapshot = m_tasks->snapshot();
+    if (!snapshot->isEmpty()) {
+        m_stack->setCurrentWidget(list());
+        return;
+    }
     m_emptyState->setContent(QStringLiteral("checkmark.circle"), qtTrId("tasks.noTasks"),
                              emptyDescription(snapshot->filter()));
-    m_stack->setCurrentWidget(snapshot->isEmpty() ? static_cast<QWidget *>(m_emptyState) : list());
+    m_stack->setCurrentWidget(m_emptyState);
 }
 
 void TasksFullView::followDatePopover()

@@ -118,12 +118,20 @@ void AllTasks::rebuild()
     // Most notes keep their place and their reading: those are taken from
     // the last snapshot as they stand.
     const TaskSnapshot *previous = m_snapshot.get();
-    qsizetype slot = 0;
-    const auto read = [this, previous, &slot](Note *note) {
-        const qsizetype at = slot++;
-        if (previous && at < previous->notes().size() && previous->notes().at(at).note == note
-            && !m_readAnew.contains(note))
-            return previous->notes().at(at).read;
+    const QList<TaskSnapshot::NoteSlot> noSlots;
+    const QList<TaskSnapshot::NoteSlot> &before = previous ? previous->notes() : noSlots;
+    qsizetype next = 0;
+    const auto read = [this, &before, &next](Note *note) {
+        // Where it stood, give or take the one note that moved.
+        qsizetype from = -1;
+        if (next < before.size() && before.at(next).note == note) {
+            from = next++;
+        } else if (next + 1 < before.size() && before.at(next + 1).note == note) {
+            from = next + 1;
+            next += 2;
+        }
+        if (from >= 0 && !m_readAnew.contains(note))
+            return before.at(from).read;
         auto it = m_read.find(note);
         if (it == m_read.end())
             it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));

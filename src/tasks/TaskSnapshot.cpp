@@ -1,7 +1,6 @@
 #include "TaskSnapshot.h"
 
 #include "TaskSnapshotDiff.h"
-
 #include "model/Note.h"
 
 #include <algorithm>
@@ -113,6 +112,10 @@ TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, 
     }
     const bool grouped = !isFlat(sortMode);
     snapshot.m_entries.reserve(taskCount);
+    if (grouped && previous && previous->filter() == filter && previous->sortMode() == sortMode) {
+        snapshot.addGroups(*previous);
+        return snapshot;
+    }
     for (int slot = 0; slot < snapshot.m_notes.size(); ++slot)
         snapshot.addEntries(slot, filter, grouped);
     if (!grouped)
@@ -137,7 +140,45 @@ void TaskSnapshot::addEntries(int slot, TaskFilter filter, bool grouped)
     if (m_entries.size() > firstEntry) {
         m_groups.append(Group{noteSlot.note, read.title, firstEntry, m_entries.size() - firstEntry, read.completed,
                               int(read.tasks.size())});
+        m_notes[slot].group = group;
     }
+}
+
+void TaskSnapshot::addGroups(const TaskSnapshot &previous)
+{
+    // The last snapshot's notes are walked beside these: a note read as it
+    // was then, found where it stood give or take the one note that moved,
+    // takes its group from there without looking at its tasks again.
+    const QList<NoteSlot> &before = previous.m_notes;
+    qsizetype next = 0;
+    for (int slot = 0; slot < m_notes.size(); ++slot) {
+        const NoteSlot &noteSlot = m_notes.at(slot);
+        qsizetype from = -1;
+        if (next < before.size() && before.at(next).note == noteSlot.note) {
+            from = next++;
+        } else if (next + 1 < before.size() && before.at(next + 1).note == noteSlot.note) {
+            from = next + 1;
+            next += 2;
+        }
+        if (from >= 0 && before.at(from).read == noteSlot.read)
+            copyGroup(previous, before.at(from).group, slot);
+        else
+            addEntries(slot, m_filter, true);
+    }
+}
+
+void TaskSnapshot::copyGroup(const TaskSnapshot &previous, int group, int slot)
+{
+    if (group < 0)
+        return;
+    const int to = int(m_groups.size());
+    Group copy = previous.m_groups.at(group);
+    const qsizetype first = m_entries.size();
+    for (qsizetype e = copy.firstEntry; e < copy.firstEntry + copy.entryCount; ++e)
+        m_entries.append(Entry{copy.note, slot, previous.m_entries.at(e).task, to, 0});
+    copy.firstEntry = first;
+    m_groups.append(copy);
+    m_notes[slot].group = to;
 }
 
 void TaskSnapshot::addEntries(int slot, TaskFilter filter, QList<Entry> &entries) const

@@ -69,7 +69,6 @@ public:
         // The sort key of a task in a flat list.
         quint64 sortKey(TaskSortMode mode, int task) const;
 
-
         static std::shared_ptr<const NoteTasks> of(const Note *note);
 
     private:
@@ -86,6 +85,7 @@ public:
     {
         Note *note = nullptr;
         std::shared_ptr<const NoteTasks> read;
+        int group = -1; // the note's group in the grouped list, if any
     };
 
     TaskSnapshot() = default;
@@ -134,6 +134,8 @@ public:
 
 private:
     void addEntries(int slot, TaskFilter filter, bool grouped);
+    void addGroups(const TaskSnapshot &previous);
+    void copyGroup(const TaskSnapshot &previous, int group, int slot);
     void addEntries(int slot, TaskFilter filter, QList<Entry> &entries) const;
     void sortEntries();
     void mergeEntries(const TaskSnapshot &previous);

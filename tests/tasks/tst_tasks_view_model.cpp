@@ -422,7 +422,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("change");
-        const QStringList changes{"tick", "tick in place", "add", "delete", "outside edit", "new note", "note gone"};
+        const QStringList changes{"tick",         "tick in place", "add",       "delete",
+                                  "outside edit", "new note",      "note gone", "several at once"};
         for (const TaskSortMode mode : {TaskSortMode::ByNote, TaskSortMode::ByPriority, TaskSortMode::ByDate}) {
             for (const TaskFilter filter : {TaskFilter::All, TaskFilter::Pending}) {
                 for (const QString &change : changes) {
@@ -481,6 +482,14 @@ private Q_SLOTS:
             insertNote(context, "New", "- [ ] N1 @p(high)\n- [x] N2", 35);
         } else if (change == "note gone") {
             context->remove(edited);
+        } else if (change == "several at once") {
+            Note *last = static_cast<Note *>(tasks.notes()->recordAt(3));
+            Note *other = static_cast<Note *>(tasks.notes()->recordAt(1));
+            ParsedTask::setCompleted(true, ParsedTask::parse(last).at(0), last, context);
+            context->remove(edited);
+            insertNote(context, "New", "- [ ] N1 @p(high)\n- [x] N2", 45);
+            other->setContent("- [ ] O0 @p(high)\n" + other->content());
+            kept->setUpdatedAt(Date(5)); // read as before, now at the bottom
         }
         tasks.refresh();
         show(model.get(), tasks.snapshot());

@@ -37,36 +37,25 @@ void FlatTasksModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
 
 void FlatTasksModel::moveRows(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next)
 {
-    m_last = m_data.sharedSnapshot();
-    m_pending.resize(size_t(m_last->entries().size()));
-    for (size_t row = 0; row < m_pending.size(); ++row)
-        m_pending[row] = PendingRow{false, qsizetype(row)};
+    m_pending.start(m_data.sharedSnapshot(), m_data.snapshot()->entries().size());
     for (auto run = plan.removed.crbegin(); run != plan.removed.crend(); ++run) {
         beginRemoveRows({}, int(run->first), int(run->second));
-        m_pending.erase(m_pending.begin() + run->first, m_pending.begin() + run->second + 1);
+        m_pending.remove(*run);
         endRemoveRows();
     }
     m_data.setSnapshot(std::move(next));
     for (const TaskSnapshotDiff::Run &run : plan.inserted) {
         beginInsertRows({}, int(run.first), int(run.second));
-        std::vector<PendingRow> rows;
-        for (qsizetype entry = run.first; entry <= run.second; ++entry)
-            rows.push_back(PendingRow{true, entry});
-        m_pending.insert(m_pending.begin() + run.first, rows.begin(), rows.end());
+        m_pending.insertNext(run);
         endInsertRows();
     }
-    // Every row now stands where the new snapshot lists it.
-    m_pending.clear();
-    m_last.reset();
+    m_pending.finish();
 }
 
 const TaskSnapshot &FlatTasksModel::snapshotOf(int row, qsizetype *entry) const
 {
-    if (m_last) {
-        const PendingRow &pending = m_pending.at(size_t(row));
-        *entry = pending.entry;
-        return pending.next ? *m_data.snapshot() : *m_last;
-    }
+    if (m_pending.isActive())
+        return m_pending.at(row, *m_data.snapshot(), entry);
     *entry = row;
     return *m_data.snapshot();
 }
@@ -75,7 +64,7 @@ int FlatTasksModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_last ? int(m_pending.size()) : int(m_data.snapshot()->entries().size());
+    return m_pending.isActive() ? int(m_pending.size()) : int(m_data.snapshot()->entries().size());
 }
 
 QVariant FlatTasksModel::data(const QModelIndex &index, int role) const

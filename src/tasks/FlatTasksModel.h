@@ -1,10 +1,10 @@
 #pragma once
 
+#include "PendingTaskRows.h"
 #include "TaskItemData.h"
 #include "TaskSnapshotDiff.h"
 
 #include <QAbstractListModel>
-#include <vector>
 
 class Note;
 
@@ -33,19 +33,9 @@ public:
     QModelIndex indexOfTask(const QUuid &noteId, int lineIndex) const;
 
 private:
-    // A row while the model moves from one snapshot to the next: an entry
-    // of the last snapshot or of the next.
-    struct PendingRow
-    {
-        bool next = false;
-        qsizetype entry = 0;
-    };
-
     void moveRows(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
     const TaskSnapshot &snapshotOf(int row, qsizetype *entry) const;
 
     TaskItemData m_data;
-    // While rows are removed and inserted: the last snapshot and the rows.
-    std::shared_ptr<const TaskSnapshot> m_last;
-    std::vector<PendingRow> m_pending;
+    PendingTaskRows m_pending;
 };

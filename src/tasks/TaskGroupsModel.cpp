@@ -64,13 +64,10 @@ void TaskGroupsModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
 
 void TaskGroupsModel::moveGroups(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next)
 {
-    m_last = m_data.sharedSnapshot();
-    m_pending.resize(size_t(m_last->groups().size()));
-    for (size_t row = 0; row < m_pending.size(); ++row)
-        m_pending[row] = PendingGroup{false, int(row)};
+    m_pending.start(m_data.sharedSnapshot(), m_data.snapshot()->groups().size());
     for (auto run = plan.removed.crbegin(); run != plan.removed.crend(); ++run) {
         beginRemoveRows({}, int(run->first), int(run->second));
-        m_pending.erase(m_pending.begin() + run->first, m_pending.begin() + run->second + 1);
+        m_pending.remove(*run);
         for (qsizetype row = run->first; row <= run->second; ++row)
             m_keyRows[m_rowKeys[size_t(row)]] = -1;
         m_rowKeys.erase(m_rowKeys.begin() + run->first, m_rowKeys.begin() + run->second + 1);
@@ -81,20 +78,15 @@ void TaskGroupsModel::moveGroups(const TaskSnapshotDiff::Plan &plan, std::shared
     const QList<TaskSnapshot::Group> &groups = m_data.snapshot()->groups();
     for (const TaskSnapshotDiff::Run &run : plan.inserted) {
         beginInsertRows({}, int(run.first), int(run.second));
-        std::vector<PendingGroup> rows;
+        m_pending.insertNext(run);
         std::vector<quint32> keys;
-        for (qsizetype group = run.first; group <= run.second; ++group) {
-            rows.push_back(PendingGroup{true, int(group)});
+        for (qsizetype group = run.first; group <= run.second; ++group)
             keys.push_back(keyOf(groups.at(group).note));
-        }
-        m_pending.insert(m_pending.begin() + run.first, rows.begin(), rows.end());
         m_rowKeys.insert(m_rowKeys.begin() + run.first, keys.begin(), keys.end());
         placeKeys(size_t(run.first));
         endInsertRows();
     }
-    // Every group now stands where the new snapshot lists it.
-    m_pending.clear();
-    m_last.reset();
+    m_pending.finish();
 }
 
 void TaskGroupsModel::updateChangedRows(const TaskSnapshot &old, const TaskSnapshotDiff::Plan &plan)
@@ -128,10 +120,11 @@ void TaskGroupsModel::updateChangedRows(const TaskSnapshot &old, const TaskSnaps
 
 const TaskSnapshot &TaskGroupsModel::groupAt(int row, int *group) const
 {
-    if (m_last) {
-        const PendingGroup &pending = m_pending.at(size_t(row));
-        *group = pending.group;
-        return pending.next ? *m_data.snapshot() : *m_last;
+    if (m_pending.isActive()) {
+        qsizetype index = 0;
+        const TaskSnapshot &snapshot = m_pending.at(row, *m_data.snapshot(), &index);
+        *group = int(index);
+        return snapshot;
     }
     *group = row;
     return *m_data.snapshot();
@@ -177,7 +170,7 @@ QModelIndex TaskGroupsModel::parent(const QModelIndex &child) const
 int TaskGroupsModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
-        return m_last ? int(m_pending.size()) : int(m_data.snapshot()->groups().size());
+        return m_pending.isActive() ? int(m_pending.size()) : int(m_data.snapshot()->groups().size());
     if (!isGroup(parent) || parent.column() != 0)
         return 0;
     int group = 0;

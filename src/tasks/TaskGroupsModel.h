@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PendingTaskRows.h"
 #include "TaskItemData.h"
 #include "TaskSnapshotDiff.h"
 
@@ -42,14 +43,6 @@ public:
     QModelIndex indexOfTask(const QUuid &noteId, int lineIndex) const;
 
 private:
-    // A group row while the model moves from one snapshot to the next: a
-    // group of the last snapshot or of the next.
-    struct PendingGroup
-    {
-        bool next = false;
-        int group = 0;
-    };
-
     void moveGroups(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
     void updateChangedRows(const TaskSnapshot &old, const TaskSnapshotDiff::Plan &plan);
     // The snapshot and group a group row shows.
@@ -70,7 +63,5 @@ private:
     QHash<const Note *, quint32> m_keys;
     std::vector<quint32> m_rowKeys; // each group row's key
     std::vector<int> m_keyRows;     // each key's group row, or -1
-    // While groups are removed and inserted: the last snapshot and the rows.
-    std::shared_ptr<const TaskSnapshot> m_last;
-    std::vector<PendingGroup> m_pending;
+    PendingTaskRows m_pending;
 };

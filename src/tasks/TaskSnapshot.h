@@ -95,9 +95,10 @@ public:
     static TaskSnapshot build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                               const DateUrgencyRater &rater);
     // The same with each note's tasks from source. Given an earlier
-    // snapshot of the same filter and sort mode, a flat list keeps its order
-    // for the notes that did not change and sorts only the tasks of those
-    // that did, merging them in.
+    // snapshot of the same filter and sort mode, the notes read as they were
+    // then keep what it made of them: a flat list keeps their order and
+    // sorts only the tasks of the other notes, merging them in; the grouped
+    // list copies their groups.
     static TaskSnapshot build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                               const DateUrgencyRater &rater, const NoteTasksSource &source,
                               const TaskSnapshot *previous = nullptr);

@@ -518,6 +518,42 @@ private Q_SLOTS:
         }
     }
 
+    // Tasks that sort alike keep the notes' order, newest change first, in
+    // a flat list that follows a note moving to the top.
+    void flatListKeepsTiesInNoteOrderAcrossMoves_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("byPriority") << int(TaskSortMode::ByPriority);
+        QTest::newRow("byDate") << int(TaskSortMode::ByDate);
+    }
+
+    void flatListKeepsTiesInNoteOrderAcrossMoves()
+    {
+        QFETCH(int, mode);
+        TestStore store;
+        ModelContext *context = store.context();
+        insertNote(context, "A", "- [ ] A same @p(low)\n- [ ] A first @p(high)", 30);
+        insertNote(context, "B", "- [ ] B same @p(low)", 20);
+        Note *c = insertNote(context, "C", "- [ ] C same @p(low)\n- [x] C done @p(low)", 10);
+        AllTasks tasks(context);
+        tasks.setTodayFunction([] { return kToday; });
+        tasks.setSortMode(TaskSortMode(mode));
+        tasks.refresh();
+        FlatTasksModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSnapshot(tasks.snapshot());
+        QCOMPARE(titles(*tasks.snapshot()).mid(1), (QStringList{"A same", "B same", "C same", "C done"}));
+
+        c->setUpdatedAt(Date(40));
+        tasks.refresh();
+        model.setSnapshot(tasks.snapshot());
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row).data().toString());
+        QCOMPARE(shown.mid(1), (QStringList{"C same", "C done", "A same", "B same"}));
+        QCOMPARE(titles(*tasks.snapshot()), shown);
+    }
+
     void collapsedNotesToggle()
     {
         TestStore store;

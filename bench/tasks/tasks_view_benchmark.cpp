@@ -9,7 +9,9 @@
 #include "tasks/widgets/TasksFullView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTreeView>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -29,12 +31,35 @@ struct Workspace
         QApplication::processEvents();
     }
 
+    // One change as the user sees it; each phase's time is added to the
+    // figures of the round.
     void settle()
     {
+        QElapsedTimer timer;
+        timer.start();
         view->allTasks()->refresh();
+        const qint64 rebuilt = timer.nsecsElapsed();
         QApplication::processEvents();
+        const qint64 laidOut = timer.nsecsElapsed();
         view->list()->viewport()->repaint();
+        const qint64 painted = timer.nsecsElapsed();
+        phases[0] += double(rebuilt);
+        phases[1] += double(laidOut - rebuilt);
+        phases[2] += double(painted - laidOut);
     }
+
+    // Milliseconds per round spent rebuilding the snapshot and updating the
+    // model, laying the list out, and painting it.
+    void report(benchmark::State &state)
+    {
+        const double rounds = double(state.iterations()) * 1e6;
+        state.counters["rebuild_ms"] = phases[0] / rounds;
+        state.counters["layout_ms"] = phases[1] / rounds;
+        state.counters["paint_ms"] = phases[2] / rounds;
+    }
+    void startRounds() { phases = {0, 0, 0}; }
+
+    std::array<double, 3> phases{};
 
     TaskWorkspace::Store store;
     std::unique_ptr<AppState> appState;
@@ -59,15 +84,67 @@ void BM_ViewFollowsOneTick(benchmark::State &state)
     QString done = open;
     done.replace(done.indexOf(QStringLiteral("- [ ] ")), 6, QStringLiteral("- [x] "));
     bool ticked = false;
+    w.startRounds();
     for (auto _ : state) {
         ticked = !ticked;
         note->setContent(ticked ? done : open);
         w.settle();
     }
+    w.report(state);
     note->setContent(open);
     w.settle();
 }
 BENCHMARK(BM_ViewFollowsOneTick)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
+
+// A task ticked as the checkbox does it: the note is stamped and moves to
+// the top of the list, its group or rows with it. Each round ticks a task
+// of another note from the lower half of the list.
+void BM_ViewFollowsStampedTick(benchmark::State &state)
+{
+    Workspace &w = workspace();
+    w.view->allTasks()->setFilter(TaskFilter::All);
+    w.view->allTasks()->setSortMode(TaskSortMode(state.range(0)));
+    w.settle();
+    static double stamp = kNoteCount;
+    w.startRounds();
+    for (auto _ : state) {
+        Note *note = w.view->allTasks()->notes()->at(kNoteCount - 1);
+        QString content = note->content();
+        const qsizetype open = content.indexOf(QStringLiteral("- [ ] "));
+        if (open >= 0)
+            content.replace(open, 6, QStringLiteral("- [x] "));
+        else
+            content.replace(QStringLiteral("- [x] "), QStringLiteral("- [ ] "));
+        note->setContent(content);
+        note->setUpdatedAt(Date(++stamp));
+        w.settle();
+    }
+    w.report(state);
+}
+BENCHMARK(BM_ViewFollowsStampedTick)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
+
+// A task line added to a note and taken out again: rows come and go.
+void BM_ViewFollowsAddedTask(benchmark::State &state)
+{
+    Workspace &w = workspace();
+    w.view->allTasks()->setFilter(TaskFilter::All);
+    w.view->allTasks()->setSortMode(TaskSortMode(state.range(0)));
+    w.settle();
+    Note *note = w.view->allTasks()->notes()->at(kNoteCount / 2);
+    const QString before = note->content();
+    const QString after = QStringLiteral("- [ ] A new task @p(high) @due(2025-06-01)\n") + before;
+    bool added = false;
+    w.startRounds();
+    for (auto _ : state) {
+        added = !added;
+        note->setContent(added ? after : before);
+        w.settle();
+    }
+    w.report(state);
+    note->setContent(before);
+    w.settle();
+}
+BENCHMARK(BM_ViewFollowsAddedTask)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 
 // The filter switched between all and pending: a new list every time.
 void BM_ViewSwitchesFilter(benchmark::State &state)
@@ -75,11 +152,13 @@ void BM_ViewSwitchesFilter(benchmark::State &state)
     Workspace &w = workspace();
     w.view->allTasks()->setSortMode(TaskSortMode(state.range(0)));
     bool pending = false;
+    w.startRounds();
     for (auto _ : state) {
         pending = !pending;
         w.view->allTasks()->setFilter(pending ? TaskFilter::Pending : TaskFilter::All);
         w.settle();
     }
+    w.report(state);
 }
 BENCHMARK(BM_ViewSwitchesFilter)->Apply(TaskWorkspace::forEachSortMode)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,10 @@ AllTasks::AllTasks(ModelContext *context, QObject *parent)
     connect(m_notes, &QAbstractItemModel::rowsMoved, this, &AllTasks::scheduleRebuild);
     connect(m_notes, &QAbstractItemModel::modelReset, this, &AllTasks::scheduleRebuild);
     connect(context, &ModelContext::recordChanged, this, &AllTasks::noteChanged);
-    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) { m_read.remove(record); });
+    connect(context, &ModelContext::recordRemoved, this, [this](Record *record) {
+        m_read.remove(record);
+        m_readAnew.insert(record);
+    });
     m_newDay.setSingleShot(true);
     m_newDay.setTimerType(Qt::PreciseTimer);
     connect(&m_newDay, &QTimer::timeout, this, &AllTasks::scheduleRebuild);
@@ -37,10 +40,11 @@ void AllTasks::noteChanged(Record *record, int propertyIndex)
 {
     if (&record->entity() != &Note::entityDescription())
         return;
-    if (propertyIndex == Note::Content)
+    if (propertyIndex == Note::Content || propertyIndex == Note::Title) {
         m_read.remove(record);
-    if (propertyIndex == Note::Content || propertyIndex == Note::Title)
+        m_readAnew.insert(record);
         scheduleRebuild();
+    }
 }
 
 void AllTasks::setFilter(TaskFilter filter)
@@ -111,14 +115,31 @@ void AllTasks::rebuild()
     notes.reserve(records.size());
     for (Record *record : records)
         notes.append(static_cast<Note *>(record));
+    // Most notes keep their place and their reading: those are taken from
+    // the last snapshot as they stand.
+    const TaskSnapshot *previous = m_snapshot.get();
+    const QList<TaskSnapshot::NoteSlot> noSlots;
+    const QList<TaskSnapshot::NoteSlot> &before = previous ? previous->notes() : noSlots;
+    qsizetype next = 0;
+    const auto read = [this, &before, &next](Note *note) {
+        // Where it stood, give or take the one note that moved.
+        qsizetype from = -1;
+        if (next < before.size() && before.at(next).note == note) {
+            from = next++;
+        } else if (next + 1 < before.size() && before.at(next + 1).note == note) {
+            from = next + 1;
+            next += 2;
+        }
+        if (from >= 0 && !m_readAnew.contains(note))
+            return before.at(from).read;
+        auto it = m_read.find(note);
+        if (it == m_read.end())
+            it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
+        return *it;
+    };
     m_snapshot = std::make_shared<const TaskSnapshot>(
-        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()),
-                            [this](Note *note) -> const TaskSnapshot::NoteTasks & {
-                                auto it = m_read.find(note);
-                                if (it == m_read.end())
-                                    it = m_read.insert(note, TaskSnapshot::NoteTasks::of(note));
-                                return *it;
-                            }));
+        TaskSnapshot::build(notes, m_filter, m_sortMode, DateUrgencyRater(m_today()), read, previous));
+    m_readAnew.clear();
     const QDateTime now = QDateTime::currentDateTime();
     m_newDay.start(std::chrono::milliseconds(now.msecsTo(now.date().addDays(1).startOfDay()) + 1000));
     Q_EMIT snapshotChanged();

@@ -25,7 +25,8 @@ template<class T> class LiveQuery;
 // and any change of filter or sort mode, rebuilds the snapshot once, at the
 // end of the event-loop turn (or at once through refresh()), and so does a
 // new day. Each note's tasks are read from its content once and kept until
-// that content changes, so a rebuild reads only the notes that changed.
+// its content or title changes, so a rebuild reads only the notes that
+// changed, and successive snapshots share the readings of the others.
 // Main thread only.
 class AllTasks : public QObject
 {
@@ -92,7 +93,9 @@ private:
     std::optional<QUuid> m_scrollTargetNote;
     TodayFunction m_today;
     std::shared_ptr<const TaskSnapshot> m_snapshot;
-    QHash<const Record *, TaskSnapshot::NoteTasks> m_read;
+    QHash<const Record *, std::shared_ptr<const TaskSnapshot::NoteTasks>> m_read;
+    // Notes whose reading was dropped since the last snapshot.
+    QSet<const Record *> m_readAnew;
     // Due dates are rated against the day: a new day rebuilds the snapshot.
     QTimer m_newDay;
     bool m_stale = true;

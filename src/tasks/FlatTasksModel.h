@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PendingTaskRows.h"
 #include "TaskItemData.h"
+#include "TaskSnapshotDiff.h"
 
 #include <QAbstractListModel>
 
@@ -8,8 +10,9 @@ class Note;
 
 // The flat task list of the all-tasks view (sorted by priority or by date):
 // one row per listed task of a snapshot, in the snapshot's order. A new
-// snapshot with the same rows only updates the rows that read differently;
-// otherwise the model is reset.
+// snapshot under the same filter and sort mode removes the rows of the
+// tasks that left or moved, inserts those that came or moved, and updates
+// the rows that read differently; another filter or sort mode resets it.
 class FlatTasksModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,5 +33,9 @@ public:
     QModelIndex indexOfTask(const QUuid &noteId, int lineIndex) const;
 
 private:
+    void moveRows(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
+    const TaskSnapshot &snapshotOf(int row, qsizetype *entry) const;
+
     TaskItemData m_data;
+    PendingTaskRows m_pending;
 };

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "PendingTaskRows.h"
 #include "TaskItemData.h"
+#include "TaskSnapshotDiff.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <vector>
 
 class Note;
 
 // The grouped task list of the all-tasks view: one top-level row per note
 // with listed tasks (its header), and under it one row per listed task in
-// line order. A new snapshot with the same groups and rows only updates
-// what reads differently; otherwise the model is reset.
+// line order. A new snapshot under the same filter removes the groups of
+// the notes that left, moved or changed their lines, inserts those that
+// came, moved or changed, and updates the rows that read differently; a
+// new filter resets it.
 class TaskGroupsModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -37,9 +43,25 @@ public:
     QModelIndex indexOfTask(const QUuid &noteId, int lineIndex) const;
 
 private:
-    // A task row's entry in the snapshot.
-    qsizetype entryOf(const QModelIndex &index) const;
-    bool sameShape(const TaskSnapshot &a, const TaskSnapshot &b) const;
+    void moveGroups(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
+    void updateChangedRows(const TaskSnapshot &old, const TaskSnapshotDiff::Plan &plan);
+    // The snapshot and group a group row shows.
+    const TaskSnapshot &groupAt(int row, int *group) const;
+    // A task row's snapshot and entry.
+    const TaskSnapshot &entryAt(const QModelIndex &index, qsizetype *entry) const;
+    // Each note keeps one key for as long as the model lives: rows carry
+    // it, so that indexes the views keep still find their group after
+    // groups above them come or go.
+    quint32 keyOf(Note *note);
+    // Gives every group row of the snapshot its key.
+    void placeGroups();
+    // Records the rows of the keys from a row down.
+    void placeKeys(size_t firstRow);
+    int groupRowOfTask(const QModelIndex &index) const;
 
     TaskItemData m_data;
+    QHash<const Note *, quint32> m_keys;
+    std::vector<quint32> m_rowKeys; // each group row's key
+    std::vector<int> m_keyRows;     // each key's group row, or -1
+    PendingTaskRows m_pending;
 };

@@ -39,10 +39,10 @@ QString TaskItemData::dueDateLabel(QDate day) const
     return *it;
 }
 
-QVariant TaskItemData::taskData(qsizetype entry, int role) const
+QVariant TaskItemData::taskData(const TaskSnapshot &snapshot, qsizetype entry, int role) const
 {
-    const TaskSnapshot::Entry &e = m_snapshot->entries().at(entry);
-    const ParsedTask &task = m_snapshot->task(e);
+    const TaskSnapshot::Entry &e = snapshot.entries().at(entry);
+    const ParsedTask &task = snapshot.task(e);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return task.title();
@@ -57,17 +57,17 @@ QVariant TaskItemData::taskData(qsizetype entry, int role) const
     case DueDateLabelRole: return task.dueDay() ? QVariant(dueDateLabel(*task.dueDay())) : QVariant();
     case IsLastInGroupRole: {
         if (e.group < 0)
-            return entry + 1 == m_snapshot->entries().size();
-        const TaskSnapshot::Group &group = m_snapshot->groups().at(e.group);
+            return entry + 1 == snapshot.entries().size();
+        const TaskSnapshot::Group &group = snapshot.groups().at(e.group);
         return entry + 1 == group.firstEntry + group.entryCount;
     }
     }
     return {};
 }
 
-QVariant TaskItemData::groupData(int group, int role) const
+QVariant TaskItemData::groupData(const TaskSnapshot &snapshot, int group, int role) const
 {
-    const TaskSnapshot::Group &g = m_snapshot->groups().at(group);
+    const TaskSnapshot::Group &g = snapshot.groups().at(group);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return g.title;
@@ -79,23 +79,12 @@ QVariant TaskItemData::groupData(int group, int role) const
     return {};
 }
 
-bool TaskItemData::sameLines(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype first, qsizetype count)
-{
-    for (qsizetype i = first; i < first + count; ++i) {
-        const TaskSnapshot::Entry &ea = a.entries().at(i);
-        const TaskSnapshot::Entry &eb = b.entries().at(i);
-        if (ea.note != eb.note || a.task(ea).lineIndex() != b.task(eb).lineIndex())
-            return false;
-    }
-    return true;
-}
-
-bool TaskItemData::sameTask(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype entry)
+bool TaskItemData::sameTask(const TaskSnapshot &a, qsizetype ea, const TaskSnapshot &b, qsizetype eb)
 {
     // The same text gives the same title and markers; comparing it costs no
     // title to be made.
-    const ParsedTask &ta = a.task(a.entries().at(entry));
-    const ParsedTask &tb = b.task(b.entries().at(entry));
+    const ParsedTask &ta = a.task(a.entries().at(ea));
+    const ParsedTask &tb = b.task(b.entries().at(eb));
     return ta.isCompleted() == tb.isCompleted() && ta.lineIndex() == tb.lineIndex() && ta.noteId() == tb.noteId()
         && ta.text() == tb.text();
 }

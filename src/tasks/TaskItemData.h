@@ -38,15 +38,15 @@ public:
     void setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot);
 
     // Display text and the roles above for the listed task at entry.
-    QVariant taskData(qsizetype entry, int role) const;
+    QVariant taskData(qsizetype entry, int role) const { return taskData(*m_snapshot, entry, role); }
+    // The same from another snapshot, for rows that a model still shows
+    // from its last snapshot while it moves to the next.
+    QVariant taskData(const TaskSnapshot &snapshot, qsizetype entry, int role) const;
     // Display text (the note's title) and the roles above for a group.
-    QVariant groupData(int group, int role) const;
-
-    // Whether entries [first, first + count) name the same lines of the same
-    // notes in both snapshots.
-    static bool sameLines(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype first, qsizetype count);
-    // Whether the entry reads the same in both: same line, state and text.
-    static bool sameTask(const TaskSnapshot &a, const TaskSnapshot &b, qsizetype entry);
+    QVariant groupData(int group, int role) const { return groupData(*m_snapshot, group, role); }
+    QVariant groupData(const TaskSnapshot &snapshot, int group, int role) const;
+    // Whether entry ea of a and eb of b read the same: same line, state and text.
+    static bool sameTask(const TaskSnapshot &a, qsizetype ea, const TaskSnapshot &b, qsizetype eb);
     static bool sameGroup(const TaskSnapshot::Group &a, const TaskSnapshot::Group &b);
 
 private:

@@ -1,5 +1,6 @@
 #include "TaskSnapshot.h"
 
+#include "TaskSnapshotDiff.h"
 #include "model/Note.h"
 
 #include <algorithm>
@@ -34,86 +35,202 @@ quint64 dateKey(const ParsedTask &task)
 
 } // namespace
 
-TaskSnapshot::NoteTasks TaskSnapshot::NoteTasks::of(const Note *note)
+std::shared_ptr<const TaskSnapshot::NoteTasks> TaskSnapshot::NoteTasks::of(const Note *note)
 {
-    NoteTasks read;
-    ParsedTask::parseAppending(note->content(), note->id(), read.tasks, read.lines);
+    auto read = std::make_shared<NoteTasks>();
+    ParsedTask::parseAppending(note->content(), note->id(), read->tasks, read->lines);
+    read->done.reserve(read->tasks.size());
+    read->priorityKeys.reserve(read->tasks.size());
+    read->dateKeys.reserve(read->tasks.size());
+    for (const ParsedTask &task : std::as_const(read->tasks)) {
+        read->done.append(task.isCompleted());
+        read->priorityKeys.append(priorityKey(task));
+        read->dateKeys.append(dateKey(task));
+        read->completed += task.isCompleted();
+    }
+    read->title = note->title();
     return read;
+}
+
+int TaskSnapshot::NoteTasks::overdueOn(QDate today) const
+{
+    if (m_overdueDay == today)
+        return m_overdue;
+    // The date key holds the due day above the priority's two bits.
+    const quint64 day = quint64(today.toJulianDay());
+    int overdue = 0;
+    for (qsizetype i = 0; i < dateKeys.size(); ++i)
+        overdue += !done.at(i) && (dateKeys.at(i) >> 2) < day;
+    m_overdueDay = today;
+    m_overdue = overdue;
+    return overdue;
+}
+
+quint64 TaskSnapshot::NoteTasks::sortKey(TaskSortMode mode, int task) const
+{
+    switch (mode) {
+    case TaskSortMode::ByPriority: return priorityKeys.at(task);
+    case TaskSortMode::ByDate: return dateKeys.at(task);
+    case TaskSortMode::ByNote: break;
+    }
+    return 0;
 }
 
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
                                  const DateUrgencyRater &rater)
 {
-    NoteTasks read;
-    return build(notes, filter, sortMode, rater, [&read](Note *note) -> const NoteTasks & {
-        read = NoteTasks::of(note);
-        return read;
-    });
+    return build(notes, filter, sortMode, rater, [](Note *note) { return NoteTasks::of(note); });
 }
 
 TaskSnapshot TaskSnapshot::build(const QList<Note *> &notes, TaskFilter filter, TaskSortMode sortMode,
-                                 const DateUrgencyRater &rater, const NoteTasksSource &source)
+                                 const DateUrgencyRater &rater, const NoteTasksSource &source,
+                                 const TaskSnapshot *previous)
 {
     TaskSnapshot snapshot;
     snapshot.m_filter = filter;
     snapshot.m_sortMode = sortMode;
     snapshot.m_today = rater.today();
-    const bool grouped = !isFlat(sortMode);
-    Note::ChecklistCounts lines;
-    for (Note *note : notes)
-        snapshot.addNote(note, source(note), filter, grouped, lines);
+    snapshot.m_notes.reserve(notes.size());
     Counts &counts = snapshot.m_counts;
-    counts.total = lines.total;
-    counts.completed = lines.completed;
+    qsizetype taskCount = 0;
+    for (Note *note : notes) {
+        std::shared_ptr<const NoteTasks> read = source(note);
+        counts.total += read->lines.total;
+        counts.completed += read->lines.completed;
+        // Listed open tasks: every open task passes all and pending, none
+        // passes completed.
+        if (filter != TaskFilter::Completed)
+            counts.overdue += read->overdueOn(snapshot.m_today);
+        taskCount += read->tasks.size();
+        snapshot.m_notes.append(NoteSlot{note, std::move(read)});
+    }
     counts.pending = counts.total - counts.completed;
 
-    for (const Entry &entry : std::as_const(snapshot.m_entries)) {
-        const ParsedTask &task = snapshot.task(entry);
-        if (!task.isCompleted() && rater.urgencyOfDay(task.dueDay()) == DateUrgency::Overdue)
-            ++counts.overdue;
+    if (isFlat(sortMode) && previous && previous->filter() == filter && previous->sortMode() == sortMode) {
+        snapshot.mergeEntries(*previous);
+        return snapshot;
     }
-
-    if (sortMode == TaskSortMode::ByPriority)
-        snapshot.sortEntries(&priorityKey);
-    else if (sortMode == TaskSortMode::ByDate)
-        snapshot.sortEntries(&dateKey);
+    const bool grouped = !isFlat(sortMode);
+    snapshot.m_entries.reserve(taskCount);
+    if (grouped && previous && previous->filter() == filter && previous->sortMode() == sortMode) {
+        snapshot.addGroups(*previous);
+        return snapshot;
+    }
+    for (int slot = 0; slot < snapshot.m_notes.size(); ++slot)
+        snapshot.addEntries(slot, filter, grouped);
+    if (!grouped)
+        snapshot.sortEntries();
     return snapshot;
 }
 
-void TaskSnapshot::addNote(Note *note, const NoteTasks &read, TaskFilter filter, bool grouped,
-                           Note::ChecklistCounts &lines)
+void TaskSnapshot::addEntries(int slot, TaskFilter filter, bool grouped)
 {
-    const qsizetype first = m_tasks.size();
-    m_tasks.append(read.tasks);
-    lines.total += read.lines.total;
-    lines.completed += read.lines.completed;
+    const NoteSlot &noteSlot = m_notes.at(slot);
+    const NoteTasks &read = *noteSlot.read;
     const qsizetype firstEntry = m_entries.size();
-    int completed = 0;
-    for (qsizetype i = first; i < m_tasks.size(); ++i) {
-        const bool done = m_tasks.at(i).isCompleted();
-        completed += done;
-        if (accepts(filter, done))
-            m_entries.append(Entry{i, note, grouped ? int(m_groups.size()) : -1});
+    if (!grouped) {
+        addEntries(slot, filter, m_entries);
+        return;
     }
-    if (grouped && m_entries.size() > firstEntry) {
-        m_groups.append(Group{note, note->title(), firstEntry, m_entries.size() - firstEntry, completed,
-                              int(m_tasks.size() - first)});
+    const int group = int(m_groups.size());
+    for (int i = 0; i < read.done.size(); ++i) {
+        if (accepts(filter, read.done.at(i)))
+            m_entries.append(Entry{noteSlot.note, slot, i, group, 0});
+    }
+    if (m_entries.size() > firstEntry) {
+        m_groups.append(Group{noteSlot.note, read.title, firstEntry, m_entries.size() - firstEntry, read.completed,
+                              int(read.tasks.size())});
+        m_notes[slot].group = group;
     }
 }
 
-void TaskSnapshot::sortEntries(quint64 (*key)(const ParsedTask &))
+void TaskSnapshot::addGroups(const TaskSnapshot &previous)
 {
-    // Each key is read once; equal keys keep the list's order.
-    std::vector<std::pair<quint64, qsizetype>> keyed;
-    keyed.reserve(m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        keyed.emplace_back(key(task(m_entries.at(i))), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Entry> sorted;
-    sorted.reserve(m_entries.size());
-    for (const auto &[k, i] : keyed)
-        sorted.append(m_entries.at(i));
-    m_entries = std::move(sorted);
+    // The last snapshot's notes are walked beside these: a note read as it
+    // was then, found where it stood give or take the one note that moved,
+    // takes its group from there without looking at its tasks again.
+    const QList<NoteSlot> &before = previous.m_notes;
+    qsizetype next = 0;
+    for (int slot = 0; slot < m_notes.size(); ++slot) {
+        const NoteSlot &noteSlot = m_notes.at(slot);
+        qsizetype from = -1;
+        if (next < before.size() && before.at(next).note == noteSlot.note) {
+            from = next++;
+        } else if (next + 1 < before.size() && before.at(next + 1).note == noteSlot.note) {
+            from = next + 1;
+            next += 2;
+        }
+        if (from >= 0 && before.at(from).read == noteSlot.read)
+            copyGroup(previous, before.at(from).group, slot);
+        else
+            addEntries(slot, m_filter, true);
+    }
+}
+
+void TaskSnapshot::copyGroup(const TaskSnapshot &previous, int group, int slot)
+{
+    if (group < 0)
+        return;
+    const int to = int(m_groups.size());
+    Group copy = previous.m_groups.at(group);
+    const qsizetype first = m_entries.size();
+    for (qsizetype e = copy.firstEntry; e < copy.firstEntry + copy.entryCount; ++e)
+        m_entries.append(Entry{copy.note, slot, previous.m_entries.at(e).task, to, 0});
+    copy.firstEntry = first;
+    m_groups.append(copy);
+    m_notes[slot].group = to;
+}
+
+void TaskSnapshot::addEntries(int slot, TaskFilter filter, QList<Entry> &entries) const
+{
+    const NoteSlot &noteSlot = m_notes.at(slot);
+    const NoteTasks &read = *noteSlot.read;
+    for (int i = 0; i < read.done.size(); ++i) {
+        if (accepts(filter, read.done.at(i)))
+            entries.append(Entry{noteSlot.note, slot, i, -1, read.sortKey(m_sortMode, i)});
+    }
+}
+
+namespace {
+
+// The flat lists' order: the key, then the note's place, then the line's.
+bool flatOrder(const TaskSnapshot::Entry &a, const TaskSnapshot::Entry &b)
+{
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    return a.slot != b.slot ? a.slot < b.slot : a.task < b.task;
+}
+
+} // namespace
+
+void TaskSnapshot::sortEntries()
+{
+    std::sort(m_entries.begin(), m_entries.end(), &flatOrder);
+}
+
+void TaskSnapshot::mergeEntries(const TaskSnapshot &previous)
+{
+    // The notes left unchanged keep their order against each other and so
+    // do their tasks in the list; the tasks of the others are sorted apart.
+    const TaskSnapshotDiff diff(previous, *this);
+    QList<Entry> changed;
+    for (int slot = 0; slot < m_notes.size(); ++slot) {
+        if (diff.isChangedAfter(slot))
+            addEntries(slot, m_filter, changed);
+    }
+    std::sort(changed.begin(), changed.end(), &flatOrder);
+    m_entries.reserve(previous.m_entries.size() + changed.size());
+    auto next = changed.cbegin();
+    for (const Entry &entry : previous.m_entries) {
+        if (diff.isChangedBefore(entry.slot))
+            continue;
+        const Entry kept{entry.note, diff.slotAfter(entry.slot), entry.task, -1, entry.sortKey};
+        while (next != changed.cend() && flatOrder(*next, kept))
+            m_entries.append(*next++);
+        m_entries.append(kept);
+    }
+    while (next != changed.cend())
+        m_entries.append(*next++);
 }
 
 qsizetype TaskSnapshot::indexOfEntry(const QUuid &noteId, int lineIndex) const

@@ -285,6 +285,50 @@ private Q_SLOTS:
         QVERIFY(!f.view->allTasks()->isCollapsed(a->id()));
     }
 
+    // A stamped note moves its group to the top of the list: the group
+    // comes back open, or closed when the user had closed it, and the
+    // other groups keep theirs.
+    void groupsKeepTheirStateWhenTheirNoteMoves()
+    {
+        Fixture f;
+        Note *a = f.add("A", "- [ ] A1", 3);
+        Note *b = f.add("B", "- [ ] B1\n- [ ] B2", 2);
+        Note *c = f.add("C", "- [ ] C1", 1);
+        // Enough groups below for the view's record of open groups to matter.
+        QList<Note *> below;
+        for (int i = 0; i < 300; ++i)
+            below.append(f.add(QStringLiteral("Below %1").arg(i), QStringLiteral("- [ ] Task %1").arg(i), -i));
+        QVERIFY(f.open());
+        QTreeView *list = f.view->list();
+        const auto allBelowOpen = [&] {
+            for (const Note *note : std::as_const(below)) {
+                if (!list->isExpanded(f.view->indexOfGroup(note->id())))
+                    return false;
+            }
+            return true;
+        };
+        f.click(f.view->indexOfGroup(c->id()), GroupPart::Collapse);
+        QVERIFY(!list->isExpanded(f.view->indexOfGroup(c->id())));
+
+        ParsedTask::setCompleted(true, ParsedTask::parse(c).at(0), c, f.store.context());
+        QTRY_COMPARE(f.rows().mid(0, 7), (QStringList{"[C]", "C1", "[A]", "A1", "[B]", "B1", "B2"}));
+        QVERIFY(!list->isExpanded(f.view->indexOfGroup(c->id())));
+        QVERIFY(list->isExpanded(f.view->indexOfGroup(a->id())));
+        QVERIFY(allBelowOpen());
+        ParsedTask::setCompleted(true, ParsedTask::parse(below.last()).at(0), below.last(), f.store.context());
+        QTRY_COMPARE(f.rows().mid(0, 2), (QStringList{"[Below 299]", "Task 299"}));
+        QVERIFY(allBelowOpen());
+        QVERIFY(!list->isExpanded(f.view->indexOfGroup(c->id())));
+
+        f.click(f.view->indexOfTask(b->id(), 1), Part::Checkbox);
+        QTRY_COMPARE(f.rows().mid(0, 5), (QStringList{"[B]", "B1", "B2", "[Below 299]", "Task 299"}));
+        QVERIFY(list->isExpanded(f.view->indexOfGroup(b->id())));
+        QVERIFY(f.view->indexOfTask(b->id(), 1).data(TaskItemData::CompletedRole).toBool());
+        QTRY_VERIFY(list->visualRect(f.view->indexOfTask(b->id(), 1)).isValid());
+        QVERIFY(!list->isExpanded(f.view->indexOfGroup(c->id())));
+        QVERIFY(!list->visualRect(f.view->indexOfTask(c->id(), 0)).isValid());
+    }
+
     void openButtonSelectsTheNote()
     {
         Fixture f;

@@ -79,6 +79,65 @@ Note *insertNote(ModelContext *context, const QString &title, const QString &con
     return note;
 }
 
+// Every row of a task list model as the views read it, children indented.
+QStringList dump(const QAbstractItemModel &model, const QModelIndex &parent = {})
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        QStringList fields{parent.isValid() ? QStringLiteral("  ") : QString(), index.data().toString()};
+        for (const int role : {int(TaskItemData::KindRole), int(TaskItemData::TaskIdRole),
+                               int(TaskItemData::CompletedRole), int(TaskItemData::PriorityRole),
+                               int(TaskItemData::DueDateLabelRole), int(TaskItemData::CompletedCountRole),
+                               int(TaskItemData::TaskCountRole), int(TaskItemData::IsLastInGroupRole)})
+            fields.append(index.data(role).toString());
+        fields.append(QString::number(quintptr(index.data(TaskItemData::NoteRole).value<QObject *>())));
+        rows.append(fields.join(u'|'));
+        rows.append(dump(model, index));
+    }
+    return rows;
+}
+
+// The model of the layout a snapshot is shown in.
+std::unique_ptr<QAbstractItemModel> modelFor(TaskSortMode mode)
+{
+    if (isFlat(mode))
+        return std::make_unique<FlatTasksModel>();
+    return std::make_unique<TaskGroupsModel>();
+}
+
+void show(QAbstractItemModel *model, std::shared_ptr<const TaskSnapshot> snapshot)
+{
+    if (auto *flat = qobject_cast<FlatTasksModel *>(model))
+        flat->setSnapshot(std::move(snapshot));
+    else
+        static_cast<TaskGroupsModel *>(model)->setSnapshot(std::move(snapshot));
+}
+
+const ParsedTask *taskAt(const QAbstractItemModel *model, const QModelIndex &index)
+{
+    if (auto *flat = qobject_cast<const FlatTasksModel *>(model))
+        return flat->taskAt(index);
+    return static_cast<const TaskGroupsModel *>(model)->taskAt(index);
+}
+
+// The first task row of a note.
+QModelIndex firstTaskOf(const QAbstractItemModel &model, const Note *note, const QModelIndex &parent = {})
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (model.hasChildren(index)) {
+            const QModelIndex child = firstTaskOf(model, note, index);
+            if (child.isValid())
+                return child;
+        } else if (TaskItemData::Kind(index.data(TaskItemData::KindRole).toInt()) == TaskItemData::Kind::Task
+                   && index.data(TaskItemData::NoteRole).value<QObject *>() == note) {
+            return index;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestTasksViewModel : public QObject
@@ -353,6 +412,148 @@ private Q_SLOTS:
         QCOMPARE(tasks.scrollTargetNote(), std::optional(note->id()));
     }
 
+    // A list model following the live snapshots changes only what changed
+    // and ends with the rows a fresh build gives: a tick (which stamps the
+    // note and so moves it to the top), a tick written in place, a task
+    // added, a task deleted, an outside edit of content, title and date, a
+    // note coming and a note going, in each layout and under two filters.
+    void modelsFollowChangesAsAFreshBuild_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("change");
+        const QStringList changes{"tick",         "tick in place", "add",       "delete",
+                                  "outside edit", "new note",      "note gone", "several at once"};
+        for (const TaskSortMode mode : {TaskSortMode::ByNote, TaskSortMode::ByPriority, TaskSortMode::ByDate}) {
+            for (const TaskFilter filter : {TaskFilter::All, TaskFilter::Pending}) {
+                for (const QString &change : changes) {
+                    QTest::addRow("%s, %s, %s", qPrintable(rawValue(mode)), qPrintable(rawValue(filter)),
+                                  qPrintable(change))
+                        << int(mode) << int(filter) << change;
+                }
+            }
+        }
+    }
+
+    void modelsFollowChangesAsAFreshBuild()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, filter);
+        QFETCH(QString, change);
+        TestStore store;
+        ModelContext *context = store.context();
+        Note *kept = insertNote(context, "Kept", "- [ ] K1 @p(low) @due(2025-03-20)\n- [ ] K2 @p(high)", 50);
+        insertNote(context, "Other", "Intro\n- [ ] O1 @p(medium)\n- [x] O2 @due(2025-03-01)", 40);
+        Note *edited =
+            insertNote(context, "Edited", "# Plan\n- [ ] E1 @p(high) @due(2025-03-10)\n- [ ] E2\n- [x] E3 @p(low)", 30);
+        insertNote(context, "Last", "- [ ] L1 @due(2025-03-12)\n- [ ] L2 @p(high) @due(2025-03-12)", 20);
+        AllTasks tasks(context);
+        tasks.setTodayFunction([] { return kToday; });
+        tasks.setFilter(TaskFilter(filter));
+        tasks.setSortMode(TaskSortMode(mode));
+        tasks.refresh();
+
+        const std::unique_ptr<QAbstractItemModel> model = modelFor(TaskSortMode(mode));
+        QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        show(model.get(), tasks.snapshot());
+        // A row the change leaves alone keeps its place in the views.
+        const QPersistentModelIndex keptRow = firstTaskOf(*model, kept);
+        QVERIFY(keptRow.isValid());
+        const QString keptTitle = keptRow.data().toString();
+        QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+        QString content = edited->content();
+        if (change == "tick") {
+            ParsedTask::setCompleted(true, ParsedTask::parse(edited).at(1), edited, context);
+        } else if (change == "tick in place") {
+            edited->setContent(content.replace("- [ ] E2", "- [x] E2"));
+        } else if (change == "add") {
+            edited->setContent(content.replace("- [ ] E2", "- [ ] E2\n- [ ] Added @p(high) @due(2025-03-11)"));
+        } else if (change == "delete") {
+            edited->setContent(content.remove("- [ ] E1 @p(high) @due(2025-03-10)\n"));
+        } else if (change == "outside edit") {
+            edited->setContent("- [ ] E2 @p(low)\nNew intro\n- [x] E1 @p(high)\n- [ ] E4 @due(2025-03-09)");
+            edited->setTitle("Renamed");
+            edited->setUpdatedAt(Date(10));
+        } else if (change == "new note") {
+            insertNote(context, "New", "- [ ] N1 @p(high)\n- [x] N2", 35);
+        } else if (change == "note gone") {
+            context->remove(edited);
+        } else if (change == "several at once") {
+            Note *last = static_cast<Note *>(tasks.notes()->recordAt(3));
+            Note *other = static_cast<Note *>(tasks.notes()->recordAt(1));
+            ParsedTask::setCompleted(true, ParsedTask::parse(last).at(0), last, context);
+            context->remove(edited);
+            insertNote(context, "New", "- [ ] N1 @p(high)\n- [x] N2", 45);
+            other->setContent("- [ ] O0 @p(high)\n" + other->content());
+            kept->setUpdatedAt(Date(5)); // read as before, now at the bottom
+        }
+        tasks.refresh();
+        show(model.get(), tasks.snapshot());
+
+        QList<Note *> notes;
+        for (Record *record : tasks.notes()->records())
+            notes.append(static_cast<Note *>(record));
+        const std::unique_ptr<QAbstractItemModel> fresh = modelFor(TaskSortMode(mode));
+        show(fresh.get(),
+             std::make_shared<TaskSnapshot>(
+                 TaskSnapshot::build(notes, TaskFilter(filter), TaskSortMode(mode), DateUrgencyRater(kToday))));
+        QCOMPARE(dump(*model), dump(*fresh));
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(keptRow.isValid());
+        QCOMPARE(keptRow.data().toString(), keptTitle);
+        QCOMPARE(keptRow.data(TaskItemData::NoteRole).value<QObject *>(), kept);
+        QCOMPARE(taskAt(model.get(), keptRow)->title(), keptTitle);
+        if (change == "new note")
+            QVERIFY(inserted.count() > 0 && removed.count() == 0);
+        if (change == "note gone")
+            QVERIFY(removed.count() > 0 && inserted.count() == 0);
+        if (change == "tick in place" && TaskFilter(filter) == TaskFilter::All) {
+            // Only the ticked row (and in groups its badge) reads differently.
+            QCOMPARE(inserted.count() + removed.count(), 0);
+            QCOMPARE(changed.count(), isFlat(TaskSortMode(mode)) ? 1 : 2);
+        }
+    }
+
+    // Tasks that sort alike keep the notes' order, newest change first, in
+    // a flat list that follows a note moving to the top.
+    void flatListKeepsTiesInNoteOrderAcrossMoves_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("byPriority") << int(TaskSortMode::ByPriority);
+        QTest::newRow("byDate") << int(TaskSortMode::ByDate);
+    }
+
+    void flatListKeepsTiesInNoteOrderAcrossMoves()
+    {
+        QFETCH(int, mode);
+        TestStore store;
+        ModelContext *context = store.context();
+        insertNote(context, "A", "- [ ] A same @p(low)\n- [ ] A first @p(high)", 30);
+        insertNote(context, "B", "- [ ] B same @p(low)", 20);
+        Note *c = insertNote(context, "C", "- [ ] C same @p(low)\n- [x] C done @p(low)", 10);
+        AllTasks tasks(context);
+        tasks.setTodayFunction([] { return kToday; });
+        tasks.setSortMode(TaskSortMode(mode));
+        tasks.refresh();
+        FlatTasksModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSnapshot(tasks.snapshot());
+        QCOMPARE(titles(*tasks.snapshot()).mid(1), (QStringList{"A same", "B same", "C same", "C done"}));
+
+        c->setUpdatedAt(Date(40));
+        tasks.refresh();
+        model.setSnapshot(tasks.snapshot());
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row).data().toString());
+        QCOMPARE(shown.mid(1), (QStringList{"C same", "C done", "A same", "B same"}));
+        QCOMPARE(titles(*tasks.snapshot()), shown);
+    }
+
     void collapsedNotesToggle()
     {
         TestStore store;
@@ -455,11 +656,15 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 2);
         QCOMPARE(model.index(1).data(TaskItemData::DueDateLabelRole).toString(), qtTrId("tasks.date.today"));
 
-        // A reordered list is a new list.
+        // Reordered rows move; only another filter or sort mode resets.
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         a->setContent("- [ ] Low @p(high)\n- [ ] High @p(low)");
         model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByPriority)));
-        QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(removed.count() > 0);
         QCOMPARE(model.index(0).data().toString(), QStringLiteral("Low"));
+        model.setSnapshot(std::make_shared<TaskSnapshot>(workspace.build(TaskFilter::All, TaskSortMode::ByDate)));
+        QCOMPARE(reset.count(), 1);
     }
 
     void dueDateLabels_data()

@@ -61,16 +61,15 @@ void TaskListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     else
         taskRow(index, option.rect, option.state.testFlag(QStyle::State_MouseOver)).paint(painter);
 
-    painter->save();
-    painter->setPen(NamedColors::color(NamedColor::Separator));
+    // Dividers are one pixel high: filled as rectangles, which costs far
+    // less than stroking a line.
+    const QColor separator = NamedColors::color(NamedColor::Separator);
     if (closesGroup(index)) {
-        const int y = option.rect.bottom();
-        painter->drawLine(option.rect.left(), y, option.rect.right(), y);
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), separator);
     } else if (hasDivider(index)) {
-        const int y = row.bottom() + 1;
-        painter->drawLine(row.left() + kDividerIndent, y, row.right(), y);
+        const int left = row.left() + kDividerIndent;
+        painter->fillRect(QRect(left, row.bottom() + 1, row.right() - left + 1, 1), separator);
     }
-    painter->restore();
 }
 
 QSize TaskListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -49,8 +50,25 @@ void fillCapsule(QPainter *painter, const QRectF &rect, const QColor &fill)
 void drawSymbol(QPainter *painter, const QRect &rect, const QString &symbolName, const QColor &color)
 {
     const int side = qMin(rect.width(), rect.height());
+    if (side <= 0)
+        return;
     const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
-    Symbols::icon(symbolName, color).paint(painter, square);
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    // Rows draw the same few symbols over and over: each one is drawn into
+    // a pixmap once per colour, size and scale.
+    static std::map<std::tuple<QString, QRgb, int, qreal>, QPixmap> drawn;
+    const auto key = std::make_tuple(symbolName, color.rgba(), side, scale);
+    auto it = drawn.find(key);
+    if (it == drawn.end()) {
+        QPixmap pixmap(QSize(side, side) * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter onPixmap(&pixmap);
+        Symbols::icon(symbolName, color).paint(&onPixmap, QRect(0, 0, side, side));
+        onPixmap.end();
+        it = drawn.emplace(key, pixmap).first;
+    }
+    painter->drawPixmap(square.topLeft(), it->second);
 }
 
 int symbolSize(qreal fontSize)

@@ -94,6 +94,7 @@ TasksFullView::TasksFullView(ModelContext *context, AppState *appState, QWidget 
     // The list forgets what was expanded when the model resets, after the
     // reset signal reaches it: the groups are expanded again once it is through.
     connect(m_groupsModel, &QAbstractItemModel::modelReset, this, [this] { m_groupsWereReset = true; });
+    connect(m_groupsModel, &QAbstractItemModel::rowsInserted, this, &TasksFullView::expandInsertedGroups);
     for (TaskListDelegate *delegate : {m_groupedDelegate, m_flatDelegate}) {
         connect(delegate, &TaskListDelegate::taskPartClicked, this, &TasksFullView::taskPartClicked);
         connect(delegate, &TaskListDelegate::groupPartClicked, this, &TasksFullView::groupPartClicked);
@@ -150,12 +151,28 @@ void TasksFullView::restoreExpansion()
     m_groupedList->setAnimated(animated);
 }
 
+void TasksFullView::expandInsertedGroups(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex group = m_groupsModel->index(row, 0);
+        const Note *note = m_groupsModel->noteAt(group);
+        if (note && !m_tasks->isCollapsed(note->id()))
+            m_groupedList->expand(group);
+    }
+}
+
 void TasksFullView::updateEmptyState()
 {
     const std::shared_ptr<const TaskSnapshot> snapshot = m_tasks->snapshot();
+    if (!snapshot->isEmpty()) {
+        m_stack->setCurrentWidget(list());
+        return;
+    }
     m_emptyState->setContent(QStringLiteral("checkmark.circle"), qtTrId("tasks.noTasks"),
                              emptyDescription(snapshot->filter()));
-    m_stack->setCurrentWidget(snapshot->isEmpty() ? static_cast<QWidget *>(m_emptyState) : list());
+    m_stack->setCurrentWidget(m_emptyState);
 }
 
 void TasksFullView::followDatePopover()

@@ -57,6 +57,8 @@ public:
 private:
     void applySnapshot();
     void restoreExpansion();
+    // Groups that come into the list open unless their note was collapsed.
+    void expandInsertedGroups(const QModelIndex &parent, int first, int last);
     void updateEmptyState();
     void followDatePopover();
     void collapsedNotesChanged(const QUuid &noteId);

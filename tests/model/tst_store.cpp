@@ -77,6 +77,9 @@ private Q_SLOTS:
     void failedAutosaveReportsOnceAndRetries();
     void damagedStoresAreRefusedUntouched_data();
     void damagedStoresAreRefusedUntouched();
+    void aCheckInTheBackgroundRefusesBeforeAnySave_data();
+    void aCheckInTheBackgroundRefusesBeforeAnySave();
+    void changesMadeWhileTheCheckRunsAreSavedAfterIt();
     void aStoreLeftByAKilledProcessOpens();
     void unusableFilesAreNeverWritten_data();
     void unusableFilesAreNeverWritten();
@@ -603,6 +606,73 @@ void TestStoreBehaviour::damagedStoresAreRefusedUntouched()
     QVERIFY2(error.description().contains(mentions), qPrintable(error.description()));
     QVERIFY(fileBytes(path) == before);
     QVERIFY(fileBytes(path + QStringLiteral("-wal")) == walBefore);
+}
+
+void TestStoreBehaviour::aCheckInTheBackgroundRefusesBeforeAnySave_data()
+{
+    QTest::addColumn<bool>("explicitSave");
+    QTest::newRow("autosave held back") << false;
+    QTest::newRow("explicit save waits for the answer") << true;
+}
+
+// Tasks are not among the records loaded at once, so the store opens and
+// only the check, answering later, finds the damage.
+void TestStoreBehaviour::aCheckInTheBackgroundRefusesBeforeAnySave()
+{
+    QFETCH(bool, explicitSave);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::make(path, DamagedStore::kinds().at(2)));
+    const QByteArray before = fileBytes(path);
+    const QByteArray walBefore = fileBytes(path + QStringLiteral("-wal"));
+
+    ModelConfiguration configuration{path};
+    configuration.checksInBackground = true;
+    StoreError error;
+    std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QSignalSpy refused(container.get(), &ModelContainer::refused);
+    QSignalSpy saved(container->mainContext(), &ModelContext::didSave);
+    ModelContext *ctx = container->mainContext();
+    ctx->insert(new Note(QStringLiteral("typed at once"), QStringLiteral("text"), std::nullopt));
+    if (explicitSave) {
+        StoreError saveError;
+        QVERIFY(!ctx->save(&saveError));
+        QCOMPARE(int(saveError.kind), int(StoreError::Kind::Corrupt));
+        QVERIFY2(saveError.description().contains(QStringLiteral("is damaged")), qPrintable(saveError.description()));
+    }
+    QTRY_COMPARE(refused.size(), 1);
+    const StoreError refusal = refused.constFirst().constFirst().value<StoreError>();
+    QCOMPARE(int(refusal.kind), int(StoreError::Kind::Corrupt));
+    QVERIFY2(refusal.description().contains(path), qPrintable(refusal.description()));
+    QVERIFY(!ctx->save());
+    QTest::qWait(20);
+    QCOMPARE(saved.size(), 0);
+    container.reset();
+    QVERIFY(fileBytes(path) == before);
+    QVERIFY(fileBytes(path + QStringLiteral("-wal")) == walBefore);
+}
+
+void TestStoreBehaviour::changesMadeWhileTheCheckRunsAreSavedAfterIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::writeNotes(path, 400));
+    ModelConfiguration configuration{path};
+    configuration.checksInBackground = true;
+    StoreError error;
+    std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QSignalSpy refused(container.get(), &ModelContainer::refused);
+    QSignalSpy saved(container->mainContext(), &ModelContext::didSave);
+    container->mainContext()->insert(new Note(QStringLiteral("typed at once"), QString(), std::nullopt));
+    QTRY_COMPARE(saved.size(), 1);
+    QVERIFY(!container->isCheckPending());
+    QCOMPARE(refused.size(), 0);
+    container.reset();
+    container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QCOMPARE(countOf<Note>(container->mainContext()), 401);
 }
 
 // The same log and index as above, whole: every save is there.

@@ -59,6 +59,19 @@ public:
                   keys->push_back((r->*getter)());
               return [keys](qsizetype a, qsizetype b) { return StoreCompare::compare((*keys)[a], (*keys)[b]); };
           }),
+          m_sortAlone([getter, order](QList<T *> &records) {
+              // Keys beside their records, compared without a call through a function object.
+              std::vector<std::pair<std::decay_t<V>, T *>> keyed;
+              keyed.reserve(records.size());
+              for (T *r : records)
+                  keyed.emplace_back((r->*getter)(), r);
+              const int sign = order == SortOrder::Forward ? 1 : -1;
+              std::stable_sort(keyed.begin(), keyed.end(), [sign](const auto &a, const auto &b) {
+                  return sign * StoreCompare::compare(a.first, b.first) < 0;
+              });
+              for (qsizetype i = 0; i < records.size(); ++i)
+                  records[i] = keyed[size_t(i)].second;
+          }),
           m_order(order)
     {
     }
@@ -76,6 +89,16 @@ public:
         return m_order == SortOrder::Forward ? c : -c;
     }
 
+    // Sorts records (stably) by this key alone: false when the key is a
+    // comparison function, which sorts through keyed() instead.
+    bool sortAlone(QList<T *> &records) const
+    {
+        if (!m_sortAlone)
+            return false;
+        m_sortAlone(records);
+        return true;
+    }
+
     // Reads this key of every record once; the result compares positions in records.
     KeyedCompare keyed(const QList<T *> &records) const
     {
@@ -88,6 +111,7 @@ public:
 private:
     std::function<int(const T *, const T *)> m_compare;
     std::function<KeyedCompare(const QList<T *> &)> m_keyed;
+    std::function<void(QList<T *> &)> m_sortAlone;
     SortOrder m_order;
 };
 
@@ -96,6 +120,8 @@ private:
 template<class T> void sortRecords(QList<T *> &records, const QList<SortDescriptor<T>> &sortBy)
 {
     if (sortBy.isEmpty() || records.size() < 2)
+        return;
+    if (sortBy.size() == 1 && sortBy.constFirst().sortAlone(records))
         return;
     std::vector<typename SortDescriptor<T>::KeyedCompare> keys;
     keys.reserve(sortBy.size());

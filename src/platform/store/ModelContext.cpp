@@ -30,7 +30,8 @@ qint64 bytesOf(const QVariant &value)
 } // namespace
 
 ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *parent)
-    : QObject(parent), m_database(database), m_allowsSave(allowsSave), m_lazyValues(kLazyValueBudget)
+    : QObject(parent), m_database(database), m_records(new QObject(this)), m_allowsSave(allowsSave),
+      m_lazyValues(kLazyValueBudget)
 {
     Q_ASSERT(database);
     if (QCoreApplication::instance()) {
@@ -75,7 +76,7 @@ QList<Record *> ModelContext::pendingRecords() const
 void ModelContext::adopt(Record *record)
 {
     record->m_context = this;
-    record->setParent(this);
+    record->setParent(m_records);
 }
 
 void ModelContext::insert(Record *record)
@@ -158,11 +159,36 @@ void ModelContext::nullifyLinksTo(Record *record)
     }
 }
 
+void ModelContext::holdSavesUntil(std::function<StoreError()> answer)
+{
+    m_pendingAnswer = std::move(answer);
+}
+
+void ModelContext::answerHeldSaves(const StoreError &answer)
+{
+    if (!m_pendingAnswer)
+        return;
+    m_pendingAnswer = nullptr;
+    if (answer.isError()) {
+        m_refusal = answer;
+        m_autosaveEnabled = false;
+    } else if (hasChanges()) {
+        scheduleAutosave();
+    }
+}
+
 bool ModelContext::save(StoreError *error)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!hasChanges())
         return true;
+    if (m_pendingAnswer)
+        answerHeldSaves(m_pendingAnswer());
+    if (m_refusal.isError()) {
+        if (error)
+            *error = m_refusal;
+        return false;
+    }
     if (!m_allowsSave) {
         if (error)
             *error = StoreError{StoreError::Kind::ReadOnly, m_database->path(),
@@ -429,7 +455,8 @@ void ModelContext::scheduleAutosave()
 void ModelContext::autosave()
 {
     m_autosaveScheduled = false;
-    if (!m_autosaveEnabled || !hasChanges())
+    // Held back until the store is known sound; the answer saves them.
+    if (!m_autosaveEnabled || !hasChanges() || m_pendingAnswer)
         return;
     StoreError error;
     if (save(&error)) {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 class StoreDatabase;
 namespace SQLite {
@@ -53,6 +54,13 @@ public:
     qint64 lazyValueBudget() const { return m_lazyValues.budget(); }
     void setLazyValueBudget(qint64 bytes) { m_lazyValues.setBudget(bytes); }
     qint64 lazyValueBytes() const { return m_lazyValues.heldBytes(); }
+
+    // Saves wait for an answer about the store that answer() gives (blocking
+    // until it is known): autosaves are held back until answerHeldSaves(),
+    // an explicit save waits. A store found damaged takes no save at all.
+    void holdSavesUntil(std::function<StoreError()> answer);
+    void answerHeldSaves(const StoreError &answer);
+    bool isHoldingSaves() const { return bool(m_pendingAnswer); }
 
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
@@ -134,6 +142,9 @@ private:
     void reloadStored(Record *record);
 
     StoreDatabase *m_database;
+    // The records' parent: lookups of the context's own helpers among its
+    // children do not walk past every record.
+    QObject *m_records;
     bool m_allowsSave;
     bool m_autosaveEnabled = true;
     bool m_autosaveScheduled = false;
@@ -144,5 +155,7 @@ private:
     QSet<Record *> m_dirty;
     QList<Record *> m_deleted;
     LazyValueBudget m_lazyValues;
+    std::function<StoreError()> m_pendingAnswer;
+    StoreError m_refusal;
     bool m_closing = false;
 };

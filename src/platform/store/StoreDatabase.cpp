@@ -20,6 +20,8 @@ namespace {
 
 const char kMetadataTable[] = "Z_METADATA";
 const char kApplication[] = "Quillet";
+// SQLite caps the mapping at its own limit (2 GiB in the usual build).
+const char kMapFile[] = "PRAGMA mmap_size=2147418112";
 
 QByteArray quoted(const QByteArray &name)
 {
@@ -274,6 +276,10 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
         store->m_db->exec("PRAGMA journal_mode=WAL");
         store->m_db->exec("PRAGMA synchronous=FULL");
         store->m_db->exec("PRAGMA foreign_keys=OFF");
+        // Rows are read through a mapping of the file: loading the records
+        // walks past the bodies stored in the same rows, and a mapped page
+        // costs no copy, where a read copies every page it passes.
+        store->m_db->exec(kMapFile);
         if (isNew)
             store->createTables();
     } catch (const SQLite::Exception &e) {
@@ -289,6 +295,7 @@ StoreError StoreDatabase::quickCheck(const QString &path)
 {
     try {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+        db.exec(kMapFile);
         // The first problem is enough to refuse the store.
         SQLite::Statement check(db, "PRAGMA quick_check(1)");
         if (!check.executeStep())

@@ -2,6 +2,7 @@
 
 #include "Date.h"
 
+#include <QByteArray>
 #include <QCollator>
 #include <QList>
 #include <QString>
@@ -72,7 +73,7 @@ public:
               for (qsizetype i = 0; i < records.size(); ++i)
                   records[i] = keyed[size_t(i)].second;
           }),
-          m_order(order)
+          m_order(order), m_identity(QByteArray(reinterpret_cast<const char *>(&getter), sizeof getter) + char(order))
     {
     }
     SortDescriptor(std::function<int(const T *, const T *)> compare, SortOrder order = SortOrder::Forward)
@@ -99,6 +100,10 @@ public:
         return true;
     }
 
+    // The same for every descriptor of the same getter and order; empty for a
+    // comparison function, whose identity cannot be told.
+    const QByteArray &identity() const { return m_identity; }
+
     // Reads this key of every record once; the result compares positions in records.
     KeyedCompare keyed(const QList<T *> &records) const
     {
@@ -113,6 +118,7 @@ private:
     std::function<KeyedCompare(const QList<T *> &)> m_keyed;
     std::function<void(QList<T *> &)> m_sortAlone;
     SortOrder m_order;
+    QByteArray m_identity;
 };
 
 // Stable sort of many records: each key is read once per record instead of
@@ -161,5 +167,17 @@ template<class T> struct FetchDescriptor
                 return c < 0;
         }
         return false;
+    }
+    // Names the whole order, for keeping a sorted list between fetches; empty
+    // when a key cannot be named.
+    QByteArray sortIdentity() const
+    {
+        QByteArray identity;
+        for (const SortDescriptor<T> &s : sortBy) {
+            if (s.identity().isEmpty())
+                return {};
+            identity += s.identity();
+        }
+        return identity;
     }
 };

@@ -68,6 +68,12 @@ public:
     // Every live record of a class: stored ones not deleted, and pending inserts.
     QList<Record *> fetchAll(const EntityDescription &entity);
 
+    // Every live record of a class in an order named by identity, sorted by
+    // sort: kept until a record of the class is inserted, deleted or written,
+    // so that views in the same order share one sort.
+    QList<Record *> sortedAll(const EntityDescription &entity, const QByteArray &identity,
+                              const std::function<void(QList<Record *> &)> &sort);
+
     // Loads every record of the classes that are not held in another
     // record's list, the records an application reads as it starts. False,
     // with error naming the file, when a row could not be read.
@@ -120,6 +126,7 @@ private:
     EntityState &state(const EntityDescription &entity) { return m_states[&entity]; }
     Record *materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row);
     Record *resolve(const EntityDescription &entity, qint64 pk);
+    bool loadAllInParts(const EntityDescription &entity);
     void faultIn(Record *record, int index);
     void lazyValueUsed(Record *record, int index)
     {
@@ -155,6 +162,9 @@ private:
     QSet<Record *> m_dirty;
     QList<Record *> m_deleted;
     LazyValueBudget m_lazyValues;
+    // Sorted lists by class and order, until the next change to any record
+    // (a key may read a related record).
+    QHash<QByteArray, QList<Record *>> m_sortedOrders;
     std::function<StoreError()> m_pendingAnswer;
     StoreError m_refusal;
     bool m_closing = false;

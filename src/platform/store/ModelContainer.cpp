@@ -30,18 +30,20 @@ std::unique_ptr<ModelContainer> ModelContainer::create(const Schema &schema, con
         return nullptr;
     }
     // The quick check reads the whole file, about as long as loading the
-    // records takes: it runs beside the load, on its own connection.
+    // records takes: it runs beside the load, on its own connection, or,
+    // checked in the background, after it, leaving the load every core.
+    const bool checkFirst = existed && !configuration.checksInBackground;
     QFuture<StoreError> check;
-    if (existed)
+    if (checkFirst)
         check = QtConcurrent::run(&StoreDatabase::quickCheck, configuration.path);
     StoreDatabase *opened = database.get();
     std::unique_ptr<ModelContainer> container(new ModelContainer(schema, configuration, std::move(database)));
     const bool loaded = container->m_mainContext->loadInitialRecords(&local);
-    if (loaded && existed && configuration.checksInBackground) {
-        container->answerInBackground(check);
+    if (loaded && existed && !checkFirst) {
+        container->answerInBackground(QtConcurrent::run(&StoreDatabase::quickCheck, configuration.path));
         return container;
     }
-    const StoreError checked = existed ? check.result() : StoreError{};
+    const StoreError checked = checkFirst ? check.result() : StoreError{};
     if (loaded && !checked.isError())
         return container;
     // A damaged store is refused before anything reads on or writes to it.

@@ -410,7 +410,7 @@ std::optional<QList<Record *>> StoreDatabase::loadAllInParts(const EntityDescrip
 {
     // Below this many rows one connection reads them about as fast.
     constexpr qint64 kRowsForParts = 20000;
-    const int parts = qBound(1, QThread::idealThreadCount(), 4);
+    const int parts = qBound(1, QThread::idealThreadCount(), 8);
     if (m_path.isEmpty() || parts < 2)
         return std::nullopt;
     // Each of min() and max() alone reads one end of the table; together they read all of it.

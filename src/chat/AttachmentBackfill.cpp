@@ -7,8 +7,10 @@
 #include "model/Note.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentPath.h"
+#include "platform/store/ModelContext.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QtConcurrent>
 
 namespace {
@@ -52,16 +54,34 @@ AttachmentBackfill::~AttachmentBackfill()
     m_watcher.waitForFinished();
 }
 
+// The notes holding a document without text, found through one read of
+// every attachment instead of one read of each note's list.
+QSet<const Note *> AttachmentBackfill::notesWithPendingDocuments() const
+{
+    QSet<const Note *> owners;
+    const QList<Attachment *> attachments = m_workspace.context()->fetch<Attachment>();
+    for (const Attachment *attachment : attachments) {
+        if (hasText(attachment) || !isDocument(attachment))
+            continue;
+        if (const auto *note = qobject_cast<const Note *>(attachment->owner()))
+            owners.insert(note);
+    }
+    return owners;
+}
+
 QList<AttachmentBackfill::Item> AttachmentBackfill::pendingItems() const
 {
     QList<Item> items;
+    const QSet<const Note *> owners = notesWithPendingDocuments();
+    if (owners.isEmpty())
+        return items;
     // Only the records are read here; the file system is asked on the worker thread.
     const QString documents = AppPaths::documentsFolder();
     const QString folder = QStringLiteral("Attachments");
     const QList<Note *> notes = m_workspace.notes();
     for (const Note *note : notes) {
         // A locked note's files stay out of the assistant's index.
-        if (note->isLocked())
+        if (!owners.contains(note) || note->isLocked())
             continue;
         const QList<Attachment *> attachments = note->attachments();
         for (const Attachment *attachment : attachments) {

@@ -3,11 +3,13 @@
 #include <QFutureWatcher>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
 
 class ChatWorkspace;
+class Note;
 
 // Whenever the assistant panel is shown, reads the text of attached
 // documents that have none yet, so that the assistant's context finds it.
@@ -49,6 +51,7 @@ Q_SIGNALS:
     void finished();
 
 private:
+    QSet<const Note *> notesWithPendingDocuments() const;
     void next();
     void store(const Item &item, const QString &text);
 

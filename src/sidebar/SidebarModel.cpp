@@ -113,7 +113,7 @@ void SidebarModel::recountAllNotes()
 
 // Reads the checklist counts of the notes in rows first ... last again (or
 // forgets them, for notes on their way out) and moves the totals by the
-// difference; each note's last counts are kept for that. The counts come
+// difference; each note's last counts other than none are kept for that. The counts come
 // from the note figures, never from reading a stored body here; a note whose
 // figures are still on the way counts as none until they have all come.
 void SidebarModel::recountNotes(int first, int last, bool leaving)
@@ -128,7 +128,9 @@ void SidebarModel::recountNotes(int first, int last, bool leaving)
         if (!leaving) {
             const Note::ChecklistCounts counts = m_figures->checklistCounts(note).value_or(Note::ChecklistCounts{});
             after = {counts.completed, counts.total};
-            m_noteCounts.insert(note, after);
+            // Most notes have no checklist: an absent entry counts as none.
+            if (after != TaskCounts{})
+                m_noteCounts.insert(note, after);
         }
         totals.completed += after.completed - before.completed;
         totals.total += after.total - before.total;

@@ -1,5 +1,7 @@
 #include "DamagedStore.h"
 #include "app/widgets/StoreOpening.h"
+#include "model/Note.h"
+#include "platform/store/ModelContext.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -29,12 +31,16 @@ private Q_SLOTS:
     void aDamagedStoreIsExplainedAndLeftAlone_data()
     {
         QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("foundWhileStarting");
+        // Tasks are not loaded at once: the check of the whole file, which
+        // goes on while the window comes up, finds that damage.
         for (const QString &damage : DamagedStore::kinds())
-            QTest::newRow(qPrintable(damage)) << damage;
+            QTest::newRow(qPrintable(damage)) << damage << (damage == DamagedStore::kinds().at(2));
     }
     void aDamagedStoreIsExplainedAndLeftAlone()
     {
         QFETCH(QString, damage);
+        QFETCH(bool, foundWhileStarting);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Quillet.store"));
         QVERIFY(DamagedStore::make(path, damage));
@@ -51,8 +57,15 @@ private Q_SLOTS:
             }
         });
         closer.start(20);
-        std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(path);
-        QVERIFY(!container);
+        bool ended = false;
+        std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(path, [&ended] { ended = true; });
+        QCOMPARE(bool(container), foundWhileStarting);
+        if (container) {
+            container->mainContext()->insert(new Note(QStringLiteral("typed at once"), QString(), std::nullopt));
+            QTRY_VERIFY(ended);
+            QVERIFY(!container->mainContext()->save());
+            container.reset();
+        }
         QVERIFY2(shown.contains(QDir::toNativeSeparators(path)), qPrintable(shown));
         QVERIFY(bytesOf(path) == before);
         QVERIFY(bytesOf(path + QStringLiteral("-wal")) == walBefore);

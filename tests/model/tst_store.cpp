@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,12 +78,18 @@ private Q_SLOTS:
     void failedAutosaveReportsOnceAndRetries();
     void damagedStoresAreRefusedUntouched_data();
     void damagedStoresAreRefusedUntouched();
+    void aCheckInTheBackgroundRefusesBeforeAnySave_data();
+    void aCheckInTheBackgroundRefusesBeforeAnySave();
+    void changesMadeWhileTheCheckRunsAreSavedAfterIt();
     void aStoreLeftByAKilledProcessOpens();
     void unusableFilesAreNeverWritten_data();
     void unusableFilesAreNeverWritten();
     void liveQueryFollowsInsertsDeletesAndWrites();
     void subMillisecondOrderSurvives();
     void sortKeysApplyInOrderAndStably();
+    void queriesInOneOrderFollowEveryChange();
+    void aLargeStoreLoadsInPartsAsItIsStored_data();
+    void aLargeStoreLoadsInPartsAsItIsStored();
 };
 
 void TestStoreBehaviour::newStoreIsPrivate()
@@ -605,6 +612,73 @@ void TestStoreBehaviour::damagedStoresAreRefusedUntouched()
     QVERIFY(fileBytes(path + QStringLiteral("-wal")) == walBefore);
 }
 
+void TestStoreBehaviour::aCheckInTheBackgroundRefusesBeforeAnySave_data()
+{
+    QTest::addColumn<bool>("explicitSave");
+    QTest::newRow("autosave held back") << false;
+    QTest::newRow("explicit save waits for the answer") << true;
+}
+
+// Tasks are not among the records loaded at once, so the store opens and
+// only the check, answering later, finds the damage.
+void TestStoreBehaviour::aCheckInTheBackgroundRefusesBeforeAnySave()
+{
+    QFETCH(bool, explicitSave);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::make(path, DamagedStore::kinds().at(2)));
+    const QByteArray before = fileBytes(path);
+    const QByteArray walBefore = fileBytes(path + QStringLiteral("-wal"));
+
+    ModelConfiguration configuration{path};
+    configuration.checksInBackground = true;
+    StoreError error;
+    std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QSignalSpy refused(container.get(), &ModelContainer::refused);
+    QSignalSpy saved(container->mainContext(), &ModelContext::didSave);
+    ModelContext *ctx = container->mainContext();
+    ctx->insert(new Note(QStringLiteral("typed at once"), QStringLiteral("text"), std::nullopt));
+    if (explicitSave) {
+        StoreError saveError;
+        QVERIFY(!ctx->save(&saveError));
+        QCOMPARE(int(saveError.kind), int(StoreError::Kind::Corrupt));
+        QVERIFY2(saveError.description().contains(QStringLiteral("is damaged")), qPrintable(saveError.description()));
+    }
+    QTRY_COMPARE(refused.size(), 1);
+    const StoreError refusal = refused.constFirst().constFirst().value<StoreError>();
+    QCOMPARE(int(refusal.kind), int(StoreError::Kind::Corrupt));
+    QVERIFY2(refusal.description().contains(path), qPrintable(refusal.description()));
+    QVERIFY(!ctx->save());
+    QTest::qWait(20);
+    QCOMPARE(saved.size(), 0);
+    container.reset();
+    QVERIFY(fileBytes(path) == before);
+    QVERIFY(fileBytes(path + QStringLiteral("-wal")) == walBefore);
+}
+
+void TestStoreBehaviour::changesMadeWhileTheCheckRunsAreSavedAfterIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(DamagedStore::writeNotes(path, 400));
+    ModelConfiguration configuration{path};
+    configuration.checksInBackground = true;
+    StoreError error;
+    std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QSignalSpy refused(container.get(), &ModelContainer::refused);
+    QSignalSpy saved(container->mainContext(), &ModelContext::didSave);
+    container->mainContext()->insert(new Note(QStringLiteral("typed at once"), QString(), std::nullopt));
+    QTRY_COMPARE(saved.size(), 1);
+    QVERIFY(!container->isCheckPending());
+    QCOMPARE(refused.size(), 0);
+    container.reset();
+    container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QCOMPARE(countOf<Note>(container->mainContext()), 401);
+}
+
 // The same log and index as above, whole: every save is there.
 void TestStoreBehaviour::aStoreLeftByAKilledProcessOpens()
 {
@@ -764,6 +838,98 @@ void TestStoreBehaviour::sortKeysApplyInOrderAndStably()
         {{}, {SortDescriptor<Note>(&Note::isPinned, SortOrder::Reverse), SortDescriptor<Note>(&Note::title)}});
     QCOMPARE(titles(QList<Note *>({live.at(0), live.at(1), live.at(2), live.at(3), live.at(4)})),
              QStringList({"a2", "a10", "c", "b", "B"}));
+}
+
+// Queries in the same order share one sorted list; none may see it stale.
+void TestStoreBehaviour::queriesInOneOrderFollowEveryChange()
+{
+    TestStore store;
+    QList<Note *> notes;
+    for (int i = 0; i < 6; ++i) {
+        auto *n = new Note(QString::number(i), QString(), std::nullopt);
+        n->setUpdatedAt(Date(1000.0 + i));
+        n->setIsPinned(i % 2 == 0);
+        store.context()->insert(n);
+        notes.append(n);
+    }
+    const auto newestFirst = [] {
+        return FetchDescriptor<Note>{{}, {SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}};
+    };
+    const auto titles = [](const LiveQueryModel &query) {
+        QStringList out;
+        for (const Record *r : query.records())
+            out.append(static_cast<const Note *>(r)->title());
+        return out;
+    };
+    LiveQuery<Note> first(store.context(), newestFirst());
+    QCOMPARE(titles(first), QStringList({"5", "4", "3", "2", "1", "0"}));
+
+    notes.at(0)->setUpdatedAt(Date(2000.0));
+    FetchDescriptor<Note> pinned = newestFirst();
+    pinned.predicate = [](const Note *n) { return n->isPinned(); };
+    LiveQuery<Note> second(store.context(), pinned);
+    QCOMPARE(titles(second), QStringList({"0", "4", "2"}));
+
+    store.context()->remove(notes.at(4));
+    auto *added = new Note(QStringLiteral("new"), QString(), std::nullopt);
+    added->setUpdatedAt(Date(1500.0));
+    store.context()->insert(added);
+    LiveQuery<Note> third(store.context(), newestFirst());
+    QCOMPARE(titles(third), QStringList({"0", "new", "5", "3", "2", "1"}));
+    QCOMPARE(titles(first), titles(third));
+}
+
+void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("whole") << false;
+    QTest::newRow("a page of the note table overwritten") << true;
+}
+
+// Enough notes for the load to read them in parts at once: every note comes
+// once, in the order of the rows, and a damaged row refuses the store.
+void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored()
+{
+    QFETCH(bool, damaged);
+    constexpr int kNotes = 30000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    {
+        StoreError error;
+        auto container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+        QVERIFY2(container, qPrintable(error.description()));
+        ModelContext *context = container->mainContext();
+        context->setAutosaveEnabled(false);
+        for (int i = 0; i < kNotes; ++i) {
+            auto *note = new Note(QStringLiteral("Note %1").arg(i), QStringLiteral("text %1").arg(i), std::nullopt);
+            note->setIsPinned(i % 7 == 0);
+            context->insert(note);
+        }
+        QVERIFY(context->save(&error));
+    }
+    if (damaged)
+        QVERIFY(DamagedStore::overwritePage(path, DamagedStore::pageOf(path, "Note", "leaf")));
+    const QByteArray before = fileBytes(path);
+
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+    if (damaged) {
+        QVERIFY(!container);
+        QCOMPARE(int(error.kind), int(StoreError::Kind::Corrupt));
+        QVERIFY2(error.description().contains(QStringLiteral("is damaged")), qPrintable(error.description()));
+        QVERIFY(fileBytes(path) == before);
+        return;
+    }
+    QVERIFY2(container, qPrintable(error.description()));
+    const QList<Note *> notes = container->mainContext()->fetch<Note>();
+    QCOMPARE(notes.size(), kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+        const Note *note = notes.at(i);
+        if (note->title() != QStringLiteral("Note %1").arg(i) || note->isPinned() != (i % 7 == 0)
+            || note->thread() != QThread::currentThread() || note->modelContext() != container->mainContext())
+            QFAIL(qPrintable(QStringLiteral("note %1 read as “%2”").arg(i).arg(note->title())));
+    }
+    QCOMPARE(notes.at(kNotes / 2)->content(), QStringLiteral("text %1").arg(kNotes / 2));
 }
 
 QTEST_GUILESS_MAIN(TestStoreBehaviour)

@@ -2,22 +2,44 @@
 
 #include "model/QuilletSchema.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
 namespace StoreOpening {
 
-std::unique_ptr<ModelContainer> openOrExplain(const QString &path)
+namespace {
+
+void explain(const StoreError &error)
 {
-    StoreError error;
-    std::unique_ptr<ModelContainer> container =
-        ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{path}, &error);
-    if (container)
-        return container;
     const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
     std::fprintf(stderr, "%s\n", qPrintable(message));
     QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
-    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end)
+{
+    StoreError error;
+    ModelConfiguration configuration{path};
+    configuration.checksInBackground = true;
+    std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    if (!container) {
+        explain(error);
+        return nullptr;
+    }
+    if (!end) {
+        // Ends the event loop once it runs, should the answer come before it.
+        end = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); }); };
+    }
+    QObject::connect(container.get(), &ModelContainer::refused, container.get(),
+                     [end = std::move(end)](const StoreError &refusal) {
+                         explain(refusal);
+                         end();
+                     });
+    return container;
 }
 
 } // namespace StoreOpening

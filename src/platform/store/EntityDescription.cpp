@@ -50,9 +50,11 @@ EntityDescription::EntityDescription(QByteArray name, const QMetaObject *metaObj
       m_make(std::move(makeForLoading))
 {
     Q_ASSERT(m_properties.size() <= 64);
+    m_defaults.reserve(m_properties.size());
     for (int i = 0; i < m_properties.size(); ++i) {
         if (m_properties.at(i).lazy)
             m_lazyMask |= quint64(1) << i;
+        m_defaults.append(m_properties.at(i).declaredDefault);
     }
 }
 

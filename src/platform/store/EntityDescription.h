@@ -48,6 +48,8 @@ public:
     int propertyCount() const { return int(m_properties.size()); }
     int indexOf(QByteArrayView name) const;
     quint64 lazyMask() const { return m_lazyMask; }
+    // Every property's declared default, in property order.
+    const QList<QVariant> &declaredDefaults() const { return m_defaults; }
     Record *makeForLoading() const { return m_make(); }
 
     // The change signal of a property, found once through the meta-object.
@@ -65,6 +67,7 @@ private:
     QList<PropertyDescription> m_properties;
     std::function<Record *()> m_make;
     quint64 m_lazyMask = 0;
+    QList<QVariant> m_defaults;
     mutable QList<QMetaMethod> m_notifySignals;
     const EntityDescription *m_owner = nullptr;
     int m_ownerProperty = -1;

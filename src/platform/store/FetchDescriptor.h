@@ -2,6 +2,7 @@
 
 #include "Date.h"
 
+#include <QByteArray>
 #include <QCollator>
 #include <QList>
 #include <QString>
@@ -59,7 +60,20 @@ public:
                   keys->push_back((r->*getter)());
               return [keys](qsizetype a, qsizetype b) { return StoreCompare::compare((*keys)[a], (*keys)[b]); };
           }),
-          m_order(order)
+          m_sortAlone([getter, order](QList<T *> &records) {
+              // Keys beside their records, compared without a call through a function object.
+              std::vector<std::pair<std::decay_t<V>, T *>> keyed;
+              keyed.reserve(records.size());
+              for (T *r : records)
+                  keyed.emplace_back((r->*getter)(), r);
+              const int sign = order == SortOrder::Forward ? 1 : -1;
+              std::stable_sort(keyed.begin(), keyed.end(), [sign](const auto &a, const auto &b) {
+                  return sign * StoreCompare::compare(a.first, b.first) < 0;
+              });
+              for (qsizetype i = 0; i < records.size(); ++i)
+                  records[i] = keyed[size_t(i)].second;
+          }),
+          m_order(order), m_identity(QByteArray(reinterpret_cast<const char *>(&getter), sizeof getter) + char(order))
     {
     }
     SortDescriptor(std::function<int(const T *, const T *)> compare, SortOrder order = SortOrder::Forward)
@@ -76,6 +90,20 @@ public:
         return m_order == SortOrder::Forward ? c : -c;
     }
 
+    // Sorts records (stably) by this key alone: false when the key is a
+    // comparison function, which sorts through keyed() instead.
+    bool sortAlone(QList<T *> &records) const
+    {
+        if (!m_sortAlone)
+            return false;
+        m_sortAlone(records);
+        return true;
+    }
+
+    // The same for every descriptor of the same getter and order; empty for a
+    // comparison function, whose identity cannot be told.
+    const QByteArray &identity() const { return m_identity; }
+
     // Reads this key of every record once; the result compares positions in records.
     KeyedCompare keyed(const QList<T *> &records) const
     {
@@ -88,7 +116,9 @@ public:
 private:
     std::function<int(const T *, const T *)> m_compare;
     std::function<KeyedCompare(const QList<T *> &)> m_keyed;
+    std::function<void(QList<T *> &)> m_sortAlone;
     SortOrder m_order;
+    QByteArray m_identity;
 };
 
 // Stable sort of many records: each key is read once per record instead of
@@ -96,6 +126,8 @@ private:
 template<class T> void sortRecords(QList<T *> &records, const QList<SortDescriptor<T>> &sortBy)
 {
     if (sortBy.isEmpty() || records.size() < 2)
+        return;
+    if (sortBy.size() == 1 && sortBy.constFirst().sortAlone(records))
         return;
     std::vector<typename SortDescriptor<T>::KeyedCompare> keys;
     keys.reserve(sortBy.size());
@@ -135,5 +167,17 @@ template<class T> struct FetchDescriptor
                 return c < 0;
         }
         return false;
+    }
+    // Names the whole order, for keeping a sorted list between fetches; empty
+    // when a key cannot be named.
+    QByteArray sortIdentity() const
+    {
+        QByteArray identity;
+        for (const SortDescriptor<T> &s : sortBy) {
+            if (s.identity().isEmpty())
+                return {};
+            identity += s.identity();
+        }
+        return identity;
     }
 };

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter, LessThan lessThan,
-                               QObject *parent, Sorter sorter)
+                               QObject *parent, Sorter sorter, QByteArray sortIdentity)
     : QAbstractListModel(parent), m_context(context), m_entity(entity), m_filter(std::move(filter)),
-      m_lessThan(std::move(lessThan)), m_sorter(std::move(sorter))
+      m_lessThan(std::move(lessThan)), m_sorter(std::move(sorter)), m_sortIdentity(std::move(sortIdentity))
 {
     connect(context, &ModelContext::recordInserted, this, &LiveQueryModel::onInserted);
     connect(context, &ModelContext::recordRemoved, this, &LiveQueryModel::onRemoved);
@@ -46,10 +46,11 @@ void LiveQueryModel::setFilter(Filter filter)
     refetch();
 }
 
-void LiveQueryModel::setLessThan(LessThan lessThan, Sorter sorter)
+void LiveQueryModel::setLessThan(LessThan lessThan, Sorter sorter, QByteArray sortIdentity)
 {
     m_lessThan = std::move(lessThan);
     m_sorter = std::move(sorter);
+    m_sortIdentity = std::move(sortIdentity);
     refetch();
 }
 
@@ -57,7 +58,13 @@ void LiveQueryModel::refetch()
 {
     beginResetModel();
     m_records.clear();
-    if (m_context) {
+    if (m_context && m_sorter && !m_sortIdentity.isEmpty()) {
+        // A stable sort of a part keeps the order the whole has.
+        for (Record *r : m_context->sortedAll(m_entity, m_sortIdentity, m_sorter)) {
+            if (!m_filter || m_filter(r))
+                m_records.append(r);
+        }
+    } else if (m_context) {
         for (Record *r : m_context->fetchAll(m_entity)) {
             if (!m_filter || m_filter(r))
                 m_records.append(r);

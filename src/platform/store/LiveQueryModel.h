@@ -25,8 +25,10 @@ public:
     // Sorts a whole fetch at once (faster than lessThan alone for large lists).
     using Sorter = std::function<void(QList<Record *> &)>;
 
+    // An order with a name (sortIdentity) shares the context's sorted list
+    // of the class with every other query in the same order.
     LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter, LessThan lessThan,
-                   QObject *parent = nullptr, Sorter sorter = {});
+                   QObject *parent = nullptr, Sorter sorter = {}, QByteArray sortIdentity = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -41,7 +43,7 @@ public:
 
     // Replaces the filter or the order and refetches.
     void setFilter(Filter filter);
-    void setLessThan(LessThan lessThan, Sorter sorter = {});
+    void setLessThan(LessThan lessThan, Sorter sorter = {}, QByteArray sortIdentity = {});
 
 private:
     void refetch();
@@ -55,6 +57,7 @@ private:
     Filter m_filter;
     LessThan m_lessThan;
     Sorter m_sorter;
+    QByteArray m_sortIdentity;
     DataFunction m_dataFunction;
     QList<Record *> m_records;
 };
@@ -65,7 +68,7 @@ template<class T> class LiveQuery : public LiveQueryModel
 public:
     LiveQuery(ModelContext *context, FetchDescriptor<T> descriptor, QObject *parent = nullptr)
         : LiveQueryModel(context, T::entityDescription(), filterOf(descriptor), lessThanOf(descriptor), parent,
-                         sorterOf(descriptor))
+                         sorterOf(descriptor), descriptor.sortIdentity())
     {
     }
 
@@ -73,7 +76,7 @@ public:
     void setDescriptor(FetchDescriptor<T> descriptor)
     {
         setFilter(filterOf(descriptor));
-        setLessThan(lessThanOf(descriptor), sorterOf(descriptor));
+        setLessThan(lessThanOf(descriptor), sorterOf(descriptor), descriptor.sortIdentity());
     }
 
 private:

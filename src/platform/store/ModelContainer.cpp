@@ -3,7 +3,7 @@
 #include "StoreDatabase.h"
 
 #include <QFileInfo>
-#include <future>
+#include <QtConcurrent>
 
 ModelContainer::ModelContainer(const Schema &schema, ModelConfiguration configuration,
                                std::unique_ptr<StoreDatabase> database)
@@ -30,14 +30,20 @@ std::unique_ptr<ModelContainer> ModelContainer::create(const Schema &schema, con
         return nullptr;
     }
     // The quick check reads the whole file, about as long as loading the
-    // records takes: it runs beside the load, on its own connection.
-    std::future<StoreError> check;
-    if (existed)
-        check = std::async(std::launch::async, &StoreDatabase::quickCheck, configuration.path);
+    // records takes: it runs beside the load, on its own connection, or,
+    // checked in the background, after it, leaving the load every core.
+    const bool checkFirst = existed && !configuration.checksInBackground;
+    QFuture<StoreError> check;
+    if (checkFirst)
+        check = QtConcurrent::run(&StoreDatabase::quickCheck, configuration.path);
     StoreDatabase *opened = database.get();
     std::unique_ptr<ModelContainer> container(new ModelContainer(schema, configuration, std::move(database)));
     const bool loaded = container->m_mainContext->loadInitialRecords(&local);
-    const StoreError checked = check.valid() ? check.get() : StoreError{};
+    if (loaded && existed && !checkFirst) {
+        container->answerInBackground(QtConcurrent::run(&StoreDatabase::quickCheck, configuration.path));
+        return container;
+    }
+    const StoreError checked = checkFirst ? check.result() : StoreError{};
     if (loaded && !checked.isError())
         return container;
     // A damaged store is refused before anything reads on or writes to it.
@@ -45,4 +51,27 @@ std::unique_ptr<ModelContainer> ModelContainer::create(const Schema &schema, con
     if (error)
         *error = checked.isError() ? checked : local;
     return nullptr;
+}
+
+void ModelContainer::answerInBackground(const QFuture<StoreError> &check)
+{
+    // A save asked for before the answer came waits for it.
+    m_mainContext->holdSavesUntil([this, check] {
+        const StoreError answer = check.result();
+        if (answer.isError())
+            m_database->abandon();
+        return answer;
+    });
+    connect(&m_check, &QFutureWatcher<StoreError>::finished, this, [this] { checkAnswered(m_check.result()); });
+    m_check.setFuture(check);
+}
+
+void ModelContainer::checkAnswered(const StoreError &answer)
+{
+    m_mainContext->answerHeldSaves(answer);
+    if (!answer.isError())
+        return;
+    // Closing the refused store then leaves it as it was.
+    m_database->abandon();
+    Q_EMIT refused(answer);
 }

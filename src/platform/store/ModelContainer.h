@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "StoreError.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <memory>
 
@@ -11,6 +12,11 @@ struct ModelConfiguration
 {
     QString path; // the store file; empty keeps the store in memory only
     bool allowsSave = true;
+    // The check of the whole file runs on a worker while the application
+    // starts, instead of before create() returns: saves wait for its answer
+    // (autosaves are held back, an explicit save waits), and a failed check
+    // refuses the store by refused(), with nothing written to it.
+    bool checksInBackground = false;
 };
 
 // Opens the store for a schema and holds its one main context.
@@ -24,19 +30,30 @@ public:
     // Returns null and fills error when the store cannot be opened: a file
     // that is not a store of this schema or of a newer version, and a damaged
     // one (a failed PRAGMA quick_check, or a row of the records loaded at once
-    // that cannot be read). A refused file is left as it was.
+    // that cannot be read). A refused file is left as it was. With
+    // checksInBackground the check may answer later, through refused().
     static std::unique_ptr<ModelContainer> create(const Schema &schema, const ModelConfiguration &configuration,
                                                   StoreError *error);
 
     const Schema &schema() const { return m_schema; }
     const ModelConfiguration &configuration() const { return m_configuration; }
     ModelContext *mainContext() const { return m_mainContext; }
+    // Whether the check of the file has yet to answer.
+    bool isCheckPending() const { return m_check.isRunning(); }
+
+Q_SIGNALS:
+    // The check running in the background found the store damaged: nothing
+    // was or will be written to it, and it is to be closed.
+    void refused(const StoreError &error);
 
 private:
     ModelContainer(const Schema &schema, ModelConfiguration configuration, std::unique_ptr<StoreDatabase> database);
+    void answerInBackground(const QFuture<StoreError> &check);
+    void checkAnswered(const StoreError &answer);
 
     const Schema &m_schema;
     ModelConfiguration m_configuration;
     std::unique_ptr<StoreDatabase> m_database;
     ModelContext *m_mainContext;
+    QFutureWatcher<StoreError> m_check;
 };

@@ -30,7 +30,8 @@ qint64 bytesOf(const QVariant &value)
 } // namespace
 
 ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *parent)
-    : QObject(parent), m_database(database), m_allowsSave(allowsSave), m_lazyValues(kLazyValueBudget)
+    : QObject(parent), m_database(database), m_records(new QObject(this)), m_allowsSave(allowsSave),
+      m_lazyValues(kLazyValueBudget)
 {
     Q_ASSERT(database);
     if (QCoreApplication::instance()) {
@@ -75,7 +76,7 @@ QList<Record *> ModelContext::pendingRecords() const
 void ModelContext::adopt(Record *record)
 {
     record->m_context = this;
-    record->setParent(this);
+    record->setParent(m_records);
 }
 
 void ModelContext::insert(Record *record)
@@ -86,6 +87,7 @@ void ModelContext::insert(Record *record)
     Q_ASSERT_X(!record->m_context, "ModelContext::insert", "a record belongs to one context");
     adopt(record);
     state(record->entity()).live.append(record);
+    m_sortedOrders.clear();
     m_inserted.append(record);
     Q_EMIT recordInserted(record);
     scheduleAutosave();
@@ -133,6 +135,7 @@ void ModelContext::remove(Record *record)
 
     record->m_deleted = true;
     state(entity).live.removeOne(record);
+    m_sortedOrders.clear();
     m_dirty.remove(record);
     if (record->m_pk == 0)
         m_inserted.removeOne(record);
@@ -158,11 +161,36 @@ void ModelContext::nullifyLinksTo(Record *record)
     }
 }
 
+void ModelContext::holdSavesUntil(std::function<StoreError()> answer)
+{
+    m_pendingAnswer = std::move(answer);
+}
+
+void ModelContext::answerHeldSaves(const StoreError &answer)
+{
+    if (!m_pendingAnswer)
+        return;
+    m_pendingAnswer = nullptr;
+    if (answer.isError()) {
+        m_refusal = answer;
+        m_autosaveEnabled = false;
+    } else if (hasChanges()) {
+        scheduleAutosave();
+    }
+}
+
 bool ModelContext::save(StoreError *error)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!hasChanges())
         return true;
+    if (m_pendingAnswer)
+        answerHeldSaves(m_pendingAnswer());
+    if (m_refusal.isError()) {
+        if (error)
+            *error = m_refusal;
+        return false;
+    }
     if (!m_allowsSave) {
         if (error)
             *error = StoreError{StoreError::Kind::ReadOnly, m_database->path(),
@@ -233,6 +261,7 @@ void ModelContext::rollback()
     const QList<Record *> inserted = std::exchange(m_inserted, {});
     const QList<Record *> deleted = std::exchange(m_deleted, {});
     const QSet<Record *> dirty = std::exchange(m_dirty, {});
+    m_sortedOrders.clear();
 
     for (Record *r : inserted) {
         r->m_deleted = true;
@@ -313,10 +342,23 @@ QList<Record *> ModelContext::fetchAll(const EntityDescription &entity)
     return s.live;
 }
 
+QList<Record *> ModelContext::sortedAll(const EntityDescription &entity, const QByteArray &identity,
+                                        const std::function<void(QList<Record *> &)> &sort)
+{
+    QList<Record *> sorted = fetchAll(entity);
+    const QByteArray key = entity.name() + '\0' + identity;
+    auto known = m_sortedOrders.constFind(key);
+    if (known != m_sortedOrders.cend())
+        return *known;
+    sort(sorted);
+    m_sortedOrders.insert(key, sorted);
+    return sorted;
+}
+
 bool ModelContext::loadInitialRecords(StoreError *error)
 {
     for (const EntityDescription *entity : m_database->schema().entities()) {
-        if (!entity->owner())
+        if (!entity->owner() && !loadAllInParts(*entity))
             fetchAll(*entity);
     }
     if (m_firstReadFailure.isEmpty())
@@ -326,6 +368,36 @@ bool ModelContext::loadInitialRecords(StoreError *error)
                             QStringLiteral("The store “%1” is damaged: %2")
                                 .arg(QDir::toNativeSeparators(m_database->path()), m_firstReadFailure)};
     return false;
+}
+
+// A large class is read in parts at once; false when it is read as one.
+bool ModelContext::loadAllInParts(const EntityDescription &entity)
+{
+    EntityState &s = state(entity);
+    if (s.fullyLoaded)
+        return true;
+    try {
+        const std::optional<QList<Record *>> records = m_database->loadAllInParts(entity);
+        if (!records)
+            return false;
+        s.fullyLoaded = true;
+        s.byRowId.reserve(s.byRowId.size() + records->size());
+        s.live.reserve(s.live.size() + records->size());
+        for (Record *record : *records) {
+            if (s.byRowId.contains(record->m_pk)) {
+                delete record;
+                continue;
+            }
+            adopt(record);
+            s.byRowId.insert(record->m_pk, record);
+            s.live.append(record);
+        }
+        m_sortedOrders.clear();
+    } catch (const std::exception &e) {
+        s.fullyLoaded = true;
+        readFailed(entity.name(), e);
+    }
+    return true;
 }
 
 void ModelContext::readFailed(const QByteArray &what, const std::exception &e)
@@ -347,6 +419,7 @@ Record *ModelContext::materialize(const EntityDescription &entity, qint64 pk, SQ
     EntityState &s = state(entity);
     s.byRowId.insert(pk, record);
     s.live.append(record);
+    m_sortedOrders.clear();
     return record;
 }
 
@@ -411,6 +484,7 @@ void ModelContext::markDirty(Record *record)
 
 void ModelContext::recordDidChange(Record *record, int index)
 {
+    m_sortedOrders.clear();
     if (record->m_lazyMask & (quint64(1) << index))
         if (!m_closing)
             m_lazyValues.held(record, index, bytesOf(record->m_values[index]));
@@ -429,7 +503,8 @@ void ModelContext::scheduleAutosave()
 void ModelContext::autosave()
 {
     m_autosaveScheduled = false;
-    if (!m_autosaveEnabled || !hasChanges())
+    // Held back until the store is known sound; the answer saves them.
+    if (!m_autosaveEnabled || !hasChanges() || m_pendingAnswer)
         return;
     StoreError error;
     if (save(&error)) {

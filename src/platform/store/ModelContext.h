@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 class StoreDatabase;
 namespace SQLite {
@@ -54,11 +55,24 @@ public:
     void setLazyValueBudget(qint64 bytes) { m_lazyValues.setBudget(bytes); }
     qint64 lazyValueBytes() const { return m_lazyValues.heldBytes(); }
 
+    // Saves wait for an answer about the store that answer() gives (blocking
+    // until it is known): autosaves are held back until answerHeldSaves(),
+    // an explicit save waits. A store found damaged takes no save at all.
+    void holdSavesUntil(std::function<StoreError()> answer);
+    void answerHeldSaves(const StoreError &answer);
+    bool isHoldingSaves() const { return bool(m_pendingAnswer); }
+
     bool autosaveEnabled() const { return m_autosaveEnabled; }
     void setAutosaveEnabled(bool enabled);
 
     // Every live record of a class: stored ones not deleted, and pending inserts.
     QList<Record *> fetchAll(const EntityDescription &entity);
+
+    // Every live record of a class in an order named by identity, sorted by
+    // sort: kept until a record of the class is inserted, deleted or written,
+    // so that views in the same order share one sort.
+    QList<Record *> sortedAll(const EntityDescription &entity, const QByteArray &identity,
+                              const std::function<void(QList<Record *> &)> &sort);
 
     // Loads every record of the classes that are not held in another
     // record's list, the records an application reads as it starts. False,
@@ -112,6 +126,7 @@ private:
     EntityState &state(const EntityDescription &entity) { return m_states[&entity]; }
     Record *materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row);
     Record *resolve(const EntityDescription &entity, qint64 pk);
+    bool loadAllInParts(const EntityDescription &entity);
     void faultIn(Record *record, int index);
     void lazyValueUsed(Record *record, int index)
     {
@@ -134,6 +149,9 @@ private:
     void reloadStored(Record *record);
 
     StoreDatabase *m_database;
+    // The records' parent: lookups of the context's own helpers among its
+    // children do not walk past every record.
+    QObject *m_records;
     bool m_allowsSave;
     bool m_autosaveEnabled = true;
     bool m_autosaveScheduled = false;
@@ -144,5 +162,10 @@ private:
     QSet<Record *> m_dirty;
     QList<Record *> m_deleted;
     LazyValueBudget m_lazyValues;
+    // Sorted lists by class and order, until the next change to any record
+    // (a key may read a related record).
+    QHash<QByteArray, QList<Record *>> m_sortedOrders;
+    std::function<StoreError()> m_pendingAnswer;
+    StoreError m_refusal;
     bool m_closing = false;
 };

@@ -17,9 +17,8 @@ Record::~Record() = default;
 void Record::applyDeclaredDefaults()
 {
     m_lazyMask = m_entity->lazyMask();
-    m_values.resize(m_entity->propertyCount());
-    for (int i = 0; i < m_entity->propertyCount(); ++i)
-        m_values[i] = m_entity->property(i).declaredDefault;
+    // Shared with the description until a value is written.
+    m_values = m_entity->declaredDefaults();
 }
 
 Record::Relations &Record::relations() const

@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 #include <QUuid>
+#include <QtConcurrent>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -369,6 +373,100 @@ void StoreDatabase::loadAll(const EntityDescription &entity, const RowHandler &h
     SQLite::Statement stmt(*m_db, ("SELECT " + selectColumns(entity) + " FROM " + quoted(entity.name())).constData());
     while (stmt.executeStep())
         handler(stmt.getColumn(0).getInt64(), stmt);
+}
+
+QByteArray StoreDatabase::selectRange(const EntityDescription &entity) const
+{
+    return "SELECT " + selectColumns(entity) + " FROM " + quoted(entity.name()) + " WHERE _pk >= ? AND _pk < ?";
+}
+
+// Makes the records of the rows with ids in [from, to) and hands them to the recipient thread.
+QList<Record *> StoreDatabase::loadRange(SQLite::Database &db, const EntityDescription &entity, qint64 from, qint64 to,
+                                         QThread *recipient) const
+{
+    QList<Record *> records;
+    try {
+        SQLite::Statement stmt(db, selectRange(entity).constData());
+        stmt.bind(1, static_cast<int64_t>(from));
+        stmt.bind(2, static_cast<int64_t>(to));
+        while (stmt.executeStep()) {
+            Record *record = entity.makeForLoading();
+            records.append(record);
+            record->m_pk = stmt.getColumn(0).getInt64();
+            readRow(record, stmt);
+            record->m_faultMask = entity.lazyMask();
+            record->m_dirtyMask = 0;
+            if (recipient != QThread::currentThread())
+                record->moveToThread(recipient);
+        }
+    } catch (...) {
+        qDeleteAll(records);
+        throw;
+    }
+    return records;
+}
+
+std::optional<QList<Record *>> StoreDatabase::loadAllInParts(const EntityDescription &entity)
+{
+    // Below this many rows one connection reads them about as fast.
+    constexpr qint64 kRowsForParts = 20000;
+    const int parts = qBound(1, QThread::idealThreadCount(), 8);
+    if (m_path.isEmpty() || parts < 2)
+        return std::nullopt;
+    // Each of min() and max() alone reads one end of the table; together they read all of it.
+    const QByteArray table = quoted(entity.name());
+    SQLite::Statement lowest(*m_db, ("SELECT min(_pk) FROM " + table).constData());
+    SQLite::Statement highest(*m_db, ("SELECT max(_pk) FROM " + table).constData());
+    if (!lowest.executeStep() || !highest.executeStep() || lowest.getColumn(0).isNull())
+        return std::nullopt;
+    const qint64 first = lowest.getColumn(0).getInt64();
+    const qint64 end = highest.getColumn(0).getInt64() + 1;
+    if (end - first < kRowsForParts)
+        return std::nullopt;
+
+    const qint64 step = (end - first + parts - 1) / parts;
+    QThread *recipient = QThread::currentThread();
+    struct Part
+    {
+        QList<Record *> records;
+        std::string failure;
+    };
+    // Threads of their own: the shared pool may be busy with work that waits on this thread.
+    QThreadPool pool;
+    pool.setMaxThreadCount(parts - 1);
+    QList<QFuture<Part>> others;
+    for (int part = 1; part < parts; ++part) {
+        const qint64 from = first + part * step;
+        const qint64 to = part + 1 == parts ? end : from + step;
+        others.append(QtConcurrent::run(&pool, [this, &entity, from, to, recipient] {
+            Part result;
+            try {
+                SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READONLY);
+                result.records = loadRange(db, entity, from, to, recipient);
+            } catch (const std::exception &e) {
+                result.failure = e.what();
+            }
+            return result;
+        }));
+    }
+    QList<Record *> records;
+    std::string failure;
+    try {
+        records = loadRange(*m_db, entity, first, first + step, recipient);
+    } catch (const std::exception &e) {
+        failure = e.what();
+    }
+    for (QFuture<Part> &other : others) {
+        Part part = other.result();
+        records.append(part.records);
+        if (failure.empty())
+            failure = part.failure;
+    }
+    if (!failure.empty()) {
+        qDeleteAll(records);
+        throw std::runtime_error(failure);
+    }
+    return records;
 }
 
 bool StoreDatabase::loadOne(const EntityDescription &entity, qint64 pk, const RowHandler &handler)

@@ -7,12 +7,14 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace SQLite {
 class Database;
 class Statement;
 } // namespace SQLite
 
+class QThread;
 class Record;
 
 // The SQLite file behind a model container: one table per model class, one
@@ -47,6 +49,13 @@ public:
     void loadAll(const EntityDescription &entity, const RowHandler &handler);
     bool loadOne(const EntityDescription &entity, qint64 pk, const RowHandler &handler);
     void readRow(Record *record, SQLite::Statement &row) const;
+    // Every row of a large class of a store file, read in parts at once:
+    // the first on this connection, the others on read-only connections of
+    // their own on worker threads. The records come in row-id order, with
+    // their stored values, in the calling thread and in no context. None
+    // when the class is small or the store is in memory: loadAll() then.
+    // Throws SQLite::Exception when a row cannot be read.
+    std::optional<QList<Record *>> loadAllInParts(const EntityDescription &entity);
     QVariant loadLazyValue(const EntityDescription &entity, qint64 pk, int property);
     QList<qint64> ownedRowIds(const EntityDescription &child, qint64 ownerPk);
 
@@ -66,6 +75,9 @@ private:
     void createTables();
     SQLite::Statement &cached(const QByteArray &key, const std::function<QByteArray()> &sql);
     QByteArray selectColumns(const EntityDescription &entity) const;
+    QByteArray selectRange(const EntityDescription &entity) const;
+    QList<Record *> loadRange(SQLite::Database &db, const EntityDescription &entity, qint64 from, qint64 to,
+                              QThread *recipient) const;
 
     const Schema &m_schema;
     QString m_path;

@@ -166,7 +166,10 @@ int NoteTextCache::searchSlot(const Note *note, bool mayRead)
 void NoteTextCache::adopt(const NoteDigestBatch &batch)
 {
     if (m_noteOfRow.isEmpty() && m_context) {
-        for (Record *record : m_context->fetchAll(Note::entityDescription())) {
+        const QList<Record *> notes = m_context->fetchAll(Note::entityDescription());
+        m_noteOfRow.reserve(notes.size());
+        m_slots.reserve(size_t(notes.size()));
+        for (Record *record : notes) {
             if (record->persistentId() != 0)
                 m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
         }
@@ -236,8 +239,23 @@ NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
     return result;
 }
 
-NoteTextCache::Listing NoteTextCache::search(const Listing &listing, const SearchNeedle &needle)
+NoteTextCache::Listing NoteTextCache::resolved(const Listing &listing)
 {
+    Listing result = listing;
+    result.complete = true;
+    for (size_t i = 0; i < result.places.size(); ++i) {
+        if (result.places[i] < 0)
+            result.places[i] = searchSlot(result.notes.at(qsizetype(i)), false);
+        result.complete = result.complete && result.places[i] >= 0;
+    }
+    return result;
+}
+
+NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchNeedle &needle)
+{
+    // A listing made while text was on the way places the notes whose text
+    // has come since, whenever it is searched.
+    const Listing listing = given.complete ? given : resolved(given);
     if (needle.isEmpty())
         return listing;
     const SearchIndex::SlotSet candidates = m_index.candidates(needle.probe(), int(m_slots.size()));

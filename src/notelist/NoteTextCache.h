@@ -55,7 +55,9 @@ public:
     bool matches(const Note *note, const SearchNeedle &needle);
     // The notes with their places, their search text prepared.
     Listing listing(const QList<Note *> &notes);
-    // The notes of listing that match needle, in the listing's order.
+    // The notes of listing that match needle, in the listing's order. Notes
+    // listed while their search text was on the way are looked for if it has
+    // come since.
     Listing search(const Listing &listing, const SearchNeedle &needle);
 
     int checklistItemCount(const Note *note);
@@ -101,6 +103,8 @@ private:
     // unless mayRead lets the note's text be read here and now.
     int searchSlot(const Note *note, bool mayRead);
     void adopt(const NoteDigestBatch &batch);
+    // The listing with the places of notes whose search text has come since.
+    Listing resolved(const Listing &listing);
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;

@@ -5,11 +5,11 @@
 NoteDigest NoteDigest::of(qint64 rowId, QStringView title, QStringView content)
 {
     return ofFolded(rowId, TextFolding::fold(title), TextFolding::fold(content), Note::checklistCounts(content),
-                    openLinesOf(content));
+                    encode(openLinesOf(content)));
 }
 
 NoteDigest NoteDigest::ofFolded(qint64 rowId, const QByteArray &foldedTitle, const QByteArray &foldedContent,
-                                Note::ChecklistCounts checklist, OpenLines openLines)
+                                Note::ChecklistCounts checklist, const QByteArray &openLines)
 {
     NoteDigest digest;
     digest.rowId = rowId;
@@ -17,7 +17,7 @@ NoteDigest NoteDigest::ofFolded(qint64 rowId, const QByteArray &foldedTitle, con
     digest.foldedContent = foldedContent;
     digest.signature = SearchIndex::Signature{QByteArrayView(digest.foldedTitle), QByteArrayView(digest.foldedContent)};
     digest.checklist = checklist;
-    digest.openLines = std::move(openLines);
+    digest.openLines = openLines;
     return digest;
 }
 

@@ -9,7 +9,9 @@
 
 // What the application derives from one stored note's title and content, so
 // that the text itself need not stay in memory: the folded search text with
-// its index signature, and the checklist counts. Worked out on any thread.
+// its index signature, the checklist counts and the open checklist lines,
+// these kept encoded (encode()) as they are saved, a fraction of the size of
+// one string per line. Worked out on any thread.
 struct NoteDigest
 {
     // An open checklist line of the content, by its index among the lines:
@@ -27,12 +29,13 @@ struct NoteDigest
     QByteArray foldedContent;
     SearchIndex::Signature signature;
     Note::ChecklistCounts checklist;
-    OpenLines openLines;
+    QByteArray openLines; // encode()d
 
     static NoteDigest of(qint64 rowId, QStringView title, QStringView content);
-    // The digest of text folded and counted before (saved figures).
+    // The digest of text folded and counted before (saved figures, the open
+    // lines encoded).
     static NoteDigest ofFolded(qint64 rowId, const QByteArray &foldedTitle, const QByteArray &foldedContent,
-                               Note::ChecklistCounts checklist, OpenLines openLines);
+                               Note::ChecklistCounts checklist, const QByteArray &openLines);
     static OpenLines openLinesOf(QStringView content);
     // The open lines as saved (index, tab, text, line break each) and read back.
     static QByteArray encode(const OpenLines &lines);

@@ -72,8 +72,7 @@ StoredNote readRow(SQLite::Statement &query)
 NoteDigest digestOf(const StoredNote &note)
 {
     if (note.saved)
-        return NoteDigest::ofFolded(note.rowId, note.foldedTitle, note.foldedContent, note.checklist,
-                                    NoteDigest::decode(note.openLines));
+        return NoteDigest::ofFolded(note.rowId, note.foldedTitle, note.foldedContent, note.checklist, note.openLines);
     return NoteDigest::of(note.rowId, note.title, note.content);
 }
 

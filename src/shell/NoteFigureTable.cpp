@@ -89,8 +89,8 @@ bool NoteFigureTable::write(const QList<Row> &rows)
                         int(row.digest.foldedTitle.size()));
             insert.bind(7, static_cast<const void *>(row.digest.foldedContent.constData()),
                         int(row.digest.foldedContent.size()));
-            const QByteArray openLines = NoteDigest::encode(row.digest.openLines);
-            insert.bind(8, static_cast<const void *>(openLines.constData()), int(openLines.size()));
+            insert.bind(8, static_cast<const void *>(row.digest.openLines.constData()),
+                        int(row.digest.openLines.size()));
             insert.exec();
             insert.reset();
         }

@@ -153,7 +153,7 @@ std::optional<NoteDigest::OpenLines> NoteFigures::openLines(const Note *note) co
     const qint64 row = note->persistentId();
     if (row != 0 && note->isFaulted(Note::Content)) {
         if (m_counts.contains(row))
-            return m_openLines.value(row);
+            return NoteDigest::decode(m_openLines.value(row));
         if (!m_loaded && !m_written.contains(row))
             return std::nullopt;
     }

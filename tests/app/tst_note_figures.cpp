@@ -339,6 +339,24 @@ private Q_SLOTS:
         QTRY_COMPARE(titles(list.rows()),
                      (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Plain"_qs, u"Straße plan"_qs}));
     }
+
+    // The rows listed while the text was on the way, with the search field
+    // emptied before the rest came, find every note once it has.
+    void searchAfterReadingFindsNotesListedWhileReading()
+    {
+        openFixtureStore();
+        NoteListModel list(store->context(), appState.get());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        list.setSearchText(QStringLiteral("a"));
+        list.setSearchText(QString());
+        QTRY_VERIFY(figures->isLoaded());
+        QCoreApplication::processEvents();
+        list.setSearchText(QStringLiteral("a"));
+        QCOMPARE(titles(list.rows()), (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Plain"_qs, u"Straße plan"_qs}));
+        list.setSearchText(QStringLiteral("ble"));
+        QCOMPARE(titles(list.rows()), QStringList{u"Ünïcode"_qs});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNoteFigures)

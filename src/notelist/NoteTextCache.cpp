@@ -157,9 +157,10 @@ int NoteTextCache::searchSlot(const Note *note, bool mayRead)
     const int slot = slotOf(note);
     Slot &s = m_slots[size_t(slot)];
     s.title = TextFolding::fold(note->title());
-    s.content = withContent(note, [](const QString &content) { return TextFolding::fold(content); });
+    const QByteArray content = withContent(note, [](const QString &text) { return TextFolding::fold(text); });
+    s.content = CompactText::compress(content);
     s.searchReady = true;
-    m_index.record(slot, {QByteArrayView(s.title), QByteArrayView(s.content)});
+    m_index.record(slot, {QByteArrayView(s.title), QByteArrayView(content)});
     return slot;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/CompactText.h"
 #include "search/SearchIndex.h"
 #include "shell/NoteDigest.h"
 
@@ -19,7 +20,7 @@ class Record;
 class SearchNeedle;
 
 // What the note list derives from each note's title and content, computed
-// once per revision of that text: the folded title and content that search
+// once per revision of that text: the folded title and content (kept compact) that search
 // looks in (with their entries in a SearchIndex), the checklist counts, the
 // preview text and the thumbnail marker. A note's revision advances whenever
 // its title or content is written, which drops what was derived from the old
@@ -88,7 +89,7 @@ private:
         const Note *note = nullptr;
         bool searchReady = false;
         QByteArray title;
-        QByteArray content;
+        CompactText content;
         int checklistItems = -1; // counted on first use
         int completedChecklistItems = 0;
         std::optional<QString> preview;

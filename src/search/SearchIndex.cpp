@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 SearchIndex::Probe SearchIndex::probeFor(QByteArrayView folded)
 {
@@ -91,6 +92,21 @@ SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) :
                 set(tripleBit(d[i], d[i + 1], d[i + 2]));
         }
     }
+}
+
+QByteArray SearchIndex::Signature::toBytes() const
+{
+    return QByteArray(reinterpret_cast<const char *>(m_words.data()), qsizetype(m_words.size() * sizeof(quint64)));
+}
+
+SearchIndex::Signature SearchIndex::Signature::fromBytes(QByteArrayView bytes)
+{
+    Signature signature;
+    if (bytes.size() != kBitsPerSlot / 8)
+        return signature;
+    signature.m_words.resize(size_t(kBitsPerSlot) / 64);
+    std::memcpy(signature.m_words.data(), bytes.data(), size_t(bytes.size()));
+    return signature;
 }
 
 void SearchIndex::record(int slot, const Signature &signature)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QVarLengthArray>
 #include <array>
@@ -68,6 +69,10 @@ public:
         Signature() = default;
         explicit Signature(std::initializer_list<QByteArrayView> texts);
         bool isEmpty() const { return m_words.empty(); }
+
+        // The bits as saved, and read back (empty when not of this index's size).
+        QByteArray toBytes() const;
+        static Signature fromBytes(QByteArrayView bytes);
 
     private:
         friend class SearchIndex;

@@ -1,16 +1,42 @@
 #include "SearchNeedle.h"
 
+#include "CompactText.h"
 #include "TextFolding.h"
 
 #include <QtAlgorithms>
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
+
+// The compressed rest of a text longer than twice this is first expanded
+// this far, where a common word is usually found, before it is expanded whole.
+constexpr qsizetype kRestFirst = 4096;
+
+// Short stretches are compared in place: a library call per candidate costs
+// more than the comparison.
+bool sameBytes(const char *a, const char *b, qsizetype n)
+{
+    for (qsizetype j = 0; j < n; ++j) {
+        if (a[j] != b[j])
+            return false;
+    }
+    return true;
+}
+
+// The needle (k > 1) at one of the positions from..n - k of text.
+bool findFrom(const char *text, qsizetype from, qsizetype n, const char *needle, qsizetype k)
+{
+    for (qsizetype i = from; i + k <= n; ++i) {
+        if (text[i] == needle[0] && text[i + k - 1] == needle[k - 1] && sameBytes(text + i + 1, needle + 1, k - 2))
+            return true;
+    }
+    return false;
+}
 
 #if defined(__SSE2__)
 // Compares the needle's first and last byte against 16 positions at a time
@@ -29,18 +55,20 @@ bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
             unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
         while (mask) {
             const int bit = int(qCountTrailingZeroBits(mask));
-            if (std::memcmp(text + i + bit + 1, needle + 1, size_t(k - 2)) == 0)
+            if (k <= 16 ? sameBytes(text + i + bit + 1, needle + 1, k - 2)
+                        : std::memcmp(text + i + bit + 1, needle + 1, size_t(k - 2)) == 0)
                 return true;
             mask &= mask - 1;
         }
     }
-    const std::string_view rest(text + i, size_t(n - i));
-    return rest.find(std::string_view(needle, size_t(k))) != std::string_view::npos;
+    return findFrom(text, i, n, needle, k);
 }
 #else
 bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
 {
-    return std::string_view(text, size_t(n)).find(std::string_view(needle, size_t(k))) != std::string_view::npos;
+    if (k == 1)
+        return std::memchr(text, needle[0], size_t(n)) != nullptr;
+    return findFrom(text, 0, n, needle, k);
 }
 #endif
 
@@ -59,6 +87,25 @@ bool SearchNeedle::foundIn(QByteArrayView foldedText) const
     if (foldedText.size() < k)
         return false;
     return findBytes(foldedText.data(), foldedText.size(), m_folded.constData(), k);
+}
+
+bool SearchNeedle::foundIn(const CompactText &foldedText) const
+{
+    if (!foldedText.isCompressed())
+        return foundIn(QByteArrayView(foldedText.bytes()));
+    const qsizetype k = m_folded.size();
+    if (k == 0)
+        return true;
+    if (foldedText.size() < k)
+        return false;
+    if (foundIn(foldedText.plainStart()))
+        return true;
+    // The rest, from far enough back to see a match across the seam.
+    const qsizetype from = std::max<qsizetype>(0, CompactText::kPlainStart - (k - 1));
+    const qsizetype rest = foldedText.size() - from;
+    if (rest > 2 * kRestFirst && foundIn(foldedText.expanded(from, kRestFirst)))
+        return true;
+    return foundIn(foldedText.expanded(from, rest));
 }
 
 bool SearchNeedle::narrows(const SearchNeedle &other) const

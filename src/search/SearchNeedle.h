@@ -2,6 +2,8 @@
 
 #include "SearchIndex.h"
 
+class CompactText;
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,7 @@ public:
 
     // Exact search of the folded needle in folded text.
     bool foundIn(QByteArrayView foldedText) const;
+    bool foundIn(const CompactText &foldedText) const;
 
     // Every text that contains this needle also contains other.
     bool narrows(const SearchNeedle &other) const;

@@ -1,0 +1,74 @@
+#include "CompactText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <lz4hc.h>
+#include <vector>
+
+namespace {
+
+// Below this size the rest is not worth a step of expanding.
+constexpr qsizetype kCompressFrom = 256;
+// Slower to make, as fast to expand, and smaller: the text is compressed
+// once and read again at every search.
+constexpr int kLevel = 9;
+
+} // namespace
+
+CompactText CompactText::compress(QByteArrayView text)
+{
+    const QByteArrayView rest = text.sliced(std::min(text.size(), kPlainStart));
+    if (rest.size() < kCompressFrom || text.size() > LZ4_MAX_INPUT_SIZE)
+        return CompactText(text.toByteArray(), text.size());
+    QByteArray bytes(kPlainStart + LZ4_compressBound(int(rest.size())), Qt::Uninitialized);
+    std::memcpy(bytes.data(), text.data(), size_t(kPlainStart));
+    const int packed = LZ4_compress_HC(rest.data(), bytes.data() + kPlainStart, int(rest.size()),
+                                       int(bytes.size() - kPlainStart), kLevel);
+    if (packed <= 0 || packed >= rest.size())
+        return CompactText(text.toByteArray(), text.size());
+    bytes.truncate(kPlainStart + packed);
+    bytes.squeeze();
+    return CompactText(std::move(bytes), text.size());
+}
+
+CompactText CompactText::fromStored(const QByteArray &bytes, qint64 size)
+{
+    const bool fits = size == bytes.size() || (size > bytes.size() && size > kPlainStart && bytes.size() > kPlainStart);
+    if (!fits || size > LZ4_MAX_INPUT_SIZE)
+        return CompactText(QByteArray(), -1);
+    return CompactText(bytes, qsizetype(size));
+}
+
+QByteArrayView CompactText::plainStart() const
+{
+    return isCompressed() ? QByteArrayView(m_bytes).first(kPlainStart) : QByteArrayView(m_bytes);
+}
+
+QByteArrayView CompactText::expanded(qsizetype offset, qsizetype length) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, size());
+    length = std::min(length, size() - offset);
+    if (!isCompressed() || offset + length <= kPlainStart)
+        return QByteArrayView(m_bytes).sliced(offset, length);
+    // The buffer holds the text from `from` on: the plain part asked for, then
+    // the rest expanded as far as asked.
+    const qsizetype from = std::min(offset, kPlainStart);
+    const qsizetype plain = kPlainStart - from;
+    const qsizetype restWanted = offset + length - kPlainStart;
+    thread_local std::vector<char> buffer;
+    const size_t needed = size_t(plain + size() - kPlainStart);
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    std::memcpy(buffer.data(), m_bytes.constData() + from, size_t(plain));
+    const int made =
+        LZ4_decompress_safe_partial(m_bytes.constData() + kPlainStart, buffer.data() + plain,
+                                    int(m_bytes.size() - kPlainStart), int(restWanted), int(buffer.size() - plain));
+    if (made < restWanted)
+        return {};
+    return QByteArrayView(buffer.data() + (offset - from), length);
+}
+
+QByteArray CompactText::toByteArray() const
+{
+    return expanded(0, size()).toByteArray();
+}

@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -242,6 +243,10 @@ NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 
 NoteTextCache::Listing NoteTextCache::resolved(const Listing &listing)
 {
+    // A search's result has no place left open, yet lacks the notes it
+    // passed over: it stays incomplete.
+    if (std::find(listing.places.cbegin(), listing.places.cend(), -1) == listing.places.cend())
+        return listing;
     Listing result = listing;
     result.complete = true;
     for (size_t i = 0; i < result.places.size(); ++i) {
@@ -255,8 +260,9 @@ NoteTextCache::Listing NoteTextCache::resolved(const Listing &listing)
 NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchNeedle &needle)
 {
     // A listing made while text was on the way places the notes whose text
-    // has come since, whenever it is searched.
-    const Listing listing = given.complete ? given : resolved(given);
+    // has come since, once all of it has (before, the rows are listed anew
+    // as text arrives).
+    const Listing listing = given.complete || !isComplete() ? given : resolved(given);
     if (needle.isEmpty())
         return listing;
     const SearchIndex::SlotSet candidates = m_index.candidates(needle.probe(), int(m_slots.size()));

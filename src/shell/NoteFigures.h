@@ -68,7 +68,7 @@ Q_SIGNALS:
 
 private:
     explicit NoteFigures(ModelContext *context);
-    void adopt(const NoteDigestBatch &batch);
+    void adopt(NoteDigestBatch batch);
     void finish(qsizetype fromSaved);
     void onChanged(Record *record, int property);
     void onRemoved(Record *record);

@@ -12,12 +12,14 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
 // Below this many notes to look through, one thread does it.
 constexpr qsizetype kParallelFrom = 4096;
-constexpr qsizetype kChunk = 1024;
+// Small enough that a helper the machine keeps waiting holds up little.
+constexpr qsizetype kChunk = 256;
 
 // Threads that help the main thread look through note text while it waits;
 // used for nothing else, so that help comes at once.
@@ -31,9 +33,35 @@ QThreadPool &searchThreads()
     return *pool;
 }
 
+// The shared state of one forEachChunk(): it outlives the call, for a helper
+// that starts only after every chunk is done (on a busy machine) and finds
+// nothing left to do.
+struct ChunkRun
+{
+    qsizetype count = 0;
+    std::function<void(qsizetype, qsizetype)> work;
+    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> done{0};
+    QSemaphore finished;
+
+    void run()
+    {
+        for (;;) {
+            const qsizetype begin = next.fetch_add(kChunk);
+            if (begin >= count)
+                return;
+            const qsizetype end = std::min(count, begin + kChunk);
+            work(begin, end);
+            if (done.fetch_add(end - begin) + (end - begin) == count)
+                finished.release();
+        }
+    }
+};
+
 // Calls work(begin, end) over 0 ... count in chunks, on the calling thread
-// and the search threads, and returns when every chunk is done. work must
-// only read what others may read at the same time.
+// and the search threads, and returns when every chunk is done, without
+// waiting for helpers that have not started yet. work must only read what
+// others may read at the same time.
 void forEachChunk(qsizetype count, const std::function<void(qsizetype, qsizetype)> &work)
 {
     QThreadPool &pool = searchThreads();
@@ -41,25 +69,14 @@ void forEachChunk(qsizetype count, const std::function<void(qsizetype, qsizetype
         work(0, count);
         return;
     }
-    std::atomic<qsizetype> next{0};
-    const auto run = [&] {
-        for (;;) {
-            const qsizetype begin = next.fetch_add(kChunk);
-            if (begin >= count)
-                return;
-            work(begin, std::min(count, begin + kChunk));
-        }
-    };
+    auto shared = std::make_shared<ChunkRun>();
+    shared->count = count;
+    shared->work = work;
     const int helpers = int(std::min<qsizetype>(pool.maxThreadCount(), count / kChunk));
-    QSemaphore finished;
-    for (int i = 0; i < helpers; ++i) {
-        pool.start([&run, &finished] {
-            run();
-            finished.release();
-        });
-    }
-    run();
-    finished.acquire(helpers);
+    for (int i = 0; i < helpers; ++i)
+        pool.start([shared] { shared->run(); });
+    shared->run();
+    shared->finished.acquire();
 }
 
 } // namespace

@@ -38,6 +38,36 @@ bool findFrom(const char *text, qsizetype from, qsizetype n, const char *needle,
     return false;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUILLET_SEARCH_AVX2 1
+
+// The same comparison as findBytes(), 32 positions at a time, where the
+// processor has AVX2.
+__attribute__((target("avx2"))) bool findBytesAvx2(const char *text, qsizetype n, const char *needle, qsizetype k)
+{
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[k - 1]);
+    qsizetype i = 0;
+    for (; i + k - 1 + 32 <= n; i += 32) {
+        const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i + k - 1));
+        unsigned mask = unsigned(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(first, atFirst), _mm256_cmpeq_epi8(last, atLast))));
+        while (mask) {
+            const int bit = int(qCountTrailingZeroBits(mask));
+            if (k <= 16 ? sameBytes(text + i + bit + 1, needle + 1, k - 2)
+                        : std::memcmp(text + i + bit + 1, needle + 1, size_t(k - 2)) == 0)
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    return findFrom(text, i, n, needle, k);
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 #if defined(__SSE2__)
 // Compares the needle's first and last byte against 16 positions at a time
 // and checks the middle only where both agree.
@@ -45,6 +75,10 @@ bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
 {
     if (k == 1)
         return std::memchr(text, needle[0], size_t(n)) != nullptr;
+#ifdef QUILLET_SEARCH_AVX2
+    if (hasAvx2)
+        return findBytesAvx2(text, n, needle, k);
+#endif
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i last = _mm_set1_epi8(needle[k - 1]);
     qsizetype i = 0;

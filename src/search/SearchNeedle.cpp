@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUILLET_SEARCH_AVX2 1
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -38,9 +41,19 @@ bool findFrom(const char *text, qsizetype from, qsizetype n, const char *needle,
     return false;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define QUILLET_SEARCH_AVX2 1
+// Whether the needle's middle follows at one of the positions (bits of mask)
+// of at where its first and last byte stand.
+inline bool middleMatches(unsigned mask, const char *at, const char *needle, qsizetype k)
+{
+    for (; mask; mask &= mask - 1) {
+        const char *middle = at + qCountTrailingZeroBits(mask) + 1;
+        if (k <= 16 ? sameBytes(middle, needle + 1, k - 2) : std::memcmp(middle, needle + 1, size_t(k - 2)) == 0)
+            return true;
+    }
+    return false;
+}
+
+#ifdef QUILLET_SEARCH_AVX2
 
 // The same comparison as findBytes(), 32 positions at a time, where the
 // processor has AVX2.
@@ -52,15 +65,10 @@ __attribute__((target("avx2"))) bool findBytesAvx2(const char *text, qsizetype n
     for (; i + k - 1 + 32 <= n; i += 32) {
         const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i));
         const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i + k - 1));
-        unsigned mask = unsigned(
+        const unsigned mask = unsigned(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(first, atFirst), _mm256_cmpeq_epi8(last, atLast))));
-        while (mask) {
-            const int bit = int(qCountTrailingZeroBits(mask));
-            if (k <= 16 ? sameBytes(text + i + bit + 1, needle + 1, k - 2)
-                        : std::memcmp(text + i + bit + 1, needle + 1, size_t(k - 2)) == 0)
-                return true;
-            mask &= mask - 1;
-        }
+        if (mask && middleMatches(mask, text + i, needle, k))
+            return true;
     }
     return findFrom(text, i, n, needle, k);
 }
@@ -85,15 +93,10 @@ bool findBytes(const char *text, qsizetype n, const char *needle, qsizetype k)
     for (; i + k - 1 + 16 <= n; i += 16) {
         const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
         const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + k - 1));
-        unsigned mask =
+        const unsigned mask =
             unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
-        while (mask) {
-            const int bit = int(qCountTrailingZeroBits(mask));
-            if (k <= 16 ? sameBytes(text + i + bit + 1, needle + 1, k - 2)
-                        : std::memcmp(text + i + bit + 1, needle + 1, size_t(k - 2)) == 0)
-                return true;
-            mask &= mask - 1;
-        }
+        if (mask && middleMatches(mask, text + i, needle, k))
+            return true;
     }
     return findFrom(text, i, n, needle, k);
 }

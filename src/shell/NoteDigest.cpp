@@ -49,6 +49,8 @@ QByteArray NoteDigest::encode(const OpenLines &lines)
     QByteArray saved;
     for (const OpenLine &line : lines)
         saved += QByteArray::number(line.index) + '\t' + line.text.toUtf8() + '\n';
+    // Kept in memory for every note: without the room left for growth.
+    saved.squeeze();
     return saved;
 }
 

@@ -9,9 +9,10 @@ namespace {
 
 // Below this size the rest is not worth a step of expanding.
 constexpr qsizetype kCompressFrom = 256;
-// Slower to make, as fast to expand, and smaller: the text is compressed
-// once and read again at every search.
-constexpr int kLevel = 9;
+// Slower to make than the fast level, as fast to expand, and smaller: the
+// text is compressed once and read again at every search. Higher levels
+// gain little more at half the speed.
+constexpr int kLevel = 4;
 
 } // namespace
 

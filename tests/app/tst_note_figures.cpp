@@ -43,6 +43,7 @@ enum class Between {
     OutsideEdit,    // another program rewrites a body and stamps the note
     UnstampedEdit,  // this application rewrites a body and leaves the stamp alone
     DamagedFigures, // the saved figures' file is garbage
+    DamagedRow,     // one note's saved search text does not fit its recorded size
     MissingFigures, // the saved figures' file is gone
 };
 
@@ -200,6 +201,7 @@ private Q_SLOTS:
         QTest::newRow("edited here without a new stamp")
             << Between::UnstampedEdit << all - 1 << 1 << 5 << QStringList{};
         QTest::newRow("damaged file") << Between::DamagedFigures << 0 << 2 << 6 << groceries;
+        QTest::newRow("one damaged row") << Between::DamagedRow << all - 1 << 2 << 6 << groceries;
         QTest::newRow("missing file") << Between::MissingFigures << 0 << 2 << 6 << groceries;
     }
 
@@ -230,6 +232,12 @@ private Q_SLOTS:
             break;
         }
         case Between::MissingFigures: QVERIFY(QFile::remove(saved)); break;
+        case Between::DamagedRow: {
+            SQLite::Database figures(saved.toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Statement damage(figures, "UPDATE NoteFigures SET foldedSize = 3 WHERE title = 'Groceries'");
+            QCOMPARE(damage.exec(), 1);
+            break;
+        }
         }
 
         QVERIFY(store->open());

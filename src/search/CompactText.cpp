@@ -13,6 +13,8 @@ constexpr qsizetype kCompressFrom = 256;
 // text is compressed once and read again at every search. Higher levels
 // gain little more at half the speed.
 constexpr int kLevel = 4;
+// The buffer of a searching thread is kept up to this size.
+constexpr size_t kKeptBuffer = size_t(1) << 20;
 
 } // namespace
 
@@ -58,8 +60,10 @@ QByteArrayView CompactText::expanded(qsizetype offset, qsizetype length) const
     const qsizetype restWanted = offset + length - kPlainStart;
     thread_local std::vector<char> buffer;
     const size_t needed = size_t(plain + size() - kPlainStart);
-    if (buffer.size() < needed)
-        buffer.resize(needed);
+    // Grown for the longest text expanded so far; one exceptionally long
+    // text does not keep a search thread's memory after it.
+    if (buffer.size() < needed || buffer.size() > std::max(needed, kKeptBuffer))
+        buffer = std::vector<char>(std::max(needed, std::min(kKeptBuffer, 2 * buffer.size())));
     std::memcpy(buffer.data(), m_bytes.constData() + from, size_t(plain));
     const int made =
         LZ4_decompress_safe_partial(m_bytes.constData() + kPlainStart, buffer.data() + plain,

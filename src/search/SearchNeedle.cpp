@@ -73,7 +73,11 @@ __attribute__((target("avx2"))) bool findBytesAvx2(const char *text, qsizetype n
     return findFrom(text, i, n, needle, k);
 }
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+// Worked out while the library loads, so made ready here rather than relied on.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 #if defined(__SSE2__)

@@ -132,6 +132,8 @@ void NoteTextCache::forget(const Note *note)
         return;
     const int slot = *it;
     m_slotOf.erase(it);
+    // Its slot may go to another note: places handed out before are void.
+    m_lastListing.reset();
     m_index.clear(slot);
     m_slots[size_t(slot)] = Slot();
     m_freeSlots.append(slot);
@@ -247,6 +249,13 @@ bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
 
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
+    // The same notes again (the same shared list, which cannot have changed
+    // while it is held here): only the places still open are looked up.
+    if (m_lastListing && m_lastListing->notes.constData() == notes.constData()
+        && m_lastListing->notes.size() == notes.size()) {
+        placeArrived(*m_lastListing);
+        return *m_lastListing;
+    }
     Listing result;
     result.notes = notes;
     result.places.reserve(size_t(notes.size()));
@@ -255,7 +264,20 @@ NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
         result.places.push_back(place);
         result.complete = result.complete && place >= 0;
     }
+    m_lastListing = result;
     return result;
+}
+
+void NoteTextCache::placeArrived(Listing &listing)
+{
+    if (listing.complete)
+        return;
+    listing.complete = true;
+    for (size_t i = 0; i < listing.places.size(); ++i) {
+        if (listing.places[i] < 0)
+            listing.places[i] = searchSlot(listing.notes.at(qsizetype(i)), false);
+        listing.complete = listing.complete && listing.places[i] >= 0;
+    }
 }
 
 NoteTextCache::Listing NoteTextCache::resolved(const Listing &listing)
@@ -265,12 +287,7 @@ NoteTextCache::Listing NoteTextCache::resolved(const Listing &listing)
     if (std::find(listing.places.cbegin(), listing.places.cend(), -1) == listing.places.cend())
         return listing;
     Listing result = listing;
-    result.complete = true;
-    for (size_t i = 0; i < result.places.size(); ++i) {
-        if (result.places[i] < 0)
-            result.places[i] = searchSlot(result.notes.at(qsizetype(i)), false);
-        result.complete = result.complete && result.places[i] >= 0;
-    }
+    placeArrived(result);
     return result;
 }
 

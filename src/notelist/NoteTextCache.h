@@ -54,7 +54,8 @@ public:
     // case-insensitive containment rule; true for an empty needle. Reads the
     // note's text now when its search text has not come yet.
     bool matches(const Note *note, const SearchNeedle &needle);
-    // The notes with their places, their search text prepared.
+    // The notes with their places, their search text prepared; listing the
+    // same list again looks up only the places that were still open.
     Listing listing(const QList<Note *> &notes);
     // The notes of listing that match needle, in the listing's order. Notes
     // listed while their search text was on the way are looked for if it has
@@ -106,6 +107,8 @@ private:
     void adopt(const NoteDigestBatch &batch);
     // The listing with the places of notes whose search text has come since.
     Listing resolved(const Listing &listing);
+    // The same, in place.
+    void placeArrived(Listing &listing);
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
@@ -122,4 +125,6 @@ private:
     QHash<const Note *, int> m_slotOf;
     QHash<const Note *, quint64> m_revisions;
     SearchIndex m_index;
+    // The last listing made, while no slot has been let go since.
+    std::optional<Listing> m_lastListing;
 };

@@ -274,6 +274,23 @@ private Q_SLOTS:
         QCOMPARE(f.model->filteredNotes().size(), placed ? 1 : 0);
     }
 
+    // Listing the same notes again reuses their places, unless a note's text
+    // changed in between and its place went.
+    void listingAgainFollowsChangedText()
+    {
+        NoteListFixture f;
+        Note *alpha = f.addNote(QStringLiteral("one"), QStringLiteral("alpha"), 1);
+        Note *beta = f.addNote(QStringLiteral("two"), QStringLiteral("beta"), 2);
+        const QList<Note *> notes{alpha, beta};
+        NoteTextCache &cache = f.model->textCache();
+        QCOMPARE(cache.search(cache.listing(notes), SearchNeedle(QStringLiteral("alpha"))).notes, QList<Note *>{alpha});
+        alpha->setContent(QStringLiteral("gamma"));
+        beta->setContent(QStringLiteral("alpha"));
+        const NoteTextCache::Listing again = cache.listing(notes);
+        QCOMPARE(cache.search(again, SearchNeedle(QStringLiteral("gamma"))).notes, QList<Note *>{alpha});
+        QCOMPARE(cache.search(again, SearchNeedle(QStringLiteral("alpha"))).notes, QList<Note *>{beta});
+    }
+
     // Saved compact text whose size does not fit its bytes is not taken.
     void damagedCompactTextIsRefused()
     {

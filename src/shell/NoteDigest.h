@@ -10,9 +10,9 @@
 
 // What the application derives from one stored note's title and content, so
 // that the text itself need not stay in memory: the folded search text (the
-// content's kept compact) with its index signature, the checklist counts and the open checklist lines,
-// these kept encoded (encode()) as they are saved, a fraction of the size of
-// one string per line. Worked out on any thread.
+// content's as CompactText) with its index signature, the checklist counts,
+// and the open checklist lines encoded as they are saved (encode()), a
+// fraction of the size of one string per line. Worked out on any thread.
 struct NoteDigest
 {
     // An open checklist line of the content, by its index among the lines:

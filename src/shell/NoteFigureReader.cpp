@@ -55,7 +55,8 @@ QByteArray columnBytes(SQLite::Statement &query, int column)
     return QByteArray(static_cast<const char *>(value.getBlob()), value.getBytes());
 }
 
-// body looks up one note's content.
+// One row of the query; body reads the content of a note whose saved figures
+// are found damaged.
 StoredNote readRow(SQLite::Statement &query, SQLite::Statement &body)
 {
     StoredNote note;

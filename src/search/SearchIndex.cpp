@@ -78,7 +78,7 @@ void SearchIndex::record(int slot, std::initializer_list<QByteArrayView> texts)
     }
 }
 
-SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) : m_words(size_t(kBitsPerSlot) / 64, 0)
+SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) : m_made(true)
 {
     const auto set = [this](quint16 bit) { m_words[bit >> 6] |= quint64(1) << (bit & 63); };
     for (QByteArrayView text : texts) {
@@ -96,6 +96,8 @@ SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) :
 
 QByteArray SearchIndex::Signature::toBytes() const
 {
+    if (!m_made)
+        return QByteArray();
     return QByteArray(reinterpret_cast<const char *>(m_words.data()), qsizetype(m_words.size() * sizeof(quint64)));
 }
 
@@ -104,13 +106,14 @@ SearchIndex::Signature SearchIndex::Signature::fromBytes(QByteArrayView bytes)
     Signature signature;
     if (bytes.size() != kBitsPerSlot / 8)
         return signature;
-    signature.m_words.resize(size_t(kBitsPerSlot) / 64);
     std::memcpy(signature.m_words.data(), bytes.data(), size_t(bytes.size()));
+    signature.m_made = true;
     return signature;
 }
 
 void SearchIndex::record(int slot, const Signature &signature)
 {
+    static_assert(Signature::kWords * 64 == kBitsPerSlot);
     quint64 *words = block(slot, true);
     const quint64 mark = quint64(1) << (slot & 63);
     for (size_t w = 0; w < signature.m_words.size(); ++w) {

@@ -68,7 +68,7 @@ public:
     public:
         Signature() = default;
         explicit Signature(std::initializer_list<QByteArrayView> texts);
-        bool isEmpty() const { return m_words.empty(); }
+        bool isEmpty() const { return !m_made; }
 
         // The bits as saved, and read back (empty when not of this index's size).
         QByteArray toBytes() const;
@@ -76,7 +76,11 @@ public:
 
     private:
         friend class SearchIndex;
-        std::vector<quint64> m_words; // kBitsPerSlot bits
+        // kBitsPerSlot bits, held in place: a signature is made on a worker
+        // and dropped on the main thread, once per note.
+        static constexpr size_t kWords = 100;
+        std::array<quint64, kWords> m_words{};
+        bool m_made = false;
     };
 
     static Probe probeFor(QByteArrayView folded);

@@ -65,9 +65,13 @@ QByteArrayView CompactText::expanded(qsizetype offset, qsizetype length) const
     if (buffer.size() < needed || buffer.size() > std::max(needed, kKeptBuffer))
         buffer = std::vector<char>(std::max(needed, std::min(kKeptBuffer, 2 * buffer.size())));
     std::memcpy(buffer.data(), m_bytes.constData() + from, size_t(plain));
-    const int made =
-        LZ4_decompress_safe_partial(m_bytes.constData() + kPlainStart, buffer.data() + plain,
-                                    int(m_bytes.size() - kPlainStart), int(restWanted), int(buffer.size() - plain));
+    const char *packed = m_bytes.constData() + kPlainStart;
+    const int packedSize = int(m_bytes.size() - kPlainStart);
+    const int capacity = int(buffer.size() - plain);
+    // Expanding all of it skips the checks for stopping early.
+    const int made = restWanted == size() - kPlainStart
+        ? LZ4_decompress_safe(packed, buffer.data() + plain, packedSize, capacity)
+        : LZ4_decompress_safe_partial(packed, buffer.data() + plain, packedSize, int(restWanted), capacity);
     if (made < restWanted)
         return {};
     return QByteArrayView(buffer.data() + (offset - from), length);

@@ -1,85 +1,15 @@
 #include "NoteTextCache.h"
 
 #include "NotePreview.h"
+#include "SearchThreads.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 #include "search/SearchNeedle.h"
 #include "search/TextFolding.h"
 #include "shell/NoteFigures.h"
 
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <memory>
-
-namespace {
-
-// Below this many notes to look through, one thread does it.
-constexpr qsizetype kParallelFrom = 4096;
-// Small enough that a helper the machine keeps waiting holds up little.
-constexpr qsizetype kChunk = 256;
-
-// Threads that help the main thread look through note text while it waits;
-// used for nothing else, so that help comes at once.
-QThreadPool &searchThreads()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 7));
-        return p;
-    }();
-    return *pool;
-}
-
-// The shared state of one forEachChunk(): it outlives the call, for a helper
-// that starts only after every chunk is done (on a busy machine) and finds
-// nothing left to do.
-struct ChunkRun
-{
-    qsizetype count = 0;
-    std::function<void(qsizetype, qsizetype)> work;
-    std::atomic<qsizetype> next{0};
-    std::atomic<qsizetype> done{0};
-    QSemaphore finished;
-
-    void run()
-    {
-        for (;;) {
-            const qsizetype begin = next.fetch_add(kChunk);
-            if (begin >= count)
-                return;
-            const qsizetype end = std::min(count, begin + kChunk);
-            work(begin, end);
-            if (done.fetch_add(end - begin) + (end - begin) == count)
-                finished.release();
-        }
-    }
-};
-
-// Calls work(begin, end) over 0 ... count in chunks, on the calling thread
-// and the search threads, and returns when every chunk is done, without
-// waiting for helpers that have not started yet. work must only read what
-// others may read at the same time.
-void forEachChunk(qsizetype count, const std::function<void(qsizetype, qsizetype)> &work)
-{
-    QThreadPool &pool = searchThreads();
-    if (count < kParallelFrom || pool.maxThreadCount() < 1) {
-        work(0, count);
-        return;
-    }
-    auto shared = std::make_shared<ChunkRun>();
-    shared->count = count;
-    shared->work = work;
-    const int helpers = int(std::min<qsizetype>(pool.maxThreadCount(), count / kChunk));
-    for (int i = 0; i < helpers; ++i)
-        pool.start([shared] { shared->run(); });
-    shared->run();
-    shared->finished.acquire();
-}
-
-} // namespace
 
 NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     : QObject(parent), m_context(context), m_figures(NoteFigures::of(context))
@@ -87,6 +17,7 @@ NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     connect(context, &ModelContext::recordChanged, this, &NoteTextCache::onChanged);
     connect(context, &ModelContext::recordRemoved, this, &NoteTextCache::onRemoved);
     connect(m_figures, &NoteFigures::digestsArrived, this, &NoteTextCache::adopt);
+    connect(&m_background, &BackgroundSearch::answered, this, &NoteTextCache::searchTextArrived);
     connect(m_figures, &NoteFigures::loaded, this, [this] {
         m_noteOfRow.clear();
         m_noteOfRow.squeeze();
@@ -134,6 +65,7 @@ void NoteTextCache::forget(const Note *note)
     m_slotOf.erase(it);
     // Its slot may go to another note: places handed out before are void.
     m_lastListing.reset();
+    m_background.forget(slot);
     m_index.clear(slot);
     m_slots[size_t(slot)] = Slot();
     m_freeSlots.append(slot);
@@ -306,9 +238,12 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
         if (listing.places[i] >= 0 && SearchIndex::contains(candidates, listing.places[i]))
             found.push_back(qsizetype(i));
     }
+    if (!SearchIndex::isExact(needle.probe()) && m_figures->isStarted() && !isComplete()
+        && qsizetype(found.size()) >= SearchThreads::kParallelFrom)
+        return searchWhileArriving(listing, found, needle);
     if (!SearchIndex::isExact(needle.probe())) {
         std::vector<char> holds(found.size(), 0);
-        forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
+        SearchThreads::forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
             for (qsizetype k = begin; k < end; ++k)
                 holds[size_t(k)] = slotMatches(listing.places[size_t(found[size_t(k)])], needle);
         });
@@ -326,6 +261,46 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
     for (qsizetype i : found) {
         result.notes.append(listing.notes.at(i));
         result.places.push_back(listing.places[size_t(i)]);
+    }
+    return result;
+}
+
+NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
+                                                          const SearchNeedle &needle)
+{
+    enum Known : char { No, Yes, Unknown };
+    const bool answered = m_background.answeredNeedle() == needle.folded();
+    std::vector<char> holds(found.size(), Unknown);
+    std::vector<size_t> unknown;
+    for (size_t k = 0; k < found.size(); ++k) {
+        const int slot = listing.places[size_t(found[k])];
+        if (answered && m_background.covers(slot))
+            holds[k] = m_background.holds(slot) ? Yes : No;
+        else
+            unknown.push_back(k);
+    }
+    const bool scanHere = qsizetype(unknown.size()) < SearchThreads::kParallelFrom;
+    if (scanHere) {
+        for (size_t k : unknown)
+            holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
+    } else if (!m_background.isWorkingOn(needle.folded())) {
+        std::vector<BackgroundSearch::Texts> texts;
+        texts.reserve(found.size());
+        for (qsizetype i : found) {
+            const int slot = listing.places[size_t(i)];
+            const Slot &s = m_slots[size_t(slot)];
+            texts.push_back({slot, s.title, s.content});
+        }
+        m_background.start(needle, std::move(texts));
+    }
+    Listing result;
+    // Candidates not answered yet stand in the rows until the answer comes.
+    result.complete = listing.complete && scanHere;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (holds[k] == No)
+            continue;
+        result.notes.append(listing.notes.at(found[k]));
+        result.places.push_back(listing.places[size_t(found[k])]);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundSearch.h"
 #include "search/CompactText.h"
 #include "search/SearchIndex.h"
 #include "shell/NoteDigest.h"
@@ -109,6 +110,13 @@ private:
     Listing resolved(const Listing &listing);
     // The same, in place.
     void placeArrived(Listing &listing);
+    // The search of the candidates found (positions in listing) while text
+    // is arriving: answered from the background search where it has covered
+    // them and by a scan here where few are left; otherwise a background
+    // search is started and the candidates not yet answered are listed until
+    // its answer comes (searchTextArrived()).
+    Listing searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
+                                const SearchNeedle &needle);
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
@@ -127,4 +135,5 @@ private:
     SearchIndex m_index;
     // The last listing made, while no slot has been let go since.
     std::optional<Listing> m_lastListing;
+    BackgroundSearch m_background;
 };

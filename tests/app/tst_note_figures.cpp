@@ -365,6 +365,44 @@ private Q_SLOTS:
         list.setSearchText(QStringLiteral("ble"));
         QCOMPARE(titles(list.rows()), QStringList{u"Ünïcode"_qs});
     }
+
+    // With enough notes that searches made while the text arrives are
+    // answered in the background, the rows end as a plain search gives them
+    // and, meanwhile, never lack a note whose text had come and matches.
+    void searchWhileReadingManyNotesEndsExact()
+    {
+        store = std::make_unique<TestStore>();
+        QStringList expected;
+        for (int i = 0; i < 6000; ++i) {
+            const bool holds = i % 3 == 0;
+            const QString title = QStringLiteral("Note %1").arg(i);
+            const QString content =
+                QStringLiteral("some words to pad the text %1 ").arg(i).repeated(i % 100 == 0 ? 400 : 120)
+                + (holds ? QStringLiteral("Zebra crossing") : QStringLiteral("zebu only"));
+            store->context()->insert(new Note(title, content, std::nullopt));
+            if (holds)
+                expected.append(title);
+        }
+        expected.sort();
+        QVERIFY(store->context()->save());
+        QVERIFY(store->reopen());
+        preferences = std::make_unique<Preferences>(store->root() + QStringLiteral("/Quillet.conf"));
+        appState = std::make_unique<AppState>(*preferences);
+        NoteListModel list(store->context(), appState.get());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        const QString queries[] = {QStringLiteral("z"), QStringLiteral("ze"), QStringLiteral("zeb"),
+                                   QStringLiteral("zebr")};
+        int typed = 0;
+        while (!figures->isLoaded()) {
+            list.setSearchText(queries[typed++ % std::size(queries)]);
+            QTest::qWait(5);
+        }
+        list.setSearchText(QStringLiteral("zebr"));
+        QTRY_COMPARE(titles(list.rows()), expected);
+        list.setSearchText(QStringLiteral("zebu"));
+        QCOMPARE(list.rows().size(), 4000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNoteFigures)

@@ -28,10 +28,10 @@ BackgroundSearch::BackgroundSearch(QObject *parent) : QObject(parent)
     connect(&m_watcher, &QFutureWatcher<Answer>::finished, this, &BackgroundSearch::take);
 }
 
-// A search still running is told to stop; it holds its own copies.
+// The owner's texts are read until the work stops.
 BackgroundSearch::~BackgroundSearch()
 {
-    *m_stop = true;
+    stop();
 }
 
 bool BackgroundSearch::test(const std::vector<quint64> &bits, int slot)
@@ -47,12 +47,10 @@ bool BackgroundSearch::isWorkingOn(const QByteArray &needle) const
 
 void BackgroundSearch::start(const SearchNeedle &needle, std::vector<Texts> texts)
 {
-    // A search no longer wanted is left to finish: watching the new one,
-    // the watcher no longer tells of the old one.
-    *m_stop = true;
-    m_stop = std::make_shared<std::atomic_bool>(false);
+    // The search no longer wanted stops first (at its next note), so that only
+    // one reads the owner's texts.
+    stop();
     m_workingOn = needle.folded();
-    m_changedMeanwhile.clear();
     m_watcher.setFuture(
         QtConcurrent::run([needle, texts = std::move(texts), stop = m_stop] { return work(needle, texts, *stop); }));
 }
@@ -64,7 +62,7 @@ BackgroundSearch::Answer BackgroundSearch::work(const SearchNeedle &needle, cons
     SearchThreads::forEachChunk(qsizetype(texts.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end && !stop; ++i) {
             const Texts &t = texts[size_t(i)];
-            holds[size_t(i)] = needle.foundIn(QByteArrayView(t.title)) || needle.foundIn(t.content);
+            holds[size_t(i)] = needle.foundIn(t.title) || needle.foundIn(t.content);
         }
     });
     Answer answer;
@@ -94,6 +92,24 @@ void BackgroundSearch::take()
     m_changedMeanwhile.clear();
     m_workingOn.clear();
     Q_EMIT answered();
+}
+
+void BackgroundSearch::stop()
+{
+    *m_stop = true;
+    m_stop = std::make_shared<std::atomic_bool>(false);
+    m_watcher.waitForFinished();
+    m_watcher.setFuture(QFuture<Answer>());
+    m_workingOn.clear();
+    m_changedMeanwhile.clear();
+}
+
+void BackgroundSearch::clear()
+{
+    stop();
+    m_needle.clear();
+    m_covered = {};
+    m_held = {};
 }
 
 void BackgroundSearch::forget(int slot)

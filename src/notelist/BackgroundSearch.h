@@ -12,10 +12,12 @@
 
 // The answer to one search worked out off the main thread, for the time while
 // note text is still arriving and a keystroke must not wait for a scan: the
-// searched texts are handed over as they stand (copies that share their
-// bytes), and the answer tells, for each slot it covered, whether the slot's
-// text holds the needle. A slot whose text changes afterwards is no longer
-// covered. Main thread only; the work itself runs on a worker.
+// searched texts are handed over as views (taking a share in 100,000 texts
+// would cost the keystroke a cache miss each), which their owner keeps
+// unchanged until the work is done or stopped (stop()); the answer tells,
+// for each slot it covered, whether the slot's text holds the needle. A slot
+// whose text changes afterwards is no longer covered. Main thread only; the
+// work itself runs on a worker.
 class BackgroundSearch : public QObject
 {
     Q_OBJECT
@@ -25,8 +27,8 @@ public:
     struct Texts
     {
         int slot = -1;
-        QByteArray title;
-        CompactText content;
+        QByteArrayView title;
+        CompactText::View content;
     };
 
     explicit BackgroundSearch(QObject *parent = nullptr);
@@ -44,6 +46,12 @@ public:
     void start(const SearchNeedle &needle, std::vector<Texts> texts);
     // The slot's text changed: what the answers say of it no longer holds.
     void forget(int slot);
+    // Whether work is under way (the texts handed over are still read).
+    bool isBusy() const { return m_watcher.isRunning(); }
+    // Stops the work under way, waiting until it no longer reads the texts.
+    void stop();
+    // Stops, and drops the answer: no longer needed.
+    void clear();
 
 Q_SIGNALS:
     // A new answer is at hand.

@@ -21,6 +21,8 @@ NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     connect(m_figures, &NoteFigures::loaded, this, [this] {
         m_noteOfRow.clear();
         m_noteOfRow.squeeze();
+        // Every search is exact from now on, and at once.
+        m_background.clear();
         Q_EMIT completed();
     });
 }
@@ -65,6 +67,10 @@ void NoteTextCache::forget(const Note *note)
     m_slotOf.erase(it);
     // Its slot may go to another note: places handed out before are void.
     m_lastListing.reset();
+    m_arrived.clear();
+    // Its texts go: a background search must no longer read them.
+    if (m_background.isBusy())
+        m_background.stop();
     m_background.forget(slot);
     m_index.clear(slot);
     m_slots[size_t(slot)] = Slot();
@@ -113,6 +119,7 @@ int NoteTextCache::searchSlot(const Note *note, bool mayRead)
     s.content = CompactText::compress(content);
     s.searchReady = true;
     m_index.record(slot, {QByteArrayView(s.title), QByteArrayView(content)});
+    noteArrived(note, slot);
     return slot;
 }
 
@@ -138,6 +145,7 @@ void NoteTextCache::adopt(const NoteDigestBatch &batch)
             s.content = digest.foldedContent;
             s.searchReady = true;
             m_index.record(slot, digest.signature);
+            noteArrived(note, slot);
         }
         if (s.checklistItems < 0) {
             s.checklistItems = digest.checklist.total;
@@ -182,22 +190,47 @@ bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
     // The same notes again (the same shared list, which cannot have changed
-    // while it is held here): only the places still open are looked up.
-    if (m_lastListing && m_lastListing->notes.constData() == notes.constData()
-        && m_lastListing->notes.size() == notes.size()) {
-        placeArrived(*m_lastListing);
-        return *m_lastListing;
+    // while it is held here): only the notes whose text came since are
+    // placed, or, once all text has come, the places still open looked up.
+    if (m_lastListing && m_lastListing->listing.notes.constData() == notes.constData()
+        && m_lastListing->listing.notes.size() == notes.size()) {
+        LastListing &last = *m_lastListing;
+        if (isComplete()) {
+            placeArrived(last.listing);
+        } else {
+            for (const auto &[note, slot] : m_arrived) {
+                const auto open = last.openPlaces.constFind(note);
+                if (open != last.openPlaces.cend()) {
+                    last.listing.places[size_t(*open)] = slot;
+                    last.openPlaces.erase(open);
+                }
+            }
+            last.listing.complete = last.openPlaces.isEmpty();
+        }
+        m_arrived.clear();
+        return last.listing;
     }
     Listing result;
     result.notes = notes;
     result.places.reserve(size_t(notes.size()));
+    LastListing last;
     for (const Note *note : notes) {
         const int place = searchSlot(note, false);
+        if (place < 0)
+            last.openPlaces.insert(note, qsizetype(result.places.size()));
         result.places.push_back(place);
         result.complete = result.complete && place >= 0;
     }
-    m_lastListing = result;
+    last.listing = result;
+    m_lastListing = std::move(last);
+    m_arrived.clear();
     return result;
+}
+
+void NoteTextCache::noteArrived(const Note *note, int slot)
+{
+    if (m_lastListing && !m_lastListing->listing.complete)
+        m_arrived.emplace_back(note, slot);
 }
 
 void NoteTextCache::placeArrived(Listing &listing)
@@ -265,6 +298,14 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
     return result;
 }
 
+namespace {
+
+// While text arrives, this few candidates not yet answered in the background
+// are scanned by the keystroke itself (a millisecond or two).
+constexpr qsizetype kScanWhileArrivingBelow = 512;
+
+} // namespace
+
 NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
                                                           const SearchNeedle &needle)
 {
@@ -279,7 +320,7 @@ NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing
         else
             unknown.push_back(k);
     }
-    const bool scanHere = qsizetype(unknown.size()) < SearchThreads::kParallelFrom;
+    const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow;
     if (scanHere) {
         for (size_t k : unknown)
             holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
@@ -289,7 +330,7 @@ NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing
         for (qsizetype i : found) {
             const int slot = listing.places[size_t(i)];
             const Slot &s = m_slots[size_t(slot)];
-            texts.push_back({slot, s.title, s.content});
+            texts.push_back({slot, QByteArrayView(s.title), s.content.view()});
         }
         m_background.start(needle, std::move(texts));
     }

@@ -110,6 +110,8 @@ private:
     Listing resolved(const Listing &listing);
     // The same, in place.
     void placeArrived(Listing &listing);
+    // The note's search text is ready in slot (for the last listing).
+    void noteArrived(const Note *note, int slot);
     // The search of the candidates found (positions in listing) while text
     // is arriving: answered from the background search where it has covered
     // them and by a scan here where few are left; otherwise a background
@@ -133,7 +135,15 @@ private:
     QHash<const Note *, int> m_slotOf;
     QHash<const Note *, quint64> m_revisions;
     SearchIndex m_index;
-    // The last listing made, while no slot has been let go since.
-    std::optional<Listing> m_lastListing;
+    // The last listing made, while no slot has been let go since, with the
+    // positions of its notes still without a place; and the notes placed
+    // since it was last handed out.
+    struct LastListing
+    {
+        Listing listing;
+        QHash<const Note *, qsizetype> openPlaces;
+    };
+    std::optional<LastListing> m_lastListing;
+    std::vector<std::pair<const Note *, int>> m_arrived;
     BackgroundSearch m_background;
 };

@@ -42,17 +42,17 @@ CompactText CompactText::fromStored(const QByteArray &bytes, qint64 size)
     return CompactText(bytes, qsizetype(size));
 }
 
-QByteArrayView CompactText::plainStart() const
+QByteArrayView CompactText::View::plainStart() const
 {
-    return isCompressed() ? QByteArrayView(m_bytes).first(kPlainStart) : QByteArrayView(m_bytes);
+    return isCompressed() ? m_bytes.first(kPlainStart) : m_bytes;
 }
 
-QByteArrayView CompactText::expanded(qsizetype offset, qsizetype length) const
+QByteArrayView CompactText::View::expanded(qsizetype offset, qsizetype length) const
 {
     offset = std::clamp<qsizetype>(offset, 0, size());
     length = std::min(length, size() - offset);
     if (!isCompressed() || offset + length <= kPlainStart)
-        return QByteArrayView(m_bytes).sliced(offset, length);
+        return m_bytes.sliced(offset, length);
     // The buffer holds the text from `from` on: the plain part asked for, then
     // the rest expanded as far as asked.
     const qsizetype from = std::min(offset, kPlainStart);
@@ -64,8 +64,8 @@ QByteArrayView CompactText::expanded(qsizetype offset, qsizetype length) const
     // text does not keep a search thread's memory after it.
     if (buffer.size() < needed || buffer.size() > std::max(needed, kKeptBuffer))
         buffer = std::vector<char>(std::max(needed, std::min(kKeptBuffer, 2 * buffer.size())));
-    std::memcpy(buffer.data(), m_bytes.constData() + from, size_t(plain));
-    const char *packed = m_bytes.constData() + kPlainStart;
+    std::memcpy(buffer.data(), m_bytes.data() + from, size_t(plain));
+    const char *packed = m_bytes.data() + kPlainStart;
     const int packedSize = int(m_bytes.size() - kPlainStart);
     const int capacity = int(buffer.size() - plain);
     // Expanding all of it skips the checks for stopping early.

@@ -130,10 +130,10 @@ bool SearchNeedle::foundIn(QByteArrayView foldedText) const
     return findBytes(foldedText.data(), foldedText.size(), m_folded.constData(), k);
 }
 
-bool SearchNeedle::foundIn(const CompactText &foldedText) const
+bool SearchNeedle::foundIn(CompactText::View foldedText) const
 {
     if (!foldedText.isCompressed())
-        return foundIn(QByteArrayView(foldedText.bytes()));
+        return foundIn(foldedText.bytes());
     const qsizetype k = m_folded.size();
     if (k == 0)
         return true;

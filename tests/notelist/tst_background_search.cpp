@@ -13,18 +13,26 @@ class TestBackgroundSearch : public QObject
     Q_OBJECT
 
 private:
+    // The texts' owner, which keeps them while they are searched.
+    std::vector<QByteArray> titles;
+    std::vector<CompactText> contents;
+
     // Texts enough to be split between threads, a few long enough to be
     // kept compressed; every seventh holds "needle", after its plain start.
-    static std::vector<BackgroundSearch::Texts> texts(int count)
+    std::vector<BackgroundSearch::Texts> texts(int count)
     {
-        std::vector<BackgroundSearch::Texts> all;
+        titles.clear();
+        contents.clear();
         for (int i = 0; i < count; ++i) {
             QString content = QStringLiteral("filler words %1 ").arg(i).repeated(i % 50 == 0 ? 400 : 3);
             if (i % 7 == 0)
                 content += QStringLiteral("a NEEDLE here");
-            all.push_back({i * 2, TextFolding::fold(QStringLiteral("title %1").arg(i)),
-                           CompactText::compress(TextFolding::fold(content))});
+            titles.push_back(TextFolding::fold(QStringLiteral("title %1").arg(i)));
+            contents.push_back(CompactText::compress(TextFolding::fold(content)));
         }
+        std::vector<BackgroundSearch::Texts> all;
+        for (int i = 0; i < count; ++i)
+            all.push_back({i * 2, QByteArrayView(titles[size_t(i)]), contents[size_t(i)].view()});
         return all;
     }
 
@@ -49,8 +57,9 @@ private Q_SLOTS:
     {
         BackgroundSearch search;
         QSignalSpy answered(&search, &BackgroundSearch::answered);
-        search.start(SearchNeedle(QStringLiteral("needle")), texts(6000));
-        search.start(SearchNeedle(QStringLiteral("title 12")), texts(6000));
+        const std::vector<BackgroundSearch::Texts> given = texts(6000);
+        search.start(SearchNeedle(QStringLiteral("needle")), given);
+        search.start(SearchNeedle(QStringLiteral("title 12")), given);
         QVERIFY(!search.isWorkingOn("needle"));
         QTRY_COMPARE(answered.size(), 1);
         QTest::qWait(50);

@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev
   qtkeychain-qt6-dev libheif-dev libbenchmark-dev
   libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libcld2-dev libtesseract-dev libzip-dev
+  libcld2-dev libtesseract-dev libzip-dev liblz4-dev
   qt6-websockets-dev qt6-multimedia-dev libsoxr-dev libpulse-dev
   libpocketsphinx-dev libsphinxbase-dev
   # run time

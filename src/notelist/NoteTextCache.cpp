@@ -1,67 +1,15 @@
 #include "NoteTextCache.h"
 
 #include "NotePreview.h"
+#include "SearchThreads.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 #include "search/SearchNeedle.h"
 #include "search/TextFolding.h"
 #include "shell/NoteFigures.h"
 
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
-#include <atomic>
-
-namespace {
-
-// Below this many notes to look through, one thread does it.
-constexpr qsizetype kParallelFrom = 4096;
-constexpr qsizetype kChunk = 1024;
-
-// Threads that help the main thread look through note text while it waits;
-// used for nothing else, so that help comes at once.
-QThreadPool &searchThreads()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 7));
-        return p;
-    }();
-    return *pool;
-}
-
-// Calls work(begin, end) over 0 ... count in chunks, on the calling thread
-// and the search threads, and returns when every chunk is done. work must
-// only read what others may read at the same time.
-void forEachChunk(qsizetype count, const std::function<void(qsizetype, qsizetype)> &work)
-{
-    QThreadPool &pool = searchThreads();
-    if (count < kParallelFrom || pool.maxThreadCount() < 1) {
-        work(0, count);
-        return;
-    }
-    std::atomic<qsizetype> next{0};
-    const auto run = [&] {
-        for (;;) {
-            const qsizetype begin = next.fetch_add(kChunk);
-            if (begin >= count)
-                return;
-            work(begin, std::min(count, begin + kChunk));
-        }
-    };
-    const int helpers = int(std::min<qsizetype>(pool.maxThreadCount(), count / kChunk));
-    QSemaphore finished;
-    for (int i = 0; i < helpers; ++i) {
-        pool.start([&run, &finished] {
-            run();
-            finished.release();
-        });
-    }
-    run();
-    finished.acquire(helpers);
-}
-
-} // namespace
+#include <algorithm>
+#include <memory>
 
 NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     : QObject(parent), m_context(context), m_figures(NoteFigures::of(context))
@@ -69,9 +17,12 @@ NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     connect(context, &ModelContext::recordChanged, this, &NoteTextCache::onChanged);
     connect(context, &ModelContext::recordRemoved, this, &NoteTextCache::onRemoved);
     connect(m_figures, &NoteFigures::digestsArrived, this, &NoteTextCache::adopt);
+    connect(&m_background, &BackgroundSearch::answered, this, &NoteTextCache::searchTextArrived);
     connect(m_figures, &NoteFigures::loaded, this, [this] {
         m_noteOfRow.clear();
         m_noteOfRow.squeeze();
+        // Every search is exact from now on, and at once.
+        m_background.clear();
         Q_EMIT completed();
     });
 }
@@ -114,6 +65,13 @@ void NoteTextCache::forget(const Note *note)
         return;
     const int slot = *it;
     m_slotOf.erase(it);
+    // Its slot may go to another note: places handed out before are void.
+    m_lastListing.reset();
+    m_arrived.clear();
+    // Its texts go: a background search must no longer read them.
+    if (m_background.isBusy())
+        m_background.stop();
+    m_background.forget(slot);
     m_index.clear(slot);
     m_slots[size_t(slot)] = Slot();
     m_freeSlots.append(slot);
@@ -157,16 +115,21 @@ int NoteTextCache::searchSlot(const Note *note, bool mayRead)
     const int slot = slotOf(note);
     Slot &s = m_slots[size_t(slot)];
     s.title = TextFolding::fold(note->title());
-    s.content = withContent(note, [](const QString &content) { return TextFolding::fold(content); });
+    const QByteArray content = withContent(note, [](const QString &text) { return TextFolding::fold(text); });
+    s.content = CompactText::compress(content);
     s.searchReady = true;
-    m_index.record(slot, {QByteArrayView(s.title), QByteArrayView(s.content)});
+    m_index.record(slot, {QByteArrayView(s.title), QByteArrayView(content)});
+    noteArrived(note, slot);
     return slot;
 }
 
 void NoteTextCache::adopt(const NoteDigestBatch &batch)
 {
     if (m_noteOfRow.isEmpty() && m_context) {
-        for (Record *record : m_context->fetchAll(Note::entityDescription())) {
+        const QList<Record *> notes = m_context->fetchAll(Note::entityDescription());
+        m_noteOfRow.reserve(notes.size());
+        m_slots.reserve(size_t(notes.size()));
+        for (Record *record : notes) {
             if (record->persistentId() != 0)
                 m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
         }
@@ -182,6 +145,7 @@ void NoteTextCache::adopt(const NoteDigestBatch &batch)
             s.content = digest.foldedContent;
             s.searchReady = true;
             m_index.record(slot, digest.signature);
+            noteArrived(note, slot);
         }
         if (s.checklistItems < 0) {
             s.checklistItems = digest.checklist.total;
@@ -225,19 +189,79 @@ bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
 
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
+    // The same notes again (the same shared list, which cannot have changed
+    // while it is held here): only the notes whose text came since are
+    // placed, or, once all text has come, the places still open looked up.
+    if (m_lastListing && m_lastListing->listing.notes.constData() == notes.constData()
+        && m_lastListing->listing.notes.size() == notes.size()) {
+        LastListing &last = *m_lastListing;
+        if (isComplete()) {
+            placeArrived(last.listing);
+        } else {
+            for (const auto &[note, slot] : m_arrived) {
+                const auto open = last.openPlaces.constFind(note);
+                if (open != last.openPlaces.cend()) {
+                    last.listing.places[size_t(*open)] = slot;
+                    last.openPlaces.erase(open);
+                }
+            }
+            last.listing.complete = last.openPlaces.isEmpty();
+        }
+        m_arrived.clear();
+        return last.listing;
+    }
     Listing result;
     result.notes = notes;
     result.places.reserve(size_t(notes.size()));
+    LastListing last;
     for (const Note *note : notes) {
         const int place = searchSlot(note, false);
+        if (place < 0)
+            last.openPlaces.insert(note, qsizetype(result.places.size()));
         result.places.push_back(place);
         result.complete = result.complete && place >= 0;
     }
+    last.listing = result;
+    m_lastListing = std::move(last);
+    m_arrived.clear();
     return result;
 }
 
-NoteTextCache::Listing NoteTextCache::search(const Listing &listing, const SearchNeedle &needle)
+void NoteTextCache::noteArrived(const Note *note, int slot)
 {
+    if (m_lastListing && !m_lastListing->listing.complete)
+        m_arrived.emplace_back(note, slot);
+}
+
+void NoteTextCache::placeArrived(Listing &listing)
+{
+    if (listing.complete)
+        return;
+    listing.complete = true;
+    for (size_t i = 0; i < listing.places.size(); ++i) {
+        if (listing.places[i] < 0)
+            listing.places[i] = searchSlot(listing.notes.at(qsizetype(i)), false);
+        listing.complete = listing.complete && listing.places[i] >= 0;
+    }
+}
+
+NoteTextCache::Listing NoteTextCache::resolved(const Listing &listing)
+{
+    // A search's result has no place left open, yet lacks the notes it
+    // passed over: it stays incomplete.
+    if (std::find(listing.places.cbegin(), listing.places.cend(), -1) == listing.places.cend())
+        return listing;
+    Listing result = listing;
+    placeArrived(result);
+    return result;
+}
+
+NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchNeedle &needle)
+{
+    // A listing made while text was on the way places the notes whose text
+    // has come since, once all of it has (before, the rows are listed anew
+    // as text arrives).
+    const Listing listing = given.complete || !isComplete() ? given : resolved(given);
     if (needle.isEmpty())
         return listing;
     const SearchIndex::SlotSet candidates = m_index.candidates(needle.probe(), int(m_slots.size()));
@@ -247,9 +271,12 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &listing, const Searc
         if (listing.places[i] >= 0 && SearchIndex::contains(candidates, listing.places[i]))
             found.push_back(qsizetype(i));
     }
+    if (!SearchIndex::isExact(needle.probe()) && m_figures->isStarted() && !isComplete()
+        && qsizetype(found.size()) >= SearchThreads::kParallelFrom)
+        return searchWhileArriving(listing, found, needle);
     if (!SearchIndex::isExact(needle.probe())) {
         std::vector<char> holds(found.size(), 0);
-        forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
+        SearchThreads::forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
             for (qsizetype k = begin; k < end; ++k)
                 holds[size_t(k)] = slotMatches(listing.places[size_t(found[size_t(k)])], needle);
         });
@@ -267,6 +294,54 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &listing, const Searc
     for (qsizetype i : found) {
         result.notes.append(listing.notes.at(i));
         result.places.push_back(listing.places[size_t(i)]);
+    }
+    return result;
+}
+
+namespace {
+
+// While text arrives, this few candidates not yet answered in the background
+// are scanned by the keystroke itself (a millisecond or two).
+constexpr qsizetype kScanWhileArrivingBelow = 512;
+
+} // namespace
+
+NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
+                                                          const SearchNeedle &needle)
+{
+    enum Known : char { No, Yes, Unknown };
+    const bool answered = m_background.answeredNeedle() == needle.folded();
+    std::vector<char> holds(found.size(), Unknown);
+    std::vector<size_t> unknown;
+    for (size_t k = 0; k < found.size(); ++k) {
+        const int slot = listing.places[size_t(found[k])];
+        if (answered && m_background.covers(slot))
+            holds[k] = m_background.holds(slot) ? Yes : No;
+        else
+            unknown.push_back(k);
+    }
+    const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow;
+    if (scanHere) {
+        for (size_t k : unknown)
+            holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
+    } else if (!m_background.isWorkingOn(needle.folded())) {
+        std::vector<BackgroundSearch::Texts> texts;
+        texts.reserve(found.size());
+        for (qsizetype i : found) {
+            const int slot = listing.places[size_t(i)];
+            const Slot &s = m_slots[size_t(slot)];
+            texts.push_back({slot, QByteArrayView(s.title), s.content.view()});
+        }
+        m_background.start(needle, std::move(texts));
+    }
+    Listing result;
+    // Candidates not answered yet stand in the rows until the answer comes.
+    result.complete = listing.complete && scanHere;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (holds[k] == No)
+            continue;
+        result.notes.append(listing.notes.at(found[k]));
+        result.places.push_back(listing.places[size_t(found[k])]);
     }
     return result;
 }

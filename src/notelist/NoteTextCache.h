@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackgroundSearch.h"
+#include "search/CompactText.h"
 #include "search/SearchIndex.h"
 #include "shell/NoteDigest.h"
 
@@ -19,7 +21,7 @@ class Record;
 class SearchNeedle;
 
 // What the note list derives from each note's title and content, computed
-// once per revision of that text: the folded title and content that search
+// once per revision of that text: the folded title and content (kept compact) that search
 // looks in (with their entries in a SearchIndex), the checklist counts, the
 // preview text and the thumbnail marker. A note's revision advances whenever
 // its title or content is written, which drops what was derived from the old
@@ -53,9 +55,12 @@ public:
     // case-insensitive containment rule; true for an empty needle. Reads the
     // note's text now when its search text has not come yet.
     bool matches(const Note *note, const SearchNeedle &needle);
-    // The notes with their places, their search text prepared.
+    // The notes with their places, their search text prepared; listing the
+    // same list again looks up only the places that were still open.
     Listing listing(const QList<Note *> &notes);
-    // The notes of listing that match needle, in the listing's order.
+    // The notes of listing that match needle, in the listing's order. Notes
+    // listed while their search text was on the way are looked for if it has
+    // come since.
     Listing search(const Listing &listing, const SearchNeedle &needle);
 
     int checklistItemCount(const Note *note);
@@ -86,7 +91,7 @@ private:
         const Note *note = nullptr;
         bool searchReady = false;
         QByteArray title;
-        QByteArray content;
+        CompactText content;
         int checklistItems = -1; // counted on first use
         int completedChecklistItems = 0;
         std::optional<QString> preview;
@@ -101,6 +106,19 @@ private:
     // unless mayRead lets the note's text be read here and now.
     int searchSlot(const Note *note, bool mayRead);
     void adopt(const NoteDigestBatch &batch);
+    // The listing with the places of notes whose search text has come since.
+    Listing resolved(const Listing &listing);
+    // The same, in place.
+    void placeArrived(Listing &listing);
+    // The note's search text is ready in slot (for the last listing).
+    void noteArrived(const Note *note, int slot);
+    // The search of the candidates found (positions in listing) while text
+    // is arriving: answered from the background search where it has covered
+    // them and by a scan here where few are left; otherwise a background
+    // search is started and the candidates not yet answered are listed until
+    // its answer comes (searchTextArrived()).
+    Listing searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
+                                const SearchNeedle &needle);
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
@@ -117,4 +135,15 @@ private:
     QHash<const Note *, int> m_slotOf;
     QHash<const Note *, quint64> m_revisions;
     SearchIndex m_index;
+    // The last listing made, while no slot has been let go since, with the
+    // positions of its notes still without a place; and the notes placed
+    // since it was last handed out.
+    struct LastListing
+    {
+        Listing listing;
+        QHash<const Note *, qsizetype> openPlaces;
+    };
+    std::optional<LastListing> m_lastListing;
+    std::vector<std::pair<const Note *, int>> m_arrived;
+    BackgroundSearch m_background;
 };

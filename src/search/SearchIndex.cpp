@@ -3,48 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-
-namespace {
-
-// Lower-case letters, digits and the space have classes of their own; every
-// other byte shares one of the remaining classes.
-constexpr int classOf(int c, int exactClasses, int classes)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a';
-    if (c >= '0' && c <= '9')
-        return 26 + (c - '0');
-    if (c == ' ')
-        return 36;
-    return exactClasses + (c * 7) % (classes - exactClasses);
-}
-
-template<int ExactClasses, int Classes> constexpr std::array<quint8, 256> classTable()
-{
-    std::array<quint8, 256> table{};
-    for (int c = 0; c < 256; ++c)
-        table[size_t(c)] = quint8(classOf(c, ExactClasses, Classes));
-    return table;
-}
-
-} // namespace
-
-int SearchIndex::pairClass(uchar c)
-{
-    static constexpr std::array<quint8, 256> table = classTable<kExactPairClasses, kPairClasses>();
-    return table[c];
-}
-
-quint16 SearchIndex::pairBit(uchar a, uchar b)
-{
-    static_assert(kPairClasses * kPairClasses <= kPairBits);
-    return quint16(kByteBits + pairClass(a) * kPairClasses + pairClass(b));
-}
-
-quint16 SearchIndex::tripleBit(uchar a, uchar b, uchar c)
-{
-    return quint16(kByteBits + kPairBits + (((a * 0x9E3779B1u) ^ (b * 0x85EBCA77u) ^ (c * 0xC2B2AE3Du)) >> (32 - 12)));
-}
+#include <cstring>
 
 SearchIndex::Probe SearchIndex::probeFor(QByteArrayView folded)
 {
@@ -79,23 +38,24 @@ bool SearchIndex::isExact(const Probe &probe)
     return probe.exact;
 }
 
-void SearchIndex::ensureSlot(int slot)
+quint64 *SearchIndex::block(int slot, bool make)
 {
-    const size_t needed = (size_t(slot) / 64 + 1) * kBitsPerSlot;
-    if (m_words.size() < needed)
-        m_words.resize(needed, 0);
-}
-
-quint64 *SearchIndex::block(int slot)
-{
-    return m_words.data() + (size_t(slot) / 64) * kBitsPerSlot;
+    const size_t k = size_t(slot) / 64;
+    if (k >= m_blocks.size()) {
+        if (!make)
+            return nullptr;
+        m_blocks.resize(k + 1);
+    }
+    if (!m_blocks[k] && make)
+        m_blocks[k] = std::make_unique<quint64[]>(size_t(kBitsPerSlot));
+    return m_blocks[k].get();
 }
 
 void SearchIndex::clear(int slot)
 {
-    if (size_t(slot) / 64 * kBitsPerSlot >= m_words.size())
+    quint64 *words = block(slot, false);
+    if (!words)
         return;
-    quint64 *words = block(slot);
     const quint64 keep = ~(quint64(1) << (slot & 63));
     for (int bit = 0; bit < kBitsPerSlot; ++bit)
         words[bit] &= keep;
@@ -103,8 +63,7 @@ void SearchIndex::clear(int slot)
 
 void SearchIndex::record(int slot, std::initializer_list<QByteArrayView> texts)
 {
-    ensureSlot(slot);
-    quint64 *words = block(slot);
+    quint64 *words = block(slot, true);
     const quint64 mark = quint64(1) << (slot & 63);
     for (QByteArrayView text : texts) {
         const auto *d = reinterpret_cast<const uchar *>(text.data());
@@ -119,7 +78,7 @@ void SearchIndex::record(int slot, std::initializer_list<QByteArrayView> texts)
     }
 }
 
-SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) : m_words(size_t(kBitsPerSlot) / 64, 0)
+SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) : m_made(true)
 {
     const auto set = [this](quint16 bit) { m_words[bit >> 6] |= quint64(1) << (bit & 63); };
     for (QByteArrayView text : texts) {
@@ -135,10 +94,27 @@ SearchIndex::Signature::Signature(std::initializer_list<QByteArrayView> texts) :
     }
 }
 
+QByteArray SearchIndex::Signature::toBytes() const
+{
+    if (!m_made)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(m_words.data()), qsizetype(m_words.size() * sizeof(quint64)));
+}
+
+SearchIndex::Signature SearchIndex::Signature::fromBytes(QByteArrayView bytes)
+{
+    Signature signature;
+    if (bytes.size() != kBitsPerSlot / 8)
+        return signature;
+    std::memcpy(signature.m_words.data(), bytes.data(), size_t(bytes.size()));
+    signature.m_made = true;
+    return signature;
+}
+
 void SearchIndex::record(int slot, const Signature &signature)
 {
-    ensureSlot(slot);
-    quint64 *words = block(slot);
+    static_assert(Signature::kWords * 64 == kBitsPerSlot);
+    quint64 *words = block(slot, true);
     const quint64 mark = quint64(1) << (slot & 63);
     for (size_t w = 0; w < signature.m_words.size(); ++w) {
         for (quint64 bits = signature.m_words[w]; bits != 0; bits &= bits - 1)
@@ -150,15 +126,14 @@ SearchIndex::SlotSet SearchIndex::candidates(const Probe &probe, int slotCount) 
 {
     const size_t blocks = (size_t(std::max(slotCount, 0)) + 63) / 64;
     SlotSet set(blocks, 0);
-    const size_t stored = m_words.size() / kBitsPerSlot;
     for (size_t k = 0; k < blocks; ++k) {
         if (probe.kind == Probe::Kind::Everything) {
             set[k] = ~quint64(0);
             continue;
         }
-        if (k >= stored)
+        if (k >= m_blocks.size() || !m_blocks[k])
             continue;
-        const quint64 *words = m_words.data() + k * kBitsPerSlot;
+        const quint64 *words = m_blocks[k].get();
         quint64 word = ~quint64(0);
         for (quint16 bit : probe.bits)
             word &= words[bit];

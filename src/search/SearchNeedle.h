@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactText.h"
 #include "SearchIndex.h"
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ public:
 
     // Exact search of the folded needle in folded text.
     bool foundIn(QByteArrayView foldedText) const;
+    bool foundIn(const CompactText &foldedText) const { return foundIn(foldedText.view()); }
+    bool foundIn(CompactText::View foldedText) const;
 
     // Every text that contains this needle also contains other.
     bool narrows(const SearchNeedle &other) const;

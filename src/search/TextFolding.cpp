@@ -33,7 +33,10 @@ QByteArray fold(QStringView text)
 {
     if (isAscii(text))
         return foldAscii(text);
-    return text.toString().toCaseFolded().normalized(QString::NormalizationForm_C).toUtf8();
+    QByteArray folded = text.toString().toCaseFolded().normalized(QString::NormalizationForm_C).toUtf8();
+    // The conversion reserves room for the longest encoding; the text is kept.
+    folded.squeeze();
+    return folded;
 }
 
 } // namespace TextFolding

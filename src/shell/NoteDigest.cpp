@@ -4,20 +4,31 @@
 
 NoteDigest NoteDigest::of(qint64 rowId, QStringView title, QStringView content)
 {
-    return ofFolded(rowId, TextFolding::fold(title), TextFolding::fold(content), Note::checklistCounts(content),
-                    openLinesOf(content));
+    NoteDigest digest;
+    digest.rowId = rowId;
+    digest.foldedTitle = TextFolding::fold(title);
+    const QByteArray folded = TextFolding::fold(content);
+    digest.foldedContent = CompactText::compress(folded);
+    digest.signature = SearchIndex::Signature{QByteArrayView(digest.foldedTitle), QByteArrayView(folded)};
+    digest.checklist = Note::checklistCounts(content);
+    digest.openLines = encode(openLinesOf(content));
+    return digest;
 }
 
-NoteDigest NoteDigest::ofFolded(qint64 rowId, const QByteArray &foldedTitle, const QByteArray &foldedContent,
-                                Note::ChecklistCounts checklist, OpenLines openLines)
+NoteDigest NoteDigest::ofFolded(qint64 rowId, const QByteArray &foldedTitle, const CompactText &foldedContent,
+                                Note::ChecklistCounts checklist, const QByteArray &openLines,
+                                SearchIndex::Signature savedSignature)
 {
     NoteDigest digest;
     digest.rowId = rowId;
     digest.foldedTitle = foldedTitle;
     digest.foldedContent = foldedContent;
-    digest.signature = SearchIndex::Signature{QByteArrayView(digest.foldedTitle), QByteArrayView(digest.foldedContent)};
+    digest.signature = std::move(savedSignature);
+    if (digest.signature.isEmpty())
+        digest.signature =
+            SearchIndex::Signature{QByteArrayView(digest.foldedTitle), foldedContent.expanded(0, foldedContent.size())};
     digest.checklist = checklist;
-    digest.openLines = std::move(openLines);
+    digest.openLines = openLines;
     return digest;
 }
 
@@ -38,6 +49,8 @@ QByteArray NoteDigest::encode(const OpenLines &lines)
     QByteArray saved;
     for (const OpenLine &line : lines)
         saved += QByteArray::number(line.index) + '\t' + line.text.toUtf8() + '\n';
+    // Kept in memory for every note: without the room left for growth.
+    saved.squeeze();
     return saved;
 }
 

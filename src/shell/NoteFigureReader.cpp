@@ -19,12 +19,15 @@ constexpr int kRowsPerBatch = 512;
 constexpr const char *kJoinedQuery =
     "SELECT n._pk, n.\"title\", n.\"updatedAt\", f.rowId IS NOT NULL, "
     "CASE WHEN f.rowId IS NULL THEN n.\"content\" END, "
-    "f.checklistTotal, f.checklistCompleted, f.foldedTitle, f.foldedContent, f.openLines "
+    "f.checklistTotal, f.checklistCompleted, f.foldedTitle, f.foldedContent, f.foldedSize, f.openLines, "
+    "f.signature "
     "FROM main.\"Note\" n LEFT JOIN figures.NoteFigures f "
     "ON f.rowId = n._pk AND f.updatedAt IS n.\"updatedAt\" AND f.title IS n.\"title\"";
 // The same columns without saved figures.
 constexpr const char *kPlainQuery =
-    "SELECT _pk, \"title\", \"updatedAt\", 0, \"content\", NULL, NULL, NULL, NULL, NULL FROM \"Note\"";
+    "SELECT _pk, \"title\", \"updatedAt\", 0, \"content\", NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM \"Note\"";
+// The body of one note, for saved figures found damaged.
+constexpr const char *kBodyQuery = "SELECT \"content\" FROM \"Note\" WHERE _pk = ?";
 
 struct StoredNote
 {
@@ -35,8 +38,9 @@ struct StoredNote
     QString content;
     Note::ChecklistCounts checklist;
     QByteArray foldedTitle;
-    QByteArray foldedContent;
+    CompactText foldedContent;
     QByteArray openLines;
+    SearchIndex::Signature signature;
 };
 
 QString columnText(SQLite::Statement &query, int column)
@@ -51,7 +55,9 @@ QByteArray columnBytes(SQLite::Statement &query, int column)
     return QByteArray(static_cast<const char *>(value.getBlob()), value.getBytes());
 }
 
-StoredNote readRow(SQLite::Statement &query)
+// One row of the query; body reads the content of a note whose saved figures
+// are found damaged.
+StoredNote readRow(SQLite::Statement &query, SQLite::Statement &body)
 {
     StoredNote note;
     note.rowId = query.getColumn(0).getInt64();
@@ -61,8 +67,19 @@ StoredNote readRow(SQLite::Statement &query)
     if (note.saved) {
         note.checklist = {query.getColumn(5).getInt(), query.getColumn(6).getInt()};
         note.foldedTitle = columnBytes(query, 7);
-        note.foldedContent = columnBytes(query, 8);
-        note.openLines = columnBytes(query, 9);
+        note.foldedContent = CompactText::fromStored(columnBytes(query, 8), query.getColumn(9).getInt64());
+        note.openLines = columnBytes(query, 10);
+        const SQLite::Column signature = query.getColumn(11);
+        note.signature = SearchIndex::Signature::fromBytes(
+            QByteArrayView(static_cast<const char *>(signature.getBlob()), signature.getBytes()));
+        // Saved figures that do not hold together are worked out again.
+        note.saved = !note.foldedContent.isNull();
+        if (!note.saved) {
+            body.bind(1, static_cast<int64_t>(note.rowId));
+            if (body.executeStep())
+                note.content = columnText(body, 0);
+            body.reset();
+        }
     } else {
         note.content = columnText(query, 4);
     }
@@ -72,8 +89,8 @@ StoredNote readRow(SQLite::Statement &query)
 NoteDigest digestOf(const StoredNote &note)
 {
     if (note.saved)
-        return NoteDigest::ofFolded(note.rowId, note.foldedTitle, note.foldedContent, note.checklist,
-                                    NoteDigest::decode(note.openLines));
+        return NoteDigest::ofFolded(note.rowId, note.foldedTitle, note.foldedContent, note.checklist, note.openLines,
+                                    note.signature);
     return NoteDigest::of(note.rowId, note.title, note.content);
 }
 
@@ -109,6 +126,7 @@ NoteFigureReader::Outcome NoteFigureReader::run(const HandOver &handOver)
         SQLite::Database db(m_storePath.toStdString(), SQLite::OPEN_READONLY);
         const bool joined = attachFigures(db, table);
         SQLite::Statement query(db, joined ? kJoinedQuery : kPlainQuery);
+        SQLite::Statement body(db, kBodyQuery);
         QList<StoredNote> rows;
         rows.reserve(kRowsPerBatch);
         const auto pass = [&] {
@@ -127,7 +145,7 @@ NoteFigureReader::Outcome NoteFigureReader::run(const HandOver &handOver)
                 table.write(worked);
         };
         while (!*m_cancelled && query.executeStep()) {
-            rows.append(readRow(query));
+            rows.append(readRow(query, body));
             if (rows.size() >= kRowsPerBatch)
                 pass();
         }

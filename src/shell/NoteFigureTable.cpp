@@ -10,9 +10,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcNoteFigures)
 
 namespace {
 
-// Raised whenever what a row holds, or how text is folded or counted, changes:
+// Raised whenever what a row holds, or how text is folded, kept, counted or
+// indexed, changes:
 // a table of another format is built anew.
-constexpr int kFormat = 2;
+constexpr int kFormat = 6;
 constexpr int kBusyTimeoutMs = 5000;
 
 } // namespace
@@ -61,7 +62,8 @@ void NoteFigureTable::prepare()
     m_db->exec("DROP TABLE IF EXISTS NoteFigures");
     m_db->exec(
         "CREATE TABLE NoteFigures (rowId INTEGER PRIMARY KEY, updatedAt REAL, title TEXT, "
-        "checklistTotal INTEGER, checklistCompleted INTEGER, foldedTitle BLOB, foldedContent BLOB, openLines BLOB)");
+        "checklistTotal INTEGER, checklistCompleted INTEGER, foldedTitle BLOB, foldedContent BLOB, foldedSize INTEGER, "
+        "openLines BLOB, signature BLOB)");
     m_db->exec("PRAGMA user_version=" + std::to_string(kFormat));
     transaction.commit();
 }
@@ -78,7 +80,7 @@ bool NoteFigureTable::write(const QList<Row> &rows)
         return m_db != nullptr;
     try {
         SQLite::Transaction transaction(*m_db);
-        SQLite::Statement insert(*m_db, "INSERT OR REPLACE INTO NoteFigures VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement insert(*m_db, "INSERT OR REPLACE INTO NoteFigures VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (const Row &row : rows) {
             insert.bind(1, static_cast<int64_t>(row.digest.rowId));
             insert.bind(2, row.updatedAt);
@@ -87,10 +89,13 @@ bool NoteFigureTable::write(const QList<Row> &rows)
             insert.bind(5, row.digest.checklist.completed);
             insert.bind(6, static_cast<const void *>(row.digest.foldedTitle.constData()),
                         int(row.digest.foldedTitle.size()));
-            insert.bind(7, static_cast<const void *>(row.digest.foldedContent.constData()),
-                        int(row.digest.foldedContent.size()));
-            const QByteArray openLines = NoteDigest::encode(row.digest.openLines);
-            insert.bind(8, static_cast<const void *>(openLines.constData()), int(openLines.size()));
+            const QByteArray &content = row.digest.foldedContent.bytes();
+            insert.bind(7, static_cast<const void *>(content.constData()), int(content.size()));
+            insert.bind(8, static_cast<int64_t>(row.digest.foldedContent.size()));
+            insert.bind(9, static_cast<const void *>(row.digest.openLines.constData()),
+                        int(row.digest.openLines.size()));
+            const QByteArray signature = row.digest.signature.toBytes();
+            insert.bind(10, static_cast<const void *>(signature.constData()), int(signature.size()));
             insert.exec();
             insert.reset();
         }

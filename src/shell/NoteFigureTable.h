@@ -11,7 +11,7 @@ class Database;
 }
 
 // The figures worked out from each note's text (NoteDigest: checklist counts,
-// open checklist lines and folded search text), kept between runs in a SQLite file of our own
+// open checklist lines and folded search text, kept compact), kept between runs in a SQLite file of our own
 // beside the store ("<store>.figures", owner-only), keyed by the note's row
 // and its revision: the note's change stamp (updatedAt) and its title. A
 // later start reads the figures of every note whose revision is unchanged

@@ -106,7 +106,8 @@ void NoteFigures::readStore(const QString &path, NoteFigures *receiver, std::sha
             QThread::msleep(1);
         ++*inFlight;
         QMetaObject::invokeMethod(
-            receiver, [receiver, batch = std::move(batch)] { receiver->adopt(batch); }, Qt::QueuedConnection);
+            receiver, [receiver, batch = std::move(batch)]() mutable { receiver->adopt(std::move(batch)); },
+            Qt::QueuedConnection);
     });
     if (*cancelled)
         return;
@@ -117,20 +118,18 @@ void NoteFigures::readStore(const QString &path, NoteFigures *receiver, std::sha
         Qt::QueuedConnection);
 }
 
-void NoteFigures::adopt(const NoteDigestBatch &batch)
+void NoteFigures::adopt(NoteDigestBatch batch)
 {
     --*m_inFlight;
-    NoteDigestBatch accepted;
-    accepted.reserve(batch.size());
-    for (const NoteDigest &digest : batch) {
-        if (!acceptsDigest(digest.rowId))
-            continue;
+    // Filtered in place: a copy of each digest would cost the main thread an
+    // allocation per note.
+    batch.removeIf([this](const NoteDigest &digest) { return !acceptsDigest(digest.rowId); });
+    for (const NoteDigest &digest : std::as_const(batch)) {
         m_counts.insert(digest.rowId, digest.checklist);
         if (!digest.openLines.isEmpty())
             m_openLines.insert(digest.rowId, digest.openLines);
-        accepted.append(digest);
     }
-    Q_EMIT digestsArrived(accepted);
+    Q_EMIT digestsArrived(batch);
 }
 
 void NoteFigures::finish(qsizetype fromSaved)
@@ -153,7 +152,7 @@ std::optional<NoteDigest::OpenLines> NoteFigures::openLines(const Note *note) co
     const qint64 row = note->persistentId();
     if (row != 0 && note->isFaulted(Note::Content)) {
         if (m_counts.contains(row))
-            return m_openLines.value(row);
+            return NoteDigest::decode(m_openLines.value(row));
         if (!m_loaded && !m_written.contains(row))
             return std::nullopt;
     }

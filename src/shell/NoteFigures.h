@@ -68,7 +68,7 @@ Q_SIGNALS:
 
 private:
     explicit NoteFigures(ModelContext *context);
-    void adopt(const NoteDigestBatch &batch);
+    void adopt(NoteDigestBatch batch);
     void finish(qsizetype fromSaved);
     void onChanged(Record *record, int property);
     void onRemoved(Record *record);
@@ -82,7 +82,8 @@ private:
     bool m_loaded = false;
     qsizetype m_fromSaved = 0;
     QHash<qint64, Note::ChecklistCounts> m_counts;
-    QHash<qint64, NoteDigest::OpenLines> m_openLines;
+    // Encoded (NoteDigest::encode), decoded when asked for.
+    QHash<qint64, QByteArray> m_openLines;
     // Rows whose text was written in memory since the start.
     QSet<qint64> m_written;
     // Rows whose saved figures are to be dropped.

@@ -43,6 +43,7 @@ enum class Between {
     OutsideEdit,    // another program rewrites a body and stamps the note
     UnstampedEdit,  // this application rewrites a body and leaves the stamp alone
     DamagedFigures, // the saved figures' file is garbage
+    DamagedRow,     // one note's saved search text does not fit its recorded size
     MissingFigures, // the saved figures' file is gone
 };
 
@@ -200,6 +201,7 @@ private Q_SLOTS:
         QTest::newRow("edited here without a new stamp")
             << Between::UnstampedEdit << all - 1 << 1 << 5 << QStringList{};
         QTest::newRow("damaged file") << Between::DamagedFigures << 0 << 2 << 6 << groceries;
+        QTest::newRow("one damaged row") << Between::DamagedRow << all - 1 << 2 << 6 << groceries;
         QTest::newRow("missing file") << Between::MissingFigures << 0 << 2 << 6 << groceries;
     }
 
@@ -230,6 +232,12 @@ private Q_SLOTS:
             break;
         }
         case Between::MissingFigures: QVERIFY(QFile::remove(saved)); break;
+        case Between::DamagedRow: {
+            SQLite::Database figures(saved.toStdString(), SQLite::OPEN_READWRITE);
+            SQLite::Statement damage(figures, "UPDATE NoteFigures SET foldedSize = 3 WHERE title = 'Groceries'");
+            QCOMPARE(damage.exec(), 1);
+            break;
+        }
         }
 
         QVERIFY(store->open());
@@ -338,6 +346,62 @@ private Q_SLOTS:
         QTRY_VERIFY(figures->isLoaded());
         QTRY_COMPARE(titles(list.rows()),
                      (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Plain"_qs, u"Straße plan"_qs}));
+    }
+
+    // The rows listed while the text was on the way, with the search field
+    // emptied before the rest came, find every note once it has.
+    void searchAfterReadingFindsNotesListedWhileReading()
+    {
+        openFixtureStore();
+        NoteListModel list(store->context(), appState.get());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        list.setSearchText(QStringLiteral("a"));
+        list.setSearchText(QString());
+        QTRY_VERIFY(figures->isLoaded());
+        QCoreApplication::processEvents();
+        list.setSearchText(QStringLiteral("a"));
+        QCOMPARE(titles(list.rows()), (QStringList{u"Bullets"_qs, u"Groceries"_qs, u"Plain"_qs, u"Straße plan"_qs}));
+        list.setSearchText(QStringLiteral("ble"));
+        QCOMPARE(titles(list.rows()), QStringList{u"Ünïcode"_qs});
+    }
+
+    // With enough notes that searches made while the text arrives are
+    // answered in the background, the rows end as a plain search gives them
+    // and, meanwhile, never lack a note whose text had come and matches.
+    void searchWhileReadingManyNotesEndsExact()
+    {
+        store = std::make_unique<TestStore>();
+        QStringList expected;
+        for (int i = 0; i < 6000; ++i) {
+            const bool holds = i % 3 == 0;
+            const QString title = QStringLiteral("Note %1").arg(i);
+            const QString content =
+                QStringLiteral("some words to pad the text %1 ").arg(i).repeated(i % 100 == 0 ? 400 : 120)
+                + (holds ? QStringLiteral("Zebra crossing") : QStringLiteral("zebu only"));
+            store->context()->insert(new Note(title, content, std::nullopt));
+            if (holds)
+                expected.append(title);
+        }
+        expected.sort();
+        QVERIFY(store->context()->save());
+        QVERIFY(store->reopen());
+        preferences = std::make_unique<Preferences>(store->root() + QStringLiteral("/Quillet.conf"));
+        appState = std::make_unique<AppState>(*preferences);
+        NoteListModel list(store->context(), appState.get());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        figures->start();
+        const QString queries[] = {QStringLiteral("z"), QStringLiteral("ze"), QStringLiteral("zeb"),
+                                   QStringLiteral("zebr")};
+        int typed = 0;
+        while (!figures->isLoaded()) {
+            list.setSearchText(queries[typed++ % std::size(queries)]);
+            QTest::qWait(5);
+        }
+        list.setSearchText(QStringLiteral("zebr"));
+        QTRY_COMPARE(titles(list.rows()), expected);
+        list.setSearchText(QStringLiteral("zebu"));
+        QCOMPARE(list.rows().size(), 4000);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "NoteListFixture.h"
 #include "notelist/NoteListFilter.h"
 #include "notelist/NoteTextCache.h"
+#include "search/CompactText.h"
 #include "search/SearchNeedle.h"
 #include "search/TextFolding.h"
 
@@ -232,6 +233,79 @@ private Q_SLOTS:
         QCOMPARE(f.model->textCache().matches(note, SearchNeedle(query)), found);
         f.model->setSearchText(query);
         QCOMPARE(f.model->filteredNotes().size(), found ? 1 : 0);
+    }
+
+    // Long texts keep their start plain and the rest compressed: a match is
+    // found wherever it lies, across the seam between the two too.
+    void longTextsMatchWhereverTheNeedleLies_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("placed");
+        const int seam = int(CompactText::kPlainStart);
+        QTest::newRow("in the plain start") << 100 << true;
+        QTest::newRow("across the seam") << seam - 2 << true;
+        QTest::newRow("just after the seam") << seam << true;
+        QTest::newRow("far into the rest") << seam + 9000 << true;
+        QTest::newRow("at the very end") << 14000 - 5 << true;
+        QTest::newRow("nowhere") << 0 << false;
+    }
+
+    void longTextsMatchWhereverTheNeedleLies()
+    {
+        QFETCH(int, at);
+        QFETCH(bool, placed);
+        QString text;
+        while (text.size() < 14000)
+            text += QStringLiteral("lorem ipsum dolor sit amet, ");
+        text.truncate(14000);
+        if (placed)
+            text.replace(at, 5, QStringLiteral("ZyXwV"));
+        const QByteArray folded = TextFolding::fold(text);
+        const CompactText compact = CompactText::compress(folded);
+        QVERIFY(compact.isCompressed());
+        QVERIFY(compact.bytes().size() < folded.size() / 2);
+        QCOMPARE(compact.toByteArray(), folded);
+        QCOMPARE(SearchNeedle(QStringLiteral("zyxwv")).foundIn(compact), placed);
+        QCOMPARE(SearchNeedle(QStringLiteral("dolor sit")).foundIn(compact), true);
+
+        NoteListFixture f;
+        f.addNote(QStringLiteral("title"), text, 1);
+        f.model->setSearchText(QStringLiteral("zYxWv"));
+        QCOMPARE(f.model->filteredNotes().size(), placed ? 1 : 0);
+    }
+
+    // Listing the same notes again reuses their places, unless a note's text
+    // changed in between and its place went.
+    void listingAgainFollowsChangedText()
+    {
+        NoteListFixture f;
+        Note *alpha = f.addNote(QStringLiteral("one"), QStringLiteral("alpha"), 1);
+        Note *beta = f.addNote(QStringLiteral("two"), QStringLiteral("beta"), 2);
+        const QList<Note *> notes{alpha, beta};
+        NoteTextCache &cache = f.model->textCache();
+        QCOMPARE(cache.search(cache.listing(notes), SearchNeedle(QStringLiteral("alpha"))).notes, QList<Note *>{alpha});
+        alpha->setContent(QStringLiteral("gamma"));
+        beta->setContent(QStringLiteral("alpha"));
+        const NoteTextCache::Listing again = cache.listing(notes);
+        QCOMPARE(cache.search(again, SearchNeedle(QStringLiteral("gamma"))).notes, QList<Note *>{alpha});
+        QCOMPARE(cache.search(again, SearchNeedle(QStringLiteral("alpha"))).notes, QList<Note *>{beta});
+    }
+
+    // Saved compact text whose size does not fit its bytes is not taken.
+    void damagedCompactTextIsRefused()
+    {
+        const CompactText compact = CompactText::compress(QByteArray(9000, 'a'));
+        QVERIFY(compact.isCompressed());
+        QVERIFY(!CompactText::fromStored(compact.bytes(), compact.size()).isNull());
+        QVERIFY(CompactText::fromStored(compact.bytes(), compact.bytes().size() - 1).isNull());
+        QVERIFY(CompactText::fromStored(compact.bytes().first(100), compact.size()).isNull());
+        // Bytes that pass the size check but are not a compressed block expand to nothing.
+        QByteArray garbage = compact.bytes();
+        garbage.replace(CompactText::kPlainStart, garbage.size() - CompactText::kPlainStart,
+                        QByteArray(garbage.size() - CompactText::kPlainStart, '\xff'));
+        const CompactText damaged = CompactText::fromStored(garbage, compact.size());
+        QVERIFY(damaged.toByteArray().isEmpty());
+        QVERIFY(!SearchNeedle(QStringLiteral("b")).foundIn(damaged));
     }
 
     // Typing, deleting and replacing letters while notes change in between:

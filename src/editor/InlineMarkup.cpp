@@ -92,6 +92,11 @@ struct Parsing
     std::vector<unsigned> styles;
     std::vector<int> links; // index into hrefs + 1; 0 for none
     QStringList hrefs;
+    // Where the links found before the emphasis passes stand, per character
+    // (empty without links): 0 outside, else linkNumber * 4 + a LinkPart.
+    std::vector<int> linkParts;
+
+    enum LinkPart { Opening, LinkText, Tail, Closing }; // "[", text, "](address", ")"
 
     // The whole text, when it holds no code span.
     void setPlain(const QString &plain)
@@ -124,10 +129,41 @@ struct Parsing
             masked = text;
             masking = true;
         }
+        int number = 0;
         for (const QRegularExpressionMatch &match : matches(links)) {
             for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
                 masked[i] = QChar(0xE001);
+            markLink(++number, match);
         }
+    }
+
+    void markLink(int number, const QRegularExpressionMatch &match)
+    {
+        if (linkParts.empty())
+            linkParts.assign(size_t(text.size()), 0);
+        const auto mark = [&](qsizetype from, qsizetype to, LinkPart part) {
+            std::fill(linkParts.begin() + from, linkParts.begin() + to, number * 4 + part);
+        };
+        mark(match.capturedStart(0), match.capturedStart(1), Opening);
+        mark(match.capturedStart(1), match.capturedEnd(1), LinkText);
+        mark(match.capturedEnd(1), match.capturedEnd(0) - 1, Tail);
+        mark(match.capturedEnd(0) - 1, match.capturedEnd(0), Closing);
+    }
+
+    // Whether an emphasis over [start, end) would cross the edge of a link:
+    // it must hold whole links or stay inside one link's text, so that no
+    // emphasis pairs a mark of a link's text with one outside it.
+    bool crossesLink(qsizetype start, qsizetype end) const
+    {
+        if (linkParts.empty() || end <= start)
+            return false;
+        const int first = linkParts[size_t(start)];
+        const int last = linkParts[size_t(end - 1)];
+        if (first == last && first % 4 == LinkText)
+            return false;
+        const bool opensOutside = first == 0 || first % 4 == Opening;
+        const bool closesOutside = last == 0 || last % 4 == Closing;
+        return !(opensOutside && closesOutside);
     }
 
     void erase(qsizetype start, qsizetype length)
@@ -137,6 +173,8 @@ struct Parsing
             masked.remove(start, length);
         styles.erase(styles.begin() + start, styles.begin() + start + length);
         links.erase(links.begin() + start, links.begin() + start + length);
+        if (!linkParts.empty())
+            linkParts.erase(linkParts.begin() + start, linkParts.begin() + start + length);
     }
 
     bool holdsCode(qsizetype start, qsizetype end) const
@@ -149,7 +187,9 @@ struct Parsing
     }
 
     // The matches of the pass in order. A link whose address holds code is
-    // no link; a link may still begin inside it, after its first bracket.
+    // no link; a link may still begin inside it, after its first bracket. An
+    // emphasis that crosses a link's edge is none; one may begin after its
+    // first mark.
     QList<QRegularExpressionMatch> matches(const Pass &pass) const
     {
         QList<QRegularExpressionMatch> list;
@@ -157,7 +197,9 @@ struct Parsing
             QRegularExpressionMatch match = pass.pattern.match(matched(), from);
             if (!match.hasMatch())
                 return list;
-            if (pass.style == Link && holdsCode(match.capturedStart(2), match.capturedEnd(2))) {
+            const bool refused = pass.style == Link ? holdsCode(match.capturedStart(2), match.capturedEnd(2))
+                                                    : crossesLink(match.capturedStart(0), match.capturedEnd(0));
+            if (refused) {
                 from = match.capturedStart(0) + 1;
                 continue;
             }

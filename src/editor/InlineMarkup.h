@@ -15,7 +15,9 @@
 // patterns then run in their order over the text outside code spans, each
 // match replacing the styling of the text it covers (no nesting), except that
 // code stays code: "**a `b` c**" is bold "a ", code "b", bold " c", and a
-// link's text keeps its code spans.
+// link's text keeps its code spans. Link addresses are literal, and an
+// emphasis holds whole links or stays inside a link's text: "[*](*x*)" is a
+// link showing "*" to the address "*x*".
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks

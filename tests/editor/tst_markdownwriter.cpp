@@ -222,6 +222,15 @@ private Q_SLOTS:
         // one is written as the text it shows; the link after it stays.
         QTest::newRow("backtick address, a link after") << "[```h`X``h`](`)[[](r])"
                                                         << "```` [``` ````h```X``h]```(`` ` ``)[`[`](r])";
+        // An emphasis never pairs a mark of a link's text with one outside it.
+        QTest::newRow("star in link text, stars in its address") << "[*](*x*)`*"
+                                                                 << "[*](*x*)`*";
+        QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
+                                                              << "*[a*](u) b";
+        QTest::newRow("italic round a whole link") << "*x [a](u)*"
+                                                   << "*x* [a](u)";
+        QTest::newRow("bold inside link text") << "**a [b **c**](u)"
+                                               << "**a [b c](u)";
         QTest::newRow("link inside text that is no link") << "[```h`X``h`](`)`[[](r])"
                                                           << "```` [``` ````h```X``h]```(`)`[`[`](r])";
         // A text line whose markup begins like a heading, bullet or quote is

@@ -1,6 +1,5 @@
 #include "InlineMarkup.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -9,21 +8,94 @@ namespace InlineMarkup {
 
 namespace {
 
+// One match of a pass: its marks around the inner text, and for a link the
+// address after the text.
+struct Match
+{
+    qsizetype start = -1;
+    qsizetype inner = -1;
+    qsizetype innerEnd = -1;
+    qsizetype end = -1;
+    qsizetype address = -1;
+    qsizetype addressEnd = -1;
+};
+
+// The passes in their order. Each finds the leftmost match from a position:
+//   bold   \*\*([^*]+)\*\*
+//   italic (?<!\*)\*([^*]+)\*(?!\*)
+//   strike ~~([^~]+)~~
+//   link   \[([^\]]+)\]\(([^)]+)\)
 struct Pass
 {
-    QRegularExpression pattern;
     unsigned style;
     QStringView needle; // a pass whose needle is missing from the text cannot match
+
+    std::optional<Match> find(QStringView text, qsizetype from) const
+    {
+        switch (style) {
+        case Bold: return doubled(text, from, u'*');
+        case Italic: return single(text, from);
+        case Strikethrough: return doubled(text, from, u'~');
+        default: return link(text, from);
+        }
+    }
+
+private:
+    // Where the first c at or after from stands; the text's size when none.
+    static qsizetype next(QStringView text, qsizetype from, QChar c)
+    {
+        const qsizetype at = from < text.size() ? text.indexOf(c, from) : -1;
+        return at < 0 ? text.size() : at;
+    }
+
+    static std::optional<Match> doubled(QStringView text, qsizetype from, QChar mark)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = next(text, from, mark); i + 5 <= size; i = next(text, i + 1, mark)) {
+            if (text[i + 1] != mark)
+                continue;
+            const qsizetype close = next(text, i + 2, mark);
+            if (close > i + 2 && close + 1 < size && text[close + 1] == mark)
+                return Match{i, i + 2, close, close + 2};
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<Match> single(QStringView text, qsizetype from)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = next(text, from, u'*'); i + 2 < size; i = next(text, i + 1, u'*')) {
+            if (i > 0 && text[i - 1] == u'*')
+                continue;
+            const qsizetype close = next(text, i + 1, u'*');
+            if (close > i + 1 && close < size && (close + 1 == size || text[close + 1] != u'*'))
+                return Match{i, i + 1, close, close + 1};
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<Match> link(QStringView text, qsizetype from)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = next(text, from, u'['); i + 6 <= size; i = next(text, i + 1, u'[')) {
+            const qsizetype textEnd = next(text, i + 1, u']');
+            if (textEnd == i + 1 || textEnd + 1 >= size || text[textEnd + 1] != u'(')
+                continue;
+            const qsizetype close = next(text, textEnd + 2, u')');
+            if (close > textEnd + 2 && close < size)
+                return Match{i, i + 1, textEnd, close + 1, textEnd + 2, close};
+        }
+        return std::nullopt;
+    }
 };
 
 const std::vector<Pass> &passes()
 {
-    constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
     static const std::vector<Pass> list = {
-        {QRegularExpression(QStringLiteral("\\*\\*([^*]+)\\*\\*"), unicode), Bold, u"**"},
-        {QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)"), unicode), Italic, u"*"},
-        {QRegularExpression(QStringLiteral("~~([^~]+)~~"), unicode), Strikethrough, u"~~"},
-        {QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), unicode), Link, u"]("},
+        {Bold, u"**"},
+        {Italic, u"*"},
+        {Strikethrough, u"~~"},
+        {Link, u"]("},
     };
     return list;
 }
@@ -123,31 +195,31 @@ struct Parsing
     // Link addresses are literal too: no emphasis pass looks inside them.
     void protectAddresses(const Pass &links)
     {
-        if (!links.pattern.isValid() || !matched().contains(links.needle))
+        if (!matched().contains(links.needle))
             return;
         if (!masking) {
             masked = text;
             masking = true;
         }
         int number = 0;
-        for (const QRegularExpressionMatch &match : matches(links)) {
-            for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
+        for (const Match &match : matches(links)) {
+            for (qsizetype i = match.address; i >= 0 && i < match.addressEnd; ++i)
                 masked[i] = QChar(0xE001);
             markLink(++number, match);
         }
     }
 
-    void markLink(int number, const QRegularExpressionMatch &match)
+    void markLink(int number, const Match &match)
     {
         if (linkParts.empty())
             linkParts.assign(size_t(text.size()), 0);
         const auto mark = [&](qsizetype from, qsizetype to, LinkPart part) {
             std::fill(linkParts.begin() + from, linkParts.begin() + to, number * 4 + part);
         };
-        mark(match.capturedStart(0), match.capturedStart(1), Opening);
-        mark(match.capturedStart(1), match.capturedEnd(1), LinkText);
-        mark(match.capturedEnd(1), match.capturedEnd(0) - 1, Tail);
-        mark(match.capturedEnd(0) - 1, match.capturedEnd(0), Closing);
+        mark(match.start, match.inner, Opening);
+        mark(match.inner, match.innerEnd, LinkText);
+        mark(match.innerEnd, match.end - 1, Tail);
+        mark(match.end - 1, match.end, Closing);
     }
 
     // Whether an emphasis over [start, end) would cross the edge of a link:
@@ -190,45 +262,42 @@ struct Parsing
     // no link; a link may still begin inside it, after its first bracket. An
     // emphasis that crosses a link's edge is none; one may begin after its
     // first mark.
-    QList<QRegularExpressionMatch> matches(const Pass &pass) const
+    QList<Match> matches(const Pass &pass) const
     {
-        QList<QRegularExpressionMatch> list;
+        QList<Match> list;
         for (qsizetype from = 0;;) {
-            QRegularExpressionMatch match = pass.pattern.match(matched(), from);
-            if (!match.hasMatch())
+            const std::optional<Match> match = pass.find(matched(), from);
+            if (!match)
                 return list;
-            const bool refused = pass.style == Link ? holdsCode(match.capturedStart(2), match.capturedEnd(2))
-                                                    : crossesLink(match.capturedStart(0), match.capturedEnd(0));
+            const bool refused = pass.style == Link ? holdsCode(match->address, match->addressEnd)
+                                                    : crossesLink(match->start, match->end);
             if (refused) {
-                from = match.capturedStart(0) + 1;
+                from = match->start + 1;
                 continue;
             }
-            from = match.capturedEnd(0);
-            list.append(std::move(match));
+            from = match->end;
+            list.append(*match);
         }
     }
 
     // Every match of the pass, from the last to the first, is replaced by its
-    // first group with the pass's style; code keeps its style.
+    // inner text with the pass's style; code keeps its style.
     void run(const Pass &pass)
     {
-        if (!pass.pattern.isValid() || !matched().contains(pass.needle))
+        if (!matched().contains(pass.needle))
             return;
-        const QList<QRegularExpressionMatch> matches = this->matches(pass);
+        const QList<Match> matches = this->matches(pass);
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {
-            const QRegularExpressionMatch &match = matches[m];
-            const qsizetype start = match.capturedStart(0);
-            const qsizetype inner = match.capturedStart(1);
-            const qsizetype innerEnd = match.capturedEnd(1);
-            const qsizetype end = match.capturedEnd(0);
-            if (inner < 0)
-                continue;
+            const Match &match = matches[m];
+            const qsizetype start = match.start;
+            const qsizetype inner = match.inner;
+            const qsizetype innerEnd = match.innerEnd;
+            const qsizetype end = match.end;
             int link = 0;
             if (pass.style == Link) {
-                const qsizetype address = match.capturedStart(2);
-                if (address < 0 || holdsCode(address, match.capturedEnd(2)))
+                if (holdsCode(match.address, match.addressEnd))
                     continue;
-                hrefs.append(text.mid(address, match.capturedLength(2)));
+                hrefs.append(text.mid(match.address, match.addressEnd - match.address));
                 link = int(hrefs.size());
             }
             erase(innerEnd, end - innerEnd);

@@ -269,9 +269,26 @@ LineKind lineKind(QStringView line)
     return LineKind::Text;
 }
 
+namespace {
+
+// Whether a line after the first begins with "@" (after spaces and tabs).
+bool holdsLineOpeningWithAt(QStringView body)
+{
+    for (qsizetype at = body.indexOf(u'@'); at >= 0; at = body.indexOf(u'@', at + 1)) {
+        qsizetype i = at - 1;
+        while (i >= 0 && isSpaceOrTab(body[i]))
+            --i;
+        if (i >= 0 && body[i] == u'\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString rejoinTaskMetadataLines(const QString &body)
 {
-    if (!body.contains(u'@'))
+    if (!holdsLineOpeningWithAt(body))
         return body;
     QStringList lines = body.split(u'\n');
     if (lines.size() < 2)

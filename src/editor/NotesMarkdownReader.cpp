@@ -111,6 +111,8 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
         m_headingBlocks[level - 1] = EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12);
     }
     m_checklistBlock = EditorStyle::checklistBlockFormat();
+    m_checkboxes[0] = merged(m_base, CheckboxAttachment::format(false));
+    m_checkboxes[1] = merged(m_base, CheckboxAttachment::format(true));
     m_bulletBlock = EditorStyle::bulletBlockFormat();
     m_pillSpacer = fontFormat(style.systemFont(4));
     m_quoteBar = m_base;
@@ -124,54 +126,84 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
 
 // ---- Document ------------------------------------------------------------------
 
-QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
+namespace {
+
+// Neighbouring runs of one format become one run: one insertion instead of several.
+void mergeRuns(QList<StyledRun> &runs)
 {
+    qsizetype last = 0;
+    for (qsizetype i = 1; i < runs.size(); ++i) {
+        if (runs[i].format == runs[last].format)
+            runs[last].text += runs[i].text;
+        else if (++last != i)
+            runs[last] = std::move(runs[i]);
+    }
+    if (!runs.isEmpty())
+        runs.resize(last + 1);
+}
+
+} // namespace
+
+template<typename Sink> void NotesMarkdownReader::eachLine(const QString &body, Sink &&sink)
+{
+    m_today = QDate::currentDate();
     // The object character stands for the editor's own objects; in a body it
     // means nothing and is left out before the lines are told apart.
     QString text = body;
     if (text.contains(objectCharacter))
         text.remove(objectCharacter);
     const QStringList lines = NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
-    QList<StyledLine> styled;
-    styled.reserve(lines.size());
+    const auto hand = [&](StyledLine &&line) {
+        mergeRuns(line.runs);
+        sink(std::move(line));
+    };
     for (qsizetype i = 0; i < lines.size();) {
         const NoteBodyFormat::BodyBlock block = NoteBodyFormat::blockAt(lines, i);
         if (block.kind == LineKind::Table) {
-            styled.append(renderTable(block.tableRows, block.alignments));
+            for (StyledLine &line : renderTable(block.tableRows, block.alignments))
+                hand(std::move(line));
         } else if (block.kind == LineKind::CodeFence) {
             for (qsizetype n = 0; n < block.lineCount; ++n)
-                styled.append(codeBlockLine(lines[i + n]));
+                hand(codeBlockLine(lines[i + n]));
         } else {
-            styled.append(renderLine(lines[i], int(block.kind)));
+            hand(renderLine(lines[i], int(block.kind)));
         }
         i += block.lineCount;
     }
+}
+
+QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
+{
+    QList<StyledLine> styled;
+    eachLine(body, [&](StyledLine &&line) { styled.append(std::move(line)); });
     return styled;
 }
 
 void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
 {
-    const QList<StyledLine> lines = styledLines(body);
     const bool undoEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
     {
         // Closed before undo comes back on: the reading is no step to undo.
+        // Each line goes into the document as soon as it is styled.
         QTextCursor cursor(document);
         const EditBlock reading(cursor);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const StyledLine &line = lines[i];
-            const QTextCharFormat &first = line.runs.isEmpty() ? m_base : line.runs.first().format;
-            const QTextCharFormat blockChars = first.objectType() ? EditorAttribute::typingFormat(first) : first;
-            if (i == 0) {
+        bool first = true;
+        eachLine(body, [&](StyledLine &&line) {
+            const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
+            const QTextCharFormat blockChars =
+                firstRun.objectType() ? EditorAttribute::typingFormat(firstRun) : firstRun;
+            if (first) {
                 cursor.setBlockFormat(line.blockFormat);
                 cursor.setBlockCharFormat(blockChars);
+                first = false;
             } else {
                 cursor.insertBlock(line.blockFormat, blockChars);
             }
-            for (const StyledRun &run : line.runs)
+            for (const StyledRun &run : std::as_const(line.runs))
                 insertRun(cursor, run);
-        }
+        });
     }
     document->setUndoRedoEnabled(undoEnabled);
 }
@@ -310,7 +342,7 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     const EditorStyle &style = EditorStyle::shared();
     const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(text);
     StyledLine line{m_checklistBlock, {}};
-    line.runs.append({objectCharacter, merged(m_base, CheckboxAttachment::format(isChecked))});
+    line.runs.append({objectCharacter, m_checkboxes[isChecked ? 1 : 0]});
     line.runs.append({QString(QChar::Nbsp), m_base});
     for (StyledRun run : applyInlineStyles(task.title, m_base)) {
         if (isChecked) {
@@ -320,10 +352,27 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
         line.runs.append(run);
     }
     line.runs.append({QStringLiteral(" "), m_base});
-    line.runs.append({objectCharacter, merged(m_base, TaskPriorityPillAttachment::format(task.priority, isChecked))});
+    line.runs.append({objectCharacter, pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority, [&] {
+                          return TaskPriorityPillAttachment::format(task.priority, isChecked);
+                      })});
     line.runs.append({QStringLiteral(" "), m_pillSpacer});
-    line.runs.append({objectCharacter, merged(m_base, TaskDatePillAttachment::format(task.dueDate, isChecked))});
+    const QString date = task.dueDate.value_or(QString());
+    line.runs.append({objectCharacter, pillFormat(m_datePills[isChecked ? 1 : 0], date, [&] {
+                          if (!m_today.isValid())
+                              m_today = QDate::currentDate();
+                          return TaskDatePillAttachment::format(task.dueDate, isChecked, m_today);
+                      })});
     return line;
+}
+
+template<typename Make>
+const QTextCharFormat &NotesMarkdownReader::pillFormat(PillFormats &cache, const QString &key, Make make) const
+{
+    // A pill's format depends on its text, its task's state and (for dates) the day only.
+    auto found = cache.find(key);
+    if (found == cache.end() || found->day != m_today)
+        found = cache.insert(key, {merged(m_base, make()), m_today});
+    return found->format;
 }
 
 StyledLine NotesMarkdownReader::bulletLine(const QString &text) const

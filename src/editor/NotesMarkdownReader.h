@@ -4,6 +4,8 @@
 #include "InlineMarkup.h"
 #include "NoteBodyFormat.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTextBlockFormat>
@@ -85,6 +87,17 @@ public:
     void insertRun(QTextCursor &cursor, const StyledRun &run) const;
 
 private:
+    // A pill's format and the day it was made on.
+    struct PillFormat
+    {
+        QTextCharFormat format;
+        QDate day;
+    };
+    using PillFormats = QHash<QString, PillFormat>;
+
+    // Styles the body line by line and hands each line to sink.
+    template<typename Sink> void eachLine(const QString &body, Sink &&sink);
+    template<typename Make> const QTextCharFormat &pillFormat(PillFormats &cache, const QString &key, Make make) const;
     StyledLine renderLine(const QString &line, int kind);
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
     QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
@@ -105,6 +118,11 @@ private:
     QTextCharFormat m_headings[3];
     QTextBlockFormat m_headingBlocks[3];
     QTextBlockFormat m_checklistBlock;
+    QTextCharFormat m_checkboxes[2]; // open, done
+    // Pill formats made so far, by text, for open and done tasks.
+    mutable PillFormats m_priorityPills[2];
+    mutable PillFormats m_datePills[2];
+    mutable QDate m_today;
     QTextBlockFormat m_bulletBlock;
     QTextCharFormat m_pillSpacer;
     QTextCharFormat m_quoteBar;

@@ -192,28 +192,36 @@ struct LineScan
     bool isChecked = false; // the first checkbox's state
     QList<Piece> pieces;
 
-    LineScan(const QTextBlock &block, FormatCache &cache)
+    // documentText: the whole document's text (QTextDocument::toRawText()),
+    // when the caller writes every block; the line's text is cut from it.
+    LineScan(const QTextBlock &block, FormatCache &cache, QStringView documentText = {})
     {
-        // The fragments' own texts make the line's text; asking the block for
-        // it, or a fragment for its position, would walk the document again.
-        QVarLengthArray<std::pair<const FormatInfo *, QString>, 8> fragments;
+        // The line's text at once, cut by the fragments' lengths: one string
+        // for the line instead of one per fragment.
+        const qsizetype position = documentText.isEmpty() ? -1 : block.position();
+        const qsizetype length = block.length() - 1;
+        if (position >= 0 && position + length <= documentText.size())
+            text = documentText.sliced(position, length).toString();
+        else
+            text = block.text();
+        QVarLengthArray<std::pair<const FormatInfo *, qsizetype>, 8> fragments;
+        qsizetype offset = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const FormatInfo &info = cache.info(fragment);
-            fragments.append({&info, info.standIn ? TextStandIns::restored(fragment.text()) : fragment.text()});
+            const qsizetype length = fragment.length();
+            if (info.standIn)
+                TextStandIns::restore(text.data() + offset, length);
+            fragments.append({&info, length});
+            offset += length;
         }
-        if (fragments.size() == 1) {
-            text = fragments.first().second;
-        } else {
-            for (const auto &fragment : fragments)
-                text += fragment.second;
-        }
-        qsizetype offset = 0;
-        for (const auto &fragment : fragments) {
-            add(*fragment.first, QStringView(text).sliced(offset, fragment.second.size()));
-            offset += fragment.second.size();
+        pieces.reserve(fragments.size());
+        offset = 0;
+        for (const auto &[info, length] : fragments) {
+            add(*info, QStringView(text).sliced(offset, length));
+            offset += length;
         }
     }
 
@@ -448,9 +456,9 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     }
 }
 
-QString writtenLine(const QTextBlock &block, FormatCache &cache)
+QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {})
 {
-    const LineScan line(block, cache);
+    const LineScan line(block, cache, documentText);
     if (line.youtubeMarker)
         return *line.youtubeMarker;
     if (line.imageMarker)
@@ -518,6 +526,7 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
 QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 {
     FormatCache cache;
+    const QString documentText = document->toRawText();
     QString body;
     body.reserve(document->characterCount());
     bool first = true;
@@ -525,7 +534,7 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
         if (!first)
             body += u'\n';
         first = false;
-        body += writtenLine(block, cache);
+        body += writtenLine(block, cache, documentText);
     }
     // Rows written from box-drawn lines, or tables that now stand together,
     // come out as they will read back.

@@ -193,8 +193,17 @@ qsizetype numberedPrefixLength(QStringView line)
 {
     if (line.isEmpty() || (line[0].unicode() < 0x80 && !line[0].isDigit()))
         return 0;
-    const QRegularExpressionMatch match = numberedPattern.match(line);
-    return match.hasMatch() ? match.capturedLength(0) : 0;
+    // Digits of any script, as the pattern's \d; a digit outside the basic
+    // plane (a surrogate pair) is left to the pattern.
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits].isDigit())
+        ++digits;
+    if (digits < line.size() && line[digits].isHighSurrogate()) {
+        const QRegularExpressionMatch match = numberedPattern.match(line);
+        return match.hasMatch() ? match.capturedLength(0) : 0;
+    }
+    const bool numbered = digits > 0 && digits + 1 < line.size() && line[digits] == u'.' && line[digits + 1] == u' ';
+    return numbered ? digits + 2 : 0;
 }
 
 qsizetype fenceOpening(QStringView line)
@@ -530,12 +539,20 @@ QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text)
 
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
 {
-    QString line = isChecked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+    QString line;
+    line.reserve(6 + title.size() + 5 + priority.size() + 8 + (dueDate ? dueDate->size() : 0));
+    line += isChecked ? u"- [x] " : u"- [ ] ";
     line += title;
-    if (priority != u"none")
-        line += QStringLiteral(" @p(") + priority + u')';
-    if (dueDate && *dueDate != QStringLiteral("__none__"))
-        line += QStringLiteral(" @due(") + *dueDate + u')';
+    if (priority != u"none") {
+        line += u" @p(";
+        line += priority;
+        line += u')';
+    }
+    if (dueDate && *dueDate != u"__none__") {
+        line += u" @due(";
+        line += *dueDate;
+        line += u')';
+    }
     return line;
 }
 

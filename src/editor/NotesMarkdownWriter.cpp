@@ -13,6 +13,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QVarLengthArray>
 #include <unordered_map>
 
@@ -192,13 +193,13 @@ struct LineScan
     bool isChecked = false; // the first checkbox's state
     QList<Piece> pieces;
 
-    // documentText: the whole document's text (QTextDocument::toRawText()),
-    // when the caller writes every block; the line's text is cut from it.
-    LineScan(const QTextBlock &block, FormatCache &cache, QStringView documentText = {})
+    // documentText: the whole document's text (QTextDocument::toRawText())
+    // and position the block's, when the caller writes every block; the
+    // line's text is cut from it.
+    LineScan(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, qsizetype position = -1)
     {
         // The line's text at once, cut by the fragments' lengths: one string
         // for the line instead of one per fragment.
-        const qsizetype position = documentText.isEmpty() ? -1 : block.position();
         const qsizetype length = block.length() - 1;
         if (position >= 0 && position + length <= documentText.size())
             text = documentText.sliced(position, length).toString();
@@ -456,9 +457,9 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     }
 }
 
-QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {})
+QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, int position = -1)
 {
-    const LineScan line(block, cache, documentText);
+    const LineScan line(block, cache, documentText, position);
     if (line.youtubeMarker)
         return *line.youtubeMarker;
     if (line.imageMarker)
@@ -527,14 +528,17 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 {
     FormatCache cache;
     const QString documentText = document->toRawText();
+    // Without frames the blocks stand one after the other: their positions
+    // follow from their lengths, without asking the document for each.
+    const bool flat = document->rootFrame()->childFrames().isEmpty();
     QString body;
     body.reserve(document->characterCount());
-    bool first = true;
+    int position = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (!first)
+        if (position > 0)
             body += u'\n';
-        first = false;
-        body += writtenLine(block, cache, documentText);
+        body += writtenLine(block, cache, documentText, flat ? position : block.position());
+        position += block.length();
     }
     // Rows written from box-drawn lines, or tables that now stand together,
     // come out as they will read back.

@@ -112,6 +112,10 @@ private Q_SLOTS:
         QTest::newRow("star bullet is text") << "* item" << LineKind::Text;
         QTest::newRow("numbered") << "12. item" << LineKind::Numbered;
         QTest::newRow("numbered, other digits") << QString::fromUtf8("١. item") << LineKind::Numbered;
+        QTest::newRow("numbered, digits outside the basic plane")
+            << QString::fromUtf8("\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x90. item") << LineKind::Numbered;
+        QTest::newRow("number and dot alone") << "1." << LineKind::Text;
+        QTest::newRow("number alone") << "42" << LineKind::Text;
         QTest::newRow("paren number is text") << "1) item" << LineKind::Text;
         QTest::newRow("number without space") << "1.item" << LineKind::Text;
         QTest::newRow("quote") << "> said" << LineKind::Quote;

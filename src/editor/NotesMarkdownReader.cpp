@@ -110,6 +110,15 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
         m_headings[level - 1] = fontFormat(m_headingFonts[level - 1]);
         m_headingBlocks[level - 1] = EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12);
     }
+    for (int index = 0; index < 3; ++index) {
+        m_headingText[index] = m_headings[index];
+        m_headingText[index].setProperty(EditorAttribute::HeadingMark, true);
+    }
+    m_doneTitle = m_base;
+    m_doneTitle.setForeground(style.color(Color::SecondaryLabel));
+    m_doneTitle.setFontStrikeOut(true);
+    m_quoteText = m_italic;
+    m_quoteText.setForeground(style.color(Color::SecondaryLabel));
     m_checklistBlock = EditorStyle::checklistBlockFormat();
     m_checkboxes[0] = merged(m_base, CheckboxAttachment::format(false));
     m_checkboxes[1] = merged(m_base, CheckboxAttachment::format(true));
@@ -319,10 +328,10 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
 QList<StyledRun> NotesMarkdownReader::applyInlineStyles(const QString &text, const QTextCharFormat &base) const
 {
     QList<StyledRun> runs;
-    const QList<InlineMarkup::Run> parsed = InlineMarkup::parse(text);
+    QList<InlineMarkup::Run> parsed = InlineMarkup::parse(text);
     runs.reserve(parsed.size());
-    for (const InlineMarkup::Run &run : parsed)
-        runs.append(StyledRun{run.text, runFormat(run, base)});
+    for (InlineMarkup::Run &run : parsed)
+        runs.append(StyledRun{std::move(run.text), runFormat(run, base)});
     return runs;
 }
 
@@ -331,6 +340,10 @@ StyledLine NotesMarkdownReader::heading(const QString &text, int level) const
     const int index = qBound(1, level, 3) - 1;
     StyledLine line{m_headingBlocks[index], applyInlineStyles(text, m_headings[index])};
     for (StyledRun &run : line.runs) {
+        if (run.format == m_headings[index]) {
+            run.format = m_headingText[index];
+            continue;
+        }
         EditorStyle::setFont(run.format, m_headingFonts[index]);
         run.format.setProperty(EditorAttribute::HeadingMark, true);
     }
@@ -342,14 +355,17 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     const EditorStyle &style = EditorStyle::shared();
     const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(text);
     StyledLine line{m_checklistBlock, {}};
+    line.runs.reserve(8);
     line.runs.append({objectCharacter, m_checkboxes[isChecked ? 1 : 0]});
     line.runs.append({QString(QChar::Nbsp), m_base});
-    for (StyledRun run : applyInlineStyles(task.title, m_base)) {
-        if (isChecked) {
+    for (StyledRun &run : applyInlineStyles(task.title, m_base)) {
+        if (isChecked && run.format == m_base) {
+            run.format = m_doneTitle;
+        } else if (isChecked) {
             run.format.setForeground(style.color(Color::SecondaryLabel));
             run.format.setFontStrikeOut(true);
         }
-        line.runs.append(run);
+        line.runs.append(std::move(run));
     }
     line.runs.append({QStringLiteral(" "), m_base});
     line.runs.append({objectCharacter, pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority, [&] {
@@ -393,9 +409,12 @@ StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
 {
     const EditorStyle &style = EditorStyle::shared();
     StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), m_quoteBar}}};
-    for (StyledRun run : applyInlineStyles(text, m_italic)) {
-        run.format.setForeground(style.color(Color::SecondaryLabel));
-        line.runs.append(run);
+    for (StyledRun &run : applyInlineStyles(text, m_italic)) {
+        if (run.format == m_italic)
+            run.format = m_quoteText;
+        else
+            run.format.setForeground(style.color(Color::SecondaryLabel));
+        line.runs.append(std::move(run));
     }
     return line;
 }

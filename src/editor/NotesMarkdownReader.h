@@ -117,6 +117,9 @@ private:
     QFont m_headingFonts[3];
     QTextCharFormat m_headings[3];
     QTextBlockFormat m_headingBlocks[3];
+    QTextCharFormat m_headingText[3]; // a heading's plain text, with the heading mark
+    QTextCharFormat m_doneTitle;      // a done task's plain title
+    QTextCharFormat m_quoteText;      // a quote's plain text
     QTextBlockFormat m_checklistBlock;
     QTextCharFormat m_checkboxes[2]; // open, done
     // Pill formats made so far, by text, for open and done tasks.

@@ -105,14 +105,39 @@ bool isMarkupCharacter(QChar c)
     return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'(' || c == u')';
 }
 
-bool mayHoldMarkup(QStringView text)
+// Which characters that begin markup a text holds: a pass whose marks are
+// missing cannot match, since the passes only take characters away.
+struct MarkupCharacters
 {
-    for (QChar c : text) {
-        if (c == u'*' || c == u'~' || c == u'`' || c == u'[')
-            return true;
+    bool star = false;
+    bool tilde = false;
+    bool backtick = false;
+    bool bracket = false;
+
+    explicit MarkupCharacters(QStringView text)
+    {
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'*': star = true; break;
+            case u'~': tilde = true; break;
+            case u'`': backtick = true; break;
+            case u'[': bracket = true; break;
+            default: break;
+            }
+        }
     }
-    return false;
-}
+
+    bool any() const { return star || tilde || backtick || bracket; }
+
+    bool mayMatch(const Pass &pass) const
+    {
+        switch (pass.style) {
+        case Strikethrough: return tilde;
+        case Link: return bracket;
+        default: return star;
+        }
+    }
+};
 
 qsizetype backtickRun(QStringView text, qsizetype at)
 {
@@ -587,13 +612,14 @@ QList<Run> parse(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    if (!mayHoldMarkup(text))
+    const MarkupCharacters marks(text);
+    if (!marks.any())
         return {Run{text, Plain, {}}};
 
     Parsing parsing;
     const QStringView view(text);
     qsizetype plainFrom = 0;
-    for (qsizetype i = view.indexOf(u'`'); i >= 0; i = view.indexOf(u'`', i)) {
+    for (qsizetype i = marks.backtick ? view.indexOf(u'`') : -1; i >= 0; i = view.indexOf(u'`', i)) {
         const SpanAt span = spanAt(view, i);
         if (span.end < 0) {
             i += span.ticks;
@@ -607,9 +633,12 @@ QList<Run> parse(const QString &text)
         parsing.append(view.sliced(plainFrom), Plain);
     else
         parsing.setPlain(text);
-    parsing.protectAddresses(passes().back());
-    for (const Pass &pass : passes())
-        parsing.run(pass);
+    if (marks.bracket)
+        parsing.protectAddresses(passes().back());
+    for (const Pass &pass : passes()) {
+        if (marks.mayMatch(pass))
+            parsing.run(pass);
+    }
 
     QList<Run> runs;
     const auto sameAt = [&](qsizetype a, qsizetype b) {
@@ -623,7 +652,7 @@ QList<Run> parse(const QString &text)
         Run run{parsing.text.mid(start, i - start), parsing.styles[size_t(start)], {}};
         if (const int link = parsing.links[size_t(start)])
             run.href = parsing.hrefs[link - 1];
-        runs.append(run);
+        runs.append(std::move(run));
         start = i;
     }
     return runs;

@@ -122,6 +122,8 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_checklistBlock = EditorStyle::checklistBlockFormat();
     m_checkboxes[0] = merged(m_base, CheckboxAttachment::format(false));
     m_checkboxes[1] = merged(m_base, CheckboxAttachment::format(true));
+    m_checkboxTyping[0] = EditorAttribute::typingFormat(m_checkboxes[0]);
+    m_checkboxTyping[1] = EditorAttribute::typingFormat(m_checkboxes[1]);
     m_bulletBlock = EditorStyle::bulletBlockFormat();
     m_pillSpacer = fontFormat(style.systemFont(4));
     m_quoteBar = m_base;
@@ -201,8 +203,7 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
         bool first = true;
         eachLine(body, [&](StyledLine &&line) {
             const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
-            const QTextCharFormat blockChars =
-                firstRun.objectType() ? EditorAttribute::typingFormat(firstRun) : firstRun;
+            const QTextCharFormat blockChars = blockCharFormat(firstRun);
             if (first) {
                 cursor.setBlockFormat(line.blockFormat);
                 cursor.setBlockCharFormat(blockChars);
@@ -374,21 +375,40 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     line.runs.append({QStringLiteral(" "), m_pillSpacer});
     const QString date = task.dueDate.value_or(QString());
     line.runs.append({objectCharacter, pillFormat(m_datePills[isChecked ? 1 : 0], date, [&] {
-                          if (!m_today.isValid())
-                              m_today = QDate::currentDate();
                           return TaskDatePillAttachment::format(task.dueDate, isChecked, m_today);
                       })});
     return line;
 }
 
+QTextCharFormat NotesMarkdownReader::blockCharFormat(const QTextCharFormat &firstRun) const
+{
+    if (!firstRun.objectType())
+        return firstRun;
+    // Most lines that begin with an object are tasks, which begin with a checkbox.
+    for (int state = 0; state < 2; ++state) {
+        if (firstRun == m_checkboxes[state])
+            return m_checkboxTyping[state];
+    }
+    return EditorAttribute::typingFormat(firstRun);
+}
+
 template<typename Make>
 const QTextCharFormat &NotesMarkdownReader::pillFormat(PillFormats &cache, const QString &key, Make make) const
 {
-    // A pill's format depends on its text, its task's state and (for dates) the day only.
-    auto found = cache.find(key);
-    if (found == cache.end() || found->day != m_today)
-        found = cache.insert(key, {merged(m_base, make()), m_today});
-    return found->format;
+    // A pill's format depends on its text, its task's state and (for dates)
+    // the day only. Neighbouring tasks often share their pills: the last one
+    // is kept at hand.
+    if (!m_today.isValid())
+        m_today = QDate::currentDate();
+    if (cache.hasLast && cache.last.day == m_today && cache.lastKey == key)
+        return cache.last.format;
+    auto found = cache.made.find(key);
+    if (found == cache.made.end() || found->day != m_today)
+        found = cache.made.insert(key, {merged(m_base, make()), m_today});
+    cache.hasLast = true;
+    cache.lastKey = key;
+    cache.last = *found;
+    return cache.last.format;
 }
 
 StyledLine NotesMarkdownReader::bulletLine(const QString &text) const

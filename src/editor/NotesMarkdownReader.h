@@ -93,12 +93,20 @@ private:
         QTextCharFormat format;
         QDate day;
     };
-    using PillFormats = QHash<QString, PillFormat>;
+    struct PillFormats
+    {
+        QHash<QString, PillFormat> made;
+        bool hasLast = false;
+        QString lastKey;
+        PillFormat last;
+    };
 
     // Styles the body line by line and hands each line to sink.
     template<typename Sink> void eachLine(const QString &body, Sink &&sink);
     template<typename Make> const QTextCharFormat &pillFormat(PillFormats &cache, const QString &key, Make make) const;
     StyledLine renderLine(const QString &line, int kind);
+    // The character format of a block whose first run has firstRun: an object's without the object.
+    QTextCharFormat blockCharFormat(const QTextCharFormat &firstRun) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
     QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
 
@@ -121,7 +129,8 @@ private:
     QTextCharFormat m_doneTitle;      // a done task's plain title
     QTextCharFormat m_quoteText;      // a quote's plain text
     QTextBlockFormat m_checklistBlock;
-    QTextCharFormat m_checkboxes[2]; // open, done
+    QTextCharFormat m_checkboxes[2];     // open, done
+    QTextCharFormat m_checkboxTyping[2]; // their blocks' character formats
     // Pill formats made so far, by text, for open and done tasks.
     mutable PillFormats m_priorityPills[2];
     mutable PillFormats m_datePills[2];

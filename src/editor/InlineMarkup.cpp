@@ -218,7 +218,9 @@ struct Parsing
     const QString &matched() const { return masking ? masked : text; }
 
     // Link addresses are literal too: no emphasis pass looks inside them.
-    void protectAddresses(const Pass &links)
+    // Links are found before any emphasis, as in CommonMark: their edges
+    // stay where they are found, their addresses are literal.
+    void findLinks(const Pass &links)
     {
         if (!matched().contains(links.needle))
             return;
@@ -226,12 +228,36 @@ struct Parsing
             masked = text;
             masking = true;
         }
-        int number = 0;
         for (const Match &match : matches(links)) {
-            for (qsizetype i = match.address; i >= 0 && i < match.addressEnd; ++i)
+            for (qsizetype i = match.address; i < match.addressEnd; ++i)
                 masked[i] = QChar(0xE001);
-            markLink(++number, match);
+            hrefs.append(text.mid(match.address, match.addressEnd - match.address));
+            markLink(int(hrefs.size()), match);
         }
+    }
+
+    // The links found first take their text's characters, their brackets
+    // and addresses go; code in a link's text stays code.
+    void applyLinks()
+    {
+        if (linkParts.empty())
+            return;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const int part = linkParts[size_t(i)];
+            if (part != 0 && part % 4 != LinkText)
+                continue;
+            text[kept] = text[i];
+            styles[size_t(kept)] = part == 0 ? styles[size_t(i)] : (styles[size_t(i)] & Code) | Link;
+            links[size_t(kept)] = part / 4;
+            ++kept;
+        }
+        text.truncate(kept);
+        styles.resize(size_t(kept));
+        links.resize(size_t(kept));
+        linkParts.clear();
+        masking = false;
+        masked.clear();
     }
 
     void markLink(int number, const Match &match)
@@ -318,23 +344,12 @@ struct Parsing
             const qsizetype inner = match.inner;
             const qsizetype innerEnd = match.innerEnd;
             const qsizetype end = match.end;
-            int link = 0;
-            if (pass.style == Link) {
-                if (holdsCode(match.address, match.addressEnd))
-                    continue;
-                hrefs.append(text.mid(match.address, match.addressEnd - match.address));
-                link = int(hrefs.size());
-            }
             erase(innerEnd, end - innerEnd);
             erase(start, inner - start);
             for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
                 unsigned &style = styles[size_t(i)];
-                if (pass.style == Link) {
-                    style = (style & Code) | Link;
-                    links[size_t(i)] = link;
-                } else if (!(style & Code)) {
+                if (!(style & Code))
                     style = pass.style;
-                }
             }
         }
     }
@@ -634,11 +649,12 @@ QList<Run> parse(const QString &text)
     else
         parsing.setPlain(text);
     if (marks.bracket)
-        parsing.protectAddresses(passes().back());
+        parsing.findLinks(passes().back());
     for (const Pass &pass : passes()) {
-        if (marks.mayMatch(pass))
+        if (pass.style != Link && marks.mayMatch(pass))
             parsing.run(pass);
     }
+    parsing.applyLinks();
 
     QList<Run> runs;
     const auto sameAt = [&](qsizetype a, qsizetype b) {

@@ -225,6 +225,10 @@ private Q_SLOTS:
         // An emphasis never pairs a mark of a link's text with one outside it.
         QTest::newRow("star in link text, stars in its address") << "[*](*x*)`*"
                                                                  << "[*](*x*)`*";
+        // Links are found before emphasis: an italic that takes its marks
+        // away makes no new link.
+        QTest::newRow("italic before a link") << "*[c]*([)](*x)*"
+                                              << "*[c]*([)](*x)*";
         QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
                                                               << "*[a*](u) b";
         QTest::newRow("italic round a whole link") << "*x [a](u)*"

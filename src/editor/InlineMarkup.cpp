@@ -1,6 +1,7 @@
 #include "InlineMarkup.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -707,6 +708,36 @@ QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text)
         i = span.end;
     }
     return ranges;
+}
+
+QList<std::pair<qsizetype, qsizetype>> linkRanges(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (!text.contains(u"]("))
+        return ranges;
+    // Code spans come first: their characters are no brackets or parentheses.
+    QString masked = text.toString();
+    std::vector<bool> code(size_t(text.size()), false);
+    for (const auto &[start, end] : codeSpanRanges(text)) {
+        for (qsizetype i = start; i < end; ++i) {
+            masked[i] = QChar(0xE000);
+            code[size_t(i)] = true;
+        }
+    }
+    const Pass &links = passes().back();
+    for (qsizetype from = 0;;) {
+        const std::optional<Match> match = links.find(masked, from);
+        if (!match)
+            return ranges;
+        const bool holdsCode =
+            std::any_of(code.begin() + match->address, code.begin() + match->addressEnd, std::identity());
+        if (holdsCode) {
+            from = match->start + 1;
+            continue;
+        }
+        ranges.append({match->start, match->end});
+        from = match->end;
+    }
 }
 
 void appendMerged(QList<Run> &runs, Run run)

@@ -96,6 +96,9 @@ QString codeSpan(QStringView text);
 // Where the code spans of a text stand, delimiters included: [start, end) pairs.
 QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text);
 
+// Where the links of a text stand as reading finds them ("[" to ")"): [start, end) pairs.
+QList<std::pair<qsizetype, qsizetype>> linkRanges(QStringView text);
+
 // Appends run to runs, joining it to the last run when both have the same style.
 void appendMerged(QList<Run> &runs, Run run);
 

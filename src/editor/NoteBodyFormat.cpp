@@ -45,26 +45,16 @@ std::optional<MediaMarker> findUuidMarker(QStringView line, const QRegularExpres
     return MediaMarker{match.captured(0), *id};
 }
 
-const QRegularExpression linkPattern = pattern("\\[([^\\]]+)\\]\\(([^)]+)\\)");
-
-// Where the code spans and links of a text stand; a marker there is text.
+// Where the code spans and links of a text stand, links as reading finds
+// them; a marker there is text.
 QList<std::pair<qsizetype, qsizetype>> literalRanges(const QString &text)
 {
     QList<std::pair<qsizetype, qsizetype>> ranges;
     if (text.contains(u'`'))
         ranges = InlineMarkup::codeSpanRanges(text);
-    if (text.contains(u"](")) {
-        const auto spans = ranges;
-        for (auto links = linkPattern.globalMatch(text); links.hasNext();) {
-            const QRegularExpressionMatch link = links.next();
-            // An address that holds code is no link; a marker whose ")" closes the link is the task's.
-            const bool holdsCode = std::any_of(spans.cbegin(), spans.cend(), [&](const auto &span) {
-                return span.first < link.capturedEnd(2) && span.second > link.capturedStart(2);
-            });
-            if (!holdsCode)
-                ranges.append({link.capturedStart(0), link.capturedEnd(0) - 1});
-        }
-    }
+    // A marker whose ")" closes the link is the task's.
+    for (const auto &[start, end] : InlineMarkup::linkRanges(text))
+        ranges.append({start, end - 1});
     return ranges;
 }
 

@@ -142,15 +142,25 @@ namespace {
 // Neighbouring runs of one format become one run: one insertion instead of several.
 void mergeRuns(QList<StyledRun> &runs)
 {
-    qsizetype last = 0;
-    for (qsizetype i = 1; i < runs.size(); ++i) {
-        if (runs[i].format == runs[last].format)
-            runs[last].text += runs[i].text;
-        else if (++last != i)
-            runs[last] = std::move(runs[i]);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < runs.size();) {
+        qsizetype end = i + 1;
+        qsizetype length = runs[i].text.size();
+        while (end < runs.size() && runs[end].format == runs[i].format)
+            length += runs[end++].text.size();
+        if (end > i + 1) {
+            QString text;
+            text.reserve(length);
+            for (qsizetype j = i; j < end; ++j)
+                text += runs[j].text;
+            runs[i].text = std::move(text);
+        }
+        if (kept != i)
+            runs[kept] = std::move(runs[i]);
+        ++kept;
+        i = end;
     }
-    if (!runs.isEmpty())
-        runs.resize(last + 1);
+    runs.resize(kept);
 }
 
 } // namespace

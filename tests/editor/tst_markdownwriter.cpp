@@ -207,6 +207,10 @@ private Q_SLOTS:
                                               << "- [ ] a  b `@p(low)` @p(high)";
         QTest::newRow("two due markers") << "- [x] a @due(2025-01-01) @due(2025-02-02)"
                                          << "- [x] a  `@due(2025-02-02)` @due(2025-01-01)";
+        // A link found after one whose address holds code takes the marker
+        // in its address; the next marker is the task's.
+        QTest::newRow("marker in a link after code") << "- [ ] [?](`x`[t](@p(high)@p(low)"
+                                                     << "- [ ] [?](`x`[t](@p(high) @p(low)";
         QTest::newRow("carriage return in a marker") << "- [ ] b @due(2025-01-0\r1)"
                                                      << "- [ ] b @due(2025-01-0\r1)";
         QTest::newRow("private-use characters") << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029")

@@ -257,6 +257,14 @@ private Q_SLOTS:
         QTest::newRow("first marker of each kind") << "a @p(low) b @p(high) @due(2025-01-01) @due(2025-02-02)"
                                                    << "a  b @p(high)  @due(2025-02-02)"
                                                    << "low" << std::optional<QString>("2025-01-01");
+        QTest::newRow("date in other digits") << QString::fromUtf8("x @due(٢٠٢٥-٠١-٠٢)") << "x"
+                                              << "none" << std::optional<QString>(QString::fromUtf8("٢٠٢٥-٠١-٠٢"));
+        QTest::newRow("marker in a code span is title text") << "a `@p(high)` @p(low)"
+                                                             << "a `@p(high)`"
+                                                             << "low" << std::optional<QString>();
+        QTest::newRow("marker in a link found after code") << "[?](`x`[t](@p(high)@p(low)"
+                                                           << "[?](`x`[t](@p(high)"
+                                                           << "low" << std::optional<QString>();
         QTest::newRow("none priority") << "x @p(none)"
                                        << "x"
                                        << "none" << std::optional<QString>();

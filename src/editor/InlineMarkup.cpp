@@ -897,7 +897,9 @@ QString Writer::finish()
     if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
         runs = withCode(runs, markupCharacters);
     // What still reads back otherwise is written as what it reads back as.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    // Each attempt settles more of the line; a line of many brackets and
+    // marks may take several.
+    for (int attempt = 0; attempt < 12; ++attempt) {
         rendered = render(runs);
         readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)

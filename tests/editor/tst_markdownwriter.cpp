@@ -233,6 +233,11 @@ private Q_SLOTS:
         // away makes no new link.
         QTest::newRow("italic before a link") << "*[c]*([)](*x)*"
                                               << "*[c]*([)](*x)*";
+        // Strike marks round the brackets of a link that code spans make:
+        // written in the form that reads back, marks kept as text.
+        QTest::newRow("strike marks round brackets")
+            << "~~[~~a~~\x01~~ ~~][~~\x7f~~]~~~~~~ [~~\x7f~~][~~][`]([)"
+            << "`~~`[a\x01`~~` `~~][~~`\x7f`~~]~~` `[~~`\x7f`` ~~][~~][` ``]([)";
         QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
                                                               << "*[a*](u) b";
         QTest::newRow("italic round a whole link") << "*x [a](u)*"

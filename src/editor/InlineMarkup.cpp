@@ -569,6 +569,17 @@ Writer::Ranges markupCharacters(QStringView text)
     return ranges;
 }
 
+// The runs with every emphasis whose text holds markup characters made plain.
+QList<Run> plainWhereMarked(const QList<Run> &runs)
+{
+    QList<Run> result;
+    for (const Run &run : runs) {
+        const bool marked = isEmphasis(run.style) && std::any_of(run.text.begin(), run.text.end(), isMarkupCharacter);
+        appendMerged(result, marked ? Run{run.text, Plain, {}} : run);
+    }
+    return result;
+}
+
 // Turns the links of runs whose address holds a backtick and that are missing
 // from readBack into the text they show: such an address pairs with a later
 // backtick into a code span, which takes the link apart. Returns whether any
@@ -897,8 +908,9 @@ QString Writer::finish()
     if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
         runs = withCode(runs, markupCharacters);
     // What still reads back otherwise is written as what it reads back as.
-    // Each attempt settles more of the line; a line of many brackets and
-    // marks may take several.
+    // Each attempt settles more of the line. From the second on, an emphasis
+    // whose text holds markup characters is written plain, so that they go
+    // into code too: its brackets and marks would pair with others again.
     for (int attempt = 0; attempt < 12; ++attempt) {
         rendered = render(runs);
         readBack = reduced(parse(rendered.text), m_keep);
@@ -906,6 +918,8 @@ QString Writer::finish()
             break;
         if (!literalBacktickLinks(runs, readBack))
             runs = std::move(readBack);
+        if (attempt > 0)
+            runs = plainWhereMarked(runs);
         if (m_keepAsText)
             runs = withCode(runs, m_keepAsText);
         runs = withCode(runs, markupCharacters);

@@ -86,8 +86,12 @@ inline QString failure(const QString &body)
     QStringList lines = input.split(u'\n');
     const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!fenced[i] && lines[i].startsWith(QStringLiteral("- [X] ")))
-            lines[i][3] = u'x';
+        // Emphasis marks before the prefix come off ("*- [X] a*" is written as the task it shows).
+        qsizetype prefix = 0;
+        while (prefix < lines[i].size() && (lines[i][prefix] == u'*' || lines[i][prefix] == u'~'))
+            ++prefix;
+        if (!fenced[i] && QStringView(lines[i]).sliced(prefix).startsWith(u"- [X] "))
+            lines[i][prefix + 3] = u'x';
     }
     // A line that holds a media marker stands for the marker alone.
     QStringList kept;

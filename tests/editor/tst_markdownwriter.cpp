@@ -266,6 +266,8 @@ private Q_SLOTS:
                                                    << " ```\n```\n*`*";
         QTest::newRow("italic over a task prefix") << "*- [ ] `* "
                                                    << "- [ ] `";
+        QTest::newRow("italic over a done task prefix") << "*- [X] `*"
+                                                        << "- [x] `";
         QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
                                                                    << "- [ ] `x";
         QTest::newRow("italic over a quote prefix") << ">* x*"

@@ -338,6 +338,13 @@ bool holdsLineOpeningWithAt(QStringView body)
 
 } // namespace
 
+bool joinsTaskLineAbove(QStringView line, QStringView above)
+{
+    const QStringView trimmed = trimSpacesAndTabs(line);
+    return trimmed.startsWith(u'@') && metadataOnlyPattern.match(trimmed).hasMatch()
+        && startsChecklist(trimSpacesAndTabs(above));
+}
+
 QString rejoinTaskMetadataLines(const QString &body)
 {
     if (!holdsLineOpeningWithAt(body))
@@ -349,12 +356,9 @@ QString rejoinTaskMetadataLines(const QString &body)
     for (qsizetype i = lines.size() - 1; i >= 1; --i) {
         if (!fenced.isEmpty() && (fenced[i] || fenced[i - 1]))
             continue;
-        const QStringView trimmed = trimSpacesAndTabs(lines[i]);
-        if (trimmed.isEmpty() || !trimmed.startsWith(u'@') || !metadataOnlyPattern.match(trimmed).hasMatch())
+        if (!joinsTaskLineAbove(lines[i], lines[i - 1]))
             continue;
-        if (!startsChecklist(trimSpacesAndTabs(lines[i - 1])))
-            continue;
-        lines[i - 1] += u' ' + trimmed.toString();
+        lines[i - 1] += u' ' + trimSpacesAndTabs(lines[i]).toString();
         lines.removeAt(i);
     }
     return lines.join(u'\n');

@@ -457,6 +457,16 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     }
 }
 
+// A marker-only line as code, its white space at both ends kept.
+QString keptApart(const QString &line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
+        ++start;
+    const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
+    return line.left(start) + InlineMarkup::codeSpan(trimmed) + line.mid(start + trimmed.size());
+}
+
 QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, int position = -1)
 {
     const LineScan line(block, cache, documentText, position);
@@ -534,10 +544,20 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     QString body;
     body.reserve(document->characterCount());
     int position = 0;
+    QString above;
+    bool aboveIsCode = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (position > 0)
             body += u'\n';
-        body += writtenLine(block, cache, documentText, flat ? position : block.position());
+        QString written = writtenLine(block, cache, documentText, flat ? position : block.position());
+        const bool code = cache.blockInfo(block).codeBlock;
+        // A line of its own that reading would join onto the task line above
+        // is written as code, which stays a line of its own.
+        if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written, above))
+            written = keptApart(written);
+        body += written;
+        above = std::move(written);
+        aboveIsCode = code;
         position += block.length();
     }
     // Rows written from box-drawn lines, or tables that now stand together,

@@ -3,6 +3,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
 #include "editor/NoteImageAttachment.h"
+#include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
@@ -268,6 +269,10 @@ private Q_SLOTS:
                                                    << "- [ ] `";
         QTest::newRow("italic over a done task prefix") << "*- [X] `*"
                                                         << "- [x] `";
+        // A marker-only line of its own below a line written as a task is
+        // not joined onto it on the next read.
+        QTest::newRow("marker line below italic over a task prefix") << "*- [ ] `*\n@p(l)"
+                                                                     << "- [ ] `\n`@p(l)`";
         QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
                                                                    << "- [ ] `x";
         QTest::newRow("italic over a quote prefix") << ">* x*"
@@ -388,6 +393,19 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""
                                << "";
     }
+    void markerLineTypedBelowATaskStaysALine()
+    {
+        // A text line holding only a marker, below a task, is no part of the task.
+        QTextDocument document;
+        NotesMarkdownReader().read("- [ ] Pay rent\nnext", &document);
+        QTextCursor cursor(document.lastBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("@p(high)"));
+        const QString written = NotesMarkdownWriter::markdown(&document);
+        QCOMPARE(written, QStringLiteral("- [ ] Pay rent\n`@p(high)`"));
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
+    }
+
     void displayedLines()
     {
         QFETCH(QString, line);

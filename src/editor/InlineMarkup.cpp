@@ -904,13 +904,13 @@ QString Writer::finish()
         return rendered.text;
     // Markup characters of plain text that break the styled runs around
     // them, or that would not stay, are written as code, which holds them
-    // literally.
+    // literally; so are those of an emphasis, written plain then, whose
+    // brackets and marks would pair with others.
     if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
-        runs = withCode(runs, markupCharacters);
+        runs = withCode(plainWhereMarked(runs), markupCharacters);
     // What still reads back otherwise is written as what it reads back as.
     // Each attempt settles more of the line. From the second on, an emphasis
-    // whose text holds markup characters is written plain, so that they go
-    // into code too: its brackets and marks would pair with others again.
+    // read back with markup characters is written plain too.
     for (int attempt = 0; attempt < 12; ++attempt) {
         rendered = render(runs);
         readBack = reduced(parse(rendered.text), m_keep);

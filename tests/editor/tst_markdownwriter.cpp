@@ -237,7 +237,7 @@ private Q_SLOTS:
         // Strike marks round the brackets of a link that code spans make:
         // written in the form that reads back, marks kept as text.
         QTest::newRow("strike marks round brackets") << "~~[~~a~~\x01~~ ~~][~~\x7f~~]~~~~~~ [~~\x7f~~][~~][`]([)"
-                                                     << "`[`a~~\x01~~ `][`\x7f`~~]~~` [`~~`\x7f`` ~~][~~][` ``]([)";
+                                                     << "`[`a~~\x01~~ `][`\x7f`]~~` `[`\x7f`][]`[`` ` ``]([)";
         QTest::newRow("strike marks round many brackets")
             << QString::fromUtf8(
                    QByteArray("~~[~~+~~[~~\177~~][~~\227~~][~~\177~~]~~~~~~ "
@@ -245,8 +245,10 @@ private Q_SLOTS:
                               102))
             << QString::fromUtf8(
                    QByteArray("`[`+`[`\177`][`\357\277\275`][`\177`]~~` `[`\177`][`\000`][`\177`][`\177`][`\177`][` "
-                              "`][`\177`~~]`[`~~`\177`` ~~][~~][` ``]([)",
-                              90));
+                              "`][`\177`][`\177`][]`[`` ` ``]([)",
+                              82));
+        QTest::newRow("strike round brackets before a link") << "~~[\v]~~~~([)]( ~)~~"
+                                                             << "`[`\v`]`([)]( ~)";
         QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
                                                               << "*[a*](u) b";
         QTest::newRow("italic round a whole link") << "*x [a](u)*"

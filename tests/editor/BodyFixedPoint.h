@@ -86,12 +86,13 @@ inline QString failure(const QString &body)
     QStringList lines = input.split(u'\n');
     const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        // Emphasis marks before the prefix come off ("*- [X] a*" is written as the task it shows).
+        // Behind marks ("*- [X] a*" is written as the task it shows, "~- [X] "
+        // as it stands) the letter is markup in either case.
         qsizetype prefix = 0;
         while (prefix < lines[i].size() && (lines[i][prefix] == u'*' || lines[i][prefix] == u'~'))
             ++prefix;
         if (!fenced[i] && QStringView(lines[i]).sliced(prefix).startsWith(u"- [X] "))
-            lines[i][prefix + 3] = u'x';
+            lines[i][prefix + 3] = prefix == 0 ? u'x' : u' ';
     }
     // A line that holds a media marker stands for the marker alone.
     QStringList kept;

@@ -68,6 +68,16 @@ void BM_Reader(benchmark::State &state)
     state.counters["blocks"] = document.blockCount();
 }
 
+// The reader's styling alone, without the document: what the reader's own
+// work costs next to the document's insertions.
+void BM_ReaderStyling(benchmark::State &state)
+{
+    const QString &text = body(int(state.range(0)));
+    NotesMarkdownReader reader(readerContext());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reader.styledLines(text));
+}
+
 void BM_QtSetMarkdown(benchmark::State &state)
 {
     const QString &text = body(int(state.range(0)));
@@ -99,6 +109,7 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 }
 
 BENCHMARK(BM_Reader)->Apply(sizes);
+BENCHMARK(BM_ReaderStyling)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSetMarkdown)->Apply(sizes);
 BENCHMARK(BM_Writer)->Apply(sizes);
 BENCHMARK(BM_QtToMarkdown)->Apply(sizes);

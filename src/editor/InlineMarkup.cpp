@@ -1,7 +1,7 @@
 #include "InlineMarkup.h"
 
-#include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -9,21 +9,94 @@ namespace InlineMarkup {
 
 namespace {
 
+// One match of a pass: its marks around the inner text, and for a link the
+// address after the text.
+struct Match
+{
+    qsizetype start = -1;
+    qsizetype inner = -1;
+    qsizetype innerEnd = -1;
+    qsizetype end = -1;
+    qsizetype address = -1;
+    qsizetype addressEnd = -1;
+};
+
+// The passes in their order. Each finds the leftmost match from a position:
+//   bold   \*\*([^*]+)\*\*
+//   italic (?<!\*)\*([^*]+)\*(?!\*)
+//   strike ~~([^~]+)~~
+//   link   \[([^\]]+)\]\(([^)]+)\)
 struct Pass
 {
-    QRegularExpression pattern;
     unsigned style;
     QStringView needle; // a pass whose needle is missing from the text cannot match
+
+    std::optional<Match> find(QStringView text, qsizetype from) const
+    {
+        switch (style) {
+        case Bold: return doubled(text, from, u'*');
+        case Italic: return single(text, from);
+        case Strikethrough: return doubled(text, from, u'~');
+        default: return link(text, from);
+        }
+    }
+
+private:
+    // Where the first c at or after from stands; the text's size when none.
+    static qsizetype next(QStringView text, qsizetype from, QChar c)
+    {
+        const qsizetype at = from < text.size() ? text.indexOf(c, from) : -1;
+        return at < 0 ? text.size() : at;
+    }
+
+    static std::optional<Match> doubled(QStringView text, qsizetype from, QChar mark)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = next(text, from, mark); i + 5 <= size; i = next(text, i + 1, mark)) {
+            if (text[i + 1] != mark)
+                continue;
+            const qsizetype close = next(text, i + 2, mark);
+            if (close > i + 2 && close + 1 < size && text[close + 1] == mark)
+                return Match{i, i + 2, close, close + 2};
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<Match> single(QStringView text, qsizetype from)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = next(text, from, u'*'); i + 2 < size; i = next(text, i + 1, u'*')) {
+            if (i > 0 && text[i - 1] == u'*')
+                continue;
+            const qsizetype close = next(text, i + 1, u'*');
+            if (close > i + 1 && close < size && (close + 1 == size || text[close + 1] != u'*'))
+                return Match{i, i + 1, close, close + 1};
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<Match> link(QStringView text, qsizetype from)
+    {
+        const qsizetype size = text.size();
+        for (qsizetype i = next(text, from, u'['); i + 6 <= size; i = next(text, i + 1, u'[')) {
+            const qsizetype textEnd = next(text, i + 1, u']');
+            if (textEnd == i + 1 || textEnd + 1 >= size || text[textEnd + 1] != u'(')
+                continue;
+            const qsizetype close = next(text, textEnd + 2, u')');
+            if (close > textEnd + 2 && close < size)
+                return Match{i, i + 1, textEnd, close + 1, textEnd + 2, close};
+        }
+        return std::nullopt;
+    }
 };
 
 const std::vector<Pass> &passes()
 {
-    constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
     static const std::vector<Pass> list = {
-        {QRegularExpression(QStringLiteral("\\*\\*([^*]+)\\*\\*"), unicode), Bold, u"**"},
-        {QRegularExpression(QStringLiteral("(?<!\\*)\\*([^*]+)\\*(?!\\*)"), unicode), Italic, u"*"},
-        {QRegularExpression(QStringLiteral("~~([^~]+)~~"), unicode), Strikethrough, u"~~"},
-        {QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]\\(([^)]+)\\)"), unicode), Link, u"]("},
+        {Bold, u"**"},
+        {Italic, u"*"},
+        {Strikethrough, u"~~"},
+        {Link, u"]("},
     };
     return list;
 }
@@ -33,14 +106,39 @@ bool isMarkupCharacter(QChar c)
     return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'(' || c == u')';
 }
 
-bool mayHoldMarkup(QStringView text)
+// Which characters that begin markup a text holds: a pass whose marks are
+// missing cannot match, since the passes only take characters away.
+struct MarkupCharacters
 {
-    for (QChar c : text) {
-        if (c == u'*' || c == u'~' || c == u'`' || c == u'[')
-            return true;
+    bool star = false;
+    bool tilde = false;
+    bool backtick = false;
+    bool bracket = false;
+
+    explicit MarkupCharacters(QStringView text)
+    {
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'*': star = true; break;
+            case u'~': tilde = true; break;
+            case u'`': backtick = true; break;
+            case u'[': bracket = true; break;
+            default: break;
+            }
+        }
     }
-    return false;
-}
+
+    bool any() const { return star || tilde || backtick || bracket; }
+
+    bool mayMatch(const Pass &pass) const
+    {
+        switch (pass.style) {
+        case Strikethrough: return tilde;
+        case Link: return bracket;
+        default: return star;
+        }
+    }
+};
 
 qsizetype backtickRun(QStringView text, qsizetype at)
 {
@@ -92,6 +190,11 @@ struct Parsing
     std::vector<unsigned> styles;
     std::vector<int> links; // index into hrefs + 1; 0 for none
     QStringList hrefs;
+    // Where the links found before the emphasis passes stand, per character
+    // (empty without links): 0 outside, else linkNumber * 4 + a LinkPart.
+    std::vector<int> linkParts;
+
+    enum LinkPart { Opening, LinkText, Tail, Closing }; // "[", text, "](address", ")"
 
     // The whole text, when it holds no code span.
     void setPlain(const QString &plain)
@@ -116,18 +219,75 @@ struct Parsing
     const QString &matched() const { return masking ? masked : text; }
 
     // Link addresses are literal too: no emphasis pass looks inside them.
-    void protectAddresses(const Pass &links)
+    // Links are found before any emphasis, as in CommonMark: their edges
+    // stay where they are found, their addresses are literal.
+    void findLinks(const Pass &links)
     {
-        if (!links.pattern.isValid() || !matched().contains(links.needle))
+        if (!matched().contains(links.needle))
             return;
         if (!masking) {
             masked = text;
             masking = true;
         }
-        for (const QRegularExpressionMatch &match : matches(links)) {
-            for (qsizetype i = match.capturedStart(2); i >= 0 && i < match.capturedEnd(2); ++i)
+        for (const Match &match : matches(links)) {
+            for (qsizetype i = match.address; i < match.addressEnd; ++i)
                 masked[i] = QChar(0xE001);
+            hrefs.append(text.mid(match.address, match.addressEnd - match.address));
+            markLink(int(hrefs.size()), match);
         }
+    }
+
+    // The links found first take their text's characters, their brackets
+    // and addresses go; code in a link's text stays code.
+    void applyLinks()
+    {
+        if (linkParts.empty())
+            return;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const int part = linkParts[size_t(i)];
+            if (part != 0 && part % 4 != LinkText)
+                continue;
+            text[kept] = text[i];
+            styles[size_t(kept)] = part == 0 ? styles[size_t(i)] : (styles[size_t(i)] & Code) | Link;
+            links[size_t(kept)] = part / 4;
+            ++kept;
+        }
+        text.truncate(kept);
+        styles.resize(size_t(kept));
+        links.resize(size_t(kept));
+        linkParts.clear();
+        masking = false;
+        masked.clear();
+    }
+
+    void markLink(int number, const Match &match)
+    {
+        if (linkParts.empty())
+            linkParts.assign(size_t(text.size()), 0);
+        const auto mark = [&](qsizetype from, qsizetype to, LinkPart part) {
+            std::fill(linkParts.begin() + from, linkParts.begin() + to, number * 4 + part);
+        };
+        mark(match.start, match.inner, Opening);
+        mark(match.inner, match.innerEnd, LinkText);
+        mark(match.innerEnd, match.end - 1, Tail);
+        mark(match.end - 1, match.end, Closing);
+    }
+
+    // Whether an emphasis over [start, end) would cross the edge of a link:
+    // it must hold whole links or stay inside one link's text, so that no
+    // emphasis pairs a mark of a link's text with one outside it.
+    bool crossesLink(qsizetype start, qsizetype end) const
+    {
+        if (linkParts.empty() || end <= start)
+            return false;
+        const int first = linkParts[size_t(start)];
+        const int last = linkParts[size_t(end - 1)];
+        if (first == last && first % 4 == LinkText)
+            return false;
+        const bool opensOutside = first == 0 || first % 4 == Opening;
+        const bool closesOutside = last == 0 || last % 4 == Closing;
+        return !(opensOutside && closesOutside);
     }
 
     void erase(qsizetype start, qsizetype length)
@@ -137,6 +297,8 @@ struct Parsing
             masked.remove(start, length);
         styles.erase(styles.begin() + start, styles.begin() + start + length);
         links.erase(links.begin() + start, links.begin() + start + length);
+        if (!linkParts.empty())
+            linkParts.erase(linkParts.begin() + start, linkParts.begin() + start + length);
     }
 
     bool holdsCode(qsizetype start, qsizetype end) const
@@ -149,56 +311,46 @@ struct Parsing
     }
 
     // The matches of the pass in order. A link whose address holds code is
-    // no link; a link may still begin inside it, after its first bracket.
-    QList<QRegularExpressionMatch> matches(const Pass &pass) const
+    // no link; a link may still begin inside it, after its first bracket. An
+    // emphasis that crosses a link's edge is none; one may begin after its
+    // first mark.
+    QList<Match> matches(const Pass &pass) const
     {
-        QList<QRegularExpressionMatch> list;
+        QList<Match> list;
         for (qsizetype from = 0;;) {
-            QRegularExpressionMatch match = pass.pattern.match(matched(), from);
-            if (!match.hasMatch())
+            const std::optional<Match> match = pass.find(matched(), from);
+            if (!match)
                 return list;
-            if (pass.style == Link && holdsCode(match.capturedStart(2), match.capturedEnd(2))) {
-                from = match.capturedStart(0) + 1;
+            const bool refused = pass.style == Link ? holdsCode(match->address, match->addressEnd)
+                                                    : crossesLink(match->start, match->end);
+            if (refused) {
+                from = match->start + 1;
                 continue;
             }
-            from = match.capturedEnd(0);
-            list.append(std::move(match));
+            from = match->end;
+            list.append(*match);
         }
     }
 
     // Every match of the pass, from the last to the first, is replaced by its
-    // first group with the pass's style; code keeps its style.
+    // inner text with the pass's style; code keeps its style.
     void run(const Pass &pass)
     {
-        if (!pass.pattern.isValid() || !matched().contains(pass.needle))
+        if (!matched().contains(pass.needle))
             return;
-        const QList<QRegularExpressionMatch> matches = this->matches(pass);
+        const QList<Match> matches = this->matches(pass);
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {
-            const QRegularExpressionMatch &match = matches[m];
-            const qsizetype start = match.capturedStart(0);
-            const qsizetype inner = match.capturedStart(1);
-            const qsizetype innerEnd = match.capturedEnd(1);
-            const qsizetype end = match.capturedEnd(0);
-            if (inner < 0)
-                continue;
-            int link = 0;
-            if (pass.style == Link) {
-                const qsizetype address = match.capturedStart(2);
-                if (address < 0 || holdsCode(address, match.capturedEnd(2)))
-                    continue;
-                hrefs.append(text.mid(address, match.capturedLength(2)));
-                link = int(hrefs.size());
-            }
+            const Match &match = matches[m];
+            const qsizetype start = match.start;
+            const qsizetype inner = match.inner;
+            const qsizetype innerEnd = match.innerEnd;
+            const qsizetype end = match.end;
             erase(innerEnd, end - innerEnd);
             erase(start, inner - start);
             for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
                 unsigned &style = styles[size_t(i)];
-                if (pass.style == Link) {
-                    style = (style & Code) | Link;
-                    links[size_t(i)] = link;
-                } else if (!(style & Code)) {
+                if (!(style & Code))
                     style = pass.style;
-                }
             }
         }
     }
@@ -417,6 +569,17 @@ Writer::Ranges markupCharacters(QStringView text)
     return ranges;
 }
 
+// The runs with every emphasis whose text holds markup characters made plain.
+QList<Run> plainWhereMarked(const QList<Run> &runs)
+{
+    QList<Run> result;
+    for (const Run &run : runs) {
+        const bool marked = isEmphasis(run.style) && std::any_of(run.text.begin(), run.text.end(), isMarkupCharacter);
+        appendMerged(result, marked ? Run{run.text, Plain, {}} : run);
+    }
+    return result;
+}
+
 // Turns the links of runs whose address holds a backtick and that are missing
 // from readBack into the text they show: such an address pairs with a later
 // backtick into a code span, which takes the link apart. Returns whether any
@@ -476,13 +639,14 @@ QList<Run> parse(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    if (!mayHoldMarkup(text))
+    const MarkupCharacters marks(text);
+    if (!marks.any())
         return {Run{text, Plain, {}}};
 
     Parsing parsing;
     const QStringView view(text);
     qsizetype plainFrom = 0;
-    for (qsizetype i = view.indexOf(u'`'); i >= 0; i = view.indexOf(u'`', i)) {
+    for (qsizetype i = marks.backtick ? view.indexOf(u'`') : -1; i >= 0; i = view.indexOf(u'`', i)) {
         const SpanAt span = spanAt(view, i);
         if (span.end < 0) {
             i += span.ticks;
@@ -496,9 +660,13 @@ QList<Run> parse(const QString &text)
         parsing.append(view.sliced(plainFrom), Plain);
     else
         parsing.setPlain(text);
-    parsing.protectAddresses(passes().back());
-    for (const Pass &pass : passes())
-        parsing.run(pass);
+    if (marks.bracket)
+        parsing.findLinks(passes().back());
+    for (const Pass &pass : passes()) {
+        if (pass.style != Link && marks.mayMatch(pass))
+            parsing.run(pass);
+    }
+    parsing.applyLinks();
 
     QList<Run> runs;
     const auto sameAt = [&](qsizetype a, qsizetype b) {
@@ -512,7 +680,7 @@ QList<Run> parse(const QString &text)
         Run run{parsing.text.mid(start, i - start), parsing.styles[size_t(start)], {}};
         if (const int link = parsing.links[size_t(start)])
             run.href = parsing.hrefs[link - 1];
-        runs.append(run);
+        runs.append(std::move(run));
         start = i;
     }
     return runs;
@@ -551,6 +719,36 @@ QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text)
         i = span.end;
     }
     return ranges;
+}
+
+QList<std::pair<qsizetype, qsizetype>> linkRanges(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (!text.contains(u"]("))
+        return ranges;
+    // Code spans come first: their characters are no brackets or parentheses.
+    QString masked = text.toString();
+    std::vector<bool> code(size_t(text.size()), false);
+    for (const auto &[start, end] : codeSpanRanges(text)) {
+        for (qsizetype i = start; i < end; ++i) {
+            masked[i] = QChar(0xE000);
+            code[size_t(i)] = true;
+        }
+    }
+    const Pass &links = passes().back();
+    for (qsizetype from = 0;;) {
+        const std::optional<Match> match = links.find(masked, from);
+        if (!match)
+            return ranges;
+        const bool holdsCode =
+            std::any_of(code.begin() + match->address, code.begin() + match->addressEnd, std::identity());
+        if (holdsCode) {
+            from = match->start + 1;
+            continue;
+        }
+        ranges.append({match->start, match->end});
+        from = match->end;
+    }
 }
 
 void appendMerged(QList<Run> &runs, Run run)
@@ -706,17 +904,22 @@ QString Writer::finish()
         return rendered.text;
     // Markup characters of plain text that break the styled runs around
     // them, or that would not stay, are written as code, which holds them
-    // literally.
+    // literally; so are those of an emphasis, written plain then, whose
+    // brackets and marks would pair with others.
     if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
-        runs = withCode(runs, markupCharacters);
+        runs = withCode(plainWhereMarked(runs), markupCharacters);
     // What still reads back otherwise is written as what it reads back as.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    // Each attempt settles more of the line. From the second on, an emphasis
+    // read back with markup characters is written plain too.
+    for (int attempt = 0; attempt < 12; ++attempt) {
         rendered = render(runs);
         readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)
             break;
         if (!literalBacktickLinks(runs, readBack))
             runs = std::move(readBack);
+        if (attempt > 0)
+            runs = plainWhereMarked(runs);
         if (m_keepAsText)
             runs = withCode(runs, m_keepAsText);
         runs = withCode(runs, markupCharacters);

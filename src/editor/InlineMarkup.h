@@ -11,11 +11,14 @@
 //
 // Reading: code spans come first, and their content is literal: a run of n
 // backticks opens a span that the next run of exactly n backticks closes
-// (one space on each side is padding when both are there). The other four
-// patterns then run in their order over the text outside code spans, each
+// (one space on each side is padding when both are there). Links come next,
+// over the text outside code spans: their addresses are literal and their
+// edges stay. Then bold, italic and strikethrough run in this order, each
 // match replacing the styling of the text it covers (no nesting), except that
-// code stays code: "**a `b` c**" is bold "a ", code "b", bold " c", and a
-// link's text keeps its code spans.
+// code stays code ("**a `b` c**" is bold "a ", code "b", bold " c") and that
+// an emphasis holds whole links or stays inside a link's text ("[*](*x*)" is
+// a link showing "*" to the address "*x*"). A link's text is link text,
+// keeping its code spans.
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks
@@ -92,6 +95,9 @@ QString codeSpan(QStringView text);
 
 // Where the code spans of a text stand, delimiters included: [start, end) pairs.
 QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text);
+
+// Where the links of a text stand as reading finds them ("[" to ")"): [start, end) pairs.
+QList<std::pair<qsizetype, qsizetype>> linkRanges(QStringView text);
 
 // Appends run to runs, joining it to the last run when both have the same style.
 void appendMerged(QList<Run> &runs, Run run);

@@ -18,8 +18,6 @@ QRegularExpression pattern(const char *text)
 
 const QRegularExpression numberedPattern = pattern("^(\\d+)\\. ");
 const QRegularExpression metadataOnlyPattern = pattern("^(@p\\([^)]+\\)\\s*|@due\\([^)]+\\)\\s*)+$");
-const QRegularExpression priorityPattern = pattern("@p\\((high|medium|low|none)\\)");
-const QRegularExpression dueDatePattern = pattern("@due\\((\\d{4}-\\d{2}-\\d{2})\\)");
 const QRegularExpression videoPattern = pattern("\\{\\{youtube:([A-Za-z0-9_-]+)\\|(.+?)\\}\\}");
 const QRegularExpression imagePattern = pattern("\\{\\{img:([A-Fa-f0-9\\-]+)\\}\\}");
 const QRegularExpression attachmentPattern = pattern("\\{\\{attachment:([A-Fa-f0-9\\-]+)\\}\\}");
@@ -47,45 +45,90 @@ std::optional<MediaMarker> findUuidMarker(QStringView line, const QRegularExpres
     return MediaMarker{match.captured(0), *id};
 }
 
-const QRegularExpression linkPattern = pattern("\\[([^\\]]+)\\]\\(([^)]+)\\)");
-
-// Where the code spans and links of a text stand; a marker there is text.
+// Where the code spans and links of a text stand, links as reading finds
+// them; a marker there is text.
 QList<std::pair<qsizetype, qsizetype>> literalRanges(const QString &text)
 {
     QList<std::pair<qsizetype, qsizetype>> ranges;
     if (text.contains(u'`'))
         ranges = InlineMarkup::codeSpanRanges(text);
-    if (text.contains(u"](")) {
-        const auto spans = ranges;
-        for (auto links = linkPattern.globalMatch(text); links.hasNext();) {
-            const QRegularExpressionMatch link = links.next();
-            // An address that holds code is no link; a marker whose ")" closes the link is the task's.
-            const bool holdsCode = std::any_of(spans.cbegin(), spans.cend(), [&](const auto &span) {
-                return span.first < link.capturedEnd(2) && span.second > link.capturedStart(2);
-            });
-            if (!holdsCode)
-                ranges.append({link.capturedStart(0), link.capturedEnd(0) - 1});
-        }
-    }
+    // A marker whose ")" closes the link is the task's.
+    for (const auto &[start, end] : InlineMarkup::linkRanges(text))
+        ranges.append({start, end - 1});
     return ranges;
 }
 
-// The first match of pattern that does not stand in a code span or a link.
-QRegularExpressionMatch firstOutsideCode(const QRegularExpression &pattern, const QString &text)
+// A task marker found in a text: the whole marker and its value.
+struct MarkerMatch
+{
+    qsizetype start;
+    qsizetype end;
+    qsizetype valueStart;
+    qsizetype valueEnd;
+};
+
+// The first "@p(high|medium|low|none)" at or after from.
+std::optional<MarkerMatch> findPriorityMarker(QStringView text, qsizetype from)
+{
+    static constexpr QStringView values[] = {u"high", u"medium", u"low", u"none"};
+    for (qsizetype i = text.indexOf(u"@p(", from); i >= 0; i = text.indexOf(u"@p(", i + 1)) {
+        const QStringView rest = text.sliced(i + 3);
+        for (const QStringView value : values) {
+            if (rest.size() > value.size() && rest.startsWith(value) && rest[value.size()] == u')')
+                return MarkerMatch{i, i + 3 + value.size() + 1, i + 3, i + 3 + value.size()};
+        }
+    }
+    return std::nullopt;
+}
+
+// The length in UTF-16 units of the decimal digit (of any script) at "at"; 0 when none stands there.
+qsizetype digitLength(QStringView text, qsizetype at)
+{
+    if (at >= text.size())
+        return 0;
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::isDigit(QChar::surrogateToUcs4(text[at], text[at + 1])) ? 2 : 0;
+    return text[at].isDigit() ? 1 : 0;
+}
+
+// The first "@due(dddd-dd-dd)" at or after from, d a decimal digit.
+std::optional<MarkerMatch> findDueMarker(QStringView text, qsizetype from)
+{
+    for (qsizetype i = text.indexOf(u"@due(", from); i >= 0; i = text.indexOf(u"@due(", i + 1)) {
+        qsizetype at = i + 5;
+        const auto digits = [&](int count) {
+            for (int n = 0; n < count; ++n) {
+                const qsizetype length = digitLength(text, at);
+                if (length == 0)
+                    return false;
+                at += length;
+            }
+            return true;
+        };
+        const auto character = [&](QChar c) {
+            if (at >= text.size() || text[at] != c)
+                return false;
+            ++at;
+            return true;
+        };
+        if (digits(4) && character(u'-') && digits(2) && character(u'-') && digits(2) && character(u')'))
+            return MarkerMatch{i, at, i + 5, at - 1};
+    }
+    return std::nullopt;
+}
+
+// The first marker that find gives that does not stand in a code span or a link.
+template<typename Find> std::optional<MarkerMatch> firstOutsideCode(Find find, const QString &text)
 {
     const auto ranges = literalRanges(text);
-    if (ranges.isEmpty())
-        return pattern.match(text);
-    auto matches = pattern.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
+    for (std::optional<MarkerMatch> match = find(text, 0); match; match = find(text, match->end)) {
         const bool inside = std::any_of(ranges.cbegin(), ranges.cend(), [&](const auto &range) {
-            return match.capturedStart(0) < range.second && match.capturedEnd(0) > range.first;
+            return match->start < range.second && match->end > range.first;
         });
         if (!inside)
             return match;
     }
-    return QRegularExpressionMatch();
+    return std::nullopt;
 }
 
 bool isHex(QChar c)
@@ -193,8 +236,17 @@ qsizetype numberedPrefixLength(QStringView line)
 {
     if (line.isEmpty() || (line[0].unicode() < 0x80 && !line[0].isDigit()))
         return 0;
-    const QRegularExpressionMatch match = numberedPattern.match(line);
-    return match.hasMatch() ? match.capturedLength(0) : 0;
+    // Digits of any script, as the pattern's \d; a digit outside the basic
+    // plane (a surrogate pair) is left to the pattern.
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits].isDigit())
+        ++digits;
+    if (digits < line.size() && line[digits].isHighSurrogate()) {
+        const QRegularExpressionMatch match = numberedPattern.match(line);
+        return match.hasMatch() ? match.capturedLength(0) : 0;
+    }
+    const bool numbered = digits > 0 && digits + 1 < line.size() && line[digits] == u'.' && line[digits + 1] == u' ';
+    return numbered ? digits + 2 : 0;
 }
 
 qsizetype fenceOpening(QStringView line)
@@ -269,9 +321,33 @@ LineKind lineKind(QStringView line)
     return LineKind::Text;
 }
 
+namespace {
+
+// Whether a line after the first begins with "@" (after spaces and tabs).
+bool holdsLineOpeningWithAt(QStringView body)
+{
+    for (qsizetype at = body.indexOf(u'@'); at >= 0; at = body.indexOf(u'@', at + 1)) {
+        qsizetype i = at - 1;
+        while (i >= 0 && isSpaceOrTab(body[i]))
+            --i;
+        if (i >= 0 && body[i] == u'\n')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool joinsTaskLineAbove(QStringView line, QStringView above)
+{
+    const QStringView trimmed = trimSpacesAndTabs(line);
+    return trimmed.startsWith(u'@') && metadataOnlyPattern.match(trimmed).hasMatch()
+        && startsChecklist(trimSpacesAndTabs(above));
+}
+
 QString rejoinTaskMetadataLines(const QString &body)
 {
-    if (!body.contains(u'@'))
+    if (!holdsLineOpeningWithAt(body))
         return body;
     QStringList lines = body.split(u'\n');
     if (lines.size() < 2)
@@ -280,12 +356,9 @@ QString rejoinTaskMetadataLines(const QString &body)
     for (qsizetype i = lines.size() - 1; i >= 1; --i) {
         if (!fenced.isEmpty() && (fenced[i] || fenced[i - 1]))
             continue;
-        const QStringView trimmed = trimSpacesAndTabs(lines[i]);
-        if (trimmed.isEmpty() || !trimmed.startsWith(u'@') || !metadataOnlyPattern.match(trimmed).hasMatch())
+        if (!joinsTaskLineAbove(lines[i], lines[i - 1]))
             continue;
-        if (!startsChecklist(trimSpacesAndTabs(lines[i - 1])))
-            continue;
-        lines[i - 1] += u' ' + trimmed.toString();
+        lines[i - 1] += u' ' + trimSpacesAndTabs(lines[i]).toString();
         lines.removeAt(i);
     }
     return lines.join(u'\n');
@@ -481,15 +554,13 @@ TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
     TaskLineMetadata metadata;
     QString rest = text;
     if (rest.contains(u'@')) {
-        const QRegularExpressionMatch priority = firstOutsideCode(priorityPattern, rest);
-        if (priority.hasMatch()) {
-            metadata.priority = priority.captured(1);
-            rest.remove(priority.capturedStart(0), priority.capturedLength(0));
+        if (const auto priority = firstOutsideCode(findPriorityMarker, rest)) {
+            metadata.priority = rest.sliced(priority->valueStart, priority->valueEnd - priority->valueStart);
+            rest.remove(priority->start, priority->end - priority->start);
         }
-        const QRegularExpressionMatch due = firstOutsideCode(dueDatePattern, rest);
-        if (due.hasMatch()) {
-            metadata.dueDate = due.captured(1);
-            rest.remove(due.capturedStart(0), due.capturedLength(0));
+        if (const auto due = firstOutsideCode(findDueMarker, rest)) {
+            metadata.dueDate = rest.sliced(due->valueStart, due->valueEnd - due->valueStart);
+            rest.remove(due->start, due->end - due->start);
         }
     }
     metadata.title = trim == TrimSet::SpacesAndTabs ? trimSpacesAndTabs(rest).toString() : rest.trimmed();
@@ -501,11 +572,9 @@ QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text)
     QList<std::pair<qsizetype, qsizetype>> ranges;
     if (!text.contains(u'@'))
         return ranges;
-    for (const QRegularExpression *pattern : {&priorityPattern, &dueDatePattern}) {
-        for (auto matches = pattern->globalMatch(text); matches.hasNext();) {
-            const QRegularExpressionMatch match = matches.next();
-            ranges.append({match.capturedStart(0), match.capturedEnd(0)});
-        }
+    for (const auto find : {findPriorityMarker, findDueMarker}) {
+        for (auto match = find(text, 0); match; match = find(text, match->end))
+            ranges.append({match->start, match->end});
     }
     std::sort(ranges.begin(), ranges.end());
     return ranges;
@@ -513,12 +582,20 @@ QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text)
 
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
 {
-    QString line = isChecked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
+    QString line;
+    line.reserve(6 + title.size() + 5 + priority.size() + 8 + (dueDate ? dueDate->size() : 0));
+    line += isChecked ? u"- [x] " : u"- [ ] ";
     line += title;
-    if (priority != u"none")
-        line += QStringLiteral(" @p(") + priority + u')';
-    if (dueDate && *dueDate != QStringLiteral("__none__"))
-        line += QStringLiteral(" @due(") + *dueDate + u')';
+    if (priority != u"none") {
+        line += u" @p(";
+        line += priority;
+        line += u')';
+    }
+    if (dueDate && *dueDate != u"__none__") {
+        line += u" @due(";
+        line += *dueDate;
+        line += u')';
+    }
     return line;
 }
 

@@ -110,7 +110,20 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
         m_headings[level - 1] = fontFormat(m_headingFonts[level - 1]);
         m_headingBlocks[level - 1] = EditorStyle::blockFormat(0, 8, level == 1 ? 16 : 12);
     }
+    for (int index = 0; index < 3; ++index) {
+        m_headingText[index] = m_headings[index];
+        m_headingText[index].setProperty(EditorAttribute::HeadingMark, true);
+    }
+    m_doneTitle = m_base;
+    m_doneTitle.setForeground(style.color(Color::SecondaryLabel));
+    m_doneTitle.setFontStrikeOut(true);
+    m_quoteText = m_italic;
+    m_quoteText.setForeground(style.color(Color::SecondaryLabel));
     m_checklistBlock = EditorStyle::checklistBlockFormat();
+    m_checkboxes[0] = merged(m_base, CheckboxAttachment::format(false));
+    m_checkboxes[1] = merged(m_base, CheckboxAttachment::format(true));
+    m_checkboxTyping[0] = EditorAttribute::typingFormat(m_checkboxes[0]);
+    m_checkboxTyping[1] = EditorAttribute::typingFormat(m_checkboxes[1]);
     m_bulletBlock = EditorStyle::bulletBlockFormat();
     m_pillSpacer = fontFormat(style.systemFont(4));
     m_quoteBar = m_base;
@@ -124,54 +137,93 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
 
 // ---- Document ------------------------------------------------------------------
 
-QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
+namespace {
+
+// Neighbouring runs of one format become one run: one insertion instead of several.
+void mergeRuns(QList<StyledRun> &runs)
 {
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < runs.size();) {
+        qsizetype end = i + 1;
+        qsizetype length = runs[i].text.size();
+        while (end < runs.size() && runs[end].format == runs[i].format)
+            length += runs[end++].text.size();
+        if (end > i + 1) {
+            QString text;
+            text.reserve(length);
+            for (qsizetype j = i; j < end; ++j)
+                text += runs[j].text;
+            runs[i].text = std::move(text);
+        }
+        if (kept != i)
+            runs[kept] = std::move(runs[i]);
+        ++kept;
+        i = end;
+    }
+    runs.resize(kept);
+}
+
+} // namespace
+
+template<typename Sink> void NotesMarkdownReader::eachLine(const QString &body, Sink &&sink)
+{
+    m_today = QDate::currentDate();
     // The object character stands for the editor's own objects; in a body it
     // means nothing and is left out before the lines are told apart.
     QString text = body;
     if (text.contains(objectCharacter))
         text.remove(objectCharacter);
     const QStringList lines = NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
-    QList<StyledLine> styled;
-    styled.reserve(lines.size());
+    const auto hand = [&](StyledLine &&line) {
+        mergeRuns(line.runs);
+        sink(std::move(line));
+    };
     for (qsizetype i = 0; i < lines.size();) {
         const NoteBodyFormat::BodyBlock block = NoteBodyFormat::blockAt(lines, i);
         if (block.kind == LineKind::Table) {
-            styled.append(renderTable(block.tableRows, block.alignments));
+            for (StyledLine &line : renderTable(block.tableRows, block.alignments))
+                hand(std::move(line));
         } else if (block.kind == LineKind::CodeFence) {
             for (qsizetype n = 0; n < block.lineCount; ++n)
-                styled.append(codeBlockLine(lines[i + n]));
+                hand(codeBlockLine(lines[i + n]));
         } else {
-            styled.append(renderLine(lines[i], int(block.kind)));
+            hand(renderLine(lines[i], int(block.kind)));
         }
         i += block.lineCount;
     }
+}
+
+QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
+{
+    QList<StyledLine> styled;
+    eachLine(body, [&](StyledLine &&line) { styled.append(std::move(line)); });
     return styled;
 }
 
 void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
 {
-    const QList<StyledLine> lines = styledLines(body);
     const bool undoEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
     {
         // Closed before undo comes back on: the reading is no step to undo.
+        // Each line goes into the document as soon as it is styled.
         QTextCursor cursor(document);
         const EditBlock reading(cursor);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const StyledLine &line = lines[i];
-            const QTextCharFormat &first = line.runs.isEmpty() ? m_base : line.runs.first().format;
-            const QTextCharFormat blockChars = first.objectType() ? EditorAttribute::typingFormat(first) : first;
-            if (i == 0) {
+        bool first = true;
+        eachLine(body, [&](StyledLine &&line) {
+            const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
+            const QTextCharFormat blockChars = blockCharFormat(firstRun);
+            if (first) {
                 cursor.setBlockFormat(line.blockFormat);
                 cursor.setBlockCharFormat(blockChars);
+                first = false;
             } else {
                 cursor.insertBlock(line.blockFormat, blockChars);
             }
-            for (const StyledRun &run : line.runs)
+            for (const StyledRun &run : std::as_const(line.runs))
                 insertRun(cursor, run);
-        }
+        });
     }
     document->setUndoRedoEnabled(undoEnabled);
 }
@@ -287,10 +339,10 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
 QList<StyledRun> NotesMarkdownReader::applyInlineStyles(const QString &text, const QTextCharFormat &base) const
 {
     QList<StyledRun> runs;
-    const QList<InlineMarkup::Run> parsed = InlineMarkup::parse(text);
+    QList<InlineMarkup::Run> parsed = InlineMarkup::parse(text);
     runs.reserve(parsed.size());
-    for (const InlineMarkup::Run &run : parsed)
-        runs.append(StyledRun{run.text, runFormat(run, base)});
+    for (InlineMarkup::Run &run : parsed)
+        runs.append(StyledRun{std::move(run.text), runFormat(run, base)});
     return runs;
 }
 
@@ -299,6 +351,10 @@ StyledLine NotesMarkdownReader::heading(const QString &text, int level) const
     const int index = qBound(1, level, 3) - 1;
     StyledLine line{m_headingBlocks[index], applyInlineStyles(text, m_headings[index])};
     for (StyledRun &run : line.runs) {
+        if (run.format == m_headings[index]) {
+            run.format = m_headingText[index];
+            continue;
+        }
         EditorStyle::setFont(run.format, m_headingFonts[index]);
         run.format.setProperty(EditorAttribute::HeadingMark, true);
     }
@@ -310,20 +366,59 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     const EditorStyle &style = EditorStyle::shared();
     const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(text);
     StyledLine line{m_checklistBlock, {}};
-    line.runs.append({objectCharacter, merged(m_base, CheckboxAttachment::format(isChecked))});
+    line.runs.reserve(8);
+    line.runs.append({objectCharacter, m_checkboxes[isChecked ? 1 : 0]});
     line.runs.append({QString(QChar::Nbsp), m_base});
-    for (StyledRun run : applyInlineStyles(task.title, m_base)) {
-        if (isChecked) {
+    for (StyledRun &run : applyInlineStyles(task.title, m_base)) {
+        if (isChecked && run.format == m_base) {
+            run.format = m_doneTitle;
+        } else if (isChecked) {
             run.format.setForeground(style.color(Color::SecondaryLabel));
             run.format.setFontStrikeOut(true);
         }
-        line.runs.append(run);
+        line.runs.append(std::move(run));
     }
     line.runs.append({QStringLiteral(" "), m_base});
-    line.runs.append({objectCharacter, merged(m_base, TaskPriorityPillAttachment::format(task.priority, isChecked))});
+    line.runs.append({objectCharacter, pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority, [&] {
+                          return TaskPriorityPillAttachment::format(task.priority, isChecked);
+                      })});
     line.runs.append({QStringLiteral(" "), m_pillSpacer});
-    line.runs.append({objectCharacter, merged(m_base, TaskDatePillAttachment::format(task.dueDate, isChecked))});
+    const QString date = task.dueDate.value_or(QString());
+    line.runs.append({objectCharacter, pillFormat(m_datePills[isChecked ? 1 : 0], date, [&] {
+                          return TaskDatePillAttachment::format(task.dueDate, isChecked, m_today);
+                      })});
     return line;
+}
+
+QTextCharFormat NotesMarkdownReader::blockCharFormat(const QTextCharFormat &firstRun) const
+{
+    if (!firstRun.objectType())
+        return firstRun;
+    // Most lines that begin with an object are tasks, which begin with a checkbox.
+    for (int state = 0; state < 2; ++state) {
+        if (firstRun == m_checkboxes[state])
+            return m_checkboxTyping[state];
+    }
+    return EditorAttribute::typingFormat(firstRun);
+}
+
+template<typename Make>
+const QTextCharFormat &NotesMarkdownReader::pillFormat(PillFormats &cache, const QString &key, Make make) const
+{
+    // A pill's format depends on its text, its task's state and (for dates)
+    // the day only. Neighbouring tasks often share their pills: the last one
+    // is kept at hand.
+    if (!m_today.isValid())
+        m_today = QDate::currentDate();
+    if (cache.hasLast && cache.last.day == m_today && cache.lastKey == key)
+        return cache.last.format;
+    auto found = cache.made.find(key);
+    if (found == cache.made.end() || found->day != m_today)
+        found = cache.made.insert(key, {merged(m_base, make()), m_today});
+    cache.hasLast = true;
+    cache.lastKey = key;
+    cache.last = *found;
+    return cache.last.format;
 }
 
 StyledLine NotesMarkdownReader::bulletLine(const QString &text) const
@@ -344,9 +439,12 @@ StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
 {
     const EditorStyle &style = EditorStyle::shared();
     StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), m_quoteBar}}};
-    for (StyledRun run : applyInlineStyles(text, m_italic)) {
-        run.format.setForeground(style.color(Color::SecondaryLabel));
-        line.runs.append(run);
+    for (StyledRun &run : applyInlineStyles(text, m_italic)) {
+        if (run.format == m_italic)
+            run.format = m_quoteText;
+        else
+            run.format.setForeground(style.color(Color::SecondaryLabel));
+        line.runs.append(std::move(run));
     }
     return line;
 }

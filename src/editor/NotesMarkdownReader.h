@@ -4,6 +4,8 @@
 #include "InlineMarkup.h"
 #include "NoteBodyFormat.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTextBlockFormat>
@@ -85,7 +87,26 @@ public:
     void insertRun(QTextCursor &cursor, const StyledRun &run) const;
 
 private:
+    // A pill's format and the day it was made on.
+    struct PillFormat
+    {
+        QTextCharFormat format;
+        QDate day;
+    };
+    struct PillFormats
+    {
+        QHash<QString, PillFormat> made;
+        bool hasLast = false;
+        QString lastKey;
+        PillFormat last;
+    };
+
+    // Styles the body line by line and hands each line to sink.
+    template<typename Sink> void eachLine(const QString &body, Sink &&sink);
+    template<typename Make> const QTextCharFormat &pillFormat(PillFormats &cache, const QString &key, Make make) const;
     StyledLine renderLine(const QString &line, int kind);
+    // The character format of a block whose first run has firstRun: an object's without the object.
+    QTextCharFormat blockCharFormat(const QTextCharFormat &firstRun) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
     QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
 
@@ -104,7 +125,16 @@ private:
     QFont m_headingFonts[3];
     QTextCharFormat m_headings[3];
     QTextBlockFormat m_headingBlocks[3];
+    QTextCharFormat m_headingText[3]; // a heading's plain text, with the heading mark
+    QTextCharFormat m_doneTitle;      // a done task's plain title
+    QTextCharFormat m_quoteText;      // a quote's plain text
     QTextBlockFormat m_checklistBlock;
+    QTextCharFormat m_checkboxes[2];     // open, done
+    QTextCharFormat m_checkboxTyping[2]; // their blocks' character formats
+    // Pill formats made so far, by text, for open and done tasks.
+    mutable PillFormats m_priorityPills[2];
+    mutable PillFormats m_datePills[2];
+    mutable QDate m_today;
     QTextBlockFormat m_bulletBlock;
     QTextCharFormat m_pillSpacer;
     QTextCharFormat m_quoteBar;

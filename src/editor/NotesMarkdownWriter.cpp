@@ -13,6 +13,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QVarLengthArray>
 #include <unordered_map>
 
@@ -192,28 +193,36 @@ struct LineScan
     bool isChecked = false; // the first checkbox's state
     QList<Piece> pieces;
 
-    LineScan(const QTextBlock &block, FormatCache &cache)
+    // documentText: the whole document's text (QTextDocument::toRawText())
+    // and position the block's, when the caller writes every block; the
+    // line's text is cut from it.
+    LineScan(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, qsizetype position = -1)
     {
-        // The fragments' own texts make the line's text; asking the block for
-        // it, or a fragment for its position, would walk the document again.
-        QVarLengthArray<std::pair<const FormatInfo *, QString>, 8> fragments;
+        // The line's text at once, cut by the fragments' lengths: one string
+        // for the line instead of one per fragment.
+        const qsizetype length = block.length() - 1;
+        if (position >= 0 && position + length <= documentText.size())
+            text = documentText.sliced(position, length).toString();
+        else
+            text = block.text();
+        QVarLengthArray<std::pair<const FormatInfo *, qsizetype>, 8> fragments;
+        qsizetype offset = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const FormatInfo &info = cache.info(fragment);
-            fragments.append({&info, info.standIn ? TextStandIns::restored(fragment.text()) : fragment.text()});
+            const qsizetype length = fragment.length();
+            if (info.standIn)
+                TextStandIns::restore(text.data() + offset, length);
+            fragments.append({&info, length});
+            offset += length;
         }
-        if (fragments.size() == 1) {
-            text = fragments.first().second;
-        } else {
-            for (const auto &fragment : fragments)
-                text += fragment.second;
-        }
-        qsizetype offset = 0;
-        for (const auto &fragment : fragments) {
-            add(*fragment.first, QStringView(text).sliced(offset, fragment.second.size()));
-            offset += fragment.second.size();
+        pieces.reserve(fragments.size());
+        offset = 0;
+        for (const auto &[info, length] : fragments) {
+            add(*info, QStringView(text).sliced(offset, length));
+            offset += length;
         }
     }
 
@@ -448,9 +457,19 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     }
 }
 
-QString writtenLine(const QTextBlock &block, FormatCache &cache)
+// A marker-only line as code, its white space at both ends kept.
+QString keptApart(const QString &line)
 {
-    const LineScan line(block, cache);
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
+        ++start;
+    const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
+    return line.left(start) + InlineMarkup::codeSpan(trimmed) + line.mid(start + trimmed.size());
+}
+
+QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, int position = -1)
+{
+    const LineScan line(block, cache, documentText, position);
     if (line.youtubeMarker)
         return *line.youtubeMarker;
     if (line.imageMarker)
@@ -518,14 +537,28 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache)
 QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 {
     FormatCache cache;
+    const QString documentText = document->toRawText();
+    // Without frames the blocks stand one after the other: their positions
+    // follow from their lengths, without asking the document for each.
+    const bool flat = document->rootFrame()->childFrames().isEmpty();
     QString body;
     body.reserve(document->characterCount());
-    bool first = true;
+    int position = 0;
+    QString above;
+    bool aboveIsCode = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (!first)
+        if (position > 0)
             body += u'\n';
-        first = false;
-        body += writtenLine(block, cache);
+        QString written = writtenLine(block, cache, documentText, flat ? position : block.position());
+        const bool code = cache.blockInfo(block).codeBlock;
+        // A line of its own that reading would join onto the task line above
+        // is written as code, which stays a line of its own.
+        if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written, above))
+            written = keptApart(written);
+        body += written;
+        above = std::move(written);
+        aboveIsCode = code;
+        position += block.length();
     }
     // Rows written from box-drawn lines, or tables that now stand together,
     // come out as they will read back.

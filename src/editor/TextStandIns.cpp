@@ -46,13 +46,18 @@ QChar standIn(QChar c)
 QString restored(QStringView markedText)
 {
     QString text = markedText.toString();
-    for (QChar &c : text) {
+    restore(text.data(), text.size());
+    return text;
+}
+
+void restore(QChar *markedText, qsizetype length)
+{
+    for (QChar *c = markedText; c != markedText + length; ++c) {
         for (const Pair &pair : pairs) {
-            if (c.unicode() == pair.standIn)
-                c = QChar(pair.original);
+            if (c->unicode() == pair.standIn)
+                *c = QChar(pair.original);
         }
     }
-    return text;
 }
 
 } // namespace TextStandIns

@@ -17,5 +17,7 @@ bool holdsAny(QStringView text);
 QChar standIn(QChar c);
 // The text with the stand-ins of marked characters turned back.
 QString restored(QStringView markedText);
+// Turns the stand-ins of marked characters back in place.
+void restore(QChar *markedText, qsizetype length);
 
 } // namespace TextStandIns

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <functional>
 
 // What every body must keep through the editor: the body the editor first
 // writes back (w1) is written back unchanged after it is read again, holds no
@@ -31,31 +32,42 @@ inline QStringList words(const QString &text)
     return list;
 }
 
-// The addresses of "[text](address)" links as the body writes them (an
-// address that holds a backtick is code, not a link; one that holds a tab or
-// a pipe is cut into table cells; one that ends in a task marker's "@p(" or
-// "@due(" gives that marker to the task).
+// The addresses of "[text](address)" links as the body reader finds them:
+// code spans first, whose characters are no brackets or parentheses (a link
+// whose address holds code is none; another may begin after its first
+// bracket). Left out are the addresses the body writes as text: one that
+// holds a backtick (a later backtick would make a code span of it), one that
+// holds a tab or a pipe (cut into table cells), and one that holds a task
+// marker's "@p(" or "@due(" (the task takes the marker).
 inline QStringList linkAddresses(const QString &line)
 {
     static const QRegularExpression link(QStringLiteral("\\[[^\\]\\n]+\\]\\(([^)\\n]+)\\)"));
-    const QList<std::pair<qsizetype, qsizetype>> code = InlineMarkup::codeSpanRanges(line);
-    // A code span that begins before a bracket or parenthesis of the link
-    // and ends after it holds that character literally: there is no link.
-    const auto cutByCode = [&](qsizetype start, qsizetype end) {
-        return std::any_of(code.begin(), code.end(), [&](const auto &span) {
-            return (span.first < start && span.second > start) || (span.first < end - 1 && span.second >= end);
-        });
-    };
+    // Code characters become the letter "c": never a bracket or parenthesis.
+    QString masked = line;
+    QList<bool> code(line.size(), false);
+    for (const auto &[start, end] : InlineMarkup::codeSpanRanges(line)) {
+        for (qsizetype i = start; i < end; ++i) {
+            masked[i] = u'c';
+            code[i] = true;
+        }
+    }
     QStringList list;
-    for (auto matches = link.globalMatch(line); matches.hasNext();) {
-        const QRegularExpressionMatch match = matches.next();
-        const QString address = match.captured(1);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = link.match(masked, from);
+        if (!match.hasMatch())
+            return list;
+        const bool holdsCode =
+            std::any_of(code.begin() + match.capturedStart(1), code.begin() + match.capturedEnd(1), std::identity());
+        if (holdsCode) {
+            from = match.capturedStart(0) + 1;
+            continue;
+        }
+        const QString address = line.sliced(match.capturedStart(1), match.capturedLength(1));
+        from = match.capturedEnd(0);
         const bool marker = address.contains(QStringLiteral("@p(")) || address.contains(QStringLiteral("@due("));
-        if (!address.contains(u'`') && !address.contains(u'\t') && !address.contains(u'|') && !marker
-            && !cutByCode(match.capturedStart(0), match.capturedEnd(0)))
+        if (!address.contains(u'`') && !address.contains(u'\t') && !address.contains(u'|') && !marker)
             list.append(address);
     }
-    return list;
 }
 
 // An empty text when body keeps to the rules, else what it breaks.
@@ -74,8 +86,13 @@ inline QString failure(const QString &body)
     QStringList lines = input.split(u'\n');
     const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!fenced[i] && lines[i].startsWith(QStringLiteral("- [X] ")))
-            lines[i][3] = u'x';
+        // Behind marks ("*- [X] a*" is written as the task it shows, "~- [X] "
+        // as it stands) the letter is markup in either case.
+        qsizetype prefix = 0;
+        while (prefix < lines[i].size() && (lines[i][prefix] == u'*' || lines[i][prefix] == u'~'))
+            ++prefix;
+        if (!fenced[i] && QStringView(lines[i]).sliced(prefix).startsWith(u"- [X] "))
+            lines[i][prefix + 3] = prefix == 0 ? u'x' : u' ';
     }
     // A line that holds a media marker stands for the marker alone.
     QStringList kept;

@@ -159,6 +159,14 @@ private Q_SLOTS:
                              << "https://example.com/a?b=1";
         QTest::newRow("not a url") << "[t](a b)"
                                    << "a b";
+        // Emphasis marks never pair across a link's edge.
+        QTest::newRow("stars in the address") << "[*](*x*)`*"
+                                              << "*x*";
+        // Code spans come first: a bracket in one does not end the link's text.
+        QTest::newRow("code holding a bracket in the text") << "[a`]`](u)"
+                                                            << "u";
+        QTest::newRow("brackets after code in the text") << "[```h`X``]`](`[(](r])~"
+                                                         << "`[(](r]";
     }
     void linksKeepTheirAddressAsWritten()
     {

@@ -3,6 +3,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
 #include "editor/NoteImageAttachment.h"
+#include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
@@ -207,6 +208,10 @@ private Q_SLOTS:
                                               << "- [ ] a  b `@p(low)` @p(high)";
         QTest::newRow("two due markers") << "- [x] a @due(2025-01-01) @due(2025-02-02)"
                                          << "- [x] a  `@due(2025-02-02)` @due(2025-01-01)";
+        // A link found after one whose address holds code takes the marker
+        // in its address; the next marker is the task's.
+        QTest::newRow("marker in a link after code") << "- [ ] [?](`x`[t](@p(high)@p(low)"
+                                                     << "- [ ] [?](`x`[t](@p(high) @p(low)";
         QTest::newRow("carriage return in a marker") << "- [ ] b @due(2025-01-0\r1)"
                                                      << "- [ ] b @due(2025-01-0\r1)";
         QTest::newRow("private-use characters") << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029")
@@ -222,6 +227,34 @@ private Q_SLOTS:
         // one is written as the text it shows; the link after it stays.
         QTest::newRow("backtick address, a link after") << "[```h`X``h`](`)[[](r])"
                                                         << "```` [``` ````h```X``h]```(`` ` ``)[`[`](r])";
+        // An emphasis never pairs a mark of a link's text with one outside it.
+        QTest::newRow("star in link text, stars in its address") << "[*](*x*)`*"
+                                                                 << "[*](*x*)`*";
+        // Links are found before emphasis: an italic that takes its marks
+        // away makes no new link.
+        QTest::newRow("italic before a link") << "*[c]*([)](*x)*"
+                                              << "*[c]*([)](*x)*";
+        // Strike marks round the brackets of a link that code spans make:
+        // written in the form that reads back, marks kept as text.
+        QTest::newRow("strike marks round brackets") << "~~[~~a~~\x01~~ ~~][~~\x7f~~]~~~~~~ [~~\x7f~~][~~][`]([)"
+                                                     << "`[`a~~\x01~~ `][`\x7f`]~~` `[`\x7f`][]`[`` ` ``]([)";
+        QTest::newRow("strike marks round many brackets")
+            << QString::fromUtf8(
+                   QByteArray("~~[~~+~~[~~\177~~][~~\227~~][~~\177~~]~~~~~~ "
+                              "[~~\177~~][~~\000~~][~~\177~~][~~\177~~][~~\177~~][~~ ~~][~~\177~~][~~\177~~][~~][`]([)",
+                              102))
+            << QString::fromUtf8(
+                   QByteArray("`[`+`[`\177`][`\357\277\275`][`\177`]~~` `[`\177`][`\000`][`\177`][`\177`][`\177`][` "
+                              "`][`\177`][`\177`][]`[`` ` ``]([)",
+                              82));
+        QTest::newRow("strike round brackets before a link") << "~~[\v]~~~~([)]( ~)~~"
+                                                             << "`[`\v`]`([)]( ~)";
+        QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
+                                                              << "*[a*](u) b";
+        QTest::newRow("italic round a whole link") << "*x [a](u)*"
+                                                   << "*x* [a](u)";
+        QTest::newRow("bold inside link text") << "**a [b **c**](u)"
+                                               << "**a [b c](u)";
         QTest::newRow("link inside text that is no link") << "[```h`X``h`](`)`[[](r])"
                                                           << "```` [``` ````h```X``h]```(`)`[`[`](r])";
         // A text line whose markup begins like a heading, bullet or quote is
@@ -236,6 +269,12 @@ private Q_SLOTS:
                                                    << " ```\n```\n*`*";
         QTest::newRow("italic over a task prefix") << "*- [ ] `* "
                                                    << "- [ ] `";
+        QTest::newRow("italic over a done task prefix") << "*- [X] `*"
+                                                        << "- [x] `";
+        // A marker-only line of its own below a line written as a task is
+        // not joined onto it on the next read.
+        QTest::newRow("marker line below italic over a task prefix") << "*- [ ] `*\n@p(l)"
+                                                                     << "- [ ] `\n`@p(l)`";
         QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
                                                                    << "- [ ] `x";
         QTest::newRow("italic over a quote prefix") << ">* x*"
@@ -356,6 +395,19 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""
                                << "";
     }
+    void markerLineTypedBelowATaskStaysALine()
+    {
+        // A text line holding only a marker, below a task, is no part of the task.
+        QTextDocument document;
+        NotesMarkdownReader().read("- [ ] Pay rent\nnext", &document);
+        QTextCursor cursor(document.lastBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("@p(high)"));
+        const QString written = NotesMarkdownWriter::markdown(&document);
+        QCOMPARE(written, QStringLiteral("- [ ] Pay rent\n`@p(high)`"));
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
+    }
+
     void displayedLines()
     {
         QFETCH(QString, line);

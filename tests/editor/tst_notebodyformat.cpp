@@ -112,6 +112,10 @@ private Q_SLOTS:
         QTest::newRow("star bullet is text") << "* item" << LineKind::Text;
         QTest::newRow("numbered") << "12. item" << LineKind::Numbered;
         QTest::newRow("numbered, other digits") << QString::fromUtf8("١. item") << LineKind::Numbered;
+        QTest::newRow("numbered, digits outside the basic plane")
+            << QString::fromUtf8("\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x90. item") << LineKind::Numbered;
+        QTest::newRow("number and dot alone") << "1." << LineKind::Text;
+        QTest::newRow("number alone") << "42" << LineKind::Text;
         QTest::newRow("paren number is text") << "1) item" << LineKind::Text;
         QTest::newRow("number without space") << "1.item" << LineKind::Text;
         QTest::newRow("quote") << "> said" << LineKind::Quote;
@@ -253,6 +257,14 @@ private Q_SLOTS:
         QTest::newRow("first marker of each kind") << "a @p(low) b @p(high) @due(2025-01-01) @due(2025-02-02)"
                                                    << "a  b @p(high)  @due(2025-02-02)"
                                                    << "low" << std::optional<QString>("2025-01-01");
+        QTest::newRow("date in other digits") << QString::fromUtf8("x @due(٢٠٢٥-٠١-٠٢)") << "x"
+                                              << "none" << std::optional<QString>(QString::fromUtf8("٢٠٢٥-٠١-٠٢"));
+        QTest::newRow("marker in a code span is title text") << "a `@p(high)` @p(low)"
+                                                             << "a `@p(high)`"
+                                                             << "low" << std::optional<QString>();
+        QTest::newRow("marker in a link found after code") << "[?](`x`[t](@p(high)@p(low)"
+                                                           << "[?](`x`[t](@p(high)"
+                                                           << "low" << std::optional<QString>();
         QTest::newRow("none priority") << "x @p(none)"
                                        << "x"
                                        << "none" << std::optional<QString>();

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <cmath>
-#include <memory>
 
 namespace ImageSize {
 

@@ -4,7 +4,6 @@
 #include "editor/FileThumbnails.h"
 #include "platform/ImageSize.h"
 
-#include <QBuffer>
 #include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
@@ -66,17 +65,6 @@ QStringList neededHeavyLibraries(const QString &file)
     return heavy;
 }
 
-QByteArray pngBytes()
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestCodecModules : public QObject
@@ -131,7 +119,9 @@ private Q_SLOTS:
     // Note images are measured on the way to the first paint: only HEIF looks for its module.
     void plainPicturesLeaveTheHeifModuleAlone()
     {
-        QVERIFY(ImageSize::inPoints(pngBytes()).has_value());
+        QFile png(file("photo.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QVERIFY(ImageSize::inPoints(png.readAll()).has_value());
         QVERIFY(!FileThumbnails::imageFileThumbnail(file("photo.png")).isNull());
         QVERIFY(FileThumbnails::imageFileHeaderSize(file("photo.png")).isValid());
         QCOMPARE(warningsIn("quillet.images"), 0);

@@ -20,7 +20,7 @@ packages=(
   tesseract-ocr-eng tesseract-ocr-spa catdoc
   breeze-icon-theme
   # tests
-  xvfb xauth xclip dbus sqlite3
+  binutils xvfb xauth xclip dbus sqlite3
   pulseaudio pulseaudio-utils sox pocketsphinx pocketsphinx-testdata espeak-ng
   trayer xdotool appstream desktop-file-utils
   # benchmark anchors

@@ -1,18 +1,17 @@
 #include "PdfTextReader.h"
 
 #include "TesseractOcr.h"
+#include "platform/modules/PdfModule.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QtMath>
-#include <poppler-qt6.h>
 
 namespace {
 
-QImage renderPage(const Poppler::Page &page, double scale)
+QImage renderPage(const PdfPage &page, double scale)
 {
-    const double dpi = 72.0 * scale;
-    QImage image = page.renderToImage(dpi, dpi);
+    QImage image = page.render(72.0 * scale);
     if (image.isNull())
         return image;
     // Transparent pages read best on white.
@@ -25,12 +24,11 @@ QImage renderPage(const Poppler::Page &page, double scale)
     return onWhite;
 }
 
-std::unique_ptr<Poppler::Document> open(const QString &path)
+// Null when the file cannot be read, is locked, or PDFs cannot be read here at all.
+std::unique_ptr<PdfDocument> open(const QString &path)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
-        return nullptr;
-    return document;
+    const PdfModuleTable *pdf = pdfModule();
+    return pdf ? pdf->open(path) : nullptr;
 }
 
 } // namespace
@@ -51,17 +49,17 @@ double renderScale(const QSizeF &points, double target, double maximum)
 
 ExtractionResult read(const QString &path, TesseractOcr &ocr)
 {
-    const std::unique_ptr<Poppler::Document> document = open(path);
+    const std::unique_ptr<PdfDocument> document = open(path);
     if (!document)
         return ExtractionResult::failure(ExtractionError::failedToLoad());
     QString text;
-    for (int i = 0; i < document->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
+    for (int i = 0; i < document->pageCount(); ++i) {
+        const std::unique_ptr<PdfPage> page = document->page(i);
         if (!page)
             continue;
-        QString pageText = page->text(QRectF()).trimmed();
+        QString pageText = page->text().trimmed();
         if (pageText.isEmpty()) {
-            const double scale = renderScale(page->pageSizeF(), 1600, 2);
+            const double scale = renderScale(page->size(), 1600, 2);
             if (scale > 0)
                 pageText = ocr.recognise(renderPage(*page, scale));
         }
@@ -74,16 +72,16 @@ ExtractionResult read(const QString &path, TesseractOcr &ocr)
 std::vector<PageRender> renderForReading(const QString &path, int maxPages, std::optional<ExtractionError> *error)
 {
     std::vector<PageRender> renders;
-    const std::unique_ptr<Poppler::Document> document = open(path);
-    if (!document || document->numPages() == 0) {
+    const std::unique_ptr<PdfDocument> document = open(path);
+    if (!document || document->pageCount() == 0) {
         *error = ExtractionError::failedToLoad();
         return renders;
     }
-    for (int i = 0; i < qMin(document->numPages(), maxPages); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
+    for (int i = 0; i < qMin(document->pageCount(), maxPages); ++i) {
+        const std::unique_ptr<PdfPage> page = document->page(i);
         if (!page)
             continue;
-        const double scale = renderScale(page->pageSizeF(), 1800, 2.5);
+        const double scale = renderScale(page->size(), 1800, 2.5);
         const QImage image = scale > 0 ? renderPage(*page, scale) : QImage();
         QByteArray png;
         QBuffer buffer(&png);

@@ -5,7 +5,8 @@
 #include <QString>
 
 // HEIC and HEIF pictures, decoded through libheif (Qt has no reader for
-// them). The primary image only; nothing past maxPixels is decoded.
+// them), which the HEIF module brings in on first use. The primary image only;
+// nothing past maxPixels is decoded. Without the module nothing is read.
 namespace HeifImageReader {
 
 // Pictures whose name says HEIC or HEIF.

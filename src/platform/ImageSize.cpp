@@ -1,11 +1,11 @@
 #include "ImageSize.h"
 
+#include "platform/modules/HeifModule.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <cmath>
-#include <libheif/heif.h>
-#include <memory>
 
 namespace ImageSize {
 
@@ -77,24 +77,26 @@ std::optional<QSizeF> readWithQt(const QByteArray &imageData)
                   points(image.height(), recorded(image.dotsPerMeterY())));
 }
 
+// Whether the bytes open with an ISO base media file type box, as HEIC and
+// HEIF files do. Only those go to libheif, so that other pictures never load
+// the HEIF module.
+bool startsWithFileTypeBox(const QByteArray &imageData)
+{
+    return imageData.size() >= 12 && imageData.mid(4, 4) == QByteArrayLiteral("ftyp");
+}
+
 // HEIC and HEIF carry their size in the container; the picture is not decoded.
 std::optional<QSizeF> readWithLibheif(const QByteArray &imageData)
 {
-    const auto *bytes = reinterpret_cast<const uint8_t *>(imageData.constData());
-    if (heif_check_filetype(bytes, int(qMin<qsizetype>(imageData.size(), 64))) != heif_filetype_yes_supported)
+    if (!startsWithFileTypeBox(imageData))
         return std::nullopt;
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes, size_t(imageData.size()), nullptr).code
-        != heif_error_Ok)
+    const HeifModuleTable *heif = heifModule();
+    if (!heif)
         return std::nullopt;
-    heif_image_handle *handle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
-        return std::nullopt;
-    const QSizeF size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-    heif_image_handle_release(handle);
+    const QSize size = heif->sizeOfData(imageData);
     if (size.isEmpty())
         return std::nullopt;
-    return size;
+    return QSizeF(size);
 }
 
 } // namespace

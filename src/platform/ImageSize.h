@@ -8,7 +8,7 @@ class QImage;
 
 // The size of an encoded image in points: pixel size × 72 / the resolution
 // the file records, else the pixel size. Reads every format Qt's image
-// plugins read, and HEIC/HEIF through libheif.
+// plugins read, and HEIC/HEIF through libheif (the HEIF module).
 namespace ImageSize {
 
 // Nothing when the data is not an image that can be read.

@@ -7,6 +7,7 @@
 #include "editor/NotesMarkdownWriter.h"
 
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -78,6 +79,28 @@ void BM_ReaderStyling(benchmark::State &state)
         benchmark::DoNotOptimize(reader.styledLines(text));
 }
 
+// The document's insertions alone, of lines styled beforehand: the part of
+// the reader's time that is the document's own, whatever the styling costs.
+void BM_ReaderInsertion(benchmark::State &state)
+{
+    NotesMarkdownReader reader(readerContext());
+    const QList<StyledLine> lines = reader.styledLines(body(int(state.range(0))));
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    for (auto _ : state) {
+        document.clear();
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        auto placement = NotesMarkdownReader::Placement::IntoCurrentBlock;
+        for (const StyledLine &line : lines) {
+            reader.insertLine(cursor, line, placement);
+            placement = NotesMarkdownReader::Placement::NewBlock;
+        }
+        cursor.endEditBlock();
+    }
+    state.counters["blocks"] = document.blockCount();
+}
+
 void BM_QtSetMarkdown(benchmark::State &state)
 {
     const QString &text = body(int(state.range(0)));
@@ -110,6 +133,7 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 
 BENCHMARK(BM_Reader)->Apply(sizes);
 BENCHMARK(BM_ReaderStyling)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderInsertion)->Apply(sizes);
 BENCHMARK(BM_QtSetMarkdown)->Apply(sizes);
 BENCHMARK(BM_Writer)->Apply(sizes);
 BENCHMARK(BM_QtToMarkdown)->Apply(sizes);
@@ -134,8 +158,10 @@ public:
                 const auto b = times.find(std::string(theirs) + "/" + size);
                 return a == times.end() || b == times.end() || b->second == 0 ? 0.0 : a->second / b->second;
             };
-            std::printf("%6s lines: reader / setMarkdown = %.2f, writer / toMarkdown = %.2f\n", size,
-                        ratio("BM_Reader", "BM_QtSetMarkdown"), ratio("BM_Writer", "BM_QtToMarkdown"));
+            std::printf(
+                "%6s lines: reader / setMarkdown = %.2f (its insertions alone %.2f), writer / toMarkdown = %.2f\n",
+                size, ratio("BM_Reader", "BM_QtSetMarkdown"), ratio("BM_ReaderInsertion", "BM_QtSetMarkdown"),
+                ratio("BM_Writer", "BM_QtToMarkdown"));
         }
     }
 

@@ -1,7 +1,6 @@
 #include "NoteBodyLoader.h"
 
 #include "EditBlock.h"
-#include "EditorAttributes.h"
 #include "NoteBodyFormat.h"
 
 #include <QElapsedTimer>
@@ -24,10 +23,7 @@ void NoteBodyLoader::start(const QString &body, const NotesMarkdownReader::Conte
         return;
     m_reader.emplace(context);
     // The lines as the reader sees them, so that cuts fall between its blocks.
-    // (the object character is left out first, as the reader does).
-    QString text = body;
-    text.remove(QChar::ObjectReplacementCharacter);
-    m_lines = NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
+    m_lines = NotesMarkdownReader::bodyLines(body);
     const qsizetype first = boundaryAfter(0, FirstLines);
     {
         const QScopedValueRollback appending(m_appending, true);
@@ -104,12 +100,8 @@ void NoteBodyLoader::appendLines(qsizetype from, qsizetype to)
         QTextCursor cursor(m_document);
         cursor.movePosition(QTextCursor::End);
         const EditBlock appendingBlock(cursor);
-        for (const StyledLine &line : lines) {
-            const QTextCharFormat &first = line.runs.isEmpty() ? m_reader->baseFormat() : line.runs.first().format;
-            cursor.insertBlock(line.blockFormat, first.objectType() ? EditorAttribute::typingFormat(first) : first);
-            for (const StyledRun &run : line.runs)
-                m_reader->insertRun(cursor, run);
-        }
+        for (const StyledLine &line : lines)
+            m_reader->insertLine(cursor, line, NotesMarkdownReader::Placement::NewBlock);
     }
     m_document->setUndoRedoEnabled(undoEnabled);
 }

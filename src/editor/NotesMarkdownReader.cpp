@@ -165,15 +165,20 @@ void mergeRuns(QList<StyledRun> &runs)
 
 } // namespace
 
-template<typename Sink> void NotesMarkdownReader::eachLine(const QString &body, Sink &&sink)
+QStringList NotesMarkdownReader::bodyLines(const QString &body)
 {
-    m_today = QDate::currentDate();
     // The object character stands for the editor's own objects; in a body it
     // means nothing and is left out before the lines are told apart.
     QString text = body;
     if (text.contains(objectCharacter))
         text.remove(objectCharacter);
-    const QStringList lines = NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
+    return NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
+}
+
+template<typename Sink> void NotesMarkdownReader::eachLine(const QString &body, Sink &&sink)
+{
+    m_today = QDate::currentDate();
+    const QStringList lines = bodyLines(body);
     const auto hand = [&](StyledLine &&line) {
         mergeRuns(line.runs);
         sink(std::move(line));
@@ -210,22 +215,27 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
         // Each line goes into the document as soon as it is styled.
         QTextCursor cursor(document);
         const EditBlock reading(cursor);
-        bool first = true;
+        Placement placement = Placement::IntoCurrentBlock;
         eachLine(body, [&](StyledLine &&line) {
-            const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
-            const QTextCharFormat blockChars = blockCharFormat(firstRun);
-            if (first) {
-                cursor.setBlockFormat(line.blockFormat);
-                cursor.setBlockCharFormat(blockChars);
-                first = false;
-            } else {
-                cursor.insertBlock(line.blockFormat, blockChars);
-            }
-            for (const StyledRun &run : std::as_const(line.runs))
-                insertRun(cursor, run);
+            insertLine(cursor, line, placement);
+            placement = Placement::NewBlock;
         });
     }
     document->setUndoRedoEnabled(undoEnabled);
+}
+
+void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const
+{
+    const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
+    const QTextCharFormat blockChars = blockCharFormat(firstRun);
+    if (placement == Placement::IntoCurrentBlock) {
+        cursor.setBlockFormat(line.blockFormat);
+        cursor.setBlockCharFormat(blockChars);
+    } else {
+        cursor.insertBlock(line.blockFormat, blockChars);
+    }
+    for (const StyledRun &run : line.runs)
+        insertRun(cursor, run);
 }
 
 void NotesMarkdownReader::insertRun(QTextCursor &cursor, const StyledRun &run) const

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QUuid>
@@ -22,7 +23,22 @@ struct StyledRun
 {
     QString text;
     QTextCharFormat format;
+
+    StyledRun() = default;
+    StyledRun(QString text, QTextCharFormat format) : text(std::move(text)) { this->format.swap(format); }
+    StyledRun(const StyledRun &) = default;
+    StyledRun &operator=(const StyledRun &) = default;
+    // QTextCharFormat has no moves of its own (a copy costs a shared count
+    // change in the library): runs are moved often while lines are styled.
+    StyledRun(StyledRun &&other) noexcept : text(std::move(other.text)) { format.swap(other.format); }
+    StyledRun &operator=(StyledRun &&other) noexcept
+    {
+        text = std::move(other.text);
+        format.swap(other.format);
+        return *this;
+    }
 };
+Q_DECLARE_TYPEINFO(StyledRun, Q_RELOCATABLE_TYPE);
 
 // One line of styled text: a block of the document.
 struct StyledLine
@@ -30,8 +46,24 @@ struct StyledLine
     QTextBlockFormat blockFormat;
     QList<StyledRun> runs;
 
+    StyledLine() = default;
+    StyledLine(QTextBlockFormat blockFormat, QList<StyledRun> runs) : runs(std::move(runs))
+    {
+        this->blockFormat.swap(blockFormat);
+    }
+    StyledLine(const StyledLine &) = default;
+    StyledLine &operator=(const StyledLine &) = default;
+    StyledLine(StyledLine &&other) noexcept : runs(std::move(other.runs)) { blockFormat.swap(other.blockFormat); }
+    StyledLine &operator=(StyledLine &&other) noexcept
+    {
+        runs = std::move(other.runs);
+        blockFormat.swap(other.blockFormat);
+        return *this;
+    }
+
     QString text() const;
 };
+Q_DECLARE_TYPEINFO(StyledLine, Q_RELOCATABLE_TYPE);
 
 // Reads a note body into styled text: headings, checklist lines with a
 // checkbox and two pills, bullets, numbers, quotes, rules, box-drawn tables,
@@ -81,10 +113,15 @@ public:
     // The text with its inline markup turned into styles on top of base.
     QList<StyledRun> applyInlineStyles(const QString &text, const QTextCharFormat &base) const;
 
-    // The body font's format and the body paragraph style.
-    const QTextCharFormat &baseFormat() const { return m_base; }
     // Inserts one styled run at the cursor, characters the document cannot hold as marked stand-ins.
     void insertRun(QTextCursor &cursor, const StyledRun &run) const;
+    enum class Placement { IntoCurrentBlock, NewBlock };
+    // Puts one styled line into the document at the cursor: into the block the
+    // cursor is in (an empty one) or as a new block after it.
+    void insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const;
+    // The body's lines as the reader tells them apart: a task's date lines
+    // joined to it, object characters left out.
+    static QStringList bodyLines(const QString &body);
 
 private:
     // A pill's format and the day it was made on.

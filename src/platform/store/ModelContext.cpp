@@ -383,12 +383,18 @@ bool ModelContext::loadAllInParts(const EntityDescription &entity)
         auto take = [this, &s, anyKnown](StoreDatabase::LoadedRange &range) {
             // The range's holder joins the context's records, and with it every record of the range.
             range.holder->setParent(m_records);
-            for (Record *record : std::as_const(range.records)) {
-                if (anyKnown && s.byRowId.contains(record->m_pk)) {
+            if (s.byRowId.capacity() < range.rowIdSpan) {
+                s.byRowId.reserve(s.byRowId.size() + range.rowIdSpan);
+                s.live.reserve(s.live.size() + range.rowIdSpan);
+            }
+            for (qsizetype i = 0; i < range.records.size(); ++i) {
+                Record *record = range.records.at(i);
+                const qint64 rowId = range.rowIds.at(i);
+                if (anyKnown && s.byRowId.contains(rowId)) {
                     delete record;
                     continue;
                 }
-                s.byRowId.insert(record->m_pk, record);
+                s.byRowId.insert(rowId, record);
                 s.live.append(record);
             }
         };

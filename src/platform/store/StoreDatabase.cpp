@@ -402,6 +402,7 @@ StoreDatabase::LoadedRange StoreDatabase::loadRange(SQLite::Database &db, const 
         record->setParent(holder.get());
         range.records.append(record);
         record->m_pk = stmt.getColumn(0).getInt64();
+        range.rowIds.append(record->m_pk);
         readRow(record, stmt);
         record->m_faultMask = entity.lazyMask();
         record->m_dirtyMask = 0;
@@ -458,15 +459,34 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
         }
         progress.notify_all();
     };
-    auto readRanges = [&](SQLite::Database &db) {
+    // Ranges are handed over in order, as far as they are read (all of them
+    // with waitForAll), by the calling thread only.
+    int handedOver = 0;
+    auto handOver = [&](bool waitForAll) {
+        while (handedOver < rangeCount) {
+            {
+                std::unique_lock lock(mutex);
+                if (waitForAll)
+                    progress.wait(lock, [&] { return read[handedOver] || failed.load(); });
+                if (failed.load() || !read[handedOver])
+                    return;
+            }
+            take(ranges[handedOver]);
+            ranges[handedOver].holder = nullptr;
+            ++handedOver;
+        }
+    };
+    auto readRanges = [&](SQLite::Database &db, const std::function<void()> &afterRange) {
         for (int i = next.fetch_add(1); i < rangeCount && !failed.load(); i = next.fetch_add(1)) {
             const qint64 from = first + i * step;
             try {
                 ranges[i] = loadRange(db, entity, from, qMin(from + step, end), recipient, prepare);
+                ranges[i].rowIdSpan = end - first;
                 finish(i, nullptr);
             } catch (const std::exception &e) {
                 finish(i, e.what());
             }
+            afterRange();
         }
     };
     // Threads of their own: the shared pool may be busy with work that waits on this thread.
@@ -477,7 +497,7 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
         workers.append(QtConcurrent::run(&pool, [this, &readRanges, &finish, &next, rangeCount] {
             try {
                 SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READONLY);
-                readRanges(db);
+                readRanges(db, [] {});
             } catch (const std::exception &e) {
                 // No connection: the next range nobody has taken fails.
                 const int i = next.fetch_add(1);
@@ -486,19 +506,11 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
             }
         }));
     }
-    readRanges(*m_db);
-    // Every range is taken by now: the ranges read are handed over in order
-    // while the others are still being read.
-    for (int i = 0; i < rangeCount; ++i) {
-        {
-            std::unique_lock lock(mutex);
-            progress.wait(lock, [&] { return read[i] || failed.load(); });
-            if (failed.load())
-                break;
-        }
-        take(ranges[i]);
-        ranges[i].holder = nullptr;
-    }
+    // The records read so far are handed over between ranges of this
+    // thread's own: fewer are left for the end.
+    readRanges(*m_db, [&] { handOver(false); });
+    // Every range is taken by now: the rest are handed over as they are read.
+    handOver(true);
     for (QFuture<void> &worker : workers)
         worker.waitForFinished();
     if (!failed.load())

@@ -56,6 +56,10 @@ public:
     {
         QObject *holder = nullptr;
         QList<Record *> records;
+        // The records' row ids, in the same order.
+        QList<qint64> rowIds;
+        // How many row ids the whole class spans: room enough for all its records.
+        qint64 rowIdSpan = 0;
     };
     // Every row of a large class of a store file, read in ranges at once: by
     // this connection and by read-only connections of their own on worker

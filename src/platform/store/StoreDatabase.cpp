@@ -19,6 +19,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -242,6 +245,35 @@ bool createPrivateFile(const QString &path)
     ::close(fd);
     return true;
 }
+
+// While records are made on several threads at once, each thread's heap is
+// set up large in one step instead of growing a page at a time: every step
+// is a system call that holds up the page faults of all the other threads
+// (some fifteen thousand for a hundred thousand records). The memory is
+// only reserved, not touched, so nothing more is resident.
+class HeapsGrowInLargeSteps
+{
+public:
+    HeapsGrowInLargeSteps()
+    {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, kLoadingPad);
+#endif
+    }
+    ~HeapsGrowInLargeSteps()
+    {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, kDefaultPad);
+#endif
+    }
+    HeapsGrowInLargeSteps(const HeapsGrowInLargeSteps &) = delete;
+    HeapsGrowInLargeSteps &operator=(const HeapsGrowInLargeSteps &) = delete;
+
+private:
+    static constexpr int kLoadingPad = 32 << 20;
+    // The C library's own default.
+    static constexpr int kDefaultPad = 128 << 10;
+};
 
 } // namespace
 
@@ -489,6 +521,7 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
             afterRange();
         }
     };
+    const HeapsGrowInLargeSteps largeSteps;
     // Threads of their own: the shared pool may be busy with work that waits on this thread.
     QThreadPool pool;
     pool.setMaxThreadCount(threads - 1);

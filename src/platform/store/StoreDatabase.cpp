@@ -451,7 +451,7 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
                                    const std::function<void(LoadedRange &)> &take)
 {
     // Below this many rows one connection reads them about as fast.
-    constexpr qint64 kRowsForParts = 20000;
+    constexpr qint64 kRowsForParts = 5000;
     // Ranges per thread: rows differ in size (a long body walks more pages),
     // so smaller ranges taken in turn keep every thread busy to the end.
     constexpr int kRangesPerThread = 4;

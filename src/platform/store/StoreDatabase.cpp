@@ -530,6 +530,8 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
         workers.append(QtConcurrent::run(&pool, [this, &readRanges, &finish, &next, rangeCount] {
             try {
                 SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READONLY);
+                // Each page is read once, in order: a small cache serves as well and keeps little memory.
+                db.exec("PRAGMA cache_size=-256");
                 readRanges(db, [] {});
             } catch (const std::exception &e) {
                 // No connection: the next range nobody has taken fails.

@@ -46,6 +46,26 @@ unsigned modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
+// The leaf page of a table at a fraction of its rows in key order (0: the
+// first rows, 1: the last).
+qint64 leafPageAt(const QString &path, const char *table, double fraction)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *row = nullptr;
+    QList<qint64> pages;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name=? AND pagetype='leaf' ORDER BY path", -1, &row,
+                              nullptr)
+            == SQLITE_OK) {
+        sqlite3_bind_text(row, 1, table, -1, SQLITE_STATIC);
+        while (sqlite3_step(row) == SQLITE_ROW)
+            pages.append(sqlite3_column_int64(row, 0));
+    }
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return pages.isEmpty() ? 0 : pages.at(qMin(pages.size() - 1, qsizetype(fraction * pages.size())));
+}
+
 template<class T> qsizetype countOf(ModelContext *context)
 {
     return context->fetch<T>().size();
@@ -881,16 +901,28 @@ void TestStoreBehaviour::queriesInOneOrderFollowEveryChange()
 
 void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored_data()
 {
-    QTest::addColumn<bool>("damaged");
-    QTest::newRow("whole") << false;
-    QTest::newRow("a page of the note table overwritten") << true;
+    // Where in the note table a leaf page is overwritten (negative: nowhere),
+    // and whether the file's own check waits for the load or follows it.
+    QTest::addColumn<double>("damageAt");
+    QTest::addColumn<bool>("checksInBackground");
+    QTest::newRow("whole") << -1.0 << false;
+    QTest::newRow("whole, checked after") << -1.0 << true;
+    QTest::newRow("a page of the note table overwritten") << 0.5 << false;
+    // With the check after the load, the load alone refuses the store,
+    // whichever thread reads the damaged rows.
+    QTest::newRow("first rows damaged, checked after") << 0.0 << true;
+    QTest::newRow("rows a third in damaged, checked after") << 0.3 << true;
+    QTest::newRow("rows four fifths in damaged, checked after") << 0.8 << true;
+    QTest::newRow("last rows damaged, checked after") << 1.0 << true;
 }
 
 // Enough notes for the load to read them in parts at once: every note comes
 // once, in the order of the rows, and a damaged row refuses the store.
 void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored()
 {
-    QFETCH(bool, damaged);
+    QFETCH(double, damageAt);
+    QFETCH(bool, checksInBackground);
+    const bool damaged = damageAt >= 0;
     constexpr int kNotes = 30000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Quillet.store"));
@@ -908,11 +940,13 @@ void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored()
         QVERIFY(context->save(&error));
     }
     if (damaged)
-        QVERIFY(DamagedStore::overwritePage(path, DamagedStore::pageOf(path, "Note", "leaf")));
+        QVERIFY(DamagedStore::overwritePage(path, leafPageAt(path, "Note", damageAt)));
     const QByteArray before = fileBytes(path);
 
     StoreError error;
-    auto container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+    ModelConfiguration configuration{path};
+    configuration.checksInBackground = checksInBackground;
+    auto container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
     if (damaged) {
         QVERIFY(!container);
         QCOMPARE(int(error.kind), int(StoreError::Kind::Corrupt));
@@ -930,6 +964,21 @@ void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored()
             QFAIL(qPrintable(QStringLiteral("note %1 read as “%2”").arg(i).arg(note->title())));
     }
     QCOMPARE(notes.at(kNotes / 2)->content(), QStringLiteral("text %1").arg(kNotes / 2));
+
+    // Loaded records are the context's like any other: found by row, changed, deleted and saved.
+    ModelContext *context = container->mainContext();
+    context->setAutosaveEnabled(false);
+    Note *last = notes.last();
+    last->setTitle(QStringLiteral("renamed"));
+    context->remove(notes.first());
+    QVERIFY2(context->save(&error), qPrintable(error.description()));
+    container.reset();
+    container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    const QList<Note *> reread = container->mainContext()->fetch<Note>();
+    QCOMPARE(reread.size(), kNotes - 1);
+    QCOMPARE(reread.first()->title(), QStringLiteral("Note 1"));
+    QCOMPARE(reread.last()->title(), QStringLiteral("renamed"));
 }
 
 QTEST_GUILESS_MAIN(TestStoreBehaviour)

@@ -377,24 +377,34 @@ bool ModelContext::loadAllInParts(const EntityDescription &entity)
     if (s.fullyLoaded)
         return true;
     try {
-        const std::optional<QList<Record *>> records = m_database->loadAllInParts(entity);
-        if (!records)
+        // Known rows keep their records: a record read again for one of them is dropped.
+        const bool anyKnown = !s.byRowId.isEmpty();
+        auto prepare = [this](Record *record) { record->m_context = this; };
+        auto take = [this, &s, anyKnown](StoreDatabase::LoadedRange &range) {
+            // The range's holder joins the context's records, and with it every record of the range.
+            range.holder->setParent(m_records);
+            if (s.byRowId.capacity() < range.rowIdSpan) {
+                s.byRowId.reserve(s.byRowId.size() + range.rowIdSpan);
+                s.live.reserve(s.live.size() + range.rowIdSpan);
+            }
+            for (qsizetype i = 0; i < range.records.size(); ++i) {
+                Record *record = range.records.at(i);
+                const qint64 rowId = range.rowIds.at(i);
+                if (anyKnown && s.byRowId.contains(rowId)) {
+                    delete record;
+                    continue;
+                }
+                s.byRowId.insert(rowId, record);
+                s.live.append(record);
+            }
+        };
+        if (!m_database->loadAllInParts(entity, prepare, take))
             return false;
         s.fullyLoaded = true;
-        s.byRowId.reserve(s.byRowId.size() + records->size());
-        s.live.reserve(s.live.size() + records->size());
-        for (Record *record : *records) {
-            if (s.byRowId.contains(record->m_pk)) {
-                delete record;
-                continue;
-            }
-            adopt(record);
-            s.byRowId.insert(record->m_pk, record);
-            s.live.append(record);
-        }
         m_sortedOrders.clear();
     } catch (const std::exception &e) {
         s.fullyLoaded = true;
+        m_sortedOrders.clear();
         readFailed(entity.name(), e);
     }
     return true;

@@ -9,7 +9,12 @@ Record::Record(const EntityDescription &entity) : m_entity(&entity)
 
 Record::Record(const EntityDescription &entity, LoadingTag) : m_entity(&entity)
 {
-    applyDeclaredDefaults();
+    m_lazyMask = m_entity->lazyMask();
+    // A copy of its own at once: every loaded record receives stored values,
+    // and records are loaded on several threads at a time, which would all
+    // count their shares of one list.
+    const QList<QVariant> &defaults = m_entity->declaredDefaults();
+    m_values = QList<QVariant>(defaults.cbegin(), defaults.cend());
 }
 
 Record::~Record() = default;

@@ -14,11 +14,19 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -238,6 +246,35 @@ bool createPrivateFile(const QString &path)
     return true;
 }
 
+// While records are made on several threads at once, each thread's heap is
+// set up large in one step instead of growing a page at a time: every step
+// is a system call that holds up the page faults of all the other threads
+// (some fifteen thousand for a hundred thousand records). The memory is
+// only reserved, not touched, so nothing more is resident.
+class HeapsGrowInLargeSteps
+{
+public:
+    HeapsGrowInLargeSteps()
+    {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, kLoadingPad);
+#endif
+    }
+    ~HeapsGrowInLargeSteps()
+    {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, kDefaultPad);
+#endif
+    }
+    HeapsGrowInLargeSteps(const HeapsGrowInLargeSteps &) = delete;
+    HeapsGrowInLargeSteps &operator=(const HeapsGrowInLargeSteps &) = delete;
+
+private:
+    static constexpr int kLoadingPad = 32 << 20;
+    // The C library's own default.
+    static constexpr int kDefaultPad = 128 << 10;
+};
+
 } // namespace
 
 StoreDatabase::StoreDatabase(const Schema &schema, QString path) : m_schema(schema), m_path(std::move(path)) {}
@@ -380,93 +417,143 @@ QByteArray StoreDatabase::selectRange(const EntityDescription &entity) const
     return "SELECT " + selectColumns(entity) + " FROM " + quoted(entity.name()) + " WHERE _pk >= ? AND _pk < ?";
 }
 
-// Makes the records of the rows with ids in [from, to) and hands them to the recipient thread.
-QList<Record *> StoreDatabase::loadRange(SQLite::Database &db, const EntityDescription &entity, qint64 from, qint64 to,
-                                         QThread *recipient) const
+// Makes the records of the rows with ids in [from, to) and hands them to the
+// recipient thread at once: one move for the range instead of one per record.
+StoreDatabase::LoadedRange StoreDatabase::loadRange(SQLite::Database &db, const EntityDescription &entity, qint64 from,
+                                                    qint64 to, QThread *recipient,
+                                                    const std::function<void(Record *)> &prepare) const
 {
-    QList<Record *> records;
-    try {
-        SQLite::Statement stmt(db, selectRange(entity).constData());
-        stmt.bind(1, static_cast<int64_t>(from));
-        stmt.bind(2, static_cast<int64_t>(to));
-        while (stmt.executeStep()) {
-            Record *record = entity.makeForLoading();
-            records.append(record);
-            record->m_pk = stmt.getColumn(0).getInt64();
-            readRow(record, stmt);
-            record->m_faultMask = entity.lazyMask();
-            record->m_dirtyMask = 0;
-            if (recipient != QThread::currentThread())
-                record->moveToThread(recipient);
-        }
-    } catch (...) {
-        qDeleteAll(records);
-        throw;
+    LoadedRange range;
+    // On a failure the records read so far go with their holder.
+    auto holder = std::make_unique<QObject>();
+    SQLite::Statement stmt(db, selectRange(entity).constData());
+    stmt.bind(1, static_cast<int64_t>(from));
+    stmt.bind(2, static_cast<int64_t>(to));
+    while (stmt.executeStep()) {
+        Record *record = entity.makeForLoading();
+        record->setParent(holder.get());
+        range.records.append(record);
+        record->m_pk = stmt.getColumn(0).getInt64();
+        range.rowIds.append(record->m_pk);
+        readRow(record, stmt);
+        record->m_faultMask = entity.lazyMask();
+        record->m_dirtyMask = 0;
+        if (prepare)
+            prepare(record);
     }
-    return records;
+    if (recipient != QThread::currentThread())
+        holder->moveToThread(recipient);
+    range.holder = holder.release();
+    return range;
 }
 
-std::optional<QList<Record *>> StoreDatabase::loadAllInParts(const EntityDescription &entity)
+bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::function<void(Record *)> &prepare,
+                                   const std::function<void(LoadedRange &)> &take)
 {
     // Below this many rows one connection reads them about as fast.
-    constexpr qint64 kRowsForParts = 20000;
-    const int parts = qBound(1, QThread::idealThreadCount(), 8);
-    if (m_path.isEmpty() || parts < 2)
-        return std::nullopt;
+    constexpr qint64 kRowsForParts = 5000;
+    // Ranges per thread: rows differ in size (a long body walks more pages),
+    // so smaller ranges taken in turn keep every thread busy to the end.
+    constexpr int kRangesPerThread = 4;
+    const int threads = qBound(1, QThread::idealThreadCount(), 8);
+    if (m_path.isEmpty() || threads < 2)
+        return false;
     // Each of min() and max() alone reads one end of the table; together they read all of it.
     const QByteArray table = quoted(entity.name());
     SQLite::Statement lowest(*m_db, ("SELECT min(_pk) FROM " + table).constData());
     SQLite::Statement highest(*m_db, ("SELECT max(_pk) FROM " + table).constData());
     if (!lowest.executeStep() || !highest.executeStep() || lowest.getColumn(0).isNull())
-        return std::nullopt;
+        return false;
     const qint64 first = lowest.getColumn(0).getInt64();
     const qint64 end = highest.getColumn(0).getInt64() + 1;
     if (end - first < kRowsForParts)
-        return std::nullopt;
+        return false;
 
-    const qint64 step = (end - first + parts - 1) / parts;
+    const int rangeCount = threads * kRangesPerThread;
+    const qint64 step = (end - first + rangeCount - 1) / rangeCount;
     QThread *recipient = QThread::currentThread();
-    struct Part
-    {
-        QList<Record *> records;
-        std::string failure;
+    QList<LoadedRange> ranges(rangeCount);
+    // Guarded by the mutex: which ranges are read, and a failure per range
+    // (the first in row-id order is the one reported).
+    std::mutex mutex;
+    std::condition_variable progress;
+    std::vector<char> read(rangeCount, 0);
+    std::vector<std::string> failures(rangeCount);
+    std::atomic<bool> failed{false};
+    std::atomic<int> next{0};
+    auto finish = [&](int i, const char *failure) {
+        const std::lock_guard lock(mutex);
+        if (failure) {
+            failures[i] = failure;
+            failed = true;
+        } else {
+            read[i] = 1;
+        }
+        progress.notify_all();
     };
+    // Ranges are handed over in order, as far as they are read (all of them
+    // with waitForAll), by the calling thread only.
+    int handedOver = 0;
+    auto handOver = [&](bool waitForAll) {
+        while (handedOver < rangeCount) {
+            {
+                std::unique_lock lock(mutex);
+                if (waitForAll)
+                    progress.wait(lock, [&] { return read[handedOver] || failed.load(); });
+                if (failed.load() || !read[handedOver])
+                    return;
+            }
+            take(ranges[handedOver]);
+            ranges[handedOver].holder = nullptr;
+            ++handedOver;
+        }
+    };
+    auto readRanges = [&](SQLite::Database &db, const std::function<void()> &afterRange) {
+        for (int i = next.fetch_add(1); i < rangeCount && !failed.load(); i = next.fetch_add(1)) {
+            const qint64 from = first + i * step;
+            try {
+                ranges[i] = loadRange(db, entity, from, qMin(from + step, end), recipient, prepare);
+                ranges[i].rowIdSpan = end - first;
+                finish(i, nullptr);
+            } catch (const std::exception &e) {
+                finish(i, e.what());
+            }
+            afterRange();
+        }
+    };
+    const HeapsGrowInLargeSteps largeSteps;
     // Threads of their own: the shared pool may be busy with work that waits on this thread.
     QThreadPool pool;
-    pool.setMaxThreadCount(parts - 1);
-    QList<QFuture<Part>> others;
-    for (int part = 1; part < parts; ++part) {
-        const qint64 from = first + part * step;
-        const qint64 to = part + 1 == parts ? end : from + step;
-        others.append(QtConcurrent::run(&pool, [this, &entity, from, to, recipient] {
-            Part result;
+    pool.setMaxThreadCount(threads - 1);
+    QList<QFuture<void>> workers;
+    for (int worker = 1; worker < threads; ++worker) {
+        workers.append(QtConcurrent::run(&pool, [this, &readRanges, &finish, &next, rangeCount] {
             try {
                 SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READONLY);
-                result.records = loadRange(db, entity, from, to, recipient);
+                // Each page is read once, in order: a small cache serves as well and keeps little memory.
+                db.exec("PRAGMA cache_size=-256");
+                readRanges(db, [] {});
             } catch (const std::exception &e) {
-                result.failure = e.what();
+                // No connection: the next range nobody has taken fails.
+                const int i = next.fetch_add(1);
+                if (i < rangeCount)
+                    finish(i, e.what());
             }
-            return result;
         }));
     }
-    QList<Record *> records;
-    std::string failure;
-    try {
-        records = loadRange(*m_db, entity, first, first + step, recipient);
-    } catch (const std::exception &e) {
-        failure = e.what();
-    }
-    for (QFuture<Part> &other : others) {
-        Part part = other.result();
-        records.append(part.records);
-        if (failure.empty())
-            failure = part.failure;
-    }
-    if (!failure.empty()) {
-        qDeleteAll(records);
-        throw std::runtime_error(failure);
-    }
-    return records;
+    // The records read so far are handed over between ranges of this
+    // thread's own: fewer are left for the end.
+    readRanges(*m_db, [&] { handOver(false); });
+    // Every range is taken by now: the rest are handed over as they are read.
+    handOver(true);
+    for (QFuture<void> &worker : workers)
+        worker.waitForFinished();
+    if (!failed.load())
+        return true;
+    for (const LoadedRange &range : std::as_const(ranges))
+        delete range.holder;
+    const auto failure = std::find_if(failures.cbegin(), failures.cend(), [](const auto &f) { return !f.empty(); });
+    throw std::runtime_error(*failure);
 }
 
 bool StoreDatabase::loadOne(const EntityDescription &entity, qint64 pk, const RowHandler &handler)

@@ -14,6 +14,7 @@ class Database;
 class Statement;
 } // namespace SQLite
 
+class QObject;
 class QThread;
 class Record;
 
@@ -49,13 +50,27 @@ public:
     void loadAll(const EntityDescription &entity, const RowHandler &handler);
     bool loadOne(const EntityDescription &entity, qint64 pk, const RowHandler &handler);
     void readRow(Record *record, SQLite::Statement &row) const;
-    // Every row of a large class of a store file, read in parts at once:
-    // the first on this connection, the others on read-only connections of
-    // their own on worker threads. The records come in row-id order, with
-    // their stored values, in the calling thread and in no context. None
-    // when the class is small or the store is in memory: loadAll() then.
-    // Throws SQLite::Exception when a row cannot be read.
-    std::optional<QList<Record *>> loadAllInParts(const EntityDescription &entity);
+    // The records of one range of rows, in row-id order: children of one
+    // holder object that lives in the calling thread.
+    struct LoadedRange
+    {
+        QObject *holder = nullptr;
+        QList<Record *> records;
+        // The records' row ids, in the same order.
+        QList<qint64> rowIds;
+        // How many row ids the whole class spans: room enough for all its records.
+        qint64 rowIdSpan = 0;
+    };
+    // Every row of a large class of a store file, read in ranges at once: by
+    // this connection and by read-only connections of their own on worker
+    // threads, each taking the next unread range. prepare() sees each new
+    // record, with its stored values, in the thread that read it; take() gets
+    // the ranges in row-id order in the calling thread, each as soon as it is
+    // read, and owns their holders. False when the class is small or the
+    // store is in memory: loadAll() then. Throws when a row cannot be read;
+    // the ranges not yet taken are then deleted.
+    bool loadAllInParts(const EntityDescription &entity, const std::function<void(Record *)> &prepare,
+                        const std::function<void(LoadedRange &)> &take);
     QVariant loadLazyValue(const EntityDescription &entity, qint64 pk, int property);
     QList<qint64> ownedRowIds(const EntityDescription &child, qint64 ownerPk);
 
@@ -76,8 +91,8 @@ private:
     SQLite::Statement &cached(const QByteArray &key, const std::function<QByteArray()> &sql);
     QByteArray selectColumns(const EntityDescription &entity) const;
     QByteArray selectRange(const EntityDescription &entity) const;
-    QList<Record *> loadRange(SQLite::Database &db, const EntityDescription &entity, qint64 from, qint64 to,
-                              QThread *recipient) const;
+    LoadedRange loadRange(SQLite::Database &db, const EntityDescription &entity, qint64 from, qint64 to,
+                          QThread *recipient, const std::function<void(Record *)> &prepare) const;
 
     const Schema &m_schema;
     QString m_path;

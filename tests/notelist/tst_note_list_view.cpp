@@ -65,6 +65,20 @@ public:
     Note *third = nullptr;
 };
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 class TestNoteListView : public QObject
 {
     Q_OBJECT
@@ -416,6 +430,41 @@ private Q_SLOTS:
         QVERIFY(!view.indexAt(QPoint(5, view.viewport()->height() + left * height)).isValid());
         model.insertRows(0, rows / 2);
         QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, rows * height - view.viewport()->height()));
+    }
+
+    // A change among the rows in sight is drawn: rows put in or taken out
+    // above or between them, or a list that ends within the view.
+    void rowsChangingInSightAreDrawnAgain_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("at");
+        QTest::newRow("put in at the top") << 1000 << true << 0;
+        QTest::newRow("taken out at the top") << 1000 << false << 0;
+        QTest::newRow("put in among the rows shown") << 1000 << true << 3;
+        QTest::newRow("taken out of a short list") << 3 << false << 2;
+    }
+    void rowsChangingInSightAreDrawnAgain()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, insert);
+        QFETCH(int, at);
+        QStringList texts;
+        for (int i = 0; i < rows; ++i)
+            texts.append(QString::number(i));
+        QStringListModel model(texts);
+        NoteRowsView view;
+        view.setModel(&model);
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        PaintCounter painted(view.viewport());
+        if (insert)
+            model.insertRows(at, 1);
+        else
+            model.removeRows(at, 1);
+        QTRY_VERIFY(painted.count > 0);
     }
 };
 

@@ -93,19 +93,28 @@ void NoteRowsView::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
-void NoteRowsView::rowsChanged()
+void NoteRowsView::rowsChanged(int first)
 {
     updateGeometries();
-    viewport()->update();
+    const int lastShown = rowAt(viewport()->height() - 1);
+    // Rows above the change keep their place; below the rows in sight nothing shows.
+    if (lastShown < 0 || first <= lastShown)
+        viewport()->update();
+}
+
+void NoteRowsView::onRowsRemoved(const QModelIndex &parent, int first, int)
+{
+    if (parent == rootIndex())
+        rowsChanged(first);
 }
 
 void NoteRowsView::setModel(QAbstractItemModel *model)
 {
     if (QAbstractItemModel *old = this->model())
-        disconnect(old, &QAbstractItemModel::rowsRemoved, this, &NoteRowsView::rowsChanged);
+        disconnect(old, &QAbstractItemModel::rowsRemoved, this, &NoteRowsView::onRowsRemoved);
     QAbstractItemView::setModel(model);
     if (model)
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteRowsView::rowsChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &NoteRowsView::onRowsRemoved);
     rowsChanged();
 }
 
@@ -118,7 +127,8 @@ void NoteRowsView::reset()
 void NoteRowsView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
-    rowsChanged();
+    if (parent == rootIndex())
+        rowsChanged(start);
 }
 
 // --- Keys and selection -------------------------------------------------------------------------

@@ -58,8 +58,10 @@ protected:
 
 private:
     int rowCount() const;
-    // The rows changed in number: the scroll range follows, and the rows are drawn again.
-    void rowsChanged();
+    // The rows changed in number: the scroll range follows, and the rows are
+    // drawn again where they moved (from row first on), if that is in sight.
+    void rowsChanged(int first = 0);
+    void onRowsRemoved(const QModelIndex &parent, int first, int last);
 
     DragRunner m_runDrag;
     // Asked of the delegate on first use, and again when the delegate, font or style changes.

@@ -19,6 +19,7 @@ NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     connect(m_figures, &NoteFigures::digestsArrived, this, &NoteTextCache::adopt);
     connect(&m_background, &BackgroundSearch::answered, this, &NoteTextCache::searchTextArrived);
     connect(m_figures, &NoteFigures::loaded, this, [this] {
+        m_stored.clear();
         m_noteOfRow.clear();
         m_noteOfRow.squeeze();
         // Every search is exact from now on, and at once.
@@ -56,6 +57,11 @@ void NoteTextCache::onRemoved(Record *record)
     forget(note);
     m_revisions.remove(note);
     m_noteOfRow.remove(note->persistentId());
+    // The cursor must not come upon it.
+    if (!m_stored.isEmpty()) {
+        m_stored.clear();
+        m_inStoredOrder = false;
+    }
 }
 
 void NoteTextCache::forget(const Note *note)
@@ -125,17 +131,8 @@ int NoteTextCache::searchSlot(const Note *note, bool mayRead)
 
 void NoteTextCache::adopt(const NoteDigestBatch &batch)
 {
-    if (m_noteOfRow.isEmpty() && m_context) {
-        const QList<Record *> notes = m_context->fetchAll(Note::entityDescription());
-        m_noteOfRow.reserve(notes.size());
-        m_slots.reserve(size_t(notes.size()));
-        for (Record *record : notes) {
-            if (record->persistentId() != 0)
-                m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
-        }
-    }
     for (const NoteDigest &digest : batch) {
-        const Note *note = m_noteOfRow.value(digest.rowId);
+        const Note *note = noteOfRow(digest.rowId);
         if (!note || note->isDeleted() || m_revisions.value(note) != 0)
             continue;
         const int slot = slotOf(note);
@@ -154,6 +151,34 @@ void NoteTextCache::adopt(const NoteDigestBatch &batch)
     }
     if (!batch.isEmpty())
         Q_EMIT searchTextArrived();
+}
+
+const Note *NoteTextCache::noteOfRow(qint64 rowId)
+{
+    if (!m_context)
+        return nullptr;
+    if (m_inStoredOrder) {
+        if (m_stored.isEmpty() && m_storedCursor == 0) {
+            m_stored = m_context->fetchAll(Note::entityDescription());
+            m_slots.reserve(size_t(m_stored.size()));
+        }
+        // Rows whose digests were held back are passed over.
+        while (m_storedCursor < m_stored.size() && m_stored.at(m_storedCursor)->persistentId() < rowId)
+            ++m_storedCursor;
+        if (m_storedCursor < m_stored.size() && m_stored.at(m_storedCursor)->persistentId() == rowId)
+            return static_cast<const Note *>(m_stored.at(m_storedCursor++));
+        m_inStoredOrder = false;
+        m_stored.clear();
+    }
+    if (m_noteOfRow.isEmpty()) {
+        const QList<Record *> notes = m_context->fetchAll(Note::entityDescription());
+        m_noteOfRow.reserve(notes.size());
+        for (Record *record : notes) {
+            if (record->persistentId() != 0)
+                m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
+        }
+    }
+    return m_noteOfRow.value(rowId);
 }
 
 void NoteTextCache::startReading()

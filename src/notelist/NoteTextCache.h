@@ -128,7 +128,15 @@ private:
 
     QPointer<ModelContext> m_context;
     NoteFigures *m_figures;
-    // Stored notes by row, to place arriving digests; made on first arrival.
+    // The stored note of a digest's row. Digests come in the order the
+    // notes were loaded (by row), so a cursor walking the notes alongside
+    // finds each one without a table of 100,000 rows made in one go; a
+    // digest out of that order, or a note removed meanwhile, makes the table
+    // after all.
+    const Note *noteOfRow(qint64 rowId);
+    QList<Record *> m_stored; // made on first arrival
+    qsizetype m_storedCursor = 0;
+    bool m_inStoredOrder = true;
     QHash<qint64, Note *> m_noteOfRow;
     std::vector<Slot> m_slots;
     QList<int> m_freeSlots;

@@ -416,6 +416,51 @@ private Q_SLOTS:
         QCOMPARE(f.titles(), QStringList{QStringLiteral("0")});
     }
 
+    // Stored notes read back from the store find their search text as it
+    // arrives, also when a note was changed or deleted in memory before: the
+    // search after the warm-up lists what a search over the notes' own text
+    // lists, in the same order.
+    void storedNotesAreFoundOnceTheirTextHasCome_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("as stored") << QString();
+        QTest::newRow("one changed") << QStringLiteral("change");
+        QTest::newRow("one deleted") << QStringLiteral("delete");
+    }
+    void storedNotesAreFoundOnceTheirTextHasCome()
+    {
+        QFETCH(QString, before);
+        NoteListFixture f;
+        // More notes than one batch of arriving text holds.
+        for (int i = 0; i < 1300; ++i)
+            f.addNote(QStringLiteral("note %1").arg(i),
+                      i % 3 ? QStringLiteral("plain words") : QStringLiteral("a Kiwi"), i);
+        QVERIFY(f.context()->save());
+        f.model.reset();
+        QVERIFY(f.store.reopen());
+        f.model = std::make_unique<NoteListModel>(f.context(), &f.appState);
+        const QList<Record *> stored = f.context()->fetchAll(Note::entityDescription());
+        auto *touched = static_cast<Note *>(stored.at(700));
+        if (before == QLatin1String("change"))
+            touched->setContent(QStringLiteral("a kiwi now"));
+        else if (before == QLatin1String("delete"))
+            f.context()->remove(touched);
+
+        f.model->startWarmUp();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.model->isWarmingUp(), 20000);
+        f.model->setSearchText(QStringLiteral("kiwi"));
+        QStringList expected;
+        for (const Note *note : NoteListFilter::notesInSelection(f.context()->fetchAll(Note::entityDescription()),
+                                                                 AppState::SidebarItem::home(), f.model->textCache())) {
+            if (note->content().contains(QStringLiteral("kiwi"), Qt::CaseInsensitive))
+                expected.append(note->title());
+        }
+        QCOMPARE(expected.size(), before == QLatin1String("change") ? 435 : 434);
+        QCOMPARE(f.titles(), expected);
+        for (Record *record : f.context()->fetchAll(Note::entityDescription()))
+            QVERIFY(f.model->textCache().isSearchReady(static_cast<Note *>(record)));
+    }
+
     void draggingANoteGivesItsIdAsText()
     {
         NoteListFixture f;

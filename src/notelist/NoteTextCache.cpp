@@ -22,8 +22,8 @@ NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
         m_stored.clear();
         m_noteOfRow.clear();
         m_noteOfRow.squeeze();
-        // Every search is exact from now on, and at once.
-        m_background.clear();
+        // Every search is exact from now on, and at once, but for the one
+        // whose answer is being worked out: it is waited for.
         Q_EMIT completed();
     });
 }
@@ -296,9 +296,17 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
         if (listing.places[i] >= 0 && SearchIndex::contains(candidates, listing.places[i]))
             found.push_back(qsizetype(i));
     }
-    if (!SearchIndex::isExact(needle.probe()) && m_figures->isStarted() && !isComplete()
+    const bool arriving = m_figures->isStarted() && !isComplete();
+    // Once every text has come, an answer worked out in the background for
+    // this very search still counts (it is exact where it covers), so the
+    // turn after the last arrival does not scan every note again.
+    const bool answeredInBackground =
+        m_background.answeredNeedle() == needle.folded() || m_background.isWorkingOn(needle.folded());
+    if (!SearchIndex::isExact(needle.probe()) && (arriving || answeredInBackground)
         && qsizetype(found.size()) >= SearchThreads::kParallelFrom)
-        return searchWhileArriving(listing, found, needle);
+        return searchWhileArriving(listing, found, needle, arriving);
+    if (!arriving && m_background.isBusy())
+        m_background.stop();
     if (!SearchIndex::isExact(needle.probe())) {
         std::vector<char> holds(found.size(), 0);
         SearchThreads::forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
@@ -332,7 +340,7 @@ constexpr qsizetype kScanWhileArrivingBelow = 512;
 } // namespace
 
 NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
-                                                          const SearchNeedle &needle)
+                                                          const SearchNeedle &needle, bool mayStart)
 {
     enum Known : char { No, Yes, Unknown };
     const bool answered = m_background.answeredNeedle() == needle.folded();
@@ -345,11 +353,16 @@ NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing
         else
             unknown.push_back(k);
     }
-    const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow;
+    const bool working = m_background.isWorkingOn(needle.folded());
+    const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow || !(working || mayStart);
     if (scanHere) {
-        for (size_t k : unknown)
-            holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
-    } else if (!m_background.isWorkingOn(needle.folded())) {
+        SearchThreads::forEachChunk(qsizetype(unknown.size()), [&](qsizetype begin, qsizetype end) {
+            for (qsizetype u = begin; u < end; ++u) {
+                const size_t k = unknown[size_t(u)];
+                holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
+            }
+        });
+    } else if (!working) {
         std::vector<BackgroundSearch::Texts> texts;
         texts.reserve(found.size());
         for (qsizetype i : found) {

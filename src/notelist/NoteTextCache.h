@@ -113,12 +113,14 @@ private:
     // The note's search text is ready in slot (for the last listing).
     void noteArrived(const Note *note, int slot);
     // The search of the candidates found (positions in listing) while text
-    // is arriving: answered from the background search where it has covered
-    // them and by a scan here where few are left; otherwise a background
-    // search is started and the candidates not yet answered are listed until
-    // its answer comes (searchTextArrived()).
-    Listing searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
-                                const SearchNeedle &needle);
+    // is arriving, or whose answer the background search has or is working
+    // out: answered from the background search where it has covered them and
+    // by a scan here where few are left (or where no background search may
+    // start and none is under way); otherwise a background search is started
+    // (mayStart) or awaited, and the candidates not yet answered are listed
+    // until its answer comes (searchTextArrived()).
+    Listing searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found, const SearchNeedle &needle,
+                                bool mayStart);
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;

@@ -461,6 +461,48 @@ private Q_SLOTS:
             QVERIFY(f.model->textCache().isSearchReady(static_cast<Note *>(record)));
     }
 
+    // Letters typed while the notes' text still arrives (answered on a
+    // worker once many notes are candidates) end, after the warm-up, in the
+    // rows a fresh search over the notes' own text lists.
+    void typingDuringTheWarmUpEndsInAFreshListing_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("at once") << QStringList{QStringLiteral("kiwi")};
+        QTest::newRow("letter by letter")
+            << QStringList{QStringLiteral("k"), QStringLiteral("ki"), QStringLiteral("kiw"), QStringLiteral("kiwi")};
+        QTest::newRow("cleared and typed again")
+            << QStringList{QStringLiteral("kiwi"), QString(), QStringLiteral("iwi"), QStringLiteral("kiwi")};
+    }
+    void typingDuringTheWarmUpEndsInAFreshListing()
+    {
+        QFETCH(QStringList, typed);
+        NoteListFixture f;
+        // Every note holds the letters of "kiwi" in threes, half the word itself.
+        for (int i = 0; i < 6000; ++i)
+            f.addNote(QStringLiteral("note %1").arg(i),
+                      i % 2 ? QStringLiteral("kiw and iwi %1").arg(i) : QStringLiteral("a Kiwi %1").arg(i), i);
+        QVERIFY(f.context()->save());
+        f.model.reset();
+        QVERIFY(f.store.reopen());
+        f.model = std::make_unique<NoteListModel>(f.context(), &f.appState);
+
+        f.model->startWarmUp();
+        for (const QString &text : typed) {
+            f.model->setSearchText(text);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.model->isWarmingUp(), 20000);
+        QStringList expected;
+        for (const Note *note : NoteListFilter::notesInSelection(f.context()->fetchAll(Note::entityDescription()),
+                                                                 AppState::SidebarItem::home(), f.model->textCache())) {
+            if (note->content().contains(QStringLiteral("kiwi"), Qt::CaseInsensitive))
+                expected.append(note->title());
+        }
+        QCOMPARE(expected.size(), 3000);
+        QTRY_COMPARE(NoteListFixture::titlesOf(f.model->rows()), expected);
+        QCOMPARE(f.titles(), expected);
+    }
+
     void draggingANoteGivesItsIdAsText()
     {
         NoteListFixture f;

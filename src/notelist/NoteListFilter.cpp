@@ -47,8 +47,23 @@ bool isInSelection(const Note *note, const AppState::SidebarItem &selection, Not
 }
 
 QList<Note *> notesInSelection(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
-                               NoteTextCache &cache)
+                               NoteTextCache &cache, InputOrder order)
 {
+    if (order == InputOrder::NewestFirst) {
+        // Moving the pinned ones ahead, in their order, is the whole sort.
+        QList<Note *> pinned;
+        QList<Note *> notes;
+        notes.reserve(allNotes.size());
+        for (Record *record : allNotes) {
+            auto *note = static_cast<Note *>(record);
+            if (isInSelection(note, selection, cache))
+                (note->isPinned() ? pinned : notes).append(note);
+        }
+        if (pinned.isEmpty())
+            return notes;
+        pinned.append(notes);
+        return pinned;
+    }
     QList<Note *> notes;
     notes.reserve(allNotes.size());
     for (Record *record : allNotes) {

@@ -133,7 +133,9 @@ bool NoteListModel::isScopeCurrent() const
 void NoteListModel::updateScope()
 {
     const AppState::SidebarItem current = selection();
-    m_scope = {NoteListFilter::notesInSelection(m_allNotes->records(), current, m_cache), {}};
+    m_scope = {NoteListFilter::notesInSelection(m_allNotes->records(), current, m_cache,
+                                                NoteListFilter::InputOrder::NewestFirst),
+               {}};
     m_scopeKey = {true, current, m_generation};
     m_listedValid = false;
 }

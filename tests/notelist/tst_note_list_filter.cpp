@@ -69,6 +69,41 @@ private Q_SLOTS:
         QCOMPARE(newestFirst, expected);
     }
 
+    // Whatever is pinned, unpinned, dated anew, added or deleted, the list
+    // stays the stable sort of every note newest first by note order.
+    void theListStaysInNoteOrderThroughChanges()
+    {
+        NoteListFixture f;
+        QRandomGenerator random(7);
+        QList<Note *> notes;
+        for (int i = 0; i < 60; ++i)
+            notes.append(f.addNote(QString::number(i), {}, random.bounded(8), random.bounded(4) == 0));
+        for (int round = 0; round < 40; ++round) {
+            Note *note = notes.at(random.bounded(int(notes.size())));
+            switch (random.bounded(4)) {
+            case 0: note->setIsPinned(!note->isPinned()); break;
+            case 1: note->setUpdatedAt(NoteListFixture::kNow.addingTimeInterval(-60.0 * random.bounded(8))); break;
+            case 2:
+                notes.append(
+                    f.addNote(QStringLiteral("new %1").arg(round), {}, random.bounded(8), random.bounded(3) == 0));
+                break;
+            default:
+                notes.removeOne(note);
+                f.context()->remove(note);
+                break;
+            }
+            QList<Note *> expected;
+            for (Record *record : f.model->allNotes())
+                expected.append(static_cast<Note *>(record));
+            QList<Note *> byDate = expected;
+            std::stable_sort(byDate.begin(), byDate.end(),
+                             [](const Note *a, const Note *b) { return b->updatedAt() < a->updatedAt(); });
+            QCOMPARE(expected, byDate);
+            std::stable_sort(expected.begin(), expected.end(), NoteListFilter::noteOrder);
+            QCOMPARE(f.model->filteredNotes(), expected);
+        }
+    }
+
     void selectionAndSearch_data()
     {
         QTest::addColumn<QString>("selection"); // home, tasks, search, folder, subfolder, missing

@@ -212,14 +212,45 @@ bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
     return slotMatches(searchSlot(note, true), needle);
 }
 
+bool NoteTextCache::isLastListing(const QList<Note *> &notes) const
+{
+    return m_lastListing && m_lastListing->listing.notes.constData() == notes.constData()
+        && m_lastListing->listing.notes.size() == notes.size();
+}
+
+bool NoteTextCache::prepareListing(const QList<Note *> &notes, qsizetype count)
+{
+    if (!isLastListing(notes)) {
+        LastListing last;
+        last.listing.notes = notes;
+        last.listing.places.reserve(size_t(notes.size()));
+        m_lastListing = std::move(last);
+        m_arrived.clear();
+    }
+    LastListing &last = *m_lastListing;
+    const qsizetype end = std::min(notes.size(), last.prepared + count);
+    for (qsizetype i = last.prepared; i < end; ++i) {
+        const Note *note = notes.at(i);
+        const int place = searchSlot(note, false);
+        if (place < 0)
+            last.openPlaces.insert(note, i);
+        last.listing.places.push_back(place);
+        last.listing.complete = last.listing.complete && place >= 0;
+    }
+    last.prepared = end;
+    return end == notes.size();
+}
+
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
     // The same notes again (the same shared list, which cannot have changed
     // while it is held here): only the notes whose text came since are
     // placed, or, once all text has come, the places still open looked up.
-    if (m_lastListing && m_lastListing->listing.notes.constData() == notes.constData()
-        && m_lastListing->listing.notes.size() == notes.size()) {
-        LastListing &last = *m_lastListing;
+    // A listing prepared in parts is finished first.
+    const bool known = isLastListing(notes);
+    prepareListing(notes, notes.size());
+    LastListing &last = *m_lastListing;
+    if (known) {
         if (isComplete()) {
             placeArrived(last.listing);
         } else {
@@ -232,24 +263,9 @@ NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
             }
             last.listing.complete = last.openPlaces.isEmpty();
         }
-        m_arrived.clear();
-        return last.listing;
     }
-    Listing result;
-    result.notes = notes;
-    result.places.reserve(size_t(notes.size()));
-    LastListing last;
-    for (const Note *note : notes) {
-        const int place = searchSlot(note, false);
-        if (place < 0)
-            last.openPlaces.insert(note, qsizetype(result.places.size()));
-        result.places.push_back(place);
-        result.complete = result.complete && place >= 0;
-    }
-    last.listing = result;
-    m_lastListing = std::move(last);
     m_arrived.clear();
-    return result;
+    return last.listing;
 }
 
 void NoteTextCache::noteArrived(const Note *note, int slot)

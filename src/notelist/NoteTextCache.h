@@ -58,6 +58,10 @@ public:
     // The notes with their places, their search text prepared; listing the
     // same list again looks up only the places that were still open.
     Listing listing(const QList<Note *> &notes);
+    // Makes the listing of notes count notes further, so that a search can
+    // start from it at once: true once it is whole. Listing other notes, or
+    // a note's text changing, starts it anew.
+    bool prepareListing(const QList<Note *> &notes, qsizetype count);
     // The notes of listing that match needle, in the listing's order. Notes
     // listed while their search text was on the way are looked for if it has
     // come since.
@@ -152,7 +156,9 @@ private:
     {
         Listing listing;
         QHash<const Note *, qsizetype> openPlaces;
+        qsizetype prepared = 0; // the notes placed so far
     };
+    bool isLastListing(const QList<Note *> &notes) const;
     std::optional<LastListing> m_lastListing;
     std::vector<std::pair<const Note *, int>> m_arrived;
     BackgroundSearch m_background;

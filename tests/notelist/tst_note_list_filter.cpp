@@ -538,6 +538,43 @@ private Q_SLOTS:
         QCOMPARE(f.titles(), expected);
     }
 
+    // A listing made a part at a time (as the warm-up does between events)
+    // is the listing made at once, also when a note changes meanwhile.
+    void aListingPreparedInPartsIsTheWholeListing_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<bool>("changeMeanwhile");
+        QTest::newRow("one note a time") << 1 << false;
+        QTest::newRow("uneven parts") << 7 << false;
+        QTest::newRow("all at once") << 100 << false;
+        QTest::newRow("a note changed meanwhile") << 7 << true;
+    }
+    void aListingPreparedInPartsIsTheWholeListing()
+    {
+        QFETCH(int, part);
+        QFETCH(bool, changeMeanwhile);
+        NoteListFixture f;
+        QList<Note *> notes;
+        for (int i = 0; i < 30; ++i)
+            notes.append(f.addNote(QStringLiteral("title %1").arg(i), QStringLiteral("text %1").arg(i), i));
+        NoteTextCache &cache = f.model->textCache();
+        const QList<Note *> listed = notes;
+        int calls = 0;
+        while (!cache.prepareListing(listed, part)) {
+            if (changeMeanwhile && ++calls == 2)
+                notes.at(3)->setContent(QStringLiteral("text changed"));
+        }
+        const NoteTextCache::Listing prepared = cache.listing(listed);
+        QList<Note *> copy = notes;
+        copy.detach();
+        const NoteTextCache::Listing whole = cache.listing(copy);
+        QCOMPARE(prepared.notes, whole.notes);
+        QCOMPARE(prepared.places, whole.places);
+        QVERIFY(prepared.complete);
+        const SearchNeedle needle(QStringLiteral("changed"));
+        QCOMPARE(cache.search(prepared, needle).notes.size(), changeMeanwhile ? 1 : 0);
+    }
+
     void draggingANoteGivesItsIdAsText()
     {
         NoteListFixture f;

@@ -14,6 +14,34 @@
 
 using SidebarItem = AppState::SidebarItem;
 
+namespace {
+
+// The store saved and opened again, its notes read back, with a new model.
+bool savedAndReopened(NoteListFixture &f)
+{
+    if (!f.context()->save())
+        return false;
+    f.model.reset();
+    if (!f.store.reopen())
+        return false;
+    f.model = std::make_unique<NoteListModel>(f.context(), &f.appState);
+    return true;
+}
+
+// The titles of the notes whose own content holds text, in note order.
+QStringList titlesHolding(NoteListFixture &f, const QString &text)
+{
+    QStringList titles;
+    for (const Note *note : NoteListFilter::notesInSelection(f.context()->fetchAll(Note::entityDescription()),
+                                                             AppState::SidebarItem::home(), f.model->textCache())) {
+        if (note->content().contains(text, Qt::CaseInsensitive))
+            titles.append(note->title());
+    }
+    return titles;
+}
+
+} // namespace
+
 class TestNoteListFilter : public QObject
 {
     Q_OBJECT
@@ -470,10 +498,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1300; ++i)
             f.addNote(QStringLiteral("note %1").arg(i),
                       i % 3 ? QStringLiteral("plain words") : QStringLiteral("a Kiwi"), i);
-        QVERIFY(f.context()->save());
-        f.model.reset();
-        QVERIFY(f.store.reopen());
-        f.model = std::make_unique<NoteListModel>(f.context(), &f.appState);
+        QVERIFY(savedAndReopened(f));
         const QList<Record *> stored = f.context()->fetchAll(Note::entityDescription());
         auto *touched = static_cast<Note *>(stored.at(700));
         if (before == QLatin1String("change"))
@@ -484,12 +509,7 @@ private Q_SLOTS:
         f.model->startWarmUp();
         QTRY_VERIFY_WITH_TIMEOUT(!f.model->isWarmingUp(), 20000);
         f.model->setSearchText(QStringLiteral("kiwi"));
-        QStringList expected;
-        for (const Note *note : NoteListFilter::notesInSelection(f.context()->fetchAll(Note::entityDescription()),
-                                                                 AppState::SidebarItem::home(), f.model->textCache())) {
-            if (note->content().contains(QStringLiteral("kiwi"), Qt::CaseInsensitive))
-                expected.append(note->title());
-        }
+        const QStringList expected = titlesHolding(f, QStringLiteral("kiwi"));
         QCOMPARE(expected.size(), before == QLatin1String("change") ? 435 : 434);
         QCOMPARE(f.titles(), expected);
         for (Record *record : f.context()->fetchAll(Note::entityDescription()))
@@ -516,10 +536,7 @@ private Q_SLOTS:
         for (int i = 0; i < 6000; ++i)
             f.addNote(QStringLiteral("note %1").arg(i),
                       i % 2 ? QStringLiteral("kiw and iwi %1").arg(i) : QStringLiteral("a Kiwi %1").arg(i), i);
-        QVERIFY(f.context()->save());
-        f.model.reset();
-        QVERIFY(f.store.reopen());
-        f.model = std::make_unique<NoteListModel>(f.context(), &f.appState);
+        QVERIFY(savedAndReopened(f));
 
         f.model->startWarmUp();
         for (const QString &text : typed) {
@@ -527,12 +544,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!f.model->isWarmingUp(), 20000);
-        QStringList expected;
-        for (const Note *note : NoteListFilter::notesInSelection(f.context()->fetchAll(Note::entityDescription()),
-                                                                 AppState::SidebarItem::home(), f.model->textCache())) {
-            if (note->content().contains(QStringLiteral("kiwi"), Qt::CaseInsensitive))
-                expected.append(note->title());
-        }
+        const QStringList expected = titlesHolding(f, QStringLiteral("kiwi"));
         QCOMPARE(expected.size(), 3000);
         QTRY_COMPARE(NoteListFixture::titlesOf(f.model->rows()), expected);
         QCOMPARE(f.titles(), expected);

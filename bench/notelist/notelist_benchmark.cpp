@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,6 +45,15 @@ namespace {
 // words, and letters that occur in no note.
 const char *const kQueries[] = {"mee", "bud", "pro", "tea", "inv", "gui", "zot", "kal",
                                 "xyq", "qzj", "the", "ing", "rep", "fli", "kos", "wbz"};
+
+// The processor time of the calling thread: on a shared machine a turn's
+// wall time also holds the time other processes took the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 std::unique_ptr<ModelContainer> openStore(const QString &path)
 {
@@ -66,6 +76,7 @@ struct Fixture
     NoteListModel *model = nullptr;
     std::vector<double> startKeystrokes; // typed while the notes' text was being read
     double longestStallMs = 0;           // the longest turn of the event loop meanwhile
+    double longestStallCpuMs = 0;        // the same in the main thread's processor time
     double readMs = 0;                   // from the start until every note's text was read
 };
 
@@ -164,8 +175,10 @@ private:
                 while (pause.elapsed() < 20) {
                     QElapsedTimer turn;
                     turn.start();
+                    const double cpu = threadCpuMs();
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                     fixture.longestStallMs = std::max(fixture.longestStallMs, double(turn.nsecsElapsed()) / 1e6);
+                    fixture.longestStallCpuMs = std::max(fixture.longestStallCpuMs, threadCpuMs() - cpu);
                 }
             }
         }
@@ -257,12 +270,13 @@ void printSummary()
             std::printf("%-8d %-22s %8zu %8.2f %8.2f %8.2f %8.0f %10s %8s\n", notes, when, typed.size(), mean(typed),
                         p95, worst(typed), target, qPrintable(stall), p95 < target ? "ok" : "MISSED");
         };
-        row("from the first paint", fixture->startKeystrokes, QString::number(fixture->longestStallMs, 'f', 1));
+        row("from the first paint", fixture->startKeystrokes,
+            QStringLiteral("%1/%2").arg(fixture->longestStallMs, 0, 'f', 1).arg(fixture->longestStallCpuMs, 0, 'f', 1));
         const auto typed = Fixtures::shared().allFigures().find(notes);
         if (typed != Fixtures::shared().allFigures().end())
             row("everything read", typed->second.typed, QString());
         std::printf("%-8s (the notes' text was read in %.0f ms after the first paint; stall: the longest turn of the\n"
-                    "%-8s  event loop between keystrokes meanwhile)\n",
+                    "%-8s  event loop between keystrokes meanwhile, wall/main-thread processor time)\n",
                     "", fixture->readMs, "");
     }
     for (const auto &[notes, figures] : Fixtures::shared().allFigures()) {

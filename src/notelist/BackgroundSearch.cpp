@@ -104,14 +104,6 @@ void BackgroundSearch::stop()
     m_changedMeanwhile.clear();
 }
 
-void BackgroundSearch::clear()
-{
-    stop();
-    m_needle.clear();
-    m_covered = {};
-    m_held = {};
-}
-
 void BackgroundSearch::forget(int slot)
 {
     clearBit(m_covered, slot);

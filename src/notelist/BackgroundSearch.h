@@ -50,8 +50,6 @@ public:
     bool isBusy() const { return m_watcher.isRunning(); }
     // Stops the work under way, waiting until it no longer reads the texts.
     void stop();
-    // Stops, and drops the answer: no longer needed.
-    void clear();
 
 Q_SIGNALS:
     // A new answer is at hand.

@@ -17,9 +17,16 @@ namespace NoteListFilter {
 // at least one checklist line, home and search every note.
 bool isInSelection(const Note *note, const AppState::SidebarItem &selection, NoteTextCache &cache);
 
-// The notes of the selection, in note order.
+// How the notes handed in are ordered.
+enum class InputOrder {
+    Any,
+    NewestFirst, // by updatedAt, latest first (the store's query of all notes)
+};
+
+// The notes of the selection, in note order. Notes handed in newest first
+// only have the pinned ones moved ahead, reading nothing else of them.
 QList<Note *> notesInSelection(const QList<Record *> &allNotes, const AppState::SidebarItem &selection,
-                               NoteTextCache &cache);
+                               NoteTextCache &cache, InputOrder order = InputOrder::Any);
 
 // The notes of the selection whose title or content contains the search
 // text (every one for an empty search), in note order.

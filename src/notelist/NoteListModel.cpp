@@ -15,6 +15,8 @@ namespace {
 
 // While notes' search text arrives, the rows follow at most this often.
 constexpr int kArrivalRefreshMs = 150;
+// Notes listed for search per event-loop turn while text arrives (a few milliseconds).
+constexpr qsizetype kPreparedPerTurn = 8192;
 // Beyond this many changed rows one signal covers every row.
 constexpr int kChangedRowsOneByOne = 64;
 
@@ -67,6 +69,13 @@ NoteListModel::NoteListModel(ModelContext *context, AppState *appState, QObject 
     connect(&m_cache, &NoteTextCache::searchTextArrived, this, [this] {
         if (!m_arrivals.isActive())
             m_arrivals.start();
+        if (!m_preparing.isActive() && m_scope.places.size() != size_t(m_scope.notes.size()))
+            m_preparing.start();
+    });
+    m_preparing.setInterval(0);
+    connect(&m_preparing, &QTimer::timeout, this, [this] {
+        if (!isScopeCurrent() || m_cache.prepareListing(m_scope.notes, kPreparedPerTurn))
+            m_preparing.stop();
     });
     connect(&m_cache, &NoteTextCache::completed, this, [this] {
         m_arrivals.stop();
@@ -133,7 +142,9 @@ bool NoteListModel::isScopeCurrent() const
 void NoteListModel::updateScope()
 {
     const AppState::SidebarItem current = selection();
-    m_scope = {NoteListFilter::notesInSelection(m_allNotes->records(), current, m_cache), {}};
+    m_scope = {NoteListFilter::notesInSelection(m_allNotes->records(), current, m_cache,
+                                                NoteListFilter::InputOrder::NewestFirst),
+               {}};
     m_scopeKey = {true, current, m_generation};
     m_listedValid = false;
 }

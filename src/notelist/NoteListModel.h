@@ -145,4 +145,7 @@ private:
     QSet<Note *> m_changedNotes;
     // Gathers arrivals of search text into one refresh.
     QTimer m_arrivals;
+    // While the text arrives, lists the selection's notes for search a part
+    // per event-loop turn, so the first letter typed finds them listed.
+    QTimer m_preparing;
 };

@@ -19,10 +19,11 @@ NoteTextCache::NoteTextCache(ModelContext *context, QObject *parent)
     connect(m_figures, &NoteFigures::digestsArrived, this, &NoteTextCache::adopt);
     connect(&m_background, &BackgroundSearch::answered, this, &NoteTextCache::searchTextArrived);
     connect(m_figures, &NoteFigures::loaded, this, [this] {
+        m_stored.clear();
         m_noteOfRow.clear();
         m_noteOfRow.squeeze();
-        // Every search is exact from now on, and at once.
-        m_background.clear();
+        // Every search is exact from now on, and at once, but for the one
+        // whose answer is being worked out: it is waited for.
         Q_EMIT completed();
     });
 }
@@ -56,6 +57,11 @@ void NoteTextCache::onRemoved(Record *record)
     forget(note);
     m_revisions.remove(note);
     m_noteOfRow.remove(note->persistentId());
+    // The cursor must not come upon it.
+    if (!m_stored.isEmpty()) {
+        m_stored.clear();
+        m_inStoredOrder = false;
+    }
 }
 
 void NoteTextCache::forget(const Note *note)
@@ -125,17 +131,8 @@ int NoteTextCache::searchSlot(const Note *note, bool mayRead)
 
 void NoteTextCache::adopt(const NoteDigestBatch &batch)
 {
-    if (m_noteOfRow.isEmpty() && m_context) {
-        const QList<Record *> notes = m_context->fetchAll(Note::entityDescription());
-        m_noteOfRow.reserve(notes.size());
-        m_slots.reserve(size_t(notes.size()));
-        for (Record *record : notes) {
-            if (record->persistentId() != 0)
-                m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
-        }
-    }
     for (const NoteDigest &digest : batch) {
-        const Note *note = m_noteOfRow.value(digest.rowId);
+        const Note *note = noteOfRow(digest.rowId);
         if (!note || note->isDeleted() || m_revisions.value(note) != 0)
             continue;
         const int slot = slotOf(note);
@@ -154,6 +151,34 @@ void NoteTextCache::adopt(const NoteDigestBatch &batch)
     }
     if (!batch.isEmpty())
         Q_EMIT searchTextArrived();
+}
+
+const Note *NoteTextCache::noteOfRow(qint64 rowId)
+{
+    if (!m_context)
+        return nullptr;
+    if (m_inStoredOrder) {
+        if (m_stored.isEmpty() && m_storedCursor == 0) {
+            m_stored = m_context->fetchAll(Note::entityDescription());
+            m_slots.reserve(size_t(m_stored.size()));
+        }
+        // Rows whose digests were held back are passed over.
+        while (m_storedCursor < m_stored.size() && m_stored.at(m_storedCursor)->persistentId() < rowId)
+            ++m_storedCursor;
+        if (m_storedCursor < m_stored.size() && m_stored.at(m_storedCursor)->persistentId() == rowId)
+            return static_cast<const Note *>(m_stored.at(m_storedCursor++));
+        m_inStoredOrder = false;
+        m_stored.clear();
+    }
+    if (m_noteOfRow.isEmpty()) {
+        const QList<Record *> notes = m_context->fetchAll(Note::entityDescription());
+        m_noteOfRow.reserve(notes.size());
+        for (Record *record : notes) {
+            if (record->persistentId() != 0)
+                m_noteOfRow.insert(record->persistentId(), static_cast<Note *>(record));
+        }
+    }
+    return m_noteOfRow.value(rowId);
 }
 
 void NoteTextCache::startReading()
@@ -187,14 +212,45 @@ bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
     return slotMatches(searchSlot(note, true), needle);
 }
 
+bool NoteTextCache::isLastListing(const QList<Note *> &notes) const
+{
+    return m_lastListing && m_lastListing->listing.notes.constData() == notes.constData()
+        && m_lastListing->listing.notes.size() == notes.size();
+}
+
+bool NoteTextCache::prepareListing(const QList<Note *> &notes, qsizetype count)
+{
+    if (!isLastListing(notes)) {
+        LastListing last;
+        last.listing.notes = notes;
+        last.listing.places.reserve(size_t(notes.size()));
+        m_lastListing = std::move(last);
+        m_arrived.clear();
+    }
+    LastListing &last = *m_lastListing;
+    const qsizetype end = std::min(notes.size(), last.prepared + count);
+    for (qsizetype i = last.prepared; i < end; ++i) {
+        const Note *note = notes.at(i);
+        const int place = searchSlot(note, false);
+        if (place < 0)
+            last.openPlaces.insert(note, i);
+        last.listing.places.push_back(place);
+        last.listing.complete = last.listing.complete && place >= 0;
+    }
+    last.prepared = end;
+    return end == notes.size();
+}
+
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
     // The same notes again (the same shared list, which cannot have changed
     // while it is held here): only the notes whose text came since are
     // placed, or, once all text has come, the places still open looked up.
-    if (m_lastListing && m_lastListing->listing.notes.constData() == notes.constData()
-        && m_lastListing->listing.notes.size() == notes.size()) {
-        LastListing &last = *m_lastListing;
+    // A listing prepared in parts is finished first.
+    const bool known = isLastListing(notes);
+    prepareListing(notes, notes.size());
+    LastListing &last = *m_lastListing;
+    if (known) {
         if (isComplete()) {
             placeArrived(last.listing);
         } else {
@@ -207,24 +263,9 @@ NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
             }
             last.listing.complete = last.openPlaces.isEmpty();
         }
-        m_arrived.clear();
-        return last.listing;
     }
-    Listing result;
-    result.notes = notes;
-    result.places.reserve(size_t(notes.size()));
-    LastListing last;
-    for (const Note *note : notes) {
-        const int place = searchSlot(note, false);
-        if (place < 0)
-            last.openPlaces.insert(note, qsizetype(result.places.size()));
-        result.places.push_back(place);
-        result.complete = result.complete && place >= 0;
-    }
-    last.listing = result;
-    m_lastListing = std::move(last);
     m_arrived.clear();
-    return result;
+    return last.listing;
 }
 
 void NoteTextCache::noteArrived(const Note *note, int slot)
@@ -271,9 +312,17 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
         if (listing.places[i] >= 0 && SearchIndex::contains(candidates, listing.places[i]))
             found.push_back(qsizetype(i));
     }
-    if (!SearchIndex::isExact(needle.probe()) && m_figures->isStarted() && !isComplete()
+    const bool arriving = m_figures->isStarted() && !isComplete();
+    // Once every text has come, an answer worked out in the background for
+    // this very search still counts (it is exact where it covers), so the
+    // turn after the last arrival does not scan every note again.
+    const bool answeredInBackground =
+        m_background.answeredNeedle() == needle.folded() || m_background.isWorkingOn(needle.folded());
+    if (!SearchIndex::isExact(needle.probe()) && (arriving || answeredInBackground)
         && qsizetype(found.size()) >= SearchThreads::kParallelFrom)
-        return searchWhileArriving(listing, found, needle);
+        return searchWhileArriving(listing, found, needle, arriving);
+    if (!arriving && m_background.isBusy())
+        m_background.stop();
     if (!SearchIndex::isExact(needle.probe())) {
         std::vector<char> holds(found.size(), 0);
         SearchThreads::forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
@@ -307,7 +356,7 @@ constexpr qsizetype kScanWhileArrivingBelow = 512;
 } // namespace
 
 NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
-                                                          const SearchNeedle &needle)
+                                                          const SearchNeedle &needle, bool mayStart)
 {
     enum Known : char { No, Yes, Unknown };
     const bool answered = m_background.answeredNeedle() == needle.folded();
@@ -320,11 +369,16 @@ NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing
         else
             unknown.push_back(k);
     }
-    const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow;
+    const bool working = m_background.isWorkingOn(needle.folded());
+    const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow || !(working || mayStart);
     if (scanHere) {
-        for (size_t k : unknown)
-            holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
-    } else if (!m_background.isWorkingOn(needle.folded())) {
+        SearchThreads::forEachChunk(qsizetype(unknown.size()), [&](qsizetype begin, qsizetype end) {
+            for (qsizetype u = begin; u < end; ++u) {
+                const size_t k = unknown[size_t(u)];
+                holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
+            }
+        });
+    } else if (!working) {
         std::vector<BackgroundSearch::Texts> texts;
         texts.reserve(found.size());
         for (qsizetype i : found) {

@@ -58,6 +58,10 @@ public:
     // The notes with their places, their search text prepared; listing the
     // same list again looks up only the places that were still open.
     Listing listing(const QList<Note *> &notes);
+    // Makes the listing of notes count notes further, so that a search can
+    // start from it at once: true once it is whole. Listing other notes, or
+    // a note's text changing, starts it anew.
+    bool prepareListing(const QList<Note *> &notes, qsizetype count);
     // The notes of listing that match needle, in the listing's order. Notes
     // listed while their search text was on the way are looked for if it has
     // come since.
@@ -113,12 +117,14 @@ private:
     // The note's search text is ready in slot (for the last listing).
     void noteArrived(const Note *note, int slot);
     // The search of the candidates found (positions in listing) while text
-    // is arriving: answered from the background search where it has covered
-    // them and by a scan here where few are left; otherwise a background
-    // search is started and the candidates not yet answered are listed until
-    // its answer comes (searchTextArrived()).
-    Listing searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found,
-                                const SearchNeedle &needle);
+    // is arriving, or whose answer the background search has or is working
+    // out: answered from the background search where it has covered them and
+    // by a scan here where few are left (or where no background search may
+    // start and none is under way); otherwise a background search is started
+    // (mayStart) or awaited, and the candidates not yet answered are listed
+    // until its answer comes (searchTextArrived()).
+    Listing searchWhileArriving(const Listing &listing, const std::vector<qsizetype> &found, const SearchNeedle &needle,
+                                bool mayStart);
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
@@ -128,7 +134,15 @@ private:
 
     QPointer<ModelContext> m_context;
     NoteFigures *m_figures;
-    // Stored notes by row, to place arriving digests; made on first arrival.
+    // The stored note of a digest's row. Digests come in the order the
+    // notes were loaded (by row), so a cursor walking the notes alongside
+    // finds each one without a table of 100,000 rows made in one go; a
+    // digest out of that order, or a note removed meanwhile, makes the table
+    // after all.
+    const Note *noteOfRow(qint64 rowId);
+    QList<Record *> m_stored; // made on first arrival
+    qsizetype m_storedCursor = 0;
+    bool m_inStoredOrder = true;
     QHash<qint64, Note *> m_noteOfRow;
     std::vector<Slot> m_slots;
     QList<int> m_freeSlots;
@@ -142,7 +156,9 @@ private:
     {
         Listing listing;
         QHash<const Note *, qsizetype> openPlaces;
+        qsizetype prepared = 0; // the notes placed so far
     };
+    bool isLastListing(const QList<Note *> &notes) const;
     std::optional<LastListing> m_lastListing;
     std::vector<std::pair<const Note *, int>> m_arrived;
     BackgroundSearch m_background;

@@ -14,6 +14,34 @@
 
 using SidebarItem = AppState::SidebarItem;
 
+namespace {
+
+// The store saved and opened again, its notes read back, with a new model.
+bool savedAndReopened(NoteListFixture &f)
+{
+    if (!f.context()->save())
+        return false;
+    f.model.reset();
+    if (!f.store.reopen())
+        return false;
+    f.model = std::make_unique<NoteListModel>(f.context(), &f.appState);
+    return true;
+}
+
+// The titles of the notes whose own content holds text, in note order.
+QStringList titlesHolding(NoteListFixture &f, const QString &text)
+{
+    QStringList titles;
+    for (const Note *note : NoteListFilter::notesInSelection(f.context()->fetchAll(Note::entityDescription()),
+                                                             AppState::SidebarItem::home(), f.model->textCache())) {
+        if (note->content().contains(text, Qt::CaseInsensitive))
+            titles.append(note->title());
+    }
+    return titles;
+}
+
+} // namespace
+
 class TestNoteListFilter : public QObject
 {
     Q_OBJECT
@@ -67,6 +95,41 @@ private Q_SLOTS:
         std::stable_sort(expected.begin(), expected.end(), NoteListFilter::noteOrder);
         NoteListFilter::sortInNoteOrder(newestFirst);
         QCOMPARE(newestFirst, expected);
+    }
+
+    // Whatever is pinned, unpinned, dated anew, added or deleted, the list
+    // stays the stable sort of every note newest first by note order.
+    void theListStaysInNoteOrderThroughChanges()
+    {
+        NoteListFixture f;
+        QRandomGenerator random(7);
+        QList<Note *> notes;
+        for (int i = 0; i < 60; ++i)
+            notes.append(f.addNote(QString::number(i), {}, random.bounded(8), random.bounded(4) == 0));
+        for (int round = 0; round < 40; ++round) {
+            Note *note = notes.at(random.bounded(int(notes.size())));
+            switch (random.bounded(4)) {
+            case 0: note->setIsPinned(!note->isPinned()); break;
+            case 1: note->setUpdatedAt(NoteListFixture::kNow.addingTimeInterval(-60.0 * random.bounded(8))); break;
+            case 2:
+                notes.append(
+                    f.addNote(QStringLiteral("new %1").arg(round), {}, random.bounded(8), random.bounded(3) == 0));
+                break;
+            default:
+                notes.removeOne(note);
+                f.context()->remove(note);
+                break;
+            }
+            QList<Note *> expected;
+            for (Record *record : f.model->allNotes())
+                expected.append(static_cast<Note *>(record));
+            QList<Note *> byDate = expected;
+            std::stable_sort(byDate.begin(), byDate.end(),
+                             [](const Note *a, const Note *b) { return b->updatedAt() < a->updatedAt(); });
+            QCOMPARE(expected, byDate);
+            std::stable_sort(expected.begin(), expected.end(), NoteListFilter::noteOrder);
+            QCOMPARE(f.model->filteredNotes(), expected);
+        }
     }
 
     void selectionAndSearch_data()
@@ -414,6 +477,114 @@ private Q_SLOTS:
         QCOMPARE(f.model->textCache().revision(notes.first()), quint64(1));
         f.model->setSearchText(QStringLiteral("fresh"));
         QCOMPARE(f.titles(), QStringList{QStringLiteral("0")});
+    }
+
+    // Stored notes read back from the store find their search text as it
+    // arrives, also when a note was changed or deleted in memory before: the
+    // search after the warm-up lists what a search over the notes' own text
+    // lists, in the same order.
+    void storedNotesAreFoundOnceTheirTextHasCome_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("as stored") << QString();
+        QTest::newRow("one changed") << QStringLiteral("change");
+        QTest::newRow("one deleted") << QStringLiteral("delete");
+    }
+    void storedNotesAreFoundOnceTheirTextHasCome()
+    {
+        QFETCH(QString, before);
+        NoteListFixture f;
+        // More notes than one batch of arriving text holds.
+        for (int i = 0; i < 1300; ++i)
+            f.addNote(QStringLiteral("note %1").arg(i),
+                      i % 3 ? QStringLiteral("plain words") : QStringLiteral("a Kiwi"), i);
+        QVERIFY(savedAndReopened(f));
+        const QList<Record *> stored = f.context()->fetchAll(Note::entityDescription());
+        auto *touched = static_cast<Note *>(stored.at(700));
+        if (before == QLatin1String("change"))
+            touched->setContent(QStringLiteral("a kiwi now"));
+        else if (before == QLatin1String("delete"))
+            f.context()->remove(touched);
+
+        f.model->startWarmUp();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.model->isWarmingUp(), 20000);
+        f.model->setSearchText(QStringLiteral("kiwi"));
+        const QStringList expected = titlesHolding(f, QStringLiteral("kiwi"));
+        QCOMPARE(expected.size(), before == QLatin1String("change") ? 435 : 434);
+        QCOMPARE(f.titles(), expected);
+        for (Record *record : f.context()->fetchAll(Note::entityDescription()))
+            QVERIFY(f.model->textCache().isSearchReady(static_cast<Note *>(record)));
+    }
+
+    // Letters typed while the notes' text still arrives (answered on a
+    // worker once many notes are candidates) end, after the warm-up, in the
+    // rows a fresh search over the notes' own text lists.
+    void typingDuringTheWarmUpEndsInAFreshListing_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("at once") << QStringList{QStringLiteral("kiwi")};
+        QTest::newRow("letter by letter")
+            << QStringList{QStringLiteral("k"), QStringLiteral("ki"), QStringLiteral("kiw"), QStringLiteral("kiwi")};
+        QTest::newRow("cleared and typed again")
+            << QStringList{QStringLiteral("kiwi"), QString(), QStringLiteral("iwi"), QStringLiteral("kiwi")};
+    }
+    void typingDuringTheWarmUpEndsInAFreshListing()
+    {
+        QFETCH(QStringList, typed);
+        NoteListFixture f;
+        // Every note holds the letters of "kiwi" in threes, half the word itself.
+        for (int i = 0; i < 6000; ++i)
+            f.addNote(QStringLiteral("note %1").arg(i),
+                      i % 2 ? QStringLiteral("kiw and iwi %1").arg(i) : QStringLiteral("a Kiwi %1").arg(i), i);
+        QVERIFY(savedAndReopened(f));
+
+        f.model->startWarmUp();
+        for (const QString &text : typed) {
+            f.model->setSearchText(text);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.model->isWarmingUp(), 20000);
+        const QStringList expected = titlesHolding(f, QStringLiteral("kiwi"));
+        QCOMPARE(expected.size(), 3000);
+        QTRY_COMPARE(NoteListFixture::titlesOf(f.model->rows()), expected);
+        QCOMPARE(f.titles(), expected);
+    }
+
+    // A listing made a part at a time (as the warm-up does between events)
+    // is the listing made at once, also when a note changes meanwhile.
+    void aListingPreparedInPartsIsTheWholeListing_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<bool>("changeMeanwhile");
+        QTest::newRow("one note a time") << 1 << false;
+        QTest::newRow("uneven parts") << 7 << false;
+        QTest::newRow("all at once") << 100 << false;
+        QTest::newRow("a note changed meanwhile") << 7 << true;
+    }
+    void aListingPreparedInPartsIsTheWholeListing()
+    {
+        QFETCH(int, part);
+        QFETCH(bool, changeMeanwhile);
+        NoteListFixture f;
+        QList<Note *> notes;
+        for (int i = 0; i < 30; ++i)
+            notes.append(f.addNote(QStringLiteral("title %1").arg(i), QStringLiteral("text %1").arg(i), i));
+        NoteTextCache &cache = f.model->textCache();
+        const QList<Note *> listed = notes;
+        int calls = 0;
+        while (!cache.prepareListing(listed, part)) {
+            if (changeMeanwhile && ++calls == 2)
+                notes.at(3)->setContent(QStringLiteral("text changed"));
+        }
+        const NoteTextCache::Listing prepared = cache.listing(listed);
+        QList<Note *> copy = notes;
+        copy.detach();
+        const NoteTextCache::Listing whole = cache.listing(copy);
+        QCOMPARE(prepared.notes, whole.notes);
+        QCOMPARE(prepared.places, whole.places);
+        QVERIFY(prepared.complete);
+        const SearchNeedle needle(QStringLiteral("changed"));
+        QCOMPARE(cache.search(prepared, needle).notes.size(), changeMeanwhile ? 1 : 0);
     }
 
     void draggingANoteGivesItsIdAsText()

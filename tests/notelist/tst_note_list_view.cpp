@@ -17,7 +17,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +63,20 @@ public:
     Note *first = nullptr;
     Note *second = nullptr;
     Note *third = nullptr;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 class TestNoteListView : public QObject
@@ -359,6 +375,96 @@ private Q_SLOTS:
         QVERIFY(HoverTooltip::of(record));
         QCOMPARE(HoverTooltip::of(record)->text(), qtTrId("noteList.newTranscription"));
         QCOMPARE(HoverTooltip::of(f.view->quickActions()->newNoteButton())->text(), qtTrId("note.new"));
+    }
+
+    // Rows of one height, worked out rather than laid out: a row scrolled to
+    // is shown whole, the point over it finds it again, a click selects it,
+    // and the scroll range follows the rows as they come and go.
+    void rowsFarDownAreFoundScrolledToAndClicked_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("target");
+        QTest::newRow("first of three") << 3 << 0;
+        QTest::newRow("last of three") << 3 << 2;
+        QTest::newRow("middle of 100,000") << 100000 << 54321;
+        QTest::newRow("last of 100,000") << 100000 << 99999;
+    }
+    void rowsFarDownAreFoundScrolledToAndClicked()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, target);
+        QStringList texts;
+        texts.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            texts.append(QString::number(i));
+        QStringListModel model(texts);
+        NoteRowsView view;
+        view.setModel(&model);
+        view.setSelectionMode(QAbstractItemView::SingleSelection);
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int height = view.rowHeight();
+        QVERIFY(height > 1);
+        QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, rows * height - view.viewport()->height()));
+
+        const QModelIndex index = model.index(target);
+        view.scrollTo(index);
+        const QRect rect = view.visualRect(index);
+        QVERIFY(view.viewport()->rect().contains(rect));
+        QCOMPARE(rect.height(), height);
+        QCOMPARE(view.indexAt(rect.center()), index);
+        QCOMPARE(view.indexAt(rect.topLeft()), index);
+        QCOMPARE(view.indexAt(rect.bottomLeft() + QPoint(0, 1)),
+                 target + 1 < rows ? model.index(target + 1) : QModelIndex());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(view.currentIndex(), index);
+        QVERIFY(view.selectionModel()->isSelected(index));
+
+        // Half the rows go: the range shrinks and the rows left stay reachable.
+        model.removeRows(0, rows / 2);
+        const int left = rows - rows / 2;
+        QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, left * height - view.viewport()->height()));
+        view.scrollTo(model.index(left - 1));
+        QCOMPARE(view.indexAt(view.visualRect(model.index(left - 1)).center()), model.index(left - 1));
+        QVERIFY(!view.indexAt(QPoint(5, view.viewport()->height() + left * height)).isValid());
+        model.insertRows(0, rows / 2);
+        QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, rows * height - view.viewport()->height()));
+    }
+
+    // A change among the rows in sight is drawn: rows put in or taken out
+    // above or between them, or a list that ends within the view.
+    void rowsChangingInSightAreDrawnAgain_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<int>("at");
+        QTest::newRow("put in at the top") << 1000 << true << 0;
+        QTest::newRow("taken out at the top") << 1000 << false << 0;
+        QTest::newRow("put in among the rows shown") << 1000 << true << 3;
+        QTest::newRow("taken out of a short list") << 3 << false << 2;
+    }
+    void rowsChangingInSightAreDrawnAgain()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, insert);
+        QFETCH(int, at);
+        QStringList texts;
+        for (int i = 0; i < rows; ++i)
+            texts.append(QString::number(i));
+        QStringListModel model(texts);
+        NoteRowsView view;
+        view.setModel(&model);
+        view.resize(300, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        PaintCounter painted(view.viewport());
+        if (insert)
+            model.insertRows(at, 1);
+        else
+            model.removeRows(at, 1);
+        QTRY_VERIFY(painted.count > 0);
     }
 };
 

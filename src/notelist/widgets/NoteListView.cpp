@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -70,7 +69,6 @@ void NoteListView::buildLayout()
 
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
-    m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -114,11 +112,11 @@ void NoteListView::connectParts()
     connect(m_model, &NoteListModel::notesChanged, this, &NoteListView::revealSelection);
     connect(m_model->appState(), &AppState::selectedNoteChanged, this, &NoteListView::revealSelection);
 
-    connect(m_list, &QListView::pressed, this, [this](const QModelIndex &index) {
+    connect(m_list, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
             m_controller->selectLater(index.data(NoteListModel::NoteIdRole).toUuid());
     });
-    connect(m_list, &QListView::customContextMenuRequested, this, &NoteListView::showContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &NoteListView::showContextMenu);
     connect(m_delegate, &NoteRowDelegate::pinClicked, this, [this](const QModelIndex &index) {
         if (Note *note = m_model->noteAt(index.row()))
             m_controller->togglePin(note);

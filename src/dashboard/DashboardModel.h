@@ -15,8 +15,7 @@ class Note;
 class Record;
 template<class T> class LiveQuery;
 
-// The dashboard's data: every note of the store, newest change first,
-// followed live, and the figures of all cards worked out from them once per
+// The dashboard's data: every note of the store, followed live, and the figures of all cards worked out from them once per
 // event-loop turn after a change (or at once through refresh()). What a note
 // contributes from its text (checklist counts, open tasks) is kept per note
 // until its content changes, so an edit reads one note again. "Now" comes
@@ -51,7 +50,8 @@ public:
     };
     using NoteTextPointer = std::shared_ptr<const NoteText>;
     static NoteTextPointer readText(Note *note);
-    // Works the figures out for notes, newest change first; textOf gives
+    // Works the figures out for notes in any order (of notes changed at the
+    // same moment, the one earlier in notes counts as newer); textOf gives
     // each note's text.
     static DashboardFigures compute(const QList<Note *> &notes, const QDateTime &now,
                                     const std::function<NoteTextPointer(Note *)> &textOf);

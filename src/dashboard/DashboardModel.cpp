@@ -205,21 +205,21 @@ void DashboardModel::refresh(bool force)
         }
         m_texts = std::move(kept);
     }
-    m_figures = compute(notes, m_clock(), [this](Note *note) { return textOf(note); });
+    m_figures = compute(notes, m_clock(), [this](Note *note) -> const NoteText & { return textOf(note); });
     Q_EMIT figuresChanged();
 }
 
-DashboardModel::NoteTextPointer DashboardModel::textOf(Note *note)
+const DashboardModel::NoteText &DashboardModel::textOf(Note *note)
 {
-    static const NoteTextPointer nothingYet = std::make_shared<const NoteText>();
+    static const NoteText nothingYet;
     const auto known = m_texts.constFind(note);
     if (known != m_texts.cend())
-        return *known;
+        return **known;
     NoteTextPointer text = figuresText(note);
     if (!text)
         return nothingYet;
     m_texts.insert(note, text);
-    return text;
+    return *text;
 }
 
 DashboardModel::NoteTextPointer DashboardModel::figuresText(Note *note) const
@@ -251,7 +251,7 @@ DashboardModel::NoteTextPointer DashboardModel::readText(Note *note)
 }
 
 DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDateTime &now,
-                                         const std::function<NoteTextPointer(Note *)> &textOf)
+                                         const std::function<const NoteText &(Note *)> &textOf)
 {
     DashboardFigures figures;
     figures.now = now;
@@ -267,8 +267,6 @@ DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDate
 
     const QDate tomorrow = today.addDays(1);
     std::vector<const DashboardTask *> open;
-    std::vector<NoteTextPointer> texts; // keeps the tasks in open alive
-    texts.reserve(notes.size());
     NewestChanges newest(kRecentNotes);
     std::vector<std::pair<Date, Note *>> changedThisWeek;
     for (Note *note : notes) {
@@ -284,8 +282,7 @@ DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDate
         if (updated >= weekAgo)
             changedThisWeek.emplace_back(updated, note);
 
-        texts.push_back(textOf(note));
-        const NoteText &text = *texts.back();
+        const NoteText &text = textOf(note);
         figures.totalTasks += text.counts.total;
         figures.completedTasks += text.counts.completed;
         for (const DashboardTask &task : text.openTasks) {

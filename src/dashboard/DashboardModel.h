@@ -52,9 +52,9 @@ public:
     static NoteTextPointer readText(Note *note);
     // Works the figures out for notes in any order (of notes changed at the
     // same moment, the one earlier in notes counts as newer); textOf gives
-    // each note's text.
+    // each note's text, which stays until compute returns.
     static DashboardFigures compute(const QList<Note *> &notes, const QDateTime &now,
-                                    const std::function<NoteTextPointer(Note *)> &textOf);
+                                    const std::function<const NoteText &(Note *)> &textOf);
 
 Q_SIGNALS:
     // After every recompute.
@@ -63,7 +63,8 @@ Q_SIGNALS:
 private:
     void noteChanged(Record *record, int property);
     void scheduleRecompute();
-    NoteTextPointer textOf(Note *note);
+    // Kept in m_texts, or none yet; valid until the next change of m_texts.
+    const NoteText &textOf(Note *note);
     // The note's text as the note figures give it, without reading a stored
     // body here; none while its figures are still on the way.
     NoteTextPointer figuresText(Note *note) const;

@@ -16,6 +16,8 @@ namespace {
 // integer that orders as the first two keys of the urgency order.
 constexpr quint64 kNoDueDay = 0xFFFFFFFFu;
 constexpr qsizetype kRecentNotes = 5;
+// How many notes ahead of the one worked on are fetched into the cache.
+constexpr qsizetype kReadAhead = 16;
 
 quint64 urgencyKey(const ParsedTask &task)
 {
@@ -269,7 +271,13 @@ DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDate
     std::vector<const DashboardTask *> open;
     NewestChanges newest(kRecentNotes);
     std::vector<std::pair<Date, Note *>> changedThisWeek;
-    for (Note *note : notes) {
+    const qsizetype noteCount = notes.size();
+    for (qsizetype i = 0; i < noteCount; ++i) {
+        // The notes lie all over the heap: fetching the records a little
+        // ahead overlaps the waits for memory that dominate this pass.
+        if (i + kReadAhead < noteCount)
+            __builtin_prefetch(notes.at(i + kReadAhead));
+        Note *note = notes.at(i);
         const Date created = note->createdAt();
         if (created >= weekAgo)
             ++figures.notesThisWeek;

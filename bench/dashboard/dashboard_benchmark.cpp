@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,8 +92,14 @@ void BM_DashboardFiguresCold(benchmark::State &state)
     const QList<Note *> notes = workspace.notes();
     const QDateTime now = QDateTime::currentDateTime();
     for (auto _ : state) {
+        // The texts stay until the figures are made.
+        std::vector<DashboardModel::NoteTextPointer> texts;
+        texts.reserve(size_t(notes.size()));
         DashboardFigures figures =
-            DashboardModel::compute(notes, now, [](Note *note) { return DashboardModel::readText(note); });
+            DashboardModel::compute(notes, now, [&texts](Note *note) -> const DashboardModel::NoteText & {
+                texts.push_back(DashboardModel::readText(note));
+                return *texts.back();
+            });
         benchmark::DoNotOptimize(figures);
     }
 }

@@ -26,7 +26,7 @@ struct DashboardDay
 };
 
 // Everything the dashboard's cards show, worked out in one pass over the
-// notes (newest change first). Note pointers stay valid until the next
+// notes. Note pointers stay valid until the next
 // recompute: the model context keeps the notes alive.
 struct DashboardFigures
 {

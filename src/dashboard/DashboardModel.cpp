@@ -12,14 +12,12 @@
 
 namespace {
 
-FetchDescriptor<Note> newestChangeFirst()
-{
-    return FetchDescriptor<Note>{{}, {SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}};
-}
-
 // The due day first (no day after every day), then the priority: one
 // integer that orders as the first two keys of the urgency order.
 constexpr quint64 kNoDueDay = 0xFFFFFFFFu;
+constexpr qsizetype kRecentNotes = 5;
+// How many notes ahead of the one worked on are fetched into the cache.
+constexpr qsizetype kReadAhead = 16;
 
 quint64 urgencyKey(const ParsedTask &task)
 {
@@ -68,6 +66,54 @@ QList<DashboardTask> mostUrgent(const std::vector<const DashboardTask *> &open, 
     return tasks;
 }
 
+// The notes changed most recently, newest first; of notes changed at the
+// same moment the one met first comes first.
+class NewestChanges
+{
+public:
+    explicit NewestChanges(qsizetype count) : m_count(count) {}
+
+    void offer(Note *note, Date updated)
+    {
+        if (m_count <= 0)
+            return;
+        if (qsizetype(m_newest.size()) == m_count && !(updated > m_newest.back().first))
+            return;
+        const auto at =
+            std::upper_bound(m_newest.begin(), m_newest.end(), updated,
+                             [](Date date, const std::pair<Date, Note *> &kept) { return date > kept.first; });
+        m_newest.insert(at, {updated, note});
+        if (qsizetype(m_newest.size()) > m_count)
+            m_newest.pop_back();
+    }
+
+    QList<Note *> notes() const
+    {
+        QList<Note *> notes;
+        notes.reserve(qsizetype(m_newest.size()));
+        for (const auto &kept : m_newest)
+            notes.append(kept.second);
+        return notes;
+    }
+
+private:
+    qsizetype m_count;
+    std::vector<std::pair<Date, Note *>> m_newest;
+};
+
+// Notes newest change first, stable.
+QList<Note *> newestFirst(std::vector<std::pair<Date, Note *>> changes)
+{
+    std::stable_sort(
+        changes.begin(), changes.end(),
+        [](const std::pair<Date, Note *> &a, const std::pair<Date, Note *> &b) { return a.first > b.first; });
+    QList<Note *> notes;
+    notes.reserve(qsizetype(changes.size()));
+    for (const auto &change : changes)
+        notes.append(change.second);
+    return notes;
+}
+
 } // namespace
 
 DashboardModel *DashboardModel::of(ModelContext *context)
@@ -78,11 +124,9 @@ DashboardModel *DashboardModel::of(ModelContext *context)
 
 DashboardModel::DashboardModel(ModelContext *context, QObject *parent)
     : QObject(parent), m_context(context), m_noteFigures(NoteFigures::of(context)),
-      m_notes(new LiveQuery<Note>(context, newestChangeFirst(), this)),
-      m_clock([] { return QDateTime::currentDateTime(); })
+      m_notes(new LiveQuery<Note>(context, {}, this)), m_clock([] { return QDateTime::currentDateTime(); })
 {
     connect(m_notes, &QAbstractItemModel::rowsInserted, this, &DashboardModel::scheduleRecompute);
-    connect(m_notes, &QAbstractItemModel::rowsMoved, this, &DashboardModel::scheduleRecompute);
     connect(m_notes, &QAbstractItemModel::rowsRemoved, this, [this] {
         m_pruneTexts = true;
         scheduleRecompute();
@@ -163,21 +207,21 @@ void DashboardModel::refresh(bool force)
         }
         m_texts = std::move(kept);
     }
-    m_figures = compute(notes, m_clock(), [this](Note *note) { return textOf(note); });
+    m_figures = compute(notes, m_clock(), [this](Note *note) -> const NoteText & { return textOf(note); });
     Q_EMIT figuresChanged();
 }
 
-DashboardModel::NoteTextPointer DashboardModel::textOf(Note *note)
+const DashboardModel::NoteText &DashboardModel::textOf(Note *note)
 {
-    static const NoteTextPointer nothingYet = std::make_shared<const NoteText>();
+    static const NoteText nothingYet;
     const auto known = m_texts.constFind(note);
     if (known != m_texts.cend())
-        return *known;
+        return **known;
     NoteTextPointer text = figuresText(note);
     if (!text)
         return nothingYet;
     m_texts.insert(note, text);
-    return text;
+    return *text;
 }
 
 DashboardModel::NoteTextPointer DashboardModel::figuresText(Note *note) const
@@ -209,7 +253,7 @@ DashboardModel::NoteTextPointer DashboardModel::readText(Note *note)
 }
 
 DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDateTime &now,
-                                         const std::function<NoteTextPointer(Note *)> &textOf)
+                                         const std::function<const NoteText &(Note *)> &textOf)
 {
     DashboardFigures figures;
     figures.now = now;
@@ -225,9 +269,15 @@ DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDate
 
     const QDate tomorrow = today.addDays(1);
     std::vector<const DashboardTask *> open;
-    std::vector<NoteTextPointer> texts; // keeps the tasks in open alive
-    texts.reserve(notes.size());
-    for (Note *note : notes) {
+    NewestChanges newest(kRecentNotes);
+    std::vector<std::pair<Date, Note *>> changedThisWeek;
+    const qsizetype noteCount = notes.size();
+    for (qsizetype i = 0; i < noteCount; ++i) {
+        // The notes lie all over the heap: fetching the records a little
+        // ahead overlaps the waits for memory that dominate this pass.
+        if (i + kReadAhead < noteCount)
+            __builtin_prefetch(notes.at(i + kReadAhead));
+        Note *note = notes.at(i);
         const Date created = note->createdAt();
         if (created >= weekAgo)
             ++figures.notesThisWeek;
@@ -235,13 +285,12 @@ DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDate
             const auto day = std::upper_bound(dayStarts.cbegin(), dayStarts.cend(), created) - dayStarts.cbegin() - 1;
             ++figures.lastSevenDays[day].count;
         }
-        if (figures.recentNotes.size() < 5)
-            figures.recentNotes.append(note);
-        if (note->updatedAt() >= weekAgo)
-            figures.recentlyUpdated.append(note);
+        const Date updated = note->updatedAt();
+        newest.offer(note, updated);
+        if (updated >= weekAgo)
+            changedThisWeek.emplace_back(updated, note);
 
-        texts.push_back(textOf(note));
-        const NoteText &text = *texts.back();
+        const NoteText &text = textOf(note);
         figures.totalTasks += text.counts.total;
         figures.completedTasks += text.counts.completed;
         for (const DashboardTask &task : text.openTasks) {
@@ -257,6 +306,8 @@ DashboardFigures DashboardModel::compute(const QList<Note *> &notes, const QDate
                 ++figures.dueTomorrowTasks;
         }
     }
+    figures.recentNotes = newest.notes();
+    figures.recentlyUpdated = newestFirst(std::move(changedThisWeek));
     figures.openTasks = int(open.size());
     if (figures.totalTasks > 0)
         figures.completionPercentage = int(double(figures.completedTasks) / figures.totalTasks * 100.0);

@@ -15,8 +15,7 @@ class Note;
 class Record;
 template<class T> class LiveQuery;
 
-// The dashboard's data: every note of the store, newest change first,
-// followed live, and the figures of all cards worked out from them once per
+// The dashboard's data: every note of the store, followed live, and the figures of all cards worked out from them once per
 // event-loop turn after a change (or at once through refresh()). What a note
 // contributes from its text (checklist counts, open tasks) is kept per note
 // until its content changes, so an edit reads one note again. "Now" comes
@@ -51,10 +50,11 @@ public:
     };
     using NoteTextPointer = std::shared_ptr<const NoteText>;
     static NoteTextPointer readText(Note *note);
-    // Works the figures out for notes, newest change first; textOf gives
-    // each note's text.
+    // Works the figures out for notes in any order (of notes changed at the
+    // same moment, the one earlier in notes counts as newer); textOf gives
+    // each note's text, which stays until compute returns.
     static DashboardFigures compute(const QList<Note *> &notes, const QDateTime &now,
-                                    const std::function<NoteTextPointer(Note *)> &textOf);
+                                    const std::function<const NoteText &(Note *)> &textOf);
 
 Q_SIGNALS:
     // After every recompute.
@@ -63,7 +63,8 @@ Q_SIGNALS:
 private:
     void noteChanged(Record *record, int property);
     void scheduleRecompute();
-    NoteTextPointer textOf(Note *note);
+    // Kept in m_texts, or none yet; valid until the next change of m_texts.
+    const NoteText &textOf(Note *note);
     // The note's text as the note figures give it, without reading a stored
     // body here; none while its figures are still on the way.
     NoteTextPointer figuresText(Note *note) const;

@@ -30,6 +30,7 @@
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
 #include "platform/locale/Translations.h"
+#include "platform/style/NamedColors.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "shell/NotificationService.h"
@@ -287,6 +288,40 @@ private Q_SLOTS:
         QCOMPARE(sizes.at(1), 300);
         QVERIFY(sizes.at(2) >= 500);
         QCOMPARE(view()->searchField()->placeholderText(), QStringLiteral("Search notes"));
+    }
+
+    // A thin line of the separator colour, laid over the window's
+    // background, stands between each two columns.
+    void theColumnsAreToldApartByLines()
+    {
+        showWindow();
+        QSplitter *split = view()->splitView();
+        QCOMPARE(split->handleWidth(), 1);
+        const QImage shot = view()->grab().toImage();
+        const QColor line = NamedColors::color(NamedColor::Separator);
+        const QColor under = split->palette().color(QPalette::Window);
+        const auto over = [&](float top, float bottom) {
+            return qRound((top * line.alphaF() + bottom * (1 - line.alphaF())) * 255);
+        };
+        const QColor expected(over(line.redF(), under.redF()), over(line.greenF(), under.greenF()),
+                              over(line.blueF(), under.blueF()));
+        for (int i = 1; i < split->count(); ++i) {
+            QSplitterHandle *handle = split->handle(i);
+            // The handle is wider than the line, to be easier to grab.
+            const QRect drawnLine = handle->contentsRect();
+            QCOMPARE(drawnLine.width(), 1);
+            const int middle = handle->height() / 2;
+            const auto near = [](const QColor &a, const QColor &b) {
+                return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2
+                    && qAbs(a.blue() - b.blue()) <= 2;
+            };
+            const QColor drawn = shot.pixelColor(handle->mapTo(view(), QPoint(drawnLine.left(), middle)));
+            QVERIFY2(near(drawn, expected), qPrintable(drawn.name() + QStringLiteral(" for ") + expected.name()));
+            for (int x : {drawnLine.left() - 1, drawnLine.right() + 1}) {
+                const QColor beside = shot.pixelColor(handle->mapTo(view(), QPoint(x, middle)));
+                QVERIFY2(!near(beside, expected), qPrintable(beside.name()));
+            }
+        }
     }
 
     // The tasks view widens the content column for as long as it is shown.

@@ -358,6 +358,59 @@ private Q_SLOTS:
         QCOMPARE(figures.recentlyUpdated, notes.first(8));
     }
 
+    // Notes reach the model in the store's order, not newest first: the
+    // figures order them by their last change all the same, and of notes
+    // changed at the same moment the one stored first comes first.
+    void recentNotesWhateverTheStoredOrder_data()
+    {
+        QTest::addColumn<QList<int>>("daysAgo");
+        QTest::addColumn<QList<int>>("recent");
+        QTest::addColumn<QList<int>>("changedThisWeek");
+        QTest::newRow("oldest first") << QList<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0} << QList<int>{9, 8, 7, 6, 5}
+                                      << QList<int>{9, 8, 7, 6, 5, 4, 3};
+        QTest::newRow("shuffled") << QList<int>{3, 10, 0, 6, 1, 8, 2} << QList<int>{2, 4, 6, 0, 3}
+                                  << QList<int>{2, 4, 6, 0, 3};
+        QTest::newRow("ties keep the stored order")
+            << QList<int>{2, 1, 1, 3, 1, 1, 1, 0} << QList<int>{7, 1, 2, 4, 5} << QList<int>{7, 1, 2, 4, 5, 6, 0, 3};
+        QTest::newRow("fewer than five") << QList<int>{12, 2} << QList<int>{1, 0} << QList<int>{1};
+        QTest::newRow("none") << QList<int>{} << QList<int>{} << QList<int>{};
+    }
+
+    void recentNotesWhateverTheStoredOrder()
+    {
+        QFETCH(QList<int>, daysAgo);
+        QFETCH(QList<int>, recent);
+        QFETCH(QList<int>, changedThisWeek);
+        DashboardFixture fixture;
+        QList<Note *> notes;
+        for (int days : std::as_const(daysAgo))
+            notes.append(fixture.addNote(QStringLiteral("n"), {}, fixture.now.addDays(-20),
+                                         fixture.now.addDays(-days).addSecs(-60)));
+        const auto pick = [&notes](const QList<int> &positions) {
+            QList<Note *> picked;
+            for (int position : positions)
+                picked.append(notes.at(position));
+            return picked;
+        };
+        const DashboardFigures &figures = fixture.figures();
+        QCOMPARE(figures.recentNotes, pick(recent));
+        QCOMPARE(figures.recentlyUpdated, pick(changedThisWeek));
+    }
+
+    void aChangedNoteComesFirstAtTheNextTurn()
+    {
+        DashboardFixture fixture;
+        QList<Note *> notes;
+        for (int i = 0; i < 7; ++i)
+            notes.append(fixture.addNote(QStringLiteral("n%1").arg(i), {}, {}, fixture.now.addDays(-i)));
+        QCOMPARE(fixture.figures().recentNotes, notes.first(5));
+        notes.last()->setUpdatedAt(Date::fromDateTime(fixture.now.addSecs(60)));
+        QSignalSpy changed(&fixture.model, &DashboardModel::figuresChanged);
+        QVERIFY(changed.wait());
+        QCOMPARE(fixture.model.figures().recentNotes,
+                 (QList<Note *>{notes.at(6), notes.at(0), notes.at(1), notes.at(2), notes.at(3)}));
+    }
+
     void anEditIsSeenAtTheNextTurn()
     {
         DashboardFixture fixture;

@@ -1,5 +1,6 @@
 #include "MainView.h"
 
+#include "ColumnSplitter.h"
 #include "ContentColumnView.h"
 #include "DetailColumnView.h"
 #include "PlaceholderView.h"
@@ -37,7 +38,7 @@ QColor mixed(const QColor &base, const QColor &over, qreal amount)
 
 MainView::MainView(MainWindowController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_layouts(new QStackedWidget(this)),
-      m_split(new QSplitter(Qt::Horizontal, m_layouts)),
+      m_split(new ColumnSplitter(Qt::Horizontal, m_layouts)),
       m_contentColumn(new ContentColumnView(controller->modelContext(), controller->appState(), m_split)),
       m_detailColumn(new DetailColumnView(controller, m_split)),
       m_maximizedNote(new DetailColumnView(controller, m_layouts)),
@@ -164,8 +165,7 @@ void MainView::widenForTasks(bool tasks)
 void MainView::applyColors()
 {
     const QColor window = NamedColors::color(NamedColor::WindowBackground);
-    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; }")
-                               .arg(NamedColors::color(NamedColor::Separator).name(QColor::HexArgb)));
+    m_split->setSeparatorColor(NamedColors::color(NamedColor::Separator));
     m_sidebarColumn->setAutoFillBackground(true);
     QPalette sidebar = m_sidebarColumn->palette();
     sidebar.setColor(QPalette::Window, mixed(window, NamedColors::color(NamedColor::Label), kSidebarTint));

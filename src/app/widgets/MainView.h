@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnSplitter.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@ class DetailColumnView;
 class InlineChatBar;
 class MainWindowController;
 class QLineEdit;
-class QSplitter;
 class QStackedWidget;
 class SearchTracker;
 
@@ -63,7 +63,7 @@ private:
 
     MainWindowController *m_controller;
     QStackedWidget *m_layouts;
-    QSplitter *m_split;
+    ColumnSplitter *m_split;
     QWidget *m_sidebarColumn = nullptr;
     QLineEdit *m_searchField = nullptr;
     ContentColumnView *m_contentColumn;

@@ -133,6 +133,10 @@ void DashboardCard::setHoverProgress(double progress)
     m_shadow->setColor(color);
     m_shadow->setBlurRadius(2 + 6 * progress);
     m_shadow->setOffset(0, 1 + 3 * progress);
+    // The card's parent is no larger than the card, so a shadow shows only in
+    // the rounded corners; at rest it is too faint to see there, and the card
+    // is painted directly instead of through an image of itself.
+    m_shadow->setEnabled(progress > 0);
 }
 
 void DashboardCard::setHovered(bool hovered)

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QPromise>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 #include <QtEndian>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -49,9 +51,30 @@ LocalAttachmentIndex &LocalAttachmentIndex::shared()
     return instance;
 }
 
-LocalAttachmentIndex::LocalAttachmentIndex(const QString &path) : m_path(path) {}
+LocalAttachmentIndex::LocalAttachmentIndex(const QString &path) : m_path(path), m_queue(std::make_unique<QThreadPool>())
+{
+    m_queue->setMaxThreadCount(1);
+}
 
-LocalAttachmentIndex::~LocalAttachmentIndex() = default;
+LocalAttachmentIndex::~LocalAttachmentIndex()
+{
+    m_queue->waitForDone();
+}
+
+QFuture<void> LocalAttachmentIndex::runInOrder(std::function<void()> work)
+{
+    // A promise of our own rather than QtConcurrent::run, whose future's
+    // waitForFinished() would run the work at once on the waiting thread,
+    // ahead of the work queued before it.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    m_queue->start([promise, work = std::move(work)] {
+        work();
+        promise->finish();
+    });
+    return future;
+}
 
 bool LocalAttachmentIndex::isOpen() const
 {

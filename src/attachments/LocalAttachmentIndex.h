@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <memory>
 
 namespace SQLite {
 class Database;
 }
+class QThreadPool;
 
 // The local index of attachment text: the SQLite file AttachmentIndex.sqlite
 // under the data root, table attachment_chunks (one row per chunk of an
@@ -40,6 +43,12 @@ public:
     // Rows of the attachment (0 when the index cannot be opened).
     int chunkCount(const QUuid &attachmentId);
 
+    // Runs work on the index's own worker thread after all work handed over
+    // before it, so that rows removed for a deletion never take away rows
+    // written after it (a backup restored right after "delete everything"
+    // brings the same attachment ids back).
+    QFuture<void> runInOrder(std::function<void()> work);
+
     static constexpr int kDimension = 256;
     static QStringList chunk(const QString &text);
     static QStringList tokens(const QString &chunk);
@@ -54,4 +63,6 @@ private:
     QString m_openPath;
     mutable QMutex m_mutex;
     std::unique_ptr<SQLite::Database> m_db;
+    // One thread: work runs in the order it was handed over.
+    std::unique_ptr<QThreadPool> m_queue;
 };

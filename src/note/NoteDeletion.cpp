@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QThreadPool>
 #include <sys/stat.h>
 
 namespace NoteDeletion {
@@ -37,7 +36,7 @@ void removeIndexRows(const QList<QUuid> &attachmentIds, LocalAttachmentIndex &in
                      std::function<void()> done)
 {
     QPointer<QObject> target(receiver);
-    QThreadPool::globalInstance()->start([attachmentIds, &index, target, done = std::move(done)] {
+    index.runInOrder([attachmentIds, &index, target, done = std::move(done)] {
         for (const QUuid &id : attachmentIds) {
             // Each id on its own: one that cannot be removed does not stop the rest.
             if (index.openIfNeeded())

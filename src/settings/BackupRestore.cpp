@@ -62,8 +62,8 @@ void BackupRestore::indexAttachments(const QList<ImportResult::IndexItem> &items
         watcher->deleteLater();
         Q_EMIT indexed();
     });
-    watcher->setFuture(QtConcurrent::run([items] {
-        LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
+    LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
+    watcher->setFuture(index.runInOrder([items, &index] {
         if (!index.openIfNeeded())
             return;
         for (const ImportResult::IndexItem &item : items)

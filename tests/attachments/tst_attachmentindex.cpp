@@ -1,6 +1,7 @@
 #include "attachments/LocalAttachmentIndex.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -68,6 +69,31 @@ private Q_SLOTS:
         index.remove(gone);
         QCOMPARE(index.chunkCount(gone), 0);
         QCOMPARE(index.chunkCount(kept), 1);
+    }
+
+    // Removals for a deletion and the indexing of a restore that brings the
+    // same attachments back run in the order they were handed over, also when
+    // the restore is waited for: the restored rows stay.
+    void workRunsInTheOrderItWasHandedOver()
+    {
+        QTemporaryDir dir;
+        LocalAttachmentIndex index(dir.filePath(QStringLiteral("AttachmentIndex.sqlite")));
+        QVERIFY(index.openIfNeeded());
+        const QUuid note = QUuid::createUuid();
+        QList<QUuid> ids;
+        for (int i = 0; i < 100; ++i) {
+            ids.append(QUuid::createUuid());
+            QVERIFY(index.index(ids.last(), note, QStringLiteral("a.txt"), QStringLiteral("old words")));
+        }
+        for (const QUuid &id : std::as_const(ids))
+            index.runInOrder([&index, id] { index.remove(id); });
+        QFuture<void> restored = index.runInOrder([&index, &ids, note] {
+            for (const QUuid &id : std::as_const(ids))
+                index.index(id, note, QStringLiteral("a.txt"), QStringLiteral("restored words"));
+        });
+        restored.waitForFinished();
+        for (const QUuid &id : std::as_const(ids))
+            QCOMPARE(index.chunkCount(id), 1);
     }
 
     void chunksOverlapByFortyWords_data()

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <fcntl.h>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 #include <mutex>
 #include <sqlite3.h>
@@ -246,35 +245,6 @@ bool createPrivateFile(const QString &path)
     return true;
 }
 
-// While records are made on several threads at once, each thread's heap is
-// set up large in one step instead of growing a page at a time: every step
-// is a system call that holds up the page faults of all the other threads
-// (some fifteen thousand for a hundred thousand records). The memory is
-// only reserved, not touched, so nothing more is resident.
-class HeapsGrowInLargeSteps
-{
-public:
-    HeapsGrowInLargeSteps()
-    {
-#ifdef __GLIBC__
-        mallopt(M_TOP_PAD, kLoadingPad);
-#endif
-    }
-    ~HeapsGrowInLargeSteps()
-    {
-#ifdef __GLIBC__
-        mallopt(M_TOP_PAD, kDefaultPad);
-#endif
-    }
-    HeapsGrowInLargeSteps(const HeapsGrowInLargeSteps &) = delete;
-    HeapsGrowInLargeSteps &operator=(const HeapsGrowInLargeSteps &) = delete;
-
-private:
-    static constexpr int kLoadingPad = 32 << 20;
-    // The C library's own default.
-    static constexpr int kDefaultPad = 128 << 10;
-};
-
 } // namespace
 
 StoreDatabase::StoreDatabase(const Schema &schema, QString path) : m_schema(schema), m_path(std::move(path)) {}
@@ -455,6 +425,9 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
     // Ranges per thread: rows differ in size (a long body walks more pages),
     // so smaller ranges taken in turn keep every thread busy to the end.
     constexpr int kRangesPerThread = 4;
+    // The C library's heap settings are left alone here: setting any of its
+    // thresholds (mallopt) turns off its own adjustment of them for the rest
+    // of the process, and the notes' text read later ran three times slower.
     const int threads = qBound(1, QThread::idealThreadCount(), 8);
     if (m_path.isEmpty() || threads < 2)
         return false;
@@ -521,7 +494,6 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
             afterRange();
         }
     };
-    const HeapsGrowInLargeSteps largeSteps;
     // Threads of their own: the shared pool may be busy with work that waits on this thread.
     QThreadPool pool;
     pool.setMaxThreadCount(threads - 1);

@@ -1,5 +1,6 @@
 #include "AudioRecordingPermission.h"
 
+#include "platform/FutureResult.h"
 #include "platform/audio/AudioPermissionProbe.h"
 #include "platform/audio/PulseCapture.h"
 
@@ -58,7 +59,7 @@ void AudioRecordingPermission::refreshInBackground()
         return;
     m_checking = true;
     // The probe may wait up to 2 s for the sound server: never on the main thread here.
-    QtConcurrent::run(m_probe).then(this, [this](std::optional<bool> opened) {
+    FutureResult::onResult(QtConcurrent::run(m_probe), this, [this](std::optional<bool> opened) {
         m_checking = false;
         setStatus(statusOf(opened));
     });

@@ -2,6 +2,7 @@
 #include "ai/QtLiveVoiceAudio.h"
 #include "app/AppDelegate.h"
 #include "app/SaveDriver.h"
+#include "app/StartupWarmUp.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/StartupReport.h"
@@ -127,6 +128,7 @@ int main(int argc, char *argv[])
     }
 
     AppPaths::securePermissions();
+    StartupWarmUp::start();
 
     std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(AppPaths::storePath());
     if (!container)

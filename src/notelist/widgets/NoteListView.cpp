@@ -67,8 +67,10 @@ void NoteListView::buildLayout()
     m_header->setFont(Fonts::system(Fonts::textStyleSize(Fonts::TextStyle::Title3), Fonts::Weight::Semibold));
     m_header->setTextFormat(Qt::PlainText);
 
-    m_list->setModel(m_model);
+    // The delegate first: the rows' height is measured when the model arrives,
+    // and the default delegate would lay out the first row's text to find it.
     m_list->setItemDelegate(m_delegate);
+    m_list->setModel(m_model);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

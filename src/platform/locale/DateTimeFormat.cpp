@@ -66,19 +66,38 @@ icu::SimpleDateFormat *cachedFixedFormatter(const QString &pattern)
     return found.value().get();
 }
 
-} // namespace
-
-QString withSkeleton(const Date &date, const QString &skeleton, const QLocale &locale)
+// The pattern a locale gives a skeleton never changes, and a pattern generator
+// costs about a millisecond to build (the dashboard alone asks for nine dates):
+// each thread keeps the patterns it found, per locale and skeleton.
+icu::UnicodeString bestPattern(const icu::Locale &locale, const QString &skeleton)
 {
+    thread_local QHash<QString, icu::UnicodeString> patterns;
+    const QString key = QString::fromLatin1(locale.getName()) + u'\n' + skeleton;
+    if (const auto found = patterns.constFind(key); found != patterns.constEnd())
+        return found.value();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = IcuSupport::locale(locale);
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+        icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
         return {};
     const icu::UnicodeString pattern = generator->getBestPattern(IcuSupport::toUnicode(skeleton), status);
     if (U_FAILURE(status))
         return {};
+    if (patterns.size() >= 64)
+        patterns.clear();
+    patterns.insert(key, pattern);
+    return pattern;
+}
+
+} // namespace
+
+QString withSkeleton(const Date &date, const QString &skeleton, const QLocale &locale)
+{
+    const icu::Locale icuLocale = IcuSupport::locale(locale);
+    const icu::UnicodeString pattern = bestPattern(icuLocale, skeleton);
+    if (pattern.isEmpty())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(pattern, icuLocale, status);
     return U_SUCCESS(status) ? format(&formatter, date) : QString();
 }

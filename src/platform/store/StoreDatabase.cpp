@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #ifdef __GLIBC__
 #endif
+#include <cstdlib>
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -417,6 +418,31 @@ StoreDatabase::LoadedRange StoreDatabase::loadRange(SQLite::Database &db, const 
     return range;
 }
 
+namespace {
+
+// About what a loaded record takes on the heap, with its texts.
+constexpr qint64 kBytesPerRecord = 2048;
+
+// The records of a load are made on every worker at once. A thread's heap
+// grows a page at a time, and each growth changes the address space under a
+// lock that the other threads' page faults wait for: most of a load went
+// there. Growing the heap once by about what the thread's records will take,
+// and freeing it again, leaves later growth free of that lock (the heap keeps
+// its reach; the pages themselves are given back).
+void reserveHeap(qint64 bytes)
+{
+    // Below the size the C library maps on its own, so the blocks come from this thread's heap.
+    constexpr qint64 kBlock = 120 * 1024;
+    std::vector<void *> blocks;
+    blocks.reserve(size_t(bytes / kBlock) + 1);
+    for (qint64 reserved = 0; reserved < bytes; reserved += kBlock)
+        blocks.push_back(std::malloc(size_t(kBlock)));
+    for (void *block : blocks)
+        std::free(block);
+}
+
+} // namespace
+
 bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::function<void(Record *)> &prepare,
                                    const std::function<void(LoadedRange &)> &take)
 {
@@ -499,11 +525,12 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
     pool.setMaxThreadCount(threads - 1);
     QList<QFuture<void>> workers;
     for (int worker = 1; worker < threads; ++worker) {
-        workers.append(QtConcurrent::run(&pool, [this, &readRanges, &finish, &next, rangeCount] {
+        workers.append(QtConcurrent::run(&pool, [this, &readRanges, &finish, &next, rangeCount, first, end, threads] {
             try {
                 SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READONLY);
                 // Each page is read once, in order: a small cache serves as well and keeps little memory.
                 db.exec("PRAGMA cache_size=-256");
+                reserveHeap((end - first) / threads * kBytesPerRecord);
                 readRanges(db, [] {});
             } catch (const std::exception &e) {
                 // No connection: the next range nobody has taken fails.

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 using Style = DateTimeFormat::Style;
@@ -419,6 +420,36 @@ private Q_SLOTS:
         QCOMPARE(Graphemes::right(text, 10), text);
         QCOMPARE(Graphemes::left(text, 0), QString());
         QCOMPARE(Graphemes::mid(text, 9), QString());
+    }
+
+    // Cutting reads only a window of the text, grown while it holds too few
+    // characters: cuts near a window's end, inside long clusters, must land
+    // where a reading of the whole text puts them.
+    void graphemeCutsMatchTheWholeText_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("ascii") << QStringLiteral("abcdefg");
+        QTest::newRow("family") << QStringLiteral("a\U0001F468\u200D\U0001F469\u200D\U0001F467b");
+        QTest::newRow("flags") << QStringLiteral("\U0001F1EA\U0001F1F8\U0001F1EB\U0001F1F7x");
+        QTest::newRow("many accents") << QStringLiteral("e\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308z");
+        QTest::newRow("crlf") << QStringLiteral("a\r\n\r\nb");
+    }
+    void graphemeCutsMatchTheWholeText()
+    {
+        QFETCH(QString, unit);
+        for (int lead = 0; lead < 6; ++lead) {
+            const QString text = QString(lead, u'.') + unit.repeated(40);
+            QList<qsizetype> offsets{0};
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary())
+                offsets.append(at);
+            for (qsizetype n = 0; n < offsets.size() + 2; ++n) {
+                const qsizetype expected = offsets.at(std::min(n, offsets.size() - 1));
+                QCOMPARE(Graphemes::leftSize(text, n), expected);
+                QCOMPARE(Graphemes::left(text, n), text.left(expected));
+            }
+            QCOMPARE(Graphemes::mid(text, 3, 5), text.mid(offsets.at(3), offsets.at(8) - offsets.at(3)));
+        }
     }
 
     // File sizes

@@ -6,18 +6,42 @@ namespace Graphemes {
 
 namespace {
 
-// The UTF-16 offset where the character with the given index begins; the
-// text's length when the index lies at or beyond its end.
-qsizetype offsetOf(const QString &text, qsizetype index)
+// The offset of the index-th boundary in part, or -1 when part holds fewer.
+// Unless part is the whole text, its end is no real boundary and is not counted.
+qsizetype boundary(QStringView part, bool whole, qsizetype index)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part.data(), part.size());
     qsizetype offset = 0;
-    for (qsizetype i = 0; i < index && offset >= 0; ++i)
+    for (qsizetype i = 0; i < index; ++i) {
         offset = finder.toNextBoundary();
-    return offset < 0 ? text.size() : offset;
+        if (offset < 0 || (!whole && offset >= part.size()))
+            return -1;
+    }
+    return offset;
 }
 
 } // namespace
+
+qsizetype leftSize(const QString &text, qsizetype n)
+{
+    n = qMax<qsizetype>(n, 0);
+    if (text.size() <= n)
+        return text.size(); // every character takes at least one unit
+    // The boundary finder reads all it is given: a window about twice the
+    // characters wanted, grown in the rare case it holds fewer of them, reads
+    // a long text only about as far as the cut.
+    for (qsizetype window = 2 * (n + 1);; window *= 2) {
+        const bool whole = window >= text.size();
+        qsizetype end = whole ? text.size() : window;
+        if (!whole && text.at(end - 1).isHighSurrogate())
+            --end; // never end inside a surrogate pair
+        const qsizetype offset = boundary(QStringView(text).first(end), whole, n);
+        if (offset >= 0)
+            return offset;
+        if (whole)
+            return text.size();
+    }
+}
 
 qsizetype count(const QString &text)
 {
@@ -30,10 +54,10 @@ qsizetype count(const QString &text)
 
 QString mid(const QString &text, qsizetype position, qsizetype n)
 {
-    const qsizetype begin = offsetOf(text, qMax<qsizetype>(position, 0));
+    const qsizetype begin = leftSize(text, position);
     if (n < 0)
         return text.mid(begin);
-    const qsizetype end = offsetOf(text, qMax<qsizetype>(position, 0) + n);
+    const qsizetype end = leftSize(text, qMax<qsizetype>(position, 0) + n);
     return text.mid(begin, end - begin);
 }
 

@@ -8,6 +8,9 @@
 namespace Graphemes {
 
 qsizetype count(const QString &text);
+// The UTF-16 length of the first n characters (the whole text's when it has
+// fewer); reads the text only about as far as those characters.
+qsizetype leftSize(const QString &text, qsizetype n);
 // The first n characters; the whole text when it has fewer.
 QString left(const QString &text, qsizetype n);
 // The last n characters; the whole text when it has fewer.

@@ -10,6 +10,7 @@
 #include "dashboard/widgets/PendingTasksWidget.h"
 #include "dashboard/widgets/QuickActionsWidget.h"
 #include "dashboard/widgets/RecentNotesWidget.h"
+#include "dashboard/widgets/SummaryTextView.h"
 #include "dashboard/widgets/TaskCheckButton.h"
 #include "dashboard/widgets/WidgetContainer.h"
 #include "google/CalendarSyncManager.h"
@@ -330,6 +331,24 @@ private Q_SLOTS:
         QTest::mouseClick(next.first(), Qt::LeftButton);
         QTRY_VERIFY(tomorrow->linkedNote());
         QTRY_COMPARE(fixture.appState.selectedNote(), tomorrow->linkedNote());
+    }
+
+    // The summary's height is remembered per width: a new summary is measured again.
+    void summaryHeightFollowsItsText()
+    {
+        SummaryTextView view;
+        view.setSummary(QStringLiteral("Short."));
+        const int shortHeight = view.heightForWidth(160);
+        QCOMPARE(view.heightForWidth(160), shortHeight);
+        const QString longSummary =
+            QStringLiteral("A <b>much</b> longer summary that wraps over several lines. ").repeated(6);
+        view.setSummary(longSummary);
+        const int longHeight = view.heightForWidth(160);
+        QVERIFY2(longHeight > 2 * shortHeight, qPrintable(QStringLiteral("%1 vs %2").arg(longHeight).arg(shortHeight)));
+        SummaryTextView fresh;
+        fresh.setSummary(longSummary);
+        QCOMPARE(longHeight, fresh.heightForWidth(160));
+        QVERIFY(view.heightForWidth(320) < longHeight);
     }
 
     void emptyDaysSayNoEvents()

@@ -24,6 +24,7 @@ SummaryTextView::SummaryTextView(QWidget *parent) : QTextEdit(parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_heights.clear(); });
 }
 
 void SummaryTextView::setSummary(const QString &summary)
@@ -42,9 +43,15 @@ void SummaryTextView::setSummary(const QString &summary)
 
 int SummaryTextView::heightForWidth(int width) const
 {
+    if (const auto known = m_heights.constFind(width); known != m_heights.constEnd())
+        return known.value();
     std::unique_ptr<QTextDocument> copy(document()->clone());
     copy->setTextWidth(width);
-    return int(std::ceil(copy->size().height()));
+    const int height = int(std::ceil(copy->size().height()));
+    if (m_heights.size() >= 16)
+        m_heights.clear();
+    m_heights.insert(width, height);
+    return height;
 }
 
 QSize SummaryTextView::sizeHint() const

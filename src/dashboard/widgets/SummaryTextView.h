@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTextEdit>
 
 // The AI summary's text: plain and bold runs set through character formats
@@ -21,4 +22,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Layouts ask for the height at a few widths many times over; each answer
+    // lays out a copy of the text, so the answers are kept until it changes.
+    mutable QHash<int, int> m_heights;
 };

@@ -50,7 +50,6 @@
 
 namespace {
 
-const char kFloorArgument[] = "--empty-window";
 constexpr int kLaunches = 7;
 
 struct Launch
@@ -195,8 +194,9 @@ void BM_LaunchToFirstPaint(benchmark::State &state)
 {
     Case &c = caseFor(int(state.range(0)));
     const bool floor = c.notes == 0;
-    const QString program = floor ? QCoreApplication::applicationFilePath() : QStringLiteral(QUILLET_EXECUTABLE);
-    const QStringList arguments = floor ? QStringList{QString::fromLatin1(kFloorArgument)} : QStringList{};
+    // The floor is a program of its own that maps Qt Widgets and nothing else.
+    const QString program = QString::fromUtf8(floor ? QUILLET_EMPTY_WINDOW : QUILLET_EXECUTABLE);
+    const QStringList arguments;
     const QString home = floor ? storeFolder() : c.home;
     if (!launch(program, arguments, home, c.environment)) { // untimed: the file cache, the default records
         state.SkipWithError("the launch failed");
@@ -272,40 +272,10 @@ void printSummary()
                     firstPaint(g_cases[5]) - firstPaint(g_cases[1]));
 }
 
-// The floor: an empty window of the main window's size, reporting its first
-// paint as the application does.
-int runEmptyWindow(int argc, char **argv)
-{
-    QApplication application(argc, argv);
-    QWidget window;
-    window.resize(1200, 800);
-    struct PaintWatch : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint && !painted) {
-                painted = true;
-                QTimer::singleShot(0, qApp, [] {
-                    std::printf("first-paint vmhwm-kib=0\nnotes-read ms=0 vmhwm-kib=0\n");
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                });
-            }
-            return false;
-        }
-        bool painted = false;
-    } watch;
-    window.installEventFilter(&watch);
-    window.show();
-    return application.exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kFloorArgument) == 0)
-        return runEmptyWindow(argc, argv);
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     }
 
     AppPaths::securePermissions();
-    StartupWarmUp::start();
+    const StartupWarmUp warmUp;
 
     std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(AppPaths::storePath());
     if (!container)

@@ -9,8 +9,6 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace StartupWarmUp {
-
 namespace {
 
 // Fontconfig reads its configuration and font caches once per process, on
@@ -43,13 +41,16 @@ void loadCalendarData()
 
 } // namespace
 
-void start()
+StartupWarmUp::StartupWarmUp()
+    : m_done(QtConcurrent::run([] {
+          loadFontList();
+          loadImagePlugins();
+          loadCalendarData();
+      }))
 {
-    (void)QtConcurrent::run([] {
-        loadFontList();
-        loadImagePlugins();
-        loadCalendarData();
-    });
 }
 
-} // namespace StartupWarmUp
+StartupWarmUp::~StartupWarmUp()
+{
+    m_done.waitForFinished();
+}

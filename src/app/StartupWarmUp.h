@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QFuture>
+
 // One-time set-up that the first paint needs and that any thread may do: the
-// font list, the image format plugins and the locale's calendar data. Started
+// font list, the image format plugins and the locale's calendar data. Made
 // before the store loads, it runs on a worker while the notes are read, so the
-// main thread finds it done when it builds and paints the window.
-namespace StartupWarmUp {
+// main thread finds it done when it builds and paints the window. Destroyed
+// before the application object, it waits for the worker, which uses the
+// application's font database.
+class StartupWarmUp
+{
+public:
+    StartupWarmUp();
+    ~StartupWarmUp();
 
-void start();
+    StartupWarmUp(const StartupWarmUp &) = delete;
+    StartupWarmUp &operator=(const StartupWarmUp &) = delete;
 
-} // namespace StartupWarmUp
+private:
+    QFuture<void> m_done;
+};

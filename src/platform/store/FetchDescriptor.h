@@ -64,8 +64,13 @@ public:
               // Keys beside their records, compared without a call through a function object.
               std::vector<std::pair<std::decay_t<V>, T *>> keyed;
               keyed.reserve(records.size());
-              for (T *r : records)
-                  keyed.emplace_back((r->*getter)(), r);
+              // Records lie apart in memory: the next ones are asked for while one is read.
+              constexpr qsizetype kReadAhead = 16;
+              for (qsizetype i = 0; i < records.size(); ++i) {
+                  if (i + kReadAhead < records.size())
+                      __builtin_prefetch(records.at(i + kReadAhead));
+                  keyed.emplace_back((records.at(i)->*getter)(), records.at(i));
+              }
               const int sign = order == SortOrder::Forward ? 1 : -1;
               std::stable_sort(keyed.begin(), keyed.end(), [sign](const auto &a, const auto &b) {
                   return sign * StoreCompare::compare(a.first, b.first) < 0;

@@ -26,7 +26,7 @@ if [ -z "$core" ]; then
   echo "missing after install: libquillet_core"
   missing=1
 else
-  for module in heif pdf video ocr; do
+  for module in heif pdf video ocr speech; do
     [ -e "$(dirname "$core")/libquillet_$module.so" ] || { echo "missing beside libquillet_core: libquillet_$module.so"; missing=1; }
   done
   resolved="$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/quillet" | awk '/libquillet_core/ { print $3 }')"

@@ -1,13 +1,13 @@
 #include "PocketSphinxRecognizer.h"
 
 #include "SpeechResampler.h"
+#include "platform/modules/SpeechModule.h"
 
-#include <QHash>
-#include <QLoggingCategory>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
-#include <pocketsphinx.h>
 #include <thread>
 
 namespace {
@@ -24,40 +24,40 @@ public:
         return *pool;
     }
 
-    ps_decoder_t *take(const QString &locale, const SpeechModels::Files &files)
+    // Null when the model cannot be loaded, or the speech module is missing.
+    std::unique_ptr<SpeechDecoder> take(const QString &locale, const SpeechModels::Files &files)
     {
         {
             std::lock_guard lock(m_mutex);
-            QList<ps_decoder_t *> &idle = m_idle[locale];
-            if (!idle.isEmpty())
-                return idle.takeLast();
+            std::vector<std::unique_ptr<SpeechDecoder>> &idle = m_idle[locale];
+            if (!idle.empty()) {
+                std::unique_ptr<SpeechDecoder> decoder = std::move(idle.back());
+                idle.pop_back();
+                return decoder;
+            }
         }
         return load(files);
     }
 
-    void giveBack(const QString &locale, ps_decoder_t *decoder)
+    void giveBack(const QString &locale, std::unique_ptr<SpeechDecoder> decoder)
     {
         std::lock_guard lock(m_mutex);
-        m_idle[locale].append(decoder);
+        m_idle[locale].push_back(std::move(decoder));
     }
 
 private:
-    static ps_decoder_t *load(const SpeechModels::Files &files)
+    // The first load maps the speech module, on the thread of the session
+    // that needs it.
+    static std::unique_ptr<SpeechDecoder> load(const SpeechModels::Files &files)
     {
-        const QByteArray hmm = files.acousticModel.toLocal8Bit();
-        const QByteArray lm = files.languageModel.toLocal8Bit();
-        const QByteArray dict = files.dictionary.toLocal8Bit();
-        cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                       "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
-        if (!config)
+        const SpeechModuleTable *module = speechModule();
+        if (!module)
             return nullptr;
-        ps_decoder_t *decoder = ps_init(config);
-        cmd_ln_free_r(config); // the decoder keeps its own reference
-        return decoder;
+        return module->create(files.acousticModel, files.languageModel, files.dictionary);
     }
 
     std::mutex m_mutex;
-    QHash<QString, QList<ps_decoder_t *>> m_idle;
+    std::map<QString, std::vector<std::unique_ptr<SpeechDecoder>>> m_idle;
 };
 
 class SphinxTask : public SpeechRecognitionTask
@@ -117,9 +117,9 @@ private:
     void run()
     {
         m_decoder = DecoderPool::shared().take(m_locale, m_files);
-        if (!m_decoder || ps_start_utt(m_decoder) < 0) {
+        if (!m_decoder || !m_decoder->startUtterance()) {
             if (m_decoder)
-                DecoderPool::shared().giveBack(m_locale, m_decoder);
+                DecoderPool::shared().giveBack(m_locale, std::move(m_decoder));
             reportError(
                 {QStringLiteral("PocketSphinx"), 1, errorDescription(TranscriptionError::RecognizerNotAvailable)});
             return;
@@ -149,8 +149,8 @@ private:
                 return;
             }
         }
-        ps_end_utt(m_decoder);
-        DecoderPool::shared().giveBack(m_locale, m_decoder);
+        m_decoder->endUtterance();
+        DecoderPool::shared().giveBack(m_locale, std::move(m_decoder));
         reportError(
             {QStringLiteral("PocketSphinx"), RecognitionError::Cancelled, QStringLiteral("Recognition cancelled")});
     }
@@ -161,9 +161,9 @@ private:
             return;
         m_pcm.resize(chunk.samples.size());
         for (size_t i = 0; i < chunk.samples.size(); ++i)
-            m_pcm[i] = int16(std::clamp(chunk.samples[i], -1.0f, 1.0f) * 32767.0f);
-        ps_process_raw(m_decoder, m_pcm.data(), m_pcm.size(), FALSE, FALSE);
-        const bool inSpeech = ps_get_in_speech(m_decoder);
+            m_pcm[i] = int16_t(std::clamp(chunk.samples[i], -1.0f, 1.0f) * 32767.0f);
+        m_decoder->process(m_pcm.data(), m_pcm.size());
+        const bool inSpeech = m_decoder->inSpeech();
         m_heardSpeech = m_heardSpeech || inSpeech;
         if (m_wasInSpeech && !inSpeech)
             endUtterance(true);
@@ -178,21 +178,17 @@ private:
     // Ends the current utterance, keeps its words and starts the next.
     void endUtterance(bool startNext)
     {
-        ps_end_utt(m_decoder);
-        int32 score = 0;
-        const char *hypothesis = ps_get_hyp(m_decoder, &score);
-        const QString words = hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
+        m_decoder->endUtterance();
+        const QString words = m_decoder->hypothesis().trimmed();
         if (!words.isEmpty())
             m_committed = m_committed.isEmpty() ? words : m_committed + QLatin1Char(' ') + words;
         if (startNext)
-            ps_start_utt(m_decoder);
+            m_decoder->startUtterance();
     }
 
     QString wholeText() const
     {
-        int32 score = 0;
-        const char *hypothesis = ps_get_hyp(m_decoder, &score);
-        const QString current = hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
+        const QString current = m_decoder->hypothesis().trimmed();
         if (current.isEmpty())
             return m_committed;
         return m_committed.isEmpty() ? current : m_committed + QLatin1Char(' ') + current;
@@ -213,7 +209,7 @@ private:
         if (!tail.samples.empty())
             decode(tail);
         endUtterance(false);
-        DecoderPool::shared().giveBack(m_locale, m_decoder);
+        DecoderPool::shared().giveBack(m_locale, std::move(m_decoder));
         if (!m_committed.isEmpty()) {
             report(m_committed, true);
         } else if (m_heardSpeech) {
@@ -256,9 +252,9 @@ private:
     bool m_ended = false;
     bool m_cancelled = false;
     bool m_silent = false;
-    ps_decoder_t *m_decoder = nullptr;
+    std::unique_ptr<SpeechDecoder> m_decoder;
     SpeechResampler m_resampler;
-    std::vector<int16> m_pcm;
+    std::vector<int16_t> m_pcm;
     QString m_committed;
     QString m_lastReported;
     long m_sinceReport = 0;
@@ -294,6 +290,6 @@ void PocketSphinxRecognizer::preload()
     if (!m_files)
         return;
     DecoderPool &pool = DecoderPool::shared();
-    if (ps_decoder_t *decoder = pool.take(m_locale, *m_files))
-        pool.giveBack(m_locale, decoder);
+    if (std::unique_ptr<SpeechDecoder> decoder = pool.take(m_locale, *m_files))
+        pool.giveBack(m_locale, std::move(decoder));
 }

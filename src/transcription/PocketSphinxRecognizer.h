@@ -3,7 +3,8 @@
 #include "SpeechModels.h"
 #include "SpeechRecognizer.h"
 
-// The shipped recogniser: PocketSphinx, offline. Each session decodes on a
+// The shipped recogniser: PocketSphinx, offline, through the speech module
+// (mapped when the first decoder is loaded). Each session decodes on a
 // thread of its own; decoders are loaded once per locale and handed from one
 // session to the next. Partial results come about five times a second of
 // sound and carry the session's whole text: the words of the utterances

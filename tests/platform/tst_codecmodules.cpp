@@ -3,7 +3,9 @@
 #include "attachments/FileExtractionService.h"
 #include "editor/FileThumbnails.h"
 #include "platform/ImageSize.h"
+#include "transcription/PocketSphinxRecognizer.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,7 +16,7 @@
 #include <QTest>
 #include <QtConcurrent>
 
-// The heavy codec and document libraries live in modules loaded on first use.
+// The heavy codec, document and speech libraries live in modules loaded on first use.
 // Here the launch binaries are checked for not needing them, and every feature
 // is run with the modules missing.
 namespace {
@@ -36,10 +38,10 @@ qsizetype warningsIn(const char *category)
     return warningCategories.count(QLatin1String(category));
 }
 
-const QStringList heavyLibraries{QStringLiteral("libavformat"),  QStringLiteral("libavcodec"),
-                                 QStringLiteral("libswscale"),   QStringLiteral("libavutil"),
-                                 QStringLiteral("libtesseract"), QStringLiteral("libpoppler"),
-                                 QStringLiteral("libheif")};
+const QStringList heavyLibraries{
+    QStringLiteral("libavformat"), QStringLiteral("libavcodec"),      QStringLiteral("libswscale"),
+    QStringLiteral("libavutil"),   QStringLiteral("libtesseract"),    QStringLiteral("libpoppler"),
+    QStringLiteral("libheif"),     QStringLiteral("libpocketsphinx"), QStringLiteral("libsphinxbase")};
 
 // The heavy libraries among the NEEDED entries of an ELF file's dynamic section.
 QStringList neededHeavyLibraries(const QString &file)
@@ -106,6 +108,10 @@ private Q_SLOTS:
         QTest::newRow("pdf module") << QStringLiteral(QUILLET_PDF_MODULE_FILE) << QStringList{"libpoppler"};
         QTest::newRow("ocr module") << QStringLiteral(QUILLET_OCR_MODULE_FILE) << QStringList{"libtesseract"};
         QTest::newRow("heif module") << QStringLiteral(QUILLET_HEIF_MODULE_FILE) << QStringList{"libheif"};
+        // Built beside libquillet_core.so, like every module.
+        QTest::newRow("speech module")
+            << QFileInfo(QStringLiteral(QUILLET_CORE_FILE)).dir().filePath(QStringLiteral("libquillet_speech.so"))
+            << QStringList{"libpocketsphinx", "libsphinxbase"};
     }
     void launchNeedsNoHeavyLibrary()
     {
@@ -189,6 +195,46 @@ private Q_SLOTS:
             QCOMPARE(result.text, QString());
             QCOMPARE(warningsIn("quillet.ocr"), 1);
         }
+    }
+
+    // Sessions start on threads of their own and race for the module; each ends
+    // as when the speech model cannot be loaded.
+    void aMissingModuleEndsEachRecognitionSession()
+    {
+        PocketSphinxRecognizer recognizer(QStringLiteral("en-US"));
+        if (!recognizer.isAvailable())
+            QSKIP("the English speech model is missing (pocketsphinx-en-us)");
+        QMutex lock;
+        QList<RecognitionError> errors;
+        QStringList results;
+        std::vector<std::unique_ptr<SpeechRecognitionTask>> sessions;
+        for (int i = 0; i < 8; ++i) {
+            SpeechRecognitionTask::Callbacks callbacks;
+            callbacks.result = [&](const QString &text, bool) {
+                const QMutexLocker locker(&lock);
+                results << text;
+            };
+            callbacks.error = [&](const RecognitionError &error) {
+                const QMutexLocker locker(&lock);
+                errors << error;
+            };
+            sessions.push_back(recognizer.startTask(std::move(callbacks)));
+            QVERIFY(sessions.back());
+        }
+        for (const auto &session : sessions)
+            session->endAudio();
+        const auto errorCount = [&] {
+            const QMutexLocker locker(&lock);
+            return errors.size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(errorCount(), 8, 10000);
+        sessions.clear(); // joins their threads
+        QVERIFY(results.isEmpty());
+        for (const RecognitionError &error : std::as_const(errors)) {
+            QCOMPARE(error.code, 1);
+            QCOMPARE(error.description, errorDescription(TranscriptionError::RecognizerNotAvailable));
+        }
+        QCOMPARE(warningsIn("quillet.transcription.speech"), 1);
     }
 
 private:

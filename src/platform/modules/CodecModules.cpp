@@ -2,12 +2,14 @@
 #include "LoadableModule.h"
 #include "OcrModule.h"
 #include "PdfModule.h"
+#include "SpeechModule.h"
 #include "VideoModule.h"
 
 Q_LOGGING_CATEGORY(lcHeifModule, "quillet.images")
 Q_LOGGING_CATEGORY(lcPdfModule, "quillet.pdf")
 Q_LOGGING_CATEGORY(lcVideoModule, "quillet.video")
 Q_LOGGING_CATEGORY(lcOcrModule, "quillet.ocr")
+Q_LOGGING_CATEGORY(lcSpeechModule, "quillet.transcription.speech")
 
 // Each module is looked for once, at its first use, whatever the thread.
 const HeifModuleTable *heifModule()
@@ -32,4 +34,11 @@ const OcrModuleTable *ocrModule()
 {
     static LoadableModule module("libquillet_ocr.so", "quilletOcrModule", OcrModuleTable::Version, lcOcrModule);
     return static_cast<const OcrModuleTable *>(module.table());
+}
+
+const SpeechModuleTable *speechModule()
+{
+    static LoadableModule module("libquillet_speech.so", "quilletSpeechModule", SpeechModuleTable::Version,
+                                 lcSpeechModule);
+    return static_cast<const SpeechModuleTable *>(module.table());
 }

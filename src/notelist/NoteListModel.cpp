@@ -8,6 +8,7 @@
 #include "platform/UuidText.h"
 #include "platform/store/ModelContext.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <algorithm>
 
@@ -15,8 +16,10 @@ namespace {
 
 // While notes' search text arrives, the rows follow at most this often.
 constexpr int kArrivalRefreshMs = 150;
-// Notes listed for search per event-loop turn while text arrives (a few milliseconds).
-constexpr qsizetype kPreparedPerTurn = 8192;
+// While text arrives, the notes are listed for search in parts of this many
+// (about half a millisecond), for at most kPreparingNsPerTurn per event-loop turn.
+constexpr qsizetype kPreparedPerPart = 1024;
+constexpr qint64 kPreparingNsPerTurn = 2'000'000;
 // Beyond this many changed rows one signal covers every row.
 constexpr int kChangedRowsOneByOne = 64;
 
@@ -73,10 +76,7 @@ NoteListModel::NoteListModel(ModelContext *context, AppState *appState, QObject 
             m_preparing.start();
     });
     m_preparing.setInterval(0);
-    connect(&m_preparing, &QTimer::timeout, this, [this] {
-        if (!isScopeCurrent() || m_cache.prepareListing(m_scope.notes, kPreparedPerTurn))
-            m_preparing.stop();
-    });
+    connect(&m_preparing, &QTimer::timeout, this, &NoteListModel::prepareSome);
     connect(&m_cache, &NoteTextCache::completed, this, [this] {
         m_arrivals.stop();
         onSearchTextArrived();
@@ -290,6 +290,17 @@ QString NoteListModel::headerText()
 void NoteListModel::startWarmUp()
 {
     m_cache.startReading();
+}
+
+void NoteListModel::prepareSome()
+{
+    QElapsedTimer turn;
+    turn.start();
+    while (isScopeCurrent() && !m_cache.prepareListing(m_scope.notes, kPreparedPerPart)) {
+        if (turn.nsecsElapsed() >= kPreparingNsPerTurn)
+            return;
+    }
+    m_preparing.stop();
 }
 
 void NoteListModel::onSearchTextArrived()

@@ -120,6 +120,8 @@ private:
     QList<Note *> computeRows();
     void publish(const QList<Note *> &next);
     void announceChangedRows();
+    // Lists the selection's notes for search for a moment of this turn.
+    void prepareSome();
     // More notes' search text came: a search that missed some looks again.
     void onSearchTextArrived();
     // The image attachment named on the body's first line (none when locked).

@@ -73,7 +73,6 @@ void NoteTextCache::forget(const Note *note)
     m_slotOf.erase(it);
     // Its slot may go to another note: places handed out before are void.
     m_lastListing.reset();
-    m_arrived.clear();
     // Its texts go: a background search must no longer read them.
     if (m_background.isBusy())
         m_background.stop();
@@ -161,6 +160,7 @@ const Note *NoteTextCache::noteOfRow(qint64 rowId)
         if (m_stored.isEmpty() && m_storedCursor == 0) {
             m_stored = m_context->fetchAll(Note::entityDescription());
             m_slots.reserve(size_t(m_stored.size()));
+            m_slotOf.reserve(m_stored.size());
         }
         // Rows whose digests were held back are passed over.
         while (m_storedCursor < m_stored.size() && m_stored.at(m_storedCursor)->persistentId() < rowId)
@@ -225,15 +225,18 @@ bool NoteTextCache::prepareListing(const QList<Note *> &notes, qsizetype count)
         last.listing.notes = notes;
         last.listing.places.reserve(size_t(notes.size()));
         m_lastListing = std::move(last);
-        m_arrived.clear();
     }
     LastListing &last = *m_lastListing;
     const qsizetype end = std::min(notes.size(), last.prepared + count);
     for (qsizetype i = last.prepared; i < end; ++i) {
         const Note *note = notes.at(i);
         const int place = searchSlot(note, false);
-        if (place < 0)
+        if (place < 0) {
+            // Room for every note still to come, made once.
+            if (last.openPlaces.isEmpty())
+                last.openPlaces.reserve(notes.size() - i);
             last.openPlaces.insert(note, i);
+        }
         last.listing.places.push_back(place);
         last.listing.complete = last.listing.complete && place >= 0;
     }
@@ -244,34 +247,33 @@ bool NoteTextCache::prepareListing(const QList<Note *> &notes, qsizetype count)
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
     // The same notes again (the same shared list, which cannot have changed
-    // while it is held here): only the notes whose text came since are
-    // placed, or, once all text has come, the places still open looked up.
-    // A listing prepared in parts is finished first.
+    // while it is held here): the notes whose text came since were placed as
+    // it came, and once all text has come the places still open are looked
+    // up. A listing prepared in parts is finished first.
     const bool known = isLastListing(notes);
     prepareListing(notes, notes.size());
     LastListing &last = *m_lastListing;
     if (known) {
-        if (isComplete()) {
+        if (isComplete())
             placeArrived(last.listing);
-        } else {
-            for (const auto &[note, slot] : m_arrived) {
-                const auto open = last.openPlaces.constFind(note);
-                if (open != last.openPlaces.cend()) {
-                    last.listing.places[size_t(*open)] = slot;
-                    last.openPlaces.erase(open);
-                }
-            }
+        else
             last.listing.complete = last.openPlaces.isEmpty();
-        }
     }
-    m_arrived.clear();
     return last.listing;
 }
 
+// Placed at once, in the turn that took the text in, rather than all
+// together when the listing is next asked for.
 void NoteTextCache::noteArrived(const Note *note, int slot)
 {
-    if (m_lastListing && !m_lastListing->listing.complete)
-        m_arrived.emplace_back(note, slot);
+    if (!m_lastListing || m_lastListing->listing.complete)
+        return;
+    LastListing &last = *m_lastListing;
+    const auto open = last.openPlaces.constFind(note);
+    if (open != last.openPlaces.cend()) {
+        last.listing.places[size_t(*open)] = slot;
+        last.openPlaces.erase(open);
+    }
 }
 
 void NoteTextCache::placeArrived(Listing &listing)

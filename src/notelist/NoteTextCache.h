@@ -150,8 +150,7 @@ private:
     QHash<const Note *, quint64> m_revisions;
     SearchIndex m_index;
     // The last listing made, while no slot has been let go since, with the
-    // positions of its notes still without a place; and the notes placed
-    // since it was last handed out.
+    // positions of its notes still without a place.
     struct LastListing
     {
         Listing listing;
@@ -160,6 +159,5 @@ private:
     };
     bool isLastListing(const QList<Note *> &notes) const;
     std::optional<LastListing> m_lastListing;
-    std::vector<std::pair<const Note *, int>> m_arrived;
     BackgroundSearch m_background;
 };

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -354,7 +355,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     case IsSelectedRole: return m_appState && m_appState->selectedNote() == note;
     case HasTranscriptionsRole: return !note->transcriptions().isEmpty();
     case HasAttachmentsRole: return !note->attachments().isEmpty();
-    case RelativeDateRole: return m_relativeDates.localizedString(note->updatedAt(), Date::now());
+    case RelativeDateRole: return relativeDate(note);
     case TaskSummaryRole: {
         const std::optional<QString> summary =
             NotePreview::taskSummary(m_cache.completedChecklistItemCount(note), m_cache.checklistItemCount(note));
@@ -368,6 +369,22 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
         return !note->isLocked() && (thumbnailAttachment(note) || !m_cache.previewText(note).isEmpty());
     }
     return {};
+}
+
+QString NoteListModel::relativeDate(const Note *note) const
+{
+    const Date now = Date::now();
+    const auto second = qint64(std::floor(now.timeIntervalSinceReferenceDate()));
+    if (second != m_dateTextsSecond) {
+        m_dateTexts.clear();
+        m_dateTextsSecond = second;
+    }
+    const auto it = m_dateTexts.constFind(note);
+    if (it != m_dateTexts.cend() && it->updatedAt == note->updatedAt())
+        return it->text;
+    const QString text = m_relativeDates.localizedString(note->updatedAt(), now);
+    m_dateTexts.insert(note, {note->updatedAt(), text});
+    return text;
 }
 
 Qt::ItemFlags NoteListModel::flags(const QModelIndex &index) const

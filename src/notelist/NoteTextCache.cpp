@@ -202,7 +202,44 @@ bool NoteTextCache::isSearchReady(const Note *note) const
 bool NoteTextCache::slotMatches(int slot, const SearchNeedle &needle) const
 {
     const Slot &s = m_slots[size_t(slot)];
-    return needle.foundIn(s.title) || needle.foundIn(s.content);
+    // The content first: most notes that match hold the needle there, and
+    // their titles need not be fetched from memory at all.
+    return needle.foundIn(s.content) || needle.foundIn(s.title);
+}
+
+namespace {
+
+// A scan asks for the slot this many notes ahead of the one it looks in, and
+// for that slot's texts half as far ahead, once the slot itself has come.
+constexpr qsizetype kSlotsAhead = 32;
+constexpr qsizetype kTextsAhead = kSlotsAhead / 2;
+
+} // namespace
+
+inline void NoteTextCache::prefetchSlot(int slot) const
+{
+    // Where the texts are told: a slot spans more than one cache line.
+    __builtin_prefetch(&m_slots[size_t(slot)].title);
+    __builtin_prefetch(&m_slots[size_t(slot)].content);
+}
+
+template<class SlotAt, class Hold>
+void NoteTextCache::matchEach(qsizetype count, const SlotAt &slotAt, const SearchNeedle &needle, const Hold &hold) const
+{
+    SearchThreads::forEachChunk(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype k = begin; k < std::min(end, begin + kSlotsAhead); ++k)
+            prefetchSlot(slotAt(k));
+        for (qsizetype k = begin; k < end; ++k) {
+            if (k + kSlotsAhead < end)
+                prefetchSlot(slotAt(k + kSlotsAhead));
+            if (k + kTextsAhead < end) {
+                const Slot &ahead = m_slots[size_t(slotAt(k + kTextsAhead))];
+                __builtin_prefetch(ahead.title.constData());
+                __builtin_prefetch(ahead.content.bytes().constData());
+            }
+            hold(k, slotMatches(slotAt(k), needle));
+        }
+    });
 }
 
 bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
@@ -327,10 +364,9 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
         m_background.stop();
     if (!SearchIndex::isExact(needle.probe())) {
         std::vector<char> holds(found.size(), 0);
-        SearchThreads::forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
-            for (qsizetype k = begin; k < end; ++k)
-                holds[size_t(k)] = slotMatches(listing.places[size_t(found[size_t(k)])], needle);
-        });
+        matchEach(
+            qsizetype(found.size()), [&](qsizetype k) { return listing.places[size_t(found[size_t(k)])]; }, needle,
+            [&](qsizetype k, bool held) { holds[size_t(k)] = held; });
         qsizetype kept = 0;
         for (size_t k = 0; k < found.size(); ++k) {
             if (holds[k])
@@ -374,17 +410,17 @@ NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing
     const bool working = m_background.isWorkingOn(needle.folded());
     const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow || !(working || mayStart);
     if (scanHere) {
-        SearchThreads::forEachChunk(qsizetype(unknown.size()), [&](qsizetype begin, qsizetype end) {
-            for (qsizetype u = begin; u < end; ++u) {
-                const size_t k = unknown[size_t(u)];
-                holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
-            }
-        });
+        matchEach(
+            qsizetype(unknown.size()), [&](qsizetype u) { return listing.places[size_t(found[unknown[size_t(u)]])]; },
+            needle, [&](qsizetype u, bool held) { holds[unknown[size_t(u)]] = held ? Yes : No; });
     } else if (!working) {
         std::vector<BackgroundSearch::Texts> texts;
         texts.reserve(found.size());
-        for (qsizetype i : found) {
-            const int slot = listing.places[size_t(i)];
+        // The slots lie apart in memory: each is asked for a few notes ahead.
+        for (size_t k = 0; k < found.size(); ++k) {
+            if (k + size_t(kSlotsAhead) < found.size())
+                prefetchSlot(listing.places[size_t(found[k + size_t(kSlotsAhead)])]);
+            const int slot = listing.places[size_t(found[k])];
             const Slot &s = m_slots[size_t(slot)];
             texts.push_back({slot, QByteArrayView(s.title), s.content.view()});
         }

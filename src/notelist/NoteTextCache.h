@@ -128,6 +128,12 @@ private:
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
+    // Asks the processor for the slot's texts ahead of their use.
+    void prefetchSlot(int slot) const;
+    // Calls hold(k, whether slot slotAt(k) holds the needle) for each k below
+    // count, on the search threads.
+    template<class SlotAt, class Hold>
+    void matchEach(qsizetype count, const SlotAt &slotAt, const SearchNeedle &needle, const Hold &hold) const;
     void forget(const Note *note);
     void onChanged(Record *record, int property);
     void onRemoved(Record *record);

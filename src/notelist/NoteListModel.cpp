@@ -18,9 +18,9 @@ namespace {
 // While notes' search text arrives, the rows follow at most this often.
 constexpr int kArrivalRefreshMs = 150;
 // While text arrives, the notes are listed for search in parts of this many
-// (about half a millisecond), for at most kPreparingNsPerTurn per event-loop turn.
-constexpr qsizetype kPreparedPerPart = 1024;
-constexpr qint64 kPreparingNsPerTurn = 2'000'000;
+// (a quarter of a millisecond), for at most kPreparingNsPerTurn per event-loop turn.
+constexpr qsizetype kPreparedPerPart = 512;
+constexpr qint64 kPreparingNsPerTurn = 1'500'000;
 // Beyond this many changed rows one signal covers every row.
 constexpr int kChangedRowsOneByOne = 64;
 

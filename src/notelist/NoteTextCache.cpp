@@ -388,8 +388,9 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
 namespace {
 
 // While text arrives, this few candidates not yet answered in the background
-// are scanned by the keystroke itself (a millisecond or two).
-constexpr qsizetype kScanWhileArrivingBelow = 512;
+// are scanned by the turn itself (a few milliseconds at most, where every text
+// is expanded whole).
+constexpr qsizetype kScanWhileArrivingBelow = 128;
 
 } // namespace
 

@@ -17,14 +17,14 @@ Q_LOGGING_CATEGORY(lcNoteFigures, "quillet.notefigures")
 namespace {
 
 // The reader hands its digests over in parts of this many: taking one in
-// costs the main thread about a millisecond.
-constexpr qsizetype kDigestsPerPart = 128;
+// costs the main thread half a millisecond or less.
+constexpr qsizetype kDigestsPerPart = 64;
 // Parts handed over but not yet taken in by the main thread; the reader
 // waits beyond this, so that a busy main thread does not make digests pile up.
-constexpr int kPartsInFlight = 16;
+constexpr int kPartsInFlight = 32;
 // Parts are taken in for at most this long per event-loop turn; the rest
 // waits for the next turn, so that input and painting come in between.
-constexpr qint64 kTakeInNsPerTurn = 3'000'000;
+constexpr qint64 kTakeInNsPerTurn = 2'000'000;
 
 } // namespace
 

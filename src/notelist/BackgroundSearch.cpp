@@ -6,6 +6,9 @@
 
 namespace {
 
+// A scan asks for the texts of the note this many ahead of the one it looks in.
+constexpr qsizetype kTextsAhead = 8;
+
 void setBit(std::vector<quint64> &bits, int slot)
 {
     const size_t word = size_t(slot) >> 6;
@@ -61,6 +64,12 @@ BackgroundSearch::Answer BackgroundSearch::work(const SearchNeedle &needle, cons
     std::vector<char> holds(texts.size(), 0);
     SearchThreads::forEachChunk(qsizetype(texts.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end && !stop; ++i) {
+            // The texts lie apart in memory: those of a later note are asked
+            // for while this one is looked in.
+            if (i + kTextsAhead < end) {
+                __builtin_prefetch(texts[size_t(i + kTextsAhead)].title.data());
+                __builtin_prefetch(texts[size_t(i + kTextsAhead)].content.bytes().data());
+            }
             const Texts &t = texts[size_t(i)];
             holds[size_t(i)] = needle.foundIn(t.title) || needle.foundIn(t.content);
         }

@@ -8,15 +8,19 @@
 #include "platform/UuidText.h"
 #include "platform/store/ModelContext.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // While notes' search text arrives, the rows follow at most this often.
 constexpr int kArrivalRefreshMs = 150;
-// Notes listed for search per event-loop turn while text arrives (a few milliseconds).
-constexpr qsizetype kPreparedPerTurn = 8192;
+// While text arrives, the notes are listed for search in parts of this many
+// (a quarter of a millisecond), for at most kPreparingNsPerTurn per event-loop turn.
+constexpr qsizetype kPreparedPerPart = 512;
+constexpr qint64 kPreparingNsPerTurn = 1'500'000;
 // Beyond this many changed rows one signal covers every row.
 constexpr int kChangedRowsOneByOne = 64;
 
@@ -73,10 +77,7 @@ NoteListModel::NoteListModel(ModelContext *context, AppState *appState, QObject 
             m_preparing.start();
     });
     m_preparing.setInterval(0);
-    connect(&m_preparing, &QTimer::timeout, this, [this] {
-        if (!isScopeCurrent() || m_cache.prepareListing(m_scope.notes, kPreparedPerTurn))
-            m_preparing.stop();
-    });
+    connect(&m_preparing, &QTimer::timeout, this, &NoteListModel::prepareSome);
     connect(&m_cache, &NoteTextCache::completed, this, [this] {
         m_arrivals.stop();
         onSearchTextArrived();
@@ -292,6 +293,17 @@ void NoteListModel::startWarmUp()
     m_cache.startReading();
 }
 
+void NoteListModel::prepareSome()
+{
+    QElapsedTimer turn;
+    turn.start();
+    while (isScopeCurrent() && !m_cache.prepareListing(m_scope.notes, kPreparedPerPart)) {
+        if (turn.nsecsElapsed() >= kPreparingNsPerTurn)
+            return;
+    }
+    m_preparing.stop();
+}
+
 void NoteListModel::onSearchTextArrived()
 {
     if (m_needle.isEmpty() || m_listed.complete)
@@ -343,7 +355,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     case IsSelectedRole: return m_appState && m_appState->selectedNote() == note;
     case HasTranscriptionsRole: return !note->transcriptions().isEmpty();
     case HasAttachmentsRole: return !note->attachments().isEmpty();
-    case RelativeDateRole: return m_relativeDates.localizedString(note->updatedAt(), Date::now());
+    case RelativeDateRole: return relativeDate(note);
     case TaskSummaryRole: {
         const std::optional<QString> summary =
             NotePreview::taskSummary(m_cache.completedChecklistItemCount(note), m_cache.checklistItemCount(note));
@@ -357,6 +369,22 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
         return !note->isLocked() && (thumbnailAttachment(note) || !m_cache.previewText(note).isEmpty());
     }
     return {};
+}
+
+QString NoteListModel::relativeDate(const Note *note) const
+{
+    const Date now = Date::now();
+    const auto second = qint64(std::floor(now.timeIntervalSinceReferenceDate()));
+    if (second != m_dateTextsSecond) {
+        m_dateTexts.clear();
+        m_dateTextsSecond = second;
+    }
+    const auto it = m_dateTexts.constFind(note);
+    if (it != m_dateTexts.cend() && it->updatedAt == note->updatedAt())
+        return it->text;
+    const QString text = m_relativeDates.localizedString(note->updatedAt(), now);
+    m_dateTexts.insert(note, {note->updatedAt(), text});
+    return text;
 }
 
 Qt::ItemFlags NoteListModel::flags(const QModelIndex &index) const

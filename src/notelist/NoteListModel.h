@@ -8,6 +8,7 @@
 #include "shell/AppState.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -120,8 +121,13 @@ private:
     QList<Note *> computeRows();
     void publish(const QList<Note *> &next);
     void announceChangedRows();
+    // Lists the selection's notes for search for a moment of this turn.
+    void prepareSome();
     // More notes' search text came: a search that missed some looks again.
     void onSearchTextArrived();
+    // How long ago the note last changed, as the rows show it: worked out once
+    // per note and second, formatting it being a good part of a row's painting.
+    QString relativeDate(const Note *note) const;
     // The image attachment named on the body's first line (none when locked).
     Attachment *thumbnailAttachment(const Note *note) const;
 
@@ -131,6 +137,13 @@ private:
     LiveQuery<Folder> *m_allFolders;
     mutable NoteTextCache m_cache;
     RelativeDateTimeFormatter m_relativeDates;
+    struct DateText
+    {
+        Date updatedAt;
+        QString text;
+    };
+    mutable QHash<const Note *, DateText> m_dateTexts;
+    mutable qint64 m_dateTextsSecond = -1;
     SearchNeedle m_needle;
     QList<Note *> m_rows;
     // The selection's notes in note order (places in the cache once searched).

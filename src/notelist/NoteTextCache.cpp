@@ -73,7 +73,6 @@ void NoteTextCache::forget(const Note *note)
     m_slotOf.erase(it);
     // Its slot may go to another note: places handed out before are void.
     m_lastListing.reset();
-    m_arrived.clear();
     // Its texts go: a background search must no longer read them.
     if (m_background.isBusy())
         m_background.stop();
@@ -161,6 +160,7 @@ const Note *NoteTextCache::noteOfRow(qint64 rowId)
         if (m_stored.isEmpty() && m_storedCursor == 0) {
             m_stored = m_context->fetchAll(Note::entityDescription());
             m_slots.reserve(size_t(m_stored.size()));
+            m_slotOf.reserve(m_stored.size());
         }
         // Rows whose digests were held back are passed over.
         while (m_storedCursor < m_stored.size() && m_stored.at(m_storedCursor)->persistentId() < rowId)
@@ -202,7 +202,44 @@ bool NoteTextCache::isSearchReady(const Note *note) const
 bool NoteTextCache::slotMatches(int slot, const SearchNeedle &needle) const
 {
     const Slot &s = m_slots[size_t(slot)];
-    return needle.foundIn(s.title) || needle.foundIn(s.content);
+    // The content first: most notes that match hold the needle there, and
+    // their titles need not be fetched from memory at all.
+    return needle.foundIn(s.content) || needle.foundIn(s.title);
+}
+
+namespace {
+
+// A scan asks for the slot this many notes ahead of the one it looks in, and
+// for that slot's texts half as far ahead, once the slot itself has come.
+constexpr qsizetype kSlotsAhead = 32;
+constexpr qsizetype kTextsAhead = kSlotsAhead / 2;
+
+} // namespace
+
+inline void NoteTextCache::prefetchSlot(int slot) const
+{
+    // Where the texts are told: a slot spans more than one cache line.
+    __builtin_prefetch(&m_slots[size_t(slot)].title);
+    __builtin_prefetch(&m_slots[size_t(slot)].content);
+}
+
+template<class SlotAt, class Hold>
+void NoteTextCache::matchEach(qsizetype count, const SlotAt &slotAt, const SearchNeedle &needle, const Hold &hold) const
+{
+    SearchThreads::forEachChunk(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype k = begin; k < std::min(end, begin + kSlotsAhead); ++k)
+            prefetchSlot(slotAt(k));
+        for (qsizetype k = begin; k < end; ++k) {
+            if (k + kSlotsAhead < end)
+                prefetchSlot(slotAt(k + kSlotsAhead));
+            if (k + kTextsAhead < end) {
+                const Slot &ahead = m_slots[size_t(slotAt(k + kTextsAhead))];
+                __builtin_prefetch(ahead.title.constData());
+                __builtin_prefetch(ahead.content.bytes().constData());
+            }
+            hold(k, slotMatches(slotAt(k), needle));
+        }
+    });
 }
 
 bool NoteTextCache::matches(const Note *note, const SearchNeedle &needle)
@@ -225,15 +262,18 @@ bool NoteTextCache::prepareListing(const QList<Note *> &notes, qsizetype count)
         last.listing.notes = notes;
         last.listing.places.reserve(size_t(notes.size()));
         m_lastListing = std::move(last);
-        m_arrived.clear();
     }
     LastListing &last = *m_lastListing;
     const qsizetype end = std::min(notes.size(), last.prepared + count);
     for (qsizetype i = last.prepared; i < end; ++i) {
         const Note *note = notes.at(i);
         const int place = searchSlot(note, false);
-        if (place < 0)
+        if (place < 0) {
+            // Room for every note still to come, made once.
+            if (last.openPlaces.isEmpty())
+                last.openPlaces.reserve(notes.size() - i);
             last.openPlaces.insert(note, i);
+        }
         last.listing.places.push_back(place);
         last.listing.complete = last.listing.complete && place >= 0;
     }
@@ -244,34 +284,33 @@ bool NoteTextCache::prepareListing(const QList<Note *> &notes, qsizetype count)
 NoteTextCache::Listing NoteTextCache::listing(const QList<Note *> &notes)
 {
     // The same notes again (the same shared list, which cannot have changed
-    // while it is held here): only the notes whose text came since are
-    // placed, or, once all text has come, the places still open looked up.
-    // A listing prepared in parts is finished first.
+    // while it is held here): the notes whose text came since were placed as
+    // it came, and once all text has come the places still open are looked
+    // up. A listing prepared in parts is finished first.
     const bool known = isLastListing(notes);
     prepareListing(notes, notes.size());
     LastListing &last = *m_lastListing;
     if (known) {
-        if (isComplete()) {
+        if (isComplete())
             placeArrived(last.listing);
-        } else {
-            for (const auto &[note, slot] : m_arrived) {
-                const auto open = last.openPlaces.constFind(note);
-                if (open != last.openPlaces.cend()) {
-                    last.listing.places[size_t(*open)] = slot;
-                    last.openPlaces.erase(open);
-                }
-            }
+        else
             last.listing.complete = last.openPlaces.isEmpty();
-        }
     }
-    m_arrived.clear();
     return last.listing;
 }
 
+// Placed at once, in the turn that took the text in, rather than all
+// together when the listing is next asked for.
 void NoteTextCache::noteArrived(const Note *note, int slot)
 {
-    if (m_lastListing && !m_lastListing->listing.complete)
-        m_arrived.emplace_back(note, slot);
+    if (!m_lastListing || m_lastListing->listing.complete)
+        return;
+    LastListing &last = *m_lastListing;
+    const auto open = last.openPlaces.constFind(note);
+    if (open != last.openPlaces.cend()) {
+        last.listing.places[size_t(*open)] = slot;
+        last.openPlaces.erase(open);
+    }
 }
 
 void NoteTextCache::placeArrived(Listing &listing)
@@ -325,10 +364,9 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
         m_background.stop();
     if (!SearchIndex::isExact(needle.probe())) {
         std::vector<char> holds(found.size(), 0);
-        SearchThreads::forEachChunk(qsizetype(found.size()), [&](qsizetype begin, qsizetype end) {
-            for (qsizetype k = begin; k < end; ++k)
-                holds[size_t(k)] = slotMatches(listing.places[size_t(found[size_t(k)])], needle);
-        });
+        matchEach(
+            qsizetype(found.size()), [&](qsizetype k) { return listing.places[size_t(found[size_t(k)])]; }, needle,
+            [&](qsizetype k, bool held) { holds[size_t(k)] = held; });
         qsizetype kept = 0;
         for (size_t k = 0; k < found.size(); ++k) {
             if (holds[k])
@@ -350,8 +388,9 @@ NoteTextCache::Listing NoteTextCache::search(const Listing &given, const SearchN
 namespace {
 
 // While text arrives, this few candidates not yet answered in the background
-// are scanned by the keystroke itself (a millisecond or two).
-constexpr qsizetype kScanWhileArrivingBelow = 512;
+// are scanned by the turn itself (a few milliseconds at most, where every text
+// is expanded whole).
+constexpr qsizetype kScanWhileArrivingBelow = 128;
 
 } // namespace
 
@@ -372,17 +411,17 @@ NoteTextCache::Listing NoteTextCache::searchWhileArriving(const Listing &listing
     const bool working = m_background.isWorkingOn(needle.folded());
     const bool scanHere = qsizetype(unknown.size()) < kScanWhileArrivingBelow || !(working || mayStart);
     if (scanHere) {
-        SearchThreads::forEachChunk(qsizetype(unknown.size()), [&](qsizetype begin, qsizetype end) {
-            for (qsizetype u = begin; u < end; ++u) {
-                const size_t k = unknown[size_t(u)];
-                holds[k] = slotMatches(listing.places[size_t(found[k])], needle) ? Yes : No;
-            }
-        });
+        matchEach(
+            qsizetype(unknown.size()), [&](qsizetype u) { return listing.places[size_t(found[unknown[size_t(u)]])]; },
+            needle, [&](qsizetype u, bool held) { holds[unknown[size_t(u)]] = held ? Yes : No; });
     } else if (!working) {
         std::vector<BackgroundSearch::Texts> texts;
         texts.reserve(found.size());
-        for (qsizetype i : found) {
-            const int slot = listing.places[size_t(i)];
+        // The slots lie apart in memory: each is asked for a few notes ahead.
+        for (size_t k = 0; k < found.size(); ++k) {
+            if (k + size_t(kSlotsAhead) < found.size())
+                prefetchSlot(listing.places[size_t(found[k + size_t(kSlotsAhead)])]);
+            const int slot = listing.places[size_t(found[k])];
             const Slot &s = m_slots[size_t(slot)];
             texts.push_back({slot, QByteArrayView(s.title), s.content.view()});
         }

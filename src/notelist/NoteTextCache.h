@@ -128,6 +128,12 @@ private:
     // The note's content, read; and let go again if it had not been read before.
     template<class F> auto withContent(const Note *note, F &&use);
     bool slotMatches(int slot, const SearchNeedle &needle) const;
+    // Asks the processor for the slot's texts ahead of their use.
+    void prefetchSlot(int slot) const;
+    // Calls hold(k, whether slot slotAt(k) holds the needle) for each k below
+    // count, on the search threads.
+    template<class SlotAt, class Hold>
+    void matchEach(qsizetype count, const SlotAt &slotAt, const SearchNeedle &needle, const Hold &hold) const;
     void forget(const Note *note);
     void onChanged(Record *record, int property);
     void onRemoved(Record *record);
@@ -150,8 +156,7 @@ private:
     QHash<const Note *, quint64> m_revisions;
     SearchIndex m_index;
     // The last listing made, while no slot has been let go since, with the
-    // positions of its notes still without a place; and the notes placed
-    // since it was last handed out.
+    // positions of its notes still without a place.
     struct LastListing
     {
         Listing listing;
@@ -160,6 +165,5 @@ private:
     };
     bool isLastListing(const QList<Note *> &notes) const;
     std::optional<LastListing> m_lastListing;
-    std::vector<std::pair<const Note *, int>> m_arrived;
     BackgroundSearch m_background;
 };

@@ -142,11 +142,14 @@ bool SearchNeedle::foundIn(CompactText::View foldedText) const
     if (foundIn(foldedText.plainStart()))
         return true;
     // The rest, from far enough back to see a match across the seam.
-    const qsizetype from = std::max<qsizetype>(0, CompactText::kPlainStart - (k - 1));
-    const qsizetype rest = foldedText.size() - from;
-    if (rest > 2 * kRestFirst && foundIn(foldedText.expanded(from, kRestFirst)))
-        return true;
-    return foundIn(foldedText.expanded(from, rest));
+    qsizetype from = std::max<qsizetype>(0, CompactText::kPlainStart - (k - 1));
+    if (foldedText.size() - from > 2 * kRestFirst) {
+        if (foundIn(foldedText.expanded(from, kRestFirst)))
+            return true;
+        // Expanded whole, but looked in only past what was looked in already.
+        from += kRestFirst - (k - 1);
+    }
+    return foundIn(foldedText.expanded(from, foldedText.size() - from));
 }
 
 bool SearchNeedle::narrows(const SearchNeedle &other) const

@@ -7,17 +7,36 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QThread>
+#include <deque>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcNoteFigures, "quillet.notefigures")
 
 namespace {
 
-// Batches handed over but not yet taken in by the main thread; the reader
+// The reader hands its digests over in parts of this many: taking one in
+// costs the main thread half a millisecond or less.
+constexpr qsizetype kDigestsPerPart = 64;
+// Parts handed over but not yet taken in by the main thread; the reader
 // waits beyond this, so that a busy main thread does not make digests pile up.
-constexpr int kBatchesInFlight = 4;
+constexpr int kPartsInFlight = 32;
+// Parts are taken in for at most this long per event-loop turn; the rest
+// waits for the next turn, so that input and painting come in between.
+constexpr qint64 kTakeInNsPerTurn = 2'000'000;
 
 } // namespace
+
+// What the reader has handed over and the main thread not yet taken in.
+struct NoteFigures::Arrivals
+{
+    QMutex mutex;
+    std::deque<NoteDigestBatch> parts;
+    std::optional<qsizetype> finishedFromSaved; // set after the last part
+    bool takingIn = false;                      // takeIn() is on its way
+    int inFlight = 0;
+};
 
 NoteFigures *NoteFigures::of(ModelContext *context)
 {
@@ -26,7 +45,8 @@ NoteFigures *NoteFigures::of(ModelContext *context)
     return new NoteFigures(context);
 }
 
-NoteFigures::NoteFigures(ModelContext *context) : QObject(context), m_storePath(context->storePath())
+NoteFigures::NoteFigures(ModelContext *context)
+    : QObject(context), m_storePath(context->storePath()), m_arrivals(std::make_shared<Arrivals>())
 {
     m_writer.setMaxThreadCount(1);
     connect(context, &ModelContext::recordChanged, this, &NoteFigures::onChanged);
@@ -88,39 +108,96 @@ void NoteFigures::start()
         finish(0);
         return;
     }
+    // Made room for at once: growing a table of this size costs a turn of
+    // the event loop several milliseconds each time it doubles.
+    if (auto *context = qobject_cast<ModelContext *>(parent()))
+        m_counts.reserve(context->fetchAll(Note::entityDescription()).size());
     m_thread = QThread::create(&NoteFigures::readStore, m_storePath, this, m_cancelled);
     m_thread->setObjectName(QStringLiteral("NoteFigures"));
     m_thread->start(QThread::LowPriority);
 }
 
-// On the worker thread: each batch is handed to the main thread, and the
-// reader waits while the main thread has several still to take in.
+// On the worker thread: each batch is handed to the main thread in parts,
+// and the reader waits while the main thread has several still to take in.
 void NoteFigures::readStore(const QString &path, NoteFigures *receiver, std::shared_ptr<std::atomic_bool> cancelled)
 {
     QElapsedTimer timer;
     timer.start();
-    std::shared_ptr<std::atomic_int> inFlight = receiver->m_inFlight;
+    std::shared_ptr<Arrivals> arrivals = receiver->m_arrivals;
+    const auto handOver = [&](NoteDigestBatch part, std::optional<qsizetype> finishedFromSaved) {
+        const QMutexLocker lock(&arrivals->mutex);
+        if (!part.isEmpty()) {
+            arrivals->parts.push_back(std::move(part));
+            ++arrivals->inFlight;
+        }
+        if (finishedFromSaved)
+            arrivals->finishedFromSaved = finishedFromSaved;
+        if (!arrivals->takingIn) {
+            arrivals->takingIn = true;
+            QMetaObject::invokeMethod(receiver, &NoteFigures::takeIn, Qt::QueuedConnection);
+        }
+    };
+    const auto inFlight = [&] {
+        const QMutexLocker lock(&arrivals->mutex);
+        return arrivals->inFlight;
+    };
     NoteFigureReader reader(path, cancelled);
     const NoteFigureReader::Outcome outcome = reader.run([&](NoteDigestBatch batch) {
-        while (*inFlight >= kBatchesInFlight && !*cancelled)
-            QThread::msleep(1);
-        ++*inFlight;
-        QMetaObject::invokeMethod(
-            receiver, [receiver, batch = std::move(batch)]() mutable { receiver->adopt(std::move(batch)); },
-            Qt::QueuedConnection);
+        for (qsizetype from = 0; from < batch.size(); from += kDigestsPerPart) {
+            while (inFlight() >= kPartsInFlight && !*cancelled)
+                QThread::msleep(1);
+            if (from == 0 && batch.size() <= kDigestsPerPart) {
+                handOver(std::move(batch), std::nullopt);
+                break;
+            }
+            const qsizetype count = std::min(kDigestsPerPart, batch.size() - from);
+            NoteDigestBatch part;
+            part.reserve(count);
+            std::move(batch.begin() + from, batch.begin() + from + count, std::back_inserter(part));
+            handOver(std::move(part), std::nullopt);
+        }
     });
     if (*cancelled)
         return;
     qCDebug(lcNoteFigures) << "Read" << outcome.notes << "notes in" << timer.elapsed() << "ms,"
                            << outcome.fromSavedFigures << "from their saved figures";
-    QMetaObject::invokeMethod(
-        receiver, [receiver, fromSaved = outcome.fromSavedFigures] { receiver->finish(fromSaved); },
-        Qt::QueuedConnection);
+    handOver({}, outcome.fromSavedFigures);
+}
+
+// Takes in the parts handed over, as many as fit in this turn's time; the
+// last part taken in is followed by the end of the reading.
+void NoteFigures::takeIn()
+{
+    QElapsedTimer turn;
+    turn.start();
+    for (;;) {
+        NoteDigestBatch part;
+        std::optional<qsizetype> finishedFromSaved;
+        {
+            const QMutexLocker lock(&m_arrivals->mutex);
+            if (m_arrivals->parts.empty()) {
+                m_arrivals->takingIn = false;
+                finishedFromSaved = std::exchange(m_arrivals->finishedFromSaved, std::nullopt);
+            } else if (turn.nsecsElapsed() >= kTakeInNsPerTurn) {
+                QMetaObject::invokeMethod(this, &NoteFigures::takeIn, Qt::QueuedConnection);
+                return;
+            } else {
+                part = std::move(m_arrivals->parts.front());
+                m_arrivals->parts.pop_front();
+                --m_arrivals->inFlight;
+            }
+        }
+        if (part.isEmpty()) {
+            if (finishedFromSaved)
+                finish(*finishedFromSaved);
+            return;
+        }
+        adopt(std::move(part));
+    }
 }
 
 void NoteFigures::adopt(NoteDigestBatch batch)
 {
-    --*m_inFlight;
     // Filtered in place: a copy of each digest would cost the main thread an
     // allocation per note.
     batch.removeIf([this](const NoteDigest &digest) { return !acceptsDigest(digest.rowId); });

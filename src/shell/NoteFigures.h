@@ -67,7 +67,10 @@ Q_SIGNALS:
     void loaded();
 
 private:
+    struct Arrivals;
+
     explicit NoteFigures(ModelContext *context);
+    void takeIn();
     void adopt(NoteDigestBatch batch);
     void finish(qsizetype fromSaved);
     void onChanged(Record *record, int property);
@@ -90,8 +93,8 @@ private:
     QSet<qint64> m_unsaved;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
-    // Batches handed over but not yet taken in.
-    std::shared_ptr<std::atomic_int> m_inFlight = std::make_shared<std::atomic_int>(0);
+    // Digests handed over but not yet taken in.
+    std::shared_ptr<Arrivals> m_arrivals;
     // Writes to the saved figures, one at a time.
     QThreadPool m_writer;
 };

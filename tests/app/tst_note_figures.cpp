@@ -253,6 +253,49 @@ private Q_SLOTS:
         QCOMPARE(unreadBodies(), int(std::size(kNotes)));
     }
 
+    // The reading comes over in many parts, taken in a few per turn: once it
+    // is over, every note's figures have come (none is worked out from its
+    // body after all), on a first start and on a later one alike.
+    void everyNoteHasItsFiguresWhenTheReadingEnds_data()
+    {
+        QTest::addColumn<bool>("savedBefore");
+        QTest::newRow("bodies read") << false;
+        QTest::newRow("saved figures read") << true;
+    }
+    void everyNoteHasItsFiguresWhenTheReadingEnds()
+    {
+        QFETCH(bool, savedBefore);
+        constexpr int kCount = 1000;
+        store = std::make_unique<TestStore>();
+        for (int i = 0; i < kCount; ++i) {
+            const QString content = QStringLiteral("- [ ] open\n").repeated(i % 4) + QStringLiteral("- [x] done");
+            store->context()->insert(new Note(QStringLiteral("Note %1").arg(i), content, std::nullopt));
+        }
+        QVERIFY(store->context()->save());
+        store->close();
+        if (savedBefore)
+            startAndClose();
+        QVERIFY(store->open());
+        NoteFigures *figures = NoteFigures::of(store->context());
+        QList<std::optional<Note::ChecklistCounts>> atTheEnd;
+        connect(figures, &NoteFigures::loaded, this, [&] {
+            for (const Note *note : notes())
+                atTheEnd.append(figures->checklistCounts(note));
+        });
+        figures->start();
+        QTRY_VERIFY(figures->isLoaded());
+        QCOMPARE(figures->notesFromSavedFigures(), savedBefore ? kCount : 0);
+        QCOMPARE(unreadBodies(), kCount);
+        QCOMPARE(atTheEnd.size(), kCount);
+        const QList<Note *> stored = notes();
+        for (int i = 0; i < kCount; ++i) {
+            const int open = stored.at(i)->title().sliced(5).toInt() % 4;
+            QVERIFY(atTheEnd.at(i).has_value());
+            QCOMPARE(atTheEnd.at(i)->total, open + 1);
+            QCOMPARE(atTheEnd.at(i)->completed, 1);
+        }
+    }
+
     // Text cleared in this application (a note being locked) leaves nothing
     // of its saved figures behind in the file.
     void clearedTextLeavesNoSavedFigures()

@@ -308,6 +308,10 @@ private Q_SLOTS:
         QTest::newRow("in the plain start") << 100 << true;
         QTest::newRow("across the seam") << seam - 2 << true;
         QTest::newRow("just after the seam") << seam << true;
+        // The rest is first expanded 4,096 bytes far (from just before the
+        // seam), and only then whole.
+        QTest::newRow("across the end of the rest's first part") << seam - 4 + 4096 - 2 << true;
+        QTest::newRow("just after the rest's first part") << seam - 4 + 4096 << true;
         QTest::newRow("far into the rest") << seam + 9000 << true;
         QTest::newRow("at the very end") << 14000 - 5 << true;
         QTest::newRow("nowhere") << 0 << false;

@@ -58,6 +58,12 @@ private Q_SLOTS:
         QTest::newRow("150 characters become 100") << QString(150, u'a') << QString(100, u'a');
         QTest::newRow("a cut never splits a character") << QString(99, u'a') + QStringLiteral("👨‍👩‍👧tail")
                                                         << QString(99, u'a') + QStringLiteral("👨‍👩‍👧");
+        // Long bodies: each character here is a letter with combining accents.
+        const auto accented = [](int accents) { return u'e' + QString(accents, QChar(0x0301)); };
+        QTest::newRow("a long body") << QString(20000, u'a') << QString(100, u'a');
+        QTest::newRow("characters of many code units") << accented(30).repeated(120) << accented(30).repeated(100);
+        QTest::newRow("the hundredth character a thousand code units in") << accented(9).repeated(99) + accented(39)
+                + QStringLiteral("tail") << accented(9).repeated(99) + accented(39);
     }
 
     void previewText()

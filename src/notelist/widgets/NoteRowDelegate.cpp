@@ -102,6 +102,26 @@ QIcon NoteRowDelegate::symbol(const QString &name, const QColor &color) const
     return *it;
 }
 
+void NoteRowDelegate::paintSymbol(QPainter *painter, const QString &name, const QColor &color, const QRect &rect) const
+{
+    // Drawn once per look and size, then copied: tinting a symbol anew for
+    // every row painted was a good part of painting the rows.
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = name + u' ' + color.name(QColor::HexArgb) + u' ' + QString::number(rect.width()) + u'x'
+        + QString::number(rect.height()) + u'@' + QString::number(scale);
+    auto it = m_symbolPixmaps.find(key);
+    if (it == m_symbolPixmaps.end()) {
+        QPixmap pixmap(rect.size() * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter onPixmap(&pixmap);
+        symbol(name, color).paint(&onPixmap, QRect(QPoint(0, 0), rect.size()));
+        onPixmap.end();
+        it = m_symbolPixmaps.insert(key, pixmap);
+    }
+    painter->drawPixmap(rect.topLeft(), *it);
+}
+
 QSize NoteRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     const int height = lineHeight(Fonts::TextStyle::Headline) + kLineSpacing + previewLineHeight() + kLineSpacing
@@ -157,11 +177,11 @@ void NoteRowDelegate::paintTitleLine(QPainter *painter, const QRect &line, const
     int x = line.left();
     const int markTop = line.center().y() - kMarkSide / 2;
     if (index.data(NoteListModel::IsPinnedRole).toBool()) {
-        symbol(QStringLiteral("pin.fill"), orange).paint(painter, QRect(x, markTop, kMarkSide, kMarkSide));
+        paintSymbol(painter, QStringLiteral("pin.fill"), orange, QRect(x, markTop, kMarkSide, kMarkSide));
         x += kMarkSide + 4;
     }
     if (index.data(NoteListModel::IsLockedRole).toBool()) {
-        symbol(QStringLiteral("lock.fill"), orange).paint(painter, QRect(x, markTop, kMarkSide, kMarkSide));
+        paintSymbol(painter, QStringLiteral("lock.fill"), orange, QRect(x, markTop, kMarkSide, kMarkSide));
         x += kMarkSide + 4;
     }
     int right = line.right();
@@ -169,8 +189,8 @@ void NoteRowDelegate::paintTitleLine(QPainter *painter, const QRect &line, const
         right -= 2 * (kHoverButtonSide + 4);
     } else if (index.data(NoteListModel::HasTranscriptionsRole).toBool()) {
         const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
-        symbol(QStringLiteral("waveform"), secondary)
-            .paint(painter, QRect(line.right() - kMarkSide - 1, markTop, kMarkSide + 2, kMarkSide));
+        paintSymbol(painter, QStringLiteral("waveform"), secondary,
+                    QRect(line.right() - kMarkSide - 1, markTop, kMarkSide + 2, kMarkSide));
         right -= kMarkSide + 6;
     }
     const QFont headline = font(Fonts::TextStyle::Headline);
@@ -216,7 +236,7 @@ void NoteRowDelegate::paintThumbnail(QPainter *painter, const QRect &rect, const
     } else {
         painter->fillRect(rect, withAlpha(secondary, 0.15));
         const QRect mark(rect.center() - QPoint(kMarkSide / 2, kMarkSide / 2), QSize(kMarkSide, kMarkSide));
-        symbol(QStringLiteral("photo"), secondary).paint(painter, mark);
+        paintSymbol(painter, QStringLiteral("photo"), secondary, mark);
     }
     painter->restore();
 }
@@ -230,8 +250,8 @@ void NoteRowDelegate::paintFooter(QPainter *painter, const QRect &line, const QM
     int right = line.right();
     const int markTop = line.center().y() - kMarkSide / 2;
     if (index.data(NoteListModel::HasAttachmentsRole).toBool()) {
-        symbol(QStringLiteral("paperclip"), secondary)
-            .paint(painter, QRect(right - kMarkSide, markTop, kMarkSide, kMarkSide));
+        paintSymbol(painter, QStringLiteral("paperclip"), secondary,
+                    QRect(right - kMarkSide, markTop, kMarkSide, kMarkSide));
         right -= kMarkSide + 6;
     }
     const QVariant summary = index.data(NoteListModel::TaskSummaryRole);
@@ -242,8 +262,8 @@ void NoteRowDelegate::paintFooter(QPainter *painter, const QRect &line, const QM
         painter->setPen(Qt::NoPen);
         painter->setBrush(withAlpha(secondary, 0.1));
         painter->drawRoundedRect(capsule, capsule.height() / 2.0, capsule.height() / 2.0);
-        symbol(QStringLiteral("checkmark.circle"), secondary)
-            .paint(painter, QRect(capsule.left() + 6, markTop, kMarkSide, kMarkSide));
+        paintSymbol(painter, QStringLiteral("checkmark.circle"), secondary,
+                    QRect(capsule.left() + 6, markTop, kMarkSide, kMarkSide));
         painter->setPen(secondary);
         painter->drawText(QRect(capsule.left() + 6 + kMarkSide + 4, capsule.top(), metrics.horizontalAdvance(text) + 1,
                                 capsule.height()),
@@ -291,7 +311,7 @@ void NoteRowDelegate::paintHoverButtons(QPainter *painter, const QRect &rowRect,
         painter->setPen(NamedColors::color(NamedColor::Separator));
         painter->setBrush(fill);
         painter->drawEllipse(rect);
-        symbol(name, secondary).paint(painter, rect.adjusted(4, 4, -4, -4));
+        paintSymbol(painter, name, secondary, rect.adjusted(4, 4, -4, -4));
     }
 }
 

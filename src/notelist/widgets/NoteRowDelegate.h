@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 class NoteThumbnailLoader;
@@ -41,6 +42,7 @@ protected:
 
 private:
     QIcon symbol(const QString &name, const QColor &color) const;
+    void paintSymbol(QPainter *painter, const QString &name, const QColor &color, const QRect &rect) const;
     void paintTitleLine(QPainter *painter, const QRect &line, const QModelIndex &index, bool hovered,
                         const QColor &text) const;
     void paintPreviewLine(QPainter *painter, const QRect &line, const QModelIndex &index,
@@ -52,4 +54,5 @@ private:
 
     NoteThumbnailLoader *m_thumbnails;
     mutable QHash<QString, QIcon> m_symbols;
+    mutable QHash<QString, QPixmap> m_symbolPixmaps;
 };

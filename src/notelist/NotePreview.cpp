@@ -59,20 +59,6 @@ QStringView firstNonBlankLine(QStringView text)
     return {};
 }
 
-// The first count characters as the user perceives them. Finding their
-// boundaries costs time for the whole text given, so a long text is looked
-// at in growing parts: a boundary found two code units before a part's end
-// lies where it lies in the whole text.
-QString leftGraphemes(const QString &text, qsizetype count)
-{
-    for (qsizetype part = 1024; part < text.size(); part *= 4) {
-        QString left = Graphemes::left(text.left(part), count);
-        if (left.size() <= part - 2)
-            return left;
-    }
-    return Graphemes::left(text, count);
-}
-
 } // namespace
 
 QStringView body(const QString &content)
@@ -92,7 +78,7 @@ QString text(const QString &content)
     preview.remove(u'*');
     preview.replace(QStringLiteral("- [ ]"), QStringLiteral("\u2610"));
     preview.replace(QStringLiteral("- [x]"), QStringLiteral("\u2611"));
-    return leftGraphemes(preview.trimmed(), kMaxCharacters);
+    return Graphemes::left(preview.trimmed(), kMaxCharacters);
 }
 
 std::optional<QUuid> thumbnailAttachmentId(const QString &content)

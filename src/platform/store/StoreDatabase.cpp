@@ -17,11 +17,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#endif
-#include <cstdlib>
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>

@@ -130,7 +130,8 @@ int main(int argc, char *argv[])
     AppPaths::securePermissions();
     const StartupWarmUp warmUp;
 
-    std::unique_ptr<ModelContainer> container = StoreOpening::openOrExplain(AppPaths::storePath());
+    std::unique_ptr<ModelContainer> container =
+        StoreOpening::openOrExplain(AppPaths::storePath(), {}, &StartupWarmUp::loadWindowFonts);
     if (!container)
         return 1;
 

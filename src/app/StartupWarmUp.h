@@ -17,6 +17,10 @@ public:
     StartupWarmUp(const StartupWarmUp &) = delete;
     StartupWarmUp &operator=(const StartupWarmUp &) = delete;
 
+    // The fonts the main window measures as it is built, for the main
+    // thread: a thread's fonts are its own. Meant for the wait on the store.
+    static void loadWindowFonts();
+
 private:
     QFuture<void> m_done;
 };

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void subMillisecondOrderSurvives();
     void sortKeysApplyInOrderAndStably();
     void queriesInOneOrderFollowEveryChange();
+    void workWhileLoadingRunsOnceForAnySizeOfStore_data();
+    void workWhileLoadingRunsOnceForAnySizeOfStore();
     void aLargeStoreLoadsInPartsAsItIsStored_data();
     void aLargeStoreLoadsInPartsAsItIsStored();
 };
@@ -899,6 +901,39 @@ void TestStoreBehaviour::queriesInOneOrderFollowEveryChange()
     QCOMPARE(titles(first), titles(third));
 }
 
+void TestStoreBehaviour::workWhileLoadingRunsOnceForAnySizeOfStore_data()
+{
+    QTest::addColumn<bool>("inMemory");
+    QTest::addColumn<int>("notes");
+    QTest::newRow("in memory") << true << 0;
+    QTest::newRow("new file") << false << 0;
+    QTest::newRow("a few notes") << false << 3;
+}
+
+// Stores too small to be read in parts still run the work, after the load.
+void TestStoreBehaviour::workWhileLoadingRunsOnceForAnySizeOfStore()
+{
+    QFETCH(bool, inMemory);
+    QFETCH(int, notes);
+    QTemporaryDir dir;
+    const QString path = inMemory ? QString() : dir.filePath(QStringLiteral("Quillet.store"));
+    StoreError error;
+    if (notes > 0) {
+        auto container = ModelContainer::create(QuilletSchema::schema(), {path}, &error);
+        QVERIFY2(container, qPrintable(error.description()));
+        for (int i = 0; i < notes; ++i)
+            container->mainContext()->insert(new Note(QStringLiteral("Note %1").arg(i), QString(), std::nullopt));
+        QVERIFY(container->mainContext()->save(&error));
+    }
+    ModelConfiguration configuration{path};
+    QList<QThread *> ranOn;
+    configuration.whileLoading = [&ranOn] { ranOn.append(QThread::currentThread()); };
+    auto container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QVERIFY2(container, qPrintable(error.description()));
+    QCOMPARE(ranOn, QList<QThread *>{QThread::currentThread()});
+    QCOMPARE(container->mainContext()->fetch<Note>().size(), qsizetype(notes));
+}
+
 void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored_data()
 {
     // Where in the note table a leaf page is overwritten (negative: nowhere),
@@ -946,7 +981,12 @@ void TestStoreBehaviour::aLargeStoreLoadsInPartsAsItIsStored()
     StoreError error;
     ModelConfiguration configuration{path};
     configuration.checksInBackground = checksInBackground;
+    // The calling thread's own work runs once, on that thread, whatever the load meets.
+    QList<QThread *> ranOn;
+    configuration.whileLoading = [&ranOn] { ranOn.append(QThread::currentThread()); };
     auto container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
+    QCOMPARE(ranOn, QList<QThread *>{QThread::currentThread()});
+    configuration.whileLoading = {};
     if (damaged) {
         QVERIFY(!container);
         QCOMPARE(int(error.kind), int(StoreError::Kind::Corrupt));

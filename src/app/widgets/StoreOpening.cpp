@@ -20,11 +20,13 @@ void explain(const StoreError &error)
 
 } // namespace
 
-std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end)
+std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end,
+                                              std::function<void()> whileLoading)
 {
     StoreError error;
     ModelConfiguration configuration{path};
     configuration.checksInBackground = true;
+    configuration.whileLoading = std::move(whileLoading);
     std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
     if (!container) {
         explain(error);

@@ -12,8 +12,11 @@
 // goes on while the window comes up: saves wait for it, and a store it finds
 // damaged is explained the same way, then end() runs: by default the
 // application ends with exit code 1, without writing to the store.
+// whileLoading is work of the calling thread that needs no store, done while
+// the records are read (see ModelConfiguration).
 namespace StoreOpening {
 
-std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end = {});
+std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end = {},
+                                              std::function<void()> whileLoading = {});
 
 } // namespace StoreOpening

@@ -38,7 +38,7 @@ std::unique_ptr<ModelContainer> ModelContainer::create(const Schema &schema, con
         check = QtConcurrent::run(&StoreDatabase::quickCheck, configuration.path);
     StoreDatabase *opened = database.get();
     std::unique_ptr<ModelContainer> container(new ModelContainer(schema, configuration, std::move(database)));
-    const bool loaded = container->m_mainContext->loadInitialRecords(&local);
+    const bool loaded = container->m_mainContext->loadInitialRecords(&local, configuration.whileLoading);
     if (loaded && existed && !checkFirst) {
         container->answerInBackground(QtConcurrent::run(&StoreDatabase::quickCheck, configuration.path));
         return container;

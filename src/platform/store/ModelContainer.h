@@ -6,6 +6,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 struct ModelConfiguration
@@ -17,6 +18,10 @@ struct ModelConfiguration
     // (autosaves are held back, an explicit save waits), and a failed check
     // refuses the store by refused(), with nothing written to it.
     bool checksInBackground = false;
+    // Work of the calling thread's own that needs no store, run once while
+    // the records are read: beside the load's workers when there are any,
+    // after the records are read otherwise.
+    std::function<void()> whileLoading = {};
 };
 
 // Opens the store for a schema and holds its one main context.

@@ -355,12 +355,15 @@ QList<Record *> ModelContext::sortedAll(const EntityDescription &entity, const Q
     return sorted;
 }
 
-bool ModelContext::loadInitialRecords(StoreError *error)
+bool ModelContext::loadInitialRecords(StoreError *error, std::function<void()> whileLoading)
 {
     for (const EntityDescription *entity : m_database->schema().entities()) {
-        if (!entity->owner() && !loadAllInParts(*entity))
+        if (!entity->owner() && !loadAllInParts(*entity, whileLoading))
             fetchAll(*entity);
     }
+    // Nothing was read in parts: the work runs now.
+    if (whileLoading)
+        std::exchange(whileLoading, {})();
     if (m_firstReadFailure.isEmpty())
         return true;
     if (error)
@@ -371,7 +374,7 @@ bool ModelContext::loadInitialRecords(StoreError *error)
 }
 
 // A large class is read in parts at once; false when it is read as one.
-bool ModelContext::loadAllInParts(const EntityDescription &entity)
+bool ModelContext::loadAllInParts(const EntityDescription &entity, std::function<void()> &meanwhile)
 {
     EntityState &s = state(entity);
     if (s.fullyLoaded)
@@ -398,7 +401,7 @@ bool ModelContext::loadAllInParts(const EntityDescription &entity)
                 s.live.append(record);
             }
         };
-        if (!m_database->loadAllInParts(entity, prepare, take))
+        if (!m_database->loadAllInParts(entity, prepare, take, meanwhile))
             return false;
         s.fullyLoaded = true;
         m_sortedOrders.clear();

@@ -77,7 +77,7 @@ public:
     // Loads every record of the classes that are not held in another
     // record's list, the records an application reads as it starts. False,
     // with error naming the file, when a row could not be read.
-    bool loadInitialRecords(StoreError *error);
+    bool loadInitialRecords(StoreError *error, std::function<void()> whileLoading = {});
 
     template<class T> QList<T *> fetch(const FetchDescriptor<T> &descriptor = {})
     {
@@ -126,7 +126,7 @@ private:
     EntityState &state(const EntityDescription &entity) { return m_states[&entity]; }
     Record *materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row);
     Record *resolve(const EntityDescription &entity, qint64 pk);
-    bool loadAllInParts(const EntityDescription &entity);
+    bool loadAllInParts(const EntityDescription &entity, std::function<void()> &meanwhile);
     void faultIn(Record *record, int index);
     void lazyValueUsed(Record *record, int index)
     {

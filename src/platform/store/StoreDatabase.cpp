@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -442,7 +443,7 @@ void reserveHeap(qint64 bytes)
 } // namespace
 
 bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::function<void(Record *)> &prepare,
-                                   const std::function<void(LoadedRange &)> &take)
+                                   const std::function<void(LoadedRange &)> &take, std::function<void()> &meanwhile)
 {
     // Below this many rows one connection reads them about as fast.
     constexpr qint64 kRowsForParts = 5000;
@@ -538,6 +539,8 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
             }
         }));
     }
+    if (meanwhile)
+        std::exchange(meanwhile, {})();
     // The records read so far are handed over between ranges of this
     // thread's own: fewer are left for the end.
     readRanges(*m_db, [&] { handOver(false); });

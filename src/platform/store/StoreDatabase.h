@@ -68,9 +68,11 @@ public:
     // the ranges in row-id order in the calling thread, each as soon as it is
     // read, and owns their holders. False when the class is small or the
     // store is in memory: loadAll() then. Throws when a row cannot be read;
-    // the ranges not yet taken are then deleted.
+    // the ranges not yet taken are then deleted. A meanwhile that is set is
+    // run, and emptied, by the calling thread once the workers have started,
+    // before it reads ranges itself.
     bool loadAllInParts(const EntityDescription &entity, const std::function<void(Record *)> &prepare,
-                        const std::function<void(LoadedRange &)> &take);
+                        const std::function<void(LoadedRange &)> &take, std::function<void()> &meanwhile);
     QVariant loadLazyValue(const EntityDescription &entity, qint64 pk, int property);
     QList<qint64> ownedRowIds(const EntityDescription &child, qint64 ownerPk);
 

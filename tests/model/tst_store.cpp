@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QThread>
 #include <sqlite3.h>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void liveQueryFollowsInsertsDeletesAndWrites();
     void subMillisecondOrderSurvives();
     void sortKeysApplyInOrderAndStably();
+    void aSingleKeySortsAsItsComparisonDoes_data();
+    void aSingleKeySortsAsItsComparisonDoes();
     void queriesInOneOrderFollowEveryChange();
     void workWhileLoadingRunsOnceForAnySizeOfStore_data();
     void workWhileLoadingRunsOnceForAnySizeOfStore();
@@ -820,6 +823,46 @@ void TestStoreBehaviour::subMillisecondOrderSurvives()
     for (Note *n : sorted)
         ids.append(n->id());
     QCOMPARE(ids, order);
+}
+
+void TestStoreBehaviour::aSingleKeySortsAsItsComparisonDoes_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("ties, signs and zeros") << QList<double>{5, -3, 5, 0, -0.0, 1e9, -1e9, 5, 0.5, -0.5, 0, -3};
+    QTest::newRow("all equal") << QList<double>(40, 1234.5);
+    QList<double> many;
+    QRandomGenerator random(17);
+    // Few distinct values far apart and close together: every digit of the keys differs somewhere.
+    for (int i = 0; i < 5000; ++i)
+        many.append((random.bounded(60) - 30) * (i % 3 == 0 ? 1e8 : 1e-4) + 8e8);
+    QTest::newRow("many, with ties") << many;
+}
+
+// Keys sorted without comparisons come out as the stable, compared sort of
+// them would have them, equal ones in their first order, either way round.
+void TestStoreBehaviour::aSingleKeySortsAsItsComparisonDoes()
+{
+    QFETCH(QList<double>, values);
+    std::vector<std::unique_ptr<Note>> owned;
+    QList<Note *> notes;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        owned.push_back(std::make_unique<Note>(QString::number(i), QString(), std::nullopt));
+        owned.back()->setUpdatedAt(Date(values.at(i)));
+        owned.back()->setIsPinned(values.at(i) > 0);
+        notes.append(owned.back().get());
+    }
+    const auto check = [&notes](const SortDescriptor<Note> &key) {
+        QList<Note *> expected = notes;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&key](const Note *a, const Note *b) { return key.compare(a, b) < 0; });
+        QList<Note *> sorted = notes;
+        sortRecords(sorted, {key});
+        return sorted == expected;
+    };
+    for (SortOrder order : {SortOrder::Forward, SortOrder::Reverse}) {
+        QVERIFY(check(SortDescriptor<Note>(&Note::updatedAt, order)));
+        QVERIFY(check(SortDescriptor<Note>(&Note::isPinned, order)));
+    }
 }
 
 void TestStoreBehaviour::sortKeysApplyInOrderAndStably()

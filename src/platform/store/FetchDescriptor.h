@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Date.h"
+#include "RadixSort.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -61,22 +62,10 @@ public:
               return [keys](qsizetype a, qsizetype b) { return StoreCompare::compare((*keys)[a], (*keys)[b]); };
           }),
           m_sortAlone([getter, order](QList<T *> &records) {
-              // Keys beside their records, compared without a call through a function object.
-              std::vector<std::pair<std::decay_t<V>, T *>> keyed;
-              keyed.reserve(records.size());
-              // Records lie apart in memory: the next ones are asked for while one is read.
-              constexpr qsizetype kReadAhead = 16;
-              for (qsizetype i = 0; i < records.size(); ++i) {
-                  if (i + kReadAhead < records.size())
-                      __builtin_prefetch(records.at(i + kReadAhead));
-                  keyed.emplace_back((records.at(i)->*getter)(), records.at(i));
-              }
-              const int sign = order == SortOrder::Forward ? 1 : -1;
-              std::stable_sort(keyed.begin(), keyed.end(), [sign](const auto &a, const auto &b) {
-                  return sign * StoreCompare::compare(a.first, b.first) < 0;
-              });
-              for (qsizetype i = 0; i < records.size(); ++i)
-                  records[i] = keyed[size_t(i)].second;
+              if constexpr (RadixSort::HasOrderedKey<std::decay_t<V>>)
+                  sortByOrderedKey(records, getter, order);
+              else
+                  sortByComparison(records, getter, order);
           }),
           m_order(order), m_identity(QByteArray(reinterpret_cast<const char *>(&getter), sizeof getter) + char(order))
     {
@@ -116,6 +105,44 @@ public:
         if (m_order == SortOrder::Forward)
             return c;
         return [c](qsizetype a, qsizetype b) { return -c(a, b); };
+    }
+
+    // Records lie apart in memory: the next ones are asked for while one is read.
+    template<class V, class Key, class Make>
+    static std::vector<std::pair<Key, T *>> keysOf(const QList<T *> &records, V (T::*getter)() const, Make make)
+    {
+        constexpr qsizetype kReadAhead = 16;
+        std::vector<std::pair<Key, T *>> keyed;
+        keyed.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (i + kReadAhead < records.size())
+                __builtin_prefetch(records.at(i + kReadAhead));
+            keyed.emplace_back(make((records.at(i)->*getter)()), records.at(i));
+        }
+        return keyed;
+    }
+    template<class V> static void sortByOrderedKey(QList<T *> &records, V (T::*getter)() const, SortOrder order)
+    {
+        // Reversed keys keep equal ones in their order, as a reversed comparison does.
+        const bool reverse = order == SortOrder::Reverse;
+        auto keyed = keysOf<V, std::uint64_t>(records, getter, [reverse](const V &value) {
+            const std::uint64_t key = RadixSort::orderedKey(value);
+            return reverse ? ~key : key;
+        });
+        RadixSort::sortByKey(keyed);
+        for (qsizetype i = 0; i < records.size(); ++i)
+            records[i] = keyed[size_t(i)].second;
+    }
+    // Keys beside their records, compared without a call through a function object.
+    template<class V> static void sortByComparison(QList<T *> &records, V (T::*getter)() const, SortOrder order)
+    {
+        auto keyed = keysOf<V, std::decay_t<V>>(records, getter, [](const V &value) { return value; });
+        const int sign = order == SortOrder::Forward ? 1 : -1;
+        std::stable_sort(keyed.begin(), keyed.end(), [sign](const auto &a, const auto &b) {
+            return sign * StoreCompare::compare(a.first, b.first) < 0;
+        });
+        for (qsizetype i = 0; i < records.size(); ++i)
+            records[i] = keyed[size_t(i)].second;
     }
 
 private:

@@ -107,6 +107,7 @@ public:
         return [c](qsizetype a, qsizetype b) { return -c(a, b); };
     }
 
+private:
     // Records lie apart in memory: the next ones are asked for while one is read.
     template<class V, class Key, class Make>
     static std::vector<std::pair<Key, T *>> keysOf(const QList<T *> &records, V (T::*getter)() const, Make make)
@@ -145,7 +146,6 @@ public:
             records[i] = keyed[size_t(i)].second;
     }
 
-private:
     std::function<int(const T *, const T *)> m_compare;
     std::function<KeyedCompare(const QList<T *> &)> m_keyed;
     std::function<void(QList<T *> &)> m_sortAlone;

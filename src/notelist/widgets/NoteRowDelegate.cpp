@@ -93,15 +93,6 @@ NoteRowDelegate::NoteRowDelegate(NoteThumbnailLoader *thumbnails, QObject *paren
 {
 }
 
-QIcon NoteRowDelegate::symbol(const QString &name, const QColor &color) const
-{
-    const QString key = name + u' ' + color.name(QColor::HexArgb);
-    auto it = m_symbols.find(key);
-    if (it == m_symbols.end())
-        it = m_symbols.insert(key, Symbols::icon(name, color));
-    return *it;
-}
-
 void NoteRowDelegate::paintSymbol(QPainter *painter, const QString &name, const QColor &color, const QRect &rect) const
 {
     // Drawn once per look and size, then copied: tinting a symbol anew for
@@ -115,7 +106,7 @@ void NoteRowDelegate::paintSymbol(QPainter *painter, const QString &name, const 
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         QPainter onPixmap(&pixmap);
-        symbol(name, color).paint(&onPixmap, QRect(QPoint(0, 0), rect.size()));
+        Symbols::icon(name, color).paint(&onPixmap, QRect(QPoint(0, 0), rect.size()));
         onPixmap.end();
         it = m_symbolPixmaps.insert(key, pixmap);
     }

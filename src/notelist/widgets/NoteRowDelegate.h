@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QIcon>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -41,7 +40,6 @@ protected:
                      const QModelIndex &index) override;
 
 private:
-    QIcon symbol(const QString &name, const QColor &color) const;
     void paintSymbol(QPainter *painter, const QString &name, const QColor &color, const QRect &rect) const;
     void paintTitleLine(QPainter *painter, const QRect &line, const QModelIndex &index, bool hovered,
                         const QColor &text) const;
@@ -53,6 +51,5 @@ private:
     void paintHoverButtons(QPainter *painter, const QRect &rowRect, bool pinned) const;
 
     NoteThumbnailLoader *m_thumbnails;
-    mutable QHash<QString, QIcon> m_symbols;
     mutable QHash<QString, QPixmap> m_symbolPixmaps;
 };

@@ -29,6 +29,12 @@
 // Each store is opened once before the timed launches (so the file cache is
 // warm, as on a second launch of the day). Under the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
+//
+// The launches are made in rounds, one of every chosen case per round, before
+// the figures are reported: cases set against each other (the floor and
+// 10,000 notes, the text and twice the text) are then measured over the same
+// stretch of time, and a machine whose speed drifts during the run moves them
+// alike.
 
 #include "../RealisticNotes.h"
 
@@ -46,6 +52,8 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -190,36 +198,85 @@ void removeSavedFigures(const QString &home)
         QFile::remove(figures + QLatin1String(suffix));
 }
 
-void BM_LaunchToFirstPaint(benchmark::State &state)
+constexpr int kCaseCount = 7;
+
+std::string caseName(int id)
 {
-    Case &c = caseFor(int(state.range(0)));
-    const bool floor = c.notes == 0;
+    return "BM_LaunchToFirstPaint/" + std::to_string(id);
+}
+
+// The program a case launches and the data root it launches it on.
+std::pair<QString, QString> programFor(const Case &c)
+{
     // The floor is a program of its own that maps Qt Widgets and nothing else.
-    const QString program = QString::fromUtf8(floor ? QUILLET_EMPTY_WINDOW : QUILLET_EXECUTABLE);
-    const QStringList arguments;
-    const QString home = floor ? storeFolder() : c.home;
-    if (!launch(program, arguments, home, c.environment)) { // untimed: the file cache, the default records
+    if (c.notes == 0)
+        return {QString::fromUtf8(QUILLET_EMPTY_WINDOW), storeFolder()};
+    return {QString::fromUtf8(QUILLET_EXECUTABLE), c.home};
+}
+
+// Launches every chosen case once untimed (the file cache, the default
+// records), then kLaunches rounds of one launch per case. A case whose launch
+// fails is left out of the later rounds and reported as failed.
+void launchInRounds(const std::vector<int> &ids, std::map<int, bool> &failed)
+{
+    for (int id : ids) {
+        const Case &c = caseFor(id);
+        const auto [program, home] = programFor(c);
+        failed[id] = !launch(program, {}, home, c.environment);
+    }
+    for (int round = 0; round < kLaunches; ++round) {
+        for (int id : ids) {
+            if (failed[id])
+                continue;
+            Case &c = g_cases[id];
+            const auto [program, home] = programFor(c);
+            if (c.withoutSavedFigures)
+                removeSavedFigures(home);
+            const std::optional<Launch> run = launch(program, {}, home, c.environment);
+            if (run)
+                c.launches.push_back(*run);
+            else
+                failed[id] = true;
+        }
+    }
+}
+
+// The cases --benchmark_filter chooses (all without it), as the library
+// matches names: a regular expression found anywhere in the name, or with a
+// leading '-' the cases it does not match.
+std::vector<int> chosenCases(int argc, char **argv)
+{
+    std::string filter;
+    const std::string option = "--benchmark_filter=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(option, 0) == 0)
+            filter = argument.substr(option.size());
+    }
+    const bool negated = !filter.empty() && filter.front() == '-';
+    const std::regex pattern(negated ? filter.substr(1) : filter);
+    std::vector<int> ids;
+    for (int id = 0; id < kCaseCount; ++id) {
+        const std::string name = caseName(id) + "/iterations:" + std::to_string(kLaunches) + "/manual_time";
+        if (filter.empty() || std::regex_search(name, pattern) != negated)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// Reports the launches already made for a case, one per iteration.
+void reportLaunches(benchmark::State &state, int id, bool failed)
+{
+    const Case &c = g_cases[id];
+    if (failed) {
         state.SkipWithError("the launch failed");
         return;
     }
-    for (auto _ : state) {
-        if (c.withoutSavedFigures)
-            removeSavedFigures(home);
-        const std::optional<Launch> run = launch(program, arguments, home, c.environment);
-        if (!run) {
-            state.SkipWithError("the launch failed");
-            return;
-        }
-        c.launches.push_back(*run);
-        state.SetIterationTime(run->firstPaintMs / 1000);
-    }
+    std::size_t next = 0;
+    for (auto _ : state)
+        state.SetIterationTime(next < c.launches.size() ? c.launches[next++].firstPaintMs / 1000 : 0);
     state.SetLabel(c.name.toStdString());
 }
-BENCHMARK(BM_LaunchToFirstPaint)
-    ->DenseRange(0, 6)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kLaunches);
 
 template<class F> double median(const std::vector<Launch> &launches, F value)
 {
@@ -238,7 +295,9 @@ void printSummary()
         return median(c.launches, [](const Launch &l) { return l.firstPaintMs; });
     };
     const double floor = g_cases.count(0) ? firstPaint(g_cases[0]) : 0;
-    std::printf("\nLaunch to first paint, medians of %d launches (ms); memory as peak resident (VmHWM)\n", kLaunches);
+    std::printf(
+        "\nLaunch to first paint, medians of %d launches made in rounds (ms); memory as peak resident (VmHWM)\n",
+        kLaunches);
     std::printf("%-32s %10s %10s %12s %12s %10s %12s  %s\n", "", "paint", "target", "text MiB", "MiB@paint", "x text",
                 "MiB@read", "x text (read ms)");
     for (const auto &[id, c] : g_cases) {
@@ -277,9 +336,19 @@ void printSummary()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    const std::vector<int> ids = chosenCases(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    std::map<int, bool> failed;
+    launchInRounds(ids, failed);
+    for (int id : ids) {
+        benchmark::RegisterBenchmark(caseName(id).c_str(),
+                                     [id, &failed](benchmark::State &state) { reportLaunches(state, id, failed[id]); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kLaunches);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();

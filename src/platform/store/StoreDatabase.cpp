@@ -1,6 +1,7 @@
 #include "StoreDatabase.h"
 
 #include "Date.h"
+#include "MappedReadVfs.h"
 #include "Record.h"
 #include "platform/AppPaths.h"
 
@@ -419,6 +420,18 @@ StoreDatabase::LoadedRange StoreDatabase::loadRange(SQLite::Database &db, const 
 
 namespace {
 
+// A connection of its own for reading ranges of a load, through a mapping of
+// the store: the chains of overflow pages that lead to a long note's later
+// columns are followed without copying each page (see MappedReadVfs).
+std::unique_ptr<SQLite::Database> openRangeReader(const QString &path)
+{
+    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY, 0, MappedReadVfs::name());
+    // Each page is read once, in order: a small cache serves as well and keeps little memory.
+    db->exec("PRAGMA cache_size=-256");
+    db->exec("PRAGMA mmap_size=1");
+    return db;
+}
+
 // About what a loaded record takes on the heap, with its texts.
 constexpr qint64 kBytesPerRecord = 2048;
 
@@ -448,8 +461,9 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
     // Below this many rows one connection reads them about as fast.
     constexpr qint64 kRowsForParts = 5000;
     // Ranges per thread: rows differ in size (a long body walks more pages),
-    // so smaller ranges taken in turn keep every thread busy to the end.
-    constexpr int kRangesPerThread = 4;
+    // so smaller ranges taken in turn keep every thread busy to the end; and
+    // the pages a range touches through the mapping count until it is read.
+    constexpr int kRangesPerThread = 8;
     // The C library's heap settings are left alone here: setting any of its
     // thresholds (mallopt) turns off its own adjustment of them for the rest
     // of the process, and the notes' text read later ran three times slower.
@@ -512,6 +526,8 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
             try {
                 ranges[i] = loadRange(db, entity, from, qMin(from + step, end), recipient, prepare);
                 ranges[i].rowIdSpan = end - first;
+                // The pages touched count as this process's memory only while a range is read.
+                MappedReadVfs::release(db.getHandle());
                 finish(i, nullptr);
             } catch (const std::exception &e) {
                 finish(i, e.what());
@@ -526,11 +542,9 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
     for (int worker = 1; worker < threads; ++worker) {
         workers.append(QtConcurrent::run(&pool, [this, &readRanges, &finish, &next, rangeCount, first, end, threads] {
             try {
-                SQLite::Database db(m_path.toStdString(), SQLite::OPEN_READONLY);
-                // Each page is read once, in order: a small cache serves as well and keeps little memory.
-                db.exec("PRAGMA cache_size=-256");
+                const std::unique_ptr<SQLite::Database> db = openRangeReader(m_path);
                 reserveHeap((end - first) / threads * kBytesPerRecord);
-                readRanges(db, [] {});
+                readRanges(*db, [] {});
             } catch (const std::exception &e) {
                 // No connection: the next range nobody has taken fails.
                 const int i = next.fetch_add(1);
@@ -543,7 +557,13 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
         std::exchange(meanwhile, {})();
     // The records read so far are handed over between ranges of this
     // thread's own: fewer are left for the end.
-    readRanges(*m_db, [&] { handOver(false); });
+    std::unique_ptr<SQLite::Database> reader;
+    try {
+        reader = openRangeReader(m_path);
+    } catch (const std::exception &) {
+        // Read on the store's own connection, page by page.
+    }
+    readRanges(reader ? *reader : *m_db, [&] { handOver(false); });
     // Every range is taken by now: the rest are handed over as they are read.
     handOver(true);
     for (QFuture<void> &worker : workers)

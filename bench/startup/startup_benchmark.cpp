@@ -215,7 +215,9 @@ std::pair<QString, QString> programFor(const Case &c)
 }
 
 // Launches every chosen case once untimed (the file cache, the default
-// records), then kLaunches rounds of one launch per case. A case whose launch
+// records), then kLaunches rounds of one launch per case. Each round starts
+// one case further on, so that no case always follows the same one (a launch
+// right after one that read 100,000 notes ran slower). A case whose launch
 // fails is left out of the later rounds and reported as failed.
 void launchInRounds(const std::vector<int> &ids, std::map<int, bool> &failed)
 {
@@ -225,7 +227,8 @@ void launchInRounds(const std::vector<int> &ids, std::map<int, bool> &failed)
         failed[id] = !launch(program, {}, home, c.environment);
     }
     for (int round = 0; round < kLaunches; ++round) {
-        for (int id : ids) {
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const int id = ids[(k + std::size_t(round)) % ids.size()];
             if (failed[id])
                 continue;
             Case &c = g_cases[id];

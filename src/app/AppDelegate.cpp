@@ -17,7 +17,18 @@ void AppDelegate::call(const std::function<void()> &work)
 
 void AppDelegate::queue(const std::function<void()> &work, int delayMs)
 {
-    if (work)
+    if (!work)
+        return;
+    if (m_holdingLaunchWork)
+        m_heldLaunchWork.emplace_back(work, delayMs);
+    else
+        m_queue.schedule(delayMs, this, work);
+}
+
+void AppDelegate::releaseLaunchWork()
+{
+    m_holdingLaunchWork = false;
+    for (const auto &[work, delayMs] : std::exchange(m_heldLaunchWork, {}))
         m_queue.schedule(delayMs, this, work);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class MainQueue;
 class Preferences;
@@ -54,6 +56,12 @@ public:
 
     // The launch sequence; the second call does nothing.
     void launch();
+    // The launch's queued work waits, in its order, until releaseLaunchWork():
+    // the application holds it until the main window is first painted, so
+    // that what talks to the sound server or the notification service does
+    // not delay that paint. Without a hold it runs on the next turns.
+    void holdLaunchWork() { m_holdingLaunchWork = true; }
+    void releaseLaunchWork();
     bool hasLaunched() const { return m_launched; }
     // The main window is on screen: the menu bar is set up the first time.
     void mainWindowShown();
@@ -77,5 +85,7 @@ private:
     MainQueue &m_queue;
     Preferences &m_preferences;
     bool m_launched = false;
+    bool m_holdingLaunchWork = false;
+    std::vector<std::pair<std::function<void()>, int>> m_heldLaunchWork; // the work and its delay
     bool m_menuBarSetUp = false;
 };

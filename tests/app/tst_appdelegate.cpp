@@ -125,6 +125,30 @@ private Q_SLOTS:
         QVERIFY2(m_log.isEmpty(), "a second launch does nothing");
     }
 
+    // The application holds the queued part until the window's first paint:
+    // it then runs in its order, and a second release changes nothing.
+    void heldLaunchWorkRunsInOrderOnRelease()
+    {
+        Fixture f(preferencesPath(), loggingCollaborators());
+        f.delegate.holdLaunchWork();
+        f.delegate.launch();
+        f.queue.runPending();
+        QCOMPARE(m_log,
+                 QStringList({"notifications.listen", "analytics.initialize", "detector.obtain",
+                              "notifications.registerCategories", "updater.start", "window.attach"}));
+        m_log.clear();
+        f.delegate.releaseLaunchWork();
+        f.delegate.releaseLaunchWork();
+        QVERIFY(m_log.isEmpty());
+        f.queue.runPending();
+        QCOMPARE(m_log,
+                 QStringList({"appState.resetNoteMaximized", "permissions.request", "notifications.check",
+                              "feed.startPolling", "detector.start"}));
+        m_log.clear();
+        f.queue.advance(AppDelegate::kSilenceCheckIntervalMs);
+        QCOMPARE(m_log, QStringList({"detector.checkSilence"}));
+    }
+
     void pollingStartsWhateverTheNotificationAnswer()
     {
         ManualMainQueue queue;

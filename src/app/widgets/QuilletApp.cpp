@@ -130,8 +130,16 @@ void QuilletApp::connectMenuCommands()
 void QuilletApp::start(const QStringList &arguments)
 {
     // Only bench/startup sets it, to measure what the launch adds to the first paint.
-    if (!qEnvironmentVariableIsSet("QUILLET_BENCH_WITHOUT_LAUNCH"))
+    if (!qEnvironmentVariableIsSet("QUILLET_BENCH_WITHOUT_LAUNCH")) {
+        // The launch's queued work (the permission checks and the meeting detector's start talk to the sound
+        // server, on a desktop for tens of milliseconds) follows the first paint, or a moment when the window
+        // is not painted.
+        m_delegate->holdLaunchWork();
+        connect(m_mainWindow, &MainWindow::firstPainted, m_delegate, &AppDelegate::releaseLaunchWork,
+                Qt::SingleShotConnection);
+        QTimer::singleShot(kLaunchWorkWaitMs, m_delegate, &AppDelegate::releaseLaunchWork);
         m_delegate->launch();
+    }
     m_mainWindow->restorePlacement();
     // The keychain may answer late or never: the tokens are read once the window is on screen.
     connect(

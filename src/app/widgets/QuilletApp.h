@@ -29,6 +29,9 @@ class QuilletApp : public QObject
     Q_OBJECT
 
 public:
+    // How long the launch's queued work waits for the main window's first paint at most.
+    static constexpr int kLaunchWorkWaitMs = 2000;
+
     QuilletApp(ModelContainer *container, AppState *appState, QObject *parent = nullptr);
     ~QuilletApp() override;
 
@@ -44,8 +47,9 @@ public:
     TrayIcon *trayIcon() const { return m_trayIcon; }
 
     // Runs the app delegate's launch (analytics, notifications, the news feed,
-    // the permission check, the meeting detector, the update checks), shows
-    // the main window and handles the URLs among the arguments.
+    // the permission check, the meeting detector, the update checks; its
+    // queued part after the main window's first paint), shows the main window
+    // and handles the URLs among the arguments.
     void start(const QStringList &arguments);
     // Arguments handed over by a second launch: the main window comes
     // forward and URLs among them are handled.

@@ -5,6 +5,7 @@
 #include "platform/store/MappedReadVfs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
@@ -63,7 +64,8 @@ qint64 mappedResidentKib(const QString &path)
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray file = QFile::encodeName(path);
+    // The mapping is listed under the file's own path, links resolved.
+    const QByteArray file = QFile::encodeName(QFileInfo(path).canonicalFilePath());
     bool inMapping = false;
     qint64 resident = -1;
     for (const QByteArray &line : smaps.readAll().split('\n')) {

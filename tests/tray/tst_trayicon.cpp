@@ -28,6 +28,22 @@ bool clickAt(const QPoint &point)
         == 0;
 }
 
+// The icon's place once the tray has taken it in and stopped moving it: the
+// tray sizes itself to its icons, so the first place reported can be the
+// one before that.
+QRect settledIconGeometry(QSystemTrayIcon *icon)
+{
+    QRect last;
+    int steadyPolls = 0;
+    for (int poll = 0; poll < 100 && steadyPolls < 5; ++poll) {
+        QTest::qWait(100);
+        const QRect now = icon->geometry();
+        steadyPolls = (now == last && now.x() > 0) ? steadyPolls + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 bool expectsTray()
 {
     return qgetenv("QUILLET_TRAY_EXPECTED") == "present";
@@ -74,12 +90,21 @@ private Q_SLOTS:
         TrayIcon tray(m_f->controller.get());
         // Docked at the top right once the tray has taken the icon in.
         QTRY_VERIFY_WITH_TIMEOUT(tray.systemTrayIcon()->geometry().x() > 0, 10000);
-        const QRect icon = tray.systemTrayIcon()->geometry();
+        const QRect icon = settledIconGeometry(tray.systemTrayIcon());
+        QVERIFY(icon.x() > 0);
         MenuBarPanel *panel = tray.panel();
 
         // Opens under the icon, centred on it as far as the screen allows.
         QVERIFY(clickAt(icon.center()));
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(panel->isVisible(),
+                                  qPrintable(QStringLiteral("clicked at %1,%2; the icon is now at %3,%4 %5x%6")
+                                                 .arg(icon.center().x())
+                                                 .arg(icon.center().y())
+                                                 .arg(tray.systemTrayIcon()->geometry().x())
+                                                 .arg(tray.systemTrayIcon()->geometry().y())
+                                                 .arg(tray.systemTrayIcon()->geometry().width())
+                                                 .arg(tray.systemTrayIcon()->geometry().height())),
+                                  10000);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         const QRect screen = panel->screen()->availableGeometry();
         QCOMPARE(panel->pos(), MenuBarPanel::placement(icon, panel->size(), screen));

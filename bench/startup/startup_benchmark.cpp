@@ -21,9 +21,8 @@
 // store: one without it (QUILLET_BENCH_WITHOUT_LAUNCH), one with a sound
 // server address that leads nowhere. Targets: the launch adds under 50 ms, and
 // a missing sound server adds nothing noticeable (under 50 ms as well). The
-// other launches meet a sound server, as on a desktop: a PulseAudio server of
-// the benchmark's own with a null speaker and a null microphone (none when
-// pulseaudio is missing, which the summary says).
+// other launches meet a sound server, as on a desktop: the audio rig's (none
+// when pulseaudio is missing, which the summary says).
 //
 //   ./build-rel/bench/startup/startup_benchmark [--benchmark_filter=...]
 //
@@ -48,7 +47,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -86,74 +84,30 @@ struct Case
 
 std::map<int, Case> g_cases;
 
-// The sound server the launches meet, "unix:<socket>"; empty without one.
-QString g_soundServer;
-
-// A private PulseAudio server: the default sink "vsink" is the computer's
-// sound, and the default source "vmic_src" a microphone.
-class SoundServer
+// The launches meet the audio rig's sound server (tests/support/audio-rig.sh):
+// a private PulseAudio server with a null speaker and a null microphone, as a
+// desktop has a sound server. Without a rig running, the benchmark runs itself
+// again under one and returns what that run returns.
+bool underAudioRig()
 {
-public:
-    SoundServer()
-    {
-        const QString socket = m_dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.filePath(QStringLiteral("state")));
-        environment.insert(QStringLiteral("PULSE_COOKIE"), m_dir.filePath(QStringLiteral("cookie")));
-        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + socket);
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket),
-                        QStringLiteral("--load=module-null-sink sink_name=vsink"),
-                        QStringLiteral("--load=module-null-sink sink_name=vmic"),
-                        QStringLiteral("--load=module-remap-source master=vmic.monitor source_name=vmic_src")});
-        if (!m_server.waitForStarted())
-            return;
-        for (int tries = 0; tries < 100 && !answers(environment); ++tries)
-            QThread::msleep(50);
-        if (!answers(environment))
-            return;
-        control(environment, {QStringLiteral("set-default-sink"), QStringLiteral("vsink")});
-        control(environment, {QStringLiteral("set-default-source"), QStringLiteral("vmic_src")});
-        m_address = environment.value(QStringLiteral("PULSE_SERVER"));
-    }
+    return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
+}
 
-    ~SoundServer()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished();
-    }
-
-    SoundServer(const SoundServer &) = delete;
-    SoundServer &operator=(const SoundServer &) = delete;
-
-    QString address() const { return m_address; }
-
-private:
-    static bool control(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        QProcess pactl;
-        pactl.setProcessEnvironment(environment);
-        pactl.start(QStringLiteral("pactl"), arguments);
-        return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
-    }
-
-    static bool answers(const QProcessEnvironment &environment)
-    {
-        return control(environment, {QStringLiteral("info")});
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_address;
-};
+int runUnderAudioRig(int argc, char **argv)
+{
+    QStringList arguments = {QStringLiteral("-c"),
+                             QStringLiteral("source \"$0\" && start_audio_rig >&2 && QUILLET_BENCH_RIG_TRIED=1 \"$@\""),
+                             QStringLiteral(QUILLET_AUDIO_RIG_SCRIPT)};
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.setInputChannelMode(QProcess::ForwardedInputChannel);
+    run.start(QStringLiteral("bash"), arguments);
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
+        return 1;
+    return run.exitCode();
+}
 
 QString storeFolder()
 {
@@ -180,8 +134,6 @@ std::optional<Launch> launch(const QString &program, const QStringList &argument
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!g_soundServer.isEmpty())
-        environment.insert(QStringLiteral("PULSE_SERVER"), g_soundServer);
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         environment.insert(it.key(), it.value());
     environment.insert(QStringLiteral("QUILLET_HOME"), home);
@@ -404,8 +356,9 @@ void printSummary()
     if (g_cases.count(1) && g_cases.count(4))
         std::printf("The launch sequence adds %.1f ms to the first paint (target: under 50 ms)\n",
                     firstPaint(g_cases[1]) - firstPaint(g_cases[4]));
-    std::printf(g_soundServer.isEmpty() ? "No sound server could be started: the launches met none\n"
-                                        : "The launches met a sound server of the benchmark's own\n");
+    std::printf(underAudioRig()
+                    ? "The launches met the audio rig's sound server\n"
+                    : "No audio rig could be started: the launches met the machine's sound server, if any\n");
     if (g_cases.count(1) && g_cases.count(5))
         std::printf("Without a sound server the first paint moves by %.1f ms (target: no delay)\n",
                     firstPaint(g_cases[5]) - firstPaint(g_cases[1]));
@@ -416,12 +369,12 @@ void printSummary()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (!underAudioRig() && !qEnvironmentVariableIsSet("QUILLET_BENCH_RIG_TRIED"))
+        return runUnderAudioRig(argc, argv);
     const std::vector<int> ids = chosenCases(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const SoundServer soundServer;
-    g_soundServer = soundServer.address();
     std::map<int, bool> failed;
     launchInRounds(ids, failed);
     for (int id : ids) {

@@ -29,9 +29,6 @@ class QuilletApp : public QObject
     Q_OBJECT
 
 public:
-    // How long the launch's queued work waits for the main window's first paint at most.
-    static constexpr int kLaunchWorkWaitMs = 2000;
-
     QuilletApp(ModelContainer *container, AppState *appState, QObject *parent = nullptr);
     ~QuilletApp() override;
 
@@ -71,6 +68,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // How long the launch's queued work waits for the main window's first paint at most.
+    static constexpr int kLaunchWorkWaitMs = 2000;
+
     void prepareConversationDetector();
     void connectMenuCommands();
     void mainWindowAppeared();

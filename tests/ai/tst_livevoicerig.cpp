@@ -99,9 +99,8 @@ QString moduleOf(const QString &name, const QString &key = QStringLiteral("sourc
 }
 
 // The names of the devices that streams of the given kind ("source-outputs"
-// or "sink-inputs") are connected to, but for the sinks' monitors (which the
-// remapped sources of the rig record themselves).
-QStringList streamDevices(const QString &streams, const QString &devices)
+// or "sink-inputs") are connected to, one per stream.
+QStringList connectedDevices(const QString &streams, const QString &devices)
 {
     const auto rows = [](const QString &list) {
         return QString::fromUtf8(run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), list}))
@@ -111,11 +110,17 @@ QStringList streamDevices(const QString &streams, const QString &devices)
     for (const QString &line : rows(devices))
         names.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
     QStringList connected;
-    for (const QString &line : rows(streams)) {
-        const QString name = names.value(line.section(QLatin1Char('\t'), 1, 1));
-        if (!name.endsWith(QLatin1String(".monitor")))
-            connected.append(name);
-    }
+    for (const QString &line : rows(streams))
+        connected.append(names.value(line.section(QLatin1Char('\t'), 1, 1)));
+    return connected;
+}
+
+// The same, but for the sinks' monitors (which the remapped sources of the
+// rig record themselves).
+QStringList streamDevices(const QString &streams, const QString &devices)
+{
+    QStringList connected = connectedDevices(streams, devices);
+    connected.removeIf([](const QString &name) { return name.endsWith(QLatin1String(".monitor")); });
     return connected;
 }
 
@@ -156,12 +161,18 @@ class Listener
 public:
     explicit Listener(const QString &sink = QStringLiteral("vsink"))
     {
+        // Ready once the sound server lists parec as recording: a busy machine
+        // connects it late, and the start of what plays would be lost.
+        const QString monitor = sink + QStringLiteral(".monitor");
+        const auto recorders = [&monitor] {
+            return connectedDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")).count(monitor);
+        };
+        const qsizetype before = recorders();
         m_process.start(QStringLiteral("parec"),
-                        {QStringLiteral("--latency-msec=20"),
-                         QStringLiteral("--device=") + sink + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
+                        {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + monitor,
+                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                          QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
-        m_process.waitForStarted();
+        m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, 5000);
     }
     QList<qint16> stop()
     {
@@ -171,9 +182,12 @@ public:
         return file.open(QIODevice::ReadOnly) ? samples(file.readAll()) : QList<qint16>();
     }
 
+    bool isReady() const { return m_ready; }
+
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    bool m_ready = false;
 };
 
 } // namespace
@@ -269,6 +283,7 @@ private Q_SLOTS:
         });
         QVERIFY(QTest::qWaitFor([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; }, 5000));
         Listener listener;
+        QVERIFY(listener.isReady());
         QTest::qWait(300);
         const int replyMs = 1500;
         QElapsedTimer sent;
@@ -286,14 +301,20 @@ private Q_SLOTS:
         QVERIFY2(sent.elapsed() >= replyMs, qPrintable(QString::number(sent.elapsed())));
         QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
-        QTest::qWait(500);
+        // What a busy machine's sound server still holds of the reply plays out before the stop.
+        QTest::qWait(1500);
         m_service->stop();
 
         const QList<qint16> heard = listener.stop();
         const auto [first, last] = soundingSpan(heard);
         QVERIFY(first >= 0);
         const double seconds = double(last - first + 1) / 24000;
-        QVERIFY2(std::abs(seconds / (replyMs / 1000.0) - 1) <= 0.05, qPrintable(QString::number(seconds)));
+        QVERIFY2(std::abs(seconds / (replyMs / 1000.0) - 1) <= 0.05,
+                 qPrintable(QStringLiteral("%1 s heard, from %2 s to %3 s of %4 s recorded")
+                                .arg(seconds)
+                                .arg(double(first) / 24000)
+                                .arg(double(last) / 24000)
+                                .arg(double(heard.size()) / 24000)));
     }
 
     // Muted, the reply is not played and the microphone stays open.
@@ -302,6 +323,7 @@ private Q_SLOTS:
         QVERIFY(startListening(true));
         QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3));
         Listener listener;
+        QVERIFY(listener.isReady());
         QTest::qWait(300);
         m_live->sendText(spoken(tone(1000)));
         QVERIFY(QTest::qWaitFor([&] { return m_service->isModelSpeaking(); }, 2000));
@@ -362,6 +384,7 @@ private Q_SLOTS:
         // A new stream on a null sink starts late: the listener starts first, the reply comes once the speech
         // output has been on the new sink for a while.
         Listener listener(QStringLiteral("vsink_alt"));
+        QVERIFY(listener.isReady());
         QVERIFY(startListening());
         QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
         QVERIFY(QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, 5000));

@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 read -r -a cmake_args <<< "${QUILLET_CMAKE_ARGS:-}"
+build_start=$SECONDS
 bash scripts/build.sh "${cmake_args[@]}"
+echo "Build: $((SECONDS - build_start)) s"
 export QT_QPA_PLATFORM=offscreen
 # Sanitizer builds: stop at the first error, with a readable report.
 # (No strict_string_checks: libxkbcommon-x11 hands strndup buffers that are not NUL-terminated, as strndup

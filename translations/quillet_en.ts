@@ -465,22 +465,6 @@
         <source>Download</source>
         <translation>Download</translation>
     </message>
-    <message id="placeholder.notAvailable">
-        <source>%1 is not available yet.</source>
-        <translation>%1 is not available yet.</translation>
-    </message>
-    <message id="placeholder.granolaImport">
-        <source>The Granola import</source>
-        <translation>The Granola import</translation>
-    </message>
-    <message id="placeholder.assistant">
-        <source>The assistant</source>
-        <translation>The assistant</translation>
-    </message>
-    <message id="placeholder.dashboard">
-        <source>The dashboard</source>
-        <translation>The dashboard</translation>
-    </message>
     <message id="store.saveFailed.title">
         <source>Your changes are not saved yet</source>
         <translation>Your changes are not saved yet</translation>

@@ -465,22 +465,6 @@
         <source>Download</source>
         <translation>Descargar</translation>
     </message>
-    <message id="placeholder.notAvailable">
-        <source>%1 is not available yet.</source>
-        <translation>%1 aún no está disponible.</translation>
-    </message>
-    <message id="placeholder.granolaImport">
-        <source>The Granola import</source>
-        <translation>La importación de Granola</translation>
-    </message>
-    <message id="placeholder.assistant">
-        <source>The assistant</source>
-        <translation>El asistente</translation>
-    </message>
-    <message id="placeholder.dashboard">
-        <source>The dashboard</source>
-        <translation>El panel</translation>
-    </message>
     <message id="store.saveFailed.title">
         <source>Your changes are not saved yet</source>
         <translation>Tus cambios aún no están guardados</translation>

@@ -21,7 +21,6 @@ const QStringList GoogleAuthService::kScopes = {
 
 namespace {
 
-const QString kMissingVerifier = QStringLiteral("Missing PKCE code verifier");
 const QString kTokenExchangeFailed = QStringLiteral("Token exchange failed: ");
 const QString kBadReply = QStringLiteral("The reply from Google could not be read");
 

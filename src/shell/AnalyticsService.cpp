@@ -116,22 +116,6 @@ void AnalyticsService::startSession()
         track(AnalyticsEvent::SessionStarted);
 }
 
-void AnalyticsService::endSession()
-{
-    if (!m_sessionStartTime)
-        return;
-    const double duration = double(m_sessionStartTime->msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
-    if (m_isInitialized)
-        track(AnalyticsEvent::SessionEnded, {{QStringLiteral("duration"), duration}});
-    m_sessionStartTime.reset();
-}
-
-void AnalyticsService::applicationWillTerminate(int waitMs)
-{
-    endSessionAtQuit();
-    trackAppClosedAtQuit(waitMs);
-}
-
 void AnalyticsService::endSessionAtQuit()
 {
     if (!m_sessionStartTime)

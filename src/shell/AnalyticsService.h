@@ -48,13 +48,9 @@ public:
     // "app_opened" and starts the session; once per run.
     void initialize();
     void startSession();
-    // Reports "session_ended" with the session's length in seconds.
-    void endSession();
-    // At quit, when scheduled work no longer runs: sends "session_ended" and
-    // "app_closed" at once and waits for what is in flight, at most waitMs.
-    void applicationWillTerminate(int waitMs = kQuitWaitMs);
-    // The two halves of the above: "session_ended" sent at once, then
-    // "app_closed" sent at once (when initialised) with the wait.
+    // At quit, when scheduled work no longer runs: "session_ended" (with the
+    // session's length in seconds) sent at once, then "app_closed" sent at once
+    // (when initialised) with a wait for what is in flight, at most waitMs.
     void endSessionAtQuit();
     void trackAppClosedAtQuit(int waitMs = kQuitWaitMs);
 

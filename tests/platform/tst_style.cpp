@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -481,8 +482,15 @@ void TestStyle::monospacedFont()
 {
     const QFont mono = Fonts::monospaced(14);
     QVERIFY(mono.fixedPitch());
-    QVERIFY2(QFontInfo(mono).fixedPitch(), qPrintable(QFontInfo(mono).family()));
     QCOMPARE(QFontInfo(mono).pixelSize(), 14);
+    // What the font resolves to: every glyph one advance. (QFontInfo::fixedPitch() is not asked: Qt
+    // reports false for some monospaced families, Noto Sans Mono among them.)
+    const QFontMetricsF metrics(mono);
+    const QString family = QFontInfo(mono).family();
+    QVERIFY2(metrics.horizontalAdvance(QLatin1Char('i')) > 0, qPrintable(family));
+    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('W')), metrics.horizontalAdvance(QLatin1Char('i')));
+    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('0')), metrics.horizontalAdvance(QLatin1Char('i')));
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iii")), metrics.horizontalAdvance(QStringLiteral("WWW")));
 }
 
 void TestStyle::textStyles_data()

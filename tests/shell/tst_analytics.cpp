@@ -72,6 +72,12 @@ private:
         QTest::qWait(300);
         return m_server->requests().size() == m_consumed;
     }
+    // What the application does at quit (AppDelegate::applicationWillTerminate).
+    void quit()
+    {
+        m_service->endSessionAtQuit();
+        m_service->trackAppClosedAtQuit();
+    }
     void initialized()
     {
         m_service->initialize();
@@ -101,7 +107,7 @@ private Q_SLOTS:
     {
         m_service->trackSearch(3, 1);
         m_service->startSession();
-        m_service->endSession();
+        m_service->endSessionAtQuit();
         m_service->identify(QStringLiteral("me@example.com"));
         m_service->reset();
         QVERIFY(staysQuiet());
@@ -125,10 +131,10 @@ private Q_SLOTS:
 
     void theSessionEndsOnce()
     {
-        m_service->endSession();
+        m_service->endSessionAtQuit();
         initialized();
-        m_service->endSession();
-        m_service->endSession();
+        m_service->endSessionAtQuit();
+        m_service->endSessionAtQuit();
         const QList<QJsonObject> events = sentEvents(1);
         QCOMPARE(names(events), QStringList{"session_ended"});
         QVERIFY(properties(events.first()).value("duration").toDouble() >= 0.0);
@@ -303,7 +309,7 @@ private Q_SLOTS:
         QSignalSpy prepared(m_service.get(), &AnalyticsService::eventPrepared);
         m_service->initialize();
         m_service->identify(QStringLiteral("me@example.com"));
-        m_service->applicationWillTerminate();
+        quit();
         QVERIFY(staysQuiet());
         QVERIFY(prepared.isEmpty());
     }
@@ -323,7 +329,7 @@ private Q_SLOTS:
         // At quit nothing queued runs any more: the last two events leave at
         // once, and the wait for answers that never come ends after a second.
         timer.restart();
-        m_service->applicationWillTerminate();
+        quit();
         QVERIFY2(timer.elapsed() < 1500, QByteArray::number(timer.elapsed()));
         m_consumed = 4;
         const QList<QJsonObject> events = sentEvents(2);

@@ -2,7 +2,6 @@
 
 #include "BottomBlurGradient.h"
 #include "EmptyStateView.h"
-#include "PlaceholderView.h"
 #include "chat/widgets/InlineChatBar.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/widgets/DashboardView.h"

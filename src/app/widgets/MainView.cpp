@@ -3,7 +3,6 @@
 #include "ColumnSplitter.h"
 #include "ContentColumnView.h"
 #include "DetailColumnView.h"
-#include "PlaceholderView.h"
 #include "app/MainWindowController.h"
 #include "app/SearchTracker.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"

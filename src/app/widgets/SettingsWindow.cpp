@@ -1,6 +1,5 @@
 #include "SettingsWindow.h"
 
-#include "PlaceholderView.h"
 #include "ai/GeminiService.h"
 #include "ai/LiveVoiceService.h"
 #include "google/GoogleAuthService.h"
@@ -55,11 +54,10 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, QWidge
             page = new TranscriptionSettingsView(context, AudioRecordingPermission::shared());
         else if (kTabs.at(i) == u"ai")
             page = new AISettingsView(context, GeminiService::shared(), &LiveVoiceService::shared());
-        else if (kTabs.at(i) == u"advanced")
+        else {
+            Q_ASSERT(kTabs.at(i) == u"advanced");
             page = new AdvancedSettingsView(appState, context);
-        else
-            page = new PlaceholderView(label);
-        Q_ASSERT(page);
+        }
         page->setObjectName(kTabs.at(i));
         m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);
     }

@@ -100,6 +100,20 @@ private Q_SLOTS:
         QVERIFY(f.header()->editedLabel()->text() != before);
     }
 
+    // Seconds count on each second: "Edited 5 seconds ago" does not stand for a minute.
+    void theEditedTimeCountsOn()
+    {
+        Fixture f(QStringLiteral("Start"));
+        f.open();
+        f.note->setUpdatedAt(Date::now().addingTimeInterval(-5));
+        const QString before = f.header()->editedLabel()->text();
+        QVERIFY(before.contains(QStringLiteral("5 seconds")));
+        QTest::qWait(1100);
+        f.queue.advance(1100);
+        const QString after = f.header()->editedLabel()->text();
+        QVERIFY2(after != before && after.contains(QStringLiteral("seconds")), qPrintable(after));
+    }
+
     void savingSyncsTasks()
     {
         Fixture f(QStringLiteral("Start"));

@@ -87,7 +87,6 @@ NoteHeaderView::NoteHeaderView(QWidget *parent, MainQueue &queue)
     });
     connect(m_delete, &QToolButton::clicked, this, &NoteHeaderView::deleteRequested);
 
-    scheduleEditedRefresh();
     refresh();
 }
 
@@ -260,14 +259,16 @@ void NoteHeaderView::refreshProgress()
 void NoteHeaderView::refreshEdited()
 {
     m_edited->setText(editedText());
-}
-
-void NoteHeaderView::scheduleEditedRefresh()
-{
-    m_queue.schedule(EditedRefreshInterval, this, [this] {
-        refreshEdited();
-        scheduleEditedRefresh();
-    });
+    m_queue.cancel(m_editedRefresh);
+    m_editedRefresh = 0;
+    Note *note = m_controller ? m_controller->note() : nullptr;
+    if (!note)
+        return;
+    m_editedRefresh = m_queue.schedule(RelativeDateTimeFormatter::msUntilChange(note->updatedAt(), Date::now()), this,
+                                       [this] {
+                                           m_editedRefresh = 0;
+                                           refreshEdited();
+                                       });
 }
 
 // The edited time sits in the row, or at the toolbar's start while maximised.

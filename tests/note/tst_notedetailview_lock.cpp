@@ -19,6 +19,7 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QDirIterator>
 #include <QMessageBox>
@@ -115,6 +116,17 @@ public:
 
 } // namespace
 
+namespace {
+
+// The text of the widget's own hover bubble; the plain Qt tooltip stays unset.
+QString hoverTip(const QWidget *widget)
+{
+    const HoverTooltip *tip = HoverTooltip::of(widget);
+    return tip && widget->toolTip().isEmpty() ? tip->text() : QString();
+}
+
+} // namespace
+
 class TestNoteDetailViewLock : public QObject
 {
     Q_OBJECT
@@ -126,12 +138,12 @@ private Q_SLOTS:
         f.note->appendToTasks(new NoteTask(QStringLiteral("call"), QString(), std::nullopt, 0));
         f.context()->save();
         QCOMPARE(f.state(), NoteLockController::State::Unlocked);
-        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.protect"));
+        QCOMPARE(hoverTip(f.screen->lockControl()), qtTrId("lock.protect"));
         f.type(QStringLiteral(" entry"));
         f.lockThroughTheSheet();
 
         QCOMPARE(f.state(), NoteLockController::State::Open);
-        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.options.title"));
+        QCOMPARE(hoverTip(f.screen->lockControl()), qtTrId("lock.options.title"));
         QVERIFY(f.note->isLocked());
         QCOMPARE(f.note->content(), QString());
         QVERIFY(f.screen->editor());
@@ -165,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(f.state(), NoteLockController::State::Closed);
         QVERIFY(!f.screen->editor());
         QVERIFY(f.screen->lockedView());
-        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.locked.title"));
+        QCOMPARE(hoverTip(f.screen->lockControl()), qtTrId("lock.locked.title"));
         NoteLockService other;
         QVERIFY(other.unlock(f.note, pin));
         QCOMPARE(other.draftText(f.note), QStringLiteral("Dear diary lastwords"));

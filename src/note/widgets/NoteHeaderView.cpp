@@ -12,6 +12,7 @@
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 #include "shell/AppState.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -229,13 +230,13 @@ void NoteHeaderView::refreshIcons()
     m_maximize->setIcon(Symbols::icon(maximized ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                                                 : QStringLiteral("arrow.up.left.and.arrow.down.right"),
                                       secondary(false)));
-    m_maximize->setToolTip(qtTrId(maximized ? "note.restore" : "note.maximize"));
+    HoverTooltip::attach(m_maximize, qtTrId(maximized ? "note.restore" : "note.maximize"));
     m_delete->setIcon(Symbols::icon(QStringLiteral("trash"), secondary(!readable)));
     m_delete->setEnabled(readable);
-    m_delete->setToolTip(qtTrId(readable ? "note.delete" : "lock.unlockToDelete"));
+    HoverTooltip::attach(m_delete, qtTrId(readable ? "note.delete" : "lock.unlockToDelete"));
     m_share->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), secondary(!readable)));
     m_share->setEnabled(readable);
-    m_share->setToolTip(qtTrId(readable ? "note.share" : "lock.unlockToShare"));
+    HoverTooltip::attach(m_share, qtTrId(readable ? "note.share" : "lock.unlockToShare"));
     QPalette palette = m_edited->palette();
     palette.setColor(QPalette::WindowText, secondary(false));
     m_edited->setPalette(palette);

@@ -53,8 +53,11 @@ void NoteLockController::handleLocked()
             m_context->remove(task);
     }
     m_note->setTasks({});
-    if (m_context)
+    if (m_context) {
+        // No copy of the plain text (body, task titles) stays in the store's files.
+        m_context->eraseOlderVersions();
         m_context->save();
+    }
 }
 
 void NoteLockController::relockNow()
@@ -90,8 +93,14 @@ void NoteLockController::followLock(const QUuid &noteId)
 
 void NoteLockController::sealDraft()
 {
-    if (m_note && state() == State::Open)
-        m_lock.saveDraft(m_note, m_draft);
+    if (!m_note || state() != State::Open)
+        return;
+    // Plain text that reached the locked note's body is sealed now; the save
+    // that follows leaves no copy of it in the store's files.
+    const bool plainBody = !m_note->content().isEmpty();
+    m_lock.saveDraft(m_note, m_draft);
+    if (m_context && plainBody)
+        m_context->eraseOlderVersions();
 }
 
 void NoteLockController::flush()

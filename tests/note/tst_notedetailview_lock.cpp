@@ -19,6 +19,7 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
+#include "shell/NoteFigures.h"
 #include "shell/widgets/HoverTooltip.h"
 
 #include <QDirIterator>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -165,6 +167,43 @@ private Q_SLOTS:
         NoteLockService afterRestart;
         QVERIFY(afterRestart.unlock(f.note, pin));
         QCOMPARE(afterRestart.draftText(f.note), QStringLiteral("Dear diary entry zanzibarquokka"));
+    }
+
+    // Once a note is locked no file under the data root holds its text: not
+    // the store, its write-ahead log or freed space (earlier versions
+    // included), nor the saved figures with their folded search text.
+    void lockingLeavesNoPlainTextInAnyFile()
+    {
+        Fixture f;
+        const QString secret = QStringLiteral("Quokkazanzibar");
+        const QList<QByteArray> forms = {secret.toUtf8(), secret.toLower().toUtf8(),
+                                         QByteArray(reinterpret_cast<const char *>(secret.utf16()),
+                                                    secret.size() * qsizetype(sizeof(char16_t)))};
+        // Several saved versions of the text, then its figures worked out and kept.
+        for (const QString &words : {QStringLiteral(" ") + secret, QStringLiteral(" lagoon"), QStringLiteral(" reef")}) {
+            f.type(words);
+            f.queue.advance(NotesTextEditor::DebounceInterval);
+            f.queue.advance(NoteAutosave::SaveDelay);
+            QVERIFY(!f.context()->hasChanges());
+        }
+        NoteFigures *figures = NoteFigures::of(f.context());
+        figures->start();
+        QTRY_VERIFY(figures->isLoaded());
+        QVERIFY(f.storeBytes().contains(secret.toUtf8()));
+
+        f.lockThroughTheSheet();
+        QCOMPARE(f.state(), NoteLockController::State::Open);
+        const auto textOnDisk = [&] {
+            const QByteArray bytes = f.storeBytes();
+            return std::any_of(forms.cbegin(), forms.cend(), [&](const QByteArray &form) { return bytes.contains(form); });
+        };
+        // The saved figures are forgotten off the main thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!textOnDisk(), 10000);
+        QVERIFY(!f.context()->isErasingOlderVersions());
+        // The sealed text is whole.
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        QVERIFY(afterRestart.draftText(f.note).contains(secret));
     }
 
     void relockRightAfterTypingKeepsTheText()

@@ -244,8 +244,11 @@ void NoteLockSetupView::updateProtect()
 
 void NoteLockSetupView::finishLocked()
 {
-    if (m_context)
+    if (m_context) {
+        // The body's plain text leaves the store's files with this save.
+        m_context->eraseOlderVersions();
         m_context->save(); // a failed save is reported by the context; the note is locked in memory either way
+    }
     Q_EMIT locked();
     accept();
 }

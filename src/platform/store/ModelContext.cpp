@@ -179,6 +179,13 @@ void ModelContext::answerHeldSaves(const StoreError &answer)
     }
 }
 
+void ModelContext::eraseOlderVersions()
+{
+    m_eraseOlderVersions = true;
+    if (!hasChanges() && m_allowsSave && !m_refusal.isError())
+        m_eraseOlderVersions = !m_database->truncateLog();
+}
+
 bool ModelContext::save(StoreError *error)
 {
     Q_ASSERT(QThread::currentThread() == thread());
@@ -251,6 +258,8 @@ bool ModelContext::save(StoreError *error)
     m_inserted.clear();
     m_dirty.clear();
     m_deleted.clear();
+    if (m_eraseOlderVersions)
+        m_eraseOlderVersions = !m_database->truncateLog();
     Q_EMIT didSave();
     return true;
 }

@@ -175,8 +175,8 @@ void NoteListModel::refresh()
     m_refreshScheduled = false;
     const bool scopeChanged = !isScopeCurrent();
     // Only the store's changes are held: the same selection and search text as the rows show.
-    const bool sameQuery = m_scopeKey.valid && m_scopeKey.selection == selection() && m_listedValid
-        && m_listedNeedle == m_needle.folded();
+    const bool sameQuery =
+        m_scopeKey.valid && m_scopeKey.selection == selection() && m_listedValid && m_listedNeedle == m_needle.folded();
     if (scopeChanged || !m_listedValid || m_listedNeedle != m_needle.folded()) {
         const QList<Note *> next = computeRows();
         if (m_orderHeld && sameQuery)

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <stdexcept>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <stdexcept>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNoteFigures)
 

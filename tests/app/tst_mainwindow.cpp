@@ -15,15 +15,21 @@
 #include "app/widgets/WindowActivator.h"
 #include "app/widgets/WindowPlacement.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
+#include "chat/AssistantPanelState.h"
+#include "chat/widgets/InlineChatBar.h"
 #include "dashboard/widgets/DashboardRowButton.h"
 #include "dashboard/widgets/DashboardView.h"
 #include "dashboard/widgets/QuickActionsWidget.h"
 #include "dashboard/widgets/RecentNotesWidget.h"
 #include "dashboard/widgets/WidgetContainer.h"
 #include "editor/FindReplaceController.h"
+#include "editor/widgets/TranscriptsPanel.h"
 #include "google/CalendarSyncManager.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteLockService.h"
+#include "note/widgets/NoteLockedView.h"
+#include "note/widgets/PINField.h"
 #include "notelist/NoteListModel.h"
 #include "notelist/widgets/NoteListView.h"
 #include "notelist/widgets/NoteRowsView.h"
@@ -38,12 +44,6 @@
 #include "sidebar/widgets/SidebarItemDelegate.h"
 #include "sidebar/widgets/SidebarListView.h"
 #include "transcription/SystemAudioMonitor.h"
-#include "chat/AssistantPanelState.h"
-#include "chat/widgets/InlineChatBar.h"
-#include "editor/widgets/TranscriptsPanel.h"
-#include "note/NoteLockService.h"
-#include "note/widgets/NoteLockedView.h"
-#include "note/widgets/PINField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -556,15 +556,14 @@ private Q_SLOTS:
         QTRY_VERIFY(panel->isVisible());
         const QRect onScreen(target->mapToGlobal(QPoint(0, 0)), target->size());
         const QRect dock(column->dockArea()->mapToGlobal(QPoint(0, 0)), column->dockArea()->size());
-        QVERIFY2(onScreen.bottom() < dock.top(), qPrintable(QStringLiteral("%1 reaches the dock at %2")
-                                                                .arg(onScreen.bottom())
-                                                                .arg(dock.top())));
-        for (const QPoint &spot : {onScreen.center(), onScreen.bottomLeft() + QPoint(2, -2),
-                                   onScreen.bottomRight() + QPoint(-2, -2)}) {
+        QVERIFY2(onScreen.bottom() < dock.top(),
+                 qPrintable(QStringLiteral("%1 reaches the dock at %2").arg(onScreen.bottom()).arg(dock.top())));
+        for (const QPoint &spot :
+             {onScreen.center(), onScreen.bottomLeft() + QPoint(2, -2), onScreen.bottomRight() + QPoint(-2, -2)}) {
             QWidget *under = QApplication::widgetAt(spot);
             QVERIFY2(under == target || target->isAncestorOf(under),
-                     qPrintable(QStringLiteral("%1 lies under the pointer").arg(under ? under->objectName()
-                                                                                         : QStringLiteral("nothing"))));
+                     qPrintable(QStringLiteral("%1 lies under the pointer")
+                                    .arg(under ? under->objectName() : QStringLiteral("nothing"))));
         }
         if (locked)
             NoteLockService::shared().forgetNote(note->id());

@@ -111,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(tip(input->stopButton()), qtTrId("chat.stopGeneration"));
         QCOMPARE(tip(input->endVoiceButton()), qtTrId("chat.stopVoice"));
         QCOMPARE(tip(input->muteButton()), qtTrId("chat.voice.mute"));
-        QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("newConversation"))), qtTrId("chat.newConversation"));
+        QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("newConversation"))),
+                 qtTrId("chat.newConversation"));
         QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("transcriptionSettings"))),
                  qtTrId("transcription.settings"));
         QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("copyTranscript"))), qtTrId("transcription.copy"));

@@ -176,11 +176,12 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString secret = QStringLiteral("Quokkazanzibar");
-        const QList<QByteArray> forms = {secret.toUtf8(), secret.toLower().toUtf8(),
-                                         QByteArray(reinterpret_cast<const char *>(secret.utf16()),
-                                                    secret.size() * qsizetype(sizeof(char16_t)))};
+        const QList<QByteArray> forms = {
+            secret.toUtf8(), secret.toLower().toUtf8(),
+            QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * qsizetype(sizeof(char16_t)))};
         // Several saved versions of the text, then its figures worked out and kept.
-        for (const QString &words : {QStringLiteral(" ") + secret, QStringLiteral(" lagoon"), QStringLiteral(" reef")}) {
+        for (const QString &words :
+             {QStringLiteral(" ") + secret, QStringLiteral(" lagoon"), QStringLiteral(" reef")}) {
             f.type(words);
             f.queue.advance(NotesTextEditor::DebounceInterval);
             f.queue.advance(NoteAutosave::SaveDelay);
@@ -195,7 +196,8 @@ private Q_SLOTS:
         QCOMPARE(f.state(), NoteLockController::State::Open);
         const auto textOnDisk = [&] {
             const QByteArray bytes = f.storeBytes();
-            return std::any_of(forms.cbegin(), forms.cend(), [&](const QByteArray &form) { return bytes.contains(form); });
+            return std::any_of(forms.cbegin(), forms.cend(),
+                               [&](const QByteArray &form) { return bytes.contains(form); });
         };
         // The saved figures are forgotten off the main thread.
         QTRY_VERIFY_WITH_TIMEOUT(!textOnDisk(), 10000);

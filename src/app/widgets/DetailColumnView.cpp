@@ -13,9 +13,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <QStackedWidget>
 
 namespace {
 constexpr int kAssistantSideMargin = 24;

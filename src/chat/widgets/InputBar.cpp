@@ -7,8 +7,8 @@
 #include "chat/VoiceConversation.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
-#include "transcription/widgets/RecordDotIcon.h"
 #include "shell/widgets/HoverTooltip.h"
+#include "transcription/widgets/RecordDotIcon.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -265,11 +265,11 @@ void NoteHeaderView::refreshEdited()
     Note *note = m_controller ? m_controller->note() : nullptr;
     if (!note)
         return;
-    m_editedRefresh = m_queue.schedule(RelativeDateTimeFormatter::msUntilChange(note->updatedAt(), Date::now()), this,
-                                       [this] {
-                                           m_editedRefresh = 0;
-                                           refreshEdited();
-                                       });
+    m_editedRefresh =
+        m_queue.schedule(RelativeDateTimeFormatter::msUntilChange(note->updatedAt(), Date::now()), this, [this] {
+            m_editedRefresh = 0;
+            refreshEdited();
+        });
 }
 
 // The edited time sits in the row, or at the toolbar's start while maximised.

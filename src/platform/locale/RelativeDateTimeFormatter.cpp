@@ -2,11 +2,10 @@
 
 #include "IcuSupport.h"
 
-#include <unicode/calendar.h>
-#include <unicode/reldatefmt.h>
-
 #include <algorithm>
 #include <cmath>
+#include <unicode/calendar.h>
+#include <unicode/reldatefmt.h>
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "Record.h"
 #include "platform/AppPaths.h"
 
-#include <QLoggingCategory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QThreadPool>
 #include <QUuid>
@@ -28,7 +28,6 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
 
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
 

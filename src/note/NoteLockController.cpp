@@ -5,6 +5,7 @@
 #include "model/Note.h"
 #include "model/NoteTask.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreLogEraser.h"
 
 NoteLockController::NoteLockController(Note *note, ModelContext *context, NoteAutosave *autosave, NoteLockService &lock,
                                        QObject *parent)
@@ -55,7 +56,8 @@ void NoteLockController::handleLocked()
     m_note->setTasks({});
     if (m_context) {
         // No copy of the plain text (body, task titles) stays in the store's files.
-        m_context->eraseOlderVersions();
+        if (StoreLogEraser *eraser = StoreLogEraser::of(m_context))
+            eraser->eraseOlderVersions();
         m_context->save();
     }
 }
@@ -99,8 +101,9 @@ void NoteLockController::sealDraft()
     // that follows leaves no copy of it in the store's files.
     const bool plainBody = !m_note->content().isEmpty();
     m_lock.saveDraft(m_note, m_draft);
-    if (m_context && plainBody)
-        m_context->eraseOlderVersions();
+    StoreLogEraser *eraser = plainBody ? StoreLogEraser::of(m_context) : nullptr;
+    if (eraser)
+        eraser->eraseOlderVersions();
 }
 
 void NoteLockController::flush()

@@ -18,6 +18,7 @@
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreLogEraser.h"
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
 #include "shell/widgets/HoverTooltip.h"
@@ -201,7 +202,7 @@ private Q_SLOTS:
         };
         // The saved figures are forgotten off the main thread.
         QTRY_VERIFY_WITH_TIMEOUT(!textOnDisk(), 10000);
-        QVERIFY(!f.context()->isErasingOlderVersions());
+        QVERIFY(!StoreLogEraser::of(f.context())->isPending());
         // The sealed text is whole.
         NoteLockService afterRestart;
         QVERIFY(afterRestart.unlock(f.note, pin));

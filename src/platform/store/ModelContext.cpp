@@ -1,6 +1,7 @@
 #include "ModelContext.h"
 
 #include "StoreDatabase.h"
+#include "StoreLogEraser.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,6 +35,8 @@ ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *pa
       m_lazyValues(kLazyValueBudget)
 {
     Q_ASSERT(database);
+    if (allowsSave)
+        new StoreLogEraser(this, database);
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
             if (m_autosaveEnabled && hasChanges())
@@ -179,13 +182,6 @@ void ModelContext::answerHeldSaves(const StoreError &answer)
     }
 }
 
-void ModelContext::eraseOlderVersions()
-{
-    m_eraseOlderVersions = true;
-    if (!hasChanges() && m_allowsSave && !m_refusal.isError())
-        m_eraseOlderVersions = !m_database->truncateLog();
-}
-
 bool ModelContext::save(StoreError *error)
 {
     Q_ASSERT(QThread::currentThread() == thread());
@@ -258,8 +254,6 @@ bool ModelContext::save(StoreError *error)
     m_inserted.clear();
     m_dirty.clear();
     m_deleted.clear();
-    if (m_eraseOlderVersions)
-        m_eraseOlderVersions = !m_database->truncateLog();
     Q_EMIT didSave();
     return true;
 }

@@ -41,13 +41,6 @@ public:
     // records come back and changed ones read their stored values again, so
     // the context shows what the store holds. Live queries follow.
     void rollback();
-    // Asks that the store keep no older version of what the next save
-    // changes: once that save has written, the write-ahead log is emptied
-    // into the file (whose freed space is always zeroed). When a reader keeps
-    // the log from emptying, each later save tries again. Without pending
-    // changes the log is emptied now.
-    void eraseOlderVersions();
-    bool isErasingOlderVersions() const { return m_eraseOlderVersions; }
     // The records a save would write: inserted, changed and deleted ones.
     QList<Record *> pendingRecords() const;
 
@@ -161,7 +154,6 @@ private:
     QObject *m_records;
     bool m_allowsSave;
     bool m_autosaveEnabled = true;
-    bool m_eraseOlderVersions = false;
     bool m_autosaveScheduled = false;
     bool m_autosaveFailureReported = false;
     QString m_firstReadFailure;

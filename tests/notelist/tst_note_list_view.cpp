@@ -267,15 +267,21 @@ private Q_SLOTS:
         f.settle();
         const QRect row = f.rowRect(2);
         const QPoint pin = NoteRowDelegate::hoverButtonRect(row, NoteRowDelegate::HoverButton::Pin).center();
+        pointerEnters(f.list()->viewport(), pin);
         QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, pin);
         QVERIFY(f.third->isPinned());
         QCOMPARE(f.appState.selectedNote(), nullptr); // the button does not select
         f.settle();
+        // The pinned note stays in its row while the pointer is over the rows,
+        // so the next click lands on the note it was aimed at.
+        QCOMPARE(rowTitles(f.view->model()), QStringList({"first", "second", "third"}));
         const QPoint remove =
             NoteRowDelegate::hoverButtonRect(f.rowRect(0), NoteRowDelegate::HoverButton::Delete).center();
         QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, remove);
         QVERIFY(f.view->deleteConfirmation());
-        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.third->id());
+        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.first->id());
+        pointerLeaves(f.list()->viewport());
+        QCOMPARE(rowTitles(f.view->model()), QStringList({"third", "first", "second"}));
     }
 
     void contextMenuOffersPinMoveAndDelete()

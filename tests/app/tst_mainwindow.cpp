@@ -506,25 +506,32 @@ private Q_SLOTS:
     // header and at a closed locked note's PIN field is that control.
     void theAssistantPanelCoversNothingOfTheNoteScreen_data()
     {
+        QTest::addColumn<bool>("fullWindow");
         QTest::addColumn<bool>("maximised");
         QTest::addColumn<bool>("panelOpen");
         QTest::addColumn<bool>("locked");
-        for (const bool maximised : {false, true}) {
-            for (const bool open : {false, true}) {
+        for (const bool fullWindow : {false, true}) {
+            for (const bool maximised : {false, true}) {
                 for (const bool locked : {false, true}) {
-                    const QByteArray name = QByteArray(maximised ? "maximised" : "normal")
-                        + (open ? ", panel open" : ", panel closed") + (locked ? ", PIN field" : ", transcripts");
-                    QTest::newRow(name.constData()) << maximised << open << locked;
+                    const QByteArray name = QByteArray(fullWindow ? "maximised window" : "normal window")
+                        + (maximised ? ", maximised note" : ", note in its column")
+                        + (locked ? ", PIN field" : ", transcripts") + ", panel open";
+                    QTest::newRow(name.constData()) << fullWindow << maximised << true << locked;
                 }
             }
         }
+        QTest::newRow("panel closed, transcripts") << false << false << false << false;
+        QTest::newRow("panel closed, PIN field") << false << false << false << true;
     }
     void theAssistantPanelCoversNothingOfTheNoteScreen()
     {
+        QFETCH(bool, fullWindow);
         QFETCH(bool, maximised);
         QFETCH(bool, panelOpen);
         QFETCH(bool, locked);
         showWindow();
+        if (fullWindow)
+            window()->showMaximized();
         Note *note = addNote(QStringLiteral("Meeting"));
         note->setContent(QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### 12 Mar, 10:00\nHello there."));
         context()->save();
@@ -560,7 +567,10 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 reaches the dock at %2").arg(onScreen.bottom()).arg(dock.top())));
         for (const QPoint &spot :
              {onScreen.center(), onScreen.bottomLeft() + QPoint(2, -2), onScreen.bottomRight() + QPoint(-2, -2)}) {
-            QWidget *under = QApplication::widgetAt(spot);
+            // The offscreen platform's one screen may end before the window does;
+            // past its edge, the window's own child at that spot.
+            QWidget *under = QGuiApplication::screenAt(spot) ? QApplication::widgetAt(spot)
+                                                             : window()->childAt(window()->mapFromGlobal(spot));
             QVERIFY2(under == target || target->isAncestorOf(under),
                      qPrintable(QStringLiteral("%1 lies under the pointer")
                                     .arg(under ? under->objectName() : QStringLiteral("nothing"))));

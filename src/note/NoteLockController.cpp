@@ -5,6 +5,7 @@
 #include "model/Note.h"
 #include "model/NoteTask.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreLogEraser.h"
 
 NoteLockController::NoteLockController(Note *note, ModelContext *context, NoteAutosave *autosave, NoteLockService &lock,
                                        QObject *parent)
@@ -53,8 +54,12 @@ void NoteLockController::handleLocked()
             m_context->remove(task);
     }
     m_note->setTasks({});
-    if (m_context)
+    if (m_context) {
+        // No copy of the plain text (body, task titles) stays in the store's files.
+        if (StoreLogEraser *eraser = StoreLogEraser::of(m_context))
+            eraser->eraseOlderVersions();
         m_context->save();
+    }
 }
 
 void NoteLockController::relockNow()
@@ -90,8 +95,15 @@ void NoteLockController::followLock(const QUuid &noteId)
 
 void NoteLockController::sealDraft()
 {
-    if (m_note && state() == State::Open)
-        m_lock.saveDraft(m_note, m_draft);
+    if (!m_note || state() != State::Open)
+        return;
+    // Plain text that reached the locked note's body is sealed now; the save
+    // that follows leaves no copy of it in the store's files.
+    const bool plainBody = !m_note->content().isEmpty();
+    m_lock.saveDraft(m_note, m_draft);
+    StoreLogEraser *eraser = plainBody ? StoreLogEraser::of(m_context) : nullptr;
+    if (eraser)
+        eraser->eraseOlderVersions();
 }
 
 void NoteLockController::flush()

@@ -174,17 +174,70 @@ void NoteListModel::refresh()
 {
     m_refreshScheduled = false;
     const bool scopeChanged = !isScopeCurrent();
-    if (scopeChanged || !m_listedValid || m_listedNeedle != m_needle.folded())
-        publish(computeRows());
+    // Only the store's changes are held: the same selection and search text as the rows show.
+    const bool sameQuery =
+        m_scopeKey.valid && m_scopeKey.selection == selection() && m_listedValid && m_listedNeedle == m_needle.folded();
+    if (scopeChanged || !m_listedValid || m_listedNeedle != m_needle.folded()) {
+        const QList<Note *> next = computeRows();
+        if (m_orderHeld && sameQuery)
+            publishHeld(next);
+        else
+            publish(next);
+    }
     announceChangedRows();
     if (scopeChanged)
         Q_EMIT headerChanged();
+}
+
+void NoteListModel::setOrderHeld(bool held)
+{
+    if (held == m_orderHeld)
+        return;
+    m_orderHeld = held;
+    if (!held)
+        applyHeldOrder();
+}
+
+void NoteListModel::applyHeldOrder()
+{
+    if (!m_heldOrder)
+        return;
+    if (m_refreshScheduled)
+        refresh();
+    publish(m_listed.notes);
+}
+
+void NoteListModel::publishHeld(const QList<Note *> &next)
+{
+    const QSet<Note *> listed(next.cbegin(), next.cend());
+    QList<Note *> kept;
+    kept.reserve(m_rows.size());
+    for (Note *note : std::as_const(m_rows)) {
+        if (listed.contains(note))
+            kept.append(note);
+    }
+    const bool differs = !std::equal(kept.cbegin(), kept.cend(), next.cbegin(), next.cend());
+    // Removing rows from the end inward keeps every row above them in place.
+    if (kept.size() != m_rows.size()) {
+        for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
+            if (listed.contains(m_rows.at(row)))
+                continue;
+            beginRemoveRows({}, int(row), int(row));
+            m_rows.remove(row);
+            endRemoveRows();
+        }
+        Q_EMIT notesChanged();
+    }
+    m_heldOrder = differs;
+    if (differs)
+        Q_EMIT orderHeldBack();
 }
 
 // Tells the views about the new rows as one removal and one insertion around
 // the unchanged start and end, so that rows outside the change keep their place.
 void NoteListModel::publish(const QList<Note *> &next)
 {
+    m_heldOrder = false;
     if (std::equal(next.cbegin(), next.cend(), m_rows.cbegin(), m_rows.cend()))
         return;
     const qsizetype oldCount = m_rows.size();

@@ -64,6 +64,17 @@ public:
     Note *noteAt(int row) const { return m_rows.value(row); }
     int rowOf(const Note *note) const;
 
+    // While the order is held (the pointer rests on the list), a change in the
+    // store moves no row: a note that no longer belongs goes, every other row
+    // keeps its place, and a note that newly belongs waits. A new search text
+    // or selection lists anew at once. Releasing the hold, or applying the
+    // held order, brings the rows to the order they should have.
+    void setOrderHeld(bool held);
+    bool isOrderHeld() const { return m_orderHeld; }
+    // The held rows differ from the order they should have.
+    bool hasHeldOrder() const { return m_heldOrder; }
+    void applyHeldOrder();
+
     // The first note of all notes (listed or not) with this id.
     Note *noteWithId(const QUuid &id) const;
     const QList<Record *> &allNotes() const { return m_allNotes->records(); }
@@ -103,6 +114,8 @@ Q_SIGNALS:
     void notesChanged();
     // The header's title or count may read differently.
     void headerChanged();
+    // A change in the store was held back from the rows' order.
+    void orderHeldBack();
 
 private:
     // What the selection's notes were gathered for.
@@ -120,6 +133,8 @@ private:
     void scheduleRefresh();
     QList<Note *> computeRows();
     void publish(const QList<Note *> &next);
+    // The rows as they stand, less those not in next.
+    void publishHeld(const QList<Note *> &next);
     void announceChangedRows();
     // Lists the selection's notes for search for a moment of this turn.
     void prepareSome();
@@ -155,6 +170,8 @@ private:
     bool m_listedValid = false;
     quint64 m_generation = 0;
     bool m_refreshScheduled = false;
+    bool m_orderHeld = false;
+    bool m_heldOrder = false;
     QSet<Note *> m_changedNotes;
     // Gathers arrivals of search text into one refresh.
     QTimer m_arrivals;

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <stdexcept>
 
 Q_DECLARE_LOGGING_CATEGORY(lcNoteFigures)
 
@@ -107,7 +108,7 @@ bool NoteFigureTable::write(const QList<Row> &rows)
     }
 }
 
-bool NoteFigureTable::forget(const QList<qint64> &rowIds)
+bool NoteFigureTable::forget(const QList<qint64> &rowIds, bool eraseLog)
 {
     if (!m_db || rowIds.isEmpty())
         return m_db != nullptr;
@@ -120,6 +121,8 @@ bool NoteFigureTable::forget(const QList<qint64> &rowIds)
             remove.reset();
         }
         transaction.commit();
+        if (eraseLog && m_db->execAndGet("PRAGMA wal_checkpoint(TRUNCATE)").getInt() != 0)
+            throw std::runtime_error("a reader kept the write-ahead log from being emptied");
         return true;
     } catch (const std::exception &e) {
         // Rows that cannot be forgotten might outlive their text (a note since

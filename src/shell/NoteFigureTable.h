@@ -47,7 +47,9 @@ public:
 
     // Writes the rows in one transaction, replacing what the table held for them.
     bool write(const QList<Row> &rows);
-    bool forget(const QList<qint64> &rowIds);
+    // Drops the rows; with eraseLog the write-ahead log is emptied after, so
+    // that no copy of their text stays in any file (a note since locked).
+    bool forget(const QList<qint64> &rowIds, bool eraseLog = false);
 
     // The table's columns, for a reader that joins it to the notes.
     static constexpr const char *kTable = "NoteFigures";

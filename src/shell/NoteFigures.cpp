@@ -82,6 +82,8 @@ void NoteFigures::onChanged(Record *record, int property)
     if (record->persistentId() != 0) {
         m_written.insert(record->persistentId());
         m_unsaved.insert(record->persistentId());
+        if (static_cast<const Note *>(record)->isLocked())
+            m_erased.insert(record->persistentId());
         m_counts.remove(record->persistentId());
         m_openLines.remove(record->persistentId());
     }
@@ -92,10 +94,12 @@ void NoteFigures::forgetSaved()
     if (!m_loaded || m_unsaved.isEmpty() || m_storePath.isEmpty())
         return;
     const QList<qint64> rows = m_unsaved.values();
+    const bool erase = !m_erased.isEmpty();
     m_unsaved.clear();
-    m_writer.start([store = m_storePath, rows] {
+    m_erased.clear();
+    m_writer.start([store = m_storePath, rows, erase] {
         NoteFigureTable table(store);
-        table.forget(rows);
+        table.forget(rows, erase);
     });
 }
 

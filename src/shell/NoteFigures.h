@@ -23,7 +23,8 @@ class Record;
 // whoever listens (the note list's text cache). A note written in memory
 // since then is worked out from the note itself, as is a note not yet saved:
 // its text is in memory anyway; its saved figures are forgotten once its
-// text is saved (off the main thread). One instance per model context
+// text is saved (off the main thread); those of a note since locked leave no
+// copy in the file or its log. One instance per model context
 // (of()); main thread only.
 class NoteFigures : public QObject
 {
@@ -91,6 +92,8 @@ private:
     QSet<qint64> m_written;
     // Rows whose saved figures are to be dropped.
     QSet<qint64> m_unsaved;
+    // Among them, rows of notes since locked: their text must leave the file's log too.
+    QSet<qint64> m_erased;
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
     // Digests handed over but not yet taken in.

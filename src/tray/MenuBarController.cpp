@@ -374,6 +374,7 @@ void MenuBarController::openAppThenRun(int delayMs, std::function<void()> action
 void MenuBarController::openMainWindow()
 {
     m_windows->bringMainWindowToFront();
+    m_services.queue->schedule(kActivateDelayMs, this, [this] { m_windows->activateApplication(); });
     m_services.queue->schedule(kFocusDelayMs, this, [this] { m_windows->focusMainWindow(); });
 }
 
@@ -383,6 +384,7 @@ void MenuBarController::openMainWindowAtRightThird()
     m_windows->placeMainWindowInRightThird();
     // A window that had to be reopened is placed once it exists.
     m_services.queue->schedule(kPlaceWindowDelayMs, this, [this] { m_windows->placeMainWindowInRightThird(); });
+    m_services.queue->schedule(kActivateDelayMs, this, [this] { m_windows->activateApplication(); });
 }
 
 void MenuBarController::openPreferences()

@@ -66,6 +66,7 @@ public:
     static constexpr int kPlaceWindowDelayMs = 100;
     static constexpr int kSettingsDelayMs = 300;
     static constexpr int kFocusDelayMs = 150;
+    static constexpr int kActivateDelayMs = 50;
     static const QString kListeningKey; // "listeningForConversations"
 
     MenuBarController(ModelContext *context, AppState *appState, MenuBarWindows *windows,

@@ -11,6 +11,8 @@ public:
     // Activates the application and raises the main window, reopening it when
     // it is gone.
     virtual void bringMainWindowToFront() = 0;
+    // Activates the application again, shortly after the main window was brought forward.
+    virtual void activateApplication() = 0;
     // The deferred second pass: activates again and focuses the main window.
     virtual void focusMainWindow() = 0;
     // Fills the right third of the screen with the main window.

@@ -1,14 +1,21 @@
-// Pictures of the launch's permission alert and of the hover bubble over the
+// Pictures of the launch's permission alert, of the hover bubble over the
 // note list's new-note button (a grab of the whole screen, since the bubble is
-// a window of its own), for scripts/screenshot-launch.sh; run by hand under
-// Xvfb, not a test.
+// a window of its own) and of the main window showing a note with a saved
+// transcript above the docked assistant panel, for
+// scripts/screenshot-launch.sh; run by hand under Xvfb, not a test.
 // Usage: launch_screenshots <output folder> <light|dark>
 #include "Screenshots.h"
+#include "TestStore.h"
+#include "app/widgets/MainWindow.h"
 #include "app/widgets/PermissionAlert.h"
+#include "app/widgets/QuilletApp.h"
+#include "model/Note.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
+#include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/Symbols.h"
+#include "shell/AppState.h"
 #include "shell/widgets/HoverTooltip.h"
 
 #include <QApplication>
@@ -62,5 +69,29 @@ int main(int argc, char *argv[])
     QApplication::sendEvent(newNote, &enter);
     ok &= HoverTooltip::of(newNote) && HoverTooltip::of(newNote)->bubble();
     ok &= grabScreen(out.filePath(QStringLiteral("launch-hover-bubble-%1.png").arg(appearance)));
+    window.hide();
+
+    // The main window on a note whose transcripts header stands at the foot
+    // of the note screen, above the docked assistant panel.
+    TestStore store;
+    Preferences preferences(store.root() + QStringLiteral("/Quillet.conf"));
+    AppState state(preferences);
+    auto *note =
+        new Note(QStringLiteral("Weekly sync"),
+                 QStringLiteral("## Agenda\n\n- [ ] Budget review\n- [x] Hiring plan\n\n<!-- TRANSCRIPTIONS -->"
+                                "\n\n### 12 Mar, 10:00\nAna: the budget is on track.\nLuis: hiring starts in May."),
+                 std::nullopt);
+    store.context()->insert(note);
+    store.context()->save();
+    {
+        QuilletApp quillet(store.container(), &state);
+        quillet.start({});
+        MainWindow *main = quillet.mainWindow();
+        if (!QTest::qWaitForWindowExposed(main))
+            return 1;
+        state.selectNote(note);
+        ok &= Screenshots::write(*main, out.filePath(QStringLiteral("launch-docked-assistant-%1.png").arg(appearance)),
+                                 600);
+    }
     return ok ? 0 : 1;
 }

@@ -15,15 +15,21 @@
 #include "app/widgets/WindowActivator.h"
 #include "app/widgets/WindowPlacement.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
+#include "chat/AssistantPanelState.h"
+#include "chat/widgets/InlineChatBar.h"
 #include "dashboard/widgets/DashboardRowButton.h"
 #include "dashboard/widgets/DashboardView.h"
 #include "dashboard/widgets/QuickActionsWidget.h"
 #include "dashboard/widgets/RecentNotesWidget.h"
 #include "dashboard/widgets/WidgetContainer.h"
 #include "editor/FindReplaceController.h"
+#include "editor/widgets/TranscriptsPanel.h"
 #include "google/CalendarSyncManager.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteLockService.h"
+#include "note/widgets/NoteLockedView.h"
+#include "note/widgets/PINField.h"
 #include "notelist/NoteListModel.h"
 #include "notelist/widgets/NoteListView.h"
 #include "notelist/widgets/NoteRowsView.h"
@@ -52,6 +58,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using SidebarItem = AppState::SidebarItem;
 using Command = MenuCommands::Command;
@@ -492,6 +499,84 @@ private Q_SLOTS:
         QCOMPARE(carried, UuidText::format(note->id()));
         QVERIFY(highlighted);
         QCOMPARE(note->folderId(), std::optional<QUuid>(work->id()));
+    }
+
+    // The docked assistant panel, closed or open, lies below the note screen
+    // and over none of it: the widget under the pointer at the transcripts
+    // header and at a closed locked note's PIN field is that control.
+    void theAssistantPanelCoversNothingOfTheNoteScreen_data()
+    {
+        QTest::addColumn<bool>("fullWindow");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("panelOpen");
+        QTest::addColumn<bool>("locked");
+        for (const bool fullWindow : {false, true}) {
+            for (const bool maximised : {false, true}) {
+                for (const bool locked : {false, true}) {
+                    const QByteArray name = QByteArray(fullWindow ? "maximised window" : "normal window")
+                        + (maximised ? ", maximised note" : ", note in its column")
+                        + (locked ? ", PIN field" : ", transcripts") + ", panel open";
+                    QTest::newRow(name.constData()) << fullWindow << maximised << true << locked;
+                }
+            }
+        }
+        QTest::newRow("panel closed, transcripts") << false << false << false << false;
+        QTest::newRow("panel closed, PIN field") << false << false << false << true;
+    }
+    void theAssistantPanelCoversNothingOfTheNoteScreen()
+    {
+        QFETCH(bool, fullWindow);
+        QFETCH(bool, maximised);
+        QFETCH(bool, panelOpen);
+        QFETCH(bool, locked);
+        showWindow();
+        if (fullWindow)
+            window()->showMaximized();
+        Note *note = addNote(QStringLiteral("Meeting"));
+        note->setContent(QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### 12 Mar, 10:00\nHello there."));
+        context()->save();
+        if (locked) {
+            QVERIFY(NoteLockService::shared().enableLock(note, QStringLiteral("482916")));
+            NoteLockService::shared().relock(note);
+        }
+        m_state->setIsNoteMaximized(maximised);
+        m_state->selectNote(note);
+        DetailColumnView *column = maximised ? view()->maximizedNoteView() : view()->detailColumn();
+        QCOMPARE(view()->showsMaximizedLayout(), maximised);
+        auto *panel = qobject_cast<InlineChatBar *>(column->assistantPanel());
+        QVERIFY(panel);
+        if (panelOpen) {
+            panel->state()->setViewMode(AssistantPanelState::ViewMode::ChatHistory);
+            QTRY_VERIFY(panel->height() > 300);
+        }
+        QWidget *target = nullptr;
+        if (locked) {
+            auto *lockedView = column->contentView()->findChild<NoteLockedView *>();
+            QVERIFY(lockedView);
+            target = lockedView->pinField();
+        } else {
+            auto *transcripts = column->contentView()->findChild<TranscriptsPanel *>();
+            QVERIFY(transcripts);
+            target = transcripts->header();
+        }
+        QTRY_VERIFY(target->isVisible());
+        QTRY_VERIFY(panel->isVisible());
+        const QRect onScreen(target->mapToGlobal(QPoint(0, 0)), target->size());
+        const QRect dock(column->dockArea()->mapToGlobal(QPoint(0, 0)), column->dockArea()->size());
+        QVERIFY2(onScreen.bottom() < dock.top(),
+                 qPrintable(QStringLiteral("%1 reaches the dock at %2").arg(onScreen.bottom()).arg(dock.top())));
+        for (const QPoint &spot :
+             {onScreen.center(), onScreen.bottomLeft() + QPoint(2, -2), onScreen.bottomRight() + QPoint(-2, -2)}) {
+            // The offscreen platform's one screen may end before the window does;
+            // past its edge, the window's own child at that spot.
+            QWidget *under = QGuiApplication::screenAt(spot) ? QApplication::widgetAt(spot)
+                                                             : window()->childAt(window()->mapFromGlobal(spot));
+            QVERIFY2(under == target || target->isAncestorOf(under),
+                     qPrintable(QStringLiteral("%1 lies under the pointer")
+                                    .arg(under ? under->objectName() : QStringLiteral("nothing"))));
+        }
+        if (locked)
+            NoteLockService::shared().forgetNote(note->id());
     }
 
     void aMaximisedNoteIsShownAlone()

@@ -8,6 +8,7 @@
 #include "chat/widgets/TranscriptionTab.h"
 #include "chat/widgets/VoicePulseButton.h"
 #include "model/ChatSession.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -91,6 +92,33 @@ private Q_SLOTS:
         QCOMPARE(input->sendButton()->isEnabled(), sendEnabled);
         QCOMPARE(input->waveform()->isVisible(), situation == u"recording");
         QCOMPARE(input->stopRecordingButton()->isVisible(), situation == u"recording");
+    }
+
+    // The panel's buttons carry Quillet's hover bubble, not Qt's plain tooltip.
+    void buttonsCarryTheHoverTooltip()
+    {
+        Bar b;
+        b.show();
+        InputBar *input = b.bar.inputBar();
+        const auto tip = [](const QWidget *button) {
+            if (!button->toolTip().isEmpty())
+                return QStringLiteral("(a plain tooltip)");
+            const HoverTooltip *tooltip = HoverTooltip::of(button);
+            return tooltip && tooltip->isEnabled() ? tooltip->text() : QString();
+        };
+        QCOMPARE(tip(input->micButton()), qtTrId("chat.startVoice"));
+        QCOMPARE(tip(input->recordButton()), qtTrId("chat.startTranscription"));
+        QCOMPARE(tip(input->stopButton()), qtTrId("chat.stopGeneration"));
+        QCOMPARE(tip(input->endVoiceButton()), qtTrId("chat.stopVoice"));
+        QCOMPARE(tip(input->muteButton()), qtTrId("chat.voice.mute"));
+        QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("newConversation"))),
+                 qtTrId("chat.newConversation"));
+        QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("transcriptionSettings"))),
+                 qtTrId("transcription.settings"));
+        QCOMPARE(tip(b.bar.findChild<QToolButton *>(QStringLiteral("copyTranscript"))), qtTrId("transcription.copy"));
+        // While recording the record button shows none.
+        b.recorder.setRecording(true);
+        QCOMPARE(tip(input->recordButton()), QString());
     }
 
     void returnSendsAndShiftReturnBreaksTheLine()

@@ -96,6 +96,24 @@ private Q_SLOTS:
         QCOMPARE(attachedAt, std::optional<int>(2));
     }
 
+    // The style menu's label is its name and the chevron symbol, no arrow character.
+    void theStyleMenuShowsTheChevronSymbol()
+    {
+        Fixture fixture(QStringLiteral("text"), 0, 0);
+        QToolButton *style = fixture.toolbar->styleButton();
+        QVERIFY(style->text().isEmpty());
+        auto *text = style->findChild<QLabel *>(QStringLiteral("styleText"));
+        auto *chevron = style->findChild<QLabel *>(QStringLiteral("styleChevron"));
+        QVERIFY(text && chevron);
+        QCOMPARE(text->text(), qtTrId("editor.style"));
+        QVERIFY(!text->text().contains(QChar(0x25BE)));
+        QCOMPARE(text->font().pixelSize(), 12);
+        QVERIFY(!chevron->pixmap().isNull());
+        QCOMPARE(chevron->pixmap().deviceIndependentSize().toSize(), QSize(9, 9));
+        QVERIFY(text->geometry().right() < chevron->geometry().left());
+        QVERIFY(style->rect().contains(chevron->geometry()));
+    }
+
     void eachItemActsAsItsCommand_data()
     {
         QTest::addColumn<QString>("item");

@@ -254,6 +254,37 @@ private Q_SLOTS:
         QCOMPARE(formatter.localizedString(sampleDate().addingTimeInterval(offset), sampleDate()), expected);
     }
 
+    // A shown relative time is made again when its text changes: it reads
+    // the same until just before the wait is over, and differently after it.
+    void relativeTimesChangeWhenTheWaitIsOver_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("9 s ago") << -9.0 << true;
+        QTest::newRow("9.7 s ago") << -9.7 << true;
+        QTest::newRow("59.5 s ago") << -59.5 << true;
+        QTest::newRow("61 s ago") << -61.0 << true;
+        QTest::newRow("an hour less a second ago") << -3599.0 << true;
+        QTest::newRow("2 h ago") << -7200.5 << true;
+        QTest::newRow("in 5 min") << 300.5 << true;
+        QTest::newRow("3 days ago: an hour at most") << -3.0 * 86400 << false;
+    }
+    void relativeTimesChangeWhenTheWaitIsOver()
+    {
+        QFETCH(double, offset);
+        QFETCH(bool, changes);
+        RelativeDateTimeFormatter formatter{QLocale("en_US")};
+        formatter.setDateTimeStyle(RelativeDateTimeFormatter::DateTimeStyle::Named);
+        const Date date = sampleDate().addingTimeInterval(offset);
+        const int wait = RelativeDateTimeFormatter::msUntilChange(date, sampleDate());
+        QVERIFY(wait > 0);
+        QVERIFY(wait <= 3600 * 1000 + 100);
+        const QString shown = formatter.localizedString(date, sampleDate());
+        QCOMPARE(formatter.localizedString(date, sampleDate().addingTimeInterval(wait / 1000.0 - 0.1)), shown);
+        if (changes)
+            QVERIFY(formatter.localizedString(date, sampleDate().addingTimeInterval(wait / 1000.0)) != shown);
+    }
+
     void relativeDatesAbbreviate()
     {
         RelativeDateTimeFormatter formatter{QLocale("en_US")};

@@ -31,6 +31,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,6 +51,17 @@
 #include <QVBoxLayout>
 
 using Fixture = NoteDetailFixture;
+
+namespace {
+
+// The text of the widget's own hover bubble; the plain Qt tooltip stays unset.
+QString hoverTip(const QWidget *widget)
+{
+    const HoverTooltip *tip = HoverTooltip::of(widget);
+    return tip && widget->toolTip().isEmpty() ? tip->text() : QString();
+}
+
+} // namespace
 
 class TestNoteDetailViewHeader : public QObject
 {
@@ -100,6 +112,20 @@ private Q_SLOTS:
         QVERIFY(f.header()->editedLabel()->text() != before);
     }
 
+    // Seconds count on each second: "Edited 5 seconds ago" does not stand for a minute.
+    void theEditedTimeCountsOn()
+    {
+        Fixture f(QStringLiteral("Start"));
+        f.open();
+        f.note->setUpdatedAt(Date::now().addingTimeInterval(-5));
+        const QString before = f.header()->editedLabel()->text();
+        QVERIFY(before.contains(QStringLiteral("5 seconds")));
+        QTest::qWait(1100);
+        f.queue.advance(1100);
+        const QString after = f.header()->editedLabel()->text();
+        QVERIFY2(after != before && after.contains(QStringLiteral("seconds")), qPrintable(after));
+    }
+
     void savingSyncsTasks()
     {
         Fixture f(QStringLiteral("Start"));
@@ -117,13 +143,18 @@ private Q_SLOTS:
         Fixture f;
         f.open();
         QVERIFY(f.header()->deleteButton()->isEnabled());
-        QCOMPARE(f.header()->shareButton()->toolTip(), qtTrId("note.share"));
+        QCOMPARE(hoverTip(f.header()->shareButton()), qtTrId("note.share"));
         QVERIFY(NoteLockService::shared().enableLock(f.note, QStringLiteral("482916")));
         NoteLockService::shared().relock(f.note);
         QVERIFY(!f.header()->deleteButton()->isEnabled());
         QVERIFY(!f.header()->shareButton()->isEnabled());
-        QCOMPARE(f.header()->deleteButton()->toolTip(), qtTrId("lock.unlockToDelete"));
-        QCOMPARE(f.header()->shareButton()->toolTip(), qtTrId("lock.unlockToShare"));
+        QCOMPARE(hoverTip(f.header()->deleteButton()), qtTrId("lock.unlockToDelete"));
+        QCOMPARE(hoverTip(f.header()->shareButton()), qtTrId("lock.unlockToShare"));
+        // The dimmed button still says why, in the bubble, when the pointer comes over it.
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTest::mouseMove(f.header()->deleteButton(), f.header()->deleteButton()->rect().center());
+        QTRY_VERIFY(HoverTooltip::of(f.header()->deleteButton())->bubble());
+        QCOMPARE(HoverTooltip::of(f.header()->deleteButton())->bubble()->text(), qtTrId("lock.unlockToDelete"));
         QVERIFY(NoteLockService::shared().unlock(f.note, QStringLiteral("482916")));
         QVERIFY(f.header()->deleteButton()->isEnabled());
         QVERIFY(f.header()->shareButton()->isEnabled());
@@ -340,7 +371,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.header()->maximizeButton(), Qt::LeftButton);
         QVERIFY(f.m_appState.isNoteMaximized());
         QVERIFY(actions->isVisibleTo(&f.window));
-        QCOMPARE(f.header()->maximizeButton()->toolTip(), qtTrId("note.restore"));
+        QCOMPARE(hoverTip(f.header()->maximizeButton()), qtTrId("note.restore"));
     }
 
     void minutesPromptAndInsertion()

@@ -18,13 +18,17 @@
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreLogEraser.h"
 #include "shell/AppState.h"
+#include "shell/NoteFigures.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QDirIterator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +119,17 @@ public:
 
 } // namespace
 
+namespace {
+
+// The text of the widget's own hover bubble; the plain Qt tooltip stays unset.
+QString hoverTip(const QWidget *widget)
+{
+    const HoverTooltip *tip = HoverTooltip::of(widget);
+    return tip && widget->toolTip().isEmpty() ? tip->text() : QString();
+}
+
+} // namespace
+
 class TestNoteDetailViewLock : public QObject
 {
     Q_OBJECT
@@ -126,12 +141,12 @@ private Q_SLOTS:
         f.note->appendToTasks(new NoteTask(QStringLiteral("call"), QString(), std::nullopt, 0));
         f.context()->save();
         QCOMPARE(f.state(), NoteLockController::State::Unlocked);
-        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.protect"));
+        QCOMPARE(hoverTip(f.screen->lockControl()), qtTrId("lock.protect"));
         f.type(QStringLiteral(" entry"));
         f.lockThroughTheSheet();
 
         QCOMPARE(f.state(), NoteLockController::State::Open);
-        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.options.title"));
+        QCOMPARE(hoverTip(f.screen->lockControl()), qtTrId("lock.options.title"));
         QVERIFY(f.note->isLocked());
         QCOMPARE(f.note->content(), QString());
         QVERIFY(f.screen->editor());
@@ -155,6 +170,45 @@ private Q_SLOTS:
         QCOMPARE(afterRestart.draftText(f.note), QStringLiteral("Dear diary entry zanzibarquokka"));
     }
 
+    // Once a note is locked no file under the data root holds its text: not
+    // the store, its write-ahead log or freed space (earlier versions
+    // included), nor the saved figures with their folded search text.
+    void lockingLeavesNoPlainTextInAnyFile()
+    {
+        Fixture f;
+        const QString secret = QStringLiteral("Quokkazanzibar");
+        const QList<QByteArray> forms = {
+            secret.toUtf8(), secret.toLower().toUtf8(),
+            QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * qsizetype(sizeof(char16_t)))};
+        // Several saved versions of the text, then its figures worked out and kept.
+        for (const QString &words :
+             {QStringLiteral(" ") + secret, QStringLiteral(" lagoon"), QStringLiteral(" reef")}) {
+            f.type(words);
+            f.queue.advance(NotesTextEditor::DebounceInterval);
+            f.queue.advance(NoteAutosave::SaveDelay);
+            QVERIFY(!f.context()->hasChanges());
+        }
+        NoteFigures *figures = NoteFigures::of(f.context());
+        figures->start();
+        QTRY_VERIFY(figures->isLoaded());
+        QVERIFY(f.storeBytes().contains(secret.toUtf8()));
+
+        f.lockThroughTheSheet();
+        QCOMPARE(f.state(), NoteLockController::State::Open);
+        const auto textOnDisk = [&] {
+            const QByteArray bytes = f.storeBytes();
+            return std::any_of(forms.cbegin(), forms.cend(),
+                               [&](const QByteArray &form) { return bytes.contains(form); });
+        };
+        // The saved figures are forgotten off the main thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!textOnDisk(), 10000);
+        QVERIFY(!StoreLogEraser::of(f.context())->isPending());
+        // The sealed text is whole.
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        QVERIFY(afterRestart.draftText(f.note).contains(secret));
+    }
+
     void relockRightAfterTypingKeepsTheText()
     {
         Fixture f;
@@ -165,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(f.state(), NoteLockController::State::Closed);
         QVERIFY(!f.screen->editor());
         QVERIFY(f.screen->lockedView());
-        QCOMPARE(f.screen->lockControl()->toolTip(), qtTrId("lock.locked.title"));
+        QCOMPARE(hoverTip(f.screen->lockControl()), qtTrId("lock.locked.title"));
         NoteLockService other;
         QVERIFY(other.unlock(f.note, pin));
         QCOMPARE(other.draftText(f.note), QStringLiteral("Dear diary lastwords"));

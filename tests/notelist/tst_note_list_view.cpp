@@ -1,6 +1,7 @@
 #include "NoteListFixture.h"
 #include "notelist/NoteListController.h"
 #include "notelist/NoteListModel.h"
+#include "notelist/widgets/NoteListOrderHold.h"
 #include "notelist/widgets/NoteListView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 #include "notelist/widgets/NoteRowDelegate.h"
@@ -10,6 +11,9 @@
 #include "shell/widgets/ContentUnavailableView.h"
 #include "shell/widgets/HoverTooltip.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -78,6 +82,27 @@ public:
     }
     int count = 0;
 };
+
+// Pointer events over a widget, as the window system would send them.
+void pointerEnters(QWidget *area, QPoint at)
+{
+    QEnterEvent event(at, area->mapTo(area->window(), at), area->mapToGlobal(at));
+    QApplication::sendEvent(area, &event);
+}
+void pointerMoves(QWidget *area, QPoint at)
+{
+    QMouseEvent event(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &event);
+}
+void pointerLeaves(QWidget *area)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(area, &event);
+}
+QStringList rowTitles(const NoteListModel *model)
+{
+    return NoteListFixture::titlesOf(model->rows());
+}
 
 class TestNoteListView : public QObject
 {
@@ -242,15 +267,21 @@ private Q_SLOTS:
         f.settle();
         const QRect row = f.rowRect(2);
         const QPoint pin = NoteRowDelegate::hoverButtonRect(row, NoteRowDelegate::HoverButton::Pin).center();
+        pointerEnters(f.list()->viewport(), pin);
         QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, pin);
         QVERIFY(f.third->isPinned());
         QCOMPARE(f.appState.selectedNote(), nullptr); // the button does not select
         f.settle();
+        // The pinned note stays in its row while the pointer is over the rows,
+        // so the next click lands on the note it was aimed at.
+        QCOMPARE(rowTitles(f.view->model()), QStringList({"first", "second", "third"}));
         const QPoint remove =
             NoteRowDelegate::hoverButtonRect(f.rowRect(0), NoteRowDelegate::HoverButton::Delete).center();
         QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, remove);
         QVERIFY(f.view->deleteConfirmation());
-        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.third->id());
+        QCOMPARE(f.view->controller()->notePendingDeletionId(), f.first->id());
+        pointerLeaves(f.list()->viewport());
+        QCOMPARE(rowTitles(f.view->model()), QStringList({"third", "first", "second"}));
     }
 
     void contextMenuOffersPinMoveAndDelete()
@@ -380,6 +411,84 @@ private Q_SLOTS:
     // Rows of one height, worked out rather than laid out: a row scrolled to
     // is shown whole, the point over it finds it again, a click selects it,
     // and the scroll range follows the rows as they come and go.
+    // An autosave moves a note to the top; while the pointer is over the
+    // rows (or a row's menu is open) they stay where they are, and take the
+    // new order when the pointer leaves, once it has rested for a second, or
+    // when the menu closes away from the rows.
+    void rowsHoldTheirOrderUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("release");
+        QTest::newRow("the pointer leaves") << "leave";
+        QTest::newRow("the pointer rests") << "rest";
+        QTest::newRow("a row's menu closes") << "menu";
+    }
+    void rowsHoldTheirOrderUnderThePointer()
+    {
+        QFETCH(QString, release);
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        const QStringList before = {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+        const QStringList after = {QStringLiteral("third"), QStringLiteral("first"), QStringLiteral("second")};
+        QCOMPARE(rowTitles(f.view->model()), before);
+        QWidget *area = f.list()->viewport();
+        const QPoint onSecond = f.rowRect(1).center();
+        pointerEnters(area, onSecond);
+        QMenu *menu = nullptr;
+        if (release == u"menu") {
+            QContextMenuEvent press(QContextMenuEvent::Mouse, onSecond, area->mapToGlobal(onSecond));
+            QApplication::sendEvent(area, &press);
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            pointerLeaves(area); // the pointer goes into the menu
+        }
+
+        f.third->setUpdatedAt(NoteListFixture::kNow); // saved just now
+        f.settle();
+        QCOMPARE(rowTitles(f.view->model()), before);
+        QVERIFY(f.view->model()->hasHeldOrder());
+        // Moving on the rows keeps holding them, also past a second.
+        for (int i = 0; i < 4 && release != u"menu"; ++i) {
+            QTest::qWait(NoteListOrderHold::kStillMs / 3);
+            pointerMoves(area, onSecond + QPoint(i, 0));
+            QCOMPARE(rowTitles(f.view->model()), before);
+        }
+
+        if (release == u"leave") {
+            pointerLeaves(area);
+            QCOMPARE(rowTitles(f.view->model()), after);
+        } else if (release == u"rest") {
+            QTRY_COMPARE_WITH_TIMEOUT(rowTitles(f.view->model()), after, 3 * NoteListOrderHold::kStillMs);
+            // Still over the rows: the next change is held again.
+            f.second->setUpdatedAt(NoteListFixture::kNow.addingTimeInterval(1));
+            f.settle();
+            QCOMPARE(rowTitles(f.view->model()), after);
+        } else {
+            QTest::qWait(NoteListOrderHold::kStillMs + 200);
+            QCOMPARE(rowTitles(f.view->model()), before); // the menu is still open
+            QCursor::setPos(f.window.mapToGlobal(QPoint(-50, -50)));
+            menu->close();
+            QCOMPARE(rowTitles(f.view->model()), after);
+        }
+        QVERIFY(!f.view->model()->hasHeldOrder());
+    }
+
+    // While the rows are held, a deleted note still goes, and a new search lists anew at once.
+    void heldRowsStillLoseDeletedNotesAndFollowTheSearch()
+    {
+        ViewFixture f;
+        QVERIFY(f.ready());
+        f.settle();
+        pointerEnters(f.list()->viewport(), f.rowRect(0).center());
+        f.third->setUpdatedAt(NoteListFixture::kNow);
+        f.context()->remove(f.first);
+        f.settle();
+        QCOMPARE(rowTitles(f.view->model()), QStringList({QStringLiteral("second"), QStringLiteral("third")}));
+        f.view->setSearchText(QStringLiteral("t"));
+        QCOMPARE(rowTitles(f.view->model()), QStringList({QStringLiteral("third"), QStringLiteral("second")}));
+        QVERIFY(!f.view->model()->hasHeldOrder());
+    }
+
     void rowsFarDownAreFoundScrolledToAndClicked_data()
     {
         QTest::addColumn<int>("rows");

@@ -21,6 +21,7 @@ class RecordingWindows : public MenuBarWindows
 {
 public:
     void bringMainWindowToFront() override { calls.append(QStringLiteral("front")); }
+    void activateApplication() override { calls.append(QStringLiteral("activate")); }
     void focusMainWindow() override { calls.append(QStringLiteral("focus")); }
     void placeMainWindowInRightThird() override { calls.append(QStringLiteral("rightThird")); }
     void openSettingsWindow() override { calls.append(QStringLiteral("settings")); }

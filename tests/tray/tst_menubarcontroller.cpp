@@ -457,8 +457,12 @@ private Q_SLOTS:
         QCOMPARE(m_f->appState->selectedNote(), note);
         QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
         QCOMPARE(m_closeRequests, 1);
-        m_f->queue->advance(MenuBarController::kFocusDelayMs);
-        QCOMPARE(m_f->windows->calls, QStringList({"front", "focus"}));
+        m_f->queue->advance(MenuBarController::kActivateDelayMs - 1);
+        QCOMPARE(m_f->windows->calls, QStringList({"front"}));
+        m_f->queue->advance(1);
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "activate"}));
+        m_f->queue->advance(MenuBarController::kFocusDelayMs - MenuBarController::kActivateDelayMs);
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "activate", "focus"}));
     }
 
     void preferencesOpenAfterThePanelCloses()
@@ -482,7 +486,11 @@ private Q_SLOTS:
         QVERIFY(event->linkedNote());
         QCOMPARE(m_f->appState->selectedNote(), event->linkedNote());
         QCOMPARE(m_f->appState->sidebarSelection(), AppState::SidebarItem::home());
-        QVERIFY(m_f->windows->calls.contains(QStringLiteral("rightThird")));
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "rightThird"}));
+        m_f->queue->advance(MenuBarController::kActivateDelayMs);
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "rightThird", "activate"}));
+        m_f->queue->advance(MenuBarController::kPlaceWindowDelayMs - MenuBarController::kActivateDelayMs);
+        QCOMPARE(m_f->windows->calls, QStringList({"front", "rightThird", "activate", "rightThird"}));
         m_f->queue->advance(MenuBarController::kMeetingRecordingDelayMs);
         QVERIFY(m_f->appState->pendingAutoTranscription());
     }

@@ -8,6 +8,11 @@ void AppMenuBarWindows::bringMainWindowToFront()
     WindowActivator::shared().bringMainWindowToFront();
 }
 
+void AppMenuBarWindows::activateApplication()
+{
+    WindowActivator::shared().activateApplication();
+}
+
 void AppMenuBarWindows::focusMainWindow()
 {
     WindowActivator::shared().activateAndFocus();

@@ -12,6 +12,7 @@ public:
     explicit AppMenuBarWindows(QuilletApp *app) : m_app(app) {}
 
     void bringMainWindowToFront() override;
+    void activateApplication() override;
     void focusMainWindow() override;
     void placeMainWindowInRightThird() override;
     void openSettingsWindow() override;

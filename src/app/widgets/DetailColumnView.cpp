@@ -10,8 +10,11 @@
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 
-#include <QGridLayout>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kAssistantSideMargin = 24;
@@ -19,26 +22,38 @@ constexpr int kAssistantBottomMargin = 20;
 } // namespace
 
 DetailColumnView::DetailColumnView(MainWindowController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_content(new QStackedWidget(this)),
-      m_blur(new BottomBlurGradient(this)), m_dock(nullptr)
+    : QWidget(parent), m_controller(controller), m_content(new QStackedWidget(this)), m_dockArea(new QWidget(this)),
+      m_blur(new BottomBlurGradient(m_dockArea)), m_dock(nullptr)
 {
-    // One cell, back to front: the content, the strip, the assistant panel.
-    auto *layout = new QGridLayout(this);
+    // The content above, the assistant panel docked below it: the panel, at
+    // whatever height it opens to, never lies over the note screen, so the
+    // foot of the note (its transcripts) and a locked note's PIN field stay
+    // within reach. The strip fades in behind the panel only.
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_content, 0, 0);
-    layout->addWidget(m_blur, 0, 0, Qt::AlignBottom);
-    auto *dock = new QWidget(this);
-    dock->setObjectName(QStringLiteral("assistantDock"));
-    m_dock = new QHBoxLayout(dock);
+    layout->setSpacing(0);
+    layout->addWidget(m_content, 1);
+    m_dockArea->setObjectName(QStringLiteral("assistantDock"));
+    m_dock = new QHBoxLayout(m_dockArea);
     m_dock->setContentsMargins(kAssistantSideMargin, 0, kAssistantSideMargin, kAssistantBottomMargin);
-    layout->addWidget(dock, 0, 0, Qt::AlignBottom);
-    m_blur->raise();
-    dock->raise();
+    layout->addWidget(m_dockArea);
+    m_dockArea->installEventFilter(this);
+    m_blur->lower();
+}
+
+bool DetailColumnView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dockArea && event->type() == QEvent::Resize) {
+        const int height = std::min(m_dockArea->height(), int(BottomBlurGradient::kHeight));
+        m_blur->setMinimumHeight(0);
+        m_blur->setGeometry(0, m_dockArea->height() - height, m_dockArea->width(), height);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *DetailColumnView::assistantPanel() const
 {
-    const bool docked = m_assistantPanel && m_assistantPanel->parentWidget() == m_dock->parentWidget();
+    const bool docked = m_assistantPanel && m_assistantPanel->parentWidget() == m_dockArea;
     return docked ? m_assistantPanel.data() : nullptr;
 }
 

@@ -13,9 +13,10 @@ class InlineChatBar;
 class QHBoxLayout;
 
 // The detail column, and the maximised note: the note screen of the current
-// note, or the dashboard, or the empty state; in front of it the translucent
-// strip at the bottom and the assistant panel docked over that strip (the one
-// panel moves to the column that shows the note).
+// note, or the dashboard, or the empty state; below it the assistant panel,
+// docked on the translucent strip (the one panel moves to the column that
+// shows the note). The panel takes its own height from the column and covers
+// nothing of the content.
 // Another note always gets a fresh note screen.
 class DetailColumnView : public QWidget
 {
@@ -39,6 +40,11 @@ public:
     void adoptAssistantPanel(InlineChatBar *panel);
     // The id of the note whose screen is shown, null when none.
     QUuid shownNoteId() const { return m_noteId; }
+    // The area at the foot of the column that holds the docked panel.
+    QWidget *dockArea() const { return m_dockArea; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *noteScreen(Note *note);
@@ -48,6 +54,7 @@ private:
 
     MainWindowController *m_controller;
     QStackedWidget *m_content;
+    QWidget *m_dockArea;
     BottomBlurGradient *m_blur;
     QHBoxLayout *m_dock;
     QPointer<InlineChatBar> m_assistantPanel;

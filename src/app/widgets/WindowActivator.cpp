@@ -74,6 +74,18 @@ void WindowActivator::activateAndFocus()
         raiseAndFocus(window);
 }
 
+void WindowActivator::activateApplication()
+{
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        window = findMainWindow();
+    if (!window || !window->isVisible())
+        return;
+    window->activateWindow();
+    if (QWindow *handle = window->windowHandle())
+        handle->requestActivate();
+}
+
 QRect WindowActivator::rightThird(const QRect &available)
 {
     const int width = available.width() / 3;

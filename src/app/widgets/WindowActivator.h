@@ -23,6 +23,9 @@ public:
     // The second, deferred pass: raises and focuses the window that the first
     // pass may only just have opened.
     void activateAndFocus();
+    // Activates the application again: the window that is active, else the
+    // main window, takes the activation without being raised or reopened.
+    void activateApplication();
 
     // Among the top-level windows that are neither panels, dialogs, popups
     // nor kept above others: the first whose identifier (object name)

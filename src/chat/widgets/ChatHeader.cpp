@@ -5,6 +5,7 @@
 #include "chat/AssistantPanelState.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
     layout->addWidget(m_folderChip);
 
     auto *newConversation = headerIconButton(QStringLiteral("plus"), QStringLiteral("newConversation"), this);
-    newConversation->setToolTip(qtTrId("chat.newConversation"));
+    HoverTooltip::attach(newConversation, qtTrId("chat.newConversation"));
     connect(newConversation, &QToolButton::clicked, state, &AssistantPanelState::startNewConversation);
     layout->addWidget(newConversation);
     auto *collapse = headerIconButton(QStringLiteral("chevron.down"), QStringLiteral("collapse"), this);

@@ -7,6 +7,7 @@
 #include "chat/VoiceConversation.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "shell/widgets/HoverTooltip.h"
 #include "transcription/widgets/RecordDotIcon.h"
 
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
 
     // The trailing control.
     m_stop->setIcon(Symbols::icon(QStringLiteral("stop.circle.fill"), NamedColors::color(NamedColor::SystemRed)));
-    m_stop->setToolTip(qtTrId("chat.stopGeneration"));
+    HoverTooltip::attach(m_stop, qtTrId("chat.stopGeneration"));
     connect(m_stop, &QToolButton::clicked, state, &AssistantPanelState::stopGeneration);
     auto *voice = new QHBoxLayout(m_voiceControls);
     voice->setContentsMargins(0, 0, 0, 0);
@@ -114,12 +115,12 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     voice->addWidget(m_mute);
     voice->addWidget(m_endVoice);
     m_endVoice->setObjectName(QStringLiteral("endVoice"));
-    m_endVoice->setToolTip(qtTrId("chat.stopVoice"));
+    HoverTooltip::attach(m_endVoice, qtTrId("chat.stopVoice"));
     connect(m_mute, &QToolButton::clicked, state, &AssistantPanelState::toggleVoiceReplies);
     connect(m_endVoice, &VoicePulseButton::clicked, state, &AssistantPanelState::stopVoiceConversation);
     connect(m_send, &QToolButton::clicked, state, &AssistantPanelState::sendInput);
     m_mic->setIcon(Symbols::icon(QStringLiteral("mic.circle.fill"), NamedColors::color(NamedColor::SystemGreen)));
-    m_mic->setToolTip(qtTrId("chat.startVoice"));
+    HoverTooltip::attach(m_mic, qtTrId("chat.startVoice"));
     connect(m_mic, &QToolButton::clicked, state, &AssistantPanelState::startVoiceConversation);
     for (QWidget *page : {static_cast<QWidget *>(m_stop), m_voiceControls, static_cast<QWidget *>(m_send),
                           static_cast<QWidget *>(m_mic)})
@@ -144,7 +145,8 @@ void InputBar::refresh()
     const bool recording = m_state->isRecording();
     m_record->setIcon(recording ? QIcon() : recordDotIcon());
     m_waveform->setVisible(recording);
-    m_record->setToolTip(recording ? QString() : qtTrId("chat.startTranscription"));
+    // The record button says what it does only while nothing records.
+    HoverTooltip::attach(m_record, qtTrId("chat.startTranscription"), !recording);
     m_stopRecording->setVisible(recording);
 
     using Control = AssistantPanelState::TrailingControl;
@@ -158,7 +160,7 @@ void InputBar::refresh()
     m_mute->setIcon(
         silent ? Symbols::icon(QStringLiteral("speaker.slash.fill"), NamedColors::color(NamedColor::SystemOrange))
                : Symbols::icon(QStringLiteral("speaker.wave.2.fill"), NamedColors::color(NamedColor::SecondaryLabel)));
-    m_mute->setToolTip(silent ? qtTrId("chat.voice.unmute") : qtTrId("chat.voice.mute"));
+    HoverTooltip::attach(m_mute, silent ? qtTrId("chat.voice.unmute") : qtTrId("chat.voice.mute"));
     switch (control) {
     case Control::Stop: m_trailing->setCurrentWidget(m_stop); break;
     case Control::VoiceControls: m_trailing->setCurrentWidget(m_voiceControls); break;

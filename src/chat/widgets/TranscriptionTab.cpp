@@ -8,6 +8,7 @@
 #include "chat/TranscriptionTabText.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -50,10 +51,10 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     row->addStretch(1);
     auto *settings =
         headerIconButton(QStringLiteral("slider.horizontal.3"), QStringLiteral("transcriptionSettings"), header);
-    settings->setToolTip(qtTrId("transcription.settings"));
+    HoverTooltip::attach(settings, qtTrId("transcription.settings"));
     connect(settings, &QToolButton::clicked, state, &AssistantPanelState::openTranscriptionSettings);
     auto *copy = headerIconButton(QStringLiteral("doc.on.doc"), QStringLiteral("copyTranscript"), header);
-    copy->setToolTip(qtTrId("transcription.copy"));
+    HoverTooltip::attach(copy, qtTrId("transcription.copy"));
     connect(copy, &QToolButton::clicked, state, &AssistantPanelState::copyTranscript);
     auto *collapse = headerIconButton(QStringLiteral("chevron.down"), QStringLiteral("collapse"), header);
     connect(collapse, &QToolButton::clicked, state, &AssistantPanelState::minimizePanel);

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 
@@ -15,9 +16,12 @@ namespace {
 // The icon buttons' look: a rounded highlight while the pointer is over them.
 const char *buttonStyle = "QToolButton { border: none; border-radius: 5px; background: transparent; }"
                           "QToolButton:hover { background: rgba(128, 128, 128, 38); }";
-const char *styleButtonStyle = "QToolButton { border: none; border-radius: 5px; padding: 5px 10px;"
-                               " background: rgba(128, 128, 128, 31); font-size: 12px; }"
+const char *styleButtonStyle = "QToolButton { border: none; border-radius: 5px;"
+                               " background: rgba(128, 128, 128, 31); }"
                                "QToolButton::menu-indicator { image: none; }";
+// The style menu's label: its name at 12 px, then a chevron at 9 px.
+constexpr int kStyleTextPx = 12;
+constexpr int kStyleChevronPx = 9;
 
 } // namespace
 
@@ -37,11 +41,7 @@ EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(p
     m_styleMenu->addSeparator();
     m_styleMenu->addAction(qtTrId("editor.style.body"), this,
                            [this] { runOnView([](NotesEditorView *v) { v->applyBodyStyle(); }); });
-    m_styleButton = new QToolButton(this);
-    m_styleButton->setText(qtTrId("editor.style") + QStringLiteral(" \u25BE"));
-    m_styleButton->setMenu(m_styleMenu);
-    m_styleButton->setPopupMode(QToolButton::InstantPopup);
-    m_styleButton->setStyleSheet(QString::fromLatin1(styleButtonStyle));
+    m_styleButton = makeStyleButton();
     layout->addWidget(m_styleButton);
     addSeparator();
 
@@ -69,6 +69,38 @@ EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(p
     addSeparator();
     addButton(QStringLiteral("text.magnifyingglass"), "findReplace.menu", [this] { openFindPanel(); });
     layout->addStretch();
+}
+
+// A tool button whose label is a row of the name and the chevron symbol,
+// padded 10 px left and right and 5 px top and bottom.
+QToolButton *EditorToolbar::makeStyleButton()
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("styleMenu"));
+    button->setAccessibleName(qtTrId("editor.style"));
+    button->setMenu(m_styleMenu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QString::fromLatin1(styleButtonStyle));
+
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->setSpacing(4);
+    auto *text = new QLabel(qtTrId("editor.style"), button);
+    text->setObjectName(QStringLiteral("styleText"));
+    QFont font = text->font();
+    font.setPixelSize(kStyleTextPx);
+    text->setFont(font);
+    auto *chevron = new QLabel(button);
+    chevron->setObjectName(QStringLiteral("styleChevron"));
+    chevron->setPixmap(EditorStyle::shared()
+                           .symbol(QStringLiteral("chevron.down"))
+                           .pixmap(QSize(kStyleChevronPx, kStyleChevronPx), devicePixelRatioF()));
+    for (QLabel *label : {text, chevron}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    }
+    button->setFixedSize(row->sizeHint());
+    return button;
 }
 
 QToolButton *EditorToolbar::addButton(const QString &symbol, const char *tooltipKey,

@@ -45,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QToolButton *makeStyleButton();
     QToolButton *addButton(const QString &symbol, const char *tooltipKey, const std::function<void()> &action);
     void addSeparator();
     void runOnView(const std::function<void(NotesEditorView *)> &command);

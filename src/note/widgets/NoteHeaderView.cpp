@@ -12,6 +12,7 @@
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 #include "shell/AppState.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -87,7 +88,6 @@ NoteHeaderView::NoteHeaderView(QWidget *parent, MainQueue &queue)
     });
     connect(m_delete, &QToolButton::clicked, this, &NoteHeaderView::deleteRequested);
 
-    scheduleEditedRefresh();
     refresh();
 }
 
@@ -230,13 +230,13 @@ void NoteHeaderView::refreshIcons()
     m_maximize->setIcon(Symbols::icon(maximized ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                                                 : QStringLiteral("arrow.up.left.and.arrow.down.right"),
                                       secondary(false)));
-    m_maximize->setToolTip(qtTrId(maximized ? "note.restore" : "note.maximize"));
+    HoverTooltip::attach(m_maximize, qtTrId(maximized ? "note.restore" : "note.maximize"));
     m_delete->setIcon(Symbols::icon(QStringLiteral("trash"), secondary(!readable)));
     m_delete->setEnabled(readable);
-    m_delete->setToolTip(qtTrId(readable ? "note.delete" : "lock.unlockToDelete"));
+    HoverTooltip::attach(m_delete, qtTrId(readable ? "note.delete" : "lock.unlockToDelete"));
     m_share->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.up"), secondary(!readable)));
     m_share->setEnabled(readable);
-    m_share->setToolTip(qtTrId(readable ? "note.share" : "lock.unlockToShare"));
+    HoverTooltip::attach(m_share, qtTrId(readable ? "note.share" : "lock.unlockToShare"));
     QPalette palette = m_edited->palette();
     palette.setColor(QPalette::WindowText, secondary(false));
     m_edited->setPalette(palette);
@@ -260,14 +260,16 @@ void NoteHeaderView::refreshProgress()
 void NoteHeaderView::refreshEdited()
 {
     m_edited->setText(editedText());
-}
-
-void NoteHeaderView::scheduleEditedRefresh()
-{
-    m_queue.schedule(EditedRefreshInterval, this, [this] {
-        refreshEdited();
-        scheduleEditedRefresh();
-    });
+    m_queue.cancel(m_editedRefresh);
+    m_editedRefresh = 0;
+    Note *note = m_controller ? m_controller->note() : nullptr;
+    if (!note)
+        return;
+    m_editedRefresh =
+        m_queue.schedule(RelativeDateTimeFormatter::msUntilChange(note->updatedAt(), Date::now()), this, [this] {
+            m_editedRefresh = 0;
+            refreshEdited();
+        });
 }
 
 // The edited time sits in the row, or at the toolbar's start while maximised.

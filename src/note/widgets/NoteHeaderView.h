@@ -30,8 +30,6 @@ class NoteHeaderView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int EditedRefreshInterval = 60 * 1000; // ms
-
     explicit NoteHeaderView(QWidget *parent = nullptr, MainQueue &queue = MainQueue::shared());
 
     // The shown note's controller (none without a note).
@@ -76,14 +74,15 @@ private:
     QToolButton *toolButton(const QString &objectName);
     void buildShareMenu();
     void refreshProgress();
+    // Writes "Edited …" now and again when its text next changes.
     void refreshEdited();
-    void scheduleEditedRefresh();
     void refreshLayout();
     void refreshIcons();
     void refreshTitleLabel();
 
     QPointer<NoteDetailController> m_controller;
     MainQueue &m_queue;
+    MainQueue::Ticket m_editedRefresh = 0;
     LiveQuery<AppSettings> *m_settings = nullptr;
     QLabel *m_pin;
     QLineEdit *m_title;

@@ -6,6 +6,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "shell/widgets/HoverTooltip.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,18 +40,18 @@ void NoteLockControl::refresh()
     switch (m_controller->state()) {
     case NoteLockController::State::Unlocked:
         setIcon(Symbols::icon(QStringLiteral("lock.open"), NamedColors::color(NamedColor::SecondaryLabel)));
-        setToolTip(qtTrId("lock.protect"));
+        HoverTooltip::attach(this, qtTrId("lock.protect"));
         setEnabled(true);
         break;
     case NoteLockController::State::Open:
         setIcon(Symbols::icon(QStringLiteral("lock.open.fill"), orange));
-        setToolTip(qtTrId("lock.options.title"));
+        HoverTooltip::attach(this, qtTrId("lock.options.title"));
         setEnabled(true);
         break;
     case NoteLockController::State::Closed:
         // A mark without action, drawn in its colour rather than dimmed.
         setIcon(Symbols::icon(QStringLiteral("lock.fill"), orange));
-        setToolTip(qtTrId("lock.locked.title"));
+        HoverTooltip::attach(this, qtTrId("lock.locked.title"));
         setEnabled(true);
         break;
     }

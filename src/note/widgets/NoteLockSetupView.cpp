@@ -4,6 +4,7 @@
 #include "model/Note.h"
 #include "note/NoteLockService.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreLogEraser.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
@@ -244,8 +245,12 @@ void NoteLockSetupView::updateProtect()
 
 void NoteLockSetupView::finishLocked()
 {
-    if (m_context)
+    if (m_context) {
+        // The body's plain text leaves the store's files with this save.
+        if (StoreLogEraser *eraser = StoreLogEraser::of(m_context))
+            eraser->eraseOlderVersions();
         m_context->save(); // a failed save is reported by the context; the note is locked in memory either way
+    }
     Q_EMIT locked();
     accept();
 }

@@ -1,5 +1,6 @@
 #include "NoteListView.h"
 
+#include "NoteListOrderHold.h"
 #include "NoteQuickActionButtons.h"
 #include "NoteRowDelegate.h"
 #include "NoteRowsView.h"
@@ -82,6 +83,7 @@ void NoteListView::buildLayout()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
     m_list->viewport()->installEventFilter(this);
+    m_orderHold = new NoteListOrderHold(m_model, m_list->viewport(), this);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 6, 6, 6);
@@ -299,6 +301,7 @@ void NoteListView::showContextMenu(const QPoint &position)
         return;
     QMenu *menu = createContextMenu(note, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_orderHold->holdWhileOpen(menu);
     menu->popup(m_list->viewport()->mapToGlobal(position));
 }
 
@@ -383,10 +386,12 @@ bool NoteListView::handleSwipe(QWheelEvent *event)
         resetSwipe();
         QMenu *menu = createMoveMenu(note, this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (menu->isEmpty())
+        if (menu->isEmpty()) {
             delete menu;
-        else
-            menu->popup(m_list->viewport()->mapToGlobal(m_list->visualRect(row).topLeft()));
+            return true;
+        }
+        m_orderHold->holdWhileOpen(menu);
+        menu->popup(m_list->viewport()->mapToGlobal(m_list->visualRect(row).topLeft()));
     }
     return true;
 }

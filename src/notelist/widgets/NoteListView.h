@@ -12,6 +12,7 @@ class ModelContext;
 class Note;
 class NoteListController;
 class NoteListModel;
+class NoteListOrderHold;
 class NoteQuickActionButtons;
 class NoteRowDelegate;
 class NoteRowsView;
@@ -29,7 +30,9 @@ class QWheelEvent;
 // the arrow keys move the selection and Backspace or Delete ask for the
 // selected note's deletion (not while a text field has focus). A row can be
 // dragged (as its note's id), pinned, moved and deleted through its hover
-// buttons, its context menu and a horizontal swipe.
+// buttons, its context menu and a horizontal swipe. While the pointer is over
+// the rows (or a row's menu is open) the rows keep their order
+// (NoteListOrderHold).
 class NoteListView : public QWidget
 {
     Q_OBJECT
@@ -45,6 +48,8 @@ public:
     NoteListModel *model() const { return m_model; }
     NoteListController *controller() const { return m_controller; }
     NoteRowsView *listView() const { return m_list; }
+    // Holds the rows' order while the pointer is over them.
+    NoteListOrderHold *orderHold() const { return m_orderHold; }
     ContentUnavailableView *emptyState() const { return m_emptyState; }
     NoteQuickActionButtons *quickActions() const { return m_quickActions; }
     // The open delete confirmation, if any.
@@ -90,6 +95,7 @@ private:
     QLabel *m_header;
     NoteQuickActionButtons *m_quickActions;
     NoteRowsView *m_list;
+    NoteListOrderHold *m_orderHold = nullptr;
     ContentUnavailableView *m_emptyState;
     QPointer<QMessageBox> m_confirmation;
     QTimer m_clock;

@@ -2,6 +2,8 @@
 
 #include "IcuSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unicode/calendar.h>
 #include <unicode/reldatefmt.h>
 
@@ -68,6 +70,24 @@ QString RelativeDateTimeFormatter::localizedString(const Date &date, const Date 
     else
         formatter.formatNumeric(difference.value, difference.unit, text, status);
     return U_SUCCESS(status) ? IcuSupport::toQString(text) : QString();
+}
+
+int RelativeDateTimeFormatter::msUntilChange(const Date &date, const Date &now)
+{
+    constexpr double kMinute = 60;
+    constexpr double kHour = 60 * kMinute;
+    constexpr double kDay = 24 * kHour;
+    // A little past the change, so that the text is made on its far side.
+    constexpr double kMargin = 0.02;
+    const double difference = date.timeIntervalSinceReferenceDate() - now.timeIntervalSinceReferenceDate();
+    const double distance = std::abs(difference);
+    const double unit = distance < kMinute ? 1 : distance < kHour ? kMinute : distance < kDay ? kHour : kDay;
+    const double into = std::fmod(distance, unit);
+    // A date in the past moves away (the count grows), one to come draws near.
+    double wait = difference <= 0 ? unit - into : into;
+    if (wait <= 0)
+        wait = 1;
+    return int(std::ceil((std::min(wait, kHour) + kMargin) * 1000));
 }
 
 QString RelativeDateTimeFormatter::localizedString(double seconds) const

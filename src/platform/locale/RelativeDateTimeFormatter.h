@@ -29,6 +29,12 @@ public:
     // seconds from now: negative in the past.
     QString localizedString(double seconds) const;
 
+    // How long a text made for date at now stays true, in milliseconds, so
+    // that a shown relative time counts on by itself: until the next whole
+    // second while it is under a minute away, the next whole minute under an
+    // hour, the next whole hour under a day; never more than an hour.
+    static int msUntilChange(const Date &date, const Date &now);
+
 private:
     QLocale m_locale;
     UnitsStyle m_unitsStyle = UnitsStyle::Full;

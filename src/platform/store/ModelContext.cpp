@@ -1,6 +1,7 @@
 #include "ModelContext.h"
 
 #include "StoreDatabase.h"
+#include "StoreLogEraser.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,6 +35,8 @@ ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *pa
       m_lazyValues(kLazyValueBudget)
 {
     Q_ASSERT(database);
+    if (allowsSave)
+        new StoreLogEraser(this, database);
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
             if (m_autosaveEnabled && hasChanges())

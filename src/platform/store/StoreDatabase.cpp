@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QThread>
 #include <QThreadPool>
 #include <QUuid>
@@ -27,6 +28,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 namespace {
 
@@ -286,6 +289,9 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
         store->m_db->exec("PRAGMA journal_mode=WAL");
         store->m_db->exec("PRAGMA synchronous=FULL");
         store->m_db->exec("PRAGMA foreign_keys=OFF");
+        // Deleted and overwritten rows leave zeros, not their text, behind: a
+        // locked note's former body must not linger in free space.
+        store->m_db->exec("PRAGMA secure_delete=ON");
         if (isNew)
             store->createTables();
     } catch (const SQLite::Exception &e) {
@@ -647,6 +653,26 @@ void StoreDatabase::begin()
 void StoreDatabase::commit()
 {
     m_db->exec("COMMIT");
+}
+
+bool StoreDatabase::truncateLog()
+{
+    if (m_path.isEmpty() || !m_db)
+        return true;
+    constexpr int kReadersWaitMs = 1000;
+    // Statements of this connection left on a row would hold a snapshot of their own.
+    for (const auto &statement : std::as_const(m_statements))
+        statement->tryReset();
+    sqlite3_busy_timeout(m_db->getHandle(), kReadersWaitMs);
+    bool done = false;
+    try {
+        SQLite::Statement checkpoint(*m_db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        done = checkpoint.executeStep() && checkpoint.getColumn(0).getInt() == 0;
+    } catch (const SQLite::Exception &e) {
+        qCWarning(lcStore).noquote() << "💾 [Store] The write-ahead log could not be emptied:" << e.what();
+    }
+    sqlite3_busy_timeout(m_db->getHandle(), 0);
+    return done;
 }
 
 void StoreDatabase::rollback() noexcept

@@ -87,6 +87,12 @@ public:
     void update(Record *record, quint64 dirtyMask, bool ownerChanged);
     void remove(const EntityDescription &entity, qint64 pk);
 
+    // Copies the write-ahead log into the file and empties it, so that the
+    // older versions of rows it held are gone from every file of the store
+    // (space freed in the file itself is always overwritten with zeros).
+    // False when a reader elsewhere kept it from finishing within a second.
+    bool truncateLog();
+
 private:
     StoreDatabase(const Schema &schema, QString path);
     void createTables();

@@ -2,6 +2,7 @@
 
 #include "PanelText.h"
 #include "model/Note.h"
+#include "platform/locale/RelativeDateTimeFormatter.h"
 #include "platform/style/Fonts.h"
 
 #include <QHBoxLayout>
@@ -17,8 +18,9 @@ MenuBarNoteRow::MenuBarNoteRow(Note *note, QWidget *parent) : HoverRow(0.05, par
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(PanelText::text(note->title(), Fonts::system(13), NamedColor::Label));
-    texts->addWidget(
-        PanelText::text(PanelText::relativeDate(note->updatedAt()), Fonts::system(11), NamedColor::SecondaryLabel));
+    m_date = PanelText::text(PanelText::relativeDate(note->updatedAt()), Fonts::system(11), NamedColor::SecondaryLabel);
+    m_date->setObjectName(QStringLiteral("relativeDate"));
+    texts->addWidget(m_date);
     layout->addLayout(texts);
     layout->addStretch();
     if (!note->transcriptions().isEmpty()) {
@@ -26,4 +28,31 @@ MenuBarNoteRow::MenuBarNoteRow(Note *note, QWidget *parent) : HoverRow(0.05, par
         waveform->setObjectName(QStringLiteral("waveform"));
         layout->addWidget(waveform);
     }
+    m_clock.setSingleShot(true);
+    connect(&m_clock, &QTimer::timeout, this, &MenuBarNoteRow::refreshDate);
+    connect(note, &Note::updatedAtChanged, this, [this] {
+        if (isVisible())
+            refreshDate();
+    });
+}
+
+void MenuBarNoteRow::showEvent(QShowEvent *event)
+{
+    HoverRow::showEvent(event);
+    refreshDate();
+}
+
+void MenuBarNoteRow::hideEvent(QHideEvent *event)
+{
+    HoverRow::hideEvent(event);
+    m_clock.stop();
+}
+
+void MenuBarNoteRow::refreshDate()
+{
+    if (!m_note)
+        return;
+    const Date now = Date::now();
+    m_date->setText(PanelText::relativeDate(m_note->updatedAt()));
+    m_clock.start(RelativeDateTimeFormatter::msUntilChange(m_note->updatedAt(), now));
 }

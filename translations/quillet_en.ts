@@ -1403,10 +1403,6 @@ Try again, or quit and lose these changes.</translation>
         <source>Disconnect</source>
         <translation>Disconnect</translation>
     </message>
-    <message id="settings.google.calendar">
-        <source>Today's and tomorrow's calendar events</source>
-        <translation>Today's and tomorrow's calendar events</translation>
-    </message>
     <message id="google.signin.page.title">
         <source>Back to Quillet</source>
         <translation>Back to Quillet</translation>
@@ -1650,29 +1646,9 @@ Try again, or quit and lose these changes.</translation>
         <source>Data</source>
         <translation>Data</translation>
     </message>
-    <message id="settings.data.counts">
-        <source>%1 notes · %2 folders</source>
-        <translation>%1 notes · %2 folders</translation>
-    </message>
     <message id="settings.deleteAll">
         <source>Delete all notes</source>
         <translation>Delete all notes</translation>
-    </message>
-    <message id="settings.deleteAll.description">
-        <source>Delete every note and your settings. This cannot be undone.</source>
-        <translation>Delete every note and your settings. This cannot be undone.</translation>
-    </message>
-    <message id="settings.deleteAll.button">
-        <source>Delete All…</source>
-        <translation>Delete All…</translation>
-    </message>
-    <message id="settings.deleteAll.confirmTitle">
-        <source>Delete all notes?</source>
-        <translation>Delete all notes?</translation>
-    </message>
-    <message id="settings.deleteAll.confirmMessage">
-        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
-        <translation>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</translation>
     </message>
     <message id="settings.export">
         <source>Export</source>
@@ -2002,13 +1978,137 @@ Try again, or quit and lose these changes.</translation>
         <source>Not granted</source>
         <translation>Not granted</translation>
     </message>
-    <message id="settings.exportAll.button">
-        <source>Export…</source>
-        <translation>Export…</translation>
-    </message>
     <message id="settings.storageUsed">
-        <source>Storage used: %1</source>
-        <translation>Storage used: %1</translation>
+        <source>Storage used</source>
+        <translation>Storage used</translation>
+    </message>
+    <message id="settings.localData">
+        <source>Local data</source>
+        <translation>Local data</translation>
+    </message>
+    <message id="settings.storedNotes">
+        <source>Stored notes</source>
+        <translation>Stored notes</translation>
+    </message>
+    <message id="settings.folders">
+        <source>Folders</source>
+        <translation>Folders</translation>
+    </message>
+    <message id="settings.reset">
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message id="settings.deleteWarning">
+        <source>Deletes every note and your settings. Folders stay. This cannot be undone.</source>
+        <translation>Deletes every note and your settings. Folders stay. This cannot be undone.</translation>
+    </message>
+    <message id="settings.deleteConfirmTitle">
+        <source>Delete all notes?</source>
+        <translation>Delete all notes?</translation>
+    </message>
+    <message id="settings.deleteConfirmMessage">
+        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
+        <translation>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</translation>
+    </message>
+    <message id="settings.info">
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message id="settings.version">
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message id="settings.build">
+        <source>Build</source>
+        <translation>Build</translation>
+    </message>
+    <message id="backup.error.tooLarge">
+        <source>The backup file is too large (over 2 GiB).</source>
+        <translation>The backup file is too large (over 2 GiB).</translation>
+    </message>
+    <message id="backup.error.unreadable">
+        <source>The backup file could not be read: %1</source>
+        <translation>The backup file could not be read: %1</translation>
+    </message>
+    <message id="backup.error.badJson">
+        <source>The backup file is not valid JSON (byte %1): %2</source>
+        <translation>The backup file is not valid JSON (byte %1): %2</translation>
+    </message>
+    <message id="backup.error.staging">
+        <source>The backup's files could not be prepared: %1</source>
+        <translation>The backup's files could not be prepared: %1</translation>
+    </message>
+    <message id="backup.error.invalidValue">
+        <source>The backup file is not valid: %1, key &quot;%2&quot;: %3.</source>
+        <translation>The backup file is not valid: %1, key &quot;%2&quot;: %3.</translation>
+    </message>
+    <message id="backup.error.notAnObject">
+        <source>The backup file is not valid: %1 is not a JSON object.</source>
+        <translation>The backup file is not valid: %1 is not a JSON object.</translation>
+    </message>
+    <message id="backup.place.document">
+        <source>document</source>
+        <translation>document</translation>
+    </message>
+    <message id="backup.place.folder">
+        <source>folder %1</source>
+        <translation>folder %1</translation>
+    </message>
+    <message id="backup.place.note">
+        <source>note %1</source>
+        <translation>note %1</translation>
+    </message>
+    <message id="backup.place.child">
+        <source>%1, &quot;%2&quot; %3</source>
+        <translation>%1, &quot;%2&quot; %3</translation>
+    </message>
+    <message id="backup.place.settings">
+        <source>settings</source>
+        <translation>settings</translation>
+    </message>
+    <message id="backup.why.missing">
+        <source>missing</source>
+        <translation>missing</translation>
+    </message>
+    <message id="backup.why.wrongType">
+        <source>wrong type</source>
+        <translation>wrong type</translation>
+    </message>
+    <message id="backup.why.notAnInteger">
+        <source>not a whole number</source>
+        <translation>not a whole number</translation>
+    </message>
+    <message id="backup.why.badDate">
+        <source>not a valid date (expected yyyy-mm-ddThh:mm:ssZ)</source>
+        <translation>not a valid date (expected yyyy-mm-ddThh:mm:ssZ)</translation>
+    </message>
+    <message id="backup.why.badIdentifier">
+        <source>not a valid identifier</source>
+        <translation>not a valid identifier</translation>
+    </message>
+    <message id="backup.why.badBase64">
+        <source>not valid Base64</source>
+        <translation>not valid Base64</translation>
+    </message>
+    <message id="backup.why.unsafePath">
+        <source>a path outside the documents folder</source>
+        <translation>a path outside the documents folder</translation>
+    </message>
+    <message id="backup.why.unsafeFolder">
+        <source>the folder &quot;%1&quot; is a link or not a folder</source>
+        <translation>the folder &quot;%1&quot; is a link or not a folder</translation>
+    </message>
+    <message id="settings.google.description">
+        <source>Connect your Google account to see your calendar meetings and take notes for them.</source>
+        <translation>Connect your Google account to see your calendar meetings and take notes for them.</translation>
+    </message>
+    <message id="settings.google.notConfigured">
+        <source>Google sign-in is not set up in this copy of Quillet.</source>
+        <translation>Google sign-in is not set up in this copy of Quillet.</translation>
+    </message>
+    <message id="settings.google.error">
+        <source>Error: %1</source>
+        <translation>Error: %1</translation>
     </message>
 </context>
 </TS>

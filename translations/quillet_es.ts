@@ -1403,10 +1403,6 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Disconnect</source>
         <translation>Desconectar</translation>
     </message>
-    <message id="settings.google.calendar">
-        <source>Today's and tomorrow's calendar events</source>
-        <translation>Los eventos del calendario de hoy y mañana</translation>
-    </message>
     <message id="google.signin.page.title">
         <source>Back to Quillet</source>
         <translation>Vuelve a Quillet</translation>
@@ -1650,29 +1646,9 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Data</source>
         <translation>Datos</translation>
     </message>
-    <message id="settings.data.counts">
-        <source>%1 notes · %2 folders</source>
-        <translation>%1 notas · %2 carpetas</translation>
-    </message>
     <message id="settings.deleteAll">
         <source>Delete all notes</source>
         <translation>Borrar todas las notas</translation>
-    </message>
-    <message id="settings.deleteAll.description">
-        <source>Delete every note and your settings. This cannot be undone.</source>
-        <translation>Borra todas las notas y tus ajustes. No se puede deshacer.</translation>
-    </message>
-    <message id="settings.deleteAll.button">
-        <source>Delete All…</source>
-        <translation>Borrar todo…</translation>
-    </message>
-    <message id="settings.deleteAll.confirmTitle">
-        <source>Delete all notes?</source>
-        <translation>¿Borrar todas las notas?</translation>
-    </message>
-    <message id="settings.deleteAll.confirmMessage">
-        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
-        <translation>Se borrarán todas las notas con sus imágenes y adjuntos, y tus ajustes. Las carpetas se conservan. No se puede deshacer.</translation>
     </message>
     <message id="settings.export">
         <source>Export</source>
@@ -2002,13 +1978,137 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Not granted</source>
         <translation>No concedido</translation>
     </message>
-    <message id="settings.exportAll.button">
-        <source>Export…</source>
-        <translation>Exportar…</translation>
-    </message>
     <message id="settings.storageUsed">
-        <source>Storage used: %1</source>
-        <translation>Espacio usado: %1</translation>
+        <source>Storage used</source>
+        <translation>Espacio usado</translation>
+    </message>
+    <message id="settings.localData">
+        <source>Local data</source>
+        <translation>Datos locales</translation>
+    </message>
+    <message id="settings.storedNotes">
+        <source>Stored notes</source>
+        <translation>Notas guardadas</translation>
+    </message>
+    <message id="settings.folders">
+        <source>Folders</source>
+        <translation>Carpetas</translation>
+    </message>
+    <message id="settings.reset">
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message id="settings.deleteWarning">
+        <source>Deletes every note and your settings. Folders stay. This cannot be undone.</source>
+        <translation>Borra todas las notas y tus ajustes. Las carpetas se conservan. No se puede deshacer.</translation>
+    </message>
+    <message id="settings.deleteConfirmTitle">
+        <source>Delete all notes?</source>
+        <translation>¿Borrar todas las notas?</translation>
+    </message>
+    <message id="settings.deleteConfirmMessage">
+        <source>Every note with its images and attachments, and your settings, will be deleted. Folders stay. This cannot be undone.</source>
+        <translation>Se borrarán todas las notas con sus imágenes y adjuntos, y tus ajustes. Las carpetas se conservan. No se puede deshacer.</translation>
+    </message>
+    <message id="settings.info">
+        <source>Information</source>
+        <translation>Información</translation>
+    </message>
+    <message id="settings.version">
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message id="settings.build">
+        <source>Build</source>
+        <translation>Compilación</translation>
+    </message>
+    <message id="backup.error.tooLarge">
+        <source>The backup file is too large (over 2 GiB).</source>
+        <translation>El archivo de backup es demasiado grande (más de 2 GiB).</translation>
+    </message>
+    <message id="backup.error.unreadable">
+        <source>The backup file could not be read: %1</source>
+        <translation>No se pudo leer el archivo de backup: %1</translation>
+    </message>
+    <message id="backup.error.badJson">
+        <source>The backup file is not valid JSON (byte %1): %2</source>
+        <translation>El archivo de backup no es JSON válido (byte %1): %2</translation>
+    </message>
+    <message id="backup.error.staging">
+        <source>The backup's files could not be prepared: %1</source>
+        <translation>No se pudieron preparar los archivos del backup: %1</translation>
+    </message>
+    <message id="backup.error.invalidValue">
+        <source>The backup file is not valid: %1, key &quot;%2&quot;: %3.</source>
+        <translation>El archivo de backup no es válido: %1, clave &quot;%2&quot;: %3.</translation>
+    </message>
+    <message id="backup.error.notAnObject">
+        <source>The backup file is not valid: %1 is not a JSON object.</source>
+        <translation>El archivo de backup no es válido: %1 no es un objeto JSON.</translation>
+    </message>
+    <message id="backup.place.document">
+        <source>document</source>
+        <translation>documento</translation>
+    </message>
+    <message id="backup.place.folder">
+        <source>folder %1</source>
+        <translation>carpeta %1</translation>
+    </message>
+    <message id="backup.place.note">
+        <source>note %1</source>
+        <translation>nota %1</translation>
+    </message>
+    <message id="backup.place.child">
+        <source>%1, &quot;%2&quot; %3</source>
+        <translation>%1, &quot;%2&quot; %3</translation>
+    </message>
+    <message id="backup.place.settings">
+        <source>settings</source>
+        <translation>ajustes</translation>
+    </message>
+    <message id="backup.why.missing">
+        <source>missing</source>
+        <translation>falta</translation>
+    </message>
+    <message id="backup.why.wrongType">
+        <source>wrong type</source>
+        <translation>tipo incorrecto</translation>
+    </message>
+    <message id="backup.why.notAnInteger">
+        <source>not a whole number</source>
+        <translation>no es un número entero</translation>
+    </message>
+    <message id="backup.why.badDate">
+        <source>not a valid date (expected yyyy-mm-ddThh:mm:ssZ)</source>
+        <translation>fecha no válida (se espera aaaa-mm-ddThh:mm:ssZ)</translation>
+    </message>
+    <message id="backup.why.badIdentifier">
+        <source>not a valid identifier</source>
+        <translation>identificador no válido</translation>
+    </message>
+    <message id="backup.why.badBase64">
+        <source>not valid Base64</source>
+        <translation>Base64 no válido</translation>
+    </message>
+    <message id="backup.why.unsafePath">
+        <source>a path outside the documents folder</source>
+        <translation>ruta fuera de la carpeta de documentos</translation>
+    </message>
+    <message id="backup.why.unsafeFolder">
+        <source>the folder &quot;%1&quot; is a link or not a folder</source>
+        <translation>la carpeta &quot;%1&quot; es un enlace o no es una carpeta</translation>
+    </message>
+    <message id="settings.google.description">
+        <source>Connect your Google account to see your calendar meetings and take notes for them.</source>
+        <translation>Conecta tu cuenta de Google para ver las reuniones de tu calendario y tomar notas de ellas.</translation>
+    </message>
+    <message id="settings.google.notConfigured">
+        <source>Google sign-in is not set up in this copy of Quillet.</source>
+        <translation>El inicio de sesión con Google no está configurado en esta copia de Quillet.</translation>
+    </message>
+    <message id="settings.google.error">
+        <source>Error: %1</source>
+        <translation>Error: %1</translation>
     </message>
 </context>
 </TS>

@@ -53,6 +53,11 @@ QList<DashboardTask> mostUrgent(const std::vector<const DashboardTask *> &open, 
         const int order = collator.compare(title(a.second), title(b.second));
         if (order != 0)
             return order < 0;
+        // Equal keys: the newest-changed note first, then top to bottom within a note.
+        const Date changedA = open[a.second]->note->updatedAt();
+        const Date changedB = open[b.second]->note->updatedAt();
+        if (changedA != changedB)
+            return changedA > changedB;
         return a.second < b.second;
     };
     const auto end = keys.begin() + std::min<qsizetype>(count, qsizetype(keys.size()));

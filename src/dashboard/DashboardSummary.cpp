@@ -113,17 +113,13 @@ void DashboardSummary::generate()
     m_isLoading = true;
     Q_EMIT changed();
     m_gateway.generateText(SummaryPrompt::prompt(figures, spanish))
-        .then(this, [this, signature, spanish](const GeminiResult<QString> &result) {
-            if (result)
-                finish(signature, result.value(), {});
-            else if (result.error().kind() == GeminiError::Kind::InvalidUrl)
-                finish(signature, std::nullopt, result.error().errorDescription(spanish));
-            else
-                finish(signature, std::nullopt, {});
+        .then(this, [this, signature](const GeminiResult<QString> &result) {
+            // A failure of any kind, an unconfigured address included, shows the card's own text only.
+            finish(signature, result ? std::optional(result.value()) : std::nullopt);
         });
 }
 
-void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply, const QString &failure)
+void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply)
 {
     m_isLoading = false;
     if (reply) {
@@ -132,8 +128,6 @@ void DashboardSummary::finish(const QString &signature, const std::optional<QStr
         store(signature);
     } else if (m_text.isEmpty()) {
         m_text = failureText(CurrentLocale::isSpanish());
-        if (!failure.isEmpty())
-            m_text += QLatin1Char('\n') + failure;
     }
     Q_EMIT changed();
 }

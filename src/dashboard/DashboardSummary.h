@@ -64,7 +64,7 @@ private:
     void loadCache();
     void store(const QString &signature);
     void welcome();
-    void finish(const QString &signature, const std::optional<QString> &reply, const QString &failure);
+    void finish(const QString &signature, const std::optional<QString> &reply);
 
     QPointer<DashboardModel> m_model;
     Preferences &m_preferences;

@@ -165,31 +165,34 @@ void CalendarSyncManager::runSync(AppSettings *settings)
     setSyncing(true);
     const quint64 generation = m_generation;
     auto isStale = [this, generation] { return generation != m_generation || !m_modelContext; };
-    m_tokens->validAccessToken(settings, m_modelContext, this, [this, isStale](const std::optional<QString> &token) {
-        if (isStale())
-            return;
-        if (!token) {
-            setSyncing(false);
-            return;
-        }
-        calendar().listEvents(kListedDays, *token, this,
-                              [this, isStale, token](const QList<GoogleCalendarEvent> &listed, GoogleError error) {
-                                  if (isStale())
-                                      return;
-                                  if (error != GoogleError::None) {
-                                      setSyncing(false);
-                                      return;
-                                  }
-                                  fetchMissingDetails(listed, *token,
-                                                      [this, isStale](const QList<GoogleCalendarEvent> &completed) {
-                                                          if (isStale())
-                                                              return;
-                                                          upsertEvents(completed);
-                                                          setLastSyncDate(m_clock());
-                                                          setSyncing(false);
-                                                      });
-                              });
-    });
+    m_tokens->validAccessToken(
+        settings, m_modelContext, this,
+        [this, isStale](const std::optional<QString> &token) {
+            if (isStale())
+                return;
+            if (!token) {
+                setSyncing(false);
+                return;
+            }
+            calendar().listEvents(kListedDays, *token, this,
+                                  [this, isStale, token](const QList<GoogleCalendarEvent> &listed, GoogleError error) {
+                                      if (isStale())
+                                          return;
+                                      if (error != GoogleError::None) {
+                                          setSyncing(false);
+                                          return;
+                                      }
+                                      fetchMissingDetails(listed, *token,
+                                                          [this, isStale](const QList<GoogleCalendarEvent> &completed) {
+                                                              if (isStale())
+                                                                  return;
+                                                              upsertEvents(completed);
+                                                              setLastSyncDate(m_clock());
+                                                              setSyncing(false);
+                                                          });
+                                  });
+        },
+        GoogleTokenRefresher::MissingExpiry::Trust);
 }
 
 void CalendarSyncManager::fetchMissingDetails(const QList<GoogleCalendarEvent> &events, const QString &accessToken,

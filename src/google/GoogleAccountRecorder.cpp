@@ -20,6 +20,7 @@ void GoogleAccountRecorder::signInCompleted(const QVariantMap &userInfo)
     if (!m_context || !GoogleSignInRecord::store(CurrentSettings::settings(m_context), userInfo, Date::now()))
         return;
     m_context->save();
+    AnalyticsService::shared().track(AnalyticsEvent::GoogleConnected);
     AnalyticsService::shared().identify(userInfo.value(QStringLiteral("email")).toString());
     Q_EMIT recordChanged();
 }

@@ -143,7 +143,6 @@ void GoogleAuthService::startAuthentication()
     }
     m_pending = Pending{*verifier, *state, m_listener->redirectUri()};
     connect(m_listener, &LoopbackRedirect::redirected, this, &GoogleAuthService::redirectReceived);
-    connect(m_listener, &LoopbackRedirect::failed, this, &GoogleAuthService::cancelAuthentication);
     m_signInTimeout.start();
     setAuthenticating(true);
     Q_EMIT stateChanged();

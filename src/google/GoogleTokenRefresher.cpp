@@ -11,7 +11,8 @@ GoogleTokenRefresher::GoogleTokenRefresher(GoogleAuthService &auth, QObject *par
 {
 }
 
-void GoogleTokenRefresher::validAccessToken(AppSettings *settings, ModelContext *context, QObject *receiver, Done done)
+void GoogleTokenRefresher::validAccessToken(AppSettings *settings, ModelContext *context, QObject *receiver, Done done,
+                                            MissingExpiry missingExpiry)
 {
     const std::optional<QString> accessToken = settings ? settings->googleAccessToken() : std::nullopt;
     if (!accessToken) {
@@ -19,7 +20,7 @@ void GoogleTokenRefresher::validAccessToken(AppSettings *settings, ModelContext 
         return;
     }
     const std::optional<Date> expiry = settings->googleTokenExpiry();
-    if (!expiry || *expiry > m_clock()) {
+    if (expiry ? *expiry > m_clock() : missingExpiry == MissingExpiry::Trust) {
         done(accessToken);
         return;
     }

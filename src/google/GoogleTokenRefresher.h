@@ -11,8 +11,9 @@ class GoogleAuthService;
 class ModelContext;
 
 // The one place that hands out a usable Google access token from the settings
-// record: the stored token while its expiry has not passed (or when no expiry
-// is stored), else a fresh one from the refresh token. A refresh stores the
+// record: the stored token while its expiry has not passed, else a fresh one
+// from the refresh token. A token with no stored expiry is trusted by the
+// calendar synchronisation and refreshed first by the other readers. A refresh stores the
 // new access token, its expiry (now + its lifetime) and, when Google rotated
 // it, the new refresh token, then saves. A failed refresh stores nothing.
 class GoogleTokenRefresher : public QObject
@@ -21,6 +22,8 @@ class GoogleTokenRefresher : public QObject
 
 public:
     using Done = std::function<void(const std::optional<QString> &accessToken)>;
+    // What a stored token without an expiry is worth.
+    enum class MissingExpiry { Trust, Refresh };
 
     explicit GoogleTokenRefresher(GoogleAuthService &auth, QObject *parent = nullptr);
 
@@ -28,7 +31,8 @@ public:
 
     // done runs on the main thread, at once when no refresh is needed, and
     // not at all once context is gone.
-    void validAccessToken(AppSettings *settings, ModelContext *context, QObject *receiver, Done done);
+    void validAccessToken(AppSettings *settings, ModelContext *context, QObject *receiver, Done done,
+                          MissingExpiry missingExpiry = MissingExpiry::Refresh);
 
 private:
     GoogleAuthService &m_auth;

@@ -30,8 +30,9 @@ std::optional<TokenResponse> TokenResponse::fromJson(const QByteArray &body)
     const QJsonValue expiresIn = object.value(QStringLiteral("expires_in"));
     if (!accessToken.isString() || !expiresIn.isDouble())
         return std::nullopt;
+    // A token that is empty or already spent is no token.
     const double seconds = expiresIn.toDouble();
-    if (seconds != std::floor(seconds) || std::fabs(seconds) > 1e12)
+    if (accessToken.toString().isEmpty() || seconds <= 0 || seconds != std::floor(seconds) || seconds > 1e12)
         return std::nullopt;
     TokenResponse response;
     response.accessToken = accessToken.toString();

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-// The decoded reply of Google's token endpoint. "access_token" (text) and
-// "expires_in" (a whole number of seconds) are required; the other keys are
+// The decoded reply of Google's token endpoint. "access_token" (a text that is
+// not empty) and "expires_in" (a whole number of seconds above 0) are required; the other keys are
 // optional and must be texts when present.
 struct TokenResponse
 {

@@ -29,7 +29,12 @@ void readInto(const QString &directory, qsizetype parent, Result &result)
             readInto(entry.filePath(), result.entries.size() - 1, result);
             continue;
         }
-        if (!isImportedFileType(entry) || entry.isDir())
+        // A link to a folder may lead anywhere, like a link to a file: skipped and counted.
+        if (entry.isDir()) {
+            ++result.skippedFiles;
+            continue;
+        }
+        if (!isImportedFileType(entry))
             continue;
         // Only regular files are read: a pipe or a device named "x.md" would
         // block the import or never end, and a link may lead anywhere.

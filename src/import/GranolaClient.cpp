@@ -37,6 +37,15 @@ void diagnose(const QString &line)
     qCInfo(lcGranola).noquote() << QStringLiteral("🥣 [Granola] ") + line;
 }
 
+// The body's size where the diagnostics go, its start only where private text may go.
+QString bodyNote(const QByteArray &body)
+{
+    if (lcGranolaBody().isInfoEnabled())
+        qCInfo(lcGranolaBody).noquote() << QStringLiteral("🥣 [Granola]   Body preview: ")
+                + GranolaClient::bodyPreview(body);
+    return QStringLiteral("%1 bytes").arg(body.size());
+}
+
 } // namespace
 
 struct GranolaClient::FolderListing
@@ -240,22 +249,21 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
         return;
     }
     const int status = statusAttribute.toInt();
-    const QString preview = bodyPreview(body);
     diagnose(QStringLiteral("← HTTP %1 | %2 bytes | %3").arg(status).arg(body.size()).arg(urlText));
     switch (status) {
     case 429:
-        diagnose(QStringLiteral("✗ Rate limited (429). Body: ") + preview);
+        diagnose(QStringLiteral("✗ Rate limited (429). Body: ") + bodyNote(body));
         done({GranolaError::Kind::RateLimited, {}});
         return;
     case 401:
-        diagnose(QStringLiteral("✗ Unauthorized (401). Body: ") + preview);
+        diagnose(QStringLiteral("✗ Unauthorized (401). Body: ") + bodyNote(body));
         done({GranolaError::Kind::Unauthorized, {}});
         return;
     case 200: {
         const GranolaError error = decode(body, typeName, read);
         if (error.isError()) {
             diagnose(QStringLiteral("✗ Decode failed for %1: %2").arg(typeName, error.message));
-            diagnose(QStringLiteral("  Body preview: ") + preview);
+            diagnose(QStringLiteral("  Body: ") + bodyNote(body));
         } else {
             diagnose(QStringLiteral("✓ Decoded ") + typeName);
         }
@@ -263,7 +271,7 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
         return;
     }
     default:
-        diagnose(QStringLiteral("✗ HTTP %1. Body: %2").arg(status).arg(preview));
+        diagnose(QStringLiteral("✗ HTTP %1. Body: %2").arg(status).arg(bodyNote(body)));
         done({GranolaError::Kind::Network, QStringLiteral("HTTP %1").arg(status)});
     }
 }

@@ -277,7 +277,7 @@ void GranolaImportRun::importCsvNotes()
     m_progress.setCurrent(0);
     for (qsizetype i = 0; i < m_csvNotes.size() && m_context; ++i) {
         const GranolaCsvNote &csvNote = m_csvNotes.at(i);
-        auto *note = new Note(csvNote.title, csvNote.summary, std::nullopt);
+        auto *note = new Note(csvNote.title, GranolaNoteContent::neutralised(csvNote.summary), std::nullopt);
         if (csvNote.date)
             note->setCreatedAt(*csvNote.date);
         m_context->insert(note);

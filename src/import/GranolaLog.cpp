@@ -1,3 +1,4 @@
 #include "GranolaLog.h"
 
 Q_LOGGING_CATEGORY(lcGranola, "quillet.granola")
+Q_LOGGING_CATEGORY(lcGranolaBody, "quillet.granola.body", QtWarningMsg)

@@ -13,7 +13,14 @@ namespace GranolaNoteContent {
 // One line per segment: "**You:** " for the microphone, "**Speaker:** " for
 // the speaker, the bare text otherwise.
 QString transcriptText(const QList<GranolaSegment> &segments);
-// The summary alone when there is no transcript.
-QString noteContent(const QString &summary, const QString &transcript, const Date &date);
+// The summary alone when there is no transcript. A transcripts marker in the
+// imported texts is neutralised, and a code fence the summary leaves open is
+// closed before the marker.
+QString noteContent(const QString &importedSummary, const QString &transcript, const Date &date);
+
+// The text with every literal transcripts marker made plain text.
+QString neutralised(const QString &text);
+// The text with a closing fence line added when it ends inside a code fence.
+QString withFencesClosed(const QString &text);
 
 } // namespace GranolaNoteContent

@@ -12,12 +12,21 @@ namespace LoginItem {
 QString entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/autostart/com.quillet.Quillet.desktop");
+}
+
+namespace {
+
+// Where earlier versions put the entry, before it was named by the application id.
+QString earlierEntryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/autostart/quillet.desktop");
 }
 
-bool isEnabled()
+bool entryEnabled(const QString &path)
 {
-    QFile file(entryPath());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     bool enabled = true;
@@ -27,6 +36,13 @@ bool isEnabled()
             enabled = false;
     }
     return enabled;
+}
+
+} // namespace
+
+bool isEnabled()
+{
+    return entryEnabled(entryPath()) || (!QFileInfo::exists(entryPath()) && entryEnabled(earlierEntryPath()));
 }
 
 QString execValue(const QString &program)
@@ -61,6 +77,12 @@ QByteArray entryText(const QString &program)
 
 bool setEnabled(bool enabled, QString *error)
 {
+    // The earlier entry goes either way: the one named by the application id replaces it.
+    if (QFileInfo::exists(earlierEntryPath()) && !QFile::remove(earlierEntryPath())) {
+        if (error)
+            *error = QStringLiteral("Could not remove %1").arg(earlierEntryPath());
+        return false;
+    }
     const QString path = entryPath();
     if (!enabled) {
         if (!QFileInfo::exists(path) || QFile::remove(path))

@@ -3,10 +3,11 @@
 #include <QString>
 
 // Starting Quillet at login, as the desktop does it: an XDG autostart entry
-// "quillet.desktop" in $XDG_CONFIG_HOME/autostart/, written whole through
+// "com.quillet.Quillet.desktop" (the application id) in $XDG_CONFIG_HOME/autostart/, written whole through
 // QSaveFile. The Exec line quotes and escapes the program's path by the
 // Desktop Entry rules, so spaces, quotes, "$", "%" and backslashes in it
-// survive.
+// survive. An entry "quillet.desktop" left by an earlier version counts until
+// the switch is next changed, which removes it.
 namespace LoginItem {
 
 QString entryPath();

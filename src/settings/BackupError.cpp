@@ -1,7 +1,10 @@
 #include "BackupError.h"
 
+#include <QCoreApplication>
+
 namespace BackupError {
 
+// Fixed in Spanish wherever the backup is read.
 QString incompatibleVersion(qint64 version)
 {
     return QStringLiteral("El archivo de backup es de una versión más nueva (v%1). Actualiza Quillet para importarlo.")
@@ -10,97 +13,97 @@ QString incompatibleVersion(qint64 version)
 
 QString tooLarge()
 {
-    return QStringLiteral("El archivo de backup es demasiado grande (más de 2 GiB).");
+    return qtTrId("backup.error.tooLarge");
 }
 
 QString unreadableFile(const QString &reason)
 {
-    return QStringLiteral("No se pudo leer el archivo de backup: %1").arg(reason);
+    return qtTrId("backup.error.unreadable").arg(reason);
 }
 
 QString badJson(const QString &reason, qint64 offset)
 {
-    return QStringLiteral("El archivo de backup no es JSON válido (byte %1): %2").arg(offset).arg(reason);
+    return qtTrId("backup.error.badJson").arg(offset).arg(reason);
 }
 
 QString stagingFailed(const QString &reason)
 {
-    return QStringLiteral("No se pudieron preparar los archivos del backup: %1").arg(reason);
+    return qtTrId("backup.error.staging").arg(reason);
 }
 
 QString invalidValue(const QString &place, QLatin1StringView key, const QString &why)
 {
-    return QStringLiteral("El archivo de backup no es válido: %1, clave \"%2\": %3.").arg(place, key, why);
+    return qtTrId("backup.error.invalidValue").arg(place, key, why);
 }
 
 QString notAnObject(const QString &place)
 {
-    return QStringLiteral("El archivo de backup no es válido: %1 no es un objeto JSON.").arg(place);
+    return qtTrId("backup.error.notAnObject").arg(place);
 }
 
 QString documentPlace()
 {
-    return QStringLiteral("documento");
+    return qtTrId("backup.place.document");
 }
 
 QString folderPlace(int position)
 {
-    return QStringLiteral("carpeta %1").arg(position);
+    return qtTrId("backup.place.folder").arg(position);
 }
 
 QString notePlace(int position)
 {
-    return QStringLiteral("nota %1").arg(position);
+    return qtTrId("backup.place.note").arg(position);
 }
 
 QString childPlace(const QString &notePlace, QLatin1StringView list, int position)
 {
-    return QStringLiteral("%1, \"%2\" %3").arg(notePlace, list).arg(position);
+    return qtTrId("backup.place.child").arg(notePlace, list).arg(position);
 }
 
 QString settingsPlace()
 {
-    return QStringLiteral("ajustes");
+    return qtTrId("backup.place.settings");
 }
 
 QString missing()
 {
-    return QStringLiteral("falta");
+    return qtTrId("backup.why.missing");
 }
 
 QString wrongType()
 {
-    return QStringLiteral("tipo incorrecto");
+    return qtTrId("backup.why.wrongType");
 }
 
 QString notAnInteger()
 {
-    return QStringLiteral("no es un número entero");
+    return qtTrId("backup.why.notAnInteger");
 }
 
 QString badDate()
 {
-    return QStringLiteral("fecha no válida (se espera aaaa-mm-ddThh:mm:ssZ)");
+    return qtTrId("backup.why.badDate");
 }
 
 QString badIdentifier()
 {
-    return QStringLiteral("identificador no válido");
+    return qtTrId("backup.why.badIdentifier");
 }
 
 QString badBase64()
 {
-    return QStringLiteral("Base64 no válido");
+    return qtTrId("backup.why.badBase64");
 }
 
 QString unsafePath()
 {
-    return QStringLiteral("ruta fuera de la carpeta de documentos");
+    return qtTrId("backup.why.unsafePath");
 }
 
 QString unsafeFolder(const QString &folder)
 {
-    return QStringLiteral("la carpeta \"%1\" es un enlace o no es una carpeta").arg(folder);
+    return qtTrId("backup.why.unsafeFolder").arg(folder);
 }
 
 } // namespace BackupError

@@ -21,10 +21,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // One pass over the document. The first fault is kept with the record and key
-// it was found at; later reads then give defaults and are never used.
+// it was found at; later reads then give defaults and are never used. Without
+// a staging folder the pass only checks: files are decoded and their places
+// checked, but nothing is written.
 class StrictReader
 {
 public:
+    static constexpr auto kCheckedOnly = "checked";
+
     StrictReader(QString documentsFolder, QString stagingFolder)
         : m_documents(std::move(documentsFolder)), m_staging(std::move(stagingFolder))
     {
@@ -274,6 +278,8 @@ private:
             fail(pathKey, BackupError::unsafePath());
             return {};
         }
+        if (m_staging.isEmpty())
+            return QString::fromLatin1(kCheckedOnly);
         const QString staged = m_staging + u'/' + QString::number(++m_staged);
         QFile file(staged);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
@@ -395,7 +401,15 @@ BackupReader::Result BackupReader::read(const QString &filePath, const QString &
         return result;
     }
 
+    // Every record is checked before anything on disk is touched: a refused
+    // file leaves the documents folder as it was, mode included.
     const QString documents = documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder;
+    StrictReader check(documents, QString());
+    check.library(root, qint64(version.toDouble()));
+    if (check.failed()) {
+        result.error = check.error();
+        return result;
+    }
     const QString staging = makeStagingFolder(documents);
     if (staging.isEmpty()) {
         result.error = BackupError::stagingFailed(documents);

@@ -14,11 +14,10 @@ MarkdownExport::MarkdownExport(ModelContext *context, QObject *parent) : QObject
 
 QString MarkdownExport::document(const Item &item)
 {
-    using DateTimeFormat::Style;
-    return QStringLiteral("# ") + item.title + QStringLiteral("\n\n*Creado: ")
-        + DateTimeFormat::withStyles(item.createdAt, Style::Short, Style::Short)
-        + QStringLiteral("*\n*Última modificación: ")
-        + DateTimeFormat::withStyles(item.updatedAt, Style::Short, Style::Short) + QStringLiteral("*\n\n---\n\n")
+    // The numeric date with the year in full and the short time: "3/5/2025, 2:30 PM".
+    const auto stamp = [](const Date &date) { return DateTimeFormat::withSkeleton(date, QStringLiteral("yMdjm")); };
+    return QStringLiteral("# ") + item.title + QStringLiteral("\n\n*Creado: ") + stamp(item.createdAt)
+        + QStringLiteral("*\n*Última modificación: ") + stamp(item.updatedAt) + QStringLiteral("*\n\n---\n\n")
         + item.content;
 }
 

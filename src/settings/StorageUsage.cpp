@@ -20,6 +20,16 @@ qint64 StorageUsage::measure(const QString &folder)
     return total;
 }
 
+QString StorageUsage::text(qint64 bytes, const QLocale &locale)
+{
+    int precision = 2;
+    if (bytes < 1000 * 1000)
+        precision = 0;
+    else if (bytes < 1000 * 1000 * 1000)
+        precision = 1;
+    return locale.formattedDataSize(bytes, precision, QLocale::DataSizeSIFormat);
+}
+
 void StorageUsage::refresh()
 {
     if (m_running) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +18,9 @@ public:
     qint64 bytes() const { return m_bytes; } // -1 until the first walk ends
     void refresh();
 
+    // A size in decimal units (1 kB is 1000 bytes): whole kilobytes, megabytes
+    // with one decimal, larger units with two.
+    static QString text(qint64 bytes, const QLocale &locale = QLocale());
     // The bytes of the regular files below folder; links are neither followed nor counted.
     static qint64 measure(const QString &folder);
 

@@ -432,8 +432,8 @@ private Q_SLOTS:
 
         const FolderImportReader::Result result = FolderImportReader::read(chosen);
         QCOMPARE(result.entries.size(), imported ? 1 : 0);
-        // A linked folder is not a note file; the rest count.
-        QCOMPARE(result.skippedFiles, imported || kind == u"link to folder" ? 0 : 1);
+        // Links, to files and to folders alike, are skipped and counted.
+        QCOMPARE(result.skippedFiles, imported ? 0 : 1);
         if (imported)
             QCOMPARE(result.entries.constFirst().content, QString::fromUtf8(bytes));
     }

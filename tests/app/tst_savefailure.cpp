@@ -148,6 +148,39 @@ private Q_SLOTS:
         QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha 2"), QStringLiteral("Beta 2")}));
     }
 
+    // Dismissed, the message stays away for the rest of the run: later changes
+    // and the timed retries fail silently while the store stays unwritable.
+    void aDismissedMessageStaysAwayWhileSavesFail()
+    {
+        SaveFailurePrompts *prompts = m_app->saveFailurePrompts();
+        WriteBlock block(m_store->path(), QStringLiteral("fault"));
+        block.start();
+        m_a->setTitle(QStringLiteral("Alpha 2"));
+        QTRY_VERIFY(prompts->message());
+        prompts->message()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!prompts->message());
+
+        prompts->monitor()->setRetryInterval(20);
+        m_b->setTitle(QStringLiteral("Beta 2"));
+        QTest::qWait(200);
+        QVERIFY(prompts->monitor()->isFailing());
+        QVERIFY(!prompts->message());
+        QVERIFY(m_app->mainWindow()->findChildren<QMessageBox *>().isEmpty());
+        QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+
+        // Saving works again and fails once more: still not shown a second time in this run.
+        block.stop();
+        QTRY_VERIFY(!prompts->monitor()->isFailing());
+        block.start();
+        m_a->setTitle(QStringLiteral("Alpha 3"));
+        QTest::qWait(100);
+        QVERIFY(prompts->monitor()->isFailing());
+        QVERIFY(!prompts->message());
+        block.stop();
+        QTRY_VERIFY(!prompts->monitor()->isFailing());
+        QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha 3"), QStringLiteral("Beta 2")}));
+    }
+
     void quittingAsksBeforeDroppingChanges_data()
     {
         QTest::addColumn<bool>("loseThem");

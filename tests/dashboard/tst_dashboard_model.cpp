@@ -309,7 +309,10 @@ private Q_SLOTS:
         QTest::newRow("done and empty lines are not open tasks")
             << QStringList{"- [x] done\n- [X] Done\n- [ ] \n- [ ] open"} << QStringList{"open"};
         QTest::newRow("equal keys keep note order")
-            << QStringList{"- [ ] same", "- [ ] same @p(none)"} << QStringList{"same", "same"};
+            << QStringList{"- [ ] Same", "- [ ] same @p(none)"} << QStringList{"Same", "same"};
+        QTest::newRow("equal keys, lines keep their order")
+            << QStringList{"- [ ] same @p(low)\n- [ ] Same @p(low)", "- [ ] SAME @p(low)"}
+            << QStringList{"same", "Same", "SAME"};
         QTest::newRow("overdue first") << QStringList{"- [ ] b @due(2026-10-30)", "- [ ] a @due(2026-10-01)"}
                                        << QStringList{"a", "b"};
     }
@@ -317,8 +320,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, contents);
         QFETCH(QStringList, titles);
+        // The notes go into the store oldest change first, so that store order
+        // and change order disagree: ties must follow the changes.
         DashboardFixture fixture;
-        for (qsizetype i = 0; i < contents.size(); ++i)
+        for (qsizetype i = contents.size() - 1; i >= 0; --i)
             fixture.addNote(QStringLiteral("n%1").arg(i), contents.at(i), {}, fixture.now.addSecs(-i));
         QStringList shown;
         for (const DashboardTask &task : fixture.figures().urgentTasks)

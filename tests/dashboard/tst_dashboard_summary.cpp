@@ -199,10 +199,11 @@ private Q_SLOTS:
                                         << "Could not generate summary.";
         QTest::newRow("error, Spanish") << true << "es_MX"
                                         << "No se pudo generar el resumen.";
+        // An unconfigured address gets the card's own text only, not the error's.
         QTest::newRow("not configured, English") << false << "en_GB"
-                                                 << "Could not generate summary.\nCould not connect to server";
+                                                 << "Could not generate summary.";
         QTest::newRow("not configured, Spanish") << false << "es_ES"
-                                                 << "No se pudo generar el resumen.\nNo se pudo conectar al servidor";
+                                                 << "No se pudo generar el resumen.";
     }
     void failures()
     {

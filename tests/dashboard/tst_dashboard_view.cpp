@@ -1,8 +1,10 @@
 #include "DashboardFixture.h"
+#include "FakeAiProxy.h"
 #include "ManualMainQueue.h"
 #include "ai/GeminiService.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/DashboardSummary.h"
+#include "dashboard/widgets/AISummaryWidget.h"
 #include "dashboard/widgets/AddWidgetSheet.h"
 #include "dashboard/widgets/CalendarWidget.h"
 #include "dashboard/widgets/DashboardRowButton.h"
@@ -334,6 +336,24 @@ private Q_SLOTS:
     }
 
     // The summary's height is remembered per width: a new summary is measured again.
+    // A reply that comes back empty is still a summary: the card shows it, empty, with its footer.
+    void anEmptySummaryKeepsItsFooter()
+    {
+        FakeAiProxy proxy;
+        proxy.answerChatJson({{"text", "  "}});
+        ViewFixture fixture;
+        fixture.addNote(QStringLiteral("Plan"), QStringLiteral("- [ ] Call Ana"));
+        fixture.model.refresh(true);
+        AISummaryWidget card(&fixture.summary);
+        QVERIFY(card.footerText().isEmpty()); // nothing asked yet: the card waits
+        fixture.summary.generate();
+        QVERIFY(QTest::qWaitFor([&] { return !fixture.summary.isLoading(); }, 5000));
+        QCOMPARE(fixture.summary.text(), QString());
+        QVERIFY(card.findChild<QWidget *>(QStringLiteral("summaryText")));
+        QCOMPARE(card.shownText(), QString());
+        QVERIFY2(card.footerText().startsWith(QStringLiteral("Updated ")), qPrintable(card.footerText()));
+    }
+
     void summaryHeightFollowsItsText()
     {
         SummaryTextView view;

@@ -337,9 +337,31 @@ private Q_SLOTS:
         QCOMPARE(rig.listings(), 1);
     }
 
+    // The synchronisation trusts a token whose expiry was never stored; opening
+    // an event's note refreshes it before asking Google.
+    void aTokenWithoutExpiry()
+    {
+        Rig rig;
+        rig.google.setEvents({timed("m", madrid(2025, 3, 5, 11))});
+        QVERIFY(!rig.record->googleTokenExpiry());
+        QVERIFY(rig.sync());
+        QVERIFY(rig.google.requests("POST", "/token").isEmpty());
+        QCOMPARE(rig.record->googleAccessToken(), QStringLiteral("live"));
+
+        rig.manager.openNote(rig.event(QStringLiteral("m")), rig.record, rig.db.context(), &rig.state, false);
+        QVERIFY(QTest::qWaitFor([&] { return rig.state.selectedNote() != nullptr; }, 5000));
+        QCOMPARE(rig.google.requests("POST", "/token").size(), 1);
+        QCOMPARE(rig.record->googleAccessToken(), rig.google.lastIssuedAccessToken());
+        QCOMPARE(rig.record->googleTokenExpiry(), Date::fromDateTime(rig.now.addSecs(3600)));
+        const QList<RecordedRequest> eventRequests = rig.google.server().requests();
+        QVERIFY(!eventRequests.isEmpty());
+        QCOMPARE(eventRequests.last().header("authorization"), "Bearer " + rig.google.lastIssuedAccessToken().toUtf8());
+    }
+
     void openingAnEventMakesItsNoteOnce()
     {
         Rig rig;
+        rig.record->setGoogleTokenExpiry(Date::fromDateTime(rig.now.addSecs(600)));
         QJsonObject fresh = timed("m", madrid(2025, 3, 5, 11), 30, "line\nbreak@x.com");
         fresh["summary"] = "Renamed";
         fresh["description"] = "Agenda\n- [ ] injected task";

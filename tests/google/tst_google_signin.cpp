@@ -6,6 +6,7 @@
 #include "model/AppSettings.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
+#include "platform/auth/LoopbackRedirect.h"
 #include "platform/crypto/CryptoTestSeam.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
@@ -15,6 +16,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +191,12 @@ private Q_SLOTS:
                                    << "Token exchange failed: {\"error\":\"invalid_grant\"}" << 1;
         QTest::newRow("user info 401") << "userinfo401"
                                        << "The reply from Google could not be read" << 1;
+        QTest::newRow("empty access token") << "token:{\"access_token\":\"\",\"expires_in\":3600}"
+                                            << "The reply from Google could not be read" << 1;
+        QTest::newRow("expires in 0") << "token:{\"access_token\":\"a\",\"expires_in\":0}"
+                                      << "The reply from Google could not be read" << 1;
+        QTest::newRow("expires in -5") << "token:{\"access_token\":\"a\",\"expires_in\":-5}"
+                                       << "The reply from Google could not be read" << 1;
     }
 
     void failedSignIns()
@@ -199,6 +208,8 @@ private Q_SLOTS:
         signIn.google.refuseConsent = failure == u"consent";
         if (failure == u"token400")
             signIn.google.failNext("POST", "/token", HttpReply::json(400, R"({"error":"invalid_grant"})"));
+        if (failure.startsWith(u"token:"))
+            signIn.google.failNext("POST", "/token", HttpReply::json(200, failure.mid(6).toUtf8()));
         if (failure == u"userinfo401")
             signIn.google.failNext("GET", "/oauth2/v2/userinfo", HttpReply::json(401, R"({"error":{}})"));
         QSignalSpy completed(&NotificationBus::shared(), &NotificationBus::posted);
@@ -230,6 +241,48 @@ private Q_SLOTS:
         // No sign-in under way at all.
         signIn.auth.handleCallback(QUrl(QStringLiteral("http://127.0.0.1:1/?code=4/y&state=any")));
         QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
+    }
+
+    // A browser's spare connection that stays idle, and stray requests, leave
+    // the listener waiting for the redirect.
+    void idleAndStrayConnectionsDoNotStallTheSignIn()
+    {
+        SignIn signIn;
+        signIn.auth.startAuthentication();
+        const QUrl redirect(QUrlQuery(signIn.opened.first()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+        QVERIFY(idle.waitForConnected(5000));
+        // The listener answers from this thread's event loop: wait by running it.
+        const auto statusOf = [&](const QByteArray &request) {
+            QTcpSocket stray;
+            stray.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+            stray.write(request); // sent once connected
+            QByteArray reply;
+            QTest::qWaitFor(
+                [&] {
+                    reply += stray.readAll();
+                    return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
+                },
+                5000);
+            return reply.left(reply.indexOf("\r\n"));
+        };
+        QCOMPARE(statusOf("GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 404 Error"));
+        QCOMPARE(statusOf("POST /?code=1 HTTP/1.1\r\n\r\n"), QByteArray("HTTP/1.1 405 Error"));
+        // A head that does not end within 8 KB.
+        QCOMPARE(statusOf("GET /?" + QByteArray(LoopbackRedirect::kMaxRequestBytes - 6, 'a')),
+                 QByteArray("HTTP/1.1 431 Error"));
+        QVERIFY(signIn.auth.isAuthenticating());
+        QTest::qWait(50);
+        QVERIFY(signIn.auth.isAuthenticating());
+
+        QVERIFY(signIn.playBrowser().isValid());
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(signIn.auth.isAuthenticated());
+        QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
+        // The spare connection goes with the listener, without a byte of answer.
+        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(idle.readAll().isEmpty());
     }
 
     void cancelAndTimeOutEndTheSignIn_data()
@@ -318,9 +371,23 @@ private Q_SLOTS:
         QCOMPARE(GoogleAuthService::formEncoded({{"v", value}}).count('&'), 0);
     }
 
+    void refreshFailureGivesNone_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("revoked") << QByteArray();
+        QTest::newRow("empty access token") << QByteArray(R"({"access_token":"","expires_in":3600})");
+        QTest::newRow("no access token") << QByteArray(R"({"expires_in":3600})");
+        QTest::newRow("expires in 0") << QByteArray(R"({"access_token":"a","expires_in":0})");
+        QTest::newRow("expires in -1") << QByteArray(R"({"access_token":"a","expires_in":-1})");
+        QTest::newRow("expires in 1.5") << QByteArray(R"({"access_token":"a","expires_in":1.5})");
+    }
+
     void refreshFailureGivesNone()
     {
+        QFETCH(QByteArray, answer);
         SignIn signIn;
+        if (!answer.isEmpty())
+            signIn.google.failNext("POST", "/token", HttpReply::json(200, answer));
         std::optional<TokenResponse> reply{TokenResponse{}};
         bool done = false;
         signIn.auth.refreshAccessToken(QStringLiteral("revoked"), this, [&](const std::optional<TokenResponse> &r) {

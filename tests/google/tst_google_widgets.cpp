@@ -38,9 +38,9 @@ private:
         {
             return section.findChild<QLabel *>(QStringLiteral("googleStatus"))->text();
         }
-        bool shows(GoogleSettingsSection &section, const char *button)
+        bool shows(GoogleSettingsSection &section, const char *name)
         {
-            return !section.findChild<QPushButton *>(QLatin1String(button))->isHidden();
+            return section.findChild<QWidget *>(QLatin1String(name))->isVisibleTo(&section);
         }
     };
 
@@ -129,14 +129,21 @@ private Q_SLOTS:
     {
         Section fixture;
         {
+            // A copy without Google settings says so in the interface's language.
             GoogleSettingsSection section(fixture.auth, fixture.db.context());
-            QCOMPARE(fixture.status(section), QStringLiteral("Google OAuth not configured"));
+            QVERIFY(fixture.shows(section, "googleNotConfigured"));
+            QCOMPARE(section.findChild<QLabel *>(QStringLiteral("googleNotConfigured"))->text(),
+                     QStringLiteral("Google sign-in is not set up in this copy of Quillet."));
             QVERIFY(!fixture.shows(section, "connectGoogle"));
+            QVERIFY(!fixture.shows(section, "googleConnectedRow"));
         }
         fixture.settings.setValue(ServiceSettings::Setting::GoogleClientId, QStringLiteral("id"));
         GoogleSettingsSection section(fixture.auth, fixture.db.context());
         QVERIFY(fixture.shows(section, "connectGoogle"));
+        QVERIFY(!fixture.shows(section, "googleNotConfigured"));
+        QVERIFY(!fixture.shows(section, "googleProgress"));
         QVERIFY(!fixture.shows(section, "disconnectGoogle"));
+        QVERIFY(!fixture.shows(section, "googleError"));
     }
 
     void aStoredSignInIsRestoredAndCanBeEnded()
@@ -150,6 +157,9 @@ private Q_SLOTS:
         QVERIFY(fixture.auth.isAuthenticated());
         QCOMPARE(fixture.status(section), QStringLiteral("ada@example.com"));
         QVERIFY(fixture.shows(section, "disconnectGoogle"));
+        QVERIFY(fixture.shows(section, "googleConnected"));
+        QCOMPARE(section.findChild<QLabel *>(QStringLiteral("googleConnected"))->text(), QStringLiteral("Connected"));
+        QVERIFY(!fixture.shows(section, "googleSignInRow"));
 
         section.findChild<QPushButton *>("disconnectGoogle")->click();
         QVERIFY(!fixture.record->googleAccessToken());

@@ -1,6 +1,7 @@
 #include "GranolaTestSupport.h"
 #include "import/GranolaClient.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 #include <QTimeZone>
 
@@ -147,26 +148,26 @@ private Q_SLOTS:
                              << QStringList{QStringLiteral("← HTTP 200 | %1 bytes | ").arg(good.size()),
                                             "✓ Decoded GranolaFoldersResponse"};
         QTest::newRow("201") << 201 << good << int(K::Network) << "Network error: HTTP 201"
-                             << QStringList{"✗ HTTP 201. Body: " + QString::fromUtf8(good)};
+                             << QStringList{QStringLiteral("✗ HTTP 201. Body: %1 bytes").arg(good.size())};
         QTest::newRow("401") << 401 << QByteArray("{\"error\":\"bad key\"}") << int(K::Unauthorized)
                              << "Invalid API Key. Please check your Granola API key."
-                             << QStringList{"✗ Unauthorized (401). Body: {\"error\":\"bad key\"}"};
+                             << QStringList{"✗ Unauthorized (401). Body: 19 bytes"};
         QTest::newRow("403") << 403 << QByteArray() << int(K::Network) << "Network error: HTTP 403"
-                             << QStringList{"✗ HTTP 403. Body: "};
+                             << QStringList{"✗ HTTP 403. Body: 0 bytes"};
         QTest::newRow("404") << 404 << QByteArray("gone") << int(K::Network) << "Network error: HTTP 404"
-                             << QStringList{"✗ HTTP 404. Body: gone"};
+                             << QStringList{"✗ HTTP 404. Body: 4 bytes"};
         QTest::newRow("429") << 429 << QByteArray("slow down") << int(K::RateLimited)
                              << "Rate limited. Please wait a moment and try again."
-                             << QStringList{"✗ Rate limited (429). Body: slow down"};
+                             << QStringList{"✗ Rate limited (429). Body: 9 bytes"};
         QTest::newRow("500 with a non-UTF-8 body")
             << 500 << QByteArray("caf\xe9!") << int(K::Network) << "Network error: HTTP 500"
-            << QStringList{"✗ HTTP 500. Body: <non-utf8 5 bytes>"};
+            << QStringList{"✗ HTTP 500. Body: 5 bytes"};
         QTest::newRow("no hasMore") << 200 << QByteArray("{\"folders\":[]}") << int(K::Decode)
                                     << "The data couldn't be read: The key \"hasMore\" is missing"
                                     << QStringList{"✗ Decode failed for GranolaFoldersResponse: ",
-                                                   "🥣 [Granola]   Body preview: {\"folders\":[]}"};
+                                                   "🥣 [Granola]   Body: 14 bytes"};
         QTest::newRow("empty body") << 200 << QByteArray() << int(K::Decode) << "The data couldn't be read"
-                                    << QStringList{"🥣 [Granola]   Body preview: "};
+                                    << QStringList{"🥣 [Granola]   Body: 0 bytes"};
         QTest::newRow("a wrong type") << 200
                                       << QByteArray("{\"folders\":[{\"id\":7,\"name\":\"A\"}],\"hasMore\":false}")
                                       << int(K::Decode)
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QTest::newRow("a non-UTF-8 200 body")
             << 200 << QByteArray("{\"folders\":[],\"hasMore\":false,\"cursor\":\"\xff\"}") << int(K::Decode)
             << "The data couldn't be read because it isn't valid UTF-8."
-            << QStringList{"🥣 [Granola]   Body preview: <non-utf8 43 bytes>"};
+            << QStringList{"🥣 [Granola]   Body: 43 bytes"};
     }
 
     void statusesAndBodiesMapToErrors()
@@ -195,6 +196,34 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 1);
         for (const QString &line : lines)
             QVERIFY2(outputContains(line), qPrintable(capturedOutput().join(u'\n')));
+    }
+
+    // What a note holds never reaches the default log: of a body only its size
+    // goes there, and its start only to a category that is off by default.
+    void bodiesStayOutOfTheLog_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("bodyCategoryOn");
+        QTest::newRow("error status") << 500 << false;
+        QTest::newRow("unreadable note") << 200 << false;
+        QTest::newRow("error status, body category on") << 500 << true;
+    }
+
+    void bodiesStayOutOfTheLog()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, bodyCategoryOn);
+        const QByteArray body = R"({"id":"n","summary_markdown":"salary talk with Ana","hasMore":7})";
+        if (bodyCategoryOn)
+            QLoggingCategory::setFilterRules(QStringLiteral("quillet.granola.body.info=true"));
+        m_server->on("GET", "/v1/notes/n", HttpReply::json(status, body));
+        Outcome<GranolaNoteDetail> outcome;
+        m_client->fetchNoteDetail(kApiKey, QStringLiteral("n"), false, into(outcome));
+        QTRY_VERIFY(outcome.done);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(outcome.error.isError());
+        QVERIFY(outputContains(QStringLiteral("Body: %1 bytes").arg(body.size())));
+        QCOMPARE(outputContains(QStringLiteral("salary talk")), bodyCategoryOn);
     }
 
     void noteDetailIsReadWhole()

@@ -1,6 +1,8 @@
 #include "FakeGranola.h"
 #include "TestStore.h"
+#include "editor/NoteBodyFormat.h"
 #include "import/GranolaImportRun.h"
+#include "import/GranolaNoteContent.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
@@ -294,6 +296,67 @@ private Q_SLOTS:
         QCOMPARE(m_run->successMessage(), qtTrId("granola.import.success %lld", made));
         QVERIFY(m_run->canImport(GranolaImportMethod::ApiKey, kApiKey));
         QCOMPARE(m_saves->size(), 1);
+    }
+
+    // Imported text cannot move the transcripts marker: a literal marker in it is
+    // plain text, and a code block the summary leaves open ends before the marker.
+    void importedTextKeepsTheTranscriptBelowTheMarker_data()
+    {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("segment");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("transcriptEnd");
+        const QString plainMarker = QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->");
+        QTest::newRow("plain") << "Agenda"
+                               << "said"
+                               << "Agenda"
+                               << "\nsaid";
+        QTest::newRow("marker in the summary") << "Agenda <!-- TRANSCRIPTIONS --> hidden"
+                                               << "said"
+                                               << "Agenda " + plainMarker + " hidden"
+                                               << "\nsaid";
+        QTest::newRow("marker in the transcript") << "Agenda"
+                                                  << "x <!-- TRANSCRIPTIONS --> y"
+                                                  << "Agenda"
+                                                  << "\nx " + plainMarker + " y";
+        QTest::newRow("open fence") << "Code:\n```js\nlet a"
+                                    << "said"
+                                    << "Code:\n```js\nlet a\n```"
+                                    << "\nsaid";
+        QTest::newRow("open long fence") << "````\n```\ninner"
+                                         << "said"
+                                         << "````\n```\ninner\n````"
+                                         << "\nsaid";
+        QTest::newRow("closed fence") << "```\ncode\n```\nafter"
+                                      << "said"
+                                      << "```\ncode\n```\nafter"
+                                      << "\nsaid";
+        QTest::newRow("inline backticks") << "``` not a fence ` here"
+                                          << "said"
+                                          << "``` not a fence ` here"
+                                          << "\nsaid";
+    }
+
+    void importedTextKeepsTheTranscriptBelowTheMarker()
+    {
+        QFETCH(QString, summary);
+        QFETCH(QString, segment);
+        QFETCH(QString, body);
+        QFETCH(QString, transcriptEnd);
+        GranolaSegment said;
+        said.text = segment;
+        const QString transcript = GranolaNoteContent::transcriptText({said});
+        const QString content = GranolaNoteContent::noteContent(summary, transcript, Date::fromUnixTime(1709649000));
+        const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(content);
+        QCOMPARE(parts.body, body);
+        QVERIFY(parts.transcripts);
+        QVERIFY2(parts.transcripts->startsWith(u"### Mar 5, 2:30\u202FPM"), qPrintable(*parts.transcripts));
+        QVERIFY2(parts.transcripts->endsWith(transcriptEnd), qPrintable(*parts.transcripts));
+        QCOMPARE(content.count(NoteBodyFormat::TranscriptsMarker), 1);
+        // With no transcript the summary stands alone, still without a marker.
+        QCOMPARE(GranolaNoteContent::noteContent(summary, QString(), Date::fromUnixTime(0))
+                     .count(NoteBodyFormat::TranscriptsMarker),
+                 0);
     }
 
     void aReleasedRunFinishesAndThenGoes()

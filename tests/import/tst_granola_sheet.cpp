@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace GranolaTestSupport;
 using namespace std::chrono_literals;
@@ -167,7 +168,13 @@ private Q_SLOTS:
         QTest::keyClicks(m_sheet->apiKeyField(), kApiKey);
         m_sheet->importButton()->click();
         QVERIFY(m_run->isRunning());
-        m_sheet->close();
+        // The close button sits in the top-right corner, whole and on top: a click there closes.
+        auto *close = m_sheet->findChild<QToolButton *>(QStringLiteral("granolaClose"));
+        QVERIFY(close->isVisible());
+        QVERIFY(m_sheet->rect().contains(close->geometry()));
+        QVERIFY(close->geometry().right() >= 480 - 14 - 4 && close->geometry().top() <= 14);
+        QCOMPARE(m_sheet->childAt(QPoint(480 - 24, 24)), close);
+        QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(m_sheet.isNull());
         QVERIFY(!m_run.isNull());
         QTRY_VERIFY_WITH_TIMEOUT(m_run.isNull(), 10000);

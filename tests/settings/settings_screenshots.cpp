@@ -5,6 +5,7 @@
 #include "TestStore.h"
 #include "ai/GeminiService.h"
 #include "app/widgets/SettingsWindow.h"
+#include "model/AppSettings.h"
 #include "model/Note.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
@@ -13,6 +14,7 @@
 #include "platform/style/Symbols.h"
 #include "settings/widgets/ImportModeSheet.h"
 #include "shell/AppState.h"
+#include "shell/CurrentSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,6 +42,18 @@ int main(int argc, char *argv[])
         window.setSelectedTab(tab);
         ok &= Screenshots::showAndWrite(window, out.filePath(QStringLiteral("settings-%1-%2.png").arg(tab, appearance)),
                                         tab == u"transcription" ? 1500 : 300);
+    }
+    // The Integrations tab again with a Google account connected.
+    {
+        auto *record = CurrentSettings::settings(store.context());
+        record->setGoogleAccessToken(QStringLiteral("token"));
+        record->setGoogleEmail(QStringLiteral("ada@example.com"));
+        record->setCalendarSyncEnabled(true);
+        store.context()->save();
+        SettingsWindow connected(&state, store.context());
+        connected.setSelectedTab(QStringLiteral("integrations"));
+        ok &= Screenshots::showAndWrite(
+            connected, out.filePath(QStringLiteral("settings-integrations-connected-%1.png").arg(appearance)), 300);
     }
     ImportModeSheet sheet;
     ok &= Screenshots::showAndWrite(sheet, out.filePath(QStringLiteral("settings-import-mode-%1.png").arg(appearance)),

@@ -8,11 +8,15 @@
 #include "settings/BackupError.h"
 #include "settings/StorageUsage.h"
 #include "settings/widgets/AdvancedSettingsView.h"
+#include "settings/widgets/ImportModeSheet.h"
 #include "shell/AppState.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace LibraryFixture;
 
@@ -35,6 +39,12 @@ private Q_SLOTS:
     void cancelledPickersDoNothing();
     void countsFollowTheStore();
     void storageCountsFilesButNotLinks();
+    void storageTextUsesDecimalUnits_data();
+    void storageTextUsesDecimalUnits();
+    void fiveSectionsWithVersionAndBuild();
+    void deleteIsConfirmedWithCancelAndDelete();
+    void importModeSheetShowsBothDescriptionsWhole_data();
+    void importModeSheetShowsBothDescriptionsWhole();
 
 private:
     std::unique_ptr<TestStore> m_store;
@@ -76,7 +86,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
     QVERIFY(ctx->fetch<AppSettings>().isEmpty());
     QVERIFY(!GoogleTokenStore::shared().accessToken());
     QVERIFY(documentsState().keys().filter(u"/"_s).isEmpty()); // no image or attachment file is left
-    QTRY_VERIFY(view.findChild<QLabel *>(u"counts"_s)->text().startsWith(u"0 "_s));
+    QTRY_COMPARE(view.findChild<QLabel *>(u"storedNotes"_s)->text(), u"0"_s);
 
     QSignalSpy imported(&view, &AdvancedSettingsView::importFinished);
     view.findChild<QPushButton *>(u"importBackup"_s)->click();
@@ -90,7 +100,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
         for (Attachment *a : n->attachments())
             QTRY_VERIFY(LocalAttachmentIndex::shared().chunkCount(a->id()) > 0);
     }
-    QTRY_VERIFY(view.findChild<QLabel *>(u"counts"_s)->text().startsWith(u"3 "_s));
+    QTRY_COMPARE(view.findChild<QLabel *>(u"storedNotes"_s)->text(), u"3"_s);
 }
 
 void TestAdvancedSettings::newerVersionShowsTheSpanishTextAndChangesNothing()
@@ -146,32 +156,132 @@ void TestAdvancedSettings::countsFollowTheStore()
 {
     ModelContext *ctx = m_store->context();
     AdvancedSettingsView view(nullptr, ctx);
-    auto *counts = view.findChild<QLabel *>(u"counts"_s);
-    QCOMPARE(counts->text(), u"0 notes · 0 folders"_s);
+    auto *notes = view.findChild<QLabel *>(u"storedNotes"_s);
+    auto *folders = view.findChild<QLabel *>(u"folderCount"_s);
+    QCOMPARE(notes->text(), u"0"_s);
+    QCOMPARE(folders->text(), u"0"_s);
     ctx->insert(new Note(u"a"_s, QString(), std::nullopt));
-    ctx->insert(new Folder(u"f"_s, u"folder"_s, u"#000000"_s, std::nullopt, 0));
-    QTRY_COMPARE(counts->text(), u"1 notes · 1 folders"_s);
+    auto *root = new Folder(u"f"_s, u"folder"_s, u"#000000"_s, std::nullopt, 0);
+    ctx->insert(root);
+    ctx->insert(new Folder(u"g"_s, u"folder"_s, u"#000000"_s, root->id(), 0)); // nested folders count too
+    QTRY_COMPARE(notes->text(), u"1"_s);
+    QCOMPARE(folders->text(), u"2"_s);
     ctx->remove(ctx->fetch<Note>().first());
-    QTRY_COMPARE(counts->text(), u"0 notes · 1 folders"_s);
+    QTRY_COMPARE(notes->text(), u"0"_s);
 }
 
 void TestAdvancedSettings::storageCountsFilesButNotLinks()
 {
     const QString documents = AppPaths::documentsFolder();
-    QVERIFY(writeFile(documents + u"/NoteImages/a.png"_s, QByteArray(3000, 'a')));
-    QVERIFY(writeFile(documents + u"/Attachments/b.txt"_s, QByteArray(1000, 'b')));
+    QVERIFY(writeFile(documents + u"/NoteImages/a.png"_s, QByteArray(1400, 'a')));
+    QVERIFY(writeFile(documents + u"/.hidden/b.txt"_s, QByteArray(600, 'b')));
     QVERIFY(writeFile(m_out.filePath(u"big"_s), QByteArray(50000, 'c')));
     QVERIFY(QFile::link(m_out.filePath(u"big"_s), documents + u"/Attachments/link"_s));
     QVERIFY(QFile::link(m_out.path(), documents + u"/elsewhere"_s));
-    QCOMPARE(StorageUsage::measure(documents), 4000);
+    QCOMPARE(StorageUsage::measure(documents), 2000);
 
     AdvancedSettingsView view(nullptr, m_store->context());
     auto *label = view.findChild<QLabel *>(u"storageUsed"_s);
     view.show();
-    QTRY_COMPARE(label->text(), qtTrId("settings.storageUsed").arg(QLocale().formattedDataSize(4000)));
-    QVERIFY(writeFile(documents + u"/NoteImages/c.png"_s, QByteArray(1000, 'c')));
+    QTRY_COMPARE(label->text(), u"2 kB"_s);
+    QVERIFY(writeFile(documents + u"/NoteImages/c.png"_s, QByteArray(3000, 'c')));
     m_store->context()->insert(new Note(u"n"_s, QString(), std::nullopt)); // a count change walks again
-    QTRY_COMPARE(label->text(), qtTrId("settings.storageUsed").arg(QLocale().formattedDataSize(5000)));
+    QTRY_COMPARE(label->text(), u"5 kB"_s);
+}
+
+void TestAdvancedSettings::storageTextUsesDecimalUnits_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("spanish");
+    QTest::newRow("nothing") << qint64(0) << u"0 bytes"_s << u"0 bytes"_s;
+    QTest::newRow("999 bytes") << qint64(999) << u"999 bytes"_s << u"999 bytes"_s;
+    QTest::newRow("2000 bytes") << qint64(2000) << u"2 kB"_s << u"2 kB"_s;
+    QTest::newRow("1500 bytes") << qint64(1500) << u"2 kB"_s << u"2 kB"_s;
+    QTest::newRow("1.2 MB") << qint64(1234567) << u"1.2 MB"_s << u"1,2 MB"_s;
+    QTest::newRow("3.5 GB") << qint64(3500000000) << u"3.50 GB"_s << u"3,50 GB"_s;
+}
+
+void TestAdvancedSettings::storageTextUsesDecimalUnits()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, english);
+    QFETCH(QString, spanish);
+    QCOMPARE(StorageUsage::text(bytes, QLocale(QLocale::English, QLocale::UnitedStates)), english);
+    QCOMPARE(StorageUsage::text(bytes, QLocale(QLocale::Spanish, QLocale::Spain)), spanish);
+}
+
+void TestAdvancedSettings::fiveSectionsWithVersionAndBuild()
+{
+    AdvancedSettingsView view(nullptr, m_store->context());
+    QStringList titles;
+    for (QGroupBox *group : view.findChildren<QGroupBox *>())
+        titles.append(group->title());
+    QCOMPARE(titles, (QStringList{u"Local data"_s, u"Backup"_s, u"Export"_s, u"Reset"_s, u"Information"_s}));
+    QCOMPARE(view.findChild<QLabel *>(u"version"_s)->text(), u"1.0.0"_s);
+    QCOMPARE(view.findChild<QLabel *>(u"build"_s)->text(), u"1"_s);
+    auto *deleteButton = view.findChild<QPushButton *>(u"deleteAll"_s);
+    QCOMPARE(deleteButton->parentWidget()->parentWidget()->property("title").toString(), u"Reset"_s);
+    QCOMPARE(deleteButton->text(), u"Delete all notes"_s);
+}
+
+void TestAdvancedSettings::deleteIsConfirmedWithCancelAndDelete()
+{
+    AdvancedSettingsView view(nullptr, m_store->context());
+    std::unique_ptr<QMessageBox> box(view.deleteConfirmation());
+    QCOMPARE(box->windowTitle(), u"Delete all notes?"_s);
+    QStringList buttons;
+    for (QAbstractButton *button : box->buttons())
+        buttons.append(button->text() + u':' + QString::number(box->buttonRole(button)));
+    buttons.sort();
+    QCOMPARE(buttons,
+             (QStringList{u"Cancel:"_s + QString::number(QMessageBox::RejectRole),
+                          u"Delete:"_s + QString::number(QMessageBox::DestructiveRole)}));
+    QCOMPARE(box->defaultButton()->text(), u"Cancel"_s);
+    box.reset();
+
+    // Through the real dialog: Cancel keeps everything, Delete deletes.
+    ModelContext *ctx = m_store->context();
+    ctx->insert(new Note(u"kept"_s, QString(), std::nullopt));
+    QVERIFY(ctx->save());
+    for (const QString &choice : {u"cancel"_s, u"delete"_s}) {
+        QTimer::singleShot(0, &view, [&view, choice] {
+            auto *shown = view.findChild<QMessageBox *>(u"deleteConfirmation"_s);
+            QVERIFY(shown);
+            shown->findChild<QPushButton *>(choice)->click();
+        });
+        view.findChild<QPushButton *>(u"deleteAll"_s)->click();
+        QCOMPARE(ctx->fetch<Note>().size(), choice == u"cancel" ? 1 : 0);
+    }
+}
+
+void TestAdvancedSettings::importModeSheetShowsBothDescriptionsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << u"en"_s;
+    QTest::newRow("Spanish") << u"es"_s;
+}
+
+// The descriptions wrap and the cards grow with them: nothing is cut off.
+void TestAdvancedSettings::importModeSheetShowsBothDescriptionsWhole()
+{
+    QFETCH(QString, language);
+    Translations::install(QLocale(language));
+    ImportModeSheet sheet;
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    for (const QString &name : {u"merge"_s, u"replace"_s}) {
+        auto *card = sheet.findChild<QPushButton *>(name);
+        auto *description = card->findChild<QLabel *>(u"description"_s);
+        QVERIFY(description->text().size() > 20);
+        QVERIFY2(description->height() >= description->heightForWidth(description->width()),
+                 qPrintable(u"%1: %2 < %3"_s.arg(name)
+                                .arg(description->height())
+                                .arg(description->heightForWidth(description->width()))));
+        QVERIFY(card->rect().contains(description->geometry()));
+        QVERIFY(sheet.rect().contains(QRect(card->mapTo(&sheet, QPoint()), card->size())));
+    }
+    Translations::install(QLocale(QLocale::English));
 }
 
 QTEST_MAIN(TestAdvancedSettings)

@@ -108,12 +108,8 @@ void TestAISettings::connectionTest()
     auto *label = view.findChild<QLabel *>(u"connectionStatus"_s);
     QCOMPARE(view.connectionStatus(),
              success ? AISettingsView::ConnectionStatus::Success : AISettingsView::ConnectionStatus::Failure);
-    if (success)
-        QVERIFY(label->text().endsWith(qtTrId("settings.connected")));
-    else if (configured)
-        QVERIFY(label->text().endsWith(qtTrId("settings.connectionError")));
-    else
-        QVERIFY(label->text().endsWith(GeminiError::invalidUrl().errorDescription()));
+    // Only the tab's own texts: an unconfigured address shows the same failure as a refusing proxy.
+    QCOMPARE(label->text(), success ? u"✓ Connected"_s : u"✕ Could not connect"_s);
     if (proxy)
         QCOMPARE(proxy->lastChatBody().value("prompt"_L1).toString(), u"Respond only with 'OK'"_s);
 }

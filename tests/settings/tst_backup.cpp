@@ -12,6 +12,7 @@
 #include "platform/AppPaths.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
 #include "settings/BackupError.h"
 #include "settings/BackupExport.h"
@@ -41,6 +42,7 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
     void init();
     void roundTripGivesBackEveryField();
     void untrustedFilesChangeNothing_data();
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void mergeSkipsKnownRecordsAndKeepsOtherFiles();
     void summary_data();
     void summary();
+    void errorsSpeakTheInterfaceLanguage_data();
+    void errorsSpeakTheInterfaceLanguage();
 
 private:
     QString exportTo(ModelContext *ctx, const QString &path);
@@ -205,6 +209,12 @@ void TestBackup::untrustedFilesChangeNothing()
 
     const QStringList storeBefore = describe(ctx);
     const auto documentsBefore = documentsState();
+    // A refused file does not even tighten the documents folder's mode.
+    const QString documents = AppPaths::documentsFolder();
+    QVERIFY(QFile::setPermissions(documents,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                      | QFileDevice::ExeOther));
     LiveQuery<Note> list(ctx, {});
     const int rows = list.rowCount();
     for (ImportMode mode : {ImportMode::Replace, ImportMode::Merge}) {
@@ -212,6 +222,7 @@ void TestBackup::untrustedFilesChangeNothing()
         QVERIFY2(error.contains(expected), qPrintable(error));
         QCOMPARE(describe(ctx), storeBefore);
         QCOMPARE(documentsState(), documentsBefore);
+        QCOMPARE(modeOf(documents), 0755u);
         QCOMPARE(list.rowCount(), rows);
         QVERIFY(!ctx->hasChanges());
     }
@@ -342,6 +353,42 @@ void TestBackup::summary()
     result.foldersSkipped = skippedFolders;
     result.notesSkipped = skippedNotes;
     QCOMPARE(DataMigrationService::importSummary(result), expected);
+}
+
+void TestBackup::errorsSpeakTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+    const QByteArray noDate = R"({"version": 1})";
+    const QByteArray badNote =
+        R"({"version": 1, "exportDate": "2024-05-01T08:00:00Z", "folders": [], "notes": [{}, 3]})";
+    const QByteArray newer = R"({"version": 2})";
+    QTest::newRow("English, missing key")
+        << u"en"_s << noDate << uR"(The backup file is not valid: document, key "exportDate": missing.)"_s;
+    QTest::newRow("Spanish, missing key")
+        << u"es"_s << noDate << uR"(El archivo de backup no es válido: documento, clave "exportDate": falta.)"_s;
+    QTest::newRow("English, note") << u"en"_s << badNote
+                                   << uR"(The backup file is not valid: note 1, key "id": missing.)"_s;
+    QTest::newRow("Spanish, note") << u"es"_s << badNote
+                                   << uR"(El archivo de backup no es válido: nota 1, clave "id": falta.)"_s;
+    // The newer-version text is Spanish in every language.
+    QTest::newRow("English, newer version")
+        << u"en"_s << newer
+        << u"El archivo de backup es de una versión más nueva (v2). Actualiza Quillet para importarlo."_s;
+}
+
+void TestBackup::errorsSpeakTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    const QString path = m_out.filePath(u"language.quillet"_s);
+    QVERIFY(writeFile(path, file));
+    QVERIFY(Translations::install(QLocale(language)));
+    const QString error = BackupReader::read(path).error;
+    Translations::install(QLocale(QLocale::English));
+    QCOMPARE(error, expected);
 }
 
 QTEST_MAIN(TestBackup)

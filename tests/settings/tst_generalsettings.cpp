@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 
 using namespace Qt::StringLiterals;
@@ -29,10 +30,13 @@ private Q_SLOTS:
     }
 
     void settingsCreatesOneRecordAndReturnsTheFirst();
-    void showingLoadsWithoutWriting();
+    void showingWritesLoadedValuesBack();
+    void draggingStepsTheSliders_data();
+    void draggingStepsTheSliders();
     void eachControlWritesAndSaves();
     void autostartEntryIsValid_data();
     void autostartEntryIsValid();
+    void anEarlierEntryIsReplaced();
     void loginSwitchFollowsTheEntry();
     void failedRegistrationRevertsOnce();
     void revealOpensTheDocumentsFolder();
@@ -54,13 +58,15 @@ void TestGeneralSettings::settingsCreatesOneRecordAndReturnsTheFirst()
     QCOMPARE(ctx->fetch<AppSettings>().size(), 2);
 }
 
-void TestGeneralSettings::showingLoadsWithoutWriting()
+void TestGeneralSettings::showingWritesLoadedValuesBack()
 {
     ModelContext *ctx = m_store->context();
+    AppSettings *settings = CurrentSettings::settings(ctx); // a new record: width 215
     GeneralSettingsView view(ctx);
-    int registrations = 0;
-    view.setLoginItem = [&](bool) { return ++registrations, true; };
+    QList<bool> registrations;
+    view.setLoginItem = [&](bool enabled) { return registrations.append(enabled), true; };
     view.loginItemEnabled = [] { return true; };
+    QSignalSpy saves(ctx, &ModelContext::didSave);
     view.show();
     QCOMPARE(ctx->fetch<AppSettings>().size(), 1);
     QCOMPARE(view.findChild<QSlider *>(u"sidebarWidth"_s)->value(), 215);
@@ -69,7 +75,58 @@ void TestGeneralSettings::showingLoadsWithoutWriting()
     QVERIFY(view.findChild<QRadioButton *>(u"editor"_s)->isChecked());
     QVERIFY(view.findChild<QCheckBox *>(u"launchAtLogin"_s)->isChecked());
     QVERIFY(view.findChild<QCheckBox *>(u"newsNotifications"_s)->isChecked());
-    QCOMPARE(registrations, 0);
+    // The width differs from the 250 the slider held: written back as loaded, between steps, and saved.
+    QCOMPARE(settings->sidebarWidth(), 215.0);
+    QVERIFY(!saves.isEmpty());
+    QVERIFY(!ctx->hasChanges());
+    // The login entry was enabled while the switch held off: registered again.
+    QCOMPARE(registrations, QList<bool>{true});
+
+    // Shown again with nothing changed: nothing runs.
+    view.hide();
+    saves.clear();
+    view.show();
+    QCOMPARE(registrations, QList<bool>{true});
+    QVERIFY(saves.isEmpty());
+
+    // A value changed elsewhere is written back when the tab is shown next.
+    view.hide();
+    settings->setEditorFontSize(12);
+    QVERIFY(ctx->save());
+    saves.clear();
+    view.show();
+    QCOMPARE(view.findChild<QSlider *>(u"editorFontSize"_s)->value(), 12);
+    QCOMPARE(saves.size(), 1);
+}
+
+// Dragged, the sidebar slider lands on its steps of 10; the font slider on whole points.
+void TestGeneralSettings::draggingStepsTheSliders_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("sidebar 213") << u"sidebarWidth"_s << 213 << 210.0;
+    QTest::newRow("sidebar 217") << u"sidebarWidth"_s << 217 << 220.0;
+    QTest::newRow("sidebar 400") << u"sidebarWidth"_s << 400 << 400.0;
+    QTest::newRow("font 13") << u"editorFontSize"_s << 13 << 13.0;
+}
+
+void TestGeneralSettings::draggingStepsTheSliders()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, dragged);
+    QFETCH(double, stored);
+    ModelContext *ctx = m_store->context();
+    GeneralSettingsView view(ctx);
+    view.loginItemEnabled = [] { return false; };
+    view.show();
+    auto *s = view.findChild<QSlider *>(slider);
+    s->setSliderDown(true);
+    s->setSliderPosition(dragged);
+    QCOMPARE(s->value(), int(stored));
+    s->setSliderDown(false);
+    AppSettings *settings = CurrentSettings::settings(ctx);
+    QCOMPARE(slider == u"sidebarWidth" ? settings->sidebarWidth() : settings->editorFontSize(), stored);
     QVERIFY(!ctx->hasChanges());
 }
 
@@ -108,7 +165,7 @@ void TestGeneralSettings::autostartEntryIsValid_data()
 void TestGeneralSettings::autostartEntryIsValid()
 {
     QFETCH(QString, program);
-    const QString path = m_config->filePath(u"quillet.desktop"_s);
+    const QString path = m_config->filePath(u"com.quillet.Quillet.desktop"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(LoginItem::entryText(program));
@@ -137,6 +194,25 @@ void TestGeneralSettings::autostartEntryIsValid()
     QCOMPARE(argument, program);
 }
 
+// An entry written by an earlier version under "quillet.desktop" still counts,
+// and goes when the switch is next changed.
+void TestGeneralSettings::anEarlierEntryIsReplaced()
+{
+    QVERIFY(QDir().mkpath(m_config->filePath(u"autostart"_s)));
+    const QString earlier = m_config->filePath(u"autostart/quillet.desktop"_s);
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(LoginItem::entryText(u"/usr/bin/quillet"_s));
+    file.close();
+    QVERIFY(LoginItem::isEnabled());
+    QVERIFY(LoginItem::setEnabled(true));
+    QVERIFY(!QFile::exists(earlier));
+    QVERIFY(QFile::exists(m_config->filePath(u"autostart/com.quillet.Quillet.desktop"_s)));
+    QVERIFY(LoginItem::isEnabled());
+    QVERIFY(LoginItem::setEnabled(false));
+    QVERIFY(!LoginItem::isEnabled());
+}
+
 void TestGeneralSettings::loginSwitchFollowsTheEntry()
 {
     GeneralSettingsView view(m_store->context());
@@ -145,7 +221,7 @@ void TestGeneralSettings::loginSwitchFollowsTheEntry()
     QVERIFY(!box->isChecked());
     box->click();
     QVERIFY(LoginItem::isEnabled());
-    QVERIFY(QFile::exists(m_config->filePath(u"autostart/quillet.desktop"_s)));
+    QVERIFY(QFile::exists(m_config->filePath(u"autostart/com.quillet.Quillet.desktop"_s)));
     view.hide();
     view.show();
     QVERIFY(box->isChecked());

@@ -9,10 +9,12 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
 #include "settings/widgets/IntegrationsSettingsView.h"
+#include "shell/AnalyticsService.h"
 #include "shell/CurrentSettings.h"
 #include "shell/NotificationBus.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,9 @@ private Q_SLOTS:
     {
         KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
         Translations::install(QLocale(QLocale::English));
+        // Events are only built, never sent, in this build; a token makes them built.
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+        AnalyticsService::shared().initialize();
     }
 
     void signInAndDisconnectWithTheWindowClosed();
@@ -44,7 +49,11 @@ void TestIntegrationsSettings::signInAndDisconnectWithTheWindowClosed()
     TestStore store;
     GoogleAccountRecorder recorder(store.context());
     QVERIFY(store.context()->fetch<AppSettings>().isEmpty());
+    QSignalSpy analytics(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
     NotificationBus::shared().post(NotificationName::GoogleAuthCompleted, kSignIn);
+    // The connection is reported, then the address becomes the identity.
+    QTRY_VERIFY(!analytics.isEmpty());
+    QCOMPARE(analytics.first().at(0).toString(), u"google_connected"_s);
     AppSettings *settings = CurrentSettings::settings(store.context());
     QCOMPARE(store.context()->fetch<AppSettings>().size(), 1);
     QCOMPARE(settings->googleEmail(), std::optional<QString>(u"ada@example.com"_s));

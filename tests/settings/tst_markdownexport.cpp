@@ -1,7 +1,7 @@
 #include "TestStore.h"
 #include "model/Note.h"
-#include "platform/locale/DateTimeFormat.h"
 #include "platform/locale/Translations.h"
+#include "platform/store/Date.h"
 #include "settings/MarkdownExport.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 
@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +29,16 @@ class TestMarkdownExport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Translations::install(QLocale(QLocale::English)); }
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Translations::install(QLocale(QLocale::English));
+    }
     void fileNames_data();
     void fileNames();
+    void documentHasHeadingDatesRuleAndContent_data();
     void documentHasHeadingDatesRuleAndContent();
     void exportThroughTheTabWritesEveryNote();
     void failedFilesAreListedAndTheRestWritten();
@@ -59,17 +67,29 @@ void TestMarkdownExport::fileNames()
     QCOMPARE(MarkdownExport::fileNames(titles), expected);
 }
 
+void TestMarkdownExport::documentHasHeadingDatesRuleAndContent_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("created");
+    QTest::addColumn<QString>("updated");
+    QTest::newRow("US English") << u"en_US"_s << u"3/7/2025, 2:25\u202FPM"_s << u"3/8/2025, 2:13\u202FAM"_s;
+    QTest::newRow("Spain") << u"es_ES"_s << u"7/3/2025, 14:25"_s << u"8/3/2025, 2:13"_s;
+}
+
 void TestMarkdownExport::documentHasHeadingDatesRuleAndContent()
 {
-    const Date created = Date::fromUnixTime(1741357509);
-    const Date updated = Date::fromUnixTime(1741400000);
+    QFETCH(QString, locale);
+    QFETCH(QString, created);
+    QFETCH(QString, updated);
+    QLocale::setDefault(QLocale(locale));
     const QString content = u"Body\n\n<!-- TRANSCRIPTIONS -->\n\n### 10:00\nhello"_s;
-    const QString text = MarkdownExport::document({u"Plan 2024/25"_s, content, created, updated});
-    using DateTimeFormat::Style;
+    // 2025-03-07 14:25:09 and 2025-03-08 02:13:20 UTC.
+    const QString text = MarkdownExport::document(
+        {u"Plan 2024/25"_s, content, Date::fromUnixTime(1741357509), Date::fromUnixTime(1741400000)});
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(text,
-             u"# Plan 2024/25\n\n*Creado: "_s + DateTimeFormat::withStyles(created, Style::Short, Style::Short)
-                 + u"*\n*Última modificación: "_s + DateTimeFormat::withStyles(updated, Style::Short, Style::Short)
-                 + u"*\n\n---\n\n"_s + content);
+             u"# Plan 2024/25\n\n*Creado: "_s + created + u"*\n*Última modificación: "_s + updated + u"*\n\n---\n\n"_s
+                 + content);
 }
 
 void TestMarkdownExport::exportThroughTheTabWritesEveryNote()

@@ -30,6 +30,8 @@ private Q_SLOTS:
 
     void freshStoreShowsTheDefaults();
     void eachControlWritesAndSaves();
+    void showingWritesTheLanguageBack_data();
+    void showingWritesTheLanguageBack();
     void listeningSwitchFollowsThePreference();
     void permissionRows_data();
     void permissionRows();
@@ -94,6 +96,43 @@ void TestTranscriptionSettings::eachControlWritesAndSaves()
     view->findChild<QCheckBox *>(u"listenMicrophone"_s)->click();
     QVERIFY(!settings->listenToMicrophone());
     QVERIFY(!m_store->context()->hasChanges());
+}
+
+void TestTranscriptionSettings::showingWritesTheLanguageBack_data()
+{
+    QTest::addColumn<bool>("autoDetect");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("automatic with another code") << true << u"de-DE"_s << u"auto"_s << u"auto"_s;
+    QTest::newRow("English (US)") << false << u"en-US"_s << u"en-US"_s << u"en-US"_s;
+    QTest::newRow("French") << false << u"fr-FR"_s << u"fr-FR"_s << u"fr-FR"_s;
+    QTest::newRow("unlisted code") << false << u"xx-XX"_s << QString() << u"xx-XX"_s;
+}
+
+// Showing the tab counts as a change of each value it loads: a language that
+// differs from the held "en-US" is saved again as loaded, so that a record with
+// automatic detection on gets "auto" written where the meeting detector reads it.
+void TestTranscriptionSettings::showingWritesTheLanguageBack()
+{
+    QFETCH(bool, autoDetect);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, written);
+    ModelContext *ctx = m_store->context();
+    AppSettings *settings = CurrentSettings::settings(ctx);
+    settings->setAutoDetectLanguage(autoDetect);
+    settings->setDefaultTranscriptionLanguage(stored);
+    QVERIFY(ctx->save());
+    QSignalSpy saves(ctx, &ModelContext::didSave);
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    view->show();
+    QCOMPARE(view->findChild<QComboBox *>(u"language"_s)->currentData().toString(), shown);
+    QCOMPARE(settings->defaultTranscriptionLanguage(), written);
+    QCOMPARE(settings->autoDetectLanguage(), autoDetect);
+    QCOMPARE(saves.isEmpty(), stored == u"en-US" || shown.isEmpty());
+    QVERIFY(!ctx->hasChanges());
 }
 
 void TestTranscriptionSettings::listeningSwitchFollowsThePreference()

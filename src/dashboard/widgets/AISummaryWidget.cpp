@@ -24,9 +24,9 @@ void AISummaryWidget::reload()
     setTitle(DashboardSummary::title());
     setRefreshing(m_summary->isLoading());
     contentLayout()->setSpacing(12);
-    if (m_summary->text().isEmpty()) {
-        if (!m_summary->isLoading())
-            return;
+    if (m_summary->text().isEmpty() && !m_summary->isLoading() && !m_summary->lastGeneratedAt())
+        return; // not checked yet: the card waits
+    if (m_summary->text().isEmpty() && m_summary->isLoading()) {
         auto *loading = new QWidget(content());
         loading->setObjectName(QStringLiteral("summaryLoading"));
         auto *layout = new QHBoxLayout(loading);

@@ -3,13 +3,20 @@
 #include "google/GoogleAuthService.h"
 #include "model/AppSettings.h"
 #include "platform/store/ModelContext.h"
+#include "platform/style/Fonts.h"
+#include "platform/style/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+
+const QColor kBlue(0x0a, 0x84, 0xff);
+const QColor kGreen(0x34, 0xc7, 0x59);
+const QColor kRed(0xff, 0x3b, 0x30);
 
 AppSettings *settingsIn(ModelContext *context)
 {
@@ -19,38 +26,32 @@ AppSettings *settingsIn(ModelContext *context)
     return records.isEmpty() ? nullptr : records.constFirst();
 }
 
+QLabel *styledLabel(const QString &text, Fonts::TextStyle style, const QString &objectName = {})
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Fonts::textStyle(style));
+    return label;
+}
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 GoogleSettingsSection::GoogleSettingsSection(GoogleAuthService &auth, ModelContext *context, QWidget *parent)
-    : QWidget(parent), m_auth(auth), m_context(context), m_status(new QLabel(this)), m_error(new QLabel(this)),
-      m_connect(new QPushButton(qtTrId("settings.connectGoogle"), this)),
-      m_cancel(new QPushButton(qtTrId("settings.google.cancel"), this)),
-      m_disconnect(new QPushButton(qtTrId("settings.disconnect"), this))
+    : QWidget(parent), m_auth(auth), m_context(context)
 {
     setObjectName(QStringLiteral("googleSection"));
-    m_status->setObjectName(QStringLiteral("googleStatus"));
-    m_status->setTextFormat(Qt::PlainText);
-    m_error->setObjectName(QStringLiteral("googleError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setForegroundRole(QPalette::BrightText);
-    m_connect->setObjectName(QStringLiteral("connectGoogle"));
-    m_cancel->setObjectName(QStringLiteral("cancelGoogle"));
-    m_disconnect->setObjectName(QStringLiteral("disconnectGoogle"));
-
-    auto *heading = new QLabel(QStringLiteral("Google"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_status, 1);
-    row->addWidget(m_connect);
-    row->addWidget(m_cancel);
-    row->addWidget(m_disconnect);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(row);
-    layout->addWidget(m_error);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(connectedRow());
+    layout->addWidget(signInRow());
 
     connect(m_connect, &QPushButton::clicked, this, [this] { m_auth.startAuthentication(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_auth.cancelAuthentication(); });
@@ -63,23 +64,90 @@ GoogleSettingsSection::GoogleSettingsSection(GoogleAuthService &auth, ModelConte
     refresh();
 }
 
+QWidget *GoogleSettingsSection::connectedRow()
+{
+    m_connectedRow = new QWidget(this);
+    m_connectedRow->setObjectName(QStringLiteral("googleConnectedRow"));
+    auto *icon = new QLabel(m_connectedRow);
+    const int side = int(Fonts::textStyleSize(Fonts::TextStyle::Title2) * 1.5);
+    icon->setPixmap(Symbols::icon(QStringLiteral("person.circle.fill"), kBlue).pixmap(side, side));
+    m_status = styledLabel(QString(), Fonts::TextStyle::Subheadline, QStringLiteral("googleStatus"));
+    auto *connected =
+        styledLabel(qtTrId("settings.connected"), Fonts::TextStyle::Caption, QStringLiteral("googleConnected"));
+    setTextColour(connected, QPalette::WindowText, kGreen);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_status);
+    texts->addWidget(connected);
+    m_disconnect = new QPushButton(qtTrId("settings.disconnect"), m_connectedRow);
+    m_disconnect->setObjectName(QStringLiteral("disconnectGoogle"));
+    setTextColour(m_disconnect, QPalette::ButtonText, kRed);
+    auto *row = new QHBoxLayout(m_connectedRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addLayout(texts);
+    row->addStretch(1);
+    row->addWidget(m_disconnect, 0, Qt::AlignVCenter);
+    return m_connectedRow;
+}
+
+QWidget *GoogleSettingsSection::signInRow()
+{
+    m_signInRow = new QWidget(this);
+    m_signInRow->setObjectName(QStringLiteral("googleSignInRow"));
+    auto *description = styledLabel(qtTrId("settings.google.description"), Fonts::TextStyle::Caption);
+    description->setWordWrap(true);
+    description->setForegroundRole(QPalette::PlaceholderText);
+    m_notConfigured = styledLabel(qtTrId("settings.google.notConfigured"), Fonts::TextStyle::Caption,
+                                  QStringLiteral("googleNotConfigured"));
+    m_notConfigured->setWordWrap(true);
+    m_connect = new QPushButton(qtTrId("settings.connectGoogle"), m_signInRow);
+    m_connect->setObjectName(QStringLiteral("connectGoogle"));
+    m_connect->setDefault(true);
+    m_progress = new QProgressBar(m_signInRow);
+    m_progress->setObjectName(QStringLiteral("googleProgress"));
+    m_progress->setRange(0, 0); // indeterminate
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(60, 10);
+    m_authenticating = styledLabel(qtTrId("settings.google.authenticating"), Fonts::TextStyle::Caption);
+    m_authenticating->setForegroundRole(QPalette::PlaceholderText);
+    m_cancel = new QPushButton(qtTrId("settings.google.cancel"), m_signInRow);
+    m_cancel->setObjectName(QStringLiteral("cancelGoogle"));
+    m_error = styledLabel(QString(), Fonts::TextStyle::Caption, QStringLiteral("googleError"));
+    m_error->setWordWrap(true);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColour(m_error, QPalette::WindowText, kRed);
+
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(m_connect, 0, Qt::AlignVCenter);
+    controls->addWidget(m_progress, 0, Qt::AlignVCenter);
+    controls->addWidget(m_authenticating, 0, Qt::AlignVCenter);
+    controls->addWidget(m_cancel, 0, Qt::AlignVCenter);
+    controls->addWidget(m_notConfigured, 1, Qt::AlignVCenter);
+    controls->addStretch(1);
+    auto *column = new QVBoxLayout(m_signInRow);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(description);
+    column->addLayout(controls);
+    column->addWidget(m_error);
+    return m_signInRow;
+}
+
 void GoogleSettingsSection::refresh()
 {
     const bool configured = m_auth.isConfigured();
     const bool authenticating = m_auth.isAuthenticating();
     const bool connected = m_auth.isAuthenticated() && !authenticating;
-    if (!configured && !connected)
-        m_status->setText(QStringLiteral("Google OAuth not configured"));
-    else if (authenticating)
-        m_status->setText(qtTrId("settings.google.authenticating"));
-    else if (connected)
-        m_status->setText(m_auth.userEmailText());
-    else
-        m_status->setText(qtTrId("settings.google.calendar"));
-    m_connect->setVisible(configured && !authenticating && !connected);
-    m_cancel->setVisible(authenticating);
-    m_disconnect->setVisible(connected);
+    m_connectedRow->setVisible(connected);
+    m_signInRow->setVisible(!connected);
+    m_status->setText(connected ? m_auth.userEmailText() : QString());
+    m_notConfigured->setVisible(!configured && !authenticating);
+    m_connect->setVisible(configured && !authenticating);
+    for (QWidget *widget : {static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_authenticating),
+                            static_cast<QWidget *>(m_cancel)})
+        widget->setVisible(authenticating);
     const std::optional<QString> error = m_auth.lastError();
     m_error->setVisible(error.has_value());
-    m_error->setText(error ? QStringLiteral("Error: ") + *error : QString());
+    m_error->setText(error ? qtTrId("settings.google.error").arg(*error) : QString());
 }

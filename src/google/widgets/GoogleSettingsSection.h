@@ -6,14 +6,17 @@
 class GoogleAuthService;
 class ModelContext;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
-// The Google account in the settings window's integrations tab: the connect
-// button, the sign-in under way with its Cancel button, the connected address
-// with the disconnect button, and the last sign-in error. Loading restores a
-// stored sign-in into the sign-in service. Storing a finished sign-in and
-// wiping it on sign-out is the application's own listener's work, so that
-// it happens with the settings window closed too.
+// The Google account in the settings window's integrations tab. Connected, a
+// row with the person symbol, the address over a green "Connected" and the
+// Disconnect button. Otherwise the description, then the Connect button (or,
+// while a sign-in runs, its progress with a Cancel button; or, in a copy
+// without Google settings, a text saying so) and the last sign-in error.
+// Loading restores a stored sign-in into the sign-in service. Storing a
+// finished sign-in and wiping it on sign-out is the application's own
+// listener's work, so that it happens with the settings window closed too.
 class GoogleSettingsSection : public QWidget
 {
     Q_OBJECT
@@ -22,13 +25,20 @@ public:
     GoogleSettingsSection(GoogleAuthService &auth, ModelContext *context, QWidget *parent = nullptr);
 
 private:
+    QWidget *connectedRow();
+    QWidget *signInRow();
     void refresh();
 
     GoogleAuthService &m_auth;
     QPointer<ModelContext> m_context;
-    QLabel *m_status;
-    QLabel *m_error;
-    QPushButton *m_connect;
-    QPushButton *m_cancel;
-    QPushButton *m_disconnect;
+    QWidget *m_connectedRow = nullptr;
+    QWidget *m_signInRow = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_notConfigured = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_authenticating = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_connect = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_disconnect = nullptr;
 };

@@ -105,8 +105,15 @@ GranolaImportSheet::GranolaImportSheet(GranolaImportRun *run, QWidget *parent) :
     m_closeButton->setAutoRaise(true);
     m_closeButton->setIcon(
         Symbols::icon(QStringLiteral("xmark.circle.fill"), NamedColors::color(NamedColor::SecondaryLabel)));
-    m_closeButton->setIconSize(QSize(20, 20));
-    m_closeButton->move(kWidth - 14 - 24, 14);
+    // The 20-point symbol 14 points in from the top and right edges, on a
+    // button of its own size plus a small rim (a child out of any layout would
+    // keep the default 100 by 30 and hang its symbol past the edge).
+    constexpr int kSymbol = 20;
+    constexpr int kRim = 4;
+    m_closeButton->setIconSize(QSize(kSymbol, kSymbol));
+    m_closeButton->setFixedSize(kSymbol + 2 * kRim, kSymbol + 2 * kRim);
+    m_closeButton->move(kWidth - 14 - kSymbol - kRim, 14 - kRim);
+    m_closeButton->raise();
     connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
 
     if (m_run) {

@@ -3,6 +3,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace {
+
+// The head read so far lives on the socket itself.
+constexpr const char *kBufferProperty = "loopbackHead";
+
+} // namespace
+
 LoopbackRedirect::LoopbackRedirect(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LoopbackRedirect::acceptConnection);
@@ -25,11 +32,16 @@ bool LoopbackRedirect::listen()
 void LoopbackRedirect::close()
 {
     m_server->close();
-    m_buffer.clear();
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-        m_socket->deleteLater();
+    dropAll();
+}
+
+void LoopbackRedirect::dropAll()
+{
+    const QList<QTcpSocket *> sockets = std::exchange(m_sockets, {});
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
     }
 }
 
@@ -54,59 +66,70 @@ void LoopbackRedirect::setPage(const QString &title, const QString &message)
 void LoopbackRedirect::acceptConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        if (m_socket) {
-            // One request only: later connections are refused outright.
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        if (m_sockets.size() >= kMaxConnections) {
+            QTcpSocket *oldest = m_sockets.constFirst();
+            forget(oldest);
+            oldest->abort();
+            oldest->deleteLater();
         }
         socket->setParent(this);
-        m_socket = socket;
-        // Nobody else may reach the port once the browser is connected.
-        m_server->pauseAccepting();
-        connect(socket, &QTcpSocket::readyRead, this, &LoopbackRedirect::readRequest);
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        m_sockets.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            forget(socket);
+            socket->deleteLater();
+        });
     }
 }
 
-void LoopbackRedirect::readRequest()
+void LoopbackRedirect::forget(QTcpSocket *socket)
 {
-    if (!m_socket)
-        return;
-    m_buffer += m_socket->readAll();
-    QTcpSocket *socket = m_socket;
-    const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0 && m_buffer.size() < kMaxRequestBytes)
-        return;
     socket->disconnect(this);
-    m_socket = nullptr;
-    m_server->close();
-    if (headEnd < 0 || headEnd > kMaxRequestBytes) {
-        answer(socket, 431, QByteArray());
-        Q_EMIT failed();
+    m_sockets.removeOne(socket);
+}
+
+void LoopbackRedirect::readRequest(QTcpSocket *socket)
+{
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->read(kMaxRequestBytes + 4);
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0 && buffer.size() < kMaxRequestBytes) {
+        socket->setProperty(kBufferProperty, buffer);
         return;
     }
-    const QList<QByteArray> requestLine = m_buffer.left(m_buffer.indexOf("\r\n")).split(' ');
-    m_buffer.clear();
+    socket->setProperty(kBufferProperty, QVariant());
+    forget(socket); // this connection is answered now, whatever it asked
+    if (headEnd < 0 || headEnd > kMaxRequestBytes) {
+        answer(socket, 431, QByteArray());
+        return;
+    }
+    const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
     const QByteArray method = requestLine.value(0);
     const QByteArray target = requestLine.value(1);
     const qsizetype queryStart = target.indexOf('?');
     const QByteArray path = queryStart < 0 ? target : target.left(queryStart);
     if (requestLine.size() != 3 || method != "GET" || path != "/") {
         answer(socket, method == "GET" ? 404 : 405, QByteArray());
-        Q_EMIT failed();
         return;
     }
-    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                                        "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
-                                        "<h1>%1</h1><p>%2</p></body></html>")
-                             .arg(m_title.toHtmlEscaped(), m_message.toHtmlEscaped());
-    answer(socket, 200, page.toUtf8());
+    // The redirect: nobody else may reach the port, spare connections go.
+    m_server->close();
+    dropAll();
+    answer(socket, 200, page());
     QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
     url.setQuery(queryStart < 0 ? QString() : QString::fromLatin1(target.mid(queryStart + 1)), QUrl::StrictMode);
     Q_EMIT redirected(url);
 }
 
+QByteArray LoopbackRedirect::page() const
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                          "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
+                          "<h1>%1</h1><p>%2</p></body></html>")
+        .arg(m_title.toHtmlEscaped(), m_message.toHtmlEscaped())
+        .toUtf8();
+}
+
+// The socket stays a child of this object until the peer has read the answer and hung up.
 void LoopbackRedirect::answer(QTcpSocket *socket, int status, const QByteArray &body)
 {
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") + "\r\n";
@@ -116,4 +139,5 @@ void LoopbackRedirect::answer(QTcpSocket *socket, int status, const QByteArray &
     reply += body;
     socket->write(reply);
     socket->disconnectFromHost();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 }

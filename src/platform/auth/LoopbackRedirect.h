@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 class QTcpServer;
 class QTcpSocket;
 
-// A one-shot HTTP listener on 127.0.0.1 with an ephemeral port that catches
-// the browser's redirect at the end of a sign-in. It serves exactly one
-// request: a GET of "/" (with any query) whose head fits in kMaxRequestBytes
-// gets the fixed page and is reported by redirected(); anything else gets a
-// bare error and is reported by failed(). Either way the listener then closes.
-// Nothing of the request is echoed back or logged. The answered connection
+// An HTTP listener on 127.0.0.1 with an ephemeral port that catches the
+// browser's redirect at the end of a sign-in. Browsers open spare connections
+// ahead of time and may leave them idle, so every connection is served until
+// the redirect arrives: a GET of "/" (with any query) whose head fits in
+// kMaxRequestBytes gets the fixed page and is reported by redirected(), and the
+// listener then closes with every other connection. Any other request gets a
+// bare error on its own connection and the listener goes on waiting. At most
+// kMaxConnections are open at once; a further one pushes out the oldest.
+// Nothing of a request is echoed back or logged. The answered connection
 // belongs to this object: keep it until the browser has read the answer.
 class LoopbackRedirect : public QObject
 {
@@ -20,13 +23,14 @@ class LoopbackRedirect : public QObject
 
 public:
     static constexpr qsizetype kMaxRequestBytes = 8 * 1024;
+    static constexpr qsizetype kMaxConnections = 16;
 
     explicit LoopbackRedirect(QObject *parent = nullptr);
     ~LoopbackRedirect() override;
 
     // Starts listening; false when no port could be opened.
     bool listen();
-    // Stops listening and drops a connection being read.
+    // Stops listening and drops the connections being read.
     void close();
     bool isListening() const;
     // "http://127.0.0.1:<port>/" while listening.
@@ -37,16 +41,17 @@ public:
 
 Q_SIGNALS:
     void redirected(const QUrl &url);
-    void failed();
 
 private:
     void acceptConnection();
-    void readRequest();
-    void answer(QTcpSocket *socket, int status, const QByteArray &body);
+    void readRequest(QTcpSocket *socket);
+    void forget(QTcpSocket *socket);
+    void dropAll();
+    QByteArray page() const;
+    static void answer(QTcpSocket *socket, int status, const QByteArray &body);
 
     QTcpServer *m_server;
-    QPointer<QTcpSocket> m_socket;
-    QByteArray m_buffer;
+    QList<QTcpSocket *> m_sockets; // oldest first, each being read
     QString m_title;
     QString m_message;
     quint16 m_port = 0;

@@ -127,18 +127,14 @@ void AISettingsView::testConnection()
     connect(watcher, &QFutureWatcher<GeminiResult<QString>>::finished, this, [this, watcher] {
         watcher->deleteLater();
         const GeminiResult<QString> result = watcher->result();
-        if (result)
-            setStatus(ConnectionStatus::Success);
-        else if (result.error().kind() == GeminiError::Kind::InvalidUrl)
-            setStatus(ConnectionStatus::Failure, result.error().errorDescription()); // not configured: say so
-        else
-            setStatus(ConnectionStatus::Failure);
+        // A failure of any kind, an unconfigured address included, shows the tab's own text only.
+        setStatus(result ? ConnectionStatus::Success : ConnectionStatus::Failure);
         Q_EMIT connectionTested();
     });
     watcher->setFuture(m_gateway.generateText(QStringLiteral("Respond only with 'OK'")));
 }
 
-void AISettingsView::setStatus(ConnectionStatus status, const QString &failure)
+void AISettingsView::setStatus(ConnectionStatus status)
 {
     m_status = status;
     m_testButton->setEnabled(status != ConnectionStatus::Testing);
@@ -154,7 +150,7 @@ void AISettingsView::setStatus(ConnectionStatus status, const QString &failure)
         palette.setColor(QPalette::WindowText, QColor(0x34, 0xc7, 0x59));
         break;
     case ConnectionStatus::Failure:
-        m_statusLabel->setText(u"✕ "_qs + (failure.isEmpty() ? qtTrId("settings.connectionError") : failure));
+        m_statusLabel->setText(u"✕ "_qs + qtTrId("settings.connectionError"));
         palette.setColor(QPalette::WindowText, QColor(0xff, 0x3b, 0x30));
         break;
     }

@@ -37,7 +37,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void setStatus(ConnectionStatus status, const QString &failure = {});
+    void setStatus(ConnectionStatus status);
     void setVoiceRepliesSilent(bool silent);
 
     ModelContext *m_context;

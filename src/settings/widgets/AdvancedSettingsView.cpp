@@ -26,6 +26,10 @@
 
 namespace {
 
+// Shown as they stand: neither read from the build nor translated.
+const QString kVersion = QStringLiteral("1.0.0");
+const QString kBuild = QStringLiteral("1");
+
 // A row: a title over its description, the button at the right.
 QWidget *actionRow(const QString &title, const QString &description, QPushButton *button, QWidget *parent)
 {
@@ -41,6 +45,29 @@ QWidget *actionRow(const QString &title, const QString &description, QPushButton
     layout->addLayout(texts, 1);
     layout->addWidget(button, 0, Qt::AlignVCenter);
     return row;
+}
+
+// A row: its title at the left, the value at the right in the secondary colour.
+QWidget *valueRow(const QString &title, QLabel *value)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *heading = new QLabel(title, row);
+    heading->setTextFormat(Qt::PlainText);
+    value->setTextFormat(Qt::PlainText);
+    value->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(heading, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(value, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QLabel *valueLabel(const QString &objectName, const QString &text = {})
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    return label;
 }
 
 QLabel *messageLabel(QWidget *parent)
@@ -76,13 +103,15 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
         return QFileDialog::getExistingDirectory(this, qtTrId("settings.exportFolderMessage"));
     };
     confirmDeleteAll = [this] {
-        return QMessageBox::warning(this, qtTrId("settings.deleteAll.confirmTitle"),
-                                    qtTrId("settings.deleteAll.confirmMessage"), QMessageBox::Cancel | QMessageBox::Yes,
-                                    QMessageBox::Cancel)
-            == QMessageBox::Yes;
+        QMessageBox *box = deleteConfirmation();
+        box->exec();
+        const bool confirmed = box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole;
+        delete box;
+        return confirmed;
     };
 
-    SettingsPage::setColumn(this, {dataGroup(), backupGroup(), markdownGroup()});
+    SettingsPage::setColumn(this,
+                            {localDataSection(), backupGroup(), markdownSection(), resetSection(), infoSection()});
 
     m_restore->setBeforeApply([this] { clearSelection(); });
     connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
@@ -101,10 +130,8 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
         refreshCounts();
         Q_EMIT importFinished();
     });
-    connect(m_storage, &StorageUsage::measured, this, [this](qint64 bytes) {
-        m_storageLabel->setText(qtTrId("settings.storageUsed").arg(QLocale().formattedDataSize(bytes)));
-    });
-    m_storageLabel->setText(qtTrId("settings.storageUsed").arg(QStringLiteral("…")));
+    connect(m_storage, &StorageUsage::measured, this,
+            [this](qint64 bytes) { m_storageLabel->setText(StorageUsage::text(bytes)); });
     connect(m_markdown, &MarkdownExport::finished, this, [this](const QStringList &failures) {
         m_markdownButton->setEnabled(true);
         setMessage(m_markdownErrors,
@@ -117,24 +144,61 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
     refreshCounts();
 }
 
-QWidget *AdvancedSettingsView::dataGroup()
+QWidget *AdvancedSettingsView::localDataSection()
 {
-    auto *group = new QGroupBox(qtTrId("settings.data"), this);
-    auto *layout = new QVBoxLayout(group);
-    m_counts = new QLabel(group);
-    m_counts->setObjectName(QStringLiteral("counts"));
-    layout->addWidget(m_counts);
-    m_storageLabel = new QLabel(group);
-    m_storageLabel->setObjectName(QStringLiteral("storageUsed"));
-    layout->addWidget(m_storageLabel);
-    auto *deleteButton = new QPushButton(qtTrId("settings.deleteAll.button"), group);
+    m_noteCount = valueLabel(QStringLiteral("storedNotes"));
+    m_folderCount = valueLabel(QStringLiteral("folderCount"));
+    m_storageLabel = valueLabel(QStringLiteral("storageUsed"), QStringLiteral("…"));
+    return SettingsPage::section(qtTrId("settings.localData"),
+                                 {valueRow(qtTrId("settings.storedNotes"), m_noteCount),
+                                  valueRow(qtTrId("settings.folders"), m_folderCount),
+                                  valueRow(qtTrId("settings.storageUsed"), m_storageLabel)});
+}
+
+QWidget *AdvancedSettingsView::resetSection()
+{
+    auto *deleteButton = new QPushButton(qtTrId("settings.deleteAll"));
     deleteButton->setObjectName(QStringLiteral("deleteAll"));
+    QPalette palette = deleteButton->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0xff, 0x3b, 0x30));
+    deleteButton->setPalette(palette);
     connect(deleteButton, &QPushButton::clicked, this, &AdvancedSettingsView::deleteAll);
-    layout->addWidget(
-        actionRow(qtTrId("settings.deleteAll"), qtTrId("settings.deleteAll.description"), deleteButton, group));
-    m_deleteMessage = messageLabel(group);
-    layout->addWidget(m_deleteMessage);
-    return group;
+    m_deleteMessage = messageLabel(nullptr);
+    return SettingsPage::section(
+        qtTrId("settings.reset"),
+        {leading(deleteButton), SettingsPage::caption(qtTrId("settings.deleteWarning")), m_deleteMessage});
+}
+
+QWidget *AdvancedSettingsView::infoSection()
+{
+    return SettingsPage::section(qtTrId("settings.info"),
+                                 {valueRow(qtTrId("settings.version"), valueLabel(QStringLiteral("version"), kVersion)),
+                                  valueRow(qtTrId("settings.build"), valueLabel(QStringLiteral("build"), kBuild))});
+}
+
+// A button at the leading edge of its row, at its own width.
+QWidget *AdvancedSettingsView::leading(QPushButton *button)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button);
+    layout->addStretch(1);
+    return row;
+}
+
+QMessageBox *AdvancedSettingsView::deleteConfirmation()
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, qtTrId("settings.deleteConfirmTitle"),
+                                qtTrId("settings.deleteConfirmMessage"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deleteConfirmation"));
+    QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
+    QPushButton *remove = box->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("delete"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    return box;
 }
 
 QWidget *AdvancedSettingsView::backupGroup()
@@ -160,19 +224,16 @@ QWidget *AdvancedSettingsView::backupGroup()
     return group;
 }
 
-QWidget *AdvancedSettingsView::markdownGroup()
+QWidget *AdvancedSettingsView::markdownSection()
 {
-    auto *group = new QGroupBox(qtTrId("settings.export"), this);
-    auto *layout = new QVBoxLayout(group);
-    m_markdownButton = new QPushButton(qtTrId("settings.exportAll.button"), group);
+    m_markdownButton = new QPushButton(qtTrId("settings.exportAll"));
     m_markdownButton->setObjectName(QStringLiteral("exportMarkdown"));
     connect(m_markdownButton, &QPushButton::clicked, this, &AdvancedSettingsView::exportAllNotesAsMarkdown);
-    layout->addWidget(
-        actionRow(qtTrId("settings.exportAll"), qtTrId("settings.exportDescription"), m_markdownButton, group));
-    m_markdownErrors = messageLabel(group);
+    m_markdownErrors = messageLabel(nullptr);
     m_markdownErrors->setObjectName(QStringLiteral("markdownErrors"));
-    layout->addWidget(m_markdownErrors);
-    return group;
+    return SettingsPage::section(
+        qtTrId("settings.export"),
+        {leading(m_markdownButton), SettingsPage::caption(qtTrId("settings.exportDescription")), m_markdownErrors});
 }
 
 void AdvancedSettingsView::exportAllNotesAsMarkdown()
@@ -217,8 +278,8 @@ void AdvancedSettingsView::refreshCounts()
     m_countsScheduled = false;
     if (isVisible())
         m_storage->refresh(); // the files change with the notes
-    m_counts->setText(
-        qtTrId("settings.data.counts").arg(m_context->fetchCount<Note>()).arg(m_context->fetchCount<Folder>()));
+    m_noteCount->setText(QString::number(m_context->fetchCount<Note>()));
+    m_folderCount->setText(QString::number(m_context->fetchCount<Folder>()));
 }
 
 void AdvancedSettingsView::exportBackup()

@@ -12,11 +12,13 @@ class MarkdownExport;
 class StorageUsage;
 class ModelContext;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QProgressBar;
 
-// The Advanced tab: the library's counts, saving and restoring a backup, the
-// Markdown export of every note and deleting all notes. File pickers and the confirmation go through seams so
+// The Advanced tab: the library's counts and storage, saving and restoring a
+// backup, the Markdown export of every note, deleting all notes, and the
+// version and build. File pickers and the confirmation go through seams so
 // that tests can script them.
 class AdvancedSettingsView : public QWidget
 {
@@ -39,6 +41,8 @@ public:
     void deleteAll();
     void exportAllNotesAsMarkdown();
     void refreshCounts();
+    // The confirmation asked before deleting everything: Cancel, and a destructive Delete.
+    QMessageBox *deleteConfirmation();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -49,9 +53,12 @@ Q_SIGNALS:
     void markdownExportFinished();
 
 private:
+    QWidget *localDataSection();
     QWidget *backupGroup();
-    QWidget *dataGroup();
-    QWidget *markdownGroup();
+    QWidget *markdownSection();
+    QWidget *resetSection();
+    QWidget *infoSection();
+    static QWidget *leading(QPushButton *button);
     void setMessage(QLabel *label, const QString &text, bool isError);
     void clearSelection();
     void scheduleCounts();
@@ -65,7 +72,8 @@ private:
     QLabel *m_storageLabel = nullptr;
     QPushButton *m_markdownButton = nullptr;
     QLabel *m_markdownErrors = nullptr;
-    QLabel *m_counts = nullptr;
+    QLabel *m_noteCount = nullptr;
+    QLabel *m_folderCount = nullptr;
     bool m_countsScheduled = false;
     QPushButton *m_exportButton = nullptr;
     QPushButton *m_importButton = nullptr;

@@ -37,6 +37,16 @@ QSlider *slider(int minimum, int maximum, int step, const QString &name)
     return s;
 }
 
+// A value the user drags to lands on the slider's steps (200, 210, … for the
+// sidebar); a value set by loading stays as stored, between steps or not.
+int steppedWhileDragged(const QSlider *s, int value)
+{
+    if (!s->isSliderDown() || s->singleStep() <= 1)
+        return value;
+    const int step = s->singleStep();
+    return qBound(s->minimum(), s->minimum() + qRound(double(value - s->minimum()) / step) * step, s->maximum());
+}
+
 // A slider with its label above and its end values beside it.
 QWidget *sliderRow(const QString &label, QSlider *s)
 {
@@ -101,13 +111,29 @@ GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
          SettingsPage::section(qtTrId("settings.defaultView"), viewRows),
          SettingsPage::section(qtTrId("settings.data"), {dataRow})});
 
+    // The values held before the first loading; a loaded value that differs
+    // from the held one runs its control's handler once, like a user's change.
+    m_sidebarWidth->setValue(250);
+    m_fontSize->setValue(18);
+    m_taskProgress->setChecked(true);
+    m_defaultView->button(0)->setChecked(true);
+    m_news->setChecked(true);
+
     connect(m_launchAtLogin, &QCheckBox::toggled, this, &GeneralSettingsView::setLaunchAtLogin);
     connect(m_news, &QCheckBox::toggled, this, [](bool on) { Preferences::shared().setValue(kNewsKey, on); });
     connect(m_sidebarWidth, &QSlider::valueChanged, this, [this](int value) {
+        if (const int stepped = steppedWhileDragged(m_sidebarWidth, value); stepped != value) {
+            m_sidebarWidth->setValue(stepped); // written by the change this makes
+            return;
+        }
         CurrentSettings::settings(m_context)->setSidebarWidth(value);
         m_context->save();
     });
     connect(m_fontSize, &QSlider::valueChanged, this, [this](int value) {
+        if (const int stepped = steppedWhileDragged(m_fontSize, value); stepped != value) {
+            m_fontSize->setValue(stepped);
+            return;
+        }
         CurrentSettings::settings(m_context)->setEditorFontSize(value);
         m_context->save();
     });
@@ -130,12 +156,14 @@ void GeneralSettingsView::showEvent(QShowEvent *event)
     loadSettings();
 }
 
-// Loading shows the stored values; it writes nothing back.
+// Loading counts as a change: each control whose value it changes runs its
+// handler once, so the loaded record values are written back and saved, and a
+// login entry found enabled while the switch was off is registered again. The
+// news switch has no handler: its preference is only read.
 void GeneralSettingsView::loadSettings()
 {
     AppSettings *settings = CurrentSettings::settings(m_context);
-    const QSignalBlocker b1(m_sidebarWidth), b2(m_fontSize), b3(m_taskProgress), b4(m_defaultView), b5(m_launchAtLogin),
-        b6(m_news);
+    const QSignalBlocker newsBlocker(m_news);
     m_sidebarWidth->setValue(qRound(settings->sidebarWidth()));
     m_fontSize->setValue(qRound(settings->editorFontSize()));
     m_taskProgress->setChecked(settings->showTaskProgress());

@@ -6,6 +6,38 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int kCardMinimumHeight = 64;
+
+// A button laid out by its own layout (icon, title, wrapped description): its
+// size comes from that layout, height for width included, so that a long
+// description is shown whole in every language.
+class ModeCard : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        if (!layout())
+            return QPushButton::sizeHint();
+        const QSize hint = layout()->totalSizeHint();
+        return {hint.width(), heightForWidth(hint.width())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return qMax(kCardMinimumHeight, layout() ? layout()->totalHeightForWidth(width) : 0);
+    }
+};
+
+} // namespace
+
 ImportModeSheet::ImportModeSheet(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("importModeSheet"));
@@ -38,10 +70,13 @@ ImportModeSheet::ImportModeSheet(QWidget *parent) : QDialog(parent)
 QWidget *ImportModeSheet::card(ImportMode mode, const QString &symbol, const QColor &colour, const char *titleKey,
                                const char *descriptionKey)
 {
-    auto *button = new QPushButton(this);
+    auto *button = new ModeCard(this);
     button->setObjectName(mode == ImportMode::Merge ? QStringLiteral("merge") : QStringLiteral("replace"));
     button->setFlat(false);
-    button->setMinimumHeight(64);
+    QSizePolicy policy = button->sizePolicy();
+    policy.setHeightForWidth(true);
+    policy.setVerticalPolicy(QSizePolicy::Minimum);
+    button->setSizePolicy(policy);
     auto *layout = new QVBoxLayout(button);
     auto *heading = new QLabel(qtTrId(titleKey), button);
     heading->setTextFormat(Qt::PlainText);
@@ -51,6 +86,8 @@ QWidget *ImportModeSheet::card(ImportMode mode, const QString &symbol, const QCo
     row->addWidget(icon);
     row->addWidget(heading, 1);
     auto *description = new QLabel(qtTrId(descriptionKey), button);
+    description->setObjectName(QStringLiteral("description"));
+    description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     description->setForegroundRole(QPalette::PlaceholderText);
     layout->addLayout(row);

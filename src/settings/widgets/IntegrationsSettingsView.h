@@ -23,6 +23,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *cloudSyncRow();
+
     ModelContext *m_context;
     QCheckBox *m_calendar;
 };

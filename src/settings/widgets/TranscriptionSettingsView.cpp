@@ -127,6 +127,14 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
                                {m_microphone, m_systemAudioSwitch, m_systemAudioWarning, sensitivityRow}),
          SettingsPage::section(qtTrId("settings.automation"), {m_listening, m_notifications}), permissionsSection()});
 
+    // The values held before the first loading; a loaded value that differs
+    // from the held one runs its control's handler once, like a user's change.
+    m_language->setCurrentIndex(m_language->findData(QStringLiteral("en-US")));
+    m_quality->button(0)->setChecked(true);
+    for (QCheckBox *box : {m_detectSpeakers, m_microphone, m_systemAudioSwitch, m_notifications})
+        box->setChecked(true);
+    m_sensitivity->setValue(5);
+
     const auto saveRecord = [this](auto write) {
         write(CurrentSettings::settings(m_context));
         m_context->save();
@@ -198,12 +206,23 @@ void TranscriptionSettingsView::showEvent(QShowEvent *event)
 
 void TranscriptionSettingsView::loadSettings()
 {
+    // Loading counts as a change: each control whose value it changes runs its
+    // handler once, so the loaded values are written back. A record with
+    // automatic detection on and another code stored gets "auto" written, which
+    // the meeting detector reads. The listening switch only reads its preference.
     AppSettings *settings = CurrentSettings::settings(m_context);
-    const QSignalBlocker b1(m_language), b2(m_quality), b3(m_detectSpeakers), b4(m_microphone), b5(m_systemAudioSwitch),
-        b6(m_sensitivity), b7(m_notifications), b8(m_listening);
+    const QSignalBlocker listeningBlocker(m_listening);
     const QString language =
         settings->autoDetectLanguage() ? QStringLiteral("auto") : settings->defaultTranscriptionLanguage();
-    m_language->setCurrentIndex(m_language->findData(language));
+    const int languageIndex = m_language->findData(language);
+    if (languageIndex >= 0 && languageIndex != m_language->currentIndex()) {
+        m_language->setCurrentIndex(languageIndex);
+        saveLanguage(language);
+    } else if (languageIndex < 0) {
+        // A code of no listed language: no choice shows, the stored one stays until the user picks.
+        const QSignalBlocker languageBlocker(m_language);
+        m_language->setCurrentIndex(-1);
+    }
     if (QAbstractButton *button = m_quality->button(int(kQualities.indexOf(settings->transcriptionQuality()))))
         button->setChecked(true);
     m_detectSpeakers->setChecked(settings->detectSpeakerChanges());

@@ -3,6 +3,7 @@
 #include "editor/NoteBodyFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace AttachmentTokenInsertion {
 
@@ -17,7 +18,7 @@ void insertBlock(const QString &block, QString &text, std::optional<int> cursor)
         text += block;
         return;
     }
-    qsizetype position = qBound<qsizetype>(0, *cursor, text.size());
+    qsizetype position = std::clamp<qsizetype>(*cursor, 0, text.size());
     static const QRegularExpression tokens(QStringLiteral("\\{\\{(?:attachment|img|youtube):[^}]*\\}\\}"),
                                            QRegularExpression::UseUnicodePropertiesOption);
     for (auto it = tokens.globalMatch(text); it.hasNext();) {

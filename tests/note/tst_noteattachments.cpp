@@ -257,7 +257,7 @@ private Q_SLOTS:
         AttachmentImportProgress progress = *shown.appState.attachmentImportProgress();
         QCOMPARE(progress.total, 1);
         QCOMPARE(progress.completed, 0);
-        QCOMPARE(progress.activeCount, 3);
+        QCOMPARE(progress.activeCount, 1);
         QCOMPARE(progress.currentFileName, QStringLiteral("c.txt"));
         QTRY_VERIFY_WITH_TIMEOUT(shown.screen->attachmentImports()->runningCount() == 0, 30'000);
         // The last file is done: full, no file named, still shown.
@@ -362,9 +362,12 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(!appState.attachmentImportProgress(), 60'000);
         QCOMPARE(note->attachments().size(), 2);
+        // Each line in its own block below the line of the drop, in the order the imports ended.
         const QStringList lines = note->content().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 8);
         QCOMPARE(lines.first(), QStringLiteral("alpha"));
+        QCOMPARE(lines.mid(3, 1), QStringList{QString()});
+        QCOMPARE(lines.mid(5, 2), (QStringList{QString(), QString()}));
         QCOMPARE(lines.last(), QStringLiteral("beta"));
         LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
         for (Attachment *attachment : note->attachments()) {

@@ -457,6 +457,11 @@ void NoteDetailView::showRefusedFiles(const QStringList &names)
     alert->open();
 }
 
+QMessageBox *NoteDetailView::unreadFilesAlert() const
+{
+    return m_unreadAlert;
+}
+
 // One alert lists every file attached without its text since it was last closed.
 void NoteDetailView::showUnreadFile(const QString &name)
 {

@@ -95,7 +95,7 @@ public:
     // The alert naming refused files, while it shows.
     QMessageBox *refusedFilesAlert() const;
     // The alert naming files attached without their text, while it shows.
-    QMessageBox *unreadFilesAlert() const { return m_unreadAlert; }
+    QMessageBox *unreadFilesAlert() const;
 
     // Imports dropped or picked files into the shown note, after the body
     // line of documentPosition (the end of the body without one).

@@ -871,13 +871,28 @@ Try again, or quit and lose these changes.</translation>
         <source>Attach Files</source>
         <translation>Attach Files</translation>
     </message>
-    <message id="attachments.refused.title">
-        <source>Some files were not attached</source>
-        <translation>Some files were not attached</translation>
+    <message id="attachment.unsupported.title">
+        <source>Files not supported</source>
+        <translation>Files not supported</translation>
     </message>
-    <message id="attachments.refused.message">
-        <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
-        <translation>These files cannot be attached (folders, programs, disk images and archives are not accepted):</translation>
+    <message id="attachment.unsupported.message %@">
+        <source>“%1” cannot be attached: folders, programs, disk images and archives are not accepted.</source>
+        <translation>“%1” cannot be attached: folders, programs, disk images and archives are not accepted.</translation>
+    </message>
+    <message id="attachment.unsupported.messageMultiple %lld" numerus="yes">
+        <source>%n files cannot be attached: folders, programs, disk images and archives are not accepted.</source>
+        <translation>
+            <numerusform>%n file cannot be attached: folders, programs, disk images and archives are not accepted.</numerusform>
+            <numerusform>%n files cannot be attached: folders, programs, disk images and archives are not accepted.</numerusform>
+        </translation>
+    </message>
+    <message id="attachments.tooLarge.title">
+        <source>Attached without text</source>
+        <translation>Attached without text</translation>
+    </message>
+    <message id="attachments.tooLarge.message">
+        <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
+        <translation>These files were attached, but they are too large to read, so the assistant cannot see their text:</translation>
     </message>
     <message id="note.edited %@">
         <source>Edited %1</source>

@@ -871,13 +871,28 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Attach Files</source>
         <translation>Adjuntar archivos</translation>
     </message>
-    <message id="attachments.refused.title">
-        <source>Some files were not attached</source>
-        <translation>Algunos archivos no se adjuntaron</translation>
+    <message id="attachment.unsupported.title">
+        <source>Files not supported</source>
+        <translation>Archivos no compatibles</translation>
     </message>
-    <message id="attachments.refused.message">
-        <source>These files cannot be attached (folders, programs, disk images and archives are not accepted):</source>
-        <translation>Estos archivos no se pueden adjuntar (no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos):</translation>
+    <message id="attachment.unsupported.message %@">
+        <source>“%1” cannot be attached: folders, programs, disk images and archives are not accepted.</source>
+        <translation>No se puede adjuntar «%1»: no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos.</translation>
+    </message>
+    <message id="attachment.unsupported.messageMultiple %lld" numerus="yes">
+        <source>%n files cannot be attached: folders, programs, disk images and archives are not accepted.</source>
+        <translation>
+            <numerusform>No se puede adjuntar %n archivo: no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos.</numerusform>
+            <numerusform>No se pueden adjuntar %n archivos: no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos.</numerusform>
+        </translation>
+    </message>
+    <message id="attachments.tooLarge.title">
+        <source>Attached without text</source>
+        <translation>Adjuntado sin texto</translation>
+    </message>
+    <message id="attachments.tooLarge.message">
+        <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
+        <translation>Estos archivos se adjuntaron, pero son demasiado grandes para leerlos, así que el asistente no puede ver su texto:</translation>
     </message>
     <message id="note.edited %@">
         <source>Edited %1</source>

@@ -328,7 +328,7 @@ void BM_ImportMainThreadStall(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir documents;
         LocalAttachmentIndex index(documents.filePath(QStringLiteral("AttachmentIndex.sqlite")));
-        AttachmentImporter importer(documents.path(), index, [](const QByteArray &, const QString &) {
+        AttachmentImporter importer(documents.path(), index, [](const QByteArray &, const QString &, RequestAbort *) {
             return QtFuture::makeReadyFuture(GeminiResult<QString>(QStringLiteral("a cyan square")));
         });
         QEventLoop loop;

@@ -95,13 +95,13 @@ std::optional<GeminiService::Endpoint> GeminiService::endpoint() const
     return Endpoint{url, key};
 }
 
-QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body)
+QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body, QPointer<RequestAbort> abort)
 {
     const std::optional<Endpoint> target = endpoint();
     if (!target)
         return finished(GeminiResult<QJsonObject>(GeminiError::invalidUrl()));
     body.insert(QStringLiteral("distinct_id"), m_analytics.distinctId());
-    return post(*target, QJsonDocument(body).toJson(QJsonDocument::Compact))
+    return post(*target, QJsonDocument(body).toJson(QJsonDocument::Compact), abort)
         .then(QtFuture::Launch::Async, &GeminiService::decode);
 }
 
@@ -190,9 +190,10 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
     return object;
 }
 
-template<typename T, typename Read> QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read read)
+template<typename T, typename Read>
+QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read read, QPointer<RequestAbort> abort)
 {
-    return serverRequest(body).then(this, [read](const GeminiResult<QJsonObject> &reply) -> GeminiResult<T> {
+    return serverRequest(body, abort).then(this, [read](const GeminiResult<QJsonObject> &reply) -> GeminiResult<T> {
         if (!reply)
             return reply.error();
         return read(reply.value());
@@ -244,9 +245,10 @@ QFuture<GeminiResult<std::optional<QString>>> GeminiService::checkLanguageCohere
                                            &TextActions::languageCodeOf);
 }
 
-QFuture<GeminiResult<QString>> GeminiService::analyzeImage(const QByteArray &image, const QString &prompt)
+QFuture<GeminiResult<QString>> GeminiService::analyzeImage(const QByteArray &image, const QString &prompt,
+                                                           QPointer<RequestAbort> abort)
 {
-    return request<QString>(TextActions::analyzeImageBody(image, prompt), &TextActions::textOf);
+    return request<QString>(TextActions::analyzeImageBody(image, prompt), &TextActions::textOf, abort);
 }
 
 QFuture<GeminiResult<QString>> GeminiService::generateTitle(const QString &content,

@@ -47,7 +47,8 @@ public:
 
     // Posts body with "distinct_id" set to the analytics identity (replacing
     // one the caller put there); gives the answer object, or the error.
-    QFuture<GeminiResult<QJsonObject>> serverRequest(QJsonObject body);
+    // Once abort is aborted, the reply is aborted and the future cancelled.
+    QFuture<GeminiResult<QJsonObject>> serverRequest(QJsonObject body, QPointer<RequestAbort> abort = nullptr);
 
     // One assistant request; fails with EmptyResponse when the answer holds
     // neither text nor tool calls. Once abort is aborted, the network reply
@@ -58,7 +59,8 @@ public:
     // Whether text is coherent speech in language (a locale such as "es-ES"):
     // the two-letter code of the language the model hears, or none.
     QFuture<GeminiResult<std::optional<QString>>> checkLanguageCoherence(const QString &text, const QString &language);
-    QFuture<GeminiResult<QString>> analyzeImage(const QByteArray &image, const QString &prompt);
+    QFuture<GeminiResult<QString>> analyzeImage(const QByteArray &image, const QString &prompt,
+                                                QPointer<RequestAbort> abort = nullptr);
     // A title for a note; "Untitled" when the proxy gives none.
     QFuture<GeminiResult<QString>> generateTitle(const QString &content,
                                                  const std::optional<QString> &transcription = std::nullopt);
@@ -86,7 +88,8 @@ private:
     // Reads an answer; runs on a worker thread, so that a large answer never
     // holds up the interface.
     static GeminiResult<QJsonObject> decode(const RawReply &reply);
-    template<typename T, typename Read> QFuture<GeminiResult<T>> request(const QJsonObject &body, Read read);
+    template<typename T, typename Read>
+    QFuture<GeminiResult<T>> request(const QJsonObject &body, Read read, QPointer<RequestAbort> abort = nullptr);
     QNetworkAccessManager &network();
 
     ServiceSettings &m_settings;

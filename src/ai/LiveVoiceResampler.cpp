@@ -54,11 +54,13 @@ int LiveVoiceResampler::bytesPerFrame() const
 void LiveVoiceResampler::toMono(const char *data, qsizetype frames)
 {
     m_mono.resize(size_t(frames));
+    m_firstChannel.resize(size_t(frames));
     for (qsizetype frame = 0; frame < frames; ++frame) {
         float sum = 0;
         for (int channel = 0; channel < m_channels; ++channel)
             sum += sampleAt(data, frame * m_channels + channel, m_kind);
         m_mono[size_t(frame)] = sum / float(m_channels);
+        m_firstChannel[size_t(frame)] = sampleAt(data, frame * m_channels, m_kind);
     }
 }
 
@@ -68,7 +70,8 @@ LiveVoiceResampler::Block LiveVoiceResampler::convert(const char *data, qsizetyp
     if (!m_soxr || frames <= 0)
         return block;
     toMono(data, frames);
-    block.level = level(m_mono.data(), frames);
+    // The meter follows the first channel alone: a silent second channel does not halve it.
+    block.level = level(m_firstChannel.data(), frames);
     const size_t capacity = size_t(frames * TargetRate / m_inputRate + 1024);
     block.pcm.resize(qsizetype(capacity * 2));
     size_t used = 0;

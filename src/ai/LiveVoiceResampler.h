@@ -16,7 +16,7 @@ public:
     struct Block
     {
         QByteArray pcm;   // 16 kHz mono s16le
-        double level = 0; // mean absolute sample × 600, at most 100
+        double level = 0; // mean absolute sample of the first channel × 600, at most 100
     };
 
     static constexpr int TargetRate = 16'000;
@@ -32,7 +32,7 @@ public:
     // frames interleaved frames at data.
     Block convert(const char *data, qsizetype frames);
 
-    static double level(const float *mono, qsizetype frames);
+    static double level(const float *samples, qsizetype frames);
 
 private:
     void toMono(const char *data, qsizetype frames);
@@ -42,4 +42,5 @@ private:
     SampleKind m_kind;
     soxr *m_soxr = nullptr;
     std::vector<float> m_mono;
+    std::vector<float> m_firstChannel;
 };

@@ -22,6 +22,9 @@ struct AttachmentDraft
     std::optional<QString> imageDescription;
     QDateTime createdAt;
     AttachmentType type = AttachmentType::Other;
+    // Not stored: the file is past the size the readers take, so it was
+    // attached without its text (and, for a picture, without a description).
+    bool tooLargeToRead = false;
 };
 
 Q_DECLARE_METATYPE(AttachmentDraft)

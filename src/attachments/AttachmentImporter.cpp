@@ -5,11 +5,15 @@
 #include "FileExtractionService.h"
 #include "LocalAttachmentIndex.h"
 #include "PdfTextReader.h"
+#include "ai/RequestAbort.h"
+#include "platform/FutureResult.h"
+#include "platform/locale/Graphemes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 
@@ -35,6 +39,10 @@ struct AttachmentImporter::Job
     QString workingText;
     QString error;
     std::optional<AttachmentRejectionReason> reason;
+    // Main thread only from here.
+    bool onWorker = false;        // a worker step for it runs or waits
+    bool discarded = false;       // its copy and rows are on their way out
+    QPointer<RequestAbort> abort; // the AI request under way
 };
 
 namespace {
@@ -74,6 +82,13 @@ void AttachmentImporter::setDocConverter(const QString &program)
     m_extraction->setDocConverter(program);
 }
 
+bool AttachmentImporter::isShortPdfText(const QString &text)
+{
+    // Counted in visible characters, and read only about as far as the limit.
+    const QString trimmed = text.trimmed();
+    return Graphemes::leftSize(trimmed, ShortPdfText - 1) == trimmed.size();
+}
+
 QUuid AttachmentImporter::start(const QUuid &noteId, const QString &path)
 {
     auto job = std::make_shared<Job>();
@@ -88,8 +103,18 @@ QUuid AttachmentImporter::start(const QUuid &noteId, const QString &path)
 
 void AttachmentImporter::cancel(const QUuid &ticket)
 {
-    if (const JobPtr job = m_jobs.value(ticket))
-        job->cancel = true;
+    const JobPtr job = m_jobs.take(ticket);
+    if (!job)
+        return;
+    job->cancel = true; // stops the copy or the text recognition under way
+    if (job->abort) {
+        job->abort->abort();
+        job->abort->deleteLater();
+    }
+    // Waiting for nothing but the AI: the files go now; else once the worker step is over.
+    if (!job->onWorker)
+        discard(job);
+    Q_EMIT cancelled(job->ticket, job->noteId);
 }
 
 void AttachmentImporter::report(const JobPtr &job, AttachmentImportStage stage)
@@ -97,47 +122,80 @@ void AttachmentImporter::report(const JobPtr &job, AttachmentImportStage stage)
     Q_EMIT stageChanged(job->ticket, QFileInfo(job->source).fileName(), stage);
 }
 
+template<typename Work, typename Done> void AttachmentImporter::onWorker(const JobPtr &job, Work work, Done done)
+{
+    job->onWorker = true;
+    FutureResult::onResult(QtConcurrent::run(&m_worker, std::move(work)), this,
+                           [this, job, done = std::move(done)](const auto &...result) mutable {
+                               job->onWorker = false;
+                               if (!cancelledHere(job))
+                                   done(result...);
+                           });
+}
+
+void AttachmentImporter::describe(const JobPtr &job, const QByteArray &image, const QString &prompt,
+                                  std::function<void(const GeminiResult<QString> &)> done)
+{
+    const QPointer<RequestAbort> abort = new RequestAbort(this);
+    job->abort = abort;
+    // An aborted request's future is cancelled and answers nothing: cancel() has ended the job already.
+    FutureResult::onResult(m_describe(image, prompt, abort), this,
+                           [this, job, abort, done = std::move(done)](const GeminiResult<QString> &result) {
+                               if (abort)
+                                   abort->deleteLater();
+                               if (!cancelledHere(job))
+                                   done(result);
+                           });
+}
+
 void AttachmentImporter::copyAndRead(const JobPtr &job)
 {
     const QString documents = m_documentsFolder;
     const std::shared_ptr<FileExtractionService> extraction = m_extraction;
-    QtConcurrent::run(&m_worker, [this, job, documents, extraction]() {
-        const QFileInfo info(job->source);
-        if (const auto reason = AttachmentScreening::rejectionReason(job->source)) {
-            job->reason = reason;
-            job->error = ExtractionError::unreadableFile(*reason).description();
-            return false;
-        }
-        const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(job->source, documents, &job->cancel);
-        if (copy.absolutePath.isEmpty()) {
-            job->error = copy.error;
-            return false;
-        }
-        job->copyPath = copy.absolutePath;
-        AttachmentDraft &draft = job->draft;
-        draft.id = QUuid::createUuid();
-        draft.fileName = info.fileName();
-        draft.fileExtension = info.suffix();
-        draft.mimeType = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).name();
-        draft.fileSize = info.size();
-        draft.localPath = copy.localPath;
-        draft.createdAt = QDateTime::currentDateTimeUtc();
-        draft.type = attachmentTypeFromFileExtension(draft.fileExtension);
-        QMetaObject::invokeMethod(
-            this, [this, job]() { report(job, AttachmentImportStage::Extracting); }, Qt::QueuedConnection);
-        if (job->cancel)
+    onWorker(
+        job,
+        [this, job, documents, extraction]() {
+            const QFileInfo info(job->source);
+            if (const auto reason = AttachmentScreening::rejectionReason(job->source)) {
+                job->reason = reason;
+                job->error = ExtractionError::unreadableFile(*reason).description();
+                return false;
+            }
+            const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(job->source, documents, &job->cancel);
+            if (copy.absolutePath.isEmpty()) {
+                job->error = copy.error;
+                return false;
+            }
+            job->copyPath = copy.absolutePath;
+            AttachmentDraft &draft = job->draft;
+            draft.id = QUuid::createUuid();
+            draft.fileName = info.fileName();
+            draft.fileExtension = info.suffix();
+            draft.mimeType = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).name();
+            draft.fileSize = info.size();
+            draft.localPath = copy.localPath;
+            draft.createdAt = QDateTime::currentDateTimeUtc();
+            draft.type = attachmentTypeFromFileExtension(draft.fileExtension);
+            QMetaObject::invokeMethod(
+                this,
+                [this, job]() {
+                    if (!job->cancel)
+                        report(job, AttachmentImportStage::Extracting);
+                },
+                Qt::QueuedConnection);
+            if (job->cancel)
+                return true;
+            const ExtractionResult result = extraction->extractText(job->copyPath, &job->cancel);
+            if (result.ok()) {
+                draft.extractedText = result.text;
+                job->workingText = result.text;
+            }
+            draft.tooLargeToRead = result.overSizeCap;
             return true;
-        const ExtractionResult result = extraction->extractText(job->copyPath);
-        if (result.ok()) {
-            draft.extractedText = result.text;
-            job->workingText = result.text;
-        }
-        return true;
-    }).then(this, [this, job](bool copied) {
-        if (!copied) {
-            if (job->cancel) {
-                m_jobs.remove(job->ticket);
-                Q_EMIT cancelled(job->ticket, job->noteId);
+        },
+        [this, job](bool copied) {
+            if (copied) {
+                analyse(job);
                 return;
             }
             qCInfo(lcAttachments).noquote() << "An attachment was not imported:" << job->error;
@@ -145,11 +203,7 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
             Q_EMIT failed(job->ticket, job->noteId,
                           job->draft.fileName.isEmpty() ? QFileInfo(job->source).fileName() : job->draft.fileName,
                           job->error, job->reason);
-            return;
-        }
-        if (!cancelledHere(job))
-            analyse(job);
-    });
+        });
 }
 
 bool AttachmentImporter::cancelledHere(const JobPtr &job)
@@ -162,21 +216,24 @@ bool AttachmentImporter::cancelledHere(const JobPtr &job)
 
 void AttachmentImporter::discard(const JobPtr &job)
 {
+    m_jobs.remove(job->ticket);
+    if (job->discarded)
+        return;
+    job->discarded = true;
     const QString documents = m_documentsFolder;
     LocalAttachmentIndex *index = &m_index;
-    QtConcurrent::run(&m_worker, [job, documents, index]() {
-        AttachmentStorage::removeCopy(job->draft.localPath, documents);
-        index->remove(job->draft.id);
-    }).then(this, [this, job]() {
-        m_jobs.remove(job->ticket);
-        Q_EMIT cancelled(job->ticket, job->noteId);
+    m_worker.start([job, documents, index]() {
+        if (!job->draft.localPath.isEmpty())
+            AttachmentStorage::removeCopy(job->draft.localPath, documents);
+        if (!job->draft.id.isNull())
+            index->remove(job->draft.id);
     });
 }
 
 void AttachmentImporter::analyse(const JobPtr &job)
 {
     const AttachmentType type = job->draft.type;
-    if (type == AttachmentType::Pdf && job->workingText.trimmed().size() < ShortPdfText && m_describe) {
+    if (type == AttachmentType::Pdf && isShortPdfText(job->workingText) && m_describe) {
         report(job, AttachmentImportStage::AnalyzingImage);
         readPagesVisually(job);
     } else if (type == AttachmentType::Image && m_describe) {
@@ -189,49 +246,51 @@ void AttachmentImporter::analyse(const JobPtr &job)
 
 void AttachmentImporter::describeImage(const JobPtr &job)
 {
-    QtConcurrent::run(&m_worker, [job]() {
-        if (QFileInfo(job->copyPath).size() > FileExtractionService::kMaxImageBytes)
-            return QByteArray();
-        QFile file(job->copyPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }).then(this, [this, job](const QByteArray &bytes) {
-        if (cancelledHere(job))
-            return;
-        if (bytes.isEmpty()) {
-            indexAndFinish(job);
-            return;
-        }
-        m_describe(bytes, ImagePrompt).then(this, [this, job](const GeminiResult<QString> &result) {
-            if (cancelledHere(job))
-                return;
-            if (result) {
-                job->draft.imageDescription = result.value();
-                job->workingText = joinParts(job->draft.extractedText.value_or(QString()), result.value(),
-                                             QStringLiteral("\n\nVisual description:\n"));
+    onWorker(
+        job,
+        [job]() {
+            if (QFileInfo(job->copyPath).size() > FileExtractionService::kMaxImageBytes) {
+                job->draft.tooLargeToRead = true;
+                return QByteArray();
             }
-            indexAndFinish(job);
+            QFile file(job->copyPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        },
+        [this, job](const QByteArray &bytes) {
+            if (bytes.isEmpty()) {
+                indexAndFinish(job);
+                return;
+            }
+            describe(job, bytes, ImagePrompt, [this, job](const GeminiResult<QString> &result) {
+                if (result) {
+                    job->draft.imageDescription = result.value();
+                    job->workingText = joinParts(job->draft.extractedText.value_or(QString()), result.value(),
+                                                 QStringLiteral("\n\nVisual description:\n"));
+                }
+                indexAndFinish(job);
+            });
         });
-    });
 }
 
 void AttachmentImporter::readPagesVisually(const JobPtr &job)
 {
-    QtConcurrent::run(&m_worker, [job]() {
-        auto pages = std::make_shared<QList<QPair<int, QByteArray>>>();
-        std::optional<ExtractionError> error;
-        for (const PdfTextReader::PageRender &render :
-             PdfTextReader::renderForReading(job->copyPath, VisualPages, &error))
-            pages->append({render.pageNumber, render.png});
-        return pages;
-    }).then(this, [this, job](const std::shared_ptr<QList<QPair<int, QByteArray>>> &pages) {
-        if (cancelledHere(job))
-            return;
-        if (pages->isEmpty()) {
-            indexAndFinish(job);
-            return;
-        }
-        readPage(job, pages, 0, {});
-    });
+    onWorker(
+        job,
+        [job]() {
+            auto pages = std::make_shared<QList<QPair<int, QByteArray>>>();
+            std::optional<ExtractionError> error;
+            for (const PdfTextReader::PageRender &render :
+                 PdfTextReader::renderForReading(job->copyPath, VisualPages, &error))
+                pages->append({render.pageNumber, render.png});
+            return pages;
+        },
+        [this, job](const std::shared_ptr<QList<QPair<int, QByteArray>>> &pages) {
+            if (pages->isEmpty()) {
+                indexAndFinish(job);
+                return;
+            }
+            readPage(job, pages, 0, {});
+        });
 }
 
 void AttachmentImporter::readPage(const JobPtr &job, std::shared_ptr<QList<QPair<int, QByteArray>>> pages, int at,
@@ -246,34 +305,32 @@ void AttachmentImporter::readPage(const JobPtr &job, std::shared_ptr<QList<QPair
         return;
     }
     const QPair<int, QByteArray> page = pages->at(at);
-    m_describe(page.second, PdfPagePrompt)
-        .then(this, [this, job, pages, at, sections, number = page.first](const GeminiResult<QString> &result) mutable {
-            if (cancelledHere(job))
-                return;
-            if (!result) {
-                // One failed page ends the reading; the text read so far stands.
-                indexAndFinish(job);
-                return;
-            }
-            sections << QStringLiteral("--- PDF page %1 visual extraction ---\n").arg(number) + result.value();
-            readPage(job, pages, at + 1, sections);
-        });
+    describe(job, page.second, PdfPagePrompt,
+             [this, job, pages, at, sections, number = page.first](const GeminiResult<QString> &result) mutable {
+                 if (!result) {
+                     // One failed page ends the reading; the text read so far stands.
+                     indexAndFinish(job);
+                     return;
+                 }
+                 sections << QStringLiteral("--- PDF page %1 visual extraction ---\n").arg(number) + result.value();
+                 readPage(job, pages, at + 1, sections);
+             });
 }
 
 void AttachmentImporter::indexAndFinish(const JobPtr &job)
 {
     report(job, AttachmentImportStage::Indexing);
     LocalAttachmentIndex *index = &m_index;
-    QtConcurrent::run(&m_worker, [job, index]() {
-        if (job->cancel || job->workingText.trimmed().isEmpty())
-            return;
-        QString error;
-        if (!index->index(job->draft.id, job->noteId, job->draft.fileName, job->workingText, &error))
-            qCWarning(lcAttachments).noquote() << error;
-    }).then(this, [this, job]() {
-        if (!cancelledHere(job))
-            finish(job);
-    });
+    onWorker(
+        job,
+        [job, index]() {
+            if (job->cancel || job->workingText.trimmed().isEmpty())
+                return;
+            QString error;
+            if (!index->index(job->draft.id, job->noteId, job->draft.fileName, job->workingText, &error))
+                qCWarning(lcAttachments).noquote() << error;
+        },
+        [this, job]() { finish(job); });
 }
 
 void AttachmentImporter::finish(const JobPtr &job)
@@ -286,12 +343,11 @@ void AttachmentImporter::finish(const JobPtr &job)
 void AttachmentImporter::reread(const QUuid &attachmentId, const QString &path)
 {
     const std::shared_ptr<FileExtractionService> extraction = m_extraction;
-    QtConcurrent::run(&m_worker, [extraction, path]() {
-        return extraction->extractText(path);
-    }).then(this, [this, attachmentId](const ExtractionResult &result) {
-        if (result.ok() && !result.text.trimmed().isEmpty())
-            Q_EMIT textRead(attachmentId, result.text);
-    });
+    FutureResult::onResult(QtConcurrent::run(&m_worker, [extraction, path]() { return extraction->extractText(path); }),
+                           this, [this, attachmentId](const ExtractionResult &result) {
+                               if (result.ok() && !result.text.trimmed().isEmpty())
+                                   Q_EMIT textRead(attachmentId, result.text);
+                           });
 }
 
 void AttachmentImporter::indexText(const QUuid &attachmentId, const QUuid &noteId, const QString &fileName,

@@ -14,25 +14,34 @@
 
 class FileExtractionService;
 class LocalAttachmentIndex;
+class RequestAbort;
 
 // Imports files as attachments of a note. Every blocking step (screening,
 // the private copy, reading the text, rendering pages, indexing) runs in
 // order on one worker thread; the AI descriptions are asked on the main
 // thread. Each import reports its stages and ends in exactly one of
-// imported, failed or cancelled, all on the main thread. A cancelled import
-// leaves neither its copy nor its index rows behind. Main thread only.
+// imported, failed or cancelled, all on the main thread. A cancel ends the
+// import at once (cancelled is emitted from cancel() itself): the AI request
+// under way is aborted, the text recognition under way stops, and the copy
+// and index rows are removed as soon as the worker is done with them.
+// Main thread only.
 class AttachmentImporter : public QObject
 {
     Q_OBJECT
 
 public:
-    // Asks the AI to describe an image (PNG or the file's bytes) with a prompt.
-    using Describe = std::function<QFuture<GeminiResult<QString>>(const QByteArray &image, const QString &prompt)>;
+    // Asks the AI to describe an image (PNG or the file's bytes) with a prompt;
+    // once abort is aborted the request stops and its future is cancelled.
+    using Describe = std::function<QFuture<GeminiResult<QString>>(const QByteArray &image, const QString &prompt,
+                                                                  RequestAbort *abort)>;
 
     static const QString ImagePrompt;
     static const QString PdfPagePrompt;
     static constexpr int VisualPages = 3;
     static constexpr int ShortPdfText = 80;
+    // Whether a PDF's text, trimmed, has fewer than ShortPdfText visible
+    // characters, so that its pages are read by the AI as well.
+    static bool isShortPdfText(const QString &text);
 
     AttachmentImporter(const QString &documentsFolder, LocalAttachmentIndex &index, Describe describe,
                        QObject *parent = nullptr);
@@ -76,6 +85,10 @@ private:
     void indexAndFinish(const JobPtr &job);
     void discard(const JobPtr &job);
     bool cancelledHere(const JobPtr &job);
+    // Runs work on the worker, then done(result) here, unless the job was cancelled meanwhile.
+    template<typename Work, typename Done> void onWorker(const JobPtr &job, Work work, Done done);
+    void describe(const JobPtr &job, const QByteArray &image, const QString &prompt,
+                  std::function<void(const GeminiResult<QString> &)> done);
     void report(const JobPtr &job, AttachmentImportStage stage);
     void finish(const JobPtr &job);
 

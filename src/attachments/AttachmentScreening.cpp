@@ -12,6 +12,9 @@ const QStringList kAcceptedExtensions{QStringLiteral("pdf"),      QStringLiteral
                                       QStringLiteral("odt"),      QStringLiteral("csv"),  QStringLiteral("json"),
                                       QStringLiteral("xml")};
 
+// Documents that are folders of files.
+const QStringList kPackageDocuments{QStringLiteral("rtfd"), QStringLiteral("pages")};
+
 // Office formats are zip or OLE containers underneath, so they are looked for
 // by name before the archive test can see them.
 const QStringList kSpreadsheetsAndPresentations{
@@ -120,19 +123,23 @@ bool isSupportedAttachmentType(const QMimeType &type, const QString &fileExtensi
 std::optional<AttachmentRejectionReason> rejectionReason(const QString &path)
 {
     const QFileInfo info(path);
-    if (info.isDir() || info.isBundle())
-        return AttachmentRejectionReason::Bundle;
+    const QString extension = info.suffix().toLower();
+    // A folder is accepted only as a document kept as a folder (a package);
+    // any other folder, whatever its name, is a bundle.
+    if (info.isDir())
+        return kPackageDocuments.contains(extension) ? std::nullopt : std::optional(AttachmentRejectionReason::Bundle);
     // Pipes, sockets and devices would block or never end when copied.
     if (!info.exists() || !info.isFile())
         return AttachmentRejectionReason::Unreadable;
-    const QString extension = info.suffix().toLower();
     const QMimeType type = typeOf(path);
     if (isSupportedAttachmentType(type, extension))
         return std::nullopt;
-    if (info.isExecutable() || (type.isValid() && conformsToAny(type, kExecutables)))
-        return AttachmentRejectionReason::Executable;
+    if (info.isBundle())
+        return AttachmentRejectionReason::Bundle;
     if (!type.isValid())
         return AttachmentRejectionReason::Unreadable;
+    if (info.isExecutable() || conformsToAny(type, kExecutables))
+        return AttachmentRejectionReason::Executable;
     if (conformsToAny(type, kDiskImages))
         return AttachmentRejectionReason::DiskImage;
     if (conformsToAny(type, kArchives))

@@ -7,9 +7,10 @@
 #include <optional>
 
 // Which files may become attachments. Documents, images, media and text are
-// accepted; folders, executables, disk images, archives, anything that is not
-// a regular file and files of unknown kind are refused with a reason. Safe to
-// call from any thread.
+// accepted, also documents kept as folders (".rtfd", ".pages"); other folders,
+// executables, disk images, archives, anything else that is not a regular
+// file and files of unknown kind are refused with a reason. Safe to call from
+// any thread.
 namespace AttachmentScreening {
 
 // Whether a file of this type (invalid when unknown) and lower-case extension

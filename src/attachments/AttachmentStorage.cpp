@@ -1,5 +1,6 @@
 #include "AttachmentStorage.h"
 
+#include "ZipArchive.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentPath.h"
 
@@ -20,6 +21,20 @@ AttachmentStorage::Copy failed(const QString &localPath, const QString &error)
     return {localPath, {}, error};
 }
 
+// A document that is a folder (a package) is kept as one file, a ZIP of it.
+AttachmentStorage::Copy packIn(const QString &source, const QString &folder, const QString &localPath,
+                               const std::atomic_bool *cancel)
+{
+    if (!AppPaths::ensurePrivateFolder(folder))
+        return failed(localPath, QStringLiteral("could not create the attachment folder"));
+    const QString target = QDir(folder).filePath(QFileInfo(localPath).fileName());
+    QString error;
+    if (!ZipArchive::pack(source, target, cancel, &error))
+        return failed(localPath, error);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return {localPath, target, {}};
+}
+
 } // namespace
 
 namespace AttachmentStorage {
@@ -30,10 +45,12 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
     const QString name =
         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + info.suffix();
     const QString localPath = kFolder + QLatin1Char('/') + name;
+    const QString folder = QDir(documentsFolder).filePath(kFolder);
+    if (info.isDir())
+        return packIn(source, folder, localPath, cancel);
     // Anything but a regular file (a pipe named x.txt, a device) could block forever.
     if (!info.isFile())
         return failed(localPath, QStringLiteral("not a regular file"));
-    const QString folder = QDir(documentsFolder).filePath(kFolder);
     if (!AppPaths::ensurePrivateFolder(folder))
         return failed(localPath, QStringLiteral("could not create the attachment folder"));
     QFile in(source);

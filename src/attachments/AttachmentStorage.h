@@ -16,8 +16,9 @@ struct Copy
     QString error;        // why it failed, for the log
 };
 
-// Copies the regular file at source below documentsFolder. A set cancel flag
-// stops the copy between blocks and leaves nothing behind.
+// Copies the regular file at source below documentsFolder; a document that
+// is a folder (".rtfd", ".pages") is copied as a ZIP of its files. A set
+// cancel flag stops the copy between blocks and leaves nothing behind.
 Copy copyIn(const QString &source, const QString &documentsFolder, const std::atomic_bool *cancel = nullptr);
 
 // Removes the copy that a record's localPath names; paths that leave

@@ -35,8 +35,11 @@ struct ExtractionResult
 {
     QString text;
     std::optional<ExtractionError> error;
+    bool overSizeCap = false; // not read at all: the file is past a size the readers take
 
     bool ok() const { return !error; }
     static ExtractionResult success(const QString &text) { return {text, std::nullopt}; }
     static ExtractionResult failure(const ExtractionError &error) { return {{}, error}; }
+    // A file too large to read: it fails to load, and says why.
+    static ExtractionResult tooLarge() { return {{}, ExtractionError::failedToLoad(), true}; }
 };

@@ -22,7 +22,15 @@ const QStringList kImageExtensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"
 
 } // namespace
 
-ExtractionResult FileExtractionService::extractText(const QString &path)
+ExtractionResult FileExtractionService::extractText(const QString &path, const std::atomic_bool *cancel)
+{
+    m_ocr.setCancelFlag(cancel);
+    const ExtractionResult result = readWithReader(path);
+    m_ocr.setCancelFlag(nullptr);
+    return result;
+}
+
+ExtractionResult FileExtractionService::readWithReader(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("pdf"))
@@ -33,12 +41,8 @@ ExtractionResult FileExtractionService::extractText(const QString &path)
             return ExtractionResult::failure(ExtractionError::failedToLoad());
         return ExtractionResult::success(TextFileReader::decode(file.readAll()));
     }
-    if (extension == QLatin1String("rtf")) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return ExtractionResult::failure(ExtractionError::failedToLoad());
-        return RtfTextReader::parse(file.readAll());
-    }
+    if (extension == QLatin1String("rtf") || extension == QLatin1String("rtfd"))
+        return RtfTextReader::read(path);
     if (extension == QLatin1String("docx"))
         return DocxTextReader::read(path);
     if (extension == QLatin1String("doc"))
@@ -53,7 +57,7 @@ ExtractionResult FileExtractionService::extractText(const QString &path)
 ExtractionResult FileExtractionService::readImage(const QString &path)
 {
     if (QFileInfo(path).size() > kMaxImageBytes)
-        return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::tooLarge();
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
         const QImage image = HeifImageReader::read(path, PdfTextReader::kMaxRenderPixels);
@@ -65,7 +69,7 @@ ExtractionResult FileExtractionService::readImage(const QString &path)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && double(size.width()) * size.height() > PdfTextReader::kMaxRenderPixels)
-        return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::tooLarge();
     const QImage image = reader.read();
     if (image.isNull())
         return ExtractionResult::failure(ExtractionError::failedToLoad());

@@ -53,7 +53,7 @@ ExtractionResult read(const QString &path, TesseractOcr &ocr)
     if (!document)
         return ExtractionResult::failure(ExtractionError::failedToLoad());
     QString text;
-    for (int i = 0; i < document->pageCount(); ++i) {
+    for (int i = 0; i < document->pageCount() && !ocr.isCancelled(); ++i) {
         const std::unique_ptr<PdfPage> page = document->page(i);
         if (!page)
             continue;

@@ -1,5 +1,10 @@
 #include "RtfTextReader.h"
 
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cctype>
 #include <vector>
@@ -11,6 +16,9 @@ struct Group
     bool skip = false;
     int unicodeSkip = 1; // characters that stand in for each \uN
 };
+
+constexpr char kRtfdText[] = "TXT.rtf";
+constexpr qint64 kMaxRtfBytes = 100LL * 1024 * 1024;
 
 const QList<QByteArray> kSkippedDestinations{"fonttbl", "colortbl",  "stylesheet", "info",         "pict",
                                              "header",  "footer",    "headerl",    "headerr",      "footerl",
@@ -167,6 +175,20 @@ private:
     int m_pendingSkip = 0;
 };
 
+// \uN writes UTF-16 units one by one, so a document can leave half of a
+// surrogate pair alone; such a half becomes U+FFFD, a whole pair stays.
+QString withLoneSurrogatesReplaced(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 namespace RtfTextReader {
@@ -176,7 +198,29 @@ ExtractionResult parse(const QByteArray &rtf)
     const std::optional<QString> text = Parser(rtf).run();
     if (!text)
         return ExtractionResult::failure(ExtractionError::failedToExtract());
-    return ExtractionResult::success(*text);
+    return ExtractionResult::success(withLoneSurrogatesReplaced(*text));
+}
+
+} // namespace RtfTextReader
+
+namespace RtfTextReader {
+
+ExtractionResult read(const QString &path)
+{
+    const QFileInfo info(path);
+    QString file = path;
+    if (info.isDir()) {
+        file = QDir(path).filePath(QString::fromLatin1(kRtfdText));
+    } else if (info.suffix().compare(QLatin1String("rtfd"), Qt::CaseInsensitive) == 0) {
+        if (const std::optional<ZipArchive> archive = ZipArchive::open(path)) {
+            const std::optional<QByteArray> rtf = archive->inflate(kRtfdText, kMaxRtfBytes);
+            return rtf ? parse(*rtf) : ExtractionResult::failure(ExtractionError::failedToExtract());
+        }
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return ExtractionResult::failure(ExtractionError::failedToLoad());
+    return parse(in.readAll());
 }
 
 } // namespace RtfTextReader

@@ -30,10 +30,10 @@ bool TesseractOcr::ensureEngine()
 
 QString TesseractOcr::recognise(const QImage &image)
 {
-    if (image.isNull() || !ensureEngine())
+    if (image.isNull() || isCancelled() || !ensureEngine())
         return {};
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    QStringList lines = m_engine->recognise(gray, 144).split(QLatin1Char('\n'));
+    QStringList lines = m_engine->recognise(gray, 144, m_cancel).split(QLatin1Char('\n'));
     lines.removeAll(QString());
     return lines.join(QLatin1Char('\n'));
 }

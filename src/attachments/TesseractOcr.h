@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class OcrEngine;
@@ -19,9 +20,15 @@ public:
     // or the engine cannot start (also without the OCR module).
     QString recognise(const QImage &image);
 
+    // While set, the flag's setting stops the running and every later
+    // recognition (their text is then empty). Null for none.
+    void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
+    bool isCancelled() const { return m_cancel && m_cancel->load(); }
+
 private:
     bool ensureEngine();
 
     std::unique_ptr<OcrEngine> m_engine;
     bool m_failed = false;
+    const std::atomic_bool *m_cancel = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "YouTubeText.h"
 
+#include "platform/locale/Graphemes.h"
+
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
@@ -31,11 +33,21 @@ std::optional<QString> checkedId(const QString &candidate)
     return id;
 }
 
+// Caption times come from the network: anything outside 0 … kMaxCaptionSeconds
+// (or not a number) reads as 0, like an unreadable attribute, so that every
+// time converts to whole seconds safely.
+constexpr double kMaxCaptionSeconds = 1e7; // about 115 days
+
+double saneSeconds(double seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxCaptionSeconds ? seconds : 0;
+}
+
 double decimal(const QXmlStreamAttributes &attributes, QLatin1StringView name)
 {
     bool ok = false;
     const double value = attributes.value(name).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return ok ? saneSeconds(value) : 0;
 }
 
 qint64 integer(const QXmlStreamAttributes &attributes, QLatin1StringView name)
@@ -43,6 +55,21 @@ qint64 integer(const QXmlStreamAttributes &attributes, QLatin1StringView name)
     bool ok = false;
     const qint64 value = attributes.value(name).toLongLong(&ok);
     return ok ? value : 0;
+}
+
+// Milliseconds as seconds, within the sane range.
+double millisecondsAsSeconds(qint64 milliseconds)
+{
+    return saneSeconds(double(milliseconds) / 1000.0);
+}
+
+// The description as the transcript shows it: its first 500 visible
+// characters followed by "..." when it has more.
+QString cutDescription(const QString &description)
+{
+    constexpr qsizetype kLimit = 500;
+    const qsizetype cut = Graphemes::leftSize(description, kLimit);
+    return cut < description.size() ? description.left(cut) + QStringLiteral("...") : description;
 }
 
 QString decodedTwice(QString text)
@@ -149,7 +176,7 @@ QList<TranscriptSegment> parseTimedText(const QString &document)
                 insideP = false;
                 const QString text = decodedTwice(currentText.trimmed());
                 if (!text.isEmpty())
-                    segments.append({startMs / 1000.0, durationMs / 1000.0, text});
+                    segments.append({millisecondsAsSeconds(startMs), millisecondsAsSeconds(durationMs), text});
             } else if (xml.name() == u"text" && insideText) {
                 insideText = false;
                 const QString text = chars.trimmed();
@@ -169,10 +196,10 @@ QString formatYouTubeTranscript(const QString &title, const QString &description
 {
     QStringList lines{QStringLiteral("## YouTube: ") + title};
     if (!description.isEmpty())
-        lines << (description.size() > 500 ? description.left(500) + QStringLiteral("...") : description);
+        lines << cutDescription(description);
     lines << QString();
     for (const TranscriptSegment &segment : segments) {
-        const qint64 seconds = std::isfinite(segment.start) && segment.start > 0 ? qint64(segment.start) : 0;
+        const auto seconds = qint64(saneSeconds(segment.start));
         lines << QString::asprintf("%02lld:%02lld ", seconds / 60, seconds % 60) + segment.text;
     }
     return lines.join(u'\n');

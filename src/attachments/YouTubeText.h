@@ -41,9 +41,10 @@ std::optional<QString> extractYouTubeVideoID(const QUrl &url);
 // its language code ("en" when it has none). None for no tracks.
 std::optional<std::pair<QJsonObject, QString>> chooseCaptionTrack(const QJsonArray &tracks,
                                                                   const QStringList &preferredLanguages);
-// The segments of a caption document ("p"/"s" or "text" elements).
+// The segments of a caption document ("p"/"s" or "text" elements). A time
+// that is not a number from 0 to about 115 days reads as 0.
 QList<TranscriptSegment> parseTimedText(const QString &document);
-// "## YouTube: " + title, the description (500 characters at most), an empty
+// "## YouTube: " + title, the description (500 visible characters at most), an empty
 // line and one "mm:ss text" line per segment.
 QString formatYouTubeTranscript(const QString &title, const QString &description,
                                 const QList<TranscriptSegment> &segments);

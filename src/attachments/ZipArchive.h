@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,11 @@ public:
     // The entry's bytes, or nothing when it is missing, broken or inflates past
     // `cap` bytes (counted as they come out: a declared size may lie).
     std::optional<QByteArray> inflate(const char *name, qint64 cap) const;
+
+    // Writes the regular files below folder (symbolic links left out) into a
+    // new ZIP at path, named by their paths inside folder. False, leaving no
+    // file at path, when that fails or cancel becomes set first.
+    static bool pack(const QString &folder, const QString &path, const std::atomic_bool *cancel, QString *error);
 
 private:
     struct Closer

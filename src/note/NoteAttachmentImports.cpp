@@ -1,5 +1,8 @@
 #include "NoteAttachmentImports.h"
 
+#include "AttachmentTokenInsertion.h"
+#include "NoteLockController.h"
+#include "NoteLockService.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/AttachmentScreening.h"
 #include "attachments/AttachmentStorage.h"
@@ -14,8 +17,13 @@
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcAttachments)
 
@@ -40,56 +48,102 @@ NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *ap
                 Q_EMIT importFailed(fileName, message);
                 ended(ticket);
             });
-    connect(importer, &AttachmentImporter::cancelled, this, [this](const QUuid &ticket) { ended(ticket); });
+    // A cancelled import has left the books already (see cancelRequested()).
     connect(importer, &AttachmentImporter::textRead, this, &NoteAttachmentImports::storeRereadText);
     if (appState)
         connect(appState, &AppState::cancelAttachmentImportRequestedChanged, this,
                 &NoteAttachmentImports::cancelRequested);
 }
 
-QStringList NoteAttachmentImports::importFiles(Note *note, const QStringList &paths, int afterLine)
+QString NoteAttachmentImports::importKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString size = info.exists() ? QString::number(info.size()) : QStringLiteral("0");
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    QString seconds = QStringLiteral("0.0");
+    if (modified.isValid()) {
+        seconds = QString::number(double(modified.toMSecsSinceEpoch()) / 1000.0, 'f', QLocale::FloatingPointShortest);
+        if (!seconds.contains(u'.'))
+            seconds += QStringLiteral(".0");
+    }
+    return QDir::cleanPath(info.absoluteFilePath()) + QLatin1Char('|') + size + QLatin1Char('|') + seconds;
+}
+
+Attachment *NoteAttachmentImports::existingAttachment(const Note &note, const QString &path)
+{
+    const QFileInfo info(path);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QList<Attachment *> attachments = note.attachments();
+    for (Attachment *attachment : attachments) {
+        if (attachment->fileName() == info.fileName() && attachment->fileSize() == size)
+            return attachment;
+    }
+    return nullptr;
+}
+
+QStringList NoteAttachmentImports::importFiles(Note *note, const QStringList &paths, std::optional<int> insertionIndex)
+{
+    // A file picked twice, already importing or already attached is skipped without a word.
+    QStringList candidates;
+    QSet<QString> keys;
+    for (const QString &path : paths) {
+        const QString key = importKey(path);
+        if (keys.contains(key) || m_importing.contains(key) || (note && existingAttachment(*note, path)))
+            continue;
+        keys.insert(key);
+        candidates << path;
+    }
+    QStringList accepted;
+    const QStringList refused = screened(candidates, &accepted);
+    if (note && !accepted.isEmpty())
+        startBatch(note, accepted, insertionIndex);
+    return refused;
+}
+
+QStringList NoteAttachmentImports::screened(const QStringList &paths, QStringList *accepted)
 {
     QStringList refused;
-    QStringList accepted;
     for (const QString &path : paths) {
         if (const auto reason = AttachmentScreening::rejectionReason(path)) {
             refused << QFileInfo(path).fileName();
             m_analytics.track(AnalyticsEvent::AttachmentRejected,
                               {{QStringLiteral("file_extension"), QFileInfo(path).suffix().toLower()},
                                {QStringLiteral("rejection_reason"), rawValue(*reason)}});
-        } else
-            accepted << path;
-    }
-    if (!note || accepted.isEmpty())
-        return refused;
-    m_analytics.trackAttachmentImportStarted(int(accepted.size()));
-    if (m_appState) {
-        if (m_appState->attachmentImportProgress()) {
-            m_appState->updateAttachmentImportProgress([&](AttachmentImportProgress &progress) {
-                progress.total += int(accepted.size());
-                progress.activeCount += int(accepted.size());
-            });
         } else {
-            AttachmentImportProgress progress;
-            progress.total = int(accepted.size());
-            progress.activeCount = int(accepted.size());
-            progress.currentFileName = QFileInfo(accepted.first()).fileName();
-            m_appState->setAttachmentImportProgress(progress);
+            *accepted << path;
         }
-    }
-    for (const QString &path : std::as_const(accepted)) {
-        // The pending entry must exist before the first stage arrives.
-        const QUuid ticket = m_importer->start(note->id(), path);
-        Pending pending{note, note->id(), afterLine, {}, false};
-        pending.started.start();
-        m_pending.insert(ticket, pending);
     }
     return refused;
 }
 
-void NoteAttachmentImports::stageChanged(const QUuid &, const QString &fileName, AttachmentImportStage stage)
+void NoteAttachmentImports::startBatch(Note *note, const QStringList &accepted, std::optional<int> insertionIndex)
 {
-    if (!m_appState)
+    m_analytics.trackAttachmentImportStarted(int(accepted.size()));
+    if (m_appState) {
+        m_appState->setCancelAttachmentImportRequested(false);
+        // A new batch counts on its own, also while an earlier one runs.
+        AttachmentImportProgress progress;
+        progress.total = int(accepted.size());
+        progress.activeCount = int(accepted.size());
+        progress.currentFileName = QFileInfo(accepted.first()).fileName();
+        m_appState->setAttachmentImportProgress(progress);
+    }
+    const QUuid batch = QUuid::createUuid();
+    if (insertionIndex)
+        m_cursors.insert(batch, *insertionIndex);
+    for (const QString &path : accepted) {
+        const QString key = importKey(path);
+        const QUuid ticket = m_importer->start(note->id(), path);
+        Pending pending{note, note->id(), key, batch, {}};
+        pending.started.start();
+        m_pending.insert(ticket, pending);
+        m_importing.insert(key, ticket);
+    }
+}
+
+void NoteAttachmentImports::stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage)
+{
+    if (!m_appState || (!m_pending.isEmpty() && !m_pending.contains(ticket)))
         return;
     m_appState->updateAttachmentImportProgress([&](AttachmentImportProgress &progress) {
         progress.currentFileName = fileName;
@@ -99,12 +153,15 @@ void NoteAttachmentImports::stageChanged(const QUuid &, const QString &fileName,
 
 void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const AttachmentDraft &draft)
 {
+    if (!m_pending.contains(ticket)) {
+        dropImport(draft); // cancelled meanwhile
+        return;
+    }
     const Pending pending = m_pending.value(ticket);
     Note *note = pending.note;
     if (!note || !m_context) {
         // The note went away while its file was read.
-        AttachmentStorage::removeCopy(draft.localPath, m_importer->documentsFolder());
-        m_importer->index().remove(draft.id);
+        dropImport(draft);
         ended(ticket);
         return;
     }
@@ -116,11 +173,14 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
     attachment->setCreatedAt(Date::fromDateTime(draft.createdAt));
     m_context->insert(attachment);
     note->appendToAttachments(attachment);
-    insertLine(note, draft.id, pending.afterLine);
-    // Later files of the same drop go below this one.
-    for (Pending &other : m_pending) {
-        if (other.note == note && other.afterLine >= pending.afterLine && pending.afterLine >= 0)
-            ++other.afterLine;
+    if (!insertLine(note, draft.id, pending.batch)) {
+        // A locked note closed meanwhile: its text cannot take the line, so the file does not stay.
+        qCInfo(lcAttachments) << "An attachment was dropped: its locked note was closed during the import";
+        note->removeFromAttachments(attachment);
+        m_context->remove(attachment);
+        dropImport(draft);
+        ended(ticket);
+        return;
     }
     StoreError error;
     if (!m_context->save(&error))
@@ -132,52 +192,95 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
                        {QStringLiteral("extracted_text_length"), draft.extractedText.value_or(QString()).size()},
                        {QStringLiteral("has_image_description"), draft.imageDescription.has_value()},
                        {QStringLiteral("import_duration_ms"), pending.started.elapsed()}});
+    if (draft.tooLargeToRead)
+        Q_EMIT attachedWithoutText(draft.fileName);
     ended(ticket);
 }
 
-void NoteAttachmentImports::insertLine(Note *note, const QUuid &attachmentId, int afterLine)
+void NoteAttachmentImports::dropImport(const AttachmentDraft &draft)
+{
+    m_importer->removeFiles(draft.id, draft.localPath);
+}
+
+// The line goes into the text being edited: the draft of an open locked
+// note (sealed again at once), else the content. False when a locked note
+// is closed, so there is no text to put it in.
+bool NoteAttachmentImports::insertLine(Note *note, const QUuid &attachmentId, const QUuid &batch)
 {
     if (beforeContentChange)
         beforeContentChange(note);
-    NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(note->content());
-    QStringList lines = parts.body.isEmpty() ? QStringList() : parts.body.split(QLatin1Char('\n'));
-    const qsizetype at = (afterLine < 0 || afterLine >= lines.size()) ? lines.size() : afterLine + 1;
-    lines.insert(at, NoteBodyFormat::attachmentMarker(attachmentId));
-    note->setContent(NoteBodyFormat::joinContent(lines.join(QLatin1Char('\n')), parts.transcripts));
+    const QString token = NoteBodyFormat::attachmentMarker(attachmentId);
+    const std::optional<int> cursor =
+        m_cursors.contains(batch) ? std::optional<int>(m_cursors.value(batch)) : std::nullopt;
+    int count = 0;
+    NoteLockService &lockService = NoteLockService::shared();
+    if (note->isLocked()) {
+        NoteLockController *lock = shownLock ? shownLock(note) : nullptr;
+        if (lock && lock->state() == NoteLockController::State::Open) {
+            lock->replaceDraft(AttachmentTokenInsertion::withToken(lock->draft(), token, cursor, &count));
+            lock->sealNow();
+        } else if (lockService.isUnlocked(note)) {
+            lockService.saveDraft(
+                note, AttachmentTokenInsertion::withToken(lockService.draftText(note), token, cursor, &count));
+        } else {
+            return false;
+        }
+    } else {
+        note->setContent(AttachmentTokenInsertion::withToken(note->content(), token, cursor, &count));
+    }
+    // The batch's next file goes after this one.
+    if (cursor)
+        m_cursors[batch] = *cursor + count;
     note->setUpdatedAt(Date::now());
+    return true;
 }
 
 void NoteAttachmentImports::ended(const QUuid &ticket)
 {
-    m_pending.remove(ticket);
+    const std::optional<Pending> pending =
+        m_pending.contains(ticket) ? std::optional<Pending>(m_pending.take(ticket)) : std::nullopt;
+    if (!pending)
+        return;
+    m_importing.remove(pending->key);
+    const bool batchRuns = std::any_of(m_pending.cbegin(), m_pending.cend(),
+                                       [&](const Pending &other) { return other.batch == pending->batch; });
+    if (!batchRuns)
+        m_cursors.remove(pending->batch);
     if (!m_appState)
         return;
-    if (m_pending.isEmpty()) {
-        m_appState->setAttachmentImportProgress(std::nullopt);
-        return;
-    }
-    m_appState->updateAttachmentImportProgress([](AttachmentImportProgress &progress) {
-        progress.completed = qMin(progress.total, progress.completed + 1);
-        progress.activeCount = qMax(0, progress.activeCount - 1);
+    m_appState->updateAttachmentImportProgress([&](AttachmentImportProgress &progress) {
+        progress.completed += 1;
+        progress.activeCount = int(m_importing.size());
+        if (m_importing.isEmpty())
+            progress.currentFileName.clear();
     });
+    // The finished batch stays on screen a moment at 100 %, unless another one starts.
+    if (m_importing.isEmpty())
+        QTimer::singleShot(FinishedProgressMs, this, &NoteAttachmentImports::clearProgressIfIdle);
+}
+
+void NoteAttachmentImports::clearProgressIfIdle()
+{
+    if (m_importing.isEmpty() && m_appState)
+        m_appState->setAttachmentImportProgress(std::nullopt);
 }
 
 void NoteAttachmentImports::cancelRequested()
 {
     if (!m_appState || !m_appState->cancelAttachmentImportRequested())
         return;
+    // Everything leaves the books before the importer hears of it: the
+    // overlay goes at once and imports that answer later add nothing.
+    const QList<QUuid> running = m_pending.keys();
+    m_pending.clear();
+    m_importing.clear();
+    m_cursors.clear();
+    m_appState->setAttachmentImportProgress(std::nullopt);
     m_appState->setCancelAttachmentImportRequested(false);
-    // A second press while the imports wind down is not a second cancellation.
-    QList<QUuid> running;
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-        if (!it->cancelling)
-            running << it.key();
-        it->cancelling = true;
-    }
     if (running.isEmpty())
         return;
     m_analytics.trackAttachmentImportCancelled(int(running.size()));
-    for (const QUuid &ticket : std::as_const(running))
+    for (const QUuid &ticket : running)
         m_importer->cancel(ticket);
 }
 

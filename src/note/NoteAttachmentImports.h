@@ -11,20 +11,25 @@
 #include <QStringList>
 #include <QUuid>
 #include <functional>
+#include <optional>
 
 class AnalyticsService;
 class AppState;
+class Attachment;
 class AttachmentImporter;
 class ModelContext;
 class Note;
+class NoteLockController;
 
-// The attachment imports that note screens start: screens the files, starts
-// one import per accepted file, keeps the progress in AppState, cancels
-// everything when AppState asks, and, as each import ends, makes the record,
-// adds it to the note it was started for and puts its line after the body
-// line where the files were dropped. Imports whose note is gone meanwhile
-// leave no copy and no index rows. Also keeps a note's attachments in step
-// with its text: missing texts are read again, orphans removed. Main thread only.
+// The attachment imports that note screens start: skips files already
+// importing or already attached, screens the rest, starts one import per
+// accepted file, keeps the progress in AppState, cancels everything when
+// AppState asks, and, as each import ends, makes the record, adds it to the
+// note it was started for and puts its line where the files were dropped (in
+// the draft of an open locked note, sealed with it). Imports whose note is
+// gone or closed meanwhile leave no copy and no index rows. Also keeps a
+// note's attachments in step with its text: missing texts are read again,
+// orphans removed. Main thread only.
 class NoteAttachmentImports : public QObject
 {
     Q_OBJECT
@@ -37,12 +42,26 @@ public:
 
     // Called before a note's content changes, so pending edits are written first.
     std::function<void(Note *)> beforeContentChange;
+    // The lock controller of the screen that shows note open, if any: a
+    // locked note's new line goes into the draft that screen edits.
+    std::function<NoteLockController *(Note *)> shownLock;
 
-    // Starts importing the accepted files into note, their lines after body
-    // line afterLine (the end of the body when out of range). Returns the
-    // names of the refused files.
-    QStringList importFiles(Note *note, const QStringList &paths, int afterLine);
+    // The key that tells two picks of the same unchanged file:
+    // "<path>|<size>|<modification time in seconds since 1970>".
+    static QString importKey(const QString &path);
+    // The attachment of note that is the file at path (same name and size).
+    static Attachment *existingAttachment(const Note &note, const QString &path);
+
+    // Starts importing the files into note, skipping repeats, files whose
+    // import runs and files the note has already; their lines go in at
+    // insertionIndex (a UTF-16 offset into the note's text, moved to the end
+    // of its line; none: the end of the body). Returns the names of the
+    // refused files.
+    QStringList importFiles(Note *note, const QStringList &paths, std::optional<int> insertionIndex);
     int runningCount() const { return int(m_pending.size()); }
+
+    // How long the finished progress stays on screen.
+    static constexpr int FinishedProgressMs = 250;
 
     // Reads again the documents of note whose text is missing or blank; the
     // text found is stored and indexed unless the attachment is gone by then.
@@ -55,28 +74,36 @@ public:
 Q_SIGNALS:
     // One import failed after it was started (the copy or the read failed).
     void importFailed(const QString &fileName, const QString &message);
+    // A file was attached without its text: it is too large to read.
+    void attachedWithoutText(const QString &fileName);
 
 private:
     struct Pending
     {
         QPointer<Note> note;
         QUuid noteId;
-        int afterLine = -1;
+        QString key;
+        QUuid batch;
         QElapsedTimer started;
-        bool cancelling = false;
     };
 
+    QStringList screened(const QStringList &paths, QStringList *accepted);
+    void startBatch(Note *note, const QStringList &accepted, std::optional<int> insertionIndex);
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);
     void imported(const QUuid &ticket, const QUuid &noteId, const AttachmentDraft &draft);
+    void dropImport(const AttachmentDraft &draft);
     void ended(const QUuid &ticket);
+    void clearProgressIfIdle();
     void storeRereadText(const QUuid &attachmentId, const QString &text);
     void cancelRequested();
-    void insertLine(Note *note, const QUuid &attachmentId, int afterLine);
+    bool insertLine(Note *note, const QUuid &attachmentId, const QUuid &batch);
 
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
     AttachmentImporter *m_importer;
     AnalyticsService &m_analytics;
-    QHash<QUuid, Pending> m_pending;
+    QHash<QUuid, Pending> m_pending;          // by ticket
+    QHash<QString, QUuid> m_importing;        // import key → ticket
+    QHash<QUuid, int> m_cursors;              // batch → where its next line goes
     QHash<QUuid, QPointer<Note>> m_backfills; // attachment → its note
 };

@@ -123,6 +123,22 @@ private Q_SLOTS:
         QCOMPARE(LiveVoiceResampler::level(loud.data(), 0), 0.0);
     }
 
+    // The meter reads the first channel alone: a loud left and a silent right
+    // channel meter as loud, a silent left one as silent.
+    void levelFollowsTheFirstChannel()
+    {
+        for (const bool leftLoud : {true, false}) {
+            LiveVoiceResampler resampler(48000, 2, LiveVoiceResampler::SampleKind::Float);
+            QByteArray input;
+            for (int frame = 0; frame < 480; ++frame) {
+                appendSample(input, leftLoud ? 0.1 : 0.0, LiveVoiceResampler::SampleKind::Float);
+                appendSample(input, leftLoud ? 0.0 : 0.1, LiveVoiceResampler::SampleKind::Float);
+            }
+            const LiveVoiceResampler::Block block = resampler.convert(input.constData(), 480);
+            QVERIFY2(std::abs(block.level - (leftLoud ? 60.0 : 0.0)) < 0.01, qPrintable(QString::number(block.level)));
+        }
+    }
+
     void refusesNonsense()
     {
         QVERIFY(!LiveVoiceResampler(0, 1, LiveVoiceResampler::SampleKind::Float).isValid());

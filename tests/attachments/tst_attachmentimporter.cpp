@@ -1,6 +1,8 @@
 #include "FakeAiProxy.h"
 #include "ai/GeminiService.h"
+#include "ai/RequestAbort.h"
 #include "attachments/AttachmentImporter.h"
+#include "attachments/FileExtractionService.h"
 #include "attachments/LocalAttachmentIndex.h"
 
 #include <QDir>
@@ -35,6 +37,28 @@ void writePdf(const QString &path, const QString &text, int pages)
         if (i > 0)
             writer.newPage();
         painter.drawText(QPoint(200, 400), text);
+    }
+}
+
+// Pages of large type drawn as pictures, so each needs text recognition.
+void writeScannedPdf(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    QImage page(1200, 1600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter text(&page);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        text.setFont(font);
+        for (int line = 0; line < 30; ++line)
+            text.drawText(40, 60 + line * 50, QStringLiteral("Line %1 of a long scanned letter to read").arg(line));
+    }
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawImage(writer.pageLayout().paintRectPixels(writer.resolution()), page);
     }
 }
 
@@ -73,8 +97,9 @@ struct Fixture
     QTemporaryDir dir;
     QString documents = dir.filePath(QStringLiteral("Documents"));
     LocalAttachmentIndex index{dir.filePath(QStringLiteral("AttachmentIndex.sqlite"))};
-    AttachmentImporter importer{documents, index, [](const QByteArray &image, const QString &prompt) {
-                                    return GeminiService::shared().analyzeImage(image, prompt);
+    AttachmentImporter importer{documents, index,
+                                [](const QByteArray &image, const QString &prompt, RequestAbort *abort) {
+                                    return GeminiService::shared().analyzeImage(image, prompt, abort);
                                 }};
 
     QStringList copies() const
@@ -172,8 +197,9 @@ private Q_SLOTS:
 
     void cancelledImportsLeaveNothingBehind()
     {
+        // An answer that would come long after the test: the cancel must not wait for it.
         FakeAiProxy fake;
-        fake.answerChat(HttpReply::json(200, R"({"text":"late"})").withDelay(std::chrono::milliseconds(3000)));
+        fake.answerChat(HttpReply::json(200, R"({"text":"late"})").withDelay(std::chrono::milliseconds(60'000)));
         Fixture f;
         QList<QUuid> tickets;
         QSignalSpy stageSpy(&f.importer, &AttachmentImporter::stageChanged);
@@ -189,10 +215,82 @@ private Q_SLOTS:
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         for (const QUuid &ticket : std::as_const(tickets))
             f.importer.cancel(ticket);
-        QTRY_COMPARE_WITH_TIMEOUT(cancelledSpy.size(), 3, 30'000);
-        QCOMPARE(importedSpy.size(), 0);
-        QCOMPARE(f.copies(), QStringList());
+        // Ended at once, each once; the copies go as soon as the worker is free.
+        QCOMPARE(cancelledSpy.size(), 3);
         QCOMPARE(f.importer.runningCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.copies(), QStringList(), 30'000);
+        QTest::qWait(200);
+        QCOMPARE(importedSpy.size(), 0);
+        QCOMPARE(cancelledSpy.size(), 3);
+    }
+
+    // A cancel while pages are being recognised stops the recognition: the
+    // worker is free for the next file long before the pages would be done.
+    void cancelStopsTextRecognition()
+    {
+        FakeAiProxy fake;
+        fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("unused")}});
+        Fixture f;
+        const QString scan = f.dir.filePath(QStringLiteral("scan.pdf"));
+        writeScannedPdf(scan, 60);
+        QSignalSpy stageSpy(&f.importer, &AttachmentImporter::stageChanged);
+        const QUuid ticket = f.importer.start(QUuid::createUuid(), scan);
+        QTRY_VERIFY_WITH_TIMEOUT(!stageSpy.isEmpty()
+                                     && stageSpy.last().at(2).value<AttachmentImportStage>()
+                                         == AttachmentImportStage::Extracting,
+                                 60'000);
+        f.importer.cancel(ticket);
+        const QString text = f.dir.filePath(QStringLiteral("after.txt"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("next in line");
+        file.close();
+        QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
+        f.importer.start(QUuid::createUuid(), text);
+        QVERIFY(importedSpy.wait(120'000));
+        QCOMPARE(f.copies().size(), 1); // the text file's; the scan's copy is gone
+        // A preset flag stops the reading before any page is recognised.
+        FileExtractionService service;
+        const std::atomic_bool cancelled = true;
+        QCOMPARE(service.extractText(scan, &cancelled).text, QString());
+    }
+
+    void shortPdfTextCountsVisibleCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isShort");
+        QTest::newRow("79 letters") << QString(79, u'a') << true;
+        QTest::newRow("80 letters") << QString(80, u'a') << false;
+        QTest::newRow("blank around 79 letters") << "  \n" + QString(79, u'a') + "\n " << true;
+        // 60 flags are 240 UTF-16 units but 60 characters.
+        QTest::newRow("60 flags") << QStringLiteral("\U0001F1EA\U0001F1F8").repeated(60) << true;
+        QTest::newRow("80 flags") << QStringLiteral("\U0001F1EA\U0001F1F8").repeated(80) << false;
+    }
+
+    void shortPdfTextCountsVisibleCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isShort);
+        QCOMPARE(AttachmentImporter::isShortPdfText(text), isShort);
+    }
+
+    void aPictureTooLargeToReadSaysSo()
+    {
+        FakeAiProxy fake;
+        fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("never asked")}});
+        Fixture f;
+        const QString source = f.dir.filePath(QStringLiteral("huge.png"));
+        makeFile(source);
+        QFile file(source);
+        QVERIFY(file.resize(FileExtractionService::kMaxImageBytes + 1));
+        QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
+        f.importer.start(QUuid::createUuid(), source);
+        QVERIFY(importedSpy.wait(120'000));
+        const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
+        QVERIFY(draft.tooLargeToRead);
+        QVERIFY(!draft.extractedText);
+        QVERIFY(!draft.imageDescription);
+        QCOMPARE(fake.chatRequests().size(), 0);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "attachments/AttachmentScreening.h"
 #include "attachments/AttachmentStorage.h"
+#include "attachments/FileExtractionService.h"
+#include "attachments/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,10 @@ private Q_SLOTS:
         QTest::newRow("xlsx inherits zip") << "sheet.xlsx" << Reason();
         QTest::newRow("source code is text") << "main.cpp" << Reason();
         QTest::newRow("folder") << "folder" << Reason(AttachmentRejectionReason::Bundle);
+        QTest::newRow("rtfd document folder") << "Letter.rtfd" << Reason();
+        QTest::newRow("pages document folder") << "Plan.PAGES" << Reason();
+        QTest::newRow("folder named like a pdf") << "box.pdf" << Reason(AttachmentRejectionReason::Bundle);
+        QTest::newRow("exec bit, unknown kind") << "run.qqqz" << Reason(AttachmentRejectionReason::Unreadable);
         QTest::newRow("copy of /bin/true") << "true" << Reason(AttachmentRejectionReason::Executable);
         QTest::newRow("iso 9660") << "disk.iso" << Reason(AttachmentRejectionReason::DiskImage);
         QTest::newRow("zip") << "bundle.zip" << Reason(AttachmentRejectionReason::Archive);
@@ -82,9 +88,13 @@ private Q_SLOTS:
         QFETCH(Reason, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(kind);
-        if (kind == QLatin1String("folder"))
+        if (kind == QLatin1String("folder") || kind.endsWith(QLatin1String(".rtfd"))
+            || kind.endsWith(QLatin1String(".PAGES")) || kind == QLatin1String("box.pdf"))
             QVERIFY(QDir(dir.path()).mkdir(kind));
-        else if (kind == QLatin1String("true"))
+        else if (kind == QLatin1String("run.qqqz")) {
+            write(path, QByteArray("\x01\x02\x03\xff\xfe\x00\x11", 7));
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+        } else if (kind == QLatin1String("true"))
             QVERIFY(QFile::copy(QStringLiteral("/bin/true"), path));
         else if (kind == QLatin1String("disk.iso"))
             write(path, isoHeader());
@@ -146,6 +156,40 @@ private Q_SLOTS:
 
         QVERIFY(AttachmentStorage::removeCopy(copy.localPath, documents));
         QVERIFY(!QFile::exists(copy.absolutePath));
+    }
+
+    // A document kept as a folder is copied as one private ZIP of its files,
+    // which is read like the folder.
+    void documentFoldersAreCopiedAsOneFile()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("Letter.rtfd"));
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/pictures")));
+        write(source + QStringLiteral("/TXT.rtf"), "{\\rtf1\\ansi Dear team, the plan}");
+        write(source + QStringLiteral("/pictures/a.png"), pngBytes());
+        QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), source + QStringLiteral("/outside")));
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(source, documents);
+        QVERIFY2(!copy.absolutePath.isEmpty(), qPrintable(copy.error));
+        QVERIFY(copy.localPath.endsWith(QLatin1String(".rtfd")));
+        QVERIFY(QFileInfo(copy.absolutePath).isFile());
+        QCOMPARE(mode(copy.absolutePath), 0600);
+        const std::optional<ZipArchive> archive = ZipArchive::open(copy.absolutePath);
+        QVERIFY(archive);
+        QCOMPARE(archive->inflate("pictures/a.png", 1 << 20), pngBytes());
+        QVERIFY(!archive->inflate("outside", 1 << 20)); // links are left out
+        FileExtractionService service;
+        const ExtractionResult text = service.extractText(copy.absolutePath);
+        QVERIFY(text.ok());
+        QCOMPARE(text.text, QStringLiteral("Dear team, the plan"));
+        QVERIFY(AttachmentStorage::removeCopy(copy.localPath, documents));
+
+        // Cancelled before it starts: nothing is left.
+        const std::atomic_bool cancel = true;
+        QVERIFY(AttachmentStorage::copyIn(source, documents, &cancel).absolutePath.isEmpty());
+        QCOMPARE(QDir(documents + QStringLiteral("/Attachments"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void refusedCopiesLeaveNothing_data()

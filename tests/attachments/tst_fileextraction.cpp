@@ -136,6 +136,12 @@ private Q_SLOTS:
                                     << "Hola señor anidado\ncafé\tfin" << true;
         QTest::newRow("deeply nested rtf") << "deep.rtf"
                                            << "bottom" << true;
+        QTest::newRow("lone surrogate in rtf") << "lone.rtf" << QStringLiteral("\uFFFDx") << true;
+        QTest::newRow("surrogate pair in rtf") << "pair.rtf" << QStringLiteral("a\U0001F600b") << true;
+        QTest::newRow("rtfd document folder") << "Letter.rtfd"
+                                              << "Hola señor anidado" << true;
+        QTest::newRow("rtfd kept as a zip") << "Copy.rtfd"
+                                            << "Hola señor anidado" << true;
         QTest::newRow("not rtf") << "fake.rtf"
                                  << "No se pudo extraer el texto" << false;
         QTest::newRow("docx") << "letter.docx"
@@ -189,6 +195,15 @@ private Q_SLOTS:
                   "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
                   "{\\*\\generator Writer;}\\f0 Hola {\\b se\\'f1or {\\i anidado}}\\par\n"
                   "caf\\u233?\\tab fin}");
+        else if (tag == QLatin1String("lone surrogate in rtf"))
+            write(path, "{\\rtf \\u-10179?x");
+        else if (tag == QLatin1String("surrogate pair in rtf"))
+            write(path, "{\\rtf a\\u-10179?\\u-8704?b}");
+        else if (tag == QLatin1String("rtfd document folder")) {
+            QVERIFY(QDir().mkpath(path));
+            write(path + QStringLiteral("/TXT.rtf"), "{\\rtf1\\ansi Hola se\\'f1or anidado}");
+        } else if (tag == QLatin1String("rtfd kept as a zip"))
+            writeZip(path, "TXT.rtf", "{\\rtf1\\ansi Hola se\\'f1or anidado}");
         else if (tag == QLatin1String("deeply nested rtf"))
             write(path, "{\\rtf1 " + QByteArray(200'000, '{') + "bottom" + QByteArray(200'000, '}') + "}");
         else if (tag == QLatin1String("docx"))

@@ -102,6 +102,13 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("p without times") << "<timedtext><p><s>x</s></p></timedtext>"
                                          << "0/0/x";
+        QTest::newRow("start past any video reads as 0")
+            << "<transcript><text start=\"1e300\" dur=\"-4\">far</text><text start=\"nan\" dur=\"inf\">odd</text>"
+               "</transcript>"
+            << "0/0/far;0/0/odd";
+        QTest::newRow("p times past any video read as 0")
+            << "<timedtext><p t=\"9223372036854775807\" d=\"-1000\"><s>x</s></p></timedtext>"
+            << "0/0/x";
         QTest::newRow("broken document keeps what came") << "<timedtext><text start=\"1\" dur=\"1\">a</text><text"
                                                          << "1/1/a";
     }
@@ -123,6 +130,12 @@ private Q_SLOTS:
                                         << "## YouTube: Demo\n\n00:03 hello\n62:05 end";
         QTest::newRow("long description")
             << QString(501, u'd') << "## YouTube: Demo\n" + QString(500, u'd') + "...\n\n00:03 hello\n62:05 end";
+        // Visible characters count, not UTF-16 units: 500 emoji flags (four units each) stay whole.
+        const QString flag = QStringLiteral("\U0001F1EA\U0001F1F8");
+        QTest::newRow("500 flags are not cut")
+            << flag.repeated(500) << "## YouTube: Demo\n" + flag.repeated(500) + "\n\n00:03 hello\n62:05 end";
+        QTest::newRow("501 flags keep 500")
+            << flag.repeated(501) << "## YouTube: Demo\n" + flag.repeated(500) + "...\n\n00:03 hello\n62:05 end";
     }
     void format()
     {
@@ -130,6 +143,10 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QList<TranscriptSegment> segments{{3.9, 1, QStringLiteral("hello")}, {3725, 1, QStringLiteral("end")}};
         QCOMPARE(YouTubeText::formatYouTubeTranscript(QStringLiteral("Demo"), description, segments), expected);
+        // A segment made by hand with an absurd start still formats.
+        QCOMPARE(
+            YouTubeText::formatYouTubeTranscript(QStringLiteral("Demo"), QString(), {{1e300, 1, QStringLiteral("x")}}),
+            QStringLiteral("## YouTube: Demo\n\n00:00 x"));
     }
 };
 

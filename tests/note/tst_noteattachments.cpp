@@ -7,11 +7,18 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "note/AttachmentTokenInsertion.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteDetailController.h"
+#include "note/NoteLockController.h"
+#include "note/NoteLockService.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
@@ -70,6 +77,34 @@ struct ShownNote
     NoteDetailView *screen = nullptr;
 };
 
+QString writeText(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    return path;
+}
+
+QString writePicture(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    QImage image(50, 50, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(path);
+    return path;
+}
+
+QString token(const Attachment *attachment)
+{
+    return QStringLiteral("{{attachment:%1}}").arg(attachment->id().toString(QUuid::WithoutBraces).toUpper());
+}
+
+QStringList attachmentCopies()
+{
+    return QDir(AppPaths::documentsFolder() + QStringLiteral("/Attachments")).entryList(QDir::Files);
+}
+
 } // namespace
 
 class NoteAttachmentsTest : public QObject
@@ -77,6 +112,201 @@ class NoteAttachmentsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
+    }
+
+    void cleanupTestCase() { KeychainStore::setBackend(nullptr); }
+
+    // Where the line of a new file goes: its own block below the caret's
+    // line, above the transcripts, never inside another token.
+    void tokenPlacement_data()
+    {
+        const QString t = QStringLiteral("{{attachment:T}}");
+        const QString img = QStringLiteral("{{img:photo.png}}");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("cursor"); // -1: none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no cursor appends") << "alpha\nbeta" << -1 << "alpha\nbeta\n\n" + t + "\n";
+        QTest::newRow("caret in the first word goes after its line")
+            << "alpha beta\nnext" << 2 << "alpha beta\n\n" + t + "\n\nnext";
+        QTest::newRow("caret at a line end") << "alpha\nbeta" << 5 << "alpha\n\n" + t + "\n\nbeta";
+        QTest::newRow("caret inside an image token goes after its line")
+            << "a " + img + " b\nc" << 5 << "a " + img + " b\n\n" + t + "\n\nc";
+        QTest::newRow("negative cursor is the start") << "alpha\nbeta" << -5 << "alpha\n\n" + t + "\n\nbeta";
+        QTest::newRow("above the transcripts, trailing breaks gone")
+            << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText\n\n"
+            << -1 << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+        QTest::newRow("cursor in the transcripts lands at the end of the body")
+            << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 30
+            << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+        QTest::newRow("cursor past the end") << "alpha" << 99 << "alpha\n\n" + t + "\n";
+    }
+
+    void tokenPlacement()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, cursor);
+        QFETCH(QString, expected);
+        int count = 0;
+        const QString token = QStringLiteral("{{attachment:T}}");
+        QCOMPARE(AttachmentTokenInsertion::withToken(content, token,
+                                                     cursor == -1 ? std::nullopt : std::optional<int>(cursor), &count),
+                 expected);
+        QCOMPARE(count, token.size() + 3);
+    }
+
+    // The same file twice in one drop, again while it imports, and again once
+    // it is attached: one attachment, one line, no alert.
+    void aFileIsImportedOnce()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"a red square"})").withDelay(std::chrono::milliseconds(1500)));
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        QTemporaryDir files;
+        const QString picture = writePicture(files, QStringLiteral("red.png"));
+        const QUrl url = QUrl::fromLocalFile(picture);
+        NoteAttachmentImports *imports = shown.screen->attachmentImports();
+
+        shown.screen->onFilesDropped({url, url, QUrl::fromLocalFile(files.path() + QStringLiteral("/./red.png"))},
+                                     std::nullopt);
+        QCOMPARE(imports->runningCount(), 1);
+        QCOMPARE(shown.appState.attachmentImportProgress()->total, 1);
+        // While it runs, a second drop adds nothing and leaves the counts alone.
+        QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() == 1, 30'000);
+        shown.screen->onFilesDropped({url}, std::nullopt);
+        QCOMPARE(imports->runningCount(), 1);
+        QCOMPARE(shown.appState.attachmentImportProgress()->total, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 1 && imports->runningCount() == 0, 30'000);
+        // Once attached, the same name and size is the same file.
+        shown.screen->onFilesDropped({url}, std::nullopt);
+        QCOMPARE(imports->runningCount(), 0);
+        QVERIFY(!shown.screen->refusedFilesAlert());
+        QTRY_VERIFY(!shown.appState.attachmentImportProgress());
+        QCOMPARE(shown.note->attachments().size(), 1);
+        QCOMPARE(shown.note->content().count(QLatin1String("{{attachment:")), 1);
+        QCOMPARE(attachmentCopies().size(), 1);
+        QCOMPARE(fake.chatRequests().size(), 1);
+        // The key tells an unchanged file from a changed one.
+        const QString key = NoteAttachmentImports::importKey(picture);
+        QCOMPARE(key.section(u'|', 0, 0), picture);
+        QCOMPARE(key.section(u'|', 1, 1), QString::number(QFileInfo(picture).size()));
+        QCOMPARE(NoteAttachmentImports::importKey(files.path() + QStringLiteral("/./red.png")), key);
+        QCOMPARE(NoteAttachmentImports::importKey(files.filePath(QStringLiteral("none"))).section(u'|', 1),
+                 QStringLiteral("0|0.0"));
+    }
+
+    // A drop into an open locked note goes into its draft, sealed with it;
+    // the file stays through relocking, and deleting the note removes it.
+    void dropIntoAnOpenLockedNote()
+    {
+        const QString pin = QStringLiteral("482916");
+        ShownNote shown(QStringLiteral("Diary"), QStringLiteral("Dear diary"));
+        QVERIFY(NoteLockService::shared().enableLock(shown.note, pin));
+        shown.store.context()->save();
+        shown.queue.advance(NoteAutosave::ReadyDelay);
+        NoteLockController *lock = shown.screen->lockController();
+        QCOMPARE(lock->state(), NoteLockController::State::Open);
+        QVERIFY(shown.screen->editor());
+        QTemporaryDir files;
+        const QString text = writeText(files, QStringLiteral("secret.txt"), "the vault code");
+
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(text)}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 1 && !shown.appState.attachmentImportProgress(),
+                                 30'000);
+        Attachment *attachment = shown.note->attachments().first();
+        QCOMPARE(lock->draft(), QStringLiteral("Dear diary\n\n") + token(attachment) + QStringLiteral("\n"));
+        QCOMPARE(shown.note->content(), QString());
+        // The editor shows the file as a card.
+        QVERIFY(shown.screen->editor()->editorView()->document()->toPlainText().contains(
+            QChar::ObjectReplacementCharacter));
+        QVERIFY(!shown.store.context()->hasChanges());
+        const QString copy = QDir(AppPaths::documentsFolder()).filePath(attachment->localPath());
+        QVERIFY(QFile::exists(copy));
+
+        // Relocked and opened again, the line is in the sealed text; the save's orphan clean-up spares it.
+        lock->relockNow();
+        QCOMPARE(lock->state(), NoteLockController::State::Closed);
+        QVERIFY(NoteLockService::shared().unlock(shown.note, pin));
+        QVERIFY(NoteLockService::shared().draftText(shown.note).contains(token(attachment)));
+        shown.screen->flush();
+        QCOMPARE(shown.note->attachments().size(), 1);
+        QVERIFY(QFile::exists(copy));
+
+        // Deleting the note takes the file with it.
+        shown.screen->controller()->deleteNote();
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // A batch's own counts: a new batch replaces the running one's; the end
+    // shows 100 % a moment, then the overlay goes.
+    void progressOfBatches()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"red"})").withDelay(std::chrono::milliseconds(1500)));
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        QTemporaryDir files;
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(writePicture(files, QStringLiteral("a.png"))),
+                                      QUrl::fromLocalFile(writePicture(files, QStringLiteral("b.png")))},
+                                     std::nullopt);
+        QCOMPARE(shown.appState.attachmentImportProgress()->total, 2);
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(writeText(files, QStringLiteral("c.txt"), "words"))},
+                                     std::nullopt);
+        AttachmentImportProgress progress = *shown.appState.attachmentImportProgress();
+        QCOMPARE(progress.total, 1);
+        QCOMPARE(progress.completed, 0);
+        QCOMPARE(progress.activeCount, 1);
+        QCOMPARE(progress.currentFileName, QStringLiteral("c.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.screen->attachmentImports()->runningCount() == 0, 30'000);
+        // The last file is done: full, no file named, still shown.
+        QVERIFY(shown.appState.attachmentImportProgress());
+        progress = *shown.appState.attachmentImportProgress();
+        QVERIFY(progress.completed >= progress.total);
+        QCOMPARE(progress.activeCount, 0);
+        QCOMPARE(progress.currentFileName, QString());
+        QTRY_VERIFY(!shown.appState.attachmentImportProgress());
+        QCOMPARE(shown.note->attachments().size(), 3);
+    }
+
+    // A picture past the reading cap is attached without text, and the screen says which and why.
+    void aFileTooLargeToReadIsNamed()
+    {
+        FakeAiProxy fake;
+        fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("never asked")}});
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        QTemporaryDir files;
+        const QString big = writePicture(files, QStringLiteral("huge.png"));
+        QFile file(big);
+        QVERIFY(file.resize(105LL * 1024 * 1024)); // the picture's bytes, then zeros
+        const QString small = writePicture(files, QStringLiteral("small.png"));
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(big), QUrl::fromLocalFile(small)}, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2, 60'000);
+        QMessageBox *alert = shown.screen->unreadFilesAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->text(), qtTrId("attachments.tooLarge.message") + QStringLiteral("\nhuge.png"));
+        QCOMPARE(fake.chatRequests().size(), 1); // the small one only
+        for (Attachment *attachment : shown.note->attachments()) {
+            if (attachment->fileName() == QLatin1String("huge.png")) {
+                QVERIFY(!attachment->extractedText());
+                QVERIFY(!attachment->imageDescription());
+            }
+        }
+        // Refused files: one is named, several are counted.
+        const QString zip =
+            writeText(files, QStringLiteral("a.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        const QString other =
+            writeText(files, QStringLiteral("b.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(zip)}, std::nullopt);
+        QCOMPARE(shown.screen->refusedFilesAlert()->text(),
+                 qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")));
+        QCOMPARE(shown.screen->refusedFilesAlert()->windowTitle(), qtTrId("attachment.unsupported.title"));
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(other)}, std::nullopt);
+        QCOMPARE(shown.screen->refusedFilesAlert()->text(), qtTrId("attachment.unsupported.messageMultiple %lld", 2));
+        QVERIFY(shown.screen->refusedFilesAlert()->text().contains(QLatin1String("2 files")));
+    }
+
     void droppedFilesBecomeAttachmentsAfterTheirLine()
     {
         FakeAiProxy fake;
@@ -132,9 +362,12 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(!appState.attachmentImportProgress(), 60'000);
         QCOMPARE(note->attachments().size(), 2);
+        // Each line in its own block below the line of the drop, in the order the imports ended.
         const QStringList lines = note->content().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 8);
         QCOMPARE(lines.first(), QStringLiteral("alpha"));
+        QCOMPARE(lines.mid(3, 1), QStringList{QString()});
+        QCOMPARE(lines.mid(5, 2), (QStringList{QString(), QString()}));
         QCOMPARE(lines.last(), QStringLiteral("beta"));
         LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
         for (Attachment *attachment : note->attachments()) {
@@ -253,8 +486,9 @@ private Q_SLOTS:
 
     void cancellingLeavesNoLineAndNoCopy()
     {
+        // The AI would answer much later than the test runs: the cancel aborts the request.
         FakeAiProxy fake;
-        fake.answerChat(HttpReply::json(200, R"({"text":"late"})").withDelay(std::chrono::milliseconds(3000)));
+        fake.answerChat(HttpReply::json(200, R"({"text":"late"})").withDelay(std::chrono::milliseconds(60'000)));
         TestStore store;
         Preferences preferences(store.root() + QStringLiteral("/Quillet.conf"));
         AppState appState(preferences);
@@ -289,12 +523,15 @@ private Q_SLOTS:
         screen.onFilesDropped(urls, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() >= 1, 30'000);
         appState.setCancelAttachmentImportRequested(true);
-        appState.setCancelAttachmentImportRequested(true); // a second press while cancelling
-        QTRY_VERIFY_WITH_TIMEOUT(!appState.attachmentImportProgress(), 30'000);
+        // The overlay goes at once; the imports end with it.
+        QVERIFY(!appState.attachmentImportProgress());
+        QCOMPARE(screen.attachmentImports()->runningCount(), 0);
+        appState.setCancelAttachmentImportRequested(true); // a second press changes nothing
+        QTRY_COMPARE_WITH_TIMEOUT(attachmentCopies(), QStringList(), 10'000);
+        QTest::qWait(300);
         QCOMPARE(note->content(), QStringLiteral("alpha"));
         QCOMPARE(note->attachments().size(), 0);
-        QCOMPARE(QDir(AppPaths::documentsFolder() + QStringLiteral("/Attachments")).entryList(QDir::Files),
-                 QStringList());
+        QVERIFY(!appState.attachmentImportProgress());
         QVERIFY(!appState.cancelAttachmentImportRequested());
         QTRY_VERIFY(events.contains(QLatin1String("attachment_import_cancelled")));
         QCOMPARE(events.count(QLatin1String("attachment_import_cancelled")), 1);

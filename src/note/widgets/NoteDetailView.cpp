@@ -60,6 +60,19 @@ bool isFreshEmptyNote(const Note &note)
     return note.content().trimmed().isEmpty() && Date::now().timeIntervalSince(note.createdAt()) < 2.0;
 }
 
+// The UTF-16 offset where line (counted from 0) of text starts; the end for a line past the last.
+int lineStart(const QString &text, int line)
+{
+    qsizetype offset = 0;
+    for (int i = 0; i < line; ++i) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), offset);
+        if (lineEnd < 0)
+            return int(text.size());
+        offset = lineEnd + 1;
+    }
+    return int(offset);
+}
+
 } // namespace
 
 NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
@@ -71,8 +84,8 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidge
       m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
       m_importer(new AttachmentImporter(
           AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
-          [](const QByteArray &image, const QString &prompt) {
-              return GeminiService::shared().analyzeImage(image, prompt);
+          [](const QByteArray &image, const QString &prompt, RequestAbort *abort) {
+              return GeminiService::shared().analyzeImage(image, prompt, abort);
           },
           this)),
       m_imports(new NoteAttachmentImports(context, appState, m_importer, this))
@@ -82,6 +95,11 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidge
         if (note == m_note && m_editor)
             m_editor->flushPendingWriteBack();
     };
+    // An open locked note takes new lines in the draft its editor shows.
+    m_imports->shownLock = [this](Note *note) -> NoteLockController * {
+        return note == m_note ? m_lockController.data() : nullptr;
+    };
+    connect(m_imports, &NoteAttachmentImports::attachedWithoutText, this, &NoteDetailView::showUnreadFile);
 
     pickFiles = [](QWidget *parent) {
         return QFileDialog::getOpenFileUrls(parent, EditorTexts::translated("attachments.pick.title", "Attach Files"));
@@ -401,7 +419,8 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
     if (paths.isEmpty())
         return;
     // The drop is a position in the document; pills and markers make it differ
-    // from an offset in the body, but each block is one body line.
+    // from an offset in the body, but each block is one body line: the start
+    // of that line is the place (the import moves it on to the line's end).
     int line = -1;
     if (m_editor && documentPosition) {
         const QTextBlock block = m_editor->editorView()->document()->findBlock(*documentPosition);
@@ -409,7 +428,12 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
             line = block.blockNumber();
     }
     flush();
-    const QStringList refused = m_imports->importFiles(m_note, paths, line);
+    std::optional<int> offset;
+    if (line >= 0) {
+        const bool draft = m_lockController && m_lockController->state() == NoteLockController::State::Open;
+        offset = lineStart(draft ? m_lockController->draft() : m_note->content(), line);
+    }
+    const QStringList refused = m_imports->importFiles(m_note, paths, offset);
     if (!refused.isEmpty())
         showRefusedFiles(refused);
 }
@@ -422,18 +446,37 @@ QMessageBox *NoteDetailView::refusedFilesAlert() const
 void NoteDetailView::showRefusedFiles(const QStringList &names)
 {
     delete m_refusedAlert.data();
-    auto *alert = new QMessageBox(QMessageBox::Warning,
-                                  EditorTexts::translated("attachments.refused.title", "Some files were not attached"),
-                                  QString(), QMessageBox::Ok, this);
-    alert->setTextFormat(Qt::PlainText);
+    auto *alert =
+        new QMessageBox(QMessageBox::Warning, qtTrId("attachment.unsupported.title"), QString(), QMessageBox::Ok, this);
     // File names are shown as they are, never as markup.
-    alert->setText(EditorTexts::translated("attachments.refused.message",
-                                           "These files cannot be attached (folders, programs, disk images and "
-                                           "archives are not accepted):")
-                   + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(names.size() == 1 ? qtTrId("attachment.unsupported.message %@").arg(names.first())
+                                     : qtTrId("attachment.unsupported.messageMultiple %lld", int(names.size())));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_refusedAlert = alert;
     alert->open();
+}
+
+QMessageBox *NoteDetailView::unreadFilesAlert() const
+{
+    return m_unreadAlert;
+}
+
+// One alert lists every file attached without its text since it was last closed.
+void NoteDetailView::showUnreadFile(const QString &name)
+{
+    if (!m_unreadAlert) {
+        m_unreadNames.clear();
+        auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("attachments.tooLarge.title"), QString(),
+                                      QMessageBox::Ok, this);
+        alert->setTextFormat(Qt::PlainText);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        m_unreadAlert = alert;
+        alert->open();
+    }
+    m_unreadNames << name;
+    m_unreadAlert->setText(qtTrId("attachments.tooLarge.message") + QLatin1Char('\n')
+                           + m_unreadNames.join(QLatin1Char('\n')));
 }
 
 // ---- Sharing and deleting ------------------------------------------------------

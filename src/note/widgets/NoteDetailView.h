@@ -42,7 +42,8 @@ class RichTextEditor;
 // (Return or leaving the field): see NoteTitleGenerator. A locked note shows its locked view until it is
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
-// files are named in an alert. Main thread only.
+// files, and files attached without their text because they are too large to read, are named in an
+// alert. Main thread only.
 class NoteDetailView : public QWidget
 {
     Q_OBJECT
@@ -93,6 +94,8 @@ public:
     NoteAttachmentImports *attachmentImports() const { return m_imports; }
     // The alert naming refused files, while it shows.
     QMessageBox *refusedFilesAlert() const;
+    // The alert naming files attached without their text, while it shows.
+    QMessageBox *unreadFilesAlert() const;
 
     // Imports dropped or picked files into the shown note, after the body
     // line of documentPosition (the end of the body without one).
@@ -118,6 +121,7 @@ private:
     void commitTitle();
     void watchWindow();
     void showRefusedFiles(const QStringList &names);
+    void showUnreadFile(const QString &name);
     void wireTitle();
     void buildLayout();
     void showCopiedNotice(bool shown);
@@ -153,4 +157,6 @@ private:
     AttachmentImporter *m_importer;
     NoteAttachmentImports *m_imports;
     QPointer<QMessageBox> m_refusedAlert;
+    QPointer<QMessageBox> m_unreadAlert;
+    QStringList m_unreadNames;
 };

@@ -2,6 +2,7 @@
 #include "OcrModule.h"
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 
 namespace {
 
@@ -12,10 +13,18 @@ public:
 
     bool init(const char *languages) { return m_api.Init(nullptr, languages) == 0; }
 
-    QString recognise(const QImage &grayscale, int dotsPerInch) override
+    QString recognise(const QImage &grayscale, int dotsPerInch, const std::atomic_bool *cancel) override
     {
         m_api.SetImage(grayscale.constBits(), grayscale.width(), grayscale.height(), 1, int(grayscale.bytesPerLine()));
         m_api.SetSourceResolution(dotsPerInch);
+        // Tesseract asks the monitor between words whether to stop.
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel_this = const_cast<std::atomic_bool *>(cancel);
+        monitor.cancel = [](void *flag, int) { return flag && static_cast<std::atomic_bool *>(flag)->load(); };
+        if (m_api.Recognize(&monitor) != 0 || (cancel && cancel->load())) {
+            m_api.Clear();
+            return {};
+        }
         std::unique_ptr<char[]> text(m_api.GetUTF8Text());
         m_api.Clear();
         return text ? QString::fromUtf8(text.get()) : QString();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Where the line of a newly attached file goes in a note's text. The token
+// comes as a block of its own, "\n\n" + token + "\n", always above the
+// transcripts and never inside a line or another token.
+namespace AttachmentTokenInsertion {
+
+// The block that carries a token.
+QString block(const QString &token);
+
+// Inserts block into text at cursor (a UTF-16 offset; none appends it):
+// the cursor is clamped to the text, moved past a token it falls inside,
+// then on to the end of its line, and the block goes there.
+void insertBlock(const QString &block, QString &text, std::optional<int> cursor);
+
+// The note text with the token's block put in by the cursor rule, into the
+// body above the transcripts when the text has them (the result is then
+// trimmed at both ends). count, when given, receives the block's length.
+QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *count = nullptr);
+
+} // namespace AttachmentTokenInsertion

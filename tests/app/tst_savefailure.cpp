@@ -9,6 +9,7 @@
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 
+#include <QAbstractButton>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSignalSpy>

@@ -13,10 +13,10 @@
 #include "platform/keychain/KeychainStore.h"
 #include "shell/NotificationBus.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,13 +259,13 @@ private Q_SLOTS:
             stray.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
             stray.write(request); // sent once connected
             QByteArray reply;
-            QTest::qWaitFor(
+            const bool answered = QTest::qWaitFor(
                 [&] {
                     reply += stray.readAll();
                     return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
                 },
                 5000);
-            return reply.left(reply.indexOf("\r\n"));
+            return answered ? reply.left(reply.indexOf("\r\n")) : QByteArray();
         };
         QCOMPARE(statusOf("GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 404 Error"));
         QCOMPARE(statusOf("POST /?code=1 HTTP/1.1\r\n\r\n"), QByteArray("HTTP/1.1 405 Error"));

@@ -4,6 +4,7 @@
 #include "SummaryPrompt.h"
 #include "SummaryText.h"
 #include "ai/GeminiService.h"
+#include "platform/FutureResult.h"
 #include "platform/Preferences.h"
 #include "platform/locale/CurrentLocale.h"
 #include "platform/locale/RelativeDateTimeFormatter.h"
@@ -112,15 +113,15 @@ void DashboardSummary::generate()
     const QString signature = SummaryPrompt::signature(figures);
     m_isLoading = true;
     Q_EMIT changed();
-    m_gateway.generateText(SummaryPrompt::prompt(figures, spanish))
-        .then(this, [this, signature, spanish](const GeminiResult<QString> &result) {
-            if (result)
-                finish(signature, result.value(), {});
-            else if (result.error().kind() == GeminiError::Kind::InvalidUrl)
-                finish(signature, std::nullopt, result.error().errorDescription(spanish));
-            else
-                finish(signature, std::nullopt, {});
-        });
+    FutureResult::onResult(m_gateway.generateText(SummaryPrompt::prompt(figures, spanish)), this,
+                           [this, signature, spanish](const GeminiResult<QString> &result) {
+                               if (result)
+                                   finish(signature, result.value(), {});
+                               else if (result.error().kind() == GeminiError::Kind::InvalidUrl)
+                                   finish(signature, std::nullopt, result.error().errorDescription(spanish));
+                               else
+                                   finish(signature, std::nullopt, {});
+                           });
 }
 
 void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply, const QString &failure)

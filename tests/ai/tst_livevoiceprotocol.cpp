@@ -244,6 +244,18 @@ private Q_SLOTS:
         QTest::newRow("total zero is the sum") << QByteArray(
             R"({"promptTokenCount":2,"responseTokenCount":3,"cachedContentTokenCount":1,"totalTokenCount":0})")
                                                << QList<qint64>{2, 3, 1, 5};
+        // Counts from outside are bounded, so that adding and subtracting them cannot overflow.
+        QTest::newRow("huge counts read as none")
+            << QByteArray(R"({"promptTokenCount":9e18,"responseTokenCount":9e18,"totalTokenCount":1e300})")
+            << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("huge count as text")
+            << QByteArray(R"({"promptTokenCount":"9223372036854775807","responseTokenCount":"99999999999999999999"})")
+            << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("negative counts read as none") << QByteArray(
+            R"({"promptTokenCount":-9e18,"responseTokenCount":"-5","candidatesTokenCount":4,"cachedContentTokenCount":-1})")
+                                                      << QList<qint64>{0, 4, 0, 4};
+        QTest::newRow("largest count") << QByteArray(R"({"promptTokenCount":1099511627776,"responseTokenCount":1})")
+                                       << QList<qint64>{1099511627776, 0, 0, 1099511627776};
     }
     void usage()
     {
@@ -251,6 +263,8 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, expected);
         const LiveUsage usage = LiveVoiceProtocol::readUsage(parsed(metadata));
         QCOMPARE((QList<qint64>{usage.prompt, usage.output, usage.cached, usage.total}), expected);
+        for (const qint64 count : {usage.prompt, usage.output, usage.cached, usage.total})
+            QVERIFY(count >= 0 && count <= 2 * LiveVoiceProtocol::MaxTokenCount);
     }
 
     void serverMessages()

@@ -938,6 +938,14 @@ Try again, or quit and lose these changes.</translation>
         <source>Create Email Draft</source>
         <translation>Create Email Draft</translation>
     </message>
+    <message id="note.emailDraftFailed.title">
+        <source>No E-mail Draft</source>
+        <translation>No E-mail Draft</translation>
+    </message>
+    <message id="note.emailDraftFailed.message">
+        <source>No e-mail application took the draft. Set up a default mail application for e-mail links and try again.</source>
+        <translation>No e-mail application took the draft. Set up a default mail application for e-mail links and try again.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copied to clipboard</translation>
@@ -1277,6 +1285,14 @@ Try again, or quit and lose these changes.</translation>
     <message id="chat.tool.taskDueChanged">
         <source>Due date changed: %1.</source>
         <translation>Due date changed: %1.</translation>
+    </message>
+    <message id="chat.tool.dueDateRefused">
+        <source>Due date of %1 not changed: &quot;%2&quot; is not a valid date.</source>
+        <translation>Due date of %1 not changed: &quot;%2&quot; is not a valid date.</translation>
+    </message>
+    <message id="chat.tool.attachmentsKept">
+        <source>The note keeps its attached files: %1 file marker(s) the new text left out were added at its end.</source>
+        <translation>The note keeps its attached files: %1 file marker(s) the new text left out were added at its end.</translation>
     </message>
     <message id="chat.tool.taskCreated">
         <source>Task created: %1.</source>

@@ -938,6 +938,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Create Email Draft</source>
         <translation>Crear borrador de correo</translation>
     </message>
+    <message id="note.emailDraftFailed.title">
+        <source>No E-mail Draft</source>
+        <translation>Sin borrador de correo</translation>
+    </message>
+    <message id="note.emailDraftFailed.message">
+        <source>No e-mail application took the draft. Set up a default mail application for e-mail links and try again.</source>
+        <translation>Ninguna aplicación de correo abrió el borrador. Configura una aplicación de correo predeterminada para los enlaces de correo e inténtalo de nuevo.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copiado al portapapeles</translation>
@@ -1277,6 +1285,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="chat.tool.taskDueChanged">
         <source>Due date changed: %1.</source>
         <translation>Fecha de vencimiento cambiada: %1.</translation>
+    </message>
+    <message id="chat.tool.dueDateRefused">
+        <source>Due date of %1 not changed: &quot;%2&quot; is not a valid date.</source>
+        <translation>No se cambió la fecha de vencimiento de %1: &quot;%2&quot; no es una fecha válida.</translation>
+    </message>
+    <message id="chat.tool.attachmentsKept">
+        <source>The note keeps its attached files: %1 file marker(s) the new text left out were added at its end.</source>
+        <translation>La nota conserva sus archivos adjuntos: se añadieron al final %1 marcador(es) de archivo que el nuevo texto omitía.</translation>
     </message>
     <message id="chat.tool.taskCreated">
         <source>Task created: %1.</source>

@@ -5,6 +5,7 @@
 #include "RequestAbort.h"
 #include "TextActions.h"
 #include "ToolDeclarations.h"
+#include "platform/FutureResult.h"
 #include "platform/ServiceSettings.h"
 #include "shell/AnalyticsService.h"
 
@@ -193,11 +194,12 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
 template<typename T, typename Read>
 QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read read, QPointer<RequestAbort> abort)
 {
-    return serverRequest(body, abort).then(this, [read](const GeminiResult<QJsonObject> &reply) -> GeminiResult<T> {
-        if (!reply)
-            return reply.error();
-        return read(reply.value());
-    });
+    return FutureResult::then(serverRequest(body, abort), this,
+                              [read](const GeminiResult<QJsonObject> &reply) -> GeminiResult<T> {
+                                  if (!reply)
+                                      return reply.error();
+                                  return read(reply.value());
+                              });
 }
 
 QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat, QPointer<RequestAbort> abort)
@@ -208,29 +210,28 @@ QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &
         return finished(GeminiResult<ChatReply>(GeminiError::invalidUrl()));
     const QString distinctId = m_analytics.distinctId();
     const Date now = Date::now();
-    return QtConcurrent::run([chat, distinctId, now] {
-               QJsonObject body = ChatPrompt::requestBody(chat, now);
-               body.insert(QStringLiteral("distinct_id"), distinctId);
-               return QJsonDocument(body).toJson(QJsonDocument::Compact);
-           })
-        .then(this, [this, target, abort](const QByteArray &json) { return post(*target, json, abort); })
-        .unwrap()
-        .then(QtFuture::Launch::Async,
-              [](const RawReply &raw) -> Read {
-                  const GeminiResult<QJsonObject> reply = decode(raw);
-                  if (!reply)
-                      return GeminiResult<ChatReply>(reply.error());
-                  if (std::optional<ChatReply> read = ChatReply::read(reply.value()))
-                      return GeminiResult<ChatReply>(std::move(*read));
-                  return std::nullopt;
-              })
-        .then(this, [this](const Read &read) -> GeminiResult<ChatReply> {
-            if (read)
-                return *read;
-            m_analytics.trackError(QStringLiteral("ai_empty_response"), QStringLiteral("Empty response from AI"),
-                                   QStringLiteral("GeminiService.chatWithNote"));
-            return GeminiError::emptyResponse();
-        });
+    const QFuture<QByteArray> json = QtConcurrent::run([chat, distinctId, now] {
+        QJsonObject body = ChatPrompt::requestBody(chat, now);
+        body.insert(QStringLiteral("distinct_id"), distinctId);
+        return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    });
+    QFuture<RawReply> raw = FutureResult::then(
+        json, this, [this, target, abort](const QByteArray &body) { return post(*target, body, abort); });
+    const QFuture<Read> read = raw.then(QtFuture::Launch::Async, [](const RawReply &answer) -> Read {
+        const GeminiResult<QJsonObject> reply = decode(answer);
+        if (!reply)
+            return GeminiResult<ChatReply>(reply.error());
+        if (std::optional<ChatReply> chatReply = ChatReply::read(reply.value()))
+            return GeminiResult<ChatReply>(std::move(*chatReply));
+        return std::nullopt;
+    });
+    return FutureResult::then(read, this, [this](const Read &answer) -> GeminiResult<ChatReply> {
+        if (answer)
+            return *answer;
+        m_analytics.trackError(QStringLiteral("ai_empty_response"), QStringLiteral("Empty response from AI"),
+                               QStringLiteral("GeminiService.chatWithNote"));
+        return GeminiError::emptyResponse();
+    });
 }
 
 QFuture<GeminiResult<QString>> GeminiService::generateText(const QString &prompt, const std::optional<QString> &context)

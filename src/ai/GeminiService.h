@@ -24,7 +24,7 @@ class ServiceSettings;
 // Each request is a JSON body posted to the proxy's chat address (the
 // AI_PROXY_URL setting) with the AI_PROXY_KEY setting as bearer token; the
 // answer arrives on the main thread as a GeminiResult through a QFuture
-// (callers continue with .then(context, ...)). Large chat bodies are built
+// (callers take it through FutureResult::onResult). Large chat bodies are built
 // and serialised, and answers decoded, on worker threads.
 // Without an address or a key a request fails at once with InvalidUrl and
 // nothing is sent. There are no retries. Timeouts and error statuses are

@@ -32,25 +32,24 @@ bool isUsableToken(const QString &token)
     return true;
 }
 
+// A token count as the service reports it: a whole number of 0 up to MaxTokenCount, as a number or
+// as its text. Anything else reads as nothing, so that counts can be added and subtracted safely.
 std::optional<qint64> countOf(const QJsonValue &value)
 {
+    std::optional<qint64> count;
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (!std::isfinite(number) || number >= 9.2e18 || number <= -9.2e18)
-            return std::nullopt;
-        return static_cast<qint64>(std::trunc(number));
-    }
-    if (value.isString()) {
-        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+        if (std::isfinite(number) && number >= 0 && number <= double(LiveVoiceProtocol::MaxTokenCount))
+            count = static_cast<qint64>(std::trunc(number));
+    } else if (value.isString()) {
+        static const QRegularExpression integer(QStringLiteral("^[+]?[0-9]{1,15}$"));
         const QString text = value.toString();
-        if (!integer.match(text).hasMatch())
-            return std::nullopt;
-        bool ok = false;
-        const qint64 parsed = text.toLongLong(&ok);
-        if (ok)
-            return parsed;
+        if (integer.match(text).hasMatch())
+            count = text.toLongLong();
     }
-    return std::nullopt;
+    if (count && *count > LiveVoiceProtocol::MaxTokenCount)
+        return std::nullopt;
+    return count;
 }
 
 QString argumentText(const QJsonValue &value)

@@ -74,6 +74,8 @@ inline constexpr const char *DefaultModel = "gemini-3.1-flash-live-preview";
 inline constexpr const char *EndConversation = "end_conversation";
 inline constexpr int TokenTimeoutMs = 20'000;
 inline constexpr int UsageTimeoutMs = 10'000;
+// The largest token count read from the service; larger or negative counts read as none.
+inline constexpr qint64 MaxTokenCount = qint64(1) << 40;
 
 // The token of a proxy reply, or none when the status is not 200, the body
 // is not an object with a text "token", or the token is empty or holds

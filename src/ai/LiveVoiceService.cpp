@@ -3,6 +3,7 @@
 #include "LiveVoiceAudio.h"
 #include "LiveVoiceProxy.h"
 #include "editor/MainQueue.h"
+#include "platform/FutureResult.h"
 #include "platform/ServiceSettings.h"
 #include "shell/AnalyticsService.h"
 
@@ -19,7 +20,7 @@ constexpr int PlaybackRate = 24'000;
 LiveUsage delta(const LiveUsage &latest, const LiveUsage &reported)
 {
     return {qMax<qint64>(0, latest.prompt - reported.prompt), qMax<qint64>(0, latest.output - reported.output),
-            qMax<qint64>(0, latest.cached - reported.cached), latest.total - reported.total};
+            qMax<qint64>(0, latest.cached - reported.cached), qMax<qint64>(0, latest.total - reported.total)};
 }
 
 // The sound side of a conversation made without one: no microphone.
@@ -326,7 +327,7 @@ void LiveVoiceService::answerToolCalls(const GeminiFunctionCalls &calls, const Q
         later(0, [this, calls, ids] { sendToolAnswers(calls, ids, QStringLiteral("done")); });
         return;
     }
-    onToolCalls(calls).then(this, [this, conversation, calls, ids](const QString &result) {
+    FutureResult::onResult(onToolCalls(calls), this, [this, conversation, calls, ids](const QString &result) {
         // An answer that outlived its conversation is not sent into the next one.
         if (conversation == m_conversation && !m_closed)
             sendToolAnswers(calls, ids, result);

@@ -41,19 +41,28 @@ const Patterns &patternsFor(const QString &name, Patterns &scratch)
     return scratch;
 }
 
+// The line without the spaces and tabs at its ends; other white space counts as text.
+QString trimmedSpacesAndTabs(const QString &line)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    while (start < end && blank(line.at(start)))
+        ++start;
+    while (end > start && blank(line.at(end - 1)))
+        --end;
+    return line.mid(start, end - start);
+}
+
 bool isToolCodeLine(const QString &line)
 {
-    const QString trimmed = line.trimmed();
+    const QString trimmed = trimmedSpacesAndTabs(line);
     return trimmed == QLatin1String("tool_code") || trimmed.startsWith(QLatin1String("```"))
         || trimmed.startsWith(QLatin1String("print(default_api")) || trimmed.startsWith(QLatin1String("create_note("))
         || trimmed.startsWith(QLatin1String("create_note (")) || trimmed.contains(QLatin1String("default_api."));
 }
 
-} // namespace
-
-namespace ReplyCleaning {
-
-QString cleanResponseText(const QString &text)
+QString cleanedOnce(const QString &text)
 {
     QString cleaned = text;
     if (cleaned.contains(kToolsNow))
@@ -68,6 +77,21 @@ QString cleanResponseText(const QString &text)
             kept.append(line);
     }
     return kept.join(QLatin1Char('\n')).trimmed();
+}
+
+} // namespace
+
+namespace ReplyCleaning {
+
+// One pass can join the pieces of a phrase it removes into that phrase again
+// ("I will use I will use tools now.tools now."); passes go on until nothing
+// changes. Each pass that changes something makes the text shorter.
+QString cleanResponseText(const QString &text)
+{
+    QString cleaned = cleanedOnce(text);
+    for (QString again = cleanedOnce(cleaned); again != cleaned; again = cleanedOnce(cleaned))
+        cleaned = std::move(again);
+    return cleaned;
 }
 
 std::optional<RecoveredCalls> recoverTextualToolCalls(const QString &text)

@@ -1,6 +1,7 @@
 #include "AttachmentText.h"
 
 #include "GraphemeCut.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
 
@@ -57,6 +58,30 @@ Split split(const QString &content)
     if (at < 0)
         return {content, std::nullopt};
     return {content.left(at), content.mid(at)};
+}
+
+QString keepingAttachmentMarkers(const Note *note, const QString &newContent, qsizetype *added)
+{
+    QStringList lost;
+    if (note) {
+        const QString current = note->content();
+        const QList<Attachment *> attachments = note->attachments();
+        for (const Attachment *attachment : attachments) {
+            const QString marker = NoteBodyFormat::attachmentMarker(attachment->id());
+            if (current.contains(marker) && !newContent.contains(marker) && !lost.contains(marker))
+                lost.append(marker);
+        }
+    }
+    if (added)
+        *added = lost.size();
+    if (lost.isEmpty())
+        return newContent;
+    const Split parts = split(newContent);
+    QString body = parts.body;
+    while (!body.isEmpty() && body.back().isSpace())
+        body.chop(1);
+    body += (body.isEmpty() ? QString() : QStringLiteral("\n\n")) + lost.join(u'\n') + u'\n';
+    return parts.tail ? body + u'\n' + *parts.tail : body;
 }
 
 } // namespace AttachmentText

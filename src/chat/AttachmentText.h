@@ -31,4 +31,10 @@ struct Split
 };
 Split split(const QString &content);
 
+// newContent keeping the note's attached files: the marker of every attachment
+// that the note's current content holds and newContent lost is added at the
+// end of the body (before the transcripts), one per line, so that the next
+// save's orphan cleanup removes no file. added receives how many were added.
+QString keepingAttachmentMarkers(const Note *note, const QString &newContent, qsizetype *added = nullptr);
+
 } // namespace AttachmentText

@@ -19,6 +19,7 @@
 #include "model/ChatSession.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
+#include "platform/FutureResult.h"
 #include "shell/AnalyticsService.h"
 
 ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services services, QObject *parent)
@@ -109,7 +110,8 @@ ChatSession *ChatEngine::startVoiceConversation()
 
 QFuture<QString> ChatEngine::handleVoiceToolCalls(const GeminiFunctionCalls &calls)
 {
-    return m_tools->run(calls).then(this, [](const QStringList &lines) { return ToolPass::text(lines); });
+    return FutureResult::then(m_tools->run(calls), this,
+                              [](const QStringList &lines) { return ToolPass::text(lines); });
 }
 
 void ChatEngine::appendVoiceUserTranscript(const QString &piece)

@@ -12,6 +12,7 @@
 #include "model/AppSettings.h"
 #include "model/ChatMessage.h"
 #include "model/Note.h"
+#include "platform/FutureResult.h"
 #include "shell/AnalyticsService.h"
 
 #include <QJsonObject>
@@ -106,11 +107,11 @@ void ConversationLoop::sendRequest()
 {
     m_state = State::Requesting;
     const quint64 generation = ++m_generation;
-    m_pending = m_gateway.chat(currentRequest());
-    m_pending.then(this, [this, generation](const GeminiResult<ChatReply> &result) {
-        if (generation == m_generation)
-            onReply(result);
-    });
+    FutureResult::onResult(m_gateway.chat(currentRequest()), this,
+                           [this, generation](const GeminiResult<ChatReply> &result) {
+                               if (generation == m_generation)
+                                   onReply(result);
+                           });
 }
 
 void ConversationLoop::onReply(const GeminiResult<ChatReply> &result)
@@ -128,7 +129,7 @@ void ConversationLoop::onReply(const GeminiResult<ChatReply> &result)
         return;
     }
     m_state = State::RunningTools;
-    m_tools.run(m_calls).then(this, [this](const QStringList &lines) { afterToolPass(lines); });
+    FutureResult::onResult(m_tools.run(m_calls), this, [this](const QStringList &lines) { afterToolPass(lines); });
 }
 
 void ConversationLoop::afterToolPass(const QStringList &lines)
@@ -182,6 +183,5 @@ void ConversationLoop::end(const QString &storedText)
     m_messages.appendAssistantMessage(storedText);
     m_state = State::Idle;
     m_stopRequested = false;
-    m_pending = {};
     Q_EMIT runningChanged(false);
 }

@@ -67,7 +67,6 @@ private:
     State m_state = State::Idle;
     bool m_stopRequested = false;
     quint64 m_generation = 0; // replies of an older request are dropped
-    QFuture<GeminiResult<ChatReply>> m_pending;
 
     QString m_message;
     int m_followUps = 0;

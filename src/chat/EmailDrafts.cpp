@@ -31,8 +31,13 @@ protected:
 
 } // namespace
 
-bool MailtoDraftOpener::openDraft(const QStringList &to, const QString &subject, const QString &body,
-                                  const QList<QUrl> &)
+QFuture<bool> MailtoDraftOpener::openDraft(const QStringList &to, const QString &subject, const QString &body,
+                                           const QList<QUrl> &)
+{
+    return QtFuture::makeReadyFuture(openLink(to, subject, body));
+}
+
+bool MailtoDraftOpener::openLink(const QStringList &to, const QString &subject, const QString &body)
 {
     const QUrl url = mailtoUrl(to, subject, EmailDrafts::plainBody(body));
     return url.isValid() && QDesktopServices::openUrl(url);

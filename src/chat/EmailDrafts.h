@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,10 @@ class EmailDraftOpener
 {
 public:
     virtual ~EmailDraftOpener() = default;
-    // True when a draft was handed to the mail application.
-    virtual bool openDraft(const QStringList &to, const QString &subject, const QString &body,
-                           const QList<QUrl> &attachments) = 0;
+    // True once a draft was handed to the mail application, false when
+    // nothing could take it. Answered on the main thread.
+    virtual QFuture<bool> openDraft(const QStringList &to, const QString &subject, const QString &body,
+                                    const QList<QUrl> &attachments) = 0;
 };
 
 // The "mailto:" draft: recipients that are no plain address are dropped, the
@@ -26,8 +28,10 @@ public:
 class MailtoDraftOpener : public EmailDraftOpener
 {
 public:
-    bool openDraft(const QStringList &to, const QString &subject, const QString &body,
-                   const QList<QUrl> &attachments) override;
+    QFuture<bool> openDraft(const QStringList &to, const QString &subject, const QString &body,
+                            const QList<QUrl> &attachments) override;
+    // Whether a mail application took the link.
+    static bool openLink(const QStringList &to, const QString &subject, const QString &body);
 
     static QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &body);
 };

@@ -76,7 +76,7 @@ std::optional<QString> fixedPhrase(const QString &lower, const QDate &today)
 // "in 3 days", "en 3 días": the number of days ahead; no sign is read.
 std::optional<std::optional<QString>> daysAhead(const QString &lower, const QDate &today)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
     if (!lower.contains(QLatin1String("day")) && !lower.contains(QStringLiteral("día"))
         && !lower.contains(QLatin1String("dia")))
         return std::nullopt;
@@ -91,6 +91,32 @@ std::optional<std::optional<QString>> daysAhead(const QString &lower, const QDat
     if (!day.isValid())
         return std::optional<QString>();
     return std::optional<QString>(isoDay(day));
+}
+
+// The due date text names: a "yyyy-MM-dd" text as given, or a relative day resolved from today.
+std::optional<QString> dueDateText(const std::optional<QString> &text, const QDate &today)
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression isoShape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (isoShape.match(trimmed).hasMatch())
+        return trimmed;
+    const QString lower = trimmed.toLower();
+    if (std::optional<QString> fixed = fixedPhrase(lower, today))
+        return fixed;
+    if (std::optional<std::optional<QString>> ahead = daysAhead(lower, today))
+        return *ahead;
+    if (std::optional<int> weekday = weekdayNumber(lower)) {
+        const int target = *weekday == 1 ? 7 : *weekday - 1; // Qt counts Monday as 1
+        int days = (target - today.dayOfWeek() + 7) % 7;
+        if (days == 0)
+            days = 7;
+        return isoDay(today.addDays(days));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -185,28 +211,17 @@ std::optional<int> weekdayNumber(const QString &text)
 
 std::optional<QString> normalizedDueDate(const std::optional<QString> &text, const QDate &today)
 {
-    if (!text)
+    const std::optional<QString> day = dueDateText(text, today);
+    if (!day || !isDueDay(*day))
         return std::nullopt;
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression isoShape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"),
-                                             QRegularExpression::UseUnicodePropertiesOption);
-    if (isoShape.match(trimmed).hasMatch())
-        return trimmed;
-    const QString lower = trimmed.toLower();
-    if (std::optional<QString> fixed = fixedPhrase(lower, today))
-        return fixed;
-    if (std::optional<std::optional<QString>> ahead = daysAhead(lower, today))
-        return *ahead;
-    if (std::optional<int> weekday = weekdayNumber(lower)) {
-        const int target = *weekday == 1 ? 7 : *weekday - 1; // Qt counts Monday as 1
-        int days = (target - today.dayOfWeek() + 7) % 7;
-        if (days == 0)
-            days = 7;
-        return isoDay(today.addDays(days));
-    }
-    return std::nullopt;
+    return day;
+}
+
+bool isDueDay(const QString &text)
+{
+    // Four ASCII digits for the year, as the note's "@due(yyyy-MM-dd)" marker is read back.
+    static const QRegularExpression isoShape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return isoShape.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
 } // namespace ToolArguments

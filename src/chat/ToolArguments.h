@@ -33,7 +33,11 @@ std::optional<QString> normalizedPriority(const std::optional<QString> &text);
 // 1 (Sunday) to 7 (Saturday): the first weekday named in text.
 std::optional<int> weekdayNumber(const QString &text);
 // A date "yyyy-MM-dd": as given when it has that shape, else a relative
-// English or Spanish expression resolved from today.
+// English or Spanish expression resolved from today. Only a real day with a
+// four-digit year is given (so "2025-13-45" and a day 99999999 days ahead
+// give none).
 std::optional<QString> normalizedDueDate(const std::optional<QString> &text, const QDate &today);
+// Whether text is a real day written "yyyy-MM-dd" in ASCII digits.
+bool isDueDay(const QString &text);
 
 } // namespace ToolArguments

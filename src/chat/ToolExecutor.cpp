@@ -11,6 +11,7 @@
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "platform/FutureResult.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 #include "tasks/ParsedTask.h"
@@ -32,21 +33,31 @@ QString arg(const char *key)
     return QString::fromLatin1(key);
 }
 
-// The due date a value names, none to remove it.
-std::optional<Date> dueDateFrom(const std::optional<QString> &value, const QDate &today)
+// What a due-date value asks for: a day, a removal, or nothing understood.
+struct DueChange
+{
+    std::optional<Date> due;
+    bool refused = false;
+};
+
+bool isRemoval(const std::optional<QString> &value)
 {
     static const QStringList removals{QStringLiteral("none"),    QStringLiteral("remove"),  QStringLiteral("clear"),
                                       QStringLiteral("null"),    QStringLiteral("quitar"),  QStringLiteral("sin fecha"),
                                       QStringLiteral("ninguna"), QStringLiteral("ninguno"), QStringLiteral("sin")};
-    if (!value || removals.contains(TaskLineEditing::trimmedSpaces(value->toLower())))
-        return std::nullopt;
+    return !value || removals.contains(TaskLineEditing::trimmedSpaces(value->toLower()));
+}
+
+// A value that names no real day is refused, never taken for a removal.
+DueChange dueChangeFrom(const std::optional<QString> &value, const QDate &today)
+{
+    if (isRemoval(value))
+        return {};
     const std::optional<QString> iso = ToolArguments::normalizedDueDate(value, today);
-    if (!iso)
-        return std::nullopt;
-    const QDate day = QDate::fromString(*iso, QStringLiteral("yyyy-MM-dd"));
+    const QDate day = iso ? QDate::fromString(*iso, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!day.isValid())
-        return std::nullopt;
-    return Date::fromDateTime(day.startOfDay());
+        return {std::nullopt, true};
+    return {Date::fromDateTime(day.startOfDay()), false};
 }
 
 QString withoutTrailingSpace(const QString &text)
@@ -106,7 +117,6 @@ void ToolExecutor::execute(const QString &name, const ToolArgumentMap &arguments
         {QStringLiteral("list_folders"), &ToolExecutor::listFolders},
         {QStringLiteral("open_folder"), &ToolExecutor::openFolder},
         {QStringLiteral("delete_note"), &ToolExecutor::deleteNote},
-        {QStringLiteral("create_email_draft"), &ToolExecutor::createEmailDraft},
         {QStringLiteral("read_note"), &ToolExecutor::readNote},
         {QStringLiteral("replace_other_note_content"), &ToolExecutor::replaceOtherNoteContent},
         {QStringLiteral("list_notes"), &ToolExecutor::listNotes},
@@ -128,15 +138,25 @@ QStringList ToolExecutor::bodyLines() const
     return body().split(u'\n');
 }
 
-void ToolExecutor::setBody(const QString &newBody)
+void ToolExecutor::setBody(const QString &newBody, QStringList *results)
 {
     Note *note = m_workspace.activeNote();
     if (!note)
         return;
     const std::optional<QString> tail = AttachmentText::split(note->content()).tail;
-    note->setContent(withTail(TaskLineEditing::normalizeChecklist(newBody), tail));
+    writeContent(note, withTail(TaskLineEditing::normalizeChecklist(newBody), tail), results);
+}
+
+// Every change of a note's text goes through here: no tool drops an attached file's marker (which would
+// have the next save delete the file); lost markers go back at the end of the body and results says so.
+void ToolExecutor::writeContent(Note *note, const QString &content, QStringList *results)
+{
+    qsizetype added = 0;
+    note->setContent(AttachmentText::keepingAttachmentMarkers(note, content, &added));
     note->setUpdatedAt(m_workspace.nowDate());
     m_workspace.save();
+    if (added > 0 && results)
+        results->append(ToolTexts::line("chat.tool.attachmentsKept", {QString::number(added)}));
 }
 
 std::optional<ToolExecutor::FoundTask> ToolExecutor::findTask(const std::optional<QString> &title) const
@@ -224,8 +244,13 @@ void ToolExecutor::updateTaskDueDate(const ToolArgumentMap &arguments, QStringLi
     const std::optional<FoundTask> found = findTask(ToolArguments::first(arguments, kTaskKeys));
     if (!found)
         return;
-    const std::optional<Date> due = dueDateFrom(ToolArguments::first(arguments, kDateKeys), m_workspace.now().date());
-    ParsedTask::setDueDate(due, found->task, found->note, m_workspace.context());
+    const std::optional<QString> value = ToolArguments::first(arguments, kDateKeys);
+    const DueChange change = dueChangeFrom(value, m_workspace.now().date());
+    if (change.refused) {
+        results.append(ToolTexts::line("chat.tool.dueDateRefused", {found->task.title(), value.value_or(QString())}));
+        return;
+    }
+    ParsedTask::setDueDate(change.due, found->task, found->note, m_workspace.context());
     results.append(ToolTexts::line("chat.tool.taskDueChanged", {found->task.title()}));
 }
 
@@ -240,9 +265,10 @@ void ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &res
     if (const std::optional<QString> p =
             ToolArguments::normalizedPriority(ToolArguments::first(arguments, {arg("priority"), arg("p")})))
         line += QStringLiteral(" @p(") + *p + u')';
-    if (const std::optional<QString> d =
-            ToolArguments::normalizedDueDate(ToolArguments::first(arguments, kDateKeys), m_workspace.now().date()))
-        line += QStringLiteral(" @due(") + *d + u')';
+    const std::optional<QString> dateValue = ToolArguments::first(arguments, kDateKeys);
+    const std::optional<QString> due = ToolArguments::normalizedDueDate(dateValue, m_workspace.now().date());
+    if (due)
+        line += QStringLiteral(" @due(") + *due + u')';
     if (m_workspace.activeNote()) {
         setBody(withoutTrailingSpace(body()) + u'\n' + line);
     } else {
@@ -250,6 +276,8 @@ void ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &res
         m_workspace.save();
     }
     results.append(ToolTexts::line("chat.tool.taskCreated", {title}));
+    if (!due && !isRemoval(dateValue))
+        results.append(ToolTexts::line("chat.tool.dueDateRefused", {title, *dateValue}));
 }
 
 void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &results)
@@ -265,10 +293,8 @@ void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &res
         if (found->task.lineIndex() >= lines.size())
             return;
         lines.removeAt(found->task.lineIndex());
-        found->note->setContent(lines.join(u'\n'));
-        found->note->setUpdatedAt(m_workspace.nowDate());
-        m_workspace.save();
         results.append(ToolTexts::line("chat.tool.taskDeleted", {found->task.title()}));
+        writeContent(found->note, lines.join(u'\n'), &results);
         return;
     }
     if (!m_workspace.activeNote())
@@ -279,8 +305,8 @@ void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &res
         results.append(ToolTexts::line("chat.tool.taskNotFound", {*title}));
         return;
     }
-    setBody(kept.join(u'\n'));
     results.append(ToolTexts::line("chat.tool.taskDeleted", {*title}));
+    setBody(kept.join(u'\n'), &results);
 }
 
 void ToolExecutor::appendToNote(const ToolArgumentMap &arguments, QStringList &results)
@@ -309,8 +335,8 @@ void ToolExecutor::replaceNoteContent(const ToolArgumentMap &arguments, QStringL
     const std::optional<QString> content = ToolArguments::direct(arguments, arg("new_content"));
     if (!content || !m_workspace.activeNote())
         return;
-    setBody(TaskLineEditing::normalizeTaskMarkers(*content));
     results.append(ToolTexts::line("chat.tool.noteUpdated"));
+    setBody(TaskLineEditing::normalizeTaskMarkers(*content), &results);
 }
 
 void ToolExecutor::findAndReplace(const ToolArgumentMap &arguments, QStringList &results)
@@ -324,8 +350,8 @@ void ToolExecutor::findAndReplace(const ToolArgumentMap &arguments, QStringList 
         results.append(ToolTexts::line("chat.tool.findReplaceNoMatch", {*find}));
         return;
     }
-    setBody(QString(current).replace(*find, *replacement));
     results.append(ToolTexts::line("chat.tool.findReplace", {*find, *replacement}));
+    setBody(QString(current).replace(*find, *replacement), &results);
 }
 
 void ToolExecutor::createNote(const ToolArgumentMap &arguments, QStringList &results)
@@ -497,21 +523,12 @@ QList<Note *> ToolExecutor::takePendingDeletion()
     return notes;
 }
 
-void ToolExecutor::confirmDeletion()
-{
-    const QList<Note *> notes = pendingDeletion();
-    m_pendingDeletion.clear();
-    for (Note *note : notes)
-        m_workspace.context()->remove(note);
-    m_workspace.save();
-}
-
 void ToolExecutor::cancelDeletion()
 {
     m_pendingDeletion.clear();
 }
 
-void ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments, QStringList &results)
+QFuture<QString> ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments)
 {
     const Note *note = m_workspace.activeNote();
     const QString noteBody = body();
@@ -535,8 +552,9 @@ void ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments, QStringLis
         != QLatin1String("false");
     if (note && withFiles)
         files = EmailDrafts::attachmentFileURLs(*note);
-    const bool opened = m_email.openDraft(recipients, subject, text, files);
-    results.append(ToolTexts::line(opened ? "chat.tool.emailDraftCreated" : "chat.tool.emailDraftFailed"));
+    return FutureResult::then(m_email.openDraft(recipients, subject, text, files), this, [](bool opened) {
+        return ToolTexts::line(opened ? "chat.tool.emailDraftCreated" : "chat.tool.emailDraftFailed");
+    });
 }
 
 void ToolExecutor::readNote(const ToolArgumentMap &arguments, QStringList &results)
@@ -566,11 +584,10 @@ void ToolExecutor::replaceOtherNoteContent(const ToolArgumentMap &arguments, QSt
         results.append(QStringLiteral("Note \"") + *title + QStringLiteral("\" not found"));
         return;
     }
-    note->setContent(
-        withTail(TaskLineEditing::normalizeChecklist(*content), AttachmentText::split(note->content()).tail));
-    note->setUpdatedAt(m_workspace.nowDate());
-    m_workspace.save();
     results.append(ToolTexts::line("chat.tool.noteUpdated") + QStringLiteral(" (") + *title + u')');
+    writeContent(note,
+                 withTail(TaskLineEditing::normalizeChecklist(*content), AttachmentText::split(note->content()).tail),
+                 &results);
 }
 
 void ToolExecutor::listNotes(const ToolArgumentMap &arguments, QStringList &results)

@@ -2,6 +2,7 @@
 
 #include "ToolArguments.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -30,12 +31,13 @@ public:
     static bool isInformationTool(const QString &name);
 
     void execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results);
+    // create_email_draft: its result line once the draft opened or could not be opened.
+    QFuture<QString> createEmailDraft(const ToolArgumentMap &arguments);
 
     QList<Note *> pendingDeletion() const;
     // The pending notes, leaving none pending.
     QList<Note *> takePendingDeletion();
-    // Deletes the pending note and saves; cancelDeletion() drops it.
-    void confirmDeletion();
+    // Drops the pending notes; the panel's confirmation deletes them through takePendingDeletion().
     void cancelDeletion();
 
 Q_SIGNALS:
@@ -65,7 +67,6 @@ private:
     void listFolders(const ToolArgumentMap &arguments, QStringList &results);
     void openFolder(const ToolArgumentMap &arguments, QStringList &results);
     void deleteNote(const ToolArgumentMap &arguments, QStringList &results);
-    void createEmailDraft(const ToolArgumentMap &arguments, QStringList &results);
     void readNote(const ToolArgumentMap &arguments, QStringList &results);
     void replaceOtherNoteContent(const ToolArgumentMap &arguments, QStringList &results);
     void listNotes(const ToolArgumentMap &arguments, QStringList &results);
@@ -76,7 +77,10 @@ private:
     // notes, newest first.
     std::optional<FoundTask> findTask(const std::optional<QString> &title) const;
     // Writes a new body into the active note, keeping its transcripts.
-    void setBody(const QString &body);
+    // The active note's body replaced (its transcripts stay); see writeContent.
+    void setBody(const QString &body, QStringList *results = nullptr);
+    // Writes a note's whole text, keeping the markers of its attached files, and saves.
+    void writeContent(Note *note, const QString &content, QStringList *results);
     QStringList bodyLines() const;
     QString body() const;
 

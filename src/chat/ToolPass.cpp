@@ -2,9 +2,11 @@
 
 #include "CalendarTool.h"
 #include "ToolExecutor.h"
+#include "platform/FutureResult.h"
 #include "shell/AnalyticsService.h"
 
 #include <QPromise>
+#include <optional>
 
 struct ToolPass::Run
 {
@@ -34,9 +36,15 @@ void ToolPass::runFrom(const std::shared_ptr<Run> &pass, qsizetype index)
         const GeminiFunctionCall &call = pass->calls.at(index);
         if (m_analytics)
             m_analytics->track(AnalyticsEvent::ChatToolUsed, {{QStringLiteral("tool_name"), call.name}});
-        m_executor.execute(call.name, call.args, pass->lines);
-        if (call.name == QLatin1String("list_calendar_events")) {
-            m_calendar.listEvents(call.args).then(this, [this, pass, index](const QString &line) {
+        std::optional<QFuture<QString>> awaited;
+        if (call.name == QLatin1String("list_calendar_events"))
+            awaited = m_calendar.listEvents(call.args);
+        else if (call.name == QLatin1String("create_email_draft"))
+            awaited = m_executor.createEmailDraft(call.args);
+        else
+            m_executor.execute(call.name, call.args, pass->lines);
+        if (awaited) {
+            FutureResult::onResult(*awaited, this, [this, pass, index](const QString &line) {
                 pass->lines.append(line);
                 runFrom(pass, index + 1);
             });

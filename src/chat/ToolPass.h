@@ -12,7 +12,8 @@ class ToolExecutor;
 
 // Runs the tool calls of one reply in order, in the text chat and in voice
 // mode alike: each is reported as "chat_tool_used" and carried out by the
-// executor; "list_calendar_events" also awaits the calendar tool. The pass
+// executor; "list_calendar_events" awaits the calendar tool and
+// "create_email_draft" the mail application's answer. The pass
 // is not interrupted once started. Main thread.
 class ToolPass : public QObject
 {

@@ -4,6 +4,7 @@
 #include "SummaryPrompt.h"
 #include "SummaryText.h"
 #include "ai/GeminiService.h"
+#include "platform/FutureResult.h"
 #include "platform/Preferences.h"
 #include "platform/locale/CurrentLocale.h"
 #include "platform/locale/RelativeDateTimeFormatter.h"
@@ -112,11 +113,12 @@ void DashboardSummary::generate()
     const QString signature = SummaryPrompt::signature(figures);
     m_isLoading = true;
     Q_EMIT changed();
-    m_gateway.generateText(SummaryPrompt::prompt(figures, spanish))
-        .then(this, [this, signature](const GeminiResult<QString> &result) {
-            // A failure of any kind, an unconfigured address included, shows the card's own text only.
-            finish(signature, result ? std::optional(result.value()) : std::nullopt);
-        });
+    FutureResult::onResult(m_gateway.generateText(SummaryPrompt::prompt(figures, spanish)), this,
+                           [this, signature](const GeminiResult<QString> &result) {
+                               // A failure of any kind, an unconfigured address included, shows the card's own
+                               // text only.
+                               finish(signature, result ? std::optional(result.value()) : std::nullopt);
+                           });
 }
 
 void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply)

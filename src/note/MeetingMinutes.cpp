@@ -5,6 +5,7 @@
 #include "ai/GeminiService.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
+#include "platform/FutureResult.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 
@@ -96,19 +97,19 @@ void MeetingMinutes::start(Note *note, ModelContext *context, NoteLockController
     const QPointer<Note> target(note);
     const QPointer<ModelContext> store(context);
     const QPointer<NoteLockController> guard(lock);
-    m_gateway.generateText(prompt(content, transcripts, dateText(today())))
-        .then(this, [this, target, store, guard](const GeminiResult<QString> &result) {
-            if (result) {
-                finish(target, store, guard, result.value());
-                return;
-            }
-            const QString message = result.error().errorDescription();
-            m_analytics.trackSummaryGenerated(QStringLiteral("meeting_minutes"), false);
-            m_analytics.trackError(QStringLiteral("summary_generation"), errorReportText(message),
-                                   QStringLiteral("NoteDetailView.generateMeetingMinutes"));
-            setGenerating(false);
-            Q_EMIT failed(message);
-        });
+    FutureResult::onResult(m_gateway.generateText(prompt(content, transcripts, dateText(today()))), this,
+                           [this, target, store, guard](const GeminiResult<QString> &result) {
+                               if (result) {
+                                   finish(target, store, guard, result.value());
+                                   return;
+                               }
+                               const QString message = result.error().errorDescription();
+                               m_analytics.trackSummaryGenerated(QStringLiteral("meeting_minutes"), false);
+                               m_analytics.trackError(QStringLiteral("summary_generation"), errorReportText(message),
+                                                      QStringLiteral("NoteDetailView.generateMeetingMinutes"));
+                               setGenerating(false);
+                               Q_EMIT failed(message);
+                           });
 }
 
 void MeetingMinutes::finish(Note *note, ModelContext *context, NoteLockController *lock, const QString &answer)

@@ -4,6 +4,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/NoteBodyFormat.h"
 #include "model/Note.h"
+#include "platform/FutureResult.h"
 #include "platform/locale/Graphemes.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
@@ -91,11 +92,12 @@ void NoteTitleGenerator::generateAITitle(Note *note, const QString &content,
 {
     const quint64 id = m_nextId++;
     m_pending.append(Pending{note, content, id});
-    m_gateway.generateTitle(content, transcription).then(this, [this, id](const GeminiResult<QString> &result) {
-        if (!result)
-            qCInfo(lcNoteTitle) << "Title generation failed; the first line is used";
-        finish(id, result ? std::optional<QString>(result.value()) : std::nullopt);
-    });
+    FutureResult::onResult(m_gateway.generateTitle(content, transcription), this,
+                           [this, id](const GeminiResult<QString> &result) {
+                               if (!result)
+                                   qCInfo(lcNoteTitle) << "Title generation failed; the first line is used";
+                               finish(id, result ? std::optional<QString>(result.value()) : std::nullopt);
+                           });
 }
 
 void NoteTitleGenerator::finish(quint64 id, const std::optional<QString> &title)

@@ -419,13 +419,24 @@ private Q_SLOTS:
             << "Sure.\nx = 1\n\nBye";
         QTest::newRow("tool_code block") << "tool_code\n  create_note (title='x')\nText"
                                          << "Text";
+        QTest::newRow("a phrase joined by its own removal") << "I will use I will use tools now.tools now. Done"
+                                                            << "Done";
+        QTest::newRow("tabs around a tool line") << "\t tool_code \t\nText"
+                                                 << "Text";
+        // Only spaces and tabs are trimmed when a line is judged; other white space is part of the line.
+        QTest::newRow("no-break space keeps the line")
+            << QString("default_api\n\u00A0tool_code\nText") << QString("default_api\n\u00A0tool_code\nText");
+        QTest::newRow("vertical tab keeps the line")
+            << QString("default_api\n\vtool_code\nText") << QString("default_api\n\vtool_code\nText");
     }
 
     void cleanResponseText()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(ReplyCleaning::cleanResponseText(text), expected);
+        const QString cleaned = ReplyCleaning::cleanResponseText(text);
+        QCOMPARE(cleaned, expected);
+        QCOMPARE(ReplyCleaning::cleanResponseText(cleaned), cleaned); // cleaning twice changes nothing
     }
 
     void recoverTextualToolCalls_data()

@@ -216,8 +216,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("expected");
         QTest::newRow("integer") << QByteArray(R"({"a":12})") << qint64(12);
         QTest::newRow("fraction truncates") << QByteArray(R"({"a":3.9})") << qint64(3);
-        QTest::newRow("negative fraction") << QByteArray(R"({"a":-3.9})") << qint64(-3);
-        QTest::newRow("text of negative") << QByteArray(R"({"a":"-4"})") << qint64(-4);
+        // A token count is never negative: such a value reads as none.
+        QTest::newRow("negative fraction tries next") << QByteArray(R"({"a":-3.9,"b":2})") << qint64(2);
+        QTest::newRow("text of negative tries next") << QByteArray(R"({"a":"-4","b":3})") << qint64(3);
+        QTest::newRow("past the bound tries next") << QByteArray(R"({"a":1099511627777,"b":4})") << qint64(4);
         QTest::newRow("text with plus") << QByteArray(R"({"a":"+8"})") << qint64(8);
         QTest::newRow("trailing blank tries next") << QByteArray(R"({"a":"5 ","b":6})") << qint64(6);
         QTest::newRow("missing tries next") << QByteArray(R"({"b":"7"})") << qint64(7);
@@ -244,6 +246,18 @@ private Q_SLOTS:
         QTest::newRow("total zero is the sum") << QByteArray(
             R"({"promptTokenCount":2,"responseTokenCount":3,"cachedContentTokenCount":1,"totalTokenCount":0})")
                                                << QList<qint64>{2, 3, 1, 5};
+        // Counts from outside are bounded, so that adding and subtracting them cannot overflow.
+        QTest::newRow("huge counts read as none")
+            << QByteArray(R"({"promptTokenCount":9e18,"responseTokenCount":9e18,"totalTokenCount":1e300})")
+            << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("huge count as text")
+            << QByteArray(R"({"promptTokenCount":"9223372036854775807","responseTokenCount":"99999999999999999999"})")
+            << QList<qint64>{0, 0, 0, 0};
+        QTest::newRow("negative counts read as none") << QByteArray(
+            R"({"promptTokenCount":-9e18,"responseTokenCount":"-5","candidatesTokenCount":4,"cachedContentTokenCount":-1})")
+                                                      << QList<qint64>{0, 4, 0, 4};
+        QTest::newRow("largest count") << QByteArray(R"({"promptTokenCount":1099511627776,"responseTokenCount":1})")
+                                       << QList<qint64>{1099511627776, 1, 0, 1099511627777};
     }
     void usage()
     {
@@ -251,6 +265,8 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, expected);
         const LiveUsage usage = LiveVoiceProtocol::readUsage(parsed(metadata));
         QCOMPARE((QList<qint64>{usage.prompt, usage.output, usage.cached, usage.total}), expected);
+        for (const qint64 count : {usage.prompt, usage.output, usage.cached, usage.total})
+            QVERIFY(count >= 0 && count <= 2 * LiveVoiceProtocol::MaxTokenCount);
     }
 
     void serverMessages()

@@ -14,11 +14,11 @@ public:
         QList<QUrl> attachments;
     };
 
-    bool openDraft(const QStringList &to, const QString &subject, const QString &body,
-                   const QList<QUrl> &attachments) override
+    QFuture<bool> openDraft(const QStringList &to, const QString &subject, const QString &body,
+                            const QList<QUrl> &attachments) override
     {
         drafts.append({to, subject, body, attachments});
-        return opens;
+        return QtFuture::makeReadyFuture(opens);
     }
 
     QList<Draft> drafts;

@@ -13,13 +13,15 @@
 #include "shell/NotificationBus.h"
 
 // The assistant panel's state over a fixture store, a chat engine with a
-// manual gateway, and fakes of the voice service, the recording engine and
-// the meeting detector; a manual main queue and a fixed clock.
+// manual gateway (or the one given), and fakes of the voice service, the
+// recording engine and the meeting detector; a manual main queue and a fixed clock.
 struct PanelFixture
 {
-    PanelFixture()
+    PanelFixture() : PanelFixture(nullptr) {}
+    explicit PanelFixture(ChatGateway *chat)
         : analytics(fixture.preferences), index(fixture.home.filePath(QStringLiteral("index.sqlite"))),
-          engine(fixture.context(), &fixture.state, {&gateway, nullptr, &email, &analytics, &lock, &index}),
+          engine(fixture.context(), &fixture.state,
+                 {chat ? chat : &gateway, nullptr, &email, &analytics, &lock, &index}),
           state({&engine, &voice, &recorder, &detector, &analytics, &queue, &bus}, &fixture.state)
     {
         engine.workspace().setClock([] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0)); });

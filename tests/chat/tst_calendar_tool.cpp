@@ -127,9 +127,9 @@ private Q_SLOTS:
                                                    << QDate(2025, 3, 5) << QDate(2025, 3, 6) << "2025-03-05";
         QTest::newRow("no such day: days instead")
             << Args{{"start_date", "2025-02-30"}, {"days", "2"}} << today << today.addDays(2) << "next 2 days";
-        QTest::newRow("end no day: start day only")
-            << Args{{"start_date", "2025-03-10"}, {"end_date", "2025-13-01"}} << QDate(2025, 3, 10)
-            << QDate(2025, 3, 11) << "2025-03-10 → 2025-13-01";
+        // A date that is no real day is no end: the start day alone, also in the text.
+        QTest::newRow("end no day: start day only") << Args{{"start_date", "2025-03-10"}, {"end_date", "2025-13-01"}}
+                                                    << QDate(2025, 3, 10) << QDate(2025, 3, 11) << "2025-03-10";
         QTest::newRow("three days") << Args{{"days", "3"}} << today << today.addDays(3) << "next 3 days";
         QTest::newRow("signed days") << Args{{"days", "+3"}} << today << today.addDays(3) << "next 3 days";
         QTest::newRow("zero days") << Args{{"days", "0"}} << today << today.addDays(1) << "today";

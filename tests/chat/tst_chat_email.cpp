@@ -44,10 +44,12 @@ private Q_SLOTS:
         file.close();
 
         PortalDraftOpener opener;
-        QVERIFY(opener.openDraft({QStringLiteral("ana@example.com"), QStringLiteral("a@b.co?cc=x")},
-                                 QStringLiteral("Minutes"), QStringLiteral("<p>Hello <b>team</b></p>"),
-                                 {QUrl::fromLocalFile(path)}));
+        const QFuture<bool> opened = opener.openDraft(
+            {QStringLiteral("ana@example.com"), QStringLiteral("a@b.co?cc=x")}, QStringLiteral("Minutes"),
+            QStringLiteral("<p>Hello <b>team</b></p>"), {QUrl::fromLocalFile(path)});
         QTRY_COMPARE(portal.drafts.size(), 1);
+        QTRY_VERIFY(opened.isFinished());
+        QVERIFY(opened.result());
         const FakeEmailPortal::Draft &draft = portal.drafts.first();
         QCOMPARE(draft.addresses, QStringList{QStringLiteral("ana@example.com")});
         QCOMPARE(draft.subject, QStringLiteral("Minutes"));
@@ -74,13 +76,35 @@ private Q_SLOTS:
         file.close();
         PortalDraftOpener opener;
         const QList<QUrl> files = withFile ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{};
-        QVERIFY(
-            opener.openDraft({QStringLiteral("ana@example.com")}, QStringLiteral("Hi"), QStringLiteral("Body"), files));
+        const QFuture<bool> opened =
+            opener.openDraft({QStringLiteral("ana@example.com")}, QStringLiteral("Hi"), QStringLiteral("Body"), files);
         QTRY_COMPARE_WITH_TIMEOUT(m_mailto.opened.size(), 1, ComposeEmailService::ReplyTimeout + 3000);
+        QTRY_VERIFY(opened.isFinished());
+        QVERIFY(opened.result());
         const QUrl url = m_mailto.opened.first();
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(), QStringLiteral("ana@example.com"));
         QVERIFY(url.query().contains(QStringLiteral("subject=Hi")));
+    }
+
+    // With no portal and nothing that takes "mailto:" links, no draft opened, and the answer says so only
+    // once that is known.
+    void nothingToOpenTheDraftIsNoDraft_data() { withoutFilesOrPortalTheMailtoLinkOpens_data(); }
+    void nothingToOpenTheDraftIsNoDraft()
+    {
+        QFETCH(bool, withFile);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        PortalDraftOpener opener;
+        const QList<QUrl> files = withFile ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{};
+        const QFuture<bool> opened =
+            opener.openDraft({QStringLiteral("ana@example.com")}, QStringLiteral("Hi"), QStringLiteral("Body"), files);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.isFinished(), ComposeEmailService::ReplyTimeout + 3000);
+        QVERIFY(!opened.result());
     }
 
 private:

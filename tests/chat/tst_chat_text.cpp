@@ -206,8 +206,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         // Today is Friday 2026-12-11.
-        QTest::newRow("kept shape") << "2024-13-45"
-                                    << "2024-13-45";
+        QTest::newRow("real day") << " 2024-02-29 "
+                                  << "2024-02-29";
+        // Only real days with a four-digit year in ASCII digits are dates.
+        QTest::newRow("month 13") << "2024-13-45"
+                                  << "";
+        QTest::newRow("30 February") << "2026-02-30"
+                                     << "";
+        QTest::newRow("year zero") << "0000-01-01"
+                                   << "";
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٢٠٢٥-٠١-٠١") << "";
+        QTest::newRow("Arabic-Indic days") << QStringLiteral("in ٣ days") << "";
+        QTest::newRow("past the year 9999") << "in 99999999 days"
+                                            << "";
         QTest::newRow("manana") << QStringLiteral("  Mañana ") << "2026-12-12";
         QTest::newRow("in 3 days") << "in 3 days"
                                    << "2026-12-14";

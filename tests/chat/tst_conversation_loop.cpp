@@ -337,6 +337,13 @@ private Q_SLOTS:
         QFuture<QString> none = chat.engine.handleVoiceToolCalls({{"list_calendar_event", std::nullopt}});
         QVERIFY(QTest::qWaitFor([&] { return none.isFinished(); }));
         QCOMPARE(none.result(), QString());
+        // A draft that nothing opens is reported as failed, once that is known, and the calls after it still run.
+        chat.email.opens = false;
+        QFuture<QString> failed =
+            chat.engine.handleVoiceToolCalls({{"create_email_draft", QHash<QString, QString>{{"to", "a@b.co"}}},
+                                              {"create_task", QHash<QString, QString>{{"title", "Ham"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return failed.isFinished(); }));
+        QCOMPARE(failed.result(), "chat.tool.done chat.tool.emailDraftFailed chat.tool.taskCreated Ham");
     }
 
     void voiceTranscriptsGrowLiveMessages()

@@ -1,23 +1,35 @@
+#include "FakeAiProxy.h"
 #include "PanelFixture.h"
+#include "ai/GeminiService.h"
 #include "chat/LiveTranscriptModel.h"
+#include "chat/ToolExecutor.h"
+#include "chat/widgets/ChatBubble.h"
 #include "chat/widgets/ChatHeader.h"
 #include "chat/widgets/ChatHistoryList.h"
+#include "chat/widgets/ChatMessageList.h"
 #include "chat/widgets/InlineChatBar.h"
 #include "chat/widgets/InputBar.h"
 #include "chat/widgets/LiveWaveformView.h"
+#include "chat/widgets/MarkdownReplyView.h"
 #include "chat/widgets/TranscriptionTab.h"
 #include "chat/widgets/VoicePulseButton.h"
+#include "model/ChatMessage.h"
 #include "model/ChatSession.h"
+#include "platform/ServiceSettings.h"
 #include "shell/widgets/HoverTooltip.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using Mode = AssistantPanelState::ViewMode;
@@ -27,13 +39,45 @@ namespace {
 
 struct Bar : PanelFixture
 {
-    Bar() : bar(&state) { bar.resize(700, 80); }
+    explicit Bar(ChatGateway *chat = nullptr) : PanelFixture(chat), bar(&state) { bar.resize(700, 80); }
     void show()
     {
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
     }
     InlineChatBar bar;
+
+    void send(const QString &text)
+    {
+        QPlainTextEdit *field = bar.inputBar()->field();
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QList<ChatBubble *> bubbles() const { return bar.messageList()->bubbles(); }
+};
+
+// The gateway the application uses, on a proxy of the test's own (see FakeAiProxy).
+struct ProxyGateway
+{
+    ProxyGateway()
+        : preferences(home.filePath(QStringLiteral("proxy.conf"))), settings(preferences), analytics(preferences),
+          service(settings, analytics), real(service)
+    {
+    }
+    FakeAiProxy proxy;
+    QTemporaryDir home;
+    Preferences preferences;
+    ServiceSettings settings;
+    AnalyticsService analytics;
+    GeminiService service;
+    GeminiChatGateway real;
+};
+
+// The panel as the application builds it, talking to the proxy through the real gateway.
+struct ProxyBar : ProxyGateway, Bar
+{
+    ProxyBar() : Bar(&real) {}
 };
 
 ConversationTurn turn(int id, const QString &text, bool live)
@@ -271,6 +315,135 @@ private Q_SLOTS:
         QTest::qWait(50);
         const int repaints = view.repaintCount() - before;
         QVERIFY2(repaints >= 1 && repaints <= 9, qPrintable(QString::number(repaints)));
+    }
+
+    // A send that fails at once (no proxy set, a proxy that refuses or answers 500 straight away) ends the
+    // reply with the error in the conversation, and the window goes on working: the failed future is
+    // never released inside its own continuation.
+    void aFailingProxyAnswersWithItsError_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("not configured") << "unconfigured" << QStringLiteral("⚠️ Could not connect to server");
+        QTest::newRow("connection refused") << "refused" << QStringLiteral("⚠️ ");
+        QTest::newRow("status 500 at once") << "500" << QStringLiteral("⚠️ ");
+    }
+    void aFailingProxyAnswersWithItsError()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(QString, reply);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ProxyBar b;
+        if (proxy == u"unconfigured")
+            qputenv("QUILLET_AI_PROXY_URL", "");
+        else if (proxy == u"refused")
+            b.proxy.refuseConnections();
+        else
+            b.proxy.answerChat(HttpReply::json(500, R"({"error":"boom"})"));
+        b.show();
+        for (int round = 1; round <= 2; ++round) {
+            b.send(QStringLiteral("hello %1").arg(round));
+            QTRY_VERIFY(!b.engine.isLoading());
+            QTRY_COMPARE(b.bubbles().size(), 2 * round);
+            ChatBubble *answer = b.bubbles().constLast();
+            QVERIFY(!answer->isUser());
+            const QString shown = answer->message()->content();
+            // The exact text where the error has one; otherwise the warning sign and the error's own words.
+            QVERIFY2(proxy == u"unconfigured" ? shown == reply : shown.startsWith(reply) && shown.size() > reply.size(),
+                     qPrintable(shown));
+            QVERIFY(!b.bar.messageList()->isLoadingShown());
+            QVERIFY(b.bar.inputBar()->field()->toPlainText().isEmpty());
+        }
+        QCOMPARE(b.proxy.chatRequests().size(), proxy == u"500" ? 2 : 0);
+        // The event loop still runs and the panel still paints.
+        bool ticked = false;
+        QTimer::singleShot(0, &b.bar, [&ticked] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QVERIFY(!b.bar.grab().isNull());
+    }
+
+    // The conversation shows in the live panel's bubbles, one per message, each made once.
+    void theConversationShowsInBubbles()
+    {
+        Bar b;
+        b.show();
+        b.send(QStringLiteral("Hello"));
+        QTRY_VERIFY(b.bar.messageList()->isLoadingShown());
+        b.gateway.answer(QStringLiteral("# Title\n\n- one\n- two\n\n<b>raw</b>"));
+        QTRY_COMPARE(b.bubbles().size(), 2);
+        QVERIFY(!b.bar.messageList()->isLoadingShown());
+        const QList<ChatBubble *> first = b.bubbles();
+        QVERIFY(first.at(0)->isUser());
+        QCOMPARE(first.at(0)->message()->content(), QStringLiteral("Hello"));
+        QVERIFY(!first.at(1)->isUser());
+        QVERIFY(first.at(1)->findChild<MarkdownReplyView *>());
+        b.send(QStringLiteral("Again"));
+        b.gateway.answer(QStringLiteral("ok"));
+        QTRY_COMPARE(b.bubbles().size(), 4);
+        QCOMPARE(b.bubbles().at(1), first.at(1));
+    }
+
+    void copyPutsRtfAndMarkdown()
+    {
+        Bar b;
+        b.show();
+        b.send(QStringLiteral("Hi"));
+        const QString markdown = QStringLiteral("**Bold** and `code`");
+        b.gateway.answer(markdown);
+        QTRY_COMPARE(b.bubbles().size(), 2);
+        b.bubbles().at(1)->copyReply();
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->text(), markdown);
+        const QByteArray rtf = data->data(QStringLiteral("text/rtf"));
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("{\\f0\\fs28\\b Bold}{\\f0\\fs28  and `code`}"));
+    }
+
+    void linksOpenOnlyForWebAndMail_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << QUrl("https://example.com") << true;
+        QTest::newRow("http") << QUrl("http://example.com") << true;
+        QTest::newRow("mailto") << QUrl("mailto:a@b.co") << true;
+        QTest::newRow("file") << QUrl("file:///etc/passwd") << false;
+        QTest::newRow("script") << QUrl("javascript:alert(1)") << false;
+        QTest::newRow("custom") << QUrl("quillet://note/1") << false;
+    }
+    void linksOpenOnlyForWebAndMail()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, openable);
+        QCOMPARE(MarkdownReplyView::isOpenable(url), openable);
+    }
+
+    // The assistant's delete_note asks the user in the panel's alert; only the confirmation deletes.
+    void deletionAsksTheUser_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void deletionAsksTheUser()
+    {
+        QFETCH(bool, confirm);
+        Bar b;
+        b.show();
+        b.fixture.note(QStringLiteral("Victim"));
+        QStringList results;
+        b.engine.executor().execute(QStringLiteral("delete_note"), QHash<QString, QString>{{"title", "victim"}},
+                                    results);
+        QTRY_VERIFY(b.bar.alert());
+        QMessageBox *alert = b.bar.alert();
+        QCOMPARE(alert->objectName(), QStringLiteral("deleteNotesAlert"));
+        QCOMPARE(b.fixture.workspace.notes().size(), 1); // nothing deleted before the answer
+        auto *button = alert->findChild<QAbstractButton *>(confirm ? QStringLiteral("confirmDelete")
+                                                                   : QStringLiteral("cancelDelete"));
+        QVERIFY(button);
+        button->click();
+        QTRY_COMPARE(b.fixture.workspace.notes().size(), confirm ? 0 : 1);
+        QVERIFY(!b.state.hasPendingDeletion());
     }
 
     void aPendingRecordingStartsOnceWhenShown()

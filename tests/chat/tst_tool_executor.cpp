@@ -29,6 +29,12 @@ struct Run
     QStringList call(const QString &name, const ToolArgumentMap &arguments = std::nullopt)
     {
         QStringList results;
+        if (name == u"create_email_draft") {
+            const QFuture<QString> line = executor.createEmailDraft(arguments);
+            if (QTest::qWaitFor([&line] { return line.isFinished(); }) && line.resultCount() > 0)
+                results.append(line.result());
+            return results;
+        }
         executor.execute(name, arguments, results);
         return results;
     }
@@ -140,15 +146,97 @@ private Q_SLOTS:
                  QStringList{"chat.tool.taskCompleted Report"});
         QCOMPARE(run.call("update_task_priority", Args{{"title", "pay rent"}, {"priority", "urgente"}}),
                  QStringList{"chat.tool.taskPriorityChanged Pay rent"});
-        QCOMPARE(run.call("update_task_due_date", Args{{"title", "pay rent"}, {"due_date", "2026-02-30"}}),
-                 QStringList{"chat.tool.taskDueChanged Pay rent"});
-        QCOMPARE(other->content(), "- [x] Report @p(low)\n- [ ] Pay rent @p(high)");
         QCOMPARE(run.call("update_task_due_date", Args{{"title", "pay rent"}, {"due_date", "next week"}}),
                  QStringList{"chat.tool.taskDueChanged Pay rent"});
         QCOMPARE(other->content(), "- [x] Report @p(low)\n- [ ] Pay rent @p(high) @due(2026-12-18)");
         QCOMPARE(run.call("delete_task", Args{{"title", "Report"}}), QStringList{"chat.tool.taskDeleted Report"});
         QCOMPARE(other->content(), "- [ ] Pay rent @p(high) @due(2026-12-18)");
         QCOMPARE(run.call("mark_task_complete", Args{{"title", "nowhere"}}), QStringList());
+    }
+
+    // A value that names no real day is refused with a result that says so; the date stays.
+    void dueDatesThatAreNoDaysAreRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("month 13") << "2025-13-45";
+        QTest::newRow("30 February") << "2026-02-30";
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("٢٠٢٥-٠١-٠١");
+        QTest::newRow("past the year 9999") << "in 99999999 days";
+        QTest::newRow("words") << "whenever";
+    }
+    void dueDatesThatAreNoDaysAreRefused()
+    {
+        QFETCH(QString, value);
+        Run run;
+        const QString task = "- [ ] Pay rent @due(2026-12-20)";
+        run.active->setContent(task);
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", "pay rent"}, {"due_date", value}}),
+                 QStringList{"chat.tool.dueDateRefused Pay rent " + value});
+        QCOMPARE(run.active->content(), task);
+        QCOMPARE(run.call("create_task", Args{{"title", "Rent"}, {"due_date", value}}),
+                 (QStringList{"chat.tool.taskCreated Rent", "chat.tool.dueDateRefused Rent " + value}));
+        QCOMPARE(run.active->content(), task + "\n- [ ] Rent");
+        // A removal word and a missing value still remove the date.
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", "pay rent"}, {"due_date", " Sin Fecha "}}),
+                 QStringList{"chat.tool.taskDueChanged Pay rent"});
+        QCOMPARE(run.active->content(), "- [ ] Pay rent\n- [ ] Rent");
+    }
+
+    // No tool takes an attached file's marker out of a note: the next save would delete the file and its
+    // index rows (the orphan cleanup removes every attachment whose marker is gone). Lost markers go back
+    // at the end of the body and the result says so; no tool removes a file.
+    void noToolLosesAnAttachment_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("replace_note_content")
+            << "replace_note_content" << QVariantMap{{"new_content", "# All new\nNothing else"}} << true;
+        QTest::newRow("replace keeping one")
+            << "replace_note_content" << QVariantMap{{"new_content", "Only {{attachment:FIRST}}"}} << true;
+        QTest::newRow("find_and_replace")
+            << "find_and_replace" << QVariantMap{{"find", "{{attachment:"}, {"replace", "{{gone:"}} << true;
+        QTest::newRow("delete_task on the marker's line") << "delete_task" << QVariantMap{{"title", "Send"}} << true;
+        QTest::newRow("replace_other_note_content")
+            << "replace_other_note_content" << QVariantMap{{"title", "Active"}, {"new_content", "x"}} << true;
+        QTest::newRow("mark_task_complete") << "mark_task_complete" << QVariantMap{{"title", "Send"}} << false;
+        QTest::newRow("update_task_due_date")
+            << "update_task_due_date" << QVariantMap{{"title", "Send"}, {"due_date", "tomorrow"}} << false;
+        QTest::newRow("append_to_note") << "append_to_note" << QVariantMap{{"content", "more"}} << false;
+        QTest::newRow("create_task") << "create_task" << QVariantMap{{"title", "Another"}} << false;
+    }
+    void noToolLosesAnAttachment()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QVariantMap, arguments);
+        QFETCH(bool, reported);
+        Run run;
+        QStringList markers;
+        QStringList files;
+        for (const QString &name : {QStringLiteral("first.pdf"), QStringLiteral("second.docx")}) {
+            Attachment *attachment = ChatFixture::attach(run.active, name, "pdf", "text");
+            const QString path = DocumentPath::fileUrl(attachment->localPath(), "Attachments").toLocalFile();
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            files.append(path);
+            markers.append(NoteBodyFormat::attachmentMarker(attachment->id()));
+        }
+        run.active->setContent("Intro\n" + markers.at(0) + "\n- [ ] Send " + markers.at(1) + "\n\n" + kMarker + "\nT");
+        Args args;
+        for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
+            args.insert(it.key(), it.value().toString().replace("FIRST", markers.at(0).mid(13).chopped(2)));
+        const QStringList results = run.call(tool, args);
+        QVERIFY(!results.isEmpty());
+        const QString content = run.active->content();
+        for (const QString &marker : std::as_const(markers))
+            QVERIFY2(content.count(marker) == 1, qPrintable(content));
+        QVERIFY2(content.endsWith(kMarker + "\nT"), qPrintable(content)); // the transcripts stay last
+        QCOMPARE(results.last().startsWith("chat.tool.attachmentsKept"), reported);
+        for (const QString &file : std::as_const(files))
+            QVERIFY(QFile::exists(file));
+        QCOMPARE(run.active->attachments().size(), 2);
     }
 
     void createTaskWithoutNote()
@@ -220,7 +308,7 @@ private Q_SLOTS:
     void deleteAsksOneAtATime()
     {
         Run run;
-        run.fixture.note("Victim");
+        Note *victim = run.fixture.note("Victim");
         QSignalSpy asked(&run.executor, &ToolExecutor::deletionConfirmationRequested);
         QCOMPARE(run.call("delete_note", Args{{"title", "vict"}}),
                  QStringList{"chat.tool.deleteConfirmRequested Victim"});
@@ -229,9 +317,10 @@ private Q_SLOTS:
                  QStringList{"chat.tool.deleteAlreadyPending Victim"});
         QCOMPARE(run.call("delete_note", Args{{"title", "Active"}}), QStringList{"chat.tool.deleteBulkRefused"});
         QCOMPARE(asked.size(), 2);
-        run.executor.confirmDeletion();
-        QCOMPARE(run.fixture.workspace.notes().size(), 1);
+        // The executor only queues; the panel's confirmation takes the queue and deletes.
+        QCOMPARE(run.executor.takePendingDeletion(), QList<Note *>{victim});
         QCOMPARE(run.executor.pendingDeletion(), QList<Note *>());
+        QCOMPARE(run.fixture.workspace.notes().size(), 2);
     }
 
     void emailDraft()

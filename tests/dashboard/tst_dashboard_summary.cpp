@@ -204,6 +204,8 @@ private Q_SLOTS:
                                                  << "Could not generate summary.";
         QTest::newRow("not configured, Spanish") << false << "es_ES"
                                                  << "No se pudo generar el resumen.";
+        QTest::newRow("refused, English") << true << "en_US"
+                                          << "Could not generate summary.";
     }
     void failures()
     {
@@ -213,11 +215,14 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(language));
         SummaryFixture fixture(configured);
         fixture.addTwoNotes();
-        if (configured)
+        const bool refused = QByteArray(QTest::currentDataTag()).startsWith("refused");
+        if (refused)
+            fixture.proxy->refuseConnections();
+        else if (configured)
             fixture.proxy->answerChat(HttpReply::json(500, R"({"error":"down"})"));
         fixture.summary.appear();
         QVERIFY(fixture.finished());
-        QCOMPARE(fixture.requests(), configured ? 1 : 0);
+        QCOMPARE(fixture.requests(), configured && !refused ? 1 : 0);
         QCOMPARE(fixture.summary.text(), text);
         QVERIFY(!fixture.preferences.contains(DashboardSummary::kTextKey));
         QVERIFY(!fixture.preferences.contains(DashboardSummary::kDateKey));

@@ -9,6 +9,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
+#include <QMessageBox>
 #include <QTest>
 
 class TestNoteDetailViewEmail : public QObject
@@ -44,7 +45,10 @@ private Q_SLOTS:
         prepare(f);
         f.open();
         QList<QUrl> links;
-        f.screen->openMailLink = [&](const QUrl &link) { links.append(link); };
+        f.screen->openMailLink = [&](const QUrl &link) {
+            links.append(link);
+            return true;
+        };
         f.screen->createEmailDraft();
         QTRY_COMPARE(portal.drafts.size(), 1);
         const FakeEmailPortal::Draft &draft = portal.drafts.first();
@@ -62,10 +66,45 @@ private Q_SLOTS:
         prepare(f);
         f.open();
         QList<QUrl> links;
-        f.screen->openMailLink = [&](const QUrl &link) { links.append(link); };
+        f.screen->openMailLink = [&](const QUrl &link) {
+            links.append(link);
+            return true;
+        };
         f.screen->createEmailDraft();
         QTRY_COMPARE(links.size(), 1);
         QVERIFY(links.first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
+        QTest::qWait(50);
+        QVERIFY(!f.screen->emailAlert());
+    }
+
+    // With no portal and nothing that takes the mail link, the screen says that no draft opened.
+    void withNothingToOpenTheDraftTheUserIsTold_data()
+    {
+        QTest::addColumn<bool>("withFiles");
+        QTest::newRow("files, no portal") << true;
+        QTest::newRow("no files") << false;
+    }
+    void withNothingToOpenTheDraftTheUserIsTold()
+    {
+        QFETCH(bool, withFiles);
+        NoteDetailFixture f;
+        if (withFiles)
+            prepare(f);
+        else
+            f.note->setContent(QStringLiteral("To ana@example.com"));
+        f.open();
+        int tries = 0;
+        f.screen->openMailLink = [&](const QUrl &) {
+            ++tries;
+            return false;
+        };
+        f.screen->createEmailDraft();
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen->emailAlert(), 5000);
+        QCOMPARE(tries, 1);
+        QMessageBox *alert = f.screen->emailAlert();
+        QCOMPARE(alert->text(), qtTrId("note.emailDraftFailed.message"));
+        QVERIFY(!alert->text().startsWith(QStringLiteral("note.")));
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
     }
 };
 

@@ -352,7 +352,10 @@ private Q_SLOTS:
             QStringLiteral("Write to ana@example.com\n- [ ] **send** it\n<!-- TRANSCRIPTIONS -->\nbob@example.com"));
         f.open();
         QList<QUrl> opened;
-        f.screen->openMailLink = [&](const QUrl &link) { opened.append(link); };
+        f.screen->openMailLink = [&](const QUrl &link) {
+            opened.append(link);
+            return true;
+        };
         f.screen->createEmailDraft();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(
@@ -418,6 +421,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("configured");
         QTest::newRow("proxy error") << 500 << true;
         QTest::newRow("not configured") << 0 << false;
+        QTest::newRow("connection refused") << -1 << true;
     }
     void minutesFailureKeepsTheNote()
     {
@@ -427,6 +431,8 @@ private Q_SLOTS:
         fake.answerChat(HttpReply::json(status, R"({"error":"boom"})"));
         if (!configured)
             qputenv("QUILLET_AI_PROXY_URL", "");
+        if (status < 0)
+            fake.refuseConnections();
         Fixture f(QStringLiteral("Notes"));
         f.open();
         f.m_appState.setShowSummarizeButton(true);

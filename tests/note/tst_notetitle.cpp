@@ -61,6 +61,7 @@ private Q_SLOTS:
         QTest::newRow("answer, focus leaves") << "answers" << false << "Weekly sync";
         QTest::newRow("500: first line") << "fails" << true << "Plan for Monday";
         QTest::newRow("unconfigured: first line") << "unconfigured" << true << "Plan for Monday";
+        QTest::newRow("refused: first line") << "refused" << true << "Plan for Monday";
     }
 
     void blankTitleIsGenerated()
@@ -75,19 +76,21 @@ private Q_SLOTS:
                 : HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(50)));
         if (proxy == u"unconfigured")
             qputenv("QUILLET_AI_PROXY_URL", "");
+        if (proxy == u"refused")
+            fake.refuseConnections();
         Fixture f;
         f.screen->setNote(f.first);
         f.clearTitle(byReturn);
 
         // Without a proxy the first line comes at once.
-        if (proxy != u"unconfigured") {
+        if (proxy != u"unconfigured" && proxy != u"refused") {
             QCOMPARE(f.first->title(), NoteTitleGenerator::generatingTitle());
             QCOMPARE(f.screen->titleField()->text(), NoteTitleGenerator::generatingTitle());
         }
         QTRY_COMPARE(f.first->title(), expected);
         QTRY_COMPARE(f.screen->titleField()->text(), expected);
         QVERIFY(f.saved());
-        if (proxy == u"unconfigured") {
+        if (proxy == u"unconfigured" || proxy == u"refused") {
             QCOMPARE(fake.chatRequests().size(), 0);
             return;
         }

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 
 // A stand-in for the AI proxy on 127.0.0.1: while it lives, the proxy
 // settings (QUILLET_AI_PROXY_URL, QUILLET_AI_PROXY_KEY) point at it with a
@@ -29,6 +30,16 @@ public:
     }
     FakeAiProxy(const FakeAiProxy &) = delete;
     FakeAiProxy &operator=(const FakeAiProxy &) = delete;
+
+    // From now on the proxy settings name a port where nothing listens: every request is refused at once.
+    void refuseConnections()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        qputenv("QUILLET_AI_PROXY_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    }
 
     // The standing answer of a path (the chat path, the voice token or usage paths).
     void answer(const QString &path, const HttpReply &reply) { m_server.on("POST", path, reply); }

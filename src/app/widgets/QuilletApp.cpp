@@ -80,6 +80,8 @@ void QuilletApp::prepareConversationDetector()
     monitor.setModelContext(m_container->mainContext());
     new NotificationBanner(monitor, this);
     TranscriptionService::shared().setLanguageCheck([](const QString &text, const QString &language) {
+        // A transform without a context: it touches no object and releases no future, so running at once
+        // on a finished answer is safe. The recording engine takes its result through a watcher.
         return GeminiService::shared()
             .checkLanguageCoherence(text, language)
             .then([](const GeminiResult<std::optional<QString>> &result) {

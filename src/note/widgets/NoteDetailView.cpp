@@ -132,7 +132,7 @@ void NoteDetailView::buildLayout()
         return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(fileName),
                                             qtTrId("note.export.filter"));
     };
-    openMailLink = [](const QUrl &link) { QDesktopServices::openUrl(link); };
+    openMailLink = [](const QUrl &link) { return QDesktopServices::openUrl(link); };
     m_lockControl->beforeChange = [this] { flush(); };
     connect(m_header, &NoteHeaderView::deleteRequested, this, &NoteDetailView::confirmDelete);
     connect(m_header, &NoteHeaderView::copyMarkdownRequested, this, &NoteDetailView::copyMarkdown);
@@ -218,6 +218,22 @@ QMessageBox *NoteDetailView::deleteConfirmation() const
 QMessageBox *NoteDetailView::summaryAlert() const
 {
     return m_summaryAlert;
+}
+
+QMessageBox *NoteDetailView::emailAlert() const
+{
+    return m_emailAlert;
+}
+
+void NoteDetailView::showEmailFailure()
+{
+    delete m_emailAlert.data();
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.emailDraftFailed.title"),
+                                  qtTrId("note.emailDraftFailed.message"), QMessageBox::Ok, this);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_emailAlert = alert;
+    alert->open();
 }
 
 RichTextEditor *NoteDetailView::editor() const
@@ -520,9 +536,10 @@ void NoteDetailView::createEmailDraft()
     flush();
     const NoteEmailDraft draft = m_controller->emailDraft();
     const QUrl link(MarkdownSharing::mailtoLink(draft.recipients, draft.subject, draft.body));
+    // Nothing that took the draft is said, not passed over in silence.
     const auto openLink = [this, link] {
-        if (link.isValid() && openMailLink)
-            openMailLink(link);
+        if (!link.isValid() || !openMailLink || !openMailLink(link))
+            showEmailFailure();
     };
     // Files need the desktop's composer; without files, or without a composer, the mail link carries the draft.
     if (draft.files.isEmpty()) {

@@ -70,6 +70,8 @@ public:
     QMessageBox *summaryAlert() const;
     // The delete confirmation, while it shows.
     QMessageBox *deleteConfirmation() const;
+    // The alert that no e-mail draft could be opened, while it shows.
+    QMessageBox *emailAlert() const;
 
     // The share actions of the toolbar.
     void copyMarkdown();
@@ -81,8 +83,9 @@ public:
 
     // Asks where to export (a save dialog; tests script it). Empty: cancelled.
     std::function<QString(QWidget *parent, const QString &fileName)> pickExportPath;
-    // Opens a mail link (the desktop's mail application; tests capture it).
-    std::function<void(const QUrl &link)> openMailLink;
+    // Opens a mail link (the desktop's mail application; tests capture it):
+    // true when something took it.
+    std::function<bool(const QUrl &link)> openMailLink;
     // Puts the quick actions above the toolbar while the note is maximised.
     void setQuickActions(QWidget *actions);
     RichTextEditor *editor() const;
@@ -112,6 +115,7 @@ protected:
 
 private:
     void leaveNote();
+    void showEmailFailure();
     void showNote();
     void showBody();
     void removeBody();
@@ -145,6 +149,7 @@ private:
     ComposeEmailService *m_composer;
     QPushButton *m_summarize;
     QPointer<QMessageBox> m_summaryAlert;
+    QPointer<QMessageBox> m_emailAlert;
     QPointer<NoteLockedView> m_lockedView;
     QPointer<NoteLockController> m_lockController;
     QStackedLayout *m_body;

@@ -3,24 +3,45 @@
 # that the store is whole and holds every change Quillet reported as saved.
 #
 #   scripts/kill-test.sh <path to the quillet binary> [kills]
+#   scripts/kill-test.sh --typing <path to the quillet binary> [kills]
 #
-# The number of kills is the second argument, else $QUILLET_KILLS, else 50.
+# The number of kills is the last argument, else $QUILLET_KILLS, else 50
+# (else 6 with --typing).
 # Quillet runs under the offscreen platform on a fresh data root with
 # --save-driver (src/app/SaveDriver.h): it tops the store up to 1,000 notes,
 # prints "ready", then saves changes in a loop and prints "saved <id> <rev>"
 # after each save that succeeded. Each run is killed with SIGKILL, mostly a
 # random moment after "ready", now and then during start-up. After the kill:
 # PRAGMA integrity_check must say "ok", and every note must hold at least the
-# last revision reported for it. Exits 77 (skipped) when
-# $QUILLET_KILL_TEST_SKIP is set, with its text as the reason.
+# last revision reported for it.
+#
+# With --typing, Quillet runs with --typing-driver (src/app/widgets/TypingDriver.h)
+# instead: it opens a new note and types into its editor one key every 60 ms,
+# never pausing, printing "typed <keys> <ms since the epoch>" after each key.
+# Each run is killed 1 to 6 s into the typing. After the kill the note must
+# hold a prefix of what was typed, and every key typed more than the editor's
+# longest write-back wait (2 s) plus $QUILLET_TYPING_SLACK_MS (default 700 ms,
+# for the save and a busy machine) before the kill. Prints the largest loss.
+#
+# Exits 77 (skipped) when $QUILLET_KILL_TEST_SKIP is set, with its text as the reason.
 set -euo pipefail
+
+typing=false
+if [ "${1:-}" = "--typing" ]; then
+  typing=true
+  shift
+fi
 
 if [ -n "${QUILLET_KILL_TEST_SKIP:-}" ]; then
   echo "kill test skipped: $QUILLET_KILL_TEST_SKIP"
   exit 77
 fi
 binary=$(realpath "$1")
-kills=${2:-${QUILLET_KILLS:-50}}
+if $typing; then
+  kills=${2:-${QUILLET_KILLS:-6}}
+else
+  kills=${2:-${QUILLET_KILLS:-50}}
+fi
 command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -48,34 +69,100 @@ fail() {
 # Milliseconds to wait after "ready": 0 to 399.
 random_ms() { echo $(( RANDOM % 400 )); }
 
-start=$SECONDS
-saves=0
-for ((kill_number = 1; kill_number <= kills; kill_number++)); do
+now_ms() { date +%s%3N; }
+
+# Starts Quillet with the given option and waits for its "ready" line.
+start_and_wait() {
+  local kill_number=$1 option=$2
   out="$work/stdout"
   rm -f "$out" # the previous run's "ready" must not count for this one
-  "$binary" --save-driver > "$out" 2> "$work/stderr" &
+  "$binary" "$option" > "$out" 2> "$work/stderr" &
   pid=$!
-  if (( RANDOM % 5 == 0 )); then
-    # During start-up: opening the store, loading, seeding.
-    sleep "0.$(printf '%03d' $(( RANDOM % 600 )))"
-  else
-    for ((wait = 0; wait < 600; wait++)); do
-      grep -q '^ready' "$out" 2>/dev/null && break
-      kill -0 "$pid" 2>/dev/null || fail "$kill_number" "Quillet ended before it was ready"
-      sleep 0.05
-    done
-    grep -q '^ready' "$out" || fail "$kill_number" "Quillet was not ready within 30 s"
-    sleep "0.$(printf '%03d' "$(random_ms)")"
-  fi
+  for ((wait = 0; wait < 600; wait++)); do
+    grep -q '^ready' "$out" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || fail "$kill_number" "Quillet ended before it was ready"
+    sleep 0.05
+  done
+  grep -q '^ready' "$out" || fail "$kill_number" "Quillet was not ready within 30 s"
+}
+
+stop_hard() {
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
+}
+
+check_integrity() {
+  local integrity
+  integrity=$(sqlite3 -readonly "$store" 'PRAGMA integrity_check;' 2>&1) || fail "$1" "sqlite3: $integrity"
+  [ "$integrity" = "ok" ] || fail "$1" "integrity_check: $integrity"
+}
+
+if $typing; then
+  max_wait_ms=2000 # NotesTextEditor::MaxWriteBackWait
+  limit_ms=$(( max_wait_ms + ${QUILLET_TYPING_SLACK_MS:-700} ))
+  start=$SECONDS
+  worst=0
+  losses=""
+  for ((kill_number = 1; kill_number <= kills; kill_number++)); do
+    start_and_wait "$kill_number" --typing-driver
+    note=$(awk '/^ready / { print tolower($2); exit }' "$out")
+    # Typing for 1 to 6 s.
+    sleep "$(( 1 + RANDOM % 5 )).$(printf '%03d' $(( RANDOM % 1000 )))"
+    killed_at=$(now_ms)
+    stop_hard
+    check_integrity "$kill_number"
+    # The stored body in hexadecimal UTF-8, against what was typed (letters, spaces, line breaks).
+    stored=$(sqlite3 -readonly "$store" "SELECT hex(CAST(content AS BLOB)) FROM Note WHERE lower(id) = '$note';") \
+      || fail "$kill_number" "the typed note could not be read"
+    result=$(awk -v stored="$stored" -v killed="$killed_at" -v keys="$(grep -c '^typed ' "$out" || true)" '
+      BEGIN { n = length(stored) / 2 }
+      /^typed / { at[$2] = $3 }
+      END {
+        if (keys == 0) { print "ok 0 0 0"; exit }
+        # The text the driver types: five-letter words, a line break after every eighth.
+        expected = ""
+        for (i = 0; i < n && i < keys + 1; i++) {
+          word = int(i / 6)
+          if (i % 6 < 5) code = 97 + (word * 7 + i % 6) % 26
+          else code = (word % 8 == 7) ? 10 : 32
+          expected = expected sprintf("%02X", code)
+        }
+        if (substr(expected, 1, length(stored)) != stored || n > keys + 1) { print "mismatch " n " " keys " 0"; exit }
+        # The first key the store lacks, and how long before the kill it was typed.
+        loss = n >= keys ? 0 : killed - at[n + 1]
+        print "ok " n " " keys " " loss
+      }' "$out")
+    read -r verdict stored_keys typed_keys loss <<< "$result"
+    [ "$verdict" = "ok" ] || fail "$kill_number" "the note holds $stored_keys characters that are not what was typed ($typed_keys keys)"
+    (( loss <= limit_ms )) || fail "$kill_number" "the store lacks keys typed $loss ms before the kill ($stored_keys of $typed_keys kept; limit $limit_ms ms)"
+    (( loss > worst )) && worst=$loss
+    losses="$losses $loss"
+  done
+  echo "typing kill test passed: $kills kills while typing without a pause, losses (ms before the kill):$losses; largest $worst ms, limit $limit_ms ms ($((SECONDS - start)) s)"
+  exit 0
+fi
+
+start=$SECONDS
+saves=0
+for ((kill_number = 1; kill_number <= kills; kill_number++)); do
+  if (( RANDOM % 5 == 0 )); then
+    # During start-up: opening the store, loading, seeding.
+    out="$work/stdout"
+    rm -f "$out"
+    "$binary" --save-driver > "$out" 2> "$work/stderr" &
+    pid=$!
+    sleep "0.$(printf '%03d' $(( RANDOM % 600 )))"
+  else
+    start_and_wait "$kill_number" --save-driver
+    sleep "0.$(printf '%03d' "$(random_ms)")"
+  fi
+  stop_hard
   grep '^saved ' "$out" >> "$reported" || true
   [ -f "$store" ] || continue
 
   # Read-only, so that the next run meets the log and its index as the kill left them.
-  integrity=$(sqlite3 -readonly "$store" 'PRAGMA integrity_check;' 2>&1) || fail "$kill_number" "sqlite3: $integrity"
-  [ "$integrity" = "ok" ] || fail "$kill_number" "integrity_check: $integrity"
+  check_integrity "$kill_number"
   sqlite3 -readonly -separator ' ' "$store" \
     "SELECT lower(id), CAST(substr(content, 5, instr(content, char(10)) - 5) AS INTEGER) FROM Note;" \
     > "$work/stored" || fail "$kill_number" "the notes could not be read"

@@ -7,6 +7,7 @@
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/StartupReport.h"
 #include "app/widgets/StoreOpening.h"
+#include "app/widgets/TypingDriver.h"
 #include "editor/FindReplaceController.h"
 #include "editor/widgets/EditorToolbar.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -153,10 +154,15 @@ int main(int argc, char *argv[])
     takeScreenshotIfAsked(quillet);
     StartupReport::installIfAsked(quillet, container->mainContext());
     QStringList arguments = QApplication::arguments().mid(1);
-    // Only scripts/kill-test.sh passes this.
+    // Only scripts/kill-test.sh passes these.
     if (arguments.removeAll(QString::fromLatin1(SaveDriver::Option)) > 0) {
         auto *driver = new SaveDriver(container->mainContext(), &quillet);
         QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &SaveDriver::start,
+                         Qt::SingleShotConnection);
+    }
+    if (arguments.removeAll(QString::fromLatin1(TypingDriver::Option)) > 0) {
+        auto *driver = new TypingDriver(container->mainContext(), &appState, quillet.mainWindow(), &quillet);
+        QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &TypingDriver::start,
                          Qt::SingleShotConnection);
     }
     quillet.start(arguments);

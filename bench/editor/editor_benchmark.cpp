@@ -1,8 +1,12 @@
 // Our Markdown reader and writer against QTextDocument's own Markdown import
 // (md4c) and export, on the same generated note bodies of 1,000, 10,000 and
 // 50,000 lines: inline marks, tasks, lists, headings, quotes, and a table
-// every 200 lines. Prints the time ratios at the end (below 1: ours is faster).
+// every 200 lines; and on a set of real-world-shaped documents (READMEs, long
+// changelogs with nested lists and links, API pages with code and tables,
+// RealWorldMarkdown.h). Prints the ratios of the CPU times at the end (below
+// 1: ours is faster); the CPU time, so that a busy machine does not skew them.
 
+#include "RealWorldMarkdown.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 
@@ -126,6 +130,56 @@ void BM_QtToMarkdown(benchmark::State &state)
         benchmark::DoNotOptimize(document.toMarkdown());
 }
 
+// The same four on each real-world-shaped document (the argument is its index).
+const QString &realWorld(const benchmark::State &state)
+{
+    return RealWorldMarkdown::documents().at(state.range(0)).text;
+}
+
+void BM_RealWorldReader(benchmark::State &state)
+{
+    QTextDocument document;
+    NotesMarkdownReader reader(readerContext());
+    for (auto _ : state)
+        reader.read(realWorld(state), &document);
+    state.SetLabel(RealWorldMarkdown::documents().at(state.range(0)).name.toStdString());
+    state.counters["blocks"] = document.blockCount();
+}
+
+void BM_RealWorldSetMarkdown(benchmark::State &state)
+{
+    QTextDocument document;
+    for (auto _ : state)
+        document.setMarkdown(realWorld(state));
+    state.SetLabel(RealWorldMarkdown::documents().at(state.range(0)).name.toStdString());
+}
+
+void BM_RealWorldWriter(benchmark::State &state)
+{
+    QTextDocument document;
+    NotesMarkdownReader(readerContext()).read(realWorld(state), &document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NotesMarkdownWriter::markdown(&document));
+    state.SetLabel(RealWorldMarkdown::documents().at(state.range(0)).name.toStdString());
+    state.counters["blocks"] = document.blockCount();
+}
+
+void BM_RealWorldToMarkdown(benchmark::State &state)
+{
+    QTextDocument document;
+    document.setMarkdown(realWorld(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.toMarkdown());
+    state.SetLabel(RealWorldMarkdown::documents().at(state.range(0)).name.toStdString());
+}
+
+void realWorldDocuments(benchmark::internal::Benchmark *benchmark)
+{
+    for (qsizetype i = 0; i < RealWorldMarkdown::documents().size(); ++i)
+        benchmark->Arg(i);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
 void sizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
@@ -137,6 +191,10 @@ BENCHMARK(BM_ReaderInsertion)->Apply(sizes);
 BENCHMARK(BM_QtSetMarkdown)->Apply(sizes);
 BENCHMARK(BM_Writer)->Apply(sizes);
 BENCHMARK(BM_QtToMarkdown)->Apply(sizes);
+BENCHMARK(BM_RealWorldReader)->Apply(realWorldDocuments);
+BENCHMARK(BM_RealWorldSetMarkdown)->Apply(realWorldDocuments);
+BENCHMARK(BM_RealWorldWriter)->Apply(realWorldDocuments);
+BENCHMARK(BM_RealWorldToMarkdown)->Apply(realWorldDocuments);
 
 // Keeps each run's real time per iteration, to print the ratios afterwards.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -145,7 +203,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -163,6 +221,24 @@ public:
                 size, ratio("BM_Reader", "BM_QtSetMarkdown"), ratio("BM_ReaderInsertion", "BM_QtSetMarkdown"),
                 ratio("BM_Writer", "BM_QtToMarkdown"));
         }
+        std::printf("\nreal-world-shaped documents:\n");
+        double sums[4] = {0, 0, 0, 0};
+        const char *names[4] = {"BM_RealWorldReader", "BM_RealWorldSetMarkdown", "BM_RealWorldWriter",
+                                "BM_RealWorldToMarkdown"};
+        const QList<RealWorldMarkdown::Document> &documents = RealWorldMarkdown::documents();
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            double time[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const auto found = times.find(std::string(names[k]) + "/" + std::to_string(i));
+                time[k] = found == times.end() ? 0 : found->second;
+                sums[k] += time[k];
+            }
+            std::printf("%28s (%6lld lines): reader / setMarkdown = %.2f, writer / toMarkdown = %.2f\n",
+                        qPrintable(documents.at(i).name), qlonglong(documents.at(i).text.count(u'\n') + 1),
+                        time[1] > 0 ? time[0] / time[1] : 0.0, time[3] > 0 ? time[2] / time[3] : 0.0);
+        }
+        std::printf("%28s: reader / setMarkdown = %.2f, writer / toMarkdown = %.2f (sums of the times)\n", "all",
+                    sums[1] > 0 ? sums[0] / sums[1] : 0.0, sums[3] > 0 ? sums[2] / sums[3] : 0.0);
     }
 
     std::map<std::string, double> times;

@@ -65,7 +65,8 @@ QStringList imageFiles(const QMimeData *data)
 
 std::optional<QUrl> bareAddress(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^https?://[^\\s]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^https?://[^\\s]+$"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     const QString trimmed = text.trimmed();
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;

@@ -787,6 +787,29 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
 std::optional<QString> Writer::simpleMarkup() const
 {
     const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
+    // Characters of plain text that no mark can pair with are no markup:
+    // parentheses, which only count right after a "]" (a link's "](") and up
+    // to the ")" that ends its address, so with no bracket in any text and no
+    // markup in any address they stand outside every link ("(see [a](b))");
+    // a line's only star when no run is italic (bold marks pair among
+    // themselves before italic ones are sought: "* **scope:** x"); and a
+    // line's only tilde (strikethrough wants two pairs).
+    qsizetype stars = 0;
+    qsizetype tildes = 0;
+    bool italic = false;
+    for (const Piece &piece : m_pieces) {
+        stars += piece.text.count(u'*');
+        tildes += piece.text.count(u'~');
+        italic = italic || (piece.style & Italic);
+    }
+    const bool loneStar = stars == 1 && !italic;
+    const bool loneTilde = tildes == 1;
+    const auto holdsPlainMarkup = [&](QStringView text) {
+        return std::any_of(text.begin(), text.end(), [&](QChar c) {
+            return isMarkupCharacter(c) && c != u'(' && c != u')' && !(c == u'*' && loneStar)
+                && !(c == u'~' && loneTilde);
+        });
+    };
     // First whether every run is simple: no markup characters, no marks side
     // by side, no emphasis with white space at its edges or code after it.
     unsigned previous = Plain;
@@ -797,7 +820,7 @@ std::optional<QString> Writer::simpleMarkup() const
         while (end < m_pieces.size() && m_pieces[end].style == first.style && m_pieces[end].href == first.href)
             ++end;
         for (qsizetype p = i; p < end; ++p) {
-            if (holdsMarkup(m_pieces[p].text))
+            if (first.style == Plain ? holdsPlainMarkup(m_pieces[p].text) : holdsMarkup(m_pieces[p].text))
                 return std::nullopt;
             length += m_pieces[p].text.size();
         }

@@ -165,6 +165,19 @@ qsizetype transcriptsMarkerAt(const QString &content)
     return at;
 }
 
+// The text with a code fence that is still open at its end closed by a line of as many backticks.
+QString withClosedFence(const QString &text)
+{
+    if (!text.contains(QStringLiteral("```")))
+        return text;
+    qsizetype open = 0;
+    for (const QString &line : text.split(u'\n'))
+        open = fenceAfter(open, line);
+    if (open == 0)
+        return text;
+    return text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + QString(open, u'`');
+}
+
 } // namespace
 
 ContentParts splitContent(const QString &content)
@@ -190,10 +203,16 @@ QString appendTranscript(const QString &content, const QString &transcript)
 {
     const qsizetype at = transcriptsMarkerAt(content);
     if (at < 0)
-        return content + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + transcript;
+        return withClosedFence(content) + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n")
+            + transcript;
     QString result = content;
     result.insert(at + TranscriptsMarker.size(), QStringLiteral("\n\n") + transcript);
     return result;
+}
+
+QString withoutTranscriptHeadings(QString text)
+{
+    return text.replace(QStringLiteral("## "), QStringLiteral("##\u00A0"));
 }
 
 // ---- Lines -----------------------------------------------------------------
@@ -272,18 +291,21 @@ bool closesFence(QStringView line, qsizetype ticks)
     return true;
 }
 
+qsizetype fenceAfter(qsizetype open, QStringView line)
+{
+    if (open > 0)
+        return closesFence(line, open) ? 0 : open;
+    return fenceOpening(line);
+}
+
 QList<bool> fencedLines(const QStringList &lines)
 {
     QList<bool> fenced(lines.size(), false);
     qsizetype open = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (open > 0) {
-            fenced[i] = true;
-            if (closesFence(lines[i], open))
-                open = 0;
-        } else if ((open = fenceOpening(lines[i])) > 0) {
-            fenced[i] = true;
-        }
+        const qsizetype before = open;
+        open = fenceAfter(open, lines[i]);
+        fenced[i] = before > 0 || open > 0;
     }
     return fenced;
 }

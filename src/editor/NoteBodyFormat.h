@@ -29,8 +29,12 @@ struct ContentParts
 ContentParts splitContent(const QString &content);
 // The body alone, or body + "\n\n" + marker + "\n\n" + transcripts.
 QString joinContent(const QString &body, const std::optional<QString> &transcripts);
-// Adds a transcript: behind a new marker, or directly after the existing one (newest first).
+// Adds a transcript: behind a new marker, or directly after the existing one (newest first). A body that ends
+// inside an open code fence gets its fence closed first, so the new marker is found.
 QString appendTranscript(const QString &content, const QString &transcript);
+// Outside text (a video's title, description or captions) that goes into the transcripts part, with every "## "
+// written "##" + no-break space: it then holds no "### " and no "## YouTube:", the headings that open a transcript.
+QString withoutTranscriptHeadings(QString text);
 
 // ---- Lines ---------------------------------------------------------------
 
@@ -62,6 +66,8 @@ qsizetype fenceOpening(QStringView line);
 // Whether the line closes a fence opened by that many backticks: as many or
 // more backticks and nothing else but spaces and tabs.
 bool closesFence(QStringView line, qsizetype ticks);
+// The backticks of the fence open after this line, given those open before it (0: none).
+qsizetype fenceAfter(qsizetype open, QStringView line);
 // For every line, whether it belongs to a fenced code block (its fence lines
 // included). A fence that is never closed runs to the end.
 QList<bool> fencedLines(const QStringList &lines);

@@ -123,10 +123,17 @@ void NotesTextEditor::textDidChange()
     if (m_textChangeHook)
         m_textChangeHook();
     m_queue.cancel(m_debounceTicket);
-    m_debounceTicket = m_queue.schedule(DebounceInterval, this, [this] {
-        m_debounceTicket = 0;
-        syncMarkdown();
-    });
+    m_debounceTicket = m_queue.schedule(DebounceInterval, this, [this] { flushPendingWriteBack(); });
+    if (!m_maxWaitTicket)
+        m_maxWaitTicket = m_queue.schedule(MaxWriteBackWait, this, [this] { flushPendingWriteBack(); });
+}
+
+void NotesTextEditor::cancelPendingWriteBack()
+{
+    m_queue.cancel(m_debounceTicket);
+    m_queue.cancel(m_maxWaitTicket);
+    m_debounceTicket = 0;
+    m_maxWaitTicket = 0;
 }
 
 void NotesTextEditor::writeBack()
@@ -161,8 +168,7 @@ void NotesTextEditor::syncMarkdown()
 
 void NotesTextEditor::flushMarkdown()
 {
-    m_queue.cancel(m_debounceTicket);
-    m_debounceTicket = 0;
+    cancelPendingWriteBack();
     if (!canWriteBack())
         return;
     raiseDebounceFlag(FlushFlagDuration);
@@ -173,9 +179,8 @@ void NotesTextEditor::flushMarkdown()
 
 void NotesTextEditor::flushPendingWriteBack()
 {
-    if (!m_debounceTicket)
+    if (!hasPendingWriteBack())
         return;
-    m_queue.cancel(m_debounceTicket);
-    m_debounceTicket = 0;
+    cancelPendingWriteBack();
     syncMarkdown();
 }

@@ -17,7 +17,10 @@ class WrittenLineCache;
 // body into the document through the Markdown reader (at first and again
 // whenever the body or the font size changes from outside) and writes the
 // edited text back through the writer: 0.25 s after the last text change,
-// or at once after a pill change (which also stamps the note and saves).
+// but no later than 2 s after the first change not yet written, so typing
+// that never pauses still reaches the note (and the store, which saves
+// pending changes at once) every 2 s; or at once after a pill change (which
+// also stamps the note and saves).
 // Two flags keep the directions from feeding each other: text changes made
 // by a render are not written back, and for a moment after a write-back an
 // outside change is not rendered. Main thread only.
@@ -42,6 +45,7 @@ public:
     using BodyWriter = std::function<void(const QString &)>;
 
     static constexpr int DebounceInterval = 250;  // ms from the last text change to the write-back
+    static constexpr int MaxWriteBackWait = 2000; // ms from the first unwritten change to the write-back
     static constexpr int SyncFlagDuration = 50;   // ms the flag stays up after a write-back
     static constexpr int FlushFlagDuration = 100; // ms the flag stays up after an immediate write-back
 
@@ -74,7 +78,8 @@ public:
     // document shows or the font size changed, unless a write-back has just run.
     void update();
 
-    // The document's text changed: restarts the write-back delay.
+    // The document's text changed: restarts the write-back delay, and starts
+    // the longest wait when nothing was waiting yet.
     void textDidChange();
     // Writes the document back to the body now.
     void syncMarkdown();
@@ -107,6 +112,7 @@ private:
     void render(const QString &body);
     void writeBack();
     void raiseDebounceFlag(int duration);
+    void cancelPendingWriteBack();
     void loadingFinished();
     void warmUpLines();
 
@@ -125,6 +131,7 @@ private:
     QString m_lastKnownContent;
     qreal m_lastKnownFontSize = 18;
     MainQueue::Ticket m_debounceTicket = 0;
+    MainQueue::Ticket m_maxWaitTicket = 0;
     bool m_isUpdatingFromDebounce = false;
     MainQueue::Ticket m_flagTicket = 0;
 };

@@ -22,19 +22,16 @@ QString trimmedSpaces(const QString &line)
 
 const QRegularExpression &singleEmphasis()
 {
-    static const QRegularExpression pattern(QStringLiteral("(?<![*_])[*_](?![*_\\s]).*?(?<![*_\\s])[*_](?![*_])"));
+    static const QRegularExpression pattern(QStringLiteral("(?<![*_])[*_](?![*_\\s]).*?(?<![*_\\s])[*_](?![*_])"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
-const QRegularExpression &numberedStart()
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\d+\\.\\s"));
-    return pattern;
-}
-
+// A numbered item: digits of any script, as everywhere in the editor.
 const QRegularExpression &numberedItem()
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\.\\s(.*)"));
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)\\.\\s(.*)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -48,7 +45,7 @@ bool lineLooksLikeMarkdown(const QString &line)
     if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
         || text.startsWith(QStringLiteral("+ ")))
         return true;
-    if (numberedStart().match(text).hasMatch() || text.startsWith(QStringLiteral("```")))
+    if (numberedItem().match(text).hasMatch() || text.startsWith(QStringLiteral("```")))
         return true;
     if (text.count(u'`') >= 2 || text.startsWith(QStringLiteral("> ")))
         return true;

@@ -17,16 +17,26 @@ QList<qsizetype> occurrences(const QString &text, const QString &heading)
     return found;
 }
 
-// Where the transcript that begins at start ends: the next heading of either kind.
-qsizetype nextHeading(const QString &text, qsizetype start)
+// Where a heading found at "at" begins: a heading line of more "#" than its
+// kind has ("#### x", "### YouTube: x") begins at the first of them.
+qsizetype headingStart(const QString &text, qsizetype at)
+{
+    qsizetype start = at;
+    while (start > 0 && text[start - 1] == u'#')
+        --start;
+    return start == 0 || text[start - 1] == u'\n' ? start : at;
+}
+
+// Where the transcript whose heading ends at from ends: the next heading of either kind.
+qsizetype nextHeading(const QString &text, qsizetype from)
 {
     qsizetype end = text.size();
     for (const QString &heading : {meetingHeading, videoHeading}) {
-        const qsizetype at = text.indexOf(heading, start + 1);
+        const qsizetype at = text.indexOf(heading, from);
         if (at >= 0 && at < end)
             end = at;
     }
-    return end;
+    return end < text.size() ? qMax(from, headingStart(text, end)) : end;
 }
 
 bool isLineBreakOrSpace(QChar c)
@@ -80,27 +90,27 @@ QList<Item> items(const QString &transcripts)
     starts.prepend(-qsizetype(meetingHeading.size()));
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype from = starts[i] + meetingHeading.size();
-        const qsizetype to = i + 1 < starts.size() ? starts[i + 1] : transcripts.size();
-        const QString piece = transcripts.mid(from, to - from).trimmed();
+        const qsizetype to = i + 1 < starts.size() ? headingStart(transcripts, starts[i + 1]) : transcripts.size();
+        const QString piece = transcripts.mid(from, qMax<qsizetype>(0, to - from)).trimmed();
         if (piece.isEmpty() || piece.startsWith(videoHeading) || piece.startsWith(QStringLiteral("YouTube:")))
             continue;
         const auto [title, content] = titleAndContent(piece);
         if (title.isEmpty())
             continue;
-        const qsizetype start = qMax<qsizetype>(starts[i], 0);
-        list.append({title, content, start, nextHeading(transcripts, start)});
+        const qsizetype start = i == 0 ? 0 : headingStart(transcripts, starts[i]);
+        list.append({title, content, start, nextHeading(transcripts, from)});
     }
     // Video transcripts.
     const QList<qsizetype> videos = occurrences(transcripts, videoHeading);
     for (qsizetype i = 0; i < videos.size(); ++i) {
         const qsizetype from = videos[i] + videoHeading.size();
-        const qsizetype to = i + 1 < videos.size() ? videos[i + 1] : transcripts.size();
-        const QString piece = transcripts.mid(from, to - from).trimmed();
+        const qsizetype to = i + 1 < videos.size() ? headingStart(transcripts, videos[i + 1]) : transcripts.size();
+        const QString piece = transcripts.mid(from, qMax<qsizetype>(0, to - from)).trimmed();
         if (piece.isEmpty())
             continue;
         const auto [title, content] = titleAndContent(piece);
-        list.append({QStringLiteral("YouTube: ") + QString(title).remove(u'\t').trimmed(), content, videos[i],
-                     nextHeading(transcripts, videos[i])});
+        list.append({QStringLiteral("YouTube: ") + QString(title).remove(u'\t').trimmed(), content,
+                     headingStart(transcripts, videos[i]), nextHeading(transcripts, from)});
     }
     return list;
 }

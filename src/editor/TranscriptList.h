@@ -8,7 +8,9 @@
 // the text lists them: meeting transcripts under "### " headings first, then
 // video transcripts under "## YouTube:" headings. Each item remembers where
 // its transcript stands, so deleting one removes exactly that transcript,
-// whatever kinds follow it and however its lines are spaced.
+// whatever kinds follow it and however its lines are spaced. A heading line
+// with more "#" than its kind ("### YouTube: x") belongs whole to its
+// transcript.
 namespace TranscriptList {
 
 struct Item

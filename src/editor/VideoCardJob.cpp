@@ -45,17 +45,12 @@ QString VideoCardJob::safeTitle(const QString &title)
     }
     while (safe.contains(QStringLiteral("}}")))
         safe.replace(QStringLiteral("}}"), QStringLiteral("} }"));
-    return withoutMarker(safe).trimmed();
+    return NoteBodyFormat::withoutTranscriptHeadings(withoutMarker(safe)).trimmed();
 }
 
 QString VideoCardJob::safeTranscriptText(const QString &text)
 {
-    QStringList lines = withoutMarker(text).split(u'\n');
-    for (QString &line : lines) {
-        if (line.startsWith(u'#'))
-            line.prepend(u' ');
-    }
-    return lines.join(u'\n');
+    return NoteBodyFormat::withoutTranscriptHeadings(withoutMarker(text));
 }
 
 VideoCardJob::VideoCardJob(VideoLookup &lookup, const QString &videoId, const QUrl &url, QTextDocument *document,

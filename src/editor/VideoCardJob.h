@@ -27,10 +27,11 @@ public:
     static const QStringList &preferredLanguages();
     // "{{youtube:" + id + "|Loading...}}".
     static QString placeholderText(const QString &videoId);
-    // One line, no "}}", no transcripts marker.
+    // One line, no "}}", no transcripts marker, nothing that reads as a
+    // transcript heading (it stands in one).
     static QString safeTitle(const QString &title);
-    // A text below a transcript heading: no transcripts marker, and no line
-    // that would read as a transcript heading.
+    // A text below a transcript heading: no transcripts marker, and nothing
+    // that reads as a transcript heading, wherever it stands.
     static QString safeTranscriptText(const QString &text);
 
     // Starts at once. document is the editor's; note is the note it shows;

@@ -8,6 +8,7 @@
 #include "editor/VideoThumbnailCache.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
+#include "editor/widgets/TranscriptsPanel.h"
 #include "model/Note.h"
 #include "platform/ServiceSettings.h"
 #include "platform/store/ModelContext.h"
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(HttpReply)
 
@@ -64,6 +66,24 @@ class TestVideoCards : public QObject
 {
     Q_OBJECT
 
+    // The panel under the note shows the one transcript Quillet wrote, and
+    // deleting it leaves the body alone.
+    static void checkTheTranscriptsPanel(Note *note, TestStore &store, const QString &transcript)
+    {
+        ManualMainQueue queue;
+        RichTextEditor editor(note, store.context(), nullptr, queue);
+        TranscriptsPanel *panel = editor.transcriptsPanel();
+        QVERIFY(panel);
+        panel->setExpanded(true);
+        QVERIFY(panel->header()->text().contains(u"(1)"));
+        QCOMPARE(panel->items().size(), 1);
+        QCOMPARE(panel->items().first().title, transcript.section(u'\n', 0, 0).mid(3));
+        const QString body = note->content().section(transcriptsMarker, 0, 0).trimmed();
+        panel->setConfirm([](QWidget *) { return true; });
+        panel->requestDelete(0);
+        QCOMPARE(note->content(), body);
+    }
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
@@ -86,7 +106,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("leaveNote");
         QTest::addColumn<QString>("body");       // what the note body holds at the end
         QTest::addColumn<QString>("transcript"); // what follows the marker; empty: no transcript
-        const QString heading = QStringLiteral("## YouTube: Demo\nUna demo\n\n00:01 hola\n01:05 dos\n ### fake");
+        // Headings in the video's texts are written with a no-break space, so they open no transcript.
+        const QString fake = QStringLiteral("###\u00A0fake");
+        const QString heading = "## YouTube: Demo\nUna demo\n\n00:01 hola\n01:05 dos\n" + fake;
         QTest::newRow("card and transcript")
             << "Demo" << true << true << false << false << "Intro\n{{youtube:dQw4w9WgXcQ|Demo}}\n"
             << heading;
@@ -99,7 +121,11 @@ private Q_SLOTS:
         QTest::newRow("title that would break the note")
             << "A\nB}}<!-- TRANSCRIPTIONS -->" << true << true << false << false
             << "Intro\n{{youtube:dQw4w9WgXcQ|A B} }<!- - TRANSCRIPTIONS -->}}\n"
-            << "## YouTube: A B} }<!- - TRANSCRIPTIONS -->\nUna demo\n\n00:01 hola\n01:05 dos\n ### fake";
+            << "## YouTube: A B} }<!- - TRANSCRIPTIONS -->\nUna demo\n\n00:01 hola\n01:05 dos\n" + fake;
+        QTest::newRow("title holding headings")
+            << "Talk ### fake\n## YouTube: more" << true << true << false << false
+            << "Intro\n{{youtube:dQw4w9WgXcQ|Talk ###\u00A0fake ##\u00A0YouTube: more}}\n"
+            << "## YouTube: Talk ###\u00A0fake ##\u00A0YouTube: more\nUna demo\n\n00:01 hola\n01:05 dos\n" + fake;
         QTest::newRow("foreign caption host")
             << "Demo" << true << true << true << false << "Intro\n{{youtube:dQw4w9WgXcQ|Demo}}\n"
             << "";
@@ -177,6 +203,8 @@ private Q_SLOTS:
             QVERIFY(VideoThumbnailCache::shared().contains(videoId));
         editor.reset();
         VideoLookup::setShared(nullptr);
+        if (!transcript.isEmpty())
+            checkTheTranscriptsPanel(note, store, transcript);
     }
 
     // Without the web key, a video address is pasted as an ordinary link and nothing is sent.

@@ -91,6 +91,10 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("no host") << "https://"
                                  << "";
+        QTest::newRow("ideographic space inside") << "https://example.com/a\u3000more"
+                                                  << "";
+        QTest::newRow("no-break space inside") << "https://example.com/a\u00A0more"
+                                               << "";
     }
     void bareAddress()
     {
@@ -209,6 +213,33 @@ private Q_SLOTS:
             QCOMPARE(EditorTestSupport::pixelSize(format), size);
             QCOMPARE(format.fontWeight() >= QFont::DemiBold, bold);
         }
+    }
+
+    // Numbers in any script's digits make numbered items, as in the note
+    // itself; a number that is not followed by a full stop and a space does not.
+    void numberedLinesInEveryScript_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("ascii") << "3. x" << true;
+        QTest::newRow("arabic-indic") << "\u0663. x" << true;
+        QTest::newRow("fullwidth") << "\uFF13. x" << true;
+        QTest::newRow("devanagari, two digits") << "\u0967\u0968. x" << true;
+        QTest::newRow("fullwidth without space") << "\uFF13.x" << false;
+        QTest::newRow("roman numeral letter") << "\u2162. x" << false;
+    }
+    void numberedLinesInEveryScript()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, numbered);
+        QCOMPARE(PastedMarkdownReader::looksLikeMarkdown(line), numbered);
+        const PastedMarkdownReader reader;
+        const StyledLine styled = reader.renderLine(line);
+        const StyledLine ascii = reader.renderLine(QStringLiteral("1. x"));
+        QCOMPARE(lineText(styled), line);
+        QCOMPARE(styled.blockFormat == ascii.blockFormat, numbered);
+        if (numbered)
+            QCOMPARE(styled.runs.first().text, line.section(u' ', 0, 0) + u' ');
     }
 
     void inlineStyles()

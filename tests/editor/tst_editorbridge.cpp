@@ -151,6 +151,60 @@ private Q_SLOTS:
         QCOMPARE(renders.count(), 0); // the note's new content is what the editor wrote
     }
 
+    // Typing that never pauses for 250 ms is still written back, no later
+    // than 2 s after the first key that is not yet in the note; the pause
+    // after the last key still writes back after 250 ms.
+    void typingWithoutAPauseIsWrittenEveryTwoSeconds()
+    {
+        TestStore store;
+        Editing editing(store, QString());
+        QSignalSpy writes(editing.bridge.get(), &NotesTextEditor::wroteBack);
+        QString typed;
+        QList<qint64> writeTimes;
+        QStringList written;
+        connect(editing.bridge.get(), &NotesTextEditor::wroteBack, this, [&](const QString &body) {
+            writeTimes << editing.queue.now();
+            written << body;
+        });
+        // One key every 60 ms for 7.2 s: keys at 0, 60, …, 7140 ms.
+        for (int key = 0; key < 120; ++key) {
+            const QString letter(QChar(u'a' + key % 26));
+            editing.type(letter);
+            typed += letter;
+            editing.queue.advance(60);
+        }
+        // Key k comes at 60 k ms. Each write-back holds every key typed
+        // before it and comes 2 s after the first key the one before lacked:
+        // at 2000 ms (keys 0 to 33), then 2 s after key 34 (2040 ms), and so on.
+        QCOMPARE(writeTimes, (QList<qint64>{2000, 4040, 6080}));
+        qint64 firstUnwritten = 0;
+        for (int i = 0; i < written.size(); ++i) {
+            const int keysBefore = int((writeTimes.at(i) - 1) / 60) + 1;
+            QCOMPARE(written.at(i), typed.left(keysBefore));
+            QCOMPARE(writeTimes.at(i) - firstUnwritten, NotesTextEditor::MaxWriteBackWait);
+            firstUnwritten = 60 * keysBefore;
+        }
+        QCOMPARE(editing.model->body(), written.last());
+        // The last key came at 7140 ms: 250 ms later the rest is written.
+        editing.queue.advance(7140 + 249 - editing.queue.now());
+        QCOMPARE(writes.count(), 3);
+        editing.queue.advance(1);
+        QCOMPARE(writes.count(), 4);
+        QCOMPARE(editing.model->body(), typed);
+        QVERIFY(!editing.bridge->hasPendingWriteBack());
+        // Nothing is left waiting: no further write-back comes.
+        editing.queue.advance(5000);
+        QCOMPARE(writes.count(), 4);
+        // A new burst starts a new longest wait from its first key: keys every
+        // 200 ms from here are written back 2 s after the first of them.
+        for (int key = 0; key < 10; ++key) {
+            editing.type(QStringLiteral("z"));
+            editing.queue.advance(200);
+            QCOMPARE(writes.count(), key < 9 ? 4 : 5);
+        }
+        QCOMPARE(editing.model->body(), typed + QString(10, u'z'));
+    }
+
     // After an edit only the touched lines are written again, and the body
     // is what the writer makes of the whole document.
     void theWriteBackWritesOnlyTheTouchedLines_data()

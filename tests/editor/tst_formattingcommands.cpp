@@ -87,6 +87,12 @@ private Q_SLOTS:
                                                       << "a\nb\nc";
         QTest::newRow("numbered over mixed lines") << "a\n5. b\nc" << 0 << -1 << "numbered"
                                                    << "1. a\nb\n2. c";
+        QTest::newRow("numbers in other scripts taken off") << "\u0663. a\n\uFF13. b\nc" << 0 << -1 << "numbered"
+                                                            << "a\nb\n1. c";
+        QTest::newRow("arabic-indic number to bullet") << "\u0663. x" << 0 << 0 << "bullet"
+                                                       << "- x";
+        QTest::newRow("fullwidth number to checklist") << "\uFF13. x" << 0 << 0 << "checklist"
+                                                       << "- [ ] x";
         QTest::newRow("bullet to checklist") << "- a" << 0 << 0 << "checklist"
                                              << "- [ ] a";
         QTest::newRow("checklist to plain with pills and date")

@@ -1,5 +1,6 @@
 #include "BodyFixedPoint.h"
 #include "EditorTestSupport.h"
+#include "RealWorldMarkdown.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +196,21 @@ private Q_SLOTS:
             if (!failure.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("body %1 (%2): %3").arg(i).arg(body, failure)));
         }
+    }
+
+    // READMEs, changelogs with nested lists and links, API pages with code and
+    // tables: the documents the writer's speed is measured on.
+    void realWorldShapedDocumentsReachAFixedPoint_data()
+    {
+        QTest::addColumn<QString>("body");
+        for (const RealWorldMarkdown::Document &document : RealWorldMarkdown::documents())
+            QTest::newRow(qPrintable(document.name)) << document.text;
+    }
+    void realWorldShapedDocumentsReachAFixedPoint()
+    {
+        QFETCH(QString, body);
+        const QString failure = BodyFixedPoint::failure(body);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure.left(2000)));
     }
 
     void fuzzCorpusReachesAFixedPoint_data()

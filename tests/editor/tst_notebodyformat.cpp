@@ -84,6 +84,19 @@ private Q_SLOTS:
         QTest::newRow("empty content") << ""
                                        << "T"
                                        << "\n\n" + m + "\n\nT";
+        // A fence left open would take the marker into its code: it is closed first.
+        QTest::newRow("open fence") << "```"
+                                    << "abc"
+                                    << "```\n```\n\n" + m + "\n\nabc";
+        QTest::newRow("open fence of four with code") << "Intro\n````js\nlet a = 1;\n```"
+                                                      << "T"
+                                                      << "Intro\n````js\nlet a = 1;\n```\n````\n\n" + m + "\n\nT";
+        QTest::newRow("open fence ending in a line break") << "```\ncode\n"
+                                                           << "T"
+                                                           << "```\ncode\n```\n\n" + m + "\n\nT";
+        QTest::newRow("closed fence stays") << "```\ncode\n```"
+                                            << "T"
+                                            << "```\ncode\n```\n\n" + m + "\n\nT";
     }
     void appendTranscript()
     {
@@ -91,6 +104,14 @@ private Q_SLOTS:
         QFETCH(QString, transcript);
         QFETCH(QString, expected);
         QCOMPARE(NoteBodyFormat::appendTranscript(content, transcript), expected);
+        // The marker is found: the transcript is not in the body, and a second one goes beside it.
+        const ContentParts parts = NoteBodyFormat::splitContent(expected);
+        QVERIFY(parts.transcripts && parts.transcripts->startsWith(transcript));
+        const QString twice = NoteBodyFormat::appendTranscript(expected, QStringLiteral("second"));
+        QCOMPARE(twice.count(TranscriptsMarker), 1);
+        QCOMPARE(NoteBodyFormat::splitContent(twice).body, parts.body);
+        QCOMPARE(NoteBodyFormat::splitContent(twice).transcripts.value_or(QString()),
+                 "second\n\n" + *parts.transcripts);
     }
 
     void lineKind_data()

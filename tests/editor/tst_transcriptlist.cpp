@@ -37,6 +37,12 @@ private Q_SLOTS:
                                             << "A=text\n\n## YouTube: V\n00:00 x | YouTube: V=00:00 x" << 2;
         QTest::newRow("video written as level three") << "### YouTube: V\n00:00 x"
                                                       << "YouTube: V=00:00 x" << 2;
+        // The "#" in front of a heading belongs to the heading, not to the transcript above.
+        QTest::newRow("meeting then video written as level three") << "### A\ntext\n\n### YouTube: V\n00:00 x"
+                                                                   << "A=text | YouTube: V=00:00 x" << 3;
+        QTest::newRow("outside text with its headings neutralised")
+            << "## YouTube: Talk ###\u00A0fake\nd\n\n00:01 dos\n###\u00A0fake ##\u00A0YouTube: x"
+            << "YouTube: Talk ###\u00A0fake=d\n\n00:01 dos\n###\u00A0fake ##\u00A0YouTube: x" << 1;
     }
     void items()
     {
@@ -73,6 +79,20 @@ private Q_SLOTS:
         QTest::newRow("video without description") << "B\n\n" + marker + "\n\n## YouTube: V\n\n00:00 x\n\n### One\na"
                                                    << "YouTube: V"
                                                    << "B\n\n" + marker + "\n\n### One\na";
+        QTest::newRow("video written as level three, the only one") << "B\n\n" + marker + "\n\n### YouTube: V\n00:00 x"
+                                                                    << "YouTube: V"
+                                                                    << "B";
+        QTest::newRow("video written as level three, after a meeting")
+            << "B\n\n" + marker + "\n\n### One\na\n\n### YouTube: V\n00:00 x"
+            << "YouTube: V"
+            << "B\n\n" + marker + "\n\n### One\na";
+        QTest::newRow("meeting before a video written as level three")
+            << "B\n\n" + marker + "\n\n### One\na\n\n### YouTube: V\n00:00 x"
+            << "One"
+            << "B\n\n" + marker + "\n\n### YouTube: V\n00:00 x";
+        QTest::newRow("heading of four hashes") << "B\n\n" + marker + "\n\n### One\na\n\n#### Two\nb"
+                                                << "Two"
+                                                << "B\n\n" + marker + "\n\n### One\na";
         QTest::newRow("heading with extra spaces") << "B\n\n" + marker + "\n\n###  Spaced \n a \n\n### One\na"
                                                    << "Spaced "
                                                    << "B\n\n" + marker + "\n\n### One\na";

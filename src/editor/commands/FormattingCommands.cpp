@@ -6,9 +6,9 @@
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/commands/ListEditing.h"
 
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -19,7 +19,6 @@ namespace {
 
 using EditorText::ObjectCharacter;
 
-const QRegularExpression numberPrefix(QStringLiteral("^[0-9]+\\. "));
 constexpr QChar bullet = u'\u2022';
 
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
@@ -143,8 +142,8 @@ int numberPrefixLength(const QTextDocument *document, int index)
 {
     if (index >= EditorText::length(document))
         return 0;
-    const QRegularExpressionMatch match = numberPrefix.match(lineText(document, index));
-    return match.hasMatch() ? int(match.capturedLength()) : 0;
+    // Digits of any script, as the note's numbered lines and list editing read them.
+    return int(NoteBodyFormat::numberedPrefixLength(lineText(document, index)));
 }
 
 void removeAt(QTextDocument *document, int index, int count)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,7 +141,7 @@ private Q_SLOTS:
             engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, note);
         QVERIFY(error);
         QVERIFY(!engine.isRecording());
-        QCOMPARE(engine.error(), std::optional<QString>(TranscriptionService::SystemAudioRefusedText));
+        QCOMPARE(engine.error().value_or(QString()), TranscriptionService::SystemAudioRefusedText);
         QVERIFY(shownAlert());
     }
 

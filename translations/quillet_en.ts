@@ -1981,6 +1981,14 @@ Try again, or quit and lose these changes.</translation>
         <source>Turns speech into text; needs a speech model for the language</source>
         <translation>Turns speech into text; needs a speech model for the language</translation>
     </message>
+    <message id="settings.permissions.speechModels">
+        <source>Speech models on this computer: %1. For another language, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2, where &lt;locale&gt; is the language's code, such as es-ES.</source>
+        <translation>Speech models on this computer: %1. For another language, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2, where &lt;locale&gt; is the language's code, such as es-ES.</translation>
+    </message>
+    <message id="settings.permissions.speechModels.none">
+        <source>none</source>
+        <translation>none</translation>
+    </message>
     <message id="settings.permissions.systemAudio">
         <source>Computer sound</source>
         <translation>Computer sound</translation>

@@ -1981,6 +1981,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Turns speech into text; needs a speech model for the language</source>
         <translation>Convierte la voz en texto; necesita un modelo de voz para el idioma</translation>
     </message>
+    <message id="settings.permissions.speechModels">
+        <source>Speech models on this computer: %1. For another language, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2, where &lt;locale&gt; is the language's code, such as es-ES.</source>
+        <translation>Modelos de voz en este equipo: %1. Para otro idioma, coloca un modelo de PocketSphinx (la carpeta hmm, language.lm.bin y dictionary.dict) en %2, donde &lt;locale&gt; es el código del idioma, como es-ES.</translation>
+    </message>
+    <message id="settings.permissions.speechModels.none">
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
     <message id="settings.permissions.systemAudio">
         <source>Computer sound</source>
         <translation>Sonido del ordenador</translation>

@@ -67,9 +67,7 @@ void MainWindowController::setupObservers()
     observe(NotificationName::CreateNewNote, m_createNote, [this] { createNewNote(); });
     observe(NotificationName::CreateNoteAndStartTranscription, m_startTranscription,
             [this] { createNoteAndStartTranscription(); });
-    // Until a tray panel takes "TriggerNewTranscription" (Ctrl+R), the window answers it the same way.
-    observe(NotificationName::TriggerNewTranscription, m_triggerTranscription,
-            [this] { createNoteAndStartTranscription(); });
+    // "TriggerNewTranscription" (Ctrl+R) is the tray controller's alone, which exists with or without a tray.
     observe(NotificationName::ImportNotes, m_importNotes, [this] { Q_EMIT importRequested(); });
     observe(NotificationName::ImportGranola, m_granolaImport, [this] { Q_EMIT granolaImportRequested(); });
 }

@@ -115,7 +115,6 @@ private:
     QList<QMetaObject::Connection> m_observers;
     Request m_createNote;
     Request m_startTranscription;
-    Request m_triggerTranscription;
     Request m_importNotes;
     Request m_granolaImport;
     QPointer<Note> m_currentNote;

@@ -7,21 +7,7 @@ namespace TranscriptionTabText {
 
 const QList<Language> &languages()
 {
-    static const QList<Language> list = {
-        {QStringLiteral("es-ES"), QStringLiteral("Español (España)")},
-        {QStringLiteral("es-MX"), QStringLiteral("Español (México)")},
-        {QStringLiteral("en-US"), QStringLiteral("English (United States)")},
-        {QStringLiteral("en-GB"), QStringLiteral("English (United Kingdom)")},
-        {QStringLiteral("fr-FR"), QStringLiteral("Français (France)")},
-        {QStringLiteral("de-DE"), QStringLiteral("Deutsch (Deutschland)")},
-        {QStringLiteral("it-IT"), QStringLiteral("Italiano (Italia)")},
-        {QStringLiteral("pt-BR"), QStringLiteral("Português (Brasil)")},
-        {QStringLiteral("pt-PT"), QStringLiteral("Português (Portugal)")},
-        {QStringLiteral("zh-CN"), QStringLiteral("中文（中国）")},
-        {QStringLiteral("ja-JP"), QStringLiteral("日本語（日本）")},
-        {QStringLiteral("ko-KR"), QStringLiteral("한국어（대한민국）")},
-    };
-    return list;
+    return TranscriptionLanguages::all();
 }
 
 QString elapsedText(qint64 seconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transcription/ConversationTurn.h"
+#include "transcription/TranscriptionLanguages.h"
 
 #include <QList>
 #include <QString>
@@ -8,11 +9,7 @@
 // The texts of the assistant panel's transcription tab.
 namespace TranscriptionTabText {
 
-struct Language
-{
-    QString code;
-    QString name;
-};
+using Language = TranscriptionLanguage;
 
 // The 12 recording languages with their names, in menu order.
 const QList<Language> &languages();

@@ -35,16 +35,19 @@ std::optional<RecognitionError> CaptureHelper::start()
     // The session exists before the first block can arrive.
     startRecognitionTask();
     m_isRunning.store(true);
-    const std::optional<QString> failure =
+    const std::optional<PulseCapture::Failure> failure =
         m_capture->start([this](const float *samples, qsizetype frames, const PulseCapture::Format &format) {
             audioArrived(samples, frames, format);
         });
     if (failure) {
-        qCInfo(lcCapture).noquote() << prefix() << "capture failed:" << *failure;
         stop();
-        if (m_side == Microphone)
+        if (m_side == Microphone) {
+            qCInfo(lcCapture).noquote() << prefix() << "❌ Engine start failed:" << failure->text;
             return RecognitionError::from(TranscriptionError::AudioEngineError);
-        return RecognitionError{QStringLiteral("SystemAudioCaptureHelper"), -1, *failure};
+        }
+        const RecognitionError error = RecognitionError::fromSystemHelperCapture(*failure);
+        qCInfo(lcCapture).noquote() << prefix() << "❌" << error.description << "—" << failure->text;
+        return error;
     }
     qCInfo(lcCapture).noquote() << prefix() << "started on" << m_capture->deviceName();
     return std::nullopt;

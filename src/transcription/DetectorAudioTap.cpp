@@ -76,7 +76,7 @@ std::optional<QString> PulseDetectorTap::start(Handler handler)
         state->gate.reset();
         state->handler = std::move(handler);
     }
-    const std::optional<QString> failure =
+    const std::optional<PulseCapture::Failure> failure =
         state->capture.start([state](const float *samples, qsizetype frames, const PulseCapture::Format &format) {
             auto chunk = std::make_shared<AudioChunk>();
             chunk->samples.assign(samples, samples + frames * format.channels);
@@ -91,9 +91,10 @@ std::optional<QString> PulseDetectorTap::start(Handler handler)
                     state->handler(std::make_shared<const AudioChunk>(std::move(*converted)));
             }
         });
-    if (failure)
-        stop();
-    return failure;
+    if (!failure)
+        return std::nullopt;
+    stop();
+    return failure->text;
 }
 
 void PulseDetectorTap::stop()

@@ -69,16 +69,19 @@ std::optional<RecognitionError> DualAudioTranscriber::start()
     m_vadThread.start();
     m_isRunning.store(true);
     m_micCapture = std::make_unique<PulseCapture>(PulseCapture::Device::Microphone);
-    if (m_micCapture->start(
+    if (const std::optional<PulseCapture::Failure> failure = m_micCapture->start(
             [this](const float *s, qsizetype f, const PulseCapture::Format &fmt) { micArrived(s, f, fmt); })) {
+        qCInfo(lcDual).noquote() << "[Dual] Mic capture failed:" << failure->text;
         stop();
         return RecognitionError::from(TranscriptionError::AudioEngineError);
     }
     m_sysCapture = std::make_unique<PulseCapture>(PulseCapture::Device::SystemAudio);
-    if (const std::optional<QString> failure = m_sysCapture->start(
+    if (const std::optional<PulseCapture::Failure> failure = m_sysCapture->start(
             [this](const float *s, qsizetype f, const PulseCapture::Format &fmt) { systemArrived(s, f, fmt); })) {
+        const RecognitionError error = RecognitionError::fromDualSystemCapture(*failure);
+        qCInfo(lcDual).noquote() << "[Dual] System capture failed: code" << error.code << "—" << failure->text;
         stop();
-        return RecognitionError{QStringLiteral("Dual"), -1, *failure};
+        return error;
     }
     m_micPipeline->start();
     Q_EMIT activeSourceChanged(QStringLiteral("mic"));

@@ -1,6 +1,7 @@
 #include "LanguageFollower.h"
 
 #include "TranscriptText.h"
+#include "TranscriptionLanguages.h"
 #include "editor/MainQueue.h"
 #include "platform/FutureResult.h"
 #include "platform/locale/PreferredLanguages.h"
@@ -355,7 +356,7 @@ QStringList LanguageFollower::probeCandidates() const
         if (locale && !sameLanguage(*locale, current) && !candidates.contains(*locale))
             candidates << *locale;
     }
-    for (const QString &locale : TranscriptText::languageTable()) {
+    for (const QString &locale : TranscriptionLanguages::codes()) {
         if (!sameLanguage(locale, current) && !candidates.contains(locale))
             candidates << locale;
     }

@@ -1,6 +1,6 @@
 #include "LanguageIdentifier.h"
 
-#include "TranscriptText.h"
+#include "TranscriptionLanguages.h"
 
 #include <cld2/public/compact_lang_det.h>
 #include <cstdio> // the detector's header uses FILE without including it
@@ -45,7 +45,7 @@ std::optional<QString> localeCode(const QString &language)
     if (code.size() != 2)
         return std::nullopt;
     const QString prefix = code + QLatin1Char('-');
-    for (const QString &entry : TranscriptText::languageTable()) {
+    for (const QString &entry : TranscriptionLanguages::codes()) {
         if (entry.toLower().startsWith(prefix))
             return entry;
     }

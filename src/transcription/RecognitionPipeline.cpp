@@ -1,5 +1,6 @@
 #include "RecognitionPipeline.h"
 
+#include "SpeechModels.h"
 #include "TranscriptText.h"
 
 #include <QElapsedTimer>
@@ -131,8 +132,17 @@ void RecognitionPipeline::startSession()
     qCDebug(lcPipeline).noquote() << "[" + m_label + "] session #" + QString::number(session) + " (on-device)";
     m_schedule(int(WatchdogInterval * 1000), [self, session] {
         if (self && self->m_isRunning && self->m_sessionId == session && !self->m_firstPartialReceived)
-            qCInfo(lcPipeline).noquote() << "[" + self->m_label + "] no partial after 8.0s";
+            qCInfo(lcPipeline).noquote() << self->watchdogAdvice();
     });
+}
+
+// What the watchdog says of a session that has heard nothing for WatchdogInterval seconds.
+QString RecognitionPipeline::watchdogAdvice() const
+{
+    const QString locale = m_recognizer ? m_recognizer->locale() : QString();
+    return "[" + m_label + "] ⚠️ no partial after " + QString::number(WatchdogInterval, 'f', 1) + "s. "
+        + "If this is the mic, the speech model for the locale may not be installed " + "(a model for " + locale
+        + " goes in " + SpeechModels::userModelsFolder() + "/" + locale + "/).";
 }
 
 void RecognitionPipeline::handleError(quint64 session, const RecognitionError &error)

@@ -47,6 +47,10 @@ public:
     bool isRunning() const { return m_isRunning; }
     quint64 sessionId() const { return m_sessionId; }
 
+    // The watchdog's line for a session that has produced nothing: where the
+    // speech model for the locale goes, as that is the likely cause.
+    QString watchdogAdvice() const;
+
     // A session's result or error, on the pipeline's thread.
     void handleResult(quint64 session, const QString &text, bool isFinal);
     void handleError(quint64 session, const RecognitionError &error);

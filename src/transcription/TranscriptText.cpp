@@ -1,20 +1,12 @@
 #include "TranscriptText.h"
 
 #include "AudioChunk.h"
+#include "TranscriptionLanguages.h"
 #include "platform/locale/Graphemes.h"
 
 #include <cmath>
 
 namespace TranscriptText {
-
-const QStringList &languageTable()
-{
-    static const QStringList table = {QStringLiteral("es-ES"), QStringLiteral("es-MX"), QStringLiteral("en-US"),
-                                      QStringLiteral("en-GB"), QStringLiteral("fr-FR"), QStringLiteral("de-DE"),
-                                      QStringLiteral("it-IT"), QStringLiteral("pt-BR"), QStringLiteral("pt-PT"),
-                                      QStringLiteral("zh-CN"), QStringLiteral("ja-JP"), QStringLiteral("ko-KR")};
-    return table;
-}
 
 QString resolveLanguage(const QString &value, const QStringList &preferredLanguages)
 {
@@ -22,7 +14,7 @@ QString resolveLanguage(const QString &value, const QStringList &preferredLangua
         return value;
     for (const QString &preferred : preferredLanguages) {
         const QString prefix = preferred.left(2).toLower() + QLatin1Char('-');
-        for (const QString &code : languageTable()) {
+        for (const QString &code : TranscriptionLanguages::codes()) {
             if (code.toLower().startsWith(prefix))
                 return code;
         }

@@ -9,10 +9,9 @@ struct AudioChunk;
 // engine and its captures share.
 namespace TranscriptText {
 
-// The recording languages, in order.
-const QStringList &languageTable();
-// "auto" (exactly) becomes the first table entry of the first preferred
-// language that has one, else "en-US"; anything else comes back unchanged.
+// "auto" (exactly) becomes the first recording language (TranscriptionLanguages)
+// of the first preferred language that has one, else "en-US"; anything else
+// comes back unchanged.
 QString resolveLanguage(const QString &value, const QStringList &preferredLanguages);
 // The new text trimmed; the existing text alone when that is empty, the new
 // text alone when the existing one is empty, else both with one space.

@@ -20,3 +20,37 @@ RecognitionError RecognitionError::from(TranscriptionError error)
 {
     return {QStringLiteral("TranscriptionError"), int(error), errorDescription(error)};
 }
+
+RecognitionError RecognitionError::fromDualSystemCapture(const PulseCapture::Failure &failure)
+{
+    using Step = PulseCapture::Step;
+    int code = -1;
+    switch (failure.step) {
+    case Step::Connect:
+    case Step::FindDevice: code = -1; break;
+    case Step::ReadFormat:
+    case Step::CheckFormat: code = -2; break;
+    case Step::MakeStream: code = -3; break;
+    case Step::ConnectStream: code = -4; break;
+    case Step::StreamReady: code = -5; break;
+    }
+    const QString domain = QStringLiteral("Dual");
+    return {domain, code, QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(domain).arg(code)};
+}
+
+RecognitionError RecognitionError::fromSystemHelperCapture(const PulseCapture::Failure &failure)
+{
+    using Step = PulseCapture::Step;
+    const QString domain = QStringLiteral("SystemAudioCaptureHelper");
+    switch (failure.step) {
+    case Step::Connect:
+    case Step::FindDevice:
+        return {domain, failure.status, QStringLiteral("Failed to create process tap: %1").arg(failure.status)};
+    case Step::ReadFormat: return {domain, failure.status, QStringLiteral("Failed to get tap format")};
+    case Step::CheckFormat: return {domain, -1, QStringLiteral("Failed to create AVAudioFormat from tap")};
+    case Step::MakeStream: return {domain, failure.status, QStringLiteral("Failed to create aggregate device")};
+    case Step::ConnectStream: return {domain, failure.status, QStringLiteral("Failed to create IO proc")};
+    case Step::StreamReady: return {domain, failure.status, QStringLiteral("Failed to start IO")};
+    }
+    return {domain, failure.status, failure.text};
+}

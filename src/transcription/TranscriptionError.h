@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/PulseCapture.h"
+
 #include <QString>
 
 // The errors of the recording engine and its captures, with their fixed texts.
@@ -27,6 +29,16 @@ struct RecognitionError
     QString description;
 
     static RecognitionError from(TranscriptionError error);
+    // The computer's sound could not be recorded. The dual transcriber's
+    // failures are domain "Dual", -1 (nothing to tap: no server, no output),
+    // -2 (the output's format), -3 (no stream), -4 (the stream refused), -5
+    // (the stream did not start), described as an error without a message
+    // of its own; the system-sound helper's are domain
+    // "SystemAudioCaptureHelper" with the server's error number (-1 where it
+    // gave none, and for a format that cannot be recorded) and the text of
+    // the step.
+    static RecognitionError fromDualSystemCapture(const PulseCapture::Failure &failure);
+    static RecognitionError fromSystemHelperCapture(const PulseCapture::Failure &failure);
 };
 
 QString errorDescription(TranscriptionError error);

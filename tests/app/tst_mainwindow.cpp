@@ -43,7 +43,9 @@
 #include "sidebar/SidebarListModel.h"
 #include "sidebar/widgets/SidebarItemDelegate.h"
 #include "sidebar/widgets/SidebarListView.h"
+#include "transcription/AudioRecordingPermission.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "transcription/SystemAudioPermission.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +53,7 @@
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -167,6 +170,22 @@ private Q_SLOTS:
                               NotificationName::ImportNotes, NotificationName::ImportGranola}));
         QVERIFY(menus->action(Command::ImportGranola)->shortcut().isEmpty());
         QCOMPARE(menus->action(Command::NewNote)->text(), QStringLiteral("New Note"));
+    }
+
+    // The application installs the alert that a refused recording of the computer's sound ends in.
+    void aRefusedSystemSoundPermissionShowsTheAlert()
+    {
+        showWindow();
+        AudioRecordingPermission permission([] { return std::optional<bool>(false); });
+        QVERIFY(!SystemAudioPermission::request(permission));
+        auto *alert = window()->findChild<QMessageBox *>(QStringLiteral("systemAudioPermissionAlert"));
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(alert->findChild<QPushButton *>(QStringLiteral("openSettings"))->text(),
+                 qtTrId("permission.openSettings"));
+        QPointer<QMessageBox> closing(alert);
+        alert->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+        QTRY_VERIFY(!closing || !closing->isVisible());
     }
 
     void everyShortcutBelongsToOneAction()

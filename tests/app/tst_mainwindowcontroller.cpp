@@ -284,16 +284,9 @@ private Q_SLOTS:
         QVERIFY(!m_store->context()->hasChanges()); // saved
     }
 
-    void aNoteForARecordingStaysSelectedOnHome_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("create and record") << NotificationName::CreateNoteAndStartTranscription;
-        // Ctrl+R: answered by the window while no tray panel takes it.
-        QTest::newRow("new transcription") << NotificationName::TriggerNewTranscription;
-    }
     void aNoteForARecordingStaysSelectedOnHome()
     {
-        QFETCH(QString, name);
+        const QString name = NotificationName::CreateNoteAndStartTranscription;
         Folder *folder = addFolder(QStringLiteral("F"));
         Note *old = addNote(QStringLiteral("old"));
         auto controller = makeController();
@@ -311,6 +304,17 @@ private Q_SLOTS:
         QCOMPARE(m_state->selectedNoteId(), std::optional<QUuid>(note->id()));
         QCOMPARE(controller->currentNote(), note);
         QVERIFY(m_state->pendingAutoTranscription());
+    }
+
+    // Ctrl+R is the tray controller's, with or without a tray: the window makes no second note.
+    void theWindowLeavesANewTranscriptionToTheTrayController()
+    {
+        auto controller = makeController();
+        controller->setupObservers();
+        m_bus.post(NotificationName::TriggerNewTranscription);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(all<Note>().isEmpty());
     }
 
     void importNotificationsReachTheWindow()

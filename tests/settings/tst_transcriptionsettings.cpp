@@ -8,9 +8,11 @@
 #include "settings/widgets/TranscriptionSettingsView.h"
 #include "shell/CurrentSettings.h"
 #include "transcription/AudioRecordingPermission.h"
+#include "transcription/TranscriptionLanguages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void cleanup() { m_store.reset(); }
 
     void freshStoreShowsTheDefaults();
+    void languageMenuListsTheRecordingLanguages();
+    void speechRowNamesTheInstalledModels();
     void eachControlWritesAndSaves();
     void showingWritesTheLanguageBack_data();
     void showingWritesTheLanguageBack();
@@ -64,7 +68,47 @@ void TestTranscriptionSettings::freshStoreShowsTheDefaults()
         QVERIFY2(view->findChild<QCheckBox *>(QLatin1String(name))->isChecked(), name);
     QCOMPARE(view->findChild<QSlider *>(u"sensitivity"_s)->value(), 5);
     QVERIFY(!m_store->context()->hasChanges());
-    QCOMPARE(TranscriptionSettingsView::languageName(u"es-ES"_s), u"Español (España)"_s);
+}
+
+// "auto", a divider, then the one list of recording languages by their own names.
+void TestTranscriptionSettings::languageMenuListsTheRecordingLanguages()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    auto *language = view->findChild<QComboBox *>(u"language"_s);
+    QCOMPARE(language->count(), 2 + 12);
+    QCOMPARE(language->itemData(0).toString(), u"auto"_s);
+    QStringList codes, names;
+    for (int i = 2; i < language->count(); ++i) {
+        codes << language->itemData(i).toString();
+        names << language->itemText(i);
+    }
+    QCOMPARE(codes, TranscriptionLanguages::codes());
+    QCOMPARE(codes,
+             (QStringList{u"es-ES"_s, u"es-MX"_s, u"en-US"_s, u"en-GB"_s, u"fr-FR"_s, u"de-DE"_s, u"it-IT"_s,
+                          u"pt-BR"_s, u"pt-PT"_s, u"zh-CN"_s, u"ja-JP"_s, u"ko-KR"_s}));
+    for (const char *name : {"Español (España)", "Español (México)", "Português (Brasil)", "Português (Portugal)",
+                             "English (United States)", "中文 (中国)"})
+        QVERIFY2(names.contains(QString::fromUtf8(name)), name);
+    QCOMPARE(TranscriptionLanguages::name(u"en-GB"_s), u"English (United Kingdom)"_s);
+    QVERIFY(TranscriptionLanguages::name(u"es-AR"_s).isEmpty());
+}
+
+// Below the speech row: the languages with a model here, and where another one goes.
+void TestTranscriptionSettings::speechRowNamesTheInstalledModels()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    view->show();
+    const QString text = view->findChild<QLabel *>(u"speechModels"_s)->text();
+    QVERIFY2(text.contains(u"English (United States), English (United Kingdom)"_s), qPrintable(text));
+    QVERIFY2(!text.contains(u"Español"_s), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(m_store->root() + u"/SpeechModels/<locale>/"_s)), qPrintable(text));
+
+    view->hasSpeechModel = [](const QString &) { return false; };
+    view->checkPermissions();
+    QVERIFY(
+        view->findChild<QLabel *>(u"speechModels"_s)->text().startsWith(u"Speech models on this computer: none."_s));
 }
 
 void TestTranscriptionSettings::eachControlWritesAndSaves()

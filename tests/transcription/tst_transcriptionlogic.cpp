@@ -1,14 +1,19 @@
 #include "model/TranscriptionSegment.h"
+#include "transcription/DualAudioTranscriber.h"
 #include "transcription/LiveTranscript.h"
+#include "transcription/MicrophoneCaptureHelper.h"
 #include "transcription/RecognitionPipeline.h"
 #include "transcription/SourceSwitcher.h"
 #include "transcription/SpeechModels.h"
 #include "transcription/SpeechResampler.h"
+#include "transcription/SystemAudioCaptureHelper.h"
 #include "transcription/TranscriptMarkdown.h"
 #include "transcription/TranscriptText.h"
 
 #include <QTest>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -263,6 +268,95 @@ private Q_SLOTS:
         rig.pipeline.handleResult(old, QString(), true);
         rig.pipeline.handleResult(old, QStringLiteral("late"), false);
         QVERIFY(rig.partials.isEmpty());
+    }
+
+    // A session that hears nothing for 8 s says once where the model for its locale goes; a later one
+    // that has heard something says nothing.
+    void watchdogLineCarriesItsAdvice()
+    {
+        qputenv("QUILLET_HOME", "/tmp/quillet-watchdog-home");
+        PipelineRig rig;
+        QCOMPARE(rig.scheduled.size(), 1);
+        QCOMPARE(rig.scheduled.first().first, 8000);
+        const QString advice =
+            u"[MIC] ⚠️ no partial after 8.0s. If this is the mic, the speech model for the locale "
+            u"may not be installed (a model for en-US goes in "
+            u"/tmp/quillet-watchdog-home/SpeechModels/en-US/)."_s;
+        QCOMPARE(rig.pipeline.watchdogAdvice(), advice);
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines.append(message); });
+        rig.scheduled.first().second();
+        rig.pipeline.handleResult(rig.pipeline.sessionId(), u"heard"_s, false);
+        rig.scheduled.first().second(); // the run has heard something: nothing more
+        qInstallMessageHandler(previous);
+        QCOMPARE(lines.filter(u"no partial"_s), QStringList{advice});
+        qunsetenv("QUILLET_HOME");
+    }
+
+    // --- Capture errors --------------------------------------------------------------------
+
+    void captureFailuresHaveTheirCodes_data()
+    {
+        using Step = PulseCapture::Step;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("dualCode");
+        QTest::addColumn<int>("helperCode");
+        QTest::addColumn<QString>("helperText");
+        QTest::newRow("no server") << int(Step::Connect) << 6 << -1 << 6 << u"Failed to create process tap: 6"_s;
+        QTest::newRow("no output") << int(Step::FindDevice) << -1 << -1 << -1 << u"Failed to create process tap: -1"_s;
+        QTest::newRow("format") << int(Step::ReadFormat) << 5 << -2 << 5 << u"Failed to get tap format"_s;
+        QTest::newRow("float format") << int(Step::CheckFormat) << 3 << -2 << -1
+                                      << u"Failed to create AVAudioFormat from tap"_s;
+        QTest::newRow("stream") << int(Step::MakeStream) << -1 << -3 << -1 << u"Failed to create aggregate device"_s;
+        QTest::newRow("refused") << int(Step::ConnectStream) << 1 << -4 << 1 << u"Failed to create IO proc"_s;
+        QTest::newRow("not ready") << int(Step::StreamReady) << 7 << -5 << 7 << u"Failed to start IO"_s;
+    }
+    void captureFailuresHaveTheirCodes()
+    {
+        QFETCH(int, step);
+        QFETCH(int, status);
+        QFETCH(int, dualCode);
+        QFETCH(int, helperCode);
+        QFETCH(QString, helperText);
+        const PulseCapture::Failure failure{PulseCapture::Step(step), status, u"the server's words"_s};
+        const RecognitionError dual = RecognitionError::fromDualSystemCapture(failure);
+        QCOMPARE(dual.domain, u"Dual"_s);
+        QCOMPARE(dual.code, dualCode);
+        QCOMPARE(dual.description, u"The operation couldn’t be completed. (Dual error %1.)"_s.arg(dualCode));
+        const RecognitionError helper = RecognitionError::fromSystemHelperCapture(failure);
+        QCOMPARE(helper.domain, u"SystemAudioCaptureHelper"_s);
+        QCOMPARE(helper.code, helperCode);
+        QCOMPARE(helper.description, helperText);
+    }
+
+    // With no sound server the captures fail with those codes; the microphone with the engine's text.
+    void capturesWithoutASoundServer()
+    {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-no-server");
+        auto recognizer = std::make_shared<FakeRecognizer>();
+        SystemAudioCaptureHelper system(recognizer);
+        const std::optional<RecognitionError> systemError = system.start();
+        QVERIFY(systemError);
+        QCOMPARE(systemError->domain, u"SystemAudioCaptureHelper"_s);
+        QVERIFY2(systemError->description.startsWith(u"Failed to create process tap: "_s),
+                 qPrintable(systemError->description));
+        QCOMPARE(systemError->description, u"Failed to create process tap: %1"_s.arg(systemError->code));
+        QVERIFY(!system.isRunning());
+
+        MicrophoneCaptureHelper microphone(recognizer);
+        const std::optional<RecognitionError> micError = microphone.start();
+        QVERIFY(micError);
+        QCOMPARE(micError->description, errorDescription(TranscriptionError::AudioEngineError));
+        DualAudioTranscriber dual(recognizer);
+        QCOMPARE(dual.start()->description, errorDescription(TranscriptionError::AudioEngineError));
+        if (server.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", server);
     }
 
     // --- Source switching ------------------------------------------------------------------

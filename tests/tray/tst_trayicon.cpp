@@ -1,10 +1,15 @@
 #include "MenuBarFixture.h"
+#include "app/MainWindowController.h"
+#include "app/widgets/MainWindow.h"
 #include "app/widgets/MenuCommands.h"
+#include "app/widgets/QuilletApp.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
+#include "platform/locale/PreferredLanguages.h"
 #include "platform/locale/Translations.h"
 #include "shell/NotificationBus.h"
+#include "transcription/TranscriptionService.h"
 #include "tray/MenuBarController.h"
 #include "tray/widgets/MenuBarPanel.h"
 #include "tray/widgets/TrayIcon.h"
@@ -154,6 +159,48 @@ private Q_SLOTS:
         QVERIFY(m_f->appState->selectedNote());
         QCOMPARE(m_f->appState->selectedNote()->title(), qtTrId("note.new"));
         QVERIFY(m_f->appState->pendingAutoTranscription());
+    }
+
+    // The whole application on the audio rig: Ctrl+R makes one note, the window shows it and the
+    // recording goes into it, whether or not a tray took the icon.
+    void oneCtrlRMakesOneRecordingNote()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("no PulseAudio test server");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+        m_f.reset();
+        if (expectsTray())
+            QTRY_VERIFY_WITH_TIMEOUT(TrayIcon::isAvailable(), 10000);
+        TestStore store;
+        PreferredLanguages::setOverride(QStringList{QStringLiteral("en-US")});
+        Preferences::shared().setValue(MenuBarController::kListeningKey, false);
+        AppState state(Preferences::shared());
+        auto app = std::make_unique<QuilletApp>(store.container(), &state);
+        app->start({});
+        MainWindow *window = app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(app->menuBarController());
+        QCOMPARE(app->trayIcon() != nullptr, expectsTray());
+        window->activateWindow(); // there is no window manager to do it
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+R")));
+        TranscriptionService &engine = TranscriptionService::shared();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isRecording(), 20000);
+        QTest::qWait(2 * MenuBarController::kNewTranscriptionDelayMs); // time for any second answer
+        const QList<Note *> notes = store.context()->fetch<Note>();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(engine.recordingNote(), notes.constFirst());
+        QCOMPARE(state.selectedNote(), notes.constFirst());
+        QCOMPARE(app->mainWindowController()->currentNote(), notes.constFirst());
+
+        app->menuBarController()->stopRecordingAndSave();
+        QTRY_VERIFY(!engine.isRecording());
+        QCOMPARE(store.context()->fetch<Note>().size(), 1);
+        app.reset();
+        PreferredLanguages::setOverride(std::nullopt);
     }
 };
 

@@ -35,8 +35,10 @@
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionService.h"
 #include "transcription/widgets/NotificationBanner.h"
+#include "transcription/widgets/SystemAudioPermissionAlert.h"
 #include "tray/MenuBarController.h"
 #include "tray/widgets/TrayIcon.h"
 
@@ -59,6 +61,8 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());
     connectMenuCommands();
+    // A refused recording of the computer's sound ends in an alert over the window that leads to the sound settings.
+    SystemAudioPermissionAlert::install(m_mainWindow);
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
@@ -99,6 +103,7 @@ void QuilletApp::storeGoogleSignIns()
 
 QuilletApp::~QuilletApp()
 {
+    SystemAudioPermission::setAlertPresenter({});
     delete m_trayIcon;
     delete m_menuBar;
     delete m_settingsWindow;

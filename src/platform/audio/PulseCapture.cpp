@@ -76,7 +76,7 @@ template<typename Done> bool PulseCapture::waitLocked(Done done)
     return PulseWait::whileLocked(m_loop, ConnectTimeoutMs, done);
 }
 
-std::optional<QString> PulseCapture::start(FramesHandler handler)
+std::optional<PulseCapture::Failure> PulseCapture::start(FramesHandler handler)
 {
     if (m_stream)
         return std::nullopt;
@@ -84,10 +84,10 @@ std::optional<QString> PulseCapture::start(FramesHandler handler)
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
         stop();
-        return QStringLiteral("The sound server connection could not be set up");
+        return Failure{Step::Connect, -1, QStringLiteral("The sound server connection could not be set up")};
     }
     pa_threaded_mainloop_lock(m_loop);
-    std::optional<QString> error = connectContext();
+    std::optional<Failure> error = connectContext();
     if (!error)
         error = findDevice();
     if (!error)
@@ -101,24 +101,31 @@ std::optional<QString> PulseCapture::start(FramesHandler handler)
     return std::nullopt;
 }
 
-std::optional<QString> PulseCapture::connectContext()
+// The server's error number and words, after ours.
+PulseCapture::Failure PulseCapture::failure(Step step, const char *text) const
+{
+    const int status = m_context ? pa_context_errno(m_context) : 0;
+    QString words = QString::fromUtf8(text);
+    if (status != 0)
+        words += QStringLiteral(" (") + QString::fromUtf8(pa_strerror(status)) + u')';
+    return Failure{step, status != 0 ? status : -1, words};
+}
+
+std::optional<PulseCapture::Failure> PulseCapture::connectContext()
 {
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Quillet transcription");
     if (!m_context)
-        return QStringLiteral("The sound server connection could not be set up");
+        return failure(Step::Connect, "The sound server connection could not be set up");
     pa_context_set_state_callback(m_context, &PulseCapture::contextStateChanged, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || !PulseWait::forContext(m_loop, m_context, ConnectTimeoutMs)) {
         m_noServer = true;
-        return QStringLiteral("No sound server answers");
-    }
-    if (!PulseWait::forContext(m_loop, m_context, ConnectTimeoutMs)) {
-        m_noServer = true;
-        return QStringLiteral("No sound server answers");
+        return failure(Step::Connect, "No sound server answers");
     }
     return std::nullopt;
 }
 
-std::optional<QString> PulseCapture::findDevice()
+std::optional<PulseCapture::Failure> PulseCapture::findDevice()
 {
     DefaultNames names;
     pa_operation *operation = pa_context_get_server_info(m_context, &defaultNames, &names);
@@ -126,7 +133,7 @@ std::optional<QString> PulseCapture::findDevice()
     if (operation)
         pa_operation_unref(operation);
     if (!answered)
-        return QStringLiteral("The sound server does not answer");
+        return failure(Step::FindDevice, "The sound server does not answer");
     QByteArray source = names.source;
     if (m_device == Device::SystemAudio) {
         DeviceQuery sink;
@@ -135,35 +142,36 @@ std::optional<QString> PulseCapture::findDevice()
         if (operation)
             pa_operation_unref(operation);
         if (!done || sink.name.isEmpty())
-            return QStringLiteral("There is no sound output to record");
+            return failure(Step::FindDevice, "There is no sound output to record");
         source = sink.name;
     }
     if (source.isEmpty())
-        return QStringLiteral("There is no microphone");
+        return failure(Step::FindDevice, "There is no microphone");
     DeviceQuery query;
     operation = pa_context_get_source_info_by_name(m_context, source.constData(), &sourceInfo, &query);
     const bool done = operation && waitLocked([&query] { return query.done; });
     if (operation)
         pa_operation_unref(operation);
     if (!done || query.format.sampleRate <= 0 || query.format.channels <= 0)
-        return m_device == Device::SystemAudio ? QStringLiteral("There is no sound output to record")
-                                               : QStringLiteral("There is no microphone");
+        return failure(Step::ReadFormat,
+                       m_device == Device::SystemAudio ? "The sound output gives no format"
+                                                       : "The microphone gives no format");
     m_deviceName = QString::fromUtf8(source);
     m_format = query.format;
     return std::nullopt;
 }
 
-std::optional<QString> PulseCapture::openStream()
+std::optional<PulseCapture::Failure> PulseCapture::openStream()
 {
     pa_sample_spec spec;
     spec.format = PA_SAMPLE_FLOAT32LE;
     spec.rate = uint32_t(m_format.sampleRate);
     spec.channels = uint8_t(m_format.channels);
     if (!pa_sample_spec_valid(&spec))
-        return QStringLiteral("The recording format is not supported");
+        return failure(Step::CheckFormat, "The recording format is not supported");
     m_stream = pa_stream_new(m_context, "Quillet transcription", &spec, nullptr);
     if (!m_stream)
-        return QStringLiteral("The recording stream could not be made");
+        return failure(Step::MakeStream, "The recording stream could not be made");
     pa_stream_set_state_callback(m_stream, &PulseCapture::streamStateChanged, this);
     pa_stream_set_read_callback(m_stream, &PulseCapture::streamReadable, this);
     pa_buffer_attr attributes;
@@ -174,13 +182,13 @@ std::optional<QString> PulseCapture::openStream()
     attributes.fragsize = uint32_t(pa_usec_to_bytes(CycleMs * 1000, &spec));
     const QByteArray device = m_deviceName.toUtf8();
     if (pa_stream_connect_record(m_stream, device.constData(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
-        return QStringLiteral("The recording stream was refused");
+        return failure(Step::ConnectStream, "The recording stream was refused");
     const bool settled = waitLocked([this] {
         const pa_stream_state_t state = pa_stream_get_state(m_stream);
         return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
     });
     if (!settled || pa_stream_get_state(m_stream) != PA_STREAM_READY)
-        return QStringLiteral("The recording stream was refused");
+        return failure(Step::StreamReady, "The recording stream did not start");
     return std::nullopt;
 }
 
@@ -243,7 +251,7 @@ void PulseCapture::read()
 std::optional<bool> PulseCapture::probe(Device device)
 {
     PulseCapture capture(device);
-    const std::optional<QString> error = capture.start([](const float *, qsizetype, const Format &) {});
+    const std::optional<Failure> error = capture.start([](const float *, qsizetype, const Format &) {});
     if (error && capture.m_noServer)
         return std::nullopt;
     return !error;

@@ -23,6 +23,22 @@ public:
         int sampleRate = 0;
         int channels = 0;
     };
+    // The step of opening the stream that failed.
+    enum class Step {
+        Connect,       // no connection to the server
+        FindDevice,    // no default source, or no default sink to take the monitor of
+        ReadFormat,    // the device's sample format was not given
+        CheckFormat,   // that format cannot be recorded as floats
+        MakeStream,    // the stream object could not be made
+        ConnectStream, // the server refused the stream
+        StreamReady    // the stream did not become ready
+    };
+    struct Failure
+    {
+        Step step;
+        int status = -1; // the server's error number; -1 when it gave none
+        QString text;    // the server's own words (English), for the log
+    };
     // frames interleaved frames of format.channels floats each.
     using FramesHandler = std::function<void(const float *samples, qsizetype frames, const Format &format)>;
 
@@ -33,10 +49,10 @@ public:
     PulseCapture(const PulseCapture &) = delete;
     PulseCapture &operator=(const PulseCapture &) = delete;
 
-    // Connects and opens the stream; an error text when that fails (no
+    // Connects and opens the stream; what failed when it did not open (no
     // server within ConnectTimeoutMs, no such device, the stream refused).
     // The handler runs on the server's thread until stop().
-    std::optional<QString> start(FramesHandler handler);
+    std::optional<Failure> start(FramesHandler handler);
     void stop();
     bool isRunning() const { return m_stream != nullptr; }
     Format format() const { return m_format; }
@@ -49,9 +65,10 @@ public:
     static std::optional<bool> probe(Device device);
 
 private:
-    std::optional<QString> connectContext();
-    std::optional<QString> findDevice();
-    std::optional<QString> openStream();
+    std::optional<Failure> connectContext();
+    std::optional<Failure> findDevice();
+    std::optional<Failure> openStream();
+    Failure failure(Step step, const char *text) const;
     template<typename Done> bool waitLocked(Done done);
     static void contextStateChanged(pa_context *context, void *self);
     static void streamStateChanged(pa_stream *stream, void *self);

@@ -13,6 +13,7 @@
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptText.h"
+#include "transcription/TranscriptionLanguages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,21 +50,6 @@ QCheckBox *checkBox(const char *key, const QString &name)
 
 } // namespace
 
-QString TranscriptionSettingsView::languageName(const QString &code)
-{
-    static const QHash<QString, QString> fixed{{QStringLiteral("es-ES"), QStringLiteral("Español (España)")},
-                                               {QStringLiteral("es-MX"), QStringLiteral("Español (México)")},
-                                               {QStringLiteral("pt-BR"), QStringLiteral("Português (Brasil)")},
-                                               {QStringLiteral("pt-PT"), QStringLiteral("Português (Portugal)")}};
-    if (fixed.contains(code))
-        return fixed.value(code);
-    const QLocale locale(code);
-    QString language = locale.nativeLanguageName();
-    if (!language.isEmpty())
-        language[0] = language[0].toUpper();
-    return QStringLiteral("%1 (%2)").arg(language, locale.nativeTerritoryName());
-}
-
 TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, AudioRecordingPermission &systemAudio,
                                                      QWidget *parent)
     : QWidget(parent), m_context(context), m_systemAudio(systemAudio), m_language(new QComboBox),
@@ -90,8 +76,8 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     m_language->setObjectName(QStringLiteral("language"));
     m_language->addItem(qtTrId("settings.language.auto"), QStringLiteral("auto"));
     m_language->insertSeparator(1);
-    for (const QString &code : TranscriptText::languageTable())
-        m_language->addItem(languageName(code), code);
+    for (const TranscriptionLanguage &language : TranscriptionLanguages::all())
+        m_language->addItem(language.name, language.code);
     auto *languageRow = new QWidget;
     auto *languageLayout = new QHBoxLayout(languageRow);
     languageLayout->setContentsMargins(0, 0, 0, 0);
@@ -177,6 +163,9 @@ QWidget *TranscriptionSettingsView::permissionsSection()
     m_speechRow = new PermissionRow(qtTrId("transcription.speechRecognition"),
                                     qtTrId("settings.permissions.speechDescription"), QStringLiteral("waveform"));
     m_speechRow->setObjectName(QStringLiteral("speechPermission"));
+    m_speechModels = SettingsPage::caption(QString());
+    m_speechModels->setObjectName(QStringLiteral("speechModels"));
+    m_speechModels->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_systemRow =
         new PermissionRow(qtTrId("settings.permissions.systemAudio"),
                           qtTrId("settings.permissions.systemAudioDescription"), QStringLiteral("speaker.wave.2.fill"));
@@ -195,7 +184,8 @@ QWidget *TranscriptionSettingsView::permissionsSection()
         openUrl(QUrl::fromLocalFile(folder));
     });
     connect(m_requestAll, &QPushButton::clicked, this, &TranscriptionSettingsView::requestAllPermissions);
-    return SettingsPage::section(qtTrId("settings.permissions"), {m_micRow, m_speechRow, m_systemRow, m_requestAll});
+    return SettingsPage::section(qtTrId("settings.permissions"),
+                                 {m_micRow, m_speechRow, m_speechModels, m_systemRow, m_requestAll});
 }
 
 void TranscriptionSettingsView::showEvent(QShowEvent *event)
@@ -254,10 +244,26 @@ QString TranscriptionSettingsView::speechLanguage() const
     return TranscriptText::resolveLanguage(chosen, PreferredLanguages::list());
 }
 
+// Which of the recording languages this computer has a speech model for, and
+// where a model for another one goes.
+QString TranscriptionSettingsView::speechModelsText() const
+{
+    QStringList names;
+    for (const TranscriptionLanguage &language : TranscriptionLanguages::all()) {
+        if (hasSpeechModel(language.code))
+            names.append(language.name);
+    }
+    const QString folder = QDir::toNativeSeparators(SpeechModels::userModelsFolder() + QStringLiteral("/<locale>/"));
+    return qtTrId("settings.permissions.speechModels")
+        .arg(names.isEmpty() ? qtTrId("settings.permissions.speechModels.none") : names.join(QStringLiteral(", ")),
+             folder);
+}
+
 void TranscriptionSettingsView::checkPermissions()
 {
     requestMicrophonePermission();
     m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
+    m_speechModels->setText(speechModelsText());
     m_systemAudio.refreshInBackground();
     updateSystemAudio();
 }

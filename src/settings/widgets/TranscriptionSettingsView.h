@@ -19,7 +19,8 @@ class QSlider;
 // audio sources with the detection sensitivity, listening for conversations
 // and the notifications, and the three permissions recording needs. On
 // Linux a permission is a probe: the microphone opens, a speech model exists
-// for the language, the output's monitor opens. Probes run on workers; the
+// for the language, the output's monitor opens; below the speech row, which
+// languages have a model here and the folder a model for another one goes in. Probes run on workers; the
 // rows follow their answers.
 class TranscriptionSettingsView : public QWidget
 {
@@ -36,8 +37,6 @@ public:
     std::function<void(bool listening)> setListening;
     std::function<bool()> openSoundSettings;
     std::function<void(const QUrl &)> openUrl;
-
-    static QString languageName(const QString &code);
 
     void loadSettings();
     void checkPermissions();
@@ -59,6 +58,7 @@ private:
     void updateSystemAudio();
     void updateRequestAll();
     QString speechLanguage() const;
+    QString speechModelsText() const;
 
     ModelContext *m_context;
     AudioRecordingPermission &m_systemAudio;
@@ -73,6 +73,7 @@ private:
     QCheckBox *m_notifications;
     PermissionRow *m_micRow = nullptr;
     PermissionRow *m_speechRow = nullptr;
+    QLabel *m_speechModels = nullptr;
     PermissionRow *m_systemRow = nullptr;
     QPushButton *m_requestAll = nullptr;
 };

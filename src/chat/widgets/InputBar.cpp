@@ -114,6 +114,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     voice->addWidget(m_mute);
     voice->addWidget(m_endVoice);
     m_endVoice->setObjectName(QStringLiteral("endVoice"));
+    m_endVoice->setRingHost(this);
     m_endVoice->setToolTip(qtTrId("chat.stopVoice"));
     connect(m_mute, &QToolButton::clicked, state, &AssistantPanelState::toggleVoiceReplies);
     connect(m_endVoice, &VoicePulseButton::clicked, state, &AssistantPanelState::stopVoiceConversation);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {

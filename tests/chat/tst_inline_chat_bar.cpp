@@ -235,6 +235,7 @@ private Q_SLOTS:
         const auto atEnd = [bar] { return bar->value() > 0 && bar->maximum() - bar->value() <= 16; };
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_VERIFY(atEnd());
+        QTest::qWait(ChatMessageList::kScrollAnimationMs + 100); // the scroll's animation ends
         // The reader scrolls up; a reload with the same messages leaves the view where it is.
         bar->setValue(0);
         Q_EMIT b.state.conversationChanged();

@@ -251,10 +251,10 @@ void MarkdownReplyView::paintEvent(QPaintEvent *event)
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             if (!block.blockFormat().boolProperty(kCodeBlockProperty) || !block.layout())
                 continue;
+            // The block's rectangle holds its lines; the padding lies in its margins around them.
             const QRectF lines = doc->documentLayout()->blockBoundingRect(block);
-            const QTextBlockFormat format = block.blockFormat();
-            const qreal top = lines.top() + format.topMargin() - kCodePadding;
-            const qreal bottom = lines.bottom() - format.bottomMargin() + kCodePadding;
+            const qreal top = lines.top() - kCodePadding;
+            const qreal bottom = lines.bottom() + kCodePadding;
             QPainterPath path;
             path.addRoundedRect(QRectF(0, top, width, bottom - top), kCodeRadius, kCodeRadius);
             painter.fillPath(path, codeBackground(m_dark));

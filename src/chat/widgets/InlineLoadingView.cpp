@@ -22,14 +22,14 @@ QColor withOpacity(QColor color, float opacity)
 }
 } // namespace
 
-InlineLoadingView::InlineLoadingView(QWidget *parent) : QWidget(parent)
+InlineLoadingView::InlineLoadingView(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("loadingRow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The row is inset from the list's own padding.
     setContentsMargins(kInset, 0, kInset, 0);
-    m_timer.setInterval(kStepMs);
-    connect(&m_timer, &QTimer::timeout, this, &InlineLoadingView::advanceDot);
+    m_timer->setInterval(kStepMs);
+    connect(m_timer, &QTimer::timeout, this, &InlineLoadingView::advanceDot);
     m_step.setDuration(kStepAnimationMs);
     m_step.setEasingCurve(QEasingCurve::InOutQuad);
     m_step.setStartValue(0.0);
@@ -107,12 +107,12 @@ void InlineLoadingView::paintEvent(QPaintEvent *)
 void InlineLoadingView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_timer.start();
+    m_timer->start();
 }
 
 void InlineLoadingView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_timer.stop();
+    m_timer->stop();
     m_step.stop();
 }

@@ -24,7 +24,7 @@ public:
     void advanceDot();
     // The scale of dot i now (1.0, or 1.3 for the enlarged dot once its step is drawn).
     double dotScale(int i) const;
-    const QTimer &stepTimer() const { return m_timer; }
+    const QTimer &stepTimer() const { return *m_timer; }
     // Where the avatar and the dots bubble lie.
     QRect avatarRect() const;
     QRect dotsRect() const;
@@ -40,6 +40,6 @@ private:
     int m_dotIndex = 0;
     int m_previous = 0;
     double m_progress = 1.0; // of the step from the previous dot to the current one
-    QTimer m_timer;
+    QTimer *m_timer;
     QVariantAnimation m_step;
 };

@@ -1242,9 +1242,13 @@ Try again, or quit and lose these changes.</translation>
         <source>Thinking</source>
         <translation>Thinking</translation>
     </message>
-    <message id="chat.copy">
-        <source>Copy</source>
-        <translation>Copy</translation>
+    <message id="chat.copyResponse">
+        <source>Copy response</source>
+        <translation>Copy response</translation>
+    </message>
+    <message id="chat.copied">
+        <source>Copied</source>
+        <translation>Copied</translation>
     </message>
     <message id="chat.generationStopped">
         <source>Response stopped.</source>
@@ -1255,8 +1259,8 @@ Try again, or quit and lose these changes.</translation>
         <translation>Delete note?</translation>
     </message>
     <message id="chat.deleteNote.message">
-        <source>The assistant asked to delete “%1”. This cannot be undone.</source>
-        <translation>The assistant asked to delete “%1”. This cannot be undone.</translation>
+        <source>The assistant asked to delete %1. This cannot be undone.</source>
+        <translation>The assistant asked to delete %1. This cannot be undone.</translation>
     </message>
     <message id="menu.assistant">
         <source>Assistant</source>

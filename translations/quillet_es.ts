@@ -1242,9 +1242,13 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Thinking</source>
         <translation>Pensando</translation>
     </message>
-    <message id="chat.copy">
-        <source>Copy</source>
-        <translation>Copiar</translation>
+    <message id="chat.copyResponse">
+        <source>Copy response</source>
+        <translation>Copiar respuesta</translation>
+    </message>
+    <message id="chat.copied">
+        <source>Copied</source>
+        <translation>Copiado</translation>
     </message>
     <message id="chat.generationStopped">
         <source>Response stopped.</source>
@@ -1255,8 +1259,8 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>¿Eliminar nota?</translation>
     </message>
     <message id="chat.deleteNote.message">
-        <source>The assistant asked to delete “%1”. This cannot be undone.</source>
-        <translation>El asistente pidió eliminar «%1». No se puede deshacer.</translation>
+        <source>The assistant asked to delete %1. This cannot be undone.</source>
+        <translation>El asistente pidió eliminar %1. No se puede deshacer.</translation>
     </message>
     <message id="menu.assistant">
         <source>Assistant</source>

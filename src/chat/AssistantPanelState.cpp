@@ -40,6 +40,13 @@ AssistantPanelState::AssistantPanelState(Services services, AppState *appState, 
     connect(chat, &ChatEngine::voiceErrorOccurred, this, &AssistantPanelState::raiseVoiceError);
     connect(m_services.voice, &VoiceConversation::changed, this, &AssistantPanelState::controlsChanged);
     connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::controlsChanged);
+    // The assistant reads the recording in progress with every request and voice prompt.
+    chat->workspace().setLiveTranscript(
+        [recorder = QPointer<RecordingEngine>(m_services.recorder)]() -> std::optional<QList<ConversationTurn>> {
+            if (!recorder || !recorder->isRecording())
+                return std::nullopt;
+            return recorder->liveTurns();
+        });
     if (appState)
         connect(appState, &AppState::pendingAutoTranscriptionChanged, this,
                 &AssistantPanelState::answerPendingRecording);
@@ -407,9 +414,26 @@ void AssistantPanelState::beginRecording(const QString &language)
 
 void AssistantPanelState::stopTranscription()
 {
-    m_services.recorder->stopAndSave();
+    const bool savedText = m_services.recorder->stopAndSave();
     setViewMode(ViewMode::Minimized);
     Q_EMIT controlsChanged();
+    if (savedText)
+        offerSummary();
+}
+
+void AssistantPanelState::offerSummary()
+{
+    if (!m_appState)
+        return;
+    m_appState->setShowSummarizeButton(true);
+    m_services.queue->schedule(kSummarizeOfferMs, this, [this] { hideSummarizeButtonIfIdle(); });
+}
+
+void AssistantPanelState::hideSummarizeButtonIfIdle()
+{
+    // While minutes are being written the offer stays until they end it.
+    if (m_appState && !m_appState->isGeneratingSummary())
+        m_appState->setShowSummarizeButton(false);
 }
 
 void AssistantPanelState::answerPendingRecording()

@@ -42,6 +42,7 @@ public:
     // How far above the end of the transcript the view still follows it.
     static constexpr double kFollowMargin = 50;
     static constexpr int kSettingsTabDelayMs = 300;
+    static constexpr int kSummarizeOfferMs = 10000;
     static inline const QString PanelHeightKey = QStringLiteral("inlineChatPanelHeight");
     static inline const QString VoiceRepliesSilentKey = QStringLiteral("voiceRepliesSilent");
     static inline const QString DefaultVoiceName = QStringLiteral("Aoede");
@@ -109,7 +110,10 @@ public:
     void toggleTranscription();
     void toggleTranscriptionTab();
     void startTranscription();
+    // Stops the recording and saves it into the note; a transcript with
+    // text is followed by the offer to summarise it, for 10 s.
     void stopTranscription();
+    void hideSummarizeButtonIfIdle();
     void switchLanguageWhileRecording(const QString &code);
     // The settings record's recognition language became code.
     void settingsLanguageChanged(const QString &code);
@@ -177,6 +181,7 @@ private:
     void watchSettings();
     void raiseVoiceError(const QString &message);
     void pauseDetector();
+    void offerSummary();
     void beginRecording(const QString &language);
     void installVoiceHandlers(ChatSession *session);
     AppSettings *settings() const;

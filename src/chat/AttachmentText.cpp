@@ -29,8 +29,12 @@ QString fileText(const Attachment *attachment)
 
 QString nameAndKind(const Attachment *attachment)
 {
-    return attachment->fileName() + u'.' + attachment->fileExtension() + QStringLiteral(" (")
-        + rawValue(attachment->type());
+    // The imported file's name keeps its extension; the extension is added
+    // only to a name that does not already end with it.
+    const QString name = attachment->fileName();
+    const QString extension = attachment->fileExtension();
+    const bool named = extension.isEmpty() || name.endsWith(u'.' + extension, Qt::CaseInsensitive);
+    return (named ? name : name + u'.' + extension) + QStringLiteral(" (") + rawValue(attachment->type());
 }
 
 QString attachedFilesText(const Note *note)

@@ -92,11 +92,28 @@ QString ChatContextBuilder::transcriptsSection(std::optional<qsizetype> maxChara
         if (!saved.isEmpty())
             parts.append(QStringLiteral("--- Transcripción guardada en la nota (texto completo) ---\n") + saved);
     }
+    if (const QString live = liveTranscriptPart(); !live.isEmpty())
+        parts.append(live);
     QString text = parts.join(QStringLiteral("\n\n"));
     if (maxCharacters && GraphemeCut::isLonger(text, *maxCharacters))
         text = GraphemeCut::left(text, *maxCharacters)
             + QStringLiteral("\n…[transcripción recortada por longitud — pide una parte concreta si necesitas más]");
     return text;
+}
+
+QString ChatContextBuilder::liveTranscriptPart() const
+{
+    const std::optional<QList<ConversationTurn>> turns = m_workspace.liveTranscript();
+    if (!turns || turns->isEmpty())
+        return {};
+    QString part = QStringLiteral("--- Transcripción EN CURSO (en vivo) ---\n");
+    for (qsizetype i = 0; i < turns->size(); ++i) {
+        const ConversationTurn &turn = turns->at(i);
+        if (i > 0)
+            part += u'\n';
+        part += u'[' + turn.speaker + QStringLiteral("]: ") + turn.text;
+    }
+    return part;
 }
 
 ChatContextBuilder::FolderSection ChatContextBuilder::folderSection(bool force) const

@@ -26,9 +26,12 @@ public:
     // The active note's body followed by its attachments section.
     QString noteText() const;
     QString attachmentsSection() const;
-    // Stored transcripts oldest first, then the text saved in the note; cut
+    // Stored transcripts oldest first, then the text saved in the note, then
+    // the recording in progress (also for another note, or without one); cut
     // with a Spanish note past maxCharacters when given.
     QString transcriptsSection(std::optional<qsizetype> maxCharacters = std::nullopt) const;
+    // The live turns of the recording in progress, one "[speaker]: text" line each.
+    QString liveTranscriptPart() const;
     // Empty unless forced, or the panel works on a folder.
     FolderSection folderSection(bool force) const;
     // Every note's tasks with their markers; empty outside a wish for it.

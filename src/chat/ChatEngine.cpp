@@ -8,6 +8,7 @@
 #include "EmailDrafts.h"
 #include "FolderCombiner.h"
 #include "GoogleCalendarTool.h"
+#include "GraphemeCut.h"
 #include "PortalDraftOpener.h"
 #include "ToolExecutor.h"
 #include "ToolPass.h"
@@ -16,6 +17,7 @@
 #include "attachments/LocalAttachmentIndex.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleCalendarService.h"
+#include "model/ChatMessage.h"
 #include "model/ChatSession.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
@@ -61,13 +63,18 @@ bool ChatEngine::isLoading() const
 
 bool ChatEngine::send(const QString &text)
 {
-    if (text.trimmed().isEmpty() || isLoading())
+    // Only an empty text is refused: a text of spaces is sent, and stored empty.
+    if (text.isEmpty() || isLoading())
         return false;
     m_messages->ensureSession();
-    m_messages->appendUserMessage(text);
-    if (m_services.analytics)
-        m_services.analytics->trackChatMessageSent(
-            m_workspace.isFolderMode() ? QStringLiteral("folder") : QStringLiteral("note"), int(text.size()));
+    const ChatMessage *stored = m_messages->appendUserMessage(text);
+    if (m_services.analytics) {
+        // The length of what was stored, marker and outer spaces gone, in characters.
+        const QString &content = stored->content();
+        m_services.analytics->trackChatMessageSent(m_workspace.isFolderMode() ? QStringLiteral("folder")
+                                                                              : QStringLiteral("note"),
+                                                   int(GraphemeCut::countUpTo(content, content.size())));
+    }
     if (FolderCombiner::isCombineAllRequest(text))
         m_messages->appendAssistantMessage(FolderCombiner::answer(FolderCombiner::combine(m_workspace)));
     else

@@ -60,7 +60,7 @@ public:
 
     bool isLoading() const;
     // Stores the user's message and starts answering it; false (nothing
-    // done) when the text is blank or an answer is being prepared.
+    // done) when the text is empty or an answer is being prepared.
     bool send(const QString &text);
     void stop();
 

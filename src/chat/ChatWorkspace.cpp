@@ -34,6 +34,11 @@ void ChatWorkspace::setPanelNote(Note *note)
     m_panelNote = note;
 }
 
+std::optional<QList<ConversationTurn>> ChatWorkspace::liveTranscript() const
+{
+    return m_liveTranscript ? m_liveTranscript() : std::nullopt;
+}
+
 bool ChatWorkspace::isFolderMode() const
 {
     return m_scope == Scope::ActiveFolder || !m_panelNote;

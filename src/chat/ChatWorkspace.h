@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/Date.h"
+#include "transcription/ConversationTurn.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,6 +25,8 @@ class ChatWorkspace
 public:
     enum class Scope { ActiveNote, ActiveFolder };
     using Clock = std::function<QDateTime()>;
+    // The turns of the recording in progress; none while nothing records.
+    using LiveTranscript = std::function<std::optional<QList<ConversationTurn>>()>;
 
     ChatWorkspace(ModelContext *context, AppState *appState);
 
@@ -50,6 +53,10 @@ public:
     // The panel note's folder, else the sidebar's folder.
     std::optional<QUuid> scopeFolderId() const;
 
+    // The recording in progress, whichever note it is for; none without one.
+    std::optional<QList<ConversationTurn>> liveTranscript() const;
+    void setLiveTranscript(LiveTranscript source) { m_liveTranscript = std::move(source); }
+
     QDateTime now() const { return m_clock(); }
     Date nowDate() const { return Date::fromDateTime(m_clock()); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -63,4 +70,5 @@ private:
     QPointer<Note> m_panelNote;
     Scope m_scope = Scope::ActiveNote;
     Clock m_clock = [] { return QDateTime::currentDateTime(); };
+    LiveTranscript m_liveTranscript;
 };

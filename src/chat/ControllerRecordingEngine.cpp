@@ -66,9 +66,9 @@ std::optional<QString> ControllerRecordingEngine::start(const QString &language,
     return m_controller.startTranscription(language);
 }
 
-void ControllerRecordingEngine::stopAndSave()
+bool ControllerRecordingEngine::stopAndSave()
 {
-    m_controller.stopTranscription();
+    return m_controller.stopTranscription();
 }
 
 void ControllerRecordingEngine::changeLanguage(const QString &code)

@@ -23,7 +23,7 @@ public:
     QString detectedLanguageCode() const override;
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;
-    void stopAndSave() override;
+    bool stopAndSave() override;
     void changeLanguage(const QString &code) override;
 
 private:

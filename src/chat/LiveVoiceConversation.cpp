@@ -8,6 +8,7 @@ LiveVoiceConversation::LiveVoiceConversation(LiveVoiceService &service, QObject 
     connect(&service, &LiveVoiceService::statusChanged, this, &VoiceConversation::changed);
     connect(&service, &LiveVoiceService::micLevelChanged, this, &VoiceConversation::changed);
     connect(&service, &LiveVoiceService::isModelSpeakingChanged, this, &VoiceConversation::changed);
+    connect(&service, &LiveVoiceService::isThinkingChanged, this, &VoiceConversation::changed);
 }
 
 LiveVoiceConversation::~LiveVoiceConversation()
@@ -38,6 +39,11 @@ double LiveVoiceConversation::micLevel() const
 bool LiveVoiceConversation::isModelSpeaking() const
 {
     return m_service.isModelSpeaking();
+}
+
+bool LiveVoiceConversation::isThinking() const
+{
+    return m_service.isThinking();
 }
 
 void LiveVoiceConversation::start(const QString &systemInstruction, const QString &voiceName, const QJsonArray &tools,

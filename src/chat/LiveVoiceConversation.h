@@ -17,6 +17,7 @@ public:
     Status status() const override;
     double micLevel() const override;
     bool isModelSpeaking() const override;
+    bool isThinking() const override;
     void start(const QString &systemInstruction, const QString &voiceName, const QJsonArray &tools,
                bool muteOutput) override;
     void stop() override;

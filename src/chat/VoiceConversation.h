@@ -25,6 +25,8 @@ public:
     virtual Status status() const = 0;
     virtual double micLevel() const = 0;
     virtual bool isModelSpeaking() const = 0;
+    // The user has spoken and the model has not answered yet.
+    virtual bool isThinking() const = 0;
 
     virtual void start(const QString &systemInstruction, const QString &voiceName, const QJsonArray &tools,
                        bool muteOutput) = 0;
@@ -42,6 +44,6 @@ public:
     std::function<void(const std::optional<QString> &reason)> onClose;
 
 Q_SIGNALS:
-    // The status, a level or the speaking state changed.
+    // The status, a level, the speaking or the thinking state changed.
     void changed();
 };

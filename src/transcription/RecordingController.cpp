@@ -132,10 +132,10 @@ std::optional<QString> RecordingController::startTranscription(const std::option
     return std::nullopt;
 }
 
-void RecordingController::stopTranscription()
+bool RecordingController::stopTranscription()
 {
     m_engine.stopRecording();
-    saveTranscriptionToNote();
+    return saveTranscriptionToNote();
 }
 
 QString RecordingController::transcriptBlock(const Transcription &transcription)
@@ -144,26 +144,26 @@ QString RecordingController::transcriptBlock(const Transcription &transcription)
         + QLatin1Char('\n') + transcription.content();
 }
 
-void RecordingController::saveTranscriptionToNote()
+bool RecordingController::saveTranscriptionToNote()
 {
     if (m_appState)
         m_appState->setIsRecordingTranscription(false);
     Transcription *transcription = m_engine.currentTranscription();
     if (!transcription || !m_context || transcription->isDeleted())
-        return;
+        return false;
     if (transcription->parent() != &m_engine)
-        return; // already saved
+        return false; // already saved
     const bool hasText = !transcription->content().isEmpty();
     Note *note = liveNote(m_note);
     if (!note) {
         if (!hasText)
-            return;
+            return false;
         note = createNote();
     }
     m_context->insert(transcription);
     note->appendToTranscriptions(transcription);
     if (!hasText)
-        return;
+        return false;
     note->setContent(NoteBodyFormat::appendTranscript(note->content(), transcriptBlock(*transcription)));
     note->setUpdatedAt(Date::now());
     m_context->save(); // a failed save keeps the changes pending
@@ -172,4 +172,5 @@ void RecordingController::saveTranscriptionToNote()
                                       {QStringLiteral("language"), transcription->language()},
                                       {QStringLiteral("duration"), transcription->duration()},
                                       {QStringLiteral("text_length"), transcription->content().size()}});
+    return true;
 }

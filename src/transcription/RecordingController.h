@@ -47,12 +47,12 @@ public:
     // The owner answers the app state's pending flag itself (the assistant
     // panel does); this controller then leaves it alone.
     void leavePendingFlagToOwner() { m_answersPendingFlag = false; }
-    // Stops the recording and saves its transcript into the note.
-    void stopTranscription();
+    // Stops the recording and saves its transcript into the note; true when the transcript had text.
+    bool stopTranscription();
     // Puts the finished recording into the note: attached, and its text
     // below the transcripts marker, newest first. A note deleted meanwhile
-    // counts as no note.
-    void saveTranscriptionToNote();
+    // counts as no note. True when a transcript with text went into a note.
+    bool saveTranscriptionToNote();
     // "### <start, day month hour minute>\n<transcript>".
     static QString transcriptBlock(const Transcription &transcription);
 

@@ -14,6 +14,7 @@ public:
     Status status() const override { return m_status; }
     double micLevel() const override { return 0.4; }
     bool isModelSpeaking() const override { return false; }
+    bool isThinking() const override { return m_thinking; }
     void start(const QString &instruction, const QString &voiceName, const QJsonArray &tools, bool mute) override
     {
         ++starts;
@@ -37,6 +38,11 @@ public:
         m_status = status;
         Q_EMIT changed();
     }
+    void setThinking(bool thinking)
+    {
+        m_thinking = thinking;
+        Q_EMIT changed();
+    }
 
     int starts = 0;
     int stops = 0;
@@ -48,6 +54,7 @@ public:
 
 private:
     Status m_status = Status::Idle;
+    bool m_thinking = false;
 };
 
 // A recording engine with a scripted state: the test sets recording, levels,
@@ -72,10 +79,11 @@ public:
         setRecording(true);
         return std::nullopt;
     }
-    void stopAndSave() override
+    bool stopAndSave() override
     {
         ++stops;
         setRecording(false);
+        return savesText;
     }
     void changeLanguage(const QString &code) override { languageChanges.append(code); }
 
@@ -93,6 +101,7 @@ public:
     QStringList starts;
     Note *startNote = nullptr;
     int stops = 0;
+    bool savesText = false; // what the next stop reports: a transcript with text went into the note
     QStringList languageChanges;
     std::optional<QString> startError;
     QList<ConversationTurn> turns;

@@ -9,9 +9,10 @@
 class ManualGateway : public ChatGateway
 {
 public:
-    QFuture<GeminiResult<ChatReply>> chat(const ChatRequest &) override
+    QFuture<GeminiResult<ChatReply>> chat(const ChatRequest &request) override
     {
         ++requests;
+        lastRequest = request;
         promise = std::make_unique<QPromise<GeminiResult<ChatReply>>>();
         promise->start();
         return promise->future();
@@ -25,5 +26,6 @@ public:
     }
 
     int requests = 0;
+    ChatRequest lastRequest;
     std::unique_ptr<QPromise<GeminiResult<ChatReply>>> promise;
 };

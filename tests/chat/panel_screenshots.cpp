@@ -1,11 +1,14 @@
 // Pictures of the assistant panel, light or dark: minimised, the conversation
-// with messages, and the transcription tab with turns. Run by
-// scripts/screenshot-panel.sh, which passes the output folder and the appearance.
+// with messages, a reply of several blocks (heading, list, code), the loading
+// row, the transcription tab with turns, and the note screen's offer to
+// summarise after the recording is saved. Run by scripts/screenshot-panel.sh,
+// which passes the output folder and the appearance.
 #include "PanelFixture.h"
 #include "Screenshots.h"
 #include "chat/widgets/InlineChatBar.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
+#include "note/widgets/NoteDetailView.h"
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,6 +77,33 @@ int main(int argc, char *argv[])
     p.state.selectSession(session);
     ok &= Screenshots::write(host, out.filePath(QStringLiteral("panel-chat-%1.png").arg(appearance)), 600);
 
+    // A reply of several blocks: every line its own, a heading, a list, numbered steps and code.
+    auto *plan = new ChatSession(QStringLiteral("Release checklist"));
+    p.fixture.context()->insert(plan);
+    auto *ask = new ChatMessage(QStringLiteral("How do we ship **1.4**?"), MessageRole::User, plan->id());
+    ask->setCreatedAt(Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(9, 10))));
+    p.fixture.context()->insert(ask);
+    auto *steps =
+        new ChatMessage(QStringLiteral("## Release 1.4\nLine one stays on its own line.\nLine two follows it.\n"
+                                       "- Freeze the branch on **Monday**\n- Run the `smoke` suite\n"
+                                       "1. Tag the release\n2. Publish the notes\n```sh\ngit tag v1.4\n"
+                                       "git push --tags\n```\n#### Not a heading"),
+                        MessageRole::Assistant, plan->id());
+    steps->setCreatedAt(Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(9, 11))));
+    p.fixture.context()->insert(steps);
+    p.state.setPanelHeight(360);
+    p.state.selectSession(plan);
+    host.resize(800, 680);
+    ok &= Screenshots::write(host, out.filePath(QStringLiteral("panel-reply-%1.png").arg(appearance)), 800);
+
+    // The loading row while the reply is prepared.
+    p.state.setPanelHeight(300);
+    host.resize(800, 560);
+    p.state.sendMessage(QStringLiteral("And the announcement?"));
+    ok &= Screenshots::write(host, out.filePath(QStringLiteral("panel-loading-%1.png").arg(appearance)), 800);
+    p.gateway.answer(QStringLiteral("I'll draft it after the tag."));
+    QTest::qWait(100);
+
     p.recorder.startedAt = Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(9, 58, 0)));
     p.recorder.turnsStart = p.recorder.startedAt;
     p.recorder.languageCode = QStringLiteral("en-US");
@@ -85,5 +116,23 @@ int main(int argc, char *argv[])
                          turn(3, other, QStringLiteral("Agreed, I'll update the plan"), true)});
     p.state.setViewMode(AssistantPanelState::ViewMode::Transcription);
     ok &= Screenshots::write(host, out.filePath(QStringLiteral("panel-transcription-%1.png").arg(appearance)), 600);
+
+    // The recording is saved with text: the note screen offers a summary above the panel.
+    NoteDetailView screen(p.fixture.context(), &p.fixture.state);
+    screen.setNote(note);
+    screen.resize(800, 560);
+    bar->setParent(&screen);
+    screen.show();
+    if (!QTest::qWaitForWindowExposed(&screen))
+        return 1;
+    p.recorder.savesText = true;
+    p.state.stopTranscription();
+    QTest::qWait(500);
+    const int barHeight = bar->sizeHint().height();
+    bar->setGeometry(24, screen.height() - barHeight - 20, screen.width() - 48, barHeight);
+    bar->show();
+    bar->raise();
+    screen.summarizeButton()->raise();
+    ok &= Screenshots::write(screen, out.filePath(QStringLiteral("panel-summarize-offer-%1.png").arg(appearance)), 400);
     return ok ? 0 : 1;
 }

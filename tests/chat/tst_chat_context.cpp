@@ -4,7 +4,9 @@
 #include "chat/ChatContextBuilder.h"
 #include "chat/NoteListings.h"
 #include "chat/TaskListing.h"
+#include "chat/VoicePrompt.h"
 #include "chat/WorkspaceStructure.h"
+#include "model/Transcription.h"
 
 #include <QDir>
 #include <QMutex>
@@ -112,6 +114,43 @@ private Q_SLOTS:
                      + "\n\n• long.txt (document):\n" + QString(6000, u'b') + kTruncated);
     }
 
+    // An imported file's name keeps its extension; the assistant sees it once.
+    void attachmentNamedOnce_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name holds the extension") << "memo.docx"
+                                                  << "docx"
+                                                  << "memo.docx";
+        QTest::newRow("other case") << "SCAN.PDF"
+                                    << "pdf"
+                                    << "SCAN.PDF";
+        QTest::newRow("bare name") << "report"
+                                   << "pdf"
+                                   << "report.pdf";
+        QTest::newRow("other extension inside") << "data.json"
+                                                << "txt"
+                                                << "data.json.txt";
+        QTest::newRow("no extension") << "README"
+                                      << ""
+                                      << "README";
+    }
+    void attachmentNamedOnce()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, extension);
+        QFETCH(QString, shown);
+        ChatFixture f;
+        Note *note = f.note("N");
+        ChatFixture::attach(note, fileName, extension, QStringLiteral("words"));
+        f.state.setSelectedNote(note);
+        const QString size = note->attachments().constFirst()->formattedFileSize();
+        QCOMPARE(ChatContextBuilder(f.workspace).attachmentsSection(),
+                 "\n\nATTACHMENTS CONTEXT:\n--- Attachment: " + shown + " (document, " + size + ") ---\nwords");
+        QCOMPARE(AttachmentText::attachedFilesText(note), "\n\n[Attached files]\n• " + shown + " (document):\nwords");
+    }
+
     void cutsKeepGraphemes()
     {
         ChatFixture f;
@@ -184,6 +223,54 @@ private Q_SLOTS:
                  QStringLiteral("--- Transc\n…[transcripción recortada por longitud — pide una parte concreta si "
                                 "necesitas más]"));
         QCOMPARE(builder.noteText(), "Body");
+    }
+
+    // A recording in progress reaches the assistant, for whichever note it runs.
+    void liveTranscriptSection_data()
+    {
+        QTest::addColumn<bool>("withNote");
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("note, recording") << true << true;
+        QTest::newRow("no note, recording") << false << true;
+        QTest::newRow("note, not recording") << true << false;
+    }
+    void liveTranscriptSection()
+    {
+        QFETCH(bool, withNote);
+        QFETCH(bool, recording);
+        ChatFixture f;
+        if (withNote) {
+            Note *note = f.note("N", "Body" + AttachmentText::kTranscriptsMarker + "\nsaved");
+            auto *stored = new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), {}, {});
+            stored->setContent(QStringLiteral("stored"));
+            f.context()->insert(stored);
+            note->appendToTranscriptions(stored);
+            f.state.setSelectedNote(note);
+        }
+        ConversationTurn you{0, QStringLiteral("Tú"), QStringLiteral("Hola"), false, {}};
+        ConversationTurn other{1, QStringLiteral("Otro"), QStringLiteral("Buenas tar"), true, {}};
+        f.workspace.setLiveTranscript([recording, you, other]() -> std::optional<QList<ConversationTurn>> {
+            if (!recording)
+                return std::nullopt;
+            return QList<ConversationTurn>{you, other};
+        });
+        const ChatContextBuilder builder(f.workspace);
+        const QString live = QStringLiteral("--- Transcripción EN CURSO (en vivo) ---\n[Tú]: Hola\n[Otro]: Buenas tar");
+        QString expected;
+        if (withNote) {
+            const QString head = builder.transcriptsSection().section(u'\n', 0, 0);
+            QVERIFY2(head.startsWith("--- Transcripción ("), qPrintable(head));
+            expected = head + "\nstored\n\n--- Transcripción guardada en la nota (texto completo) ---\nsaved";
+        }
+        if (recording)
+            expected += (expected.isEmpty() ? QString() : QStringLiteral("\n\n")) + live;
+        QCOMPARE(builder.transcriptsSection(), expected);
+        QCOMPARE(builder.liveTranscriptPart(), recording ? live : QString());
+        // The spoken conversation's instruction carries the same section.
+        QCOMPARE(VoicePrompt::build(f.workspace, f.workspace.now()).contains(live), recording);
+        // A recording without turns yet adds nothing.
+        f.workspace.setLiveTranscript([] { return std::optional<QList<ConversationTurn>>(QList<ConversationTurn>{}); });
+        QVERIFY(!builder.transcriptsSection().contains("EN CURSO"));
     }
 
     void tasksOverview()

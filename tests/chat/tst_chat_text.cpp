@@ -1,16 +1,33 @@
 #include "chat/ChatMessageStore.h"
 #include "chat/EmailDrafts.h"
 #include "chat/GraphemeCut.h"
+#include "chat/InlineMarkdown.h"
+#include "chat/MarkdownBlock.h"
 #include "chat/ReplyRichText.h"
 #include "chat/TaskLineEditing.h"
 #include "chat/ToolArguments.h"
 #include "platform/locale/Graphemes.h"
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrlQuery>
 
 using ToolArgumentHash = QHash<QString, QString>;
 Q_DECLARE_METATYPE(ReplyRichText::Run)
+using Block = MarkdownBlock;
+using Blocks = QList<MarkdownBlock>;
+Q_DECLARE_METATYPE(MarkdownBlock)
+
+namespace QTest {
+// Failures print the blocks they compare.
+template<> inline char *toString(const MarkdownBlock &block)
+{
+    return qstrdup(
+        qPrintable(QStringLiteral("%1(%2|%3|%4)").arg(int(block.kind)).arg(block.number, block.text).arg(block.level)));
+}
+} // namespace QTest
 
 class ChatTextTest : public QObject
 {
@@ -99,6 +116,95 @@ private Q_SLOTS:
         QCOMPARE(
             TaskLineEditing::removeTaskLines({"- [ ] A @p(high)", "B high", "- [x] C @p(high)", "- [ ] D"}, "high"),
             (QStringList{"B high", "- [ ] D"}));
+    }
+
+    void parseBlocks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Blocks>("blocks");
+        QTest::newRow("empty") << "" << Blocks{};
+        QTest::newRow("every line its own block")
+            << "Line one\nLine two" << Blocks{Block::paragraph("Line one"), Block::paragraph("Line two")};
+        QTest::newRow("blank lines make nothing")
+            << "Para\n\n- a\n* b\n\n1) one\n2. two"
+            << Blocks{Block::paragraph("Para"), Block::bulletItem("a"), Block::bulletItem("b"),
+                      Block::numberedItem("1)", "one"), Block::numberedItem("2.", "two")};
+        QTest::newRow("three heading levels")
+            << "# One\n## Two\n### Three"
+            << Blocks{Block::heading(1, "One"), Block::heading(2, "Two"), Block::heading(3, "Three")};
+        QTest::newRow("four hashes are a paragraph") << "#### x" << Blocks{Block::paragraph("#### x")};
+        QTest::newRow("hash without space") << "#tag" << Blocks{Block::paragraph("#tag")};
+        QTest::newRow("marker and spaces only") << "#   \n-  " << Blocks{Block::paragraph("#"), Block::paragraph("-")};
+        QTest::newRow("bullet character") << "\u2022 dot" << Blocks{Block::bulletItem("dot")};
+        QTest::newRow("indented and nested items are flat")
+            << "  - outer\n\t  - inner" << Blocks{Block::bulletItem("outer"), Block::bulletItem("inner")};
+        QTest::newRow("checklist keeps its box") << "- [ ] task" << Blocks{Block::bulletItem("[ ] task")};
+        QTest::newRow("number keeps its punctuation") << "12.   twelve" << Blocks{Block::numberedItem("12.", "twelve")};
+        QTest::newRow("decimal is a paragraph") << "2.5 litres" << Blocks{Block::paragraph("2.5 litres")};
+        QTest::newRow("quote, rule and table stay text")
+            << "> quoted\n---\n| a | b |"
+            << Blocks{Block::paragraph("> quoted"), Block::paragraph("---"), Block::paragraph("| a | b |")};
+        QTest::newRow("code with language and blank line")
+            << "```swift\nlet a = 1\n\n```" << Blocks{Block::codeBlock("let a = 1\n")};
+        QTest::newRow("code keeps indentation and markers")
+            << "```\n  # not a heading\n- not a bullet\n```"
+            << Blocks{Block::codeBlock("  # not a heading\n- not a bullet")};
+        QTest::newRow("two fences: empty code") << "```\n```" << Blocks{Block::codeBlock("")};
+        QTest::newRow("lone fence: nothing") << "```" << Blocks{};
+        QTest::newRow("unclosed fence keeps its lines")
+            << "text\n```\ncode" << Blocks{Block::paragraph("text"), Block::codeBlock("code")};
+        QTest::newRow("indented fence is text") << "  ```" << Blocks{Block::paragraph("```")};
+        QTest::newRow("indented fence inside code is code") << "```\n  ```\n```" << Blocks{Block::codeBlock("  ```")};
+        QTest::newRow("trailing spaces and tabs trimmed") << " word \t" << Blocks{Block::paragraph("word")};
+    }
+    void parseBlocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(Blocks, blocks);
+        QCOMPARE(MarkdownBlock::parseBlocks(text), blocks);
+    }
+
+    // A line's inline Markdown: styled runs, never a block of its own.
+    void inlineMarkdown_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("strong and code") << "**bold** and `x`"
+                                         << "bold and x";
+        QTest::newRow("strong at the start") << "**Note:** read"
+                                             << "Note: read";
+        QTest::newRow("heading marker stays") << "# not a heading"
+                                              << "# not a heading";
+        QTest::newRow("list markers stay") << "- a"
+                                           << "- a";
+        QTest::newRow("number stays") << "1. first"
+                                      << "1. first";
+        QTest::newRow("quote stays") << "> said"
+                                     << "> said";
+        QTest::newRow("rule stays") << "***"
+                                    << "***";
+        QTest::newRow("fence stays") << "```"
+                                     << "```";
+        QTest::newRow("link definition stays") << "[1]: https://example.com"
+                                               << "[1]: https://example.com";
+        QTest::newRow("html stays text") << "<img src=x onerror=y>"
+                                         << "<img src=x onerror=y>";
+        QTest::newRow("leading spaces kept") << "    four"
+                                             << "    four";
+        QTest::newRow("link") << "[site](https://example.com)"
+                              << "site";
+    }
+    void inlineMarkdown()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat base;
+        base.setFontPointSize(14);
+        InlineMarkdown::insert(cursor, line, base, QColor(Qt::blue));
+        QCOMPARE(document.blockCount(), 1);
+        QCOMPARE(document.toPlainText(), shown);
     }
 
     void richTextRuns_data()

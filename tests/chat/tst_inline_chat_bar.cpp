@@ -8,14 +8,18 @@
 #include "chat/widgets/ChatHistoryList.h"
 #include "chat/widgets/ChatMessageList.h"
 #include "chat/widgets/InlineChatBar.h"
+#include "chat/widgets/InlineLoadingView.h"
 #include "chat/widgets/InputBar.h"
 #include "chat/widgets/LiveWaveformView.h"
 #include "chat/widgets/MarkdownReplyView.h"
+#include "chat/widgets/QuickActionChip.h"
 #include "chat/widgets/TranscriptionTab.h"
 #include "chat/widgets/VoicePulseButton.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/Translations.h"
+#include "platform/style/NamedColors.h"
 #include "shell/widgets/HoverTooltip.h"
 
 #include <QApplication>
@@ -29,8 +33,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 using Mode = AssistantPanelState::ViewMode;
 using Status = VoiceConversation::Status;
@@ -45,6 +52,20 @@ struct Bar : PanelFixture
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
     }
+    // A stored conversation of the given messages (user and assistant in turn), opened in the panel.
+    void openConversation(const QStringList &texts)
+    {
+        auto *session = new ChatSession(QStringLiteral("Talk"));
+        fixture.context()->insert(session);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            auto *message =
+                new ChatMessage(texts.at(i), i % 2 ? MessageRole::Assistant : MessageRole::User, session->id());
+            message->setCreatedAt(Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(9, 0)).addSecs(i)));
+            fixture.context()->insert(message);
+        }
+        state.selectSession(session);
+    }
+    QList<ChatBubble *> bubbles() const { return bar.messageList()->bubbles(); }
     InlineChatBar bar;
 
     void send(const QString &text)
@@ -80,6 +101,26 @@ struct ProxyBar : ProxyGateway, Bar
     ProxyBar() : Bar(&real) {}
 };
 
+QStringList blockTexts(const QTextDocument *document)
+{
+    QStringList texts;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        texts.append(block.text());
+    return texts;
+}
+
+QTextCharFormat formatAt(const QTextDocument *document, int blockNumber, int offset = 0)
+{
+    const QTextBlock block = document->findBlockByNumber(blockNumber);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (offset < fragment.length())
+            return fragment.charFormat();
+        offset -= fragment.length();
+    }
+    return {};
+}
+
 ConversationTurn turn(int id, const QString &text, bool live)
 {
     ConversationTurn t;
@@ -98,6 +139,247 @@ class InlineChatBarTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QStringLiteral("en_US")))); }
+
+    // --- Messages
+
+    void aReplyIsDrawnLineByLine()
+    {
+        Bar b;
+        b.show();
+        b.state.setViewMode(Mode::ChatHistory);
+        b.openConversation({QStringLiteral("Please **list** <b>them</b>"),
+                            QStringLiteral("Line one\nLine two\n\n#### x\n# Title\n- item\n12) twelfth\n"
+                                           "```swift\nlet a = 1\n\n```\n[site](https://example.com) and `code`")});
+        QTRY_COMPARE(b.bubbles().size(), 2);
+        const QTextDocument *reply = b.bubbles().at(1)->textView()->document();
+        const QStringList texts = blockTexts(reply);
+        QCOMPARE(texts.size(), 8);
+        QCOMPARE(texts.mid(0, 4), (QStringList{"Line one", "Line two", "#### x", "Title"}));
+        QVERIFY2(texts.at(4).startsWith(u'\u2022') && texts.at(4).endsWith(QStringLiteral("item")),
+                 qPrintable(texts.at(4)));
+        QVERIFY2(texts.at(5).trimmed().startsWith(QStringLiteral("12)"))
+                     && texts.at(5).endsWith(QStringLiteral("twelfth")),
+                 qPrintable(texts.at(5)));
+        QCOMPARE(texts.at(6), QStringLiteral("let a = 1") + QChar::LineSeparator);
+        QCOMPARE(texts.at(7), QStringLiteral("site and code"));
+        // Sizes and styles of the blocks.
+        QCOMPARE(formatAt(reply, 0).font().pixelSize(), 14);
+        QCOMPARE(formatAt(reply, 2).font().pixelSize(), 14); // four hashes are text
+        QCOMPARE(formatAt(reply, 3).font().pixelSize(), 18);
+        QVERIFY(formatAt(reply, 3).fontWeight() >= QFont::DemiBold);
+        QCOMPARE(formatAt(reply, 6).font().pixelSize(), 12);
+        QVERIFY(formatAt(reply, 7).isAnchor());
+        QCOMPARE(formatAt(reply, 7).anchorHref(), QStringLiteral("https://example.com"));
+        QVERIFY(formatAt(reply, 7, 9).fontFixedPitch());
+        // The user's message goes through the same view; raw HTML stays text.
+        const QTextDocument *question = b.bubbles().at(0)->textView()->document();
+        QCOMPARE(question->toPlainText(), QStringLiteral("Please list <b>them</b>"));
+        QVERIFY(formatAt(question, 0, 7).fontWeight() >= QFont::Bold);
+        QVERIFY(formatAt(question, 0, 0).fontWeight() < QFont::Bold);
+    }
+
+    void bubblesKeepTheirPlaceAndPadding()
+    {
+        Bar b;
+        b.bar.resize(700, 80);
+        b.show();
+        b.state.setViewMode(Mode::ChatHistory);
+        const QString longLine = QStringLiteral("word ").repeated(80).trimmed();
+        b.openConversation({QStringLiteral("Hi"), longLine, longLine, QStringLiteral("Short")});
+        QTRY_COMPARE(b.bubbles().size(), 4);
+        QTRY_VERIFY(b.bubbles().at(0)->bubble()->width() > 0);
+        QApplication::processEvents();
+        ChatMessageList *list = b.bar.messageList();
+        const int content = list->widget()->width();
+        for (ChatBubble *row : b.bubbles()) {
+            const QRect bubble(row->bubble()->mapTo(list->widget(), QPoint(0, 0)), row->bubble()->size());
+            const QRect text(row->textView()->mapTo(row->bubble(), QPoint(0, 0)), row->textView()->size());
+            QCOMPARE(text.topLeft(), QPoint(ChatBubble::kPaddingX, ChatBubble::kPaddingY));
+            if (row->isUser()) {
+                QCOMPARE(bubble.right(), content - 20 - 1);
+                QVERIFY(bubble.left() >= 20 + ChatBubble::kOppositeSpace);
+            } else {
+                QCOMPARE(bubble.left(), 20);
+                QVERIFY(bubble.right() <= content - 20 - ChatBubble::kOppositeSpace);
+            }
+        }
+        // A long reply takes the whole width it may; a short message stays narrow.
+        const QRect wide = b.bubbles().at(1)->bubble()->geometry();
+        QVERIFY(wide.width() >= content - 40 - ChatBubble::kOppositeSpace - 12);
+        QVERIFY(b.bubbles().at(3)->bubble()->width() < 200);
+    }
+
+    void theCopyButtonShowsItsCopiedState()
+    {
+        Bar b;
+        b.show();
+        b.state.setViewMode(Mode::ChatHistory);
+        b.openConversation({QStringLiteral("Question"), QStringLiteral("# Answer\n- **one**")});
+        QTRY_COMPARE(b.bubbles().size(), 2);
+        QVERIFY(!b.bubbles().at(0)->copyButton()); // the user's own message has none
+        ChatBubble *reply = b.bubbles().at(1);
+        QToolButton *copy = reply->copyButton();
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QString());
+        QVERIFY(!copy->icon().isNull());
+        QCOMPARE(copy->toolTip(), QStringLiteral("Copy response"));
+        QCOMPARE(copy->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("# Answer\n- **one**"));
+        QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+        QVERIFY(reply->showsCopied());
+        QCOMPARE(copy->text(), QStringLiteral("Copied"));
+        QTRY_VERIFY_WITH_TIMEOUT(!reply->showsCopied(), 5000);
+        QCOMPARE(copy->text(), QString());
+    }
+
+    void theLoadingRowShowsWhileARepliesOrTheVoiceThinks()
+    {
+        Bar b;
+        b.show();
+        ChatMessageList *list = b.bar.messageList();
+        InlineLoadingView *row = list->loadingRow();
+        QVERIFY(!list->isLoadingShown());
+        QVERIFY(b.state.sendMessage(QStringLiteral("question")));
+        QTRY_VERIFY(row->isVisible());
+        QCOMPARE(row->stepTimer().interval(), 300);
+        QVERIFY(row->stepTimer().isActive());
+        QCOMPARE(row->avatarRect().size(), QSize(24, 24));
+        // The enlarged dot walks on.
+        const int before = row->dotIndex();
+        QTRY_VERIFY(row->dotIndex() != before);
+        b.gateway.answer(QStringLiteral("answer"));
+        QTRY_VERIFY(!list->isLoadingShown());
+        QVERIFY(!row->stepTimer().isActive());
+        // The voice model thinking shows it too, with no text request running.
+        b.voice.setThinking(true);
+        QVERIFY(list->isLoadingShown());
+        b.voice.setThinking(false);
+        QVERIFY(!list->isLoadingShown());
+    }
+
+    void theListFollowsNewMessagesButNotReloads()
+    {
+        Bar b;
+        b.state.setPanelHeight(180);
+        b.show();
+        b.state.setViewMode(Mode::ChatHistory);
+        QStringList texts;
+        for (int i = 0; i < 16; ++i)
+            texts.append(QStringLiteral("Message %1").arg(i));
+        b.openConversation(texts);
+        QScrollBar *bar = b.bar.messageList()->verticalScrollBar();
+        // The last row's bottom edge meets the bottom of the view; only the list's end padding lies below.
+        const auto atEnd = [bar] { return bar->value() > 0 && bar->maximum() - bar->value() <= 16; };
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(atEnd());
+        QTest::qWait(ChatMessageList::kScrollAnimationMs + 100); // the scroll's animation ends
+        // The reader scrolls up; a reload with the same messages leaves the view where it is.
+        bar->setValue(0);
+        Q_EMIT b.state.conversationChanged();
+        QTest::qWait(150);
+        QCOMPARE(bar->value(), 0);
+        // A new message brings the end (the loading row under it) into view.
+        QVERIFY(b.state.sendMessage(QStringLiteral("one more")));
+        QVERIFY(b.bar.messageList()->isLoadingShown());
+        QTRY_VERIFY(atEnd());
+    }
+
+    void quickActionsHaveTheirSymbols()
+    {
+        Bar b;
+        b.show();
+        b.state.setViewMode(Mode::ChatHistory);
+        const QList<QuickActionChip *> chips = b.bar.findChildren<QuickActionChip *>();
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(chips.at(0)->symbolName(), QStringLiteral("doc.text"));
+        QCOMPARE(chips.at(0)->text(), qtTrId("chat.quick.meetingMinutes"));
+        QCOMPARE(chips.at(1)->symbolName(), QStringLiteral("checklist"));
+        QTest::mouseClick(chips.at(1), Qt::LeftButton);
+        QCOMPARE(
+            b.gateway.lastRequest.userMessage,
+            QStringLiteral("¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota [APPLY_TO_NOTE]"));
+    }
+
+    void theConversationListOpensAboveItsButton()
+    {
+        Bar b;
+        b.bar.move(200, 500);
+        b.show();
+        b.state.setViewMode(Mode::ChatHistory);
+        QTRY_VERIFY(b.bar.chatHeader()->conversationButton()->isVisible());
+        b.state.setShowSessionList(true);
+        ChatHistoryList *list = b.bar.chatHeader()->historyList();
+        QTRY_VERIFY(list->isVisible());
+        QToolButton *button = b.bar.chatHeader()->conversationButton();
+        const QPoint top = button->mapToGlobal(QPoint(0, 0));
+        QVERIFY2(list->geometry().bottom() < top.y(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(list->geometry().bottom()).arg(top.y())));
+        QCOMPARE(list->width(), ChatHistoryList::kWidth);
+        b.state.setShowSessionList(false);
+        QVERIFY(!list->isVisible());
+    }
+
+    void waveformBars_data()
+    {
+        QTest::addColumn<float>("mic");
+        QTest::addColumn<float>("system");
+        QTest::addColumn<QList<double>>("shares");
+        const QList<double> rest{0.15, 0.15, 0.15, 0.15, 0.15};
+        const QList<double> full{0.5, 0.75, 1.0, 0.8, 0.55};
+        QTest::newRow("silence") << 0.0F << 0.0F << rest;
+        QTest::newRow("negative counts as silence") << -5.0F << 0.0F << rest;
+        QTest::newRow("loud microphone") << 3.6F << 0.0F << full;
+        QTest::newRow("loud computer") << 0.0F << 40.0F << full;
+        QTest::newRow("over 100") << 250.0F << 0.0F << full;
+    }
+    void waveformBars()
+    {
+        QFETCH(float, mic);
+        QFETCH(float, system);
+        QFETCH(QList<double>, shares);
+        const double loudness = LiveWaveformView::loudness(mic, system);
+        for (int i = 0; i < LiveWaveformView::kBars; ++i)
+            QVERIFY2(qAbs(LiveWaveformView::barShare(i, loudness) - shares.at(i)) < 1e-3,
+                     qPrintable(QString::number(i)));
+        // Half-way: the louder source drives the bars.
+        QVERIFY(qAbs(LiveWaveformView::loudness(1.0F, 0.5F) - 3 * std::pow(0.01, 0.33)) < 1e-6);
+    }
+
+    void thePulseButton()
+    {
+        QCOMPARE(VoicePulseButton::intensity(0), 0.0);
+        QCOMPARE(VoicePulseButton::intensity(-4), 0.0);
+        QVERIFY(VoicePulseButton::intensity(30) < 1.0);
+        QCOMPARE(VoicePulseButton::intensity(36.1), 1.0);
+        QWidget host;
+        host.resize(120, 80);
+        auto *button = new VoicePulseButton(&host);
+        button->setRingHost(&host);
+        button->move(45, 25);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        button->setState(80, false, false);
+        QTRY_COMPARE(button->coreScale(), 1.12);
+        QCOMPARE(button->tint(), NamedColors::color(NamedColor::SystemGreen));
+        button->setState(0, true, true);
+        QTRY_COMPARE(button->coreScale(), 1.0);
+        QCOMPARE(button->tint(), NamedColors::color(NamedColor::SystemBlue));
+        QVERIFY(button->isConnecting());
+        // The rings: at rest before their delay, then outward to 1 + 0.5 × (1 + f) as they fade.
+        const VoicePulseButton::Ring rest = button->ring(1, 500);
+        QCOMPARE(rest.scale, 0.7);
+        QCOMPARE(rest.opacity, 0.6);
+        button->setState(100, false, false);
+        const VoicePulseButton::Ring late = button->ring(0, VoicePulseButton::kRingPeriodMs - 1);
+        QVERIFY(qAbs(late.scale - 2.0) < 0.01);
+        QVERIFY(late.opacity < 0.01);
+        const VoicePulseButton::Ring second = button->ring(1, VoicePulseButton::kRingDelayMs);
+        QCOMPARE(second.scale, 0.7);
+        QCOMPARE(second.opacity, 0.6);
+    }
+
     void trailingControlShows_data()
     {
         QTest::addColumn<QString>("situation");

@@ -9,6 +9,7 @@
 #include "chat/ToolExecutor.h"
 #include "model/NoteImage.h"
 #include "platform/AppPaths.h"
+#include "platform/locale/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,30 @@ private Q_SLOTS:
             notes.append(f.note(t));
         QCOMPARE(DeletionPrompt::title(notes.size()), title);
         QCOMPARE(DeletionPrompt::message(notes), qtTrId("chat.deleteNote.message").arg(quoted));
+    }
+
+    // Each title is quoted once, by the prompt, in both languages.
+    void promptQuotesTitlesOnce_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English") << "en_US"
+                                 << "The assistant asked to delete \u201CBeta note\u201D, \u201CGamma\u201D. "
+                                    "This cannot be undone.";
+        QTest::newRow("Spanish") << "es_ES"
+                                 << "El asistente pidió eliminar \u201CBeta note\u201D, \u201CGamma\u201D. "
+                                    "No se puede deshacer.";
+    }
+    void promptQuotesTitlesOnce()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        QVERIFY(Translations::install(QLocale(locale)));
+        ChatFixture f;
+        const QString message =
+            DeletionPrompt::message({f.note(QStringLiteral("Beta note")), f.note(QStringLiteral("Gamma"))});
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        QCOMPARE(message, expected);
     }
 
     // --- Deleting

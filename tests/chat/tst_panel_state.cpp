@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using Mode = AssistantPanelState::ViewMode;
 using Control = AssistantPanelState::TrailingControl;
@@ -60,6 +61,12 @@ class PanelStateTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Events are only built, never sent, in tests; a token makes them built.
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+    }
+
     // --- Sending
 
     void sending_data()
@@ -67,20 +74,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("empty") << "" << false << "";
-        QTest::newRow("a word") << "hola" << true << "hola";
-        QTest::newRow("marker alone") << "[APPLY_TO_NOTE]" << true << "";
-        QTest::newRow("marker inside keeps both spaces") << "a [APPLY_TO_NOTE] b" << true << "a  b";
-        QTest::newRow("lower-case marker is text") << "x [apply_to_note]" << true << "x [apply_to_note]";
-        QTest::newRow("trailing newline kept") << "line\n" << true << "line\n";
-        QTest::newRow("trailing tab trimmed") << "word\t" << true << "word";
+        QTest::addColumn<int>("length");
+        QTest::newRow("empty") << "" << false << "" << 0;
+        QTest::newRow("a word") << "hola" << true << "hola" << 4;
+        QTest::newRow("only spaces") << "   " << true << "" << 0;
+        QTest::newRow("marker alone") << "[APPLY_TO_NOTE]" << true << "" << 0;
+        QTest::newRow("marker inside keeps both spaces") << "a [APPLY_TO_NOTE] b" << true << "a  b" << 4;
+        QTest::newRow("lower-case marker is text") << "x [apply_to_note]" << true << "x [apply_to_note]" << 17;
+        QTest::newRow("trailing newline kept") << "line\n" << true << "line\n" << 5;
+        QTest::newRow("trailing tab trimmed") << "word\t" << true << "word" << 4;
+        QTest::newRow("characters, not code units")
+            << " 👨‍👩‍👧 é " << true << "👨‍👩‍👧 é" << 3;
     }
     void sending()
     {
         QFETCH(QString, text);
         QFETCH(bool, sent);
         QFETCH(QString, stored);
+        QFETCH(int, length);
         PanelFixture p;
+        p.analytics.initialize();
         p.state.setInputText(QStringLiteral("typed"));
         QSignalSpy events(&p.analytics, &AnalyticsService::eventPrepared);
         QCOMPARE(p.state.sendMessage(text), sent);
@@ -95,6 +108,15 @@ private Q_SLOTS:
         QCOMPARE(messages.constFirst()->content(), stored);
         QCOMPARE(p.state.currentSession()->messageCount(), 1);
         QCOMPARE(p.gateway.requests, 1);
+        // The assistant gets the text as typed, marker and spaces included.
+        QCOMPARE(p.gateway.lastRequest.userMessage, text);
+        QTRY_VERIFY(std::any_of(events.cbegin(), events.cend(), [](const QList<QVariant> &event) {
+            return event.at(0).toString() == QStringLiteral("chat_message_sent");
+        }));
+        for (const QList<QVariant> &event : std::as_const(events)) {
+            if (event.at(0).toString() == QStringLiteral("chat_message_sent"))
+                QCOMPARE(event.at(1).toMap().value(QStringLiteral("message_length")).toInt(), length);
+        }
     }
 
     void aSecondSendWhileLoadingIsIgnoredAndTheFirstStillStops()
@@ -115,6 +137,28 @@ private Q_SLOTS:
         const QList<ChatMessage *> messages = p.state.currentSessionMessages();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.last()->content(), qtTrId("chat.generationStopped"));
+    }
+
+    // The quick actions ask about the meeting being recorded: its live turns go with the request.
+    void quickActionsSeeTheRecordingInProgress()
+    {
+        PanelFixture p;
+        p.state.setNote(p.fixture.note(QStringLiteral("Meeting")));
+        p.recorder.setRecording(true);
+        p.recorder.setTurns({turn(0, QStringLiteral("Tú"), QStringLiteral("Cerramos el presupuesto")),
+                             turn(1, QStringLiteral("Otro"), QStringLiteral("Y la fecha"), true)});
+        QVERIFY(p.state.sendMessage(
+            QStringLiteral("Genera una minuta de reunión basada en la transcripción [APPLY_TO_NOTE]")));
+        QCOMPARE(p.gateway.lastRequest.transcripts,
+                 QStringLiteral("--- Transcripción EN CURSO (en vivo) ---\n[Tú]: Cerramos el presupuesto\n"
+                                "[Otro]: Y la fecha"));
+        p.gateway.answer(QStringLiteral("Minuta"));
+        QTRY_VERIFY(!p.state.isLoading());
+        // Once the recording stops, its turns are no longer sent as live.
+        p.recorder.setRecording(false);
+        QVERIFY(p.state.sendMessage(QStringLiteral(
+            "¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota [APPLY_TO_NOTE]")));
+        QCOMPARE(p.gateway.lastRequest.transcripts, QString());
     }
 
     void trailingControl_data()
@@ -321,6 +365,36 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg, "🎤 [InlineChatBar] Switched language mid-recording to: ko-KR");
         settings->setDefaultTranscriptionLanguage(QStringLiteral("ko-KR"));
         QCOMPARE(p.recorder.languageChanges, QStringList{QStringLiteral("ko-KR")});
+    }
+
+    // A transcript with text saved from the panel offers its summary for 10 s, longer while minutes are written.
+    void summarizeOffer_data()
+    {
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<bool>("generating");
+        QTest::addColumn<bool>("shownAfter");
+        QTest::newRow("text") << true << false << false;
+        QTest::newRow("text, minutes running at 10 s") << true << true << true;
+        QTest::newRow("no text") << false << false << false;
+    }
+    void summarizeOffer()
+    {
+        QFETCH(bool, withText);
+        QFETCH(bool, generating);
+        QFETCH(bool, shownAfter);
+        PanelFixture p;
+        p.state.toggleTranscription();
+        p.runQueue();
+        QVERIFY(p.recorder.isRecording());
+        p.recorder.savesText = withText;
+        p.state.stopTranscription();
+        QCOMPARE(p.state.viewMode(), Mode::Minimized);
+        QCOMPARE(p.fixture.state.showSummarizeButton(), withText);
+        p.runQueue(AssistantPanelState::kSummarizeOfferMs - 1);
+        QCOMPARE(p.fixture.state.showSummarizeButton(), withText);
+        p.fixture.state.setIsGeneratingSummary(generating);
+        p.runQueue(1);
+        QCOMPARE(p.fixture.state.showSummarizeButton(), shownAfter);
     }
 
     void aFailedStartLeavesThePanelIdle()

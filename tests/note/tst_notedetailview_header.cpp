@@ -38,6 +38,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -413,6 +414,35 @@ private Q_SLOTS:
         QVERIFY2(content.endsWith(QStringLiteral("typed meanwhile")), qPrintable(content));
         QVERIFY(!f.m_appState.showSummarizeButton());
         QVERIFY(!f.context()->hasChanges());
+    }
+
+    // The offer fades over a second, 9 s after it appears, and fades again before it goes.
+    void theSummarizeOfferFades()
+    {
+        Fixture f(QStringLiteral("Notes"));
+        f.open();
+        QPushButton *button = f.screen->summarizeButton();
+        const auto opacity = [button] {
+            return static_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->opacity();
+        };
+        f.m_appState.setShowSummarizeButton(true);
+        QVERIFY(button->isVisible());
+        QCOMPARE(opacity(), 1.0);
+        f.queue.advance(NoteDetailController::SummarizeFadeDelay);
+        QCOMPARE(f.screen->controller()->summarizeButtonOpacity(), 0.0);
+        QCOMPARE(opacity(), 1.0); // a fade, not a jump
+        QTRY_COMPARE(opacity(), 0.0);
+        QVERIFY(button->isVisible()); // it stays in place, unseen, until the offer ends
+        f.m_appState.setShowSummarizeButton(false);
+        QVERIFY(!button->isVisible());
+
+        // Shown again, then withdrawn while fully visible: it fades out before it goes.
+        f.m_appState.setShowSummarizeButton(true);
+        QCOMPARE(opacity(), 1.0);
+        f.m_appState.setShowSummarizeButton(false);
+        QVERIFY(button->isVisible());
+        QTRY_VERIFY(!button->isVisible());
+        QCOMPARE(opacity(), 0.0);
     }
 
     void minutesFailureKeepsTheNote_data()

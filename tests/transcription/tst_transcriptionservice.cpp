@@ -248,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(appState.isRecordingTranscription());
         Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first words"));
         QCoreApplication::processEvents();
-        controls.stopTranscription();
+        // A transcript with text went into the note: the panel offers its summary.
+        QVERIFY(controls.stopTranscription());
         QVERIFY(!appState.isRecordingTranscription());
         Transcription *record = engine.currentTranscription();
         QCOMPARE(note->transcriptions(), QList<Transcription *>{record});

@@ -3,65 +3,127 @@
 #include "MarkdownReplyView.h"
 #include "chat/ReplyRichText.h"
 #include "model/ChatMessage.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
+#include "platform/style/Symbols.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMimeData>
-#include <QTextDocument>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
-#include <memory>
+
+namespace {
+
+// The spacer that keeps a bubble at least this far from the opposite edge; it takes every spare pixel.
+QSpacerItem *oppositeSpace()
+{
+    return new QSpacerItem(ChatBubble::kOppositeSpace, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+}
+
+QColor withOpacity(QColor color, float opacity)
+{
+    color.setAlphaF(opacity);
+    return color;
+}
+
+} // namespace
 
 ChatBubble::ChatBubble(ChatMessage *message, QWidget *parent)
-    : QFrame(parent), m_message(message), m_isUser(message->role() == MessageRole::User)
+    : QWidget(parent), m_message(message), m_isUser(message->role() == MessageRole::User), m_bubble(new QWidget(this)),
+      m_text(new MarkdownReplyView(m_bubble))
 {
     setObjectName(m_isUser ? QStringLiteral("userBubble") : QStringLiteral("assistantBubble"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 6);
-    const QPalette palette = QApplication::palette();
-    if (m_isUser) {
-        m_text = new QLabel(this);
-        m_text->setWordWrap(true);
-        m_text->setTextFormat(Qt::PlainText);
-        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(m_text);
-        setStyleSheet(
-            QStringLiteral("#userBubble { background: %1; border-radius: 12px; } QLabel { color: %2; }")
-                .arg(palette.color(QPalette::Highlight).name(), palette.color(QPalette::HighlightedText).name()));
-    } else {
-        m_reply = new MarkdownReplyView(this);
-        layout->addWidget(m_reply);
-        auto *copy = new QToolButton(this);
-        copy->setObjectName(QStringLiteral("copyReply"));
-        copy->setAutoRaise(true);
-        copy->setText(qtTrId("chat.copy"));
-        copy->setToolTip(qtTrId("chat.copy"));
-        connect(copy, &QToolButton::clicked, this, &ChatBubble::copyReply);
-        layout->addWidget(copy, 0, Qt::AlignLeft);
-        setStyleSheet(QStringLiteral("#assistantBubble { background: %1; border-radius: 12px; }")
-                          .arg(palette.color(QPalette::AlternateBase).name()));
+    m_bubble->setObjectName(QStringLiteral("bubble"));
+    m_bubble->installEventFilter(this);
+    m_bubble->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *inside = new QVBoxLayout(m_bubble);
+    inside->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
+    inside->setSpacing(6);
+    inside->addWidget(m_text);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    if (m_isUser)
+        row->addSpacerItem(oppositeSpace());
+    row->addWidget(m_bubble);
+    if (!m_isUser)
+        row->addSpacerItem(oppositeSpace());
+    column->addLayout(row);
+
+    if (!m_isUser) {
+        m_copy = new QToolButton(this);
+        m_copy->setObjectName(QStringLiteral("copyReply"));
+        m_copy->setAutoRaise(true);
+        m_copy->setToolTip(qtTrId("chat.copyResponse"));
+        m_copy->setCursor(Qt::PointingHandCursor);
+        m_copy->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_copy->setIconSize(QSize(10, 10));
+        QFont small = font();
+        small.setPixelSize(10);
+        m_copy->setFont(small);
+        connect(m_copy, &QToolButton::clicked, this, &ChatBubble::copyReply);
+        auto *copyRow = new QHBoxLayout;
+        copyRow->setContentsMargins(4, 0, 0, 0);
+        copyRow->setSpacing(4);
+        copyRow->addWidget(m_copy);
+        copyRow->addStretch(1);
+        column->addLayout(copyRow);
     }
+    applyAppearance();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, &ChatBubble::applyAppearance);
     refresh();
 }
 
-QSize ChatBubble::sizeHint() const
+QColor ChatBubble::bubbleColor(bool user, bool dark)
 {
-    // As wide as the longest line, within the maximum width.
-    const QMargins margins = layout()->contentsMargins();
-    int textWidth = 0;
-    if (m_text) {
-        textWidth = m_text->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, m_text->text()).width();
-    } else {
-        const std::unique_ptr<QTextDocument> unwrapped(m_reply->document()->clone());
-        unwrapped->setTextWidth(-1);
-        textWidth = int(std::ceil(unwrapped->idealWidth())) + 8;
+    if (user)
+        return withOpacity(NamedColors::color(NamedColor::SystemBlue), dark ? 0.25F : 0.12F);
+    return dark ? QColor::fromRgbF(0.18F, 0.18F, 0.18F) : NamedColors::color(NamedColor::ControlBackground);
+}
+
+void ChatBubble::applyAppearance()
+{
+    const bool dark = Appearance::shared().isDark();
+    m_text->setTextStyle(dark ? QColor(Qt::white) : NamedColors::color(NamedColor::Label), dark);
+    showCopyState();
+    m_bubble->update();
+}
+
+void ChatBubble::showCopyState()
+{
+    if (!m_copy)
+        return;
+    const bool copied = showsCopied();
+    const QColor colour = copied ? NamedColors::color(NamedColor::SystemGreen)
+                                 : withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.45F);
+    m_copy->setIcon(Symbols::icon(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), colour));
+    m_copy->setText(copied ? qtTrId("chat.copied") : QString());
+    m_copy->setToolButtonStyle(copied ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    m_copy->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; padding: 3px 6px; border: none; }").arg(colour.name(QColor::HexArgb)));
+}
+
+bool ChatBubble::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bubble && event->type() == QEvent::Paint) {
+        QPainter painter(m_bubble);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(m_bubble->rect()), kCornerRadius, kCornerRadius);
+        painter.fillPath(path, bubbleColor(m_isUser, Appearance::shared().isDark()));
+        return false;
     }
-    const int width = std::min(maximumWidth(), textWidth + margins.left() + margins.right() + 2);
-    return {width, heightForWidth(width)};
+    return QWidget::eventFilter(watched, event);
 }
 
 ChatMessage *ChatBubble::message() const
@@ -71,23 +133,26 @@ ChatMessage *ChatBubble::message() const
 
 void ChatBubble::refresh()
 {
-    if (!m_message)
-        return;
-    if (m_text)
-        m_text->setText(m_message->content());
-    if (m_reply)
-        m_reply->setMarkdownText(m_message->content());
+    if (m_message)
+        m_text->setMarkdownText(m_message->content());
 }
 
-void ChatBubble::copyReply() const
+void ChatBubble::copyReply()
 {
-    if (!m_reply)
+    if (m_isUser)
         return;
-    const QString markdown = m_reply->markdownText();
+    const QString markdown = m_message ? m_message->content() : m_text->markdownText();
     auto *data = new QMimeData;
     data->setData(QStringLiteral("text/rtf"),
                   ReplyRichText::rtf(ReplyRichText::runs(markdown),
                                      QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
     data->setText(markdown);
     QApplication::clipboard()->setMimeData(data);
+    // Every copy schedules its own reset, and each reset clears the mark at its own time.
+    m_copied = true;
+    showCopyState();
+    QTimer::singleShot(kCopiedMs, this, [this] {
+        m_copied = false;
+        showCopyState();
+    });
 }

@@ -10,7 +10,9 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
     : QWidget(parent), m_state(state), m_conversation(new QToolButton(this)), m_scopePicker(new QWidget(this)),
@@ -71,7 +73,7 @@ ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
     connect(state, &AssistantPanelState::showSessionListChanged, this, [this] {
         if (m_state->showSessionList()) {
             m_history->reload();
-            m_history->move(m_conversation->mapToGlobal(QPoint(0, m_conversation->height())));
+            m_history->move(historyPosition());
             m_history->show();
         } else {
             m_history->hide();
@@ -81,6 +83,21 @@ ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
                         &AssistantPanelState::contextScopeChanged})
         connect(state, signal, this, &ChatHeader::refresh);
     refresh();
+}
+
+// The list opens above the conversation button, pointing down at it, and
+// stays on the button's screen.
+QPoint ChatHeader::historyPosition() const
+{
+    const QSize size = m_history->sizeHint().expandedTo(m_history->size());
+    const QPoint anchor = m_conversation->mapToGlobal(QPoint(m_conversation->width() / 2, 0));
+    QPoint position(anchor.x() - size.width() / 2, anchor.y() - size.height() - kPopoverGap);
+    if (const QScreen *screen = m_conversation->screen()) {
+        const QRect area = screen->availableGeometry();
+        position.setX(std::clamp(position.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        position.setY(std::max(position.y(), area.top()));
+    }
+    return position;
 }
 
 void ChatHeader::toggleHistory()

@@ -17,11 +17,15 @@ class ChatHeader : public QWidget
 public:
     explicit ChatHeader(AssistantPanelState *state, QWidget *parent = nullptr);
 
+    static constexpr int kPopoverGap = 4;
+
     ChatHistoryList *historyList() const { return m_history; }
+    QToolButton *conversationButton() const { return m_conversation; }
     void refresh();
 
 private:
     void toggleHistory();
+    QPoint historyPosition() const;
 
     AssistantPanelState *m_state;
     QToolButton *m_conversation;

@@ -5,8 +5,8 @@
 class AssistantPanelState;
 class QVBoxLayout;
 
-// The list of past conversations, newest first, in a popup under the chat
-// header's conversation button; a click reopens one.
+// The list of past conversations, newest first, in a popup that opens above
+// the chat header's conversation button; a click reopens one.
 class ChatHistoryList : public QFrame
 {
     Q_OBJECT

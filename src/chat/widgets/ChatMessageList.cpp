@@ -1,42 +1,51 @@
 #include "ChatMessageList.h"
 
 #include "ChatBubble.h"
+#include "InlineLoadingView.h"
 #include "model/ChatMessage.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int kSidePadding = 20;
+constexpr int kEndPadding = 16;
+constexpr int kRowSpacing = 16;
+} // namespace
 
 ChatMessageList::ChatMessageList(QWidget *parent)
     : QScrollArea(parent), m_content(new QWidget(this)), m_layout(new QVBoxLayout(m_content)),
-      m_loadingRow(new QLabel(m_content)), m_dotsTimer(new QTimer(this))
+      m_loadingRow(new InlineLoadingView(m_content)),
+      m_scroll(new QPropertyAnimation(verticalScrollBar(), "value", this))
 {
+    setObjectName(QStringLiteral("messageList"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_layout->setContentsMargins(8, 8, 8, 8);
-    m_layout->setSpacing(8);
-    m_layout->addStretch(1);
-    m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
-    m_loadingRow->hide();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_layout->setContentsMargins(kSidePadding, kEndPadding, kSidePadding, kEndPadding);
+    m_layout->setSpacing(kRowSpacing);
     m_layout->addWidget(m_loadingRow);
+    m_layout->addStretch(1);
+    m_loadingRow->hide();
     setWidget(m_content);
     // The list lies on whatever panel holds it.
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
-    m_dotsTimer->setInterval(400);
-    connect(m_dotsTimer, &QTimer::timeout, this, [this] {
-        m_dots = (m_dots + 1) % 4;
-        m_loadingRow->setText(qtTrId("chat.thinking") + QString(m_dots, u'.'));
-    });
+    m_scroll->setDuration(kScrollAnimationMs);
+    m_scroll->setEasingCurve(QEasingCurve::InOutQuad);
 }
 
 void ChatMessageList::setMessages(const QList<ChatMessage *> &messages)
 {
+    const qsizetype before = m_order.size();
     QHash<QUuid, ChatBubble *> kept;
-    int row = 1; // after the stretch
+    QList<ChatBubble *> order;
+    int row = 0;
     for (ChatMessage *message : messages) {
         ChatBubble *bubble = m_bubbles.take(message->id());
         if (!bubble)
@@ -44,29 +53,41 @@ void ChatMessageList::setMessages(const QList<ChatMessage *> &messages)
         else
             bubble->refresh();
         kept.insert(message->id(), bubble);
-        m_layout->removeWidget(bubble);
-        auto alignment = bubble->isUser() ? Qt::AlignRight : Qt::AlignLeft;
-        m_layout->insertWidget(row++, bubble, 0, alignment);
-        fitBubble(bubble);
+        order.append(bubble);
+        if (m_layout->indexOf(bubble) != row) {
+            m_layout->removeWidget(bubble);
+            m_layout->insertWidget(row, bubble);
+        }
+        ++row;
         bubble->show();
     }
     for (ChatBubble *gone : std::as_const(m_bubbles))
         gone->deleteLater();
     m_bubbles = kept;
-    scrollToEnd();
+    m_order = order;
+    if (order.size() != before)
+        scrollLater(kChangeScrollMs, Target::Busy, true);
 }
 
-void ChatMessageList::setLoading(bool loading)
+void ChatMessageList::setBusy(bool loading, bool thinking)
 {
-    m_loadingRow->setVisible(loading);
-    if (loading) {
-        m_dots = 0;
-        m_loadingRow->setText(qtTrId("chat.thinking"));
-        m_dotsTimer->start();
-        scrollToEnd();
-    } else {
-        m_dotsTimer->stop();
-    }
+    const bool startsLoading = loading && !m_loading;
+    const bool startsThinking = thinking && !m_thinking;
+    m_loading = loading;
+    m_thinking = thinking;
+    m_loadingRow->setVisible(loading || thinking);
+    if (startsLoading || startsThinking)
+        scrollLater(kChangeScrollMs, Target::Loading, true);
+}
+
+void ChatMessageList::followVoiceTick()
+{
+    scrollTo(Target::Busy, true);
+}
+
+const QTimer *ChatMessageList::loadingTimer() const
+{
+    return &m_loadingRow->stepTimer();
 }
 
 bool ChatMessageList::isLoadingShown() const
@@ -76,44 +97,43 @@ bool ChatMessageList::isLoadingShown() const
 
 QList<ChatBubble *> ChatMessageList::bubbles() const
 {
-    QList<ChatBubble *> list;
-    for (int i = 0; i < m_layout->count(); ++i) {
-        if (auto *bubble = qobject_cast<ChatBubble *>(m_layout->itemAt(i)->widget()))
-            list.append(bubble);
-    }
-    return list;
-}
-
-void ChatMessageList::scrollToEnd()
-{
-    QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
-}
-
-// A user's message takes up to three quarters of the width, a reply up to
-// nine tenths; both wrap within it.
-void ChatMessageList::fitBubble(ChatBubble *bubble) const
-{
-    const int available = std::max(240, viewport()->width() - 16);
-    bubble->setMaximumWidth(bubble->isUser() ? available * 3 / 4 : available * 9 / 10);
-    bubble->updateGeometry();
-}
-
-void ChatMessageList::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    for (ChatBubble *bubble : std::as_const(m_bubbles))
-        fitBubble(bubble);
+    return m_order;
 }
 
 void ChatMessageList::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
-    if (isLoadingShown())
-        m_dotsTimer->start();
+    scrollLater(kShowScrollMs, Target::LastMessage, false);
 }
 
-void ChatMessageList::hideEvent(QHideEvent *event)
+void ChatMessageList::scrollLater(int delayMs, Target target, bool animated)
 {
-    QScrollArea::hideEvent(event);
-    m_dotsTimer->stop();
+    // The scroll reads the list as it is when it runs.
+    QTimer::singleShot(delayMs, this, [this, target, animated] { scrollTo(target, animated); });
+}
+
+QWidget *ChatMessageList::lastRow() const
+{
+    return m_order.isEmpty() ? nullptr : m_order.constLast();
+}
+
+void ChatMessageList::scrollTo(Target target, bool animated)
+{
+    if (target == Target::Busy)
+        target = m_loading || m_thinking ? Target::Loading : Target::LastMessage;
+    QWidget *row = target == Target::Loading ? static_cast<QWidget *>(m_loadingRow) : lastRow();
+    if (!row || row->isHidden())
+        return;
+    // The row's bottom edge at the bottom of the visible area.
+    m_content->layout()->activate();
+    QScrollBar *bar = verticalScrollBar();
+    const int value = std::clamp(row->geometry().bottom() + 1 - viewport()->height(), bar->minimum(), bar->maximum());
+    m_scroll->stop();
+    if (!animated || !isVisible()) {
+        bar->setValue(value);
+        return;
+    }
+    m_scroll->setStartValue(bar->value());
+    m_scroll->setEndValue(value);
+    m_scroll->start();
 }

@@ -6,40 +6,56 @@
 
 class ChatBubble;
 class ChatMessage;
-class QLabel;
+class InlineLoadingView;
+class QPropertyAnimation;
 class QTimer;
 class QVBoxLayout;
 
-// The messages of the current conversation, oldest at the top, following
-// the newest; a "thinking" row under them while a reply is prepared. A
-// bubble is made once per message and only re-read when its text changes.
+// The messages of the current conversation, oldest at the top, and the
+// loading row under them while a reply is prepared or the voice model
+// thinks. A bubble is made once per message and only re-read when its text
+// changes. The list keeps the newest message (or the loading row) in view:
+// 0.1 s after it comes on screen, 50 ms after the number of messages changes
+// or a wait begins, and at once when a spoken message grows; a reload with
+// the same number of messages does not move it.
 class ChatMessageList : public QScrollArea
 {
     Q_OBJECT
 
 public:
+    static constexpr int kShowScrollMs = 100;
+    static constexpr int kChangeScrollMs = 50;
+    static constexpr int kScrollAnimationMs = 350;
+
     explicit ChatMessageList(QWidget *parent = nullptr);
 
     void setMessages(const QList<ChatMessage *> &messages);
-    void setLoading(bool loading);
+    // A text reply is being prepared (loading) or the voice model prepares an answer (thinking).
+    void setBusy(bool loading, bool thinking);
+    void setLoading(bool loading) { setBusy(loading, m_thinking); }
+    // A live voice message grew: keep it, or the loading row, in view at once.
+    void followVoiceTick();
     bool isLoadingShown() const;
+    InlineLoadingView *loadingRow() const { return m_loadingRow; }
     // The one timer of the loading row's dots; it runs only while the row shows.
-    const QTimer *loadingTimer() const { return m_dotsTimer; }
+    const QTimer *loadingTimer() const;
     QList<ChatBubble *> bubbles() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void scrollToEnd();
-    void fitBubble(ChatBubble *bubble) const;
+    enum class Target { LastMessage, Loading, Busy };
+    void scrollLater(int delayMs, Target target, bool animated);
+    void scrollTo(Target target, bool animated);
+    QWidget *lastRow() const;
 
     QWidget *m_content;
     QVBoxLayout *m_layout;
-    QLabel *m_loadingRow;
-    QTimer *m_dotsTimer;
-    int m_dots = 0;
+    InlineLoadingView *m_loadingRow;
+    QPropertyAnimation *m_scroll;
+    bool m_loading = false;
+    bool m_thinking = false;
     QHash<QUuid, ChatBubble *> m_bubbles;
+    QList<ChatBubble *> m_order;
 };

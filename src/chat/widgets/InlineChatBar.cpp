@@ -3,10 +3,12 @@
 #include "ChatHeader.h"
 #include "ChatMessageList.h"
 #include "InputBar.h"
+#include "QuickActionChip.h"
 #include "ResizeHandle.h"
 #include "TranscriptionTab.h"
 #include "chat/AssistantPanelState.h"
 #include "chat/ChatEngine.h"
+#include "chat/VoiceConversation.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 
@@ -73,9 +75,11 @@ InlineChatBar::InlineChatBar(AssistantPanelState *state, QWidget *parent)
 
     connect(state, &AssistantPanelState::viewModeChanged, this, &InlineChatBar::modeChanged);
     connect(state, &AssistantPanelState::conversationChanged, this, &InlineChatBar::reloadMessages);
-    connect(state, &AssistantPanelState::voiceScrollTickChanged, this, &InlineChatBar::reloadMessages);
-    connect(state, &AssistantPanelState::controlsChanged, this,
-            [this] { m_messages->setLoading(m_state->isLoading()); });
+    connect(state, &AssistantPanelState::voiceScrollTickChanged, this, [this] {
+        reloadMessages();
+        m_messages->followVoiceTick();
+    });
+    connect(state, &AssistantPanelState::controlsChanged, this, &InlineChatBar::showBusy);
     connect(state, &AssistantPanelState::panelHeightChanged, this, &InlineChatBar::applyPanelHeight);
     connect(state, &AssistantPanelState::voiceErrorRaised, this, &InlineChatBar::showVoiceError);
     connect(state, &AssistantPanelState::deletionRequested, this, &InlineChatBar::askToDelete, Qt::QueuedConnection);
@@ -98,16 +102,15 @@ QWidget *InlineChatBar::makeChatPage()
     layout->addWidget(m_header);
     layout->addWidget(m_messages);
     auto *chips = new QHBoxLayout;
-    chips->setContentsMargins(20, 4, 20, 4);
-    const auto addChip = [this, page, chips](const char *id, const QString &prompt) {
-        auto *chip = new QPushButton(qtTrId(id), page);
-        chip->setObjectName(QStringLiteral("quickAction"));
-        chip->setFlat(true);
-        connect(chip, &QPushButton::clicked, m_state, [this, prompt] { m_state->sendMessage(prompt); });
+    chips->setContentsMargins(20, 10, 20, 10);
+    chips->setSpacing(8);
+    const auto addChip = [this, page, chips](const char *icon, const char *id, const QString &prompt) {
+        auto *chip = new QuickActionChip(QString::fromLatin1(icon), qtTrId(id), page);
+        connect(chip, &QuickActionChip::clicked, m_state, [this, prompt] { m_state->sendMessage(prompt); });
         chips->addWidget(chip);
     };
-    addChip("chat.quick.meetingMinutes", kMinutesPrompt);
-    addChip("chat.quick.whatTasks", kTasksPrompt);
+    addChip("doc.text", "chat.quick.meetingMinutes", kMinutesPrompt);
+    addChip("checklist", "chat.quick.whatTasks", kTasksPrompt);
     chips->addStretch(1);
     layout->addLayout(chips);
     return page;
@@ -168,7 +171,12 @@ void InlineChatBar::modeChanged()
 void InlineChatBar::reloadMessages()
 {
     m_messages->setMessages(m_state->currentSessionMessages());
-    m_messages->setLoading(m_state->isLoading());
+    showBusy();
+}
+
+void InlineChatBar::showBusy()
+{
+    m_messages->setBusy(m_state->isLoading(), m_state->voice().isThinking());
 }
 
 void InlineChatBar::applyPanelHeight()

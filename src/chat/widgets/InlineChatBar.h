@@ -47,6 +47,7 @@ protected:
 private:
     void modeChanged();
     void reloadMessages();
+    void showBusy();
     void applyPanelHeight();
     void showVoiceError(const QString &message);
     void askToDelete();

@@ -115,6 +115,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     voice->addWidget(m_mute);
     voice->addWidget(m_endVoice);
     m_endVoice->setObjectName(QStringLiteral("endVoice"));
+    m_endVoice->setRingHost(this);
     HoverTooltip::attach(m_endVoice, qtTrId("chat.stopVoice"));
     connect(m_mute, &QToolButton::clicked, state, &AssistantPanelState::toggleVoiceReplies);
     connect(m_endVoice, &VoicePulseButton::clicked, state, &AssistantPanelState::stopVoiceConversation);

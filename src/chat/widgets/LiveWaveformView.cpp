@@ -8,9 +8,9 @@
 #include <cmath>
 
 namespace {
-constexpr int kBars = 5;
-// Each bar's share of the level, so the bars do not move in step.
-constexpr float kShape[kBars] = {0.55F, 0.85F, 1.0F, 0.8F, 0.6F};
+// Each bar's height at full loudness, the middle one the tallest.
+constexpr double kWeights[LiveWaveformView::kBars] = {0.5, 0.75, 1.0, 0.8, 0.55};
+constexpr int kFollowMs = 80;
 } // namespace
 
 LiveWaveformView::LiveWaveformView(QWidget *parent) : QWidget(parent)
@@ -19,12 +19,39 @@ LiveWaveformView::LiveWaveformView(QWidget *parent) : QWidget(parent)
     m_throttle.setSingleShot(true);
     m_throttle.setInterval(kMinimumRepaintMs);
     connect(&m_throttle, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_follow.setDuration(kFollowMs);
+    m_follow.setEasingCurve(QEasingCurve::OutQuad);
+    connect(&m_follow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_shown = value.toDouble();
+        scheduleRepaint();
+    });
+}
+
+double LiveWaveformView::loudness(float micLevel, float systemLevel)
+{
+    const double louder = std::clamp(double(std::max(micLevel, systemLevel)), 0.0, 100.0);
+    return std::min(1.0, 3.0 * std::pow(louder / 100.0, 0.33));
+}
+
+double LiveWaveformView::barShare(int i, double loudness)
+{
+    return loudness * (kWeights[i] - kRest) + kRest;
 }
 
 void LiveWaveformView::setLevels(float micLevel, float systemLevel)
 {
-    m_mic = std::clamp(micLevel, 0.0F, 1.0F);
-    m_system = std::clamp(systemLevel, 0.0F, 1.0F);
+    const double target = loudness(micLevel, systemLevel);
+    if (qFuzzyCompare(1.0 + target, 1.0 + m_follow.endValue().toDouble())
+        && m_follow.state() == QAbstractAnimation::Running)
+        return;
+    m_follow.stop();
+    m_follow.setStartValue(m_shown);
+    m_follow.setEndValue(target);
+    m_follow.start();
+}
+
+void LiveWaveformView::scheduleRepaint()
+{
     if (!m_throttle.isActive())
         m_throttle.start();
 }
@@ -34,18 +61,13 @@ void LiveWaveformView::paintEvent(QPaintEvent *)
     ++m_repaints;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal half = width() / 2.0;
-    const qreal barWidth = 2.5;
-    const qreal step = (half - 2) / kBars;
-    const auto drawSide = [&](qreal left, float level, const QColor &color) {
-        for (int bar = 0; bar < kBars; ++bar) {
-            const qreal amount = std::max(0.12, double(std::sqrt(level) * kShape[bar]));
-            const qreal h = std::max(3.0, amount * (height() - 2));
-            QPainterPath path;
-            path.addRoundedRect(QRectF(left + bar * step, (height() - h) / 2, barWidth, h), 1.25, 1.25);
-            painter.fillPath(path, color);
-        }
-    };
-    drawSide(0, m_mic, NamedColors::color(NamedColor::SystemRed));
-    drawSide(half + 1, m_system, NamedColors::color(NamedColor::SystemBlue));
+    const double total = kBars * kBarWidth + (kBars - 1) * kBarSpacing;
+    const double left = (width() - total) / 2;
+    const QColor green = NamedColors::color(NamedColor::SystemGreen);
+    for (int i = 0; i < kBars; ++i) {
+        const double h = barShare(i, m_shown) * height();
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(left + i * (kBarWidth + kBarSpacing), (height() - h) / 2, kBarWidth, h), 2, 2);
+        painter.fillPath(bar, green);
+    }
 }

@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTextBlock>
@@ -148,7 +149,16 @@ void NoteDetailView::buildLayout()
     auto *fill = new QVBoxLayout(m_summarize);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(arrow);
-    m_summarize->setGraphicsEffect(new QGraphicsOpacityEffect(m_summarize));
+    auto *opacity = new QGraphicsOpacityEffect(m_summarize);
+    m_summarize->setGraphicsEffect(opacity);
+    m_summarizeFade = new QPropertyAnimation(opacity, "opacity", this);
+    m_summarizeFade->setDuration(SummarizeFadeMs);
+    m_summarizeFade->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_summarizeFade, &QPropertyAnimation::finished, this, [this] {
+        // The faded offer leaves the screen once the app state no longer shows it.
+        if (!m_appState || !m_appState->showSummarizeButton())
+            m_summarize->hide();
+    });
     connect(m_summarize, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->startMeetingMinutes();
@@ -594,10 +604,17 @@ void NoteDetailView::resizeEvent(QResizeEvent *event)
 void NoteDetailView::refreshSummarizeButton()
 {
     const bool shown = m_controller && m_appState && m_appState->showSummarizeButton();
-    m_summarize->setVisible(shown);
     m_summarize->setEnabled(m_controller && m_controller->canSummarize());
-    if (!shown)
+    if (!shown) {
+        // An offer that goes fades out over a second first.
+        const auto *effect = static_cast<QGraphicsOpacityEffect *>(m_summarize->graphicsEffect());
+        if (m_summarize->isVisible() && effect->opacity() > 0)
+            fadeSummarizeButton(0.0);
+        else
+            m_summarize->hide();
         return;
+    }
+    m_summarize->show();
     const bool generating = m_controller->isGeneratingSummary();
     m_summarize->setText(generating ? qtTrId("chat.generating")
                                     : QStringLiteral("\u2728 ") + qtTrId("chat.summarizeConversation"));
@@ -609,10 +626,26 @@ void NoteDetailView::refreshSummarizeButton()
     m_summarize->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
                                               "border-radius: 20px; padding: 12px 24px; }")
                                    .arg(fill.name(QColor::HexArgb)));
-    static_cast<QGraphicsOpacityEffect *>(m_summarize->graphicsEffect())
-        ->setOpacity(m_controller->summarizeButtonOpacity());
+    fadeSummarizeButton(m_controller->summarizeButtonOpacity());
     placeSummarizeButton();
     m_summarize->raise();
+}
+
+void NoteDetailView::fadeSummarizeButton(double opacity)
+{
+    auto *effect = static_cast<QGraphicsOpacityEffect *>(m_summarize->graphicsEffect());
+    if (m_summarizeFade->state() == QAbstractAnimation::Running
+        && qFuzzyCompare(1.0 + m_summarizeFade->endValue().toDouble(), 1.0 + opacity))
+        return;
+    m_summarizeFade->stop();
+    if (opacity >= effect->opacity()) {
+        // Appearing (or coming back after a failure) is at once.
+        effect->setOpacity(opacity);
+        return;
+    }
+    m_summarizeFade->setStartValue(effect->opacity());
+    m_summarizeFade->setEndValue(opacity);
+    m_summarizeFade->start();
 }
 
 void NoteDetailView::placeSummarizeButton()

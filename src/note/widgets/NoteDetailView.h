@@ -24,6 +24,7 @@ class NoteLockControl;
 class NoteLockController;
 class NoteLockedView;
 class NoteTitleGenerator;
+class QPropertyAnimation;
 class QPushButton;
 class QLineEdit;
 class QStackedLayout;
@@ -49,6 +50,8 @@ class NoteDetailView : public QWidget
     Q_OBJECT
 
 public:
+    // How long the summarize button takes to fade out.
+    static constexpr int SummarizeFadeMs = 1000;
     NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
                    MainQueue &queue = MainQueue::shared());
     ~NoteDetailView() override;
@@ -132,6 +135,8 @@ private:
     void placeCopiedNotice();
     void refreshSummarizeButton();
     void placeSummarizeButton();
+    // Takes the summarize button to opacity: a fade of a second downwards, at once upwards.
+    void fadeSummarizeButton(double opacity);
     void showSummaryFailure(const QString &message);
 
     QPointer<ModelContext> m_context;
@@ -148,6 +153,7 @@ private:
     QPointer<QMessageBox> m_deleteConfirmation;
     ComposeEmailService *m_composer;
     QPushButton *m_summarize;
+    QPropertyAnimation *m_summarizeFade = nullptr;
     QPointer<QMessageBox> m_summaryAlert;
     QPointer<QMessageBox> m_emailAlert;
     QPointer<NoteLockedView> m_lockedView;

@@ -463,6 +463,7 @@ private Q_SLOTS:
             f.second->setUpdatedAt(NoteListFixture::kNow.addingTimeInterval(1));
             f.settle();
             QCOMPARE(rowTitles(f.view->model()), after);
+            QTRY_VERIFY_WITH_TIMEOUT(!f.view->model()->hasHeldOrder(), 3 * NoteListOrderHold::kStillMs);
         } else {
             QTest::qWait(NoteListOrderHold::kStillMs + 200);
             QCOMPARE(rowTitles(f.view->model()), before); // the menu is still open

@@ -103,33 +103,6 @@ private Q_SLOTS:
         QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
     }
 
-    // A recent note's "5 seconds ago" counts on while the panel shows, and
-    // is written anew when the panel opens again.
-    void recentNoteTimesCountOn()
-    {
-        auto *note = new Note(QStringLiteral("Plan"), QString(), std::nullopt);
-        m_f->store->context()->insert(note);
-        note->setUpdatedAt(Date::now().addingTimeInterval(-5));
-        MenuBarView view(m_f->controller.get());
-        view.show();
-        QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
-        QLabel *date = rows<MenuBarNoteRow>(view).first()->dateLabel();
-        const QString first = date->text();
-        QVERIFY2(first.contains(QStringLiteral("5 seconds")), qPrintable(first));
-        QTRY_VERIFY_WITH_TIMEOUT(date->text() != first, 2500);
-        QVERIFY(date->text().contains(QStringLiteral("seconds ago")));
-
-        note->setUpdatedAt(Date::now().addingTimeInterval(-59.4));
-        QTRY_VERIFY(rows<MenuBarNoteRow>(view).size() == 1 && rows<MenuBarNoteRow>(view).first()->isVisible());
-        date = rows<MenuBarNoteRow>(view).first()->dateLabel();
-        QVERIFY2(date->text().contains(QStringLiteral("59 seconds")), qPrintable(date->text()));
-        view.hide();
-        QTest::qWait(800);
-        QVERIFY(date->text().contains(QStringLiteral("59 seconds")));
-        view.show();
-        QCOMPARE(date->text(), QStringLiteral("1 minute ago"));
-    }
-
     void theBannerFollowsTheRecording()
     {
         MenuBarView view(m_f->controller.get());

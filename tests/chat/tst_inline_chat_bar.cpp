@@ -75,7 +75,6 @@ struct Bar : PanelFixture
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     }
-    QList<ChatBubble *> bubbles() const { return bar.messageList()->bubbles(); }
 };
 
 // The gateway the application uses, on a proxy of the test's own (see FakeAiProxy).

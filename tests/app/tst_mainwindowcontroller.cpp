@@ -352,7 +352,7 @@ private Q_SLOTS:
         ImportFixture fixture;
         const FolderImportReader::Result result = FolderImportReader::read(fixture.path());
         const QList<FolderImportReader::Entry> &entries = result.entries;
-        QCOMPARE(result.skippedFiles, 2); // bad.md and pipe.md
+        QCOMPARE(result.skippedFiles, 3); // bad.md, pipe.md and the linked folder Sub/loop
         QStringList seen;
         for (const FolderImportReader::Entry &entry : entries) {
             const bool folder = entry.kind == FolderImportReader::Entry::Kind::Folder;
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(!controller->importFolder(fixture.path())); // one at a time
         QVERIFY(succeeded.wait(60'000));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), 3);
-        QCOMPARE(succeeded.constFirst().at(1).toInt(), 2); // bad.md, pipe.md
+        QCOMPARE(succeeded.constFirst().at(1).toInt(), 3); // bad.md, pipe.md, Sub/loop
         QVERIFY(!controller->isImporting());
         QVERIFY(!m_store->context()->hasChanges());
 

@@ -403,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(f.screen->controller()->summarizeButtonOpacity(), 1.0);
         f.type(QStringLiteral(" typed meanwhile"));
         QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
-        QFile fixture(QFINDTESTDATA("data/minutes_prompt.txt"));
+        QFile fixture(QStringLiteral(QUILLET_NOTE_TEST_DATA "/minutes_prompt.txt"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         QCOMPARE(fake.lastChatBody().value(QStringLiteral("prompt")).toString().toUtf8(), fixture.readAll());
         f.screen->flush();

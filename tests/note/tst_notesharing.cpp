@@ -196,7 +196,7 @@ private Q_SLOTS:
         const QString markdown =
             QStringLiteral("# Plan {v2}\n- [x] **Done** \\ ok\n- café `code` *ital* 会議 \U0001F600");
         const QByteArray rtf = RtfWriter::write(MarkdownStyledText::fromMarkdown(markdown));
-        QFile golden(QFINDTESTDATA("data/share.rtf"));
+        QFile golden(QStringLiteral(QUILLET_NOTE_TEST_DATA "/share.rtf"));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QCOMPARE(rtf, golden.readAll());
         const ExtractionResult text = RtfTextReader::parse(rtf);

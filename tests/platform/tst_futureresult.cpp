@@ -72,8 +72,10 @@ private Q_SLOTS:
         QPromise<int> promise;
         promise.start();
         bool called = false;
-        QFuture<int> chained =
-            FutureResult::then(promise.future(), receiver.get(), [&](int value) { called = true; return value; });
+        QFuture<int> chained = FutureResult::then(promise.future(), receiver.get(), [&](int value) {
+            called = true;
+            return value;
+        });
         receiver.reset();
         promise.addResult(1);
         promise.finish();

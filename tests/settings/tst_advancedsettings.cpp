@@ -11,6 +11,7 @@
 #include "settings/widgets/ImportModeSheet.h"
 #include "shell/AppState.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -176,6 +177,7 @@ void TestAdvancedSettings::storageCountsFilesButNotLinks()
     QVERIFY(writeFile(documents + u"/NoteImages/a.png"_s, QByteArray(1400, 'a')));
     QVERIFY(writeFile(documents + u"/.hidden/b.txt"_s, QByteArray(600, 'b')));
     QVERIFY(writeFile(m_out.filePath(u"big"_s), QByteArray(50000, 'c')));
+    QVERIFY(QDir().mkpath(documents + u"/Attachments"_s));
     QVERIFY(QFile::link(m_out.filePath(u"big"_s), documents + u"/Attachments/link"_s));
     QVERIFY(QFile::link(m_out.path(), documents + u"/elsewhere"_s));
     QCOMPARE(StorageUsage::measure(documents), 2000);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -52,8 +53,12 @@ void TestIntegrationsSettings::signInAndDisconnectWithTheWindowClosed()
     QSignalSpy analytics(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
     NotificationBus::shared().post(NotificationName::GoogleAuthCompleted, kSignIn);
     // The connection is reported, then the address becomes the identity.
-    QTRY_VERIFY(!analytics.isEmpty());
-    QCOMPARE(analytics.first().at(0).toString(), u"google_connected"_s);
+    const auto connectedEvents = [&analytics] {
+        return std::count_if(analytics.cbegin(), analytics.cend(), [](const QList<QVariant> &event) {
+            return event.at(0).toString() == u"google_connected"_s;
+        });
+    };
+    QTRY_COMPARE(connectedEvents(), 1);
     AppSettings *settings = CurrentSettings::settings(store.context());
     QCOMPARE(store.context()->fetch<AppSettings>().size(), 1);
     QCOMPARE(settings->googleEmail(), std::optional<QString>(u"ada@example.com"_s));

@@ -35,9 +35,7 @@ done
 
 for appearance in light dark; do
   home="$(mktemp -d)"
-  echo "== recording strip and tray panel, $appearance"
-  QUILLET_HOME="$home" QUILLET_APPEARANCE="$appearance" QUILLET_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen \
-    "$build/tests/transcription/tst_recordingstrip" >/dev/null
+  echo "== tray panel, $appearance"
   QUILLET_HOME="$home" QUILLET_APPEARANCE="$appearance" QUILLET_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen \
     "$build/tests/tray/tst_menubarview" >/dev/null
   QUILLET_HOME="$home" QUILLET_APPEARANCE="$appearance" QUILLET_SCREENSHOT_DIR="$out" \

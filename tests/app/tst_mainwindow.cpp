@@ -530,7 +530,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("panelOpen");
         QTest::addColumn<bool>("locked");
         for (const bool fullWindow : {false, true}) {
-            for (const bool maximised : {false}) {
+            for (const bool maximised : {false, true}) {
                 for (const bool locked : {false, true}) {
                     const QByteArray name = QByteArray(fullWindow ? "maximised window" : "normal window")
                         + (maximised ? ", maximised note" : ", note in its column")
@@ -548,7 +548,11 @@ private Q_SLOTS:
         QFETCH(bool, maximised);
         QFETCH(bool, panelOpen);
         QFETCH(bool, locked);
+        // The launch's held work shows the note in its column again: a note
+        // maximised before that work has run would not stay maximised.
+        m_state->setIsNoteMaximized(true);
         showWindow();
+        QTRY_VERIFY(!m_state->isNoteMaximized());
         if (fullWindow)
             window()->showMaximized();
         Note *note = addNote(QStringLiteral("Meeting"));

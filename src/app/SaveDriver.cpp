@@ -1,27 +1,11 @@
 #include "SaveDriver.h"
 
+#include "DriverOutput.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 
 #include <QDateTime>
 #include <QTimer>
-#include <unistd.h>
-
-namespace {
-
-void printLine(const QByteArray &line)
-{
-    const QByteArray out = line + '\n';
-    qsizetype written = 0;
-    while (written < out.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, out.constData() + written, size_t(out.size() - written));
-        if (n <= 0)
-            return;
-        written += n;
-    }
-}
-
-} // namespace
 
 SaveDriver::SaveDriver(ModelContext *context, QObject *parent)
     : QObject(parent), m_context(context), m_random(QRandomGenerator::securelySeeded()),
@@ -39,7 +23,7 @@ void SaveDriver::start()
         fresh.append(note);
     }
     saveAndReport(fresh);
-    printLine("ready " + QByteArray::number(m_context->fetchCount<Note>()));
+    DriverOutput::printLine("ready " + QByteArray::number(m_context->fetchCount<Note>()));
     QTimer::singleShot(0, this, &SaveDriver::step);
 }
 
@@ -70,6 +54,6 @@ void SaveDriver::saveAndReport(const QList<Note *> &notes)
     if (!m_context->save())
         return;
     for (const Note *note : notes)
-        printLine("saved " + note->id().toString(QUuid::WithoutBraces).toLatin1() + ' '
-                  + note->content().section(u'\n', 0, 0).mid(4).toLatin1());
+        DriverOutput::printLine("saved " + note->id().toString(QUuid::WithoutBraces).toLatin1() + ' '
+                                + note->content().section(u'\n', 0, 0).mid(4).toLatin1());
 }

@@ -1,5 +1,6 @@
 #include "TypingDriver.h"
 
+#include "app/DriverOutput.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -9,21 +10,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <unistd.h>
 
 namespace {
-
-void printLine(const QByteArray &line)
-{
-    const QByteArray out = line + '\n';
-    qsizetype written = 0;
-    while (written < out.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, out.constData() + written, size_t(out.size() - written));
-        if (n <= 0)
-            return;
-        written += n;
-    }
-}
 
 // Words of five letters, a line break after every eighth word.
 QChar typedCharacter(int index)
@@ -75,7 +63,7 @@ void TypingDriver::findEditor()
         m_timer.disconnect(this);
         connect(&m_timer, &QTimer::timeout, this, &TypingDriver::typeKey);
         m_timer.start(KeyInterval);
-        printLine("ready " + m_note->id().toString(QUuid::WithoutBraces).toLatin1());
+        DriverOutput::printLine("ready " + m_note->id().toString(QUuid::WithoutBraces).toLatin1());
         return;
     }
 }
@@ -92,5 +80,6 @@ void TypingDriver::typeKey()
     QApplication::sendEvent(m_editor, &press);
     QApplication::sendEvent(m_editor, &release);
     ++m_typed;
-    printLine("typed " + QByteArray::number(m_typed) + ' ' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+    DriverOutput::printLine("typed " + QByteArray::number(m_typed) + ' '
+                            + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
 }

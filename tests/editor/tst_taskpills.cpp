@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <cmath>
 
 using namespace EditorTestSupport;
 using Color = EditorStyle::Color;
@@ -240,11 +241,18 @@ private Q_SLOTS:
         document->documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
         painter.end();
         const QRgb green = styleColor(Color::SystemGreen).rgb();
-        // The disc's lowest part lies below the baseline, inside the hit rectangle.
         QCOMPARE(page.pixel((rect.topLeft() + QPointF(5, 5)).toPoint()) | 0xFF000000, green | 0xFF000000);
-        const QPoint belowBaseline = (rect.topLeft() + QPointF(10, 17)).toPoint();
-        QVERIFY(belowBaseline.y() >= baselineAt(document.get(), 0));
-        QCOMPARE(page.pixel(belowBaseline) | 0xFF000000, green | 0xFF000000);
+        // The disc's lowest part lies below the baseline, inside the hit
+        // rectangle: the first pixel row wholly below the baseline, wherever
+        // the font puts it, is green at the disc's middle (its edge may be
+        // smoothed there, so the colour is compared without its coverage).
+        const int belowBaseline = int(std::ceil(baselineAt(document.get(), 0)));
+        QVERIFY(belowBaseline + 1 <= rect.bottom());
+        const QRgb below = qUnpremultiply(page.pixel(qRound(rect.center().x()), belowBaseline));
+        QVERIFY(qAlpha(below) > 0);
+        QVERIFY2(qAbs(qRed(below) - qRed(green)) <= 8 && qAbs(qGreen(below) - qGreen(green)) <= 8
+                     && qAbs(qBlue(below) - qBlue(green)) <= 8,
+                 qPrintable(QColor::fromRgba(below).name(QColor::HexArgb)));
         QCOMPARE(qAlpha(page.pixel(QPointF(rect.center().x(), rect.top() - 2).toPoint())), 0);
     }
 

@@ -254,6 +254,41 @@ private Q_SLOTS:
         QCOMPARE(formatter.localizedString(sampleDate().addingTimeInterval(offset), sampleDate()), expected);
     }
 
+    // The default locale speaks the language of the installed texts, in the
+    // user's region: a German desktop reads English texts with English dates.
+    void theDefaultLocaleSpeaksTheTextsLanguage_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("territory");
+        QTest::addColumn<QString>("fiveSecondsAgo");
+        QTest::newRow("German desktop") << "de_DE"
+                                        << "en"
+                                        << "DE"
+                                        << "5 seconds ago";
+        QTest::newRow("Spanish desktop") << "es_MX"
+                                         << "es"
+                                         << "MX"
+                                         << "hace 5 segundos";
+        QTest::newRow("English desktop") << "en_GB"
+                                         << "en"
+                                         << "GB"
+                                         << "5 seconds ago";
+    }
+    void theDefaultLocaleSpeaksTheTextsLanguage()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, language);
+        QFETCH(QString, territory);
+        QFETCH(QString, fiveSecondsAgo);
+        QVERIFY(Translations::install(QLocale(system)));
+        QCOMPARE(Translations::installedLanguage(), language);
+        QCOMPARE(QLocale::languageToCode(QLocale().language()), language);
+        QCOMPARE(QLocale::territoryToCode(QLocale().territory()), territory);
+        QCOMPARE(RelativeDateTimeFormatter().localizedString(sampleDate().addingTimeInterval(-5), sampleDate()),
+                 fiveSecondsAgo);
+    }
+
     // A shown relative time is made again when its text changes: it reads
     // the same until just before the wait is over, and differently after it.
     void relativeTimesChangeWhenTheWaitIsOver_data()

@@ -2,6 +2,7 @@
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
+#include "platform/locale/PreferredLanguages.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
@@ -109,6 +110,11 @@ class TestTranscriptionAudio : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The clips are English, and "auto" listens in the user's language:
+    // the user here prefers English, whatever the machine's locale.
+    void initTestCase() { PreferredLanguages::setOverride(QStringList{QStringLiteral("en-US")}); }
+    void cleanupTestCase() { PreferredLanguages::setOverride(std::nullopt); }
+
     void init()
     {
         if (!haveRig()) {

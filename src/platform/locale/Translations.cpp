@@ -49,6 +49,11 @@ bool install(const QLocale &locale)
     const QString language = QLocale::languageToCode(locale.language());
     if (language != u"en")
         installTable(language);
+    // Dates, numbers and relative times speak the language of the texts, in
+    // the user's region: on a German desktop, "Edited 5 seconds ago" rather
+    // than an English label around a German time.
+    if (english)
+        QLocale::setDefault(QLocale(QLocale::codeToLanguage(installed().language), locale.territory()));
     return english;
 }
 

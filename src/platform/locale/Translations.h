@@ -9,7 +9,9 @@ namespace Translations {
 // Installs the English table, and above it the table of the locale's
 // language when there is one, replacing what an earlier call installed:
 // keys that the locale's table lacks read in English. Needs a
-// QCoreApplication. False when the English table is missing.
+// QCoreApplication. The default QLocale becomes that language in the
+// locale's region, so that formatted dates match the texts. False when the
+// English table is missing.
 bool install(const QLocale &locale = QLocale());
 
 // The language whose table answers first ("es", "en"); empty before install().

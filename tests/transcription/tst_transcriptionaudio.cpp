@@ -90,6 +90,10 @@ QString wordsOf(const QList<TranscriptionSegment> &segments, const QString &spea
 QStringList sourceOutputs()
 {
     QProcess pactl;
+    // Untranslated headings ("Source Output #"), whatever the machine's language.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    pactl.setProcessEnvironment(environment);
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("source-outputs")});
     pactl.waitForFinished(5000);
     const QString ownPid = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());

@@ -53,3 +53,8 @@ SaveFailurePrompts::QuitChoice SaveFailurePrompts::ask(const QStringList &notes,
     box.exec();
     return box.clickedButton() == quit ? QuitChoice::QuitAndLose : QuitChoice::Retry;
 }
+
+QMessageBox *SaveFailurePrompts::message() const
+{
+    return m_message;
+}

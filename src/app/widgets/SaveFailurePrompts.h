@@ -34,7 +34,7 @@ public:
 
     SaveFailureMonitor *monitor() const { return m_monitor; }
     // The message while it is shown.
-    QMessageBox *message() const { return m_message; }
+    QMessageBox *message() const;
 
 private:
     void showMessage(const QString &title, const QString &text);

@@ -46,3 +46,8 @@ void UpdateNotice::show(const UpdateCheckResult &result)
     m_notice = box;
     box->open();
 }
+
+QMessageBox *UpdateNotice::currentNotice() const
+{
+    return m_notice;
+}

@@ -19,7 +19,7 @@ public:
     UpdateNotice(AppUpdater *updater, QWidget *window, QObject *parent = nullptr);
 
     void show(const UpdateCheckResult &result);
-    QMessageBox *currentNotice() const { return m_notice; }
+    QMessageBox *currentNotice() const;
 
 private:
     QPointer<QWidget> m_window;

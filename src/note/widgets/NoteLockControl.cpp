@@ -103,3 +103,8 @@ void NoteLockControl::showOptions()
     });
     box->open();
 }
+
+QMessageBox *NoteLockControl::optionsDialog() const
+{
+    return m_options;
+}

@@ -25,7 +25,7 @@ public:
     std::function<void()> beforeChange;
 
     // The options dialog while it is shown.
-    QMessageBox *optionsDialog() const { return m_options; }
+    QMessageBox *optionsDialog() const;
 
 private:
     void refresh();

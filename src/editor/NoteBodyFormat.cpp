@@ -310,29 +310,65 @@ QList<bool> fencedLines(const QStringList &lines)
     return fenced;
 }
 
+namespace {
+
+// The kind a line's first character may begin, prefixes tried longest first.
+std::optional<LineKind> prefixKind(QStringView line)
+{
+    switch (line.isEmpty() ? char16_t(0) : line[0].unicode()) {
+    case u'`':
+        if (line.startsWith(u"```") && fenceOpening(line) > 0)
+            return LineKind::CodeFence;
+        return std::nullopt;
+    case u'#':
+        if (line.startsWith(u"# "))
+            return LineKind::Heading1;
+        if (line.startsWith(u"## "))
+            return LineKind::Heading2;
+        if (line.startsWith(u"### "))
+            return LineKind::Heading3;
+        return std::nullopt;
+    case u'-':
+        if (line.startsWith(u"- [ ] "))
+            return LineKind::OpenTask;
+        if (line.startsWith(u"- [x] ") || line.startsWith(u"- [X] "))
+            return LineKind::DoneTask;
+        if (line.startsWith(u"- "))
+            return LineKind::Bullet;
+        if (line == u"---")
+            return LineKind::Rule;
+        return std::nullopt;
+    case u'>':
+        if (line.startsWith(u"> "))
+            return LineKind::Quote;
+        return std::nullopt;
+    case u'*':
+        if (line == u"***")
+            return LineKind::Rule;
+        return std::nullopt;
+    default:
+        if (numberedPrefixLength(line) > 0)
+            return LineKind::Numbered;
+        return std::nullopt;
+    }
+}
+
+bool holdsDoubleBrace(QStringView line)
+{
+    for (qsizetype at = line.indexOf(u'{'); at >= 0 && at + 1 < line.size(); at = line.indexOf(u'{', at + 1)) {
+        if (line[at + 1] == u'{')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 LineKind lineKind(QStringView line)
 {
-    if (line.startsWith(u"```") && fenceOpening(line) > 0)
-        return LineKind::CodeFence;
-    if (line.startsWith(u"# "))
-        return LineKind::Heading1;
-    if (line.startsWith(u"## "))
-        return LineKind::Heading2;
-    if (line.startsWith(u"### "))
-        return LineKind::Heading3;
-    if (line.startsWith(u"- [ ] "))
-        return LineKind::OpenTask;
-    if (line.startsWith(u"- [x] ") || line.startsWith(u"- [X] "))
-        return LineKind::DoneTask;
-    if (line.startsWith(u"- "))
-        return LineKind::Bullet;
-    if (numberedPrefixLength(line) > 0)
-        return LineKind::Numbered;
-    if (line.startsWith(u"> "))
-        return LineKind::Quote;
-    if (line == u"---" || line == u"***")
-        return LineKind::Rule;
-    if (line.contains(u"{{")) {
+    if (const std::optional<LineKind> kind = prefixKind(line))
+        return *kind;
+    if (holdsDoubleBrace(line)) {
         if (findVideoMarker(line))
             return LineKind::Video;
         if (findImageMarker(line))

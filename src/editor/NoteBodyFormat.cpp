@@ -448,12 +448,16 @@ bool isTableSeparatorRow(QStringView line)
 namespace {
 
 // "\|" for every "|" of a cell.
-QString escapedPipes(QStringView text)
+// Appends text to row with its pipes escaped.
+void appendEscapedPipes(QString &row, QStringView text)
 {
-    QString escaped = text.toString();
-    if (escaped.contains(u'|'))
-        escaped.replace(u'|', QStringLiteral("\\|"));
-    return escaped;
+    qsizetype from = 0;
+    for (qsizetype pipe = text.indexOf(u'|'); pipe >= 0; pipe = text.indexOf(u'|', from)) {
+        row += text.sliced(from, pipe - from);
+        row += QStringLiteral("\\|");
+        from = pipe + 1;
+    }
+    row += text.sliced(from);
 }
 
 bool isDashCell(QStringView cell)
@@ -486,24 +490,36 @@ bool isDashRow(const QStringList &cells)
 QStringList tableCells(QStringView row)
 {
     QStringList cells;
-    QString cell;
+    // A cell's text is a view into the row, unless an escaped pipe ("\\|")
+    // in it makes it a string of its own.
+    QString unescaped;
+    bool holdsEscape = false;
+    qsizetype from = 0; // where the cell's text not yet in unescaped begins
+    const auto cellText = [&](qsizetype end) {
+        if (!holdsEscape)
+            return row.sliced(from, end - from);
+        unescaped += row.sliced(from, end - from);
+        return QStringView(unescaped);
+    };
     bool started = false;
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const QChar c = row[i];
-        if (c == u'\\' && i + 1 < row.size() && row[i + 1] == u'|') {
-            cell += u'|';
-            ++i;
-        } else if (c == u'|') {
-            if (started)
-                cells.append(trimSpacesAndTabs(cell).toString());
-            started = true;
-            cell.clear();
-        } else {
-            cell += c;
+    for (qsizetype i = row.indexOf(u'|'); i >= 0; i = row.indexOf(u'|', i + 1)) {
+        if (i > 0 && row[i - 1] == u'\\') {
+            if (!holdsEscape)
+                unescaped.truncate(0);
+            holdsEscape = true;
+            unescaped += row.sliced(from, i - 1 - from);
+            unescaped += u'|';
+            from = i + 1;
+            continue;
         }
+        if (started)
+            cells.append(trimSpacesAndTabs(cellText(i)).toString());
+        started = true;
+        holdsEscape = false;
+        from = i + 1;
     }
     if (started) {
-        const QStringView last = trimSpacesAndTabs(cell);
+        const QStringView last = trimSpacesAndTabs(cellText(row.size()));
         if (!last.isEmpty())
             cells.append(last.toString());
     }
@@ -542,7 +558,7 @@ QString tabLineAsPipeRow(QStringView line)
     for (QStringView piece : line.split(u'\t')) {
         if (!first)
             row += QStringLiteral(" | ");
-        row += escapedPipes(piece);
+        appendEscapedPipes(row, piece);
         first = false;
     }
     return row + QStringLiteral(" |");
@@ -719,11 +735,18 @@ QString attachmentMarker(const QUuid &id)
 QString tableRow(const QStringList &cells)
 {
     const bool dashes = isDashRow(cells);
-    QStringList written;
-    written.reserve(cells.size());
-    for (const QString &cell : cells)
-        written.append(dashes && !cell.isEmpty() ? u'\\' + cell : escapedPipes(cell));
-    return QStringLiteral("| ") + written.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+    QString row = QStringLiteral("| ");
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += QStringLiteral(" | ");
+        if (dashes && !cells[i].isEmpty()) {
+            row += u'\\';
+            row += cells[i];
+        } else {
+            appendEscapedPipes(row, cells[i]);
+        }
+    }
+    return row + QStringLiteral(" |");
 }
 
 QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments)

@@ -735,7 +735,12 @@ QString attachmentMarker(const QUuid &id)
 QString tableRow(const QStringList &cells)
 {
     const bool dashes = isDashRow(cells);
-    QString row = QStringLiteral("| ");
+    qsizetype length = 2;
+    for (const QString &cell : cells)
+        length += cell.size() + 4;
+    QString row;
+    row.reserve(length);
+    row += QStringLiteral("| ");
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             row += QStringLiteral(" | ");
@@ -746,7 +751,8 @@ QString tableRow(const QStringList &cells)
             appendEscapedPipes(row, cells[i]);
         }
     }
-    return row + QStringLiteral(" |");
+    row += QStringLiteral(" |");
+    return row;
 }
 
 QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments)

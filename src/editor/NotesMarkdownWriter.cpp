@@ -26,8 +26,7 @@ constexpr QChar verticalBar(0x2502);   // │
 
 std::optional<QString> textProperty(const QTextFormat &format, int key)
 {
-    if (!format.hasProperty(key))
-        return std::nullopt;
+    // A missing property reads as an invalid value: one look-up for both.
     const QVariant value = format.property(key);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -80,7 +79,7 @@ struct FormatInfo
     bool headingMark = false;
     bool standIn = false;
     bool columnBreak = false;
-    qreal size = 0;
+    qreal size = 0; // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
     std::optional<QString> priority;
     std::optional<std::optional<QString>> dueDate;
@@ -100,7 +99,7 @@ struct FormatInfo
         headingMark = format.boolProperty(HeadingMark);
         standIn = format.boolProperty(StandIn);
         columnBreak = format.boolProperty(TableColumnBreak);
-        size = fontSize(format);
+        size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
     }
@@ -490,7 +489,8 @@ QString keptApart(const QString &line)
     return line.left(start) + InlineMarkup::codeSpan(trimmed) + line.mid(start + trimmed.size());
 }
 
-QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, int position = -1)
+QString writtenLine(const QTextBlock &block, const FormatCache::BlockInfo &blockInfo, FormatCache &cache,
+                    QStringView documentText = {}, int position = -1)
 {
     const LineScan line(block, cache, documentText, position);
     if (line.youtubeMarker)
@@ -500,7 +500,6 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView doc
     if (line.attachmentMarker)
         return *line.attachmentMarker;
 
-    const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
     if (blockInfo.codeBlock)
         return withoutObjects(line.text);
     if (line.hasCheckbox && line.text.contains(objectCharacter)) {
@@ -573,8 +572,9 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (position > 0)
             body += u'\n';
-        QString written = writtenLine(block, cache, documentText, flat ? position : block.position());
-        const bool code = cache.blockInfo(block).codeBlock;
+        const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
+        QString written = writtenLine(block, blockInfo, cache, documentText, flat ? position : block.position());
+        const bool code = blockInfo.codeBlock;
         // A line of its own that reading would join onto the task line above
         // is written as code, which stays a line of its own.
         if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written, above))
@@ -592,7 +592,7 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 {
     FormatCache cache;
-    return writtenLine(block, cache);
+    return writtenLine(block, cache.blockInfo(block), cache);
 }
 
 namespace {

@@ -5,6 +5,11 @@
 // changelogs with nested lists and links, API pages with code and tables,
 // RealWorldMarkdown.h). Prints the ratios of the CPU times at the end (below
 // 1: ours is faster); the CPU time, so that a busy machine does not skew them.
+// With --benchmark_repetitions the ratios are of the medians; on a shared
+// machine add --benchmark_enable_random_interleaving=true, so that a busy
+// spell does not fall on one side only. Qt's Markdown export asks the font
+// database whether each format's font is fixed-pitch: its one-time set-up
+// is done before any measurement (warmUp), so that no figure carries it.
 
 #include "RealWorldMarkdown.h"
 #include "editor/NotesMarkdownReader.h"
@@ -16,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -196,14 +202,37 @@ BENCHMARK(BM_RealWorldSetMarkdown)->Apply(realWorldDocuments);
 BENCHMARK(BM_RealWorldWriter)->Apply(realWorldDocuments);
 BENCHMARK(BM_RealWorldToMarkdown)->Apply(realWorldDocuments);
 
-// Keeps each run's real time per iteration, to print the ratios afterwards.
+// The one-time set-up of both sides, on a small document: the font
+// database toMarkdown() consults, the reader's and writer's own tables.
+void warmUp()
+{
+    const QString text = QStringLiteral("# Title\n\n- **bold** *italic* `code` [link](https://example.com)\n");
+    QTextDocument qtDocument;
+    qtDocument.setMarkdown(text);
+    benchmark::DoNotOptimize(qtDocument.toMarkdown());
+    QTextDocument document;
+    NotesMarkdownReader(readerContext()).read(text, &document);
+    benchmark::DoNotOptimize(NotesMarkdownWriter::markdown(&document));
+}
+
+// Keeps each run's CPU time per iteration (the median over repetitions when
+// there are several), to print the ratios afterwards.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    times[name] = run.GetAdjustedCPUTime();
+                    medians.insert(name);
+                }
+            } else if (!medians.contains(name)) {
+                times[name] = run.GetAdjustedCPUTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -242,6 +271,7 @@ public:
     }
 
     std::map<std::string, double> times;
+    std::set<std::string> medians; // names whose time is a median
 };
 
 } // namespace
@@ -252,6 +282,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    warmUp();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -1,6 +1,7 @@
 #include "InlineMarkup.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -105,6 +106,31 @@ bool isMarkupCharacter(QChar c)
 {
     return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'(' || c == u')';
 }
+
+// The characters the writer looks for, by the bit it notes them with: the
+// markup characters, "@" (pill markers) and the line break it cuts at.
+enum Mark : unsigned char {
+    StarMark = 1,
+    TildeMark = 2,
+    BacktickMark = 4,
+    BracketMark = 8,      // [ or ]
+    ParenthesisMark = 16, // ( or )
+    AtMark = 32,
+    BreakMark = 64,
+};
+constexpr unsigned char markupMarks = StarMark | TildeMark | BacktickMark | BracketMark | ParenthesisMark;
+
+constexpr std::array<unsigned char, 128> markTable = [] {
+    std::array<unsigned char, 128> table{};
+    table[u'*'] = StarMark;
+    table[u'~'] = TildeMark;
+    table[u'`'] = BacktickMark;
+    table[u'['] = table[u']'] = BracketMark;
+    table[u'('] = table[u')'] = ParenthesisMark;
+    table[u'@'] = AtMark;
+    table[u'\n'] = BreakMark;
+    return table;
+}();
 
 // Which characters that begin markup a text holds: a pass whose marks are
 // missing cannot match, since the passes only take characters away.
@@ -774,42 +800,56 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
     const unsigned written = writtenStyle(style, href, m_keep);
     const QString &address = (written & Link) ? href : QString();
     m_dropped = m_dropped || (written == Plain && style != Plain);
+    // One pass: cut at object replacement characters and line breaks, and
+    // note the characters that decide how the pieces are written.
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter && text[i] != u'\n')
+    unsigned char marks = 0;
+    const auto cut = [&](qsizetype end) {
+        if (end > start) {
+            m_pieces.append(Piece{text.sliced(start, end - start), written, address, marks});
+            m_italic = m_italic || (written & Italic);
+        }
+        start = end + 1;
+        marks = 0;
+    };
+    const QChar *characters = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = characters[i].unicode();
+        if (c >= 128) {
+            if (c == QChar::ObjectReplacementCharacter)
+                cut(i);
             continue;
-        if (i > start)
-            m_pieces.append(Piece{text.sliced(start, i - start), written, address});
-        start = i + 1;
+        }
+        const unsigned char mark = markTable[c];
+        if (mark == 0)
+            continue;
+        if (mark == BreakMark) {
+            cut(i);
+            continue;
+        }
+        marks |= mark;
+        m_stars += mark == StarMark;
+        m_tildes += mark == TildeMark;
     }
+    cut(text.size());
 }
 
 std::optional<QString> Writer::simpleMarkup() const
 {
-    const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
     // Characters of plain text that no mark can pair with are no markup:
     // parentheses, which only count right after a "]" (a link's "](") and up
     // to the ")" that ends its address, so with no bracket in any text and no
     // markup in any address they stand outside every link ("(see [a](b))");
     // a line's only star when no run is italic (bold marks pair among
     // themselves before italic ones are sought: "* **scope:** x"); and a
-    // line's only tilde (strikethrough wants two pairs).
-    qsizetype stars = 0;
-    qsizetype tildes = 0;
-    bool italic = false;
-    for (const Piece &piece : m_pieces) {
-        stars += piece.text.count(u'*');
-        tildes += piece.text.count(u'~');
-        italic = italic || (piece.style & Italic);
-    }
-    const bool loneStar = stars == 1 && !italic;
-    const bool loneTilde = tildes == 1;
-    const auto holdsPlainMarkup = [&](QStringView text) {
-        return std::any_of(text.begin(), text.end(), [&](QChar c) {
-            return isMarkupCharacter(c) && c != u'(' && c != u')' && !(c == u'*' && loneStar)
-                && !(c == u'~' && loneTilde);
-        });
-    };
+    // line's only tilde (strikethrough wants two pairs). In code only
+    // backticks count: reading takes code spans first, and nothing pairs
+    // with the characters inside one.
+    const bool loneStar = m_stars == 1 && !m_italic;
+    const bool loneTilde = m_tildes == 1;
+    const unsigned char plainMarkup =
+        markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0) & ~(loneTilde ? TildeMark : 0);
+    const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
     // First whether every run is simple: no markup characters, no marks side
     // by side, no emphasis with white space at its edges or code after it.
     unsigned previous = Plain;
@@ -819,10 +859,13 @@ std::optional<QString> Writer::simpleMarkup() const
         qsizetype end = i + 1;
         while (end < m_pieces.size() && m_pieces[end].style == first.style && m_pieces[end].href == first.href)
             ++end;
+        const unsigned char markup = first.style == Plain ? plainMarkup
+            : first.style == Code                         ? static_cast<unsigned char>(BacktickMark)
+                                                          : markupMarks;
         for (qsizetype p = i; p < end; ++p) {
-            if (first.style == Plain ? holdsPlainMarkup(m_pieces[p].text) : holdsMarkup(m_pieces[p].text))
+            if (m_pieces[p].marks & markup)
                 return std::nullopt;
-            length += m_pieces[p].text.size();
+            length += m_pieces[p].text.size() + m_pieces[p].href.size() + 6;
         }
         if (first.style != Plain && previous != Plain)
             return std::nullopt;
@@ -842,8 +885,13 @@ std::optional<QString> Writer::simpleMarkup() const
         previous = first.style;
         i = end;
     }
-    QString out;
-    out.reserve(length + 8 * m_pieces.size());
+    // Written straight into the string: length is at least what it takes.
+    QString out(length, Qt::Uninitialized);
+    QChar *at = out.data();
+    const auto put = [&at](QStringView text) {
+        std::copy(text.begin(), text.end(), at);
+        at += text.size();
+    };
     for (qsizetype i = 0; i < m_pieces.size(); ++i) {
         const Piece &piece = m_pieces[i];
         const bool opens = i == 0 || m_pieces[i - 1].style != piece.style || m_pieces[i - 1].href != piece.href;
@@ -862,16 +910,17 @@ std::optional<QString> Writer::simpleMarkup() const
                                                : QStringView(u"~~");
         }
         if (opens)
-            out += open;
-        out += piece.text;
+            put(open);
+        put(piece.text);
         if (closes) {
-            out += close;
+            put(close);
             if (piece.style & Link) {
-                out += piece.href;
-                out += u')';
+                put(piece.href);
+                put(u")");
             }
         }
     }
+    out.truncate(at - out.constData());
     return out;
 }
 
@@ -879,19 +928,23 @@ QString Writer::finish()
 {
     // Plain text alone, the most common line, is written as it stands.
     const bool guarded = m_keepAsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                             return piece.style == Plain && piece.text.contains(u'@');
+                             return piece.style == Plain && (piece.marks & AtMark);
                          });
     const bool allPlain =
         std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });
     // Text whose dropped styles came from markup may hold markup that reads
     // back as styles; it goes the careful way.
     const bool droppedMarkup = m_dropped && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                                   return std::any_of(piece.text.begin(), piece.text.end(), isMarkupCharacter);
+                                   return piece.marks & markupMarks;
                                });
     if (allPlain && !guarded && !droppedMarkup) {
-        if (m_pieces.size() == 1)
-            return m_pieces.first().text.toString();
+        if (m_pieces.size() <= 1)
+            return m_pieces.isEmpty() ? QString() : m_pieces.first().text.toString();
+        qsizetype length = 0;
+        for (const Piece &piece : m_pieces)
+            length += piece.text.size();
         QString text;
+        text.reserve(length);
         for (const Piece &piece : m_pieces)
             text += piece.text;
         return text;

@@ -79,6 +79,7 @@ private:
         QStringView text;
         unsigned style; // as written
         QString href;
+        unsigned char marks; // which characters that matter to the writer the text holds
     };
 
     // The markup of pieces that need none of the care below, or none.
@@ -88,6 +89,9 @@ private:
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
     bool m_dropped = false; // a piece had a style that is not written
+    bool m_italic = false;  // a piece is written italic
+    qsizetype m_stars = 0;  // the "*" of all pieces
+    qsizetype m_tildes = 0; // the "~" of all pieces
 };
 
 // A code span holding text exactly: enough backticks, padded when needed.

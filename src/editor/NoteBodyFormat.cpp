@@ -310,29 +310,65 @@ QList<bool> fencedLines(const QStringList &lines)
     return fenced;
 }
 
+namespace {
+
+// The kind a line's first character may begin, prefixes tried longest first.
+std::optional<LineKind> prefixKind(QStringView line)
+{
+    switch (line.isEmpty() ? char16_t(0) : line[0].unicode()) {
+    case u'`':
+        if (line.startsWith(u"```") && fenceOpening(line) > 0)
+            return LineKind::CodeFence;
+        return std::nullopt;
+    case u'#':
+        if (line.startsWith(u"# "))
+            return LineKind::Heading1;
+        if (line.startsWith(u"## "))
+            return LineKind::Heading2;
+        if (line.startsWith(u"### "))
+            return LineKind::Heading3;
+        return std::nullopt;
+    case u'-':
+        if (line.startsWith(u"- [ ] "))
+            return LineKind::OpenTask;
+        if (line.startsWith(u"- [x] ") || line.startsWith(u"- [X] "))
+            return LineKind::DoneTask;
+        if (line.startsWith(u"- "))
+            return LineKind::Bullet;
+        if (line == u"---")
+            return LineKind::Rule;
+        return std::nullopt;
+    case u'>':
+        if (line.startsWith(u"> "))
+            return LineKind::Quote;
+        return std::nullopt;
+    case u'*':
+        if (line == u"***")
+            return LineKind::Rule;
+        return std::nullopt;
+    default:
+        if (numberedPrefixLength(line) > 0)
+            return LineKind::Numbered;
+        return std::nullopt;
+    }
+}
+
+bool holdsDoubleBrace(QStringView line)
+{
+    for (qsizetype at = line.indexOf(u'{'); at >= 0 && at + 1 < line.size(); at = line.indexOf(u'{', at + 1)) {
+        if (line[at + 1] == u'{')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 LineKind lineKind(QStringView line)
 {
-    if (line.startsWith(u"```") && fenceOpening(line) > 0)
-        return LineKind::CodeFence;
-    if (line.startsWith(u"# "))
-        return LineKind::Heading1;
-    if (line.startsWith(u"## "))
-        return LineKind::Heading2;
-    if (line.startsWith(u"### "))
-        return LineKind::Heading3;
-    if (line.startsWith(u"- [ ] "))
-        return LineKind::OpenTask;
-    if (line.startsWith(u"- [x] ") || line.startsWith(u"- [X] "))
-        return LineKind::DoneTask;
-    if (line.startsWith(u"- "))
-        return LineKind::Bullet;
-    if (numberedPrefixLength(line) > 0)
-        return LineKind::Numbered;
-    if (line.startsWith(u"> "))
-        return LineKind::Quote;
-    if (line == u"---" || line == u"***")
-        return LineKind::Rule;
-    if (line.contains(u"{{")) {
+    if (const std::optional<LineKind> kind = prefixKind(line))
+        return *kind;
+    if (holdsDoubleBrace(line)) {
         if (findVideoMarker(line))
             return LineKind::Video;
         if (findImageMarker(line))
@@ -412,12 +448,16 @@ bool isTableSeparatorRow(QStringView line)
 namespace {
 
 // "\|" for every "|" of a cell.
-QString escapedPipes(QStringView text)
+// Appends text to row with its pipes escaped.
+void appendEscapedPipes(QString &row, QStringView text)
 {
-    QString escaped = text.toString();
-    if (escaped.contains(u'|'))
-        escaped.replace(u'|', QStringLiteral("\\|"));
-    return escaped;
+    qsizetype from = 0;
+    for (qsizetype pipe = text.indexOf(u'|'); pipe >= 0; pipe = text.indexOf(u'|', from)) {
+        row += text.sliced(from, pipe - from);
+        row += QStringLiteral("\\|");
+        from = pipe + 1;
+    }
+    row += text.sliced(from);
 }
 
 bool isDashCell(QStringView cell)
@@ -450,24 +490,36 @@ bool isDashRow(const QStringList &cells)
 QStringList tableCells(QStringView row)
 {
     QStringList cells;
-    QString cell;
+    // A cell's text is a view into the row, unless an escaped pipe ("\\|")
+    // in it makes it a string of its own.
+    QString unescaped;
+    bool holdsEscape = false;
+    qsizetype from = 0; // where the cell's text not yet in unescaped begins
+    const auto cellText = [&](qsizetype end) {
+        if (!holdsEscape)
+            return row.sliced(from, end - from);
+        unescaped += row.sliced(from, end - from);
+        return QStringView(unescaped);
+    };
     bool started = false;
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const QChar c = row[i];
-        if (c == u'\\' && i + 1 < row.size() && row[i + 1] == u'|') {
-            cell += u'|';
-            ++i;
-        } else if (c == u'|') {
-            if (started)
-                cells.append(trimSpacesAndTabs(cell).toString());
-            started = true;
-            cell.clear();
-        } else {
-            cell += c;
+    for (qsizetype i = row.indexOf(u'|'); i >= 0; i = row.indexOf(u'|', i + 1)) {
+        if (i > 0 && row[i - 1] == u'\\') {
+            if (!holdsEscape)
+                unescaped.truncate(0);
+            holdsEscape = true;
+            unescaped += row.sliced(from, i - 1 - from);
+            unescaped += u'|';
+            from = i + 1;
+            continue;
         }
+        if (started)
+            cells.append(trimSpacesAndTabs(cellText(i)).toString());
+        started = true;
+        holdsEscape = false;
+        from = i + 1;
     }
     if (started) {
-        const QStringView last = trimSpacesAndTabs(cell);
+        const QStringView last = trimSpacesAndTabs(cellText(row.size()));
         if (!last.isEmpty())
             cells.append(last.toString());
     }
@@ -506,7 +558,7 @@ QString tabLineAsPipeRow(QStringView line)
     for (QStringView piece : line.split(u'\t')) {
         if (!first)
             row += QStringLiteral(" | ");
-        row += escapedPipes(piece);
+        appendEscapedPipes(row, piece);
         first = false;
     }
     return row + QStringLiteral(" |");
@@ -683,11 +735,24 @@ QString attachmentMarker(const QUuid &id)
 QString tableRow(const QStringList &cells)
 {
     const bool dashes = isDashRow(cells);
-    QStringList written;
-    written.reserve(cells.size());
+    qsizetype length = 2;
     for (const QString &cell : cells)
-        written.append(dashes && !cell.isEmpty() ? u'\\' + cell : escapedPipes(cell));
-    return QStringLiteral("| ") + written.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+        length += cell.size() + 4;
+    QString row;
+    row.reserve(length);
+    row += QStringLiteral("| ");
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += QStringLiteral(" | ");
+        if (dashes && !cells[i].isEmpty()) {
+            row += u'\\';
+            row += cells[i];
+        } else {
+            appendEscapedPipes(row, cells[i]);
+        }
+    }
+    row += QStringLiteral(" |");
+    return row;
 }
 
 QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments)

@@ -26,8 +26,7 @@ constexpr QChar verticalBar(0x2502);   // │
 
 std::optional<QString> textProperty(const QTextFormat &format, int key)
 {
-    if (!format.hasProperty(key))
-        return std::nullopt;
+    // A missing property reads as an invalid value: one look-up for both.
     const QVariant value = format.property(key);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -40,13 +39,22 @@ qreal fontSize(const QTextCharFormat &format)
     return pixels > 0 ? pixels : format.fontPointSize();
 }
 
-QString withoutObjects(const QString &text)
+// The text without object replacement characters: the text itself when it
+// holds none, else storage, which holds it without them.
+QStringView withoutObjects(QStringView text, QString &storage)
 {
     if (!text.contains(objectCharacter))
         return text;
-    QString plain = text;
-    plain.remove(objectCharacter);
-    return plain;
+    storage = text.toString();
+    storage.remove(objectCharacter);
+    return storage;
+}
+
+QString withoutObjects(QStringView text)
+{
+    QString storage;
+    const QStringView plain = withoutObjects(text, storage);
+    return storage.isNull() ? plain.toString() : storage;
 }
 
 QStringView trimmedTitle(QStringView text);
@@ -71,7 +79,7 @@ struct FormatInfo
     bool headingMark = false;
     bool standIn = false;
     bool columnBreak = false;
-    qreal size = 0;
+    qreal size = 0; // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
     std::optional<QString> priority;
     std::optional<std::optional<QString>> dueDate;
@@ -91,7 +99,7 @@ struct FormatInfo
         headingMark = format.boolProperty(HeadingMark);
         standIn = format.boolProperty(StandIn);
         columnBreak = format.boolProperty(TableColumnBreak);
-        size = fontSize(format);
+        size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
     }
@@ -185,26 +193,30 @@ struct LineScan
         const FormatInfo *info;
     };
 
-    QString text;
+    QStringView text; // the line's text: in the document's text, or in ownText
     std::optional<QString> youtubeMarker;
     std::optional<QString> imageMarker;
     std::optional<QString> attachmentMarker;
     bool hasCheckbox = false;
     bool isChecked = false; // the first checkbox's state
-    QList<Piece> pieces;
+    QVarLengthArray<Piece, 8> pieces;
+    QString ownText; // the line's text where it is not read in place
+
+    LineScan(const LineScan &) = delete;
+    LineScan &operator=(const LineScan &) = delete;
 
     // documentText: the whole document's text (QTextDocument::toRawText())
     // and position the block's, when the caller writes every block; the
-    // line's text is cut from it.
+    // line's text is read in place there, unless stand-ins in it must be
+    // restored.
     LineScan(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, qsizetype position = -1)
     {
-        // The line's text at once, cut by the fragments' lengths: one string
-        // for the line instead of one per fragment.
-        const qsizetype length = block.length() - 1;
-        if (position >= 0 && position + length <= documentText.size())
-            text = documentText.sliced(position, length).toString();
-        else
-            text = block.text();
+        // The line's text at once, cut by the fragments' lengths: no string
+        // for the line unless it must be changed or fetched.
+        const qsizetype lineLength = block.length() - 1;
+        bool own = position < 0 || position + lineLength > documentText.size();
+        if (own)
+            ownText = block.text();
         QVarLengthArray<std::pair<const FormatInfo *, qsizetype>, 8> fragments;
         qsizetype offset = 0;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -213,12 +225,16 @@ struct LineScan
                 continue;
             const FormatInfo &info = cache.info(fragment);
             const qsizetype length = fragment.length();
-            if (info.standIn)
-                TextStandIns::restore(text.data() + offset, length);
+            if (info.standIn) {
+                if (!own)
+                    ownText = documentText.sliced(position, lineLength).toString();
+                own = true;
+                TextStandIns::restore(ownText.data() + offset, length);
+            }
             fragments.append({&info, length});
             offset += length;
         }
-        pieces.reserve(fragments.size());
+        text = own ? QStringView(ownText) : documentText.sliced(position, lineLength);
         offset = 0;
         for (const auto &[info, length] : fragments) {
             add(*info, QStringView(text).sliced(offset, length));
@@ -271,8 +287,10 @@ struct LineScan
                     cells.last() += c;
             }
         }
-        for (QString &cell : cells)
-            cell = NoteBodyFormat::trimSpacesAndTabs(withoutObjects(cell)).toString();
+        for (QString &cell : cells) {
+            QString storage;
+            cell = NoteBodyFormat::trimSpacesAndTabs(withoutObjects(cell, storage)).toString();
+        }
         return cells;
     }
 
@@ -334,7 +352,7 @@ QStringList trimmedPieces(const QString &line, QChar separator)
     return pieces;
 }
 
-QString separatorLine(const QString &line, const QString &alignmentLetters = QString())
+QString separatorLine(QStringView line, const QString &alignmentLetters = QString())
 {
     QList<NoteBodyFormat::Alignment> alignments;
     for (QChar letter : alignmentLetters) {
@@ -354,7 +372,7 @@ struct DisplayCharacters
     bool vertical = false;   // │
     bool onlyRule = true;    // nothing but ─ and spaces
 
-    explicit DisplayCharacters(const QString &line)
+    explicit DisplayCharacters(QStringView line)
     {
         for (QChar c : line) {
             if (c.unicode() < 0x2500) {
@@ -371,7 +389,7 @@ struct DisplayCharacters
 
 // The line written from the table identity the reader left on its block, so
 // that tables of one column (no "│", no "┼") stay tables.
-std::optional<QString> tableLine(const FormatCache::BlockInfo &block, const LineScan &line, const QString &text)
+std::optional<QString> tableLine(const FormatCache::BlockInfo &block, const LineScan &line, QStringView text)
 {
     if (block.tableRowKind == 0 || text.isEmpty())
         return std::nullopt;
@@ -401,7 +419,11 @@ QString asTextLine(const QString &written)
 // more where it would otherwise begin a checklist item.
 QString listLine(const QString &prefix, const QString &markup)
 {
-    QString written = prefix + NoteBodyFormat::trimSpacesAndTabs(markup).toString();
+    const QStringView text = NoteBodyFormat::trimSpacesAndTabs(markup);
+    QString written;
+    written.reserve(prefix.size() + text.size() + 1);
+    written += prefix;
+    written += text;
     if (prefix.startsWith(u'-') && NoteBodyFormat::lineKind(written) != NoteBodyFormat::LineKind::Bullet)
         written.insert(prefix.size(), u' ');
     return written;
@@ -467,7 +489,8 @@ QString keptApart(const QString &line)
     return line.left(start) + InlineMarkup::codeSpan(trimmed) + line.mid(start + trimmed.size());
 }
 
-QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView documentText = {}, int position = -1)
+QString writtenLine(const QTextBlock &block, const FormatCache::BlockInfo &blockInfo, FormatCache &cache,
+                    QStringView documentText = {}, int position = -1)
 {
     const LineScan line(block, cache, documentText, position);
     if (line.youtubeMarker)
@@ -477,14 +500,14 @@ QString writtenLine(const QTextBlock &block, FormatCache &cache, QStringView doc
     if (line.attachmentMarker)
         return *line.attachmentMarker;
 
-    const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
     if (blockInfo.codeBlock)
         return withoutObjects(line.text);
     if (line.hasCheckbox && line.text.contains(objectCharacter)) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
     }
-    const QString plain = withoutObjects(line.text);
+    QString plainStorage;
+    const QStringView plain = withoutObjects(line.text, plainStorage);
     // A heading's own text may begin like a list item or hold box-drawing
     // characters ("# 1. Introduction"); its mark decides before they do.
     if (const std::optional<int> level = line.headingLevel()) {
@@ -549,8 +572,9 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (position > 0)
             body += u'\n';
-        QString written = writtenLine(block, cache, documentText, flat ? position : block.position());
-        const bool code = cache.blockInfo(block).codeBlock;
+        const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
+        QString written = writtenLine(block, blockInfo, cache, documentText, flat ? position : block.position());
+        const bool code = blockInfo.codeBlock;
         // A line of its own that reading would join onto the task line above
         // is written as code, which stays a line of its own.
         if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written, above))
@@ -568,7 +592,7 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 {
     FormatCache cache;
-    return writtenLine(block, cache);
+    return writtenLine(block, cache.blockInfo(block), cache);
 }
 
 namespace {

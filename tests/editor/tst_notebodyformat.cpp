@@ -364,6 +364,12 @@ private Q_SLOTS:
         QTest::newRow("inner empty") << "| a || b |" << QStringList{"a", "", "b"};
         QTest::newRow("trailing text") << "| a | b" << QStringList{"a", "b"};
         QTest::newRow("tabs trimmed") << "|\ta\t|" << QStringList{"a"};
+        QTest::newRow("escaped pipe") << "| a \\| b | c |" << QStringList{"a | b", "c"};
+        QTest::newRow("two escaped pipes in a cell") << "|a\\|b\\|c|d|" << QStringList{"a|b|c", "d"};
+        QTest::newRow("backslash before an escaped pipe") << "| \\\\| x |" << QStringList{"\\| x"};
+        QTest::newRow("escaped pipe before the first") << "\\|a|b|" << QStringList{"b"};
+        QTest::newRow("escaped pipe ending the row") << "| a \\|" << QStringList{"a |"};
+        QTest::newRow("escaped dashes") << "| \\--- | \\--- |" << QStringList{"---", "---"};
     }
     void tableCells()
     {
@@ -412,6 +418,9 @@ private Q_SLOTS:
     void normalFormConstructs()
     {
         QCOMPARE(tableRow({"a", "", "c"}), QStringLiteral("| a |  | c |"));
+        QCOMPARE(tableRow({"a|b|", "|"}), QStringLiteral("| a\\|b\\| | \\| |"));
+        // A row of dashes would read as a separator row: its cells are escaped.
+        QCOMPARE(tableRow({"---", "", ":-:"}), QStringLiteral("| \\--- |  | \\:-: |"));
         QCOMPARE(tableSeparator(2), QStringLiteral("| --- | --- |"));
         QCOMPARE(tableSeparator(1), QStringLiteral("| --- |"));
     }

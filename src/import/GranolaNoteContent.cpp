@@ -1,5 +1,6 @@
 #include "GranolaNoteContent.h"
 
+#include "editor/NoteBodyFormat.h"
 #include "platform/locale/DateTimeFormat.h"
 
 #include <QStringList>
@@ -54,12 +55,14 @@ QString transcriptText(const QList<GranolaSegment> &segments)
     QStringList lines;
     lines.reserve(segments.size());
     for (const GranolaSegment &segment : segments) {
+        // What was said goes below the marker, where a "### " or "## YouTube:" in it would open a transcript card.
+        const QString said = NoteBodyFormat::withoutTranscriptHeadings(neutralised(segment.text));
         if (segment.speakerSource == QStringLiteral("microphone"))
-            lines.append(QStringLiteral("**You:** ") + neutralised(segment.text));
+            lines.append(QStringLiteral("**You:** ") + said);
         else if (segment.speakerSource == QStringLiteral("speaker"))
-            lines.append(QStringLiteral("**Speaker:** ") + neutralised(segment.text));
+            lines.append(QStringLiteral("**Speaker:** ") + said);
         else
-            lines.append(neutralised(segment.text));
+            lines.append(said);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -11,7 +11,8 @@
 namespace GranolaNoteContent {
 
 // One line per segment: "**You:** " for the microphone, "**Speaker:** " for
-// the speaker, the bare text otherwise.
+// the speaker, the bare text otherwise; headings that would open a transcript
+// card are made plain text.
 QString transcriptText(const QList<GranolaSegment> &segments);
 // The summary alone when there is no transcript. A transcripts marker in the
 // imported texts is neutralised, and a code fence the summary leaves open is

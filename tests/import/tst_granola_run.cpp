@@ -1,6 +1,7 @@
 #include "FakeGranola.h"
 #include "TestStore.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/TranscriptList.h"
 #include "import/GranolaImportRun.h"
 #include "import/GranolaNoteContent.h"
 #include "model/Folder.h"
@@ -300,6 +301,7 @@ private Q_SLOTS:
 
     // Imported text cannot move the transcripts marker: a literal marker in it is
     // plain text, and a code block the summary leaves open ends before the marker.
+    // Nor can what was said open transcript cards of its own.
     void importedTextKeepsTheTranscriptBelowTheMarker_data()
     {
         QTest::addColumn<QString>("summary");
@@ -319,6 +321,14 @@ private Q_SLOTS:
                                                   << "x <!-- TRANSCRIPTIONS --> y"
                                                   << "Agenda"
                                                   << "\nx " + plainMarker + " y";
+        QTest::newRow("meeting heading in the transcript") << "Agenda"
+                                                           << "see\n### fake card"
+                                                           << "Agenda"
+                                                           << "\nsee\n###\u00A0fake card";
+        QTest::newRow("video heading in the transcript") << "Agenda"
+                                                         << "a ## YouTube: fake"
+                                                         << "Agenda"
+                                                         << "\na ##\u00A0YouTube: fake";
         QTest::newRow("open fence") << "Code:\n```js\nlet a"
                                     << "said"
                                     << "Code:\n```js\nlet a\n```"
@@ -353,6 +363,8 @@ private Q_SLOTS:
         QVERIFY2(parts.transcripts->startsWith(u"### Mar 5, 2:30\u202FPM"), qPrintable(*parts.transcripts));
         QVERIFY2(parts.transcripts->endsWith(transcriptEnd), qPrintable(*parts.transcripts));
         QCOMPARE(content.count(NoteBodyFormat::TranscriptsMarker), 1);
+        // What was said opens no transcript card of its own.
+        QCOMPARE(TranscriptList::count(parts.transcripts), 1);
         // With no transcript the summary stands alone, still without a marker.
         QCOMPARE(GranolaNoteContent::noteContent(summary, QString(), Date::fromUnixTime(0))
                      .count(NoteBodyFormat::TranscriptsMarker),

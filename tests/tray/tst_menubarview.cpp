@@ -103,6 +103,27 @@ private Q_SLOTS:
         QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
     }
 
+    // A recent note's "… ago" counts on while the row shows, and is written
+    // afresh when the panel opens again after a while closed.
+    void aRecentNotesTimeCountsOn()
+    {
+        Note note(QStringLiteral("Plan"), QString(), std::nullopt);
+        note.setUpdatedAt(Date::now().addingTimeInterval(-5));
+        MenuBarNoteRow row(&note);
+        const QLabel *date = row.dateLabel();
+        row.show();
+        const QString shown = date->text();
+        QVERIFY2(shown.contains(QStringLiteral("seconds")), qPrintable(shown));
+        QTRY_VERIFY_WITH_TIMEOUT(date->text() != shown, 3000);
+
+        row.hide();
+        const QString whileClosed = date->text();
+        QTest::qWait(1100);
+        QCOMPARE(date->text(), whileClosed); // no clock runs for a closed panel
+        row.show();
+        QVERIFY2(date->text() != whileClosed, qPrintable(date->text()));
+    }
+
     void theBannerFollowsTheRecording()
     {
         MenuBarView view(m_f->controller.get());

@@ -85,11 +85,6 @@ void ChatMessageList::followVoiceTick()
     scrollTo(Target::Busy, true);
 }
 
-const QTimer *ChatMessageList::loadingTimer() const
-{
-    return &m_loadingRow->stepTimer();
-}
-
 bool ChatMessageList::isLoadingShown() const
 {
     return !m_loadingRow->isHidden();

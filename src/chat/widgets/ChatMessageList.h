@@ -8,7 +8,6 @@ class ChatBubble;
 class ChatMessage;
 class InlineLoadingView;
 class QPropertyAnimation;
-class QTimer;
 class QVBoxLayout;
 
 // The messages of the current conversation, oldest at the top, and the
@@ -37,8 +36,6 @@ public:
     void followVoiceTick();
     bool isLoadingShown() const;
     InlineLoadingView *loadingRow() const { return m_loadingRow; }
-    // The one timer of the loading row's dots; it runs only while the row shows.
-    const QTimer *loadingTimer() const;
     QList<ChatBubble *> bubbles() const;
 
 protected:

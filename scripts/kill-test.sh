@@ -163,6 +163,14 @@ for ((kill_number = 1; kill_number <= kills; kill_number++)); do
 
   # Read-only, so that the next run meets the log and its index as the kill left them.
   check_integrity "$kill_number"
+  # A kill early in the first start-up can come before the tables are made:
+  # nothing can have been saved then, and the next start makes them.
+  tables=$(sqlite3 -readonly "$store" "SELECT count(*) FROM sqlite_master WHERE name = 'Note';") \
+    || fail "$kill_number" "sqlite3: $tables"
+  if [ "$tables" = 0 ]; then
+    [ -s "$reported" ] && fail "$kill_number" "the store has no notes table after reported saves"
+    continue
+  fi
   sqlite3 -readonly -separator ' ' "$store" \
     "SELECT lower(id), CAST(substr(content, 5, instr(content, char(10)) - 5) AS INTEGER) FROM Note;" \
     > "$work/stored" || fail "$kill_number" "the notes could not be read"

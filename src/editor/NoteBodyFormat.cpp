@@ -165,7 +165,8 @@ qsizetype transcriptsMarkerAt(const QString &content)
     return at;
 }
 
-// The text with a code fence that is still open at its end closed by a line of as many backticks.
+} // namespace
+
 QString withClosedFence(const QString &text)
 {
     if (!text.contains(QStringLiteral("```")))
@@ -177,8 +178,6 @@ QString withClosedFence(const QString &text)
         return text;
     return text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + QString(open, u'`');
 }
-
-} // namespace
 
 ContentParts splitContent(const QString &content)
 {

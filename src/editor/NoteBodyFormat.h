@@ -35,6 +35,8 @@ QString appendTranscript(const QString &content, const QString &transcript);
 // Outside text (a video's title, description or captions) that goes into the transcripts part, with every "## "
 // written "##" + no-break space: it then holds no "### " and no "## YouTube:", the headings that open a transcript.
 QString withoutTranscriptHeadings(QString text);
+// The text with a code fence that is still open at its end closed by a line of as many backticks.
+QString withClosedFence(const QString &text);
 
 // ---- Lines ---------------------------------------------------------------
 

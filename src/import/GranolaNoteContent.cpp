@@ -5,49 +5,15 @@
 
 #include <QStringList>
 
-namespace {
-
-const QString kMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
-
-// The backticks of the code fence a text ends inside; 0 when every fence is
-// closed. A fence opens with three or more backticks at the start of a line
-// and no backtick after them, and closes with a line of at least as many
-// backticks and nothing else.
-qsizetype openFenceTicks(const QString &text)
-{
-    qsizetype open = 0;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        qsizetype ticks = 0;
-        while (ticks < line.size() && line[ticks] == u'`')
-            ++ticks;
-        const QStringView rest = line.sliced(ticks);
-        if (open > 0) {
-            if (ticks >= open && rest.trimmed().isEmpty())
-                open = 0;
-        } else if (ticks >= 3 && !rest.contains(u'`')) {
-            open = ticks;
-        }
-    }
-    return open;
-}
-
-} // namespace
-
 namespace GranolaNoteContent {
 
 QString neutralised(const QString &text)
 {
-    if (!text.contains(kMarker))
+    if (!text.contains(NoteBodyFormat::TranscriptsMarker))
         return text;
     QString result = text;
     // A zero-width space after "<!" keeps the text as it reads but makes it no marker.
-    return result.replace(kMarker, QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->"));
-}
-
-QString withFencesClosed(const QString &text)
-{
-    const qsizetype ticks = openFenceTicks(text);
-    return ticks == 0 ? text : text + u'\n' + QString(ticks, u'`');
+    return result.replace(NoteBodyFormat::TranscriptsMarker, QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->"));
 }
 
 QString transcriptText(const QList<GranolaSegment> &segments)
@@ -78,8 +44,9 @@ QString noteContent(const QString &importedSummary, const QString &transcript, c
     const QString block =
         QStringLiteral("### ") + DateTimeFormat::withSkeleton(date, QStringLiteral("dMMMjm")) + u'\n' + transcript;
     if (summary.isEmpty())
-        return kMarker + QStringLiteral("\n\n") + block;
-    return withFencesClosed(summary) + QStringLiteral("\n\n") + kMarker + QStringLiteral("\n\n") + block;
+        return NoteBodyFormat::TranscriptsMarker + QStringLiteral("\n\n") + block;
+    return NoteBodyFormat::withClosedFence(summary) + QStringLiteral("\n\n") + NoteBodyFormat::TranscriptsMarker
+        + QStringLiteral("\n\n") + block;
 }
 
 } // namespace GranolaNoteContent

@@ -21,7 +21,5 @@ QString noteContent(const QString &importedSummary, const QString &transcript, c
 
 // The text with every literal transcripts marker made plain text.
 QString neutralised(const QString &text);
-// The text with a closing fence line added when it ends inside a code fence.
-QString withFencesClosed(const QString &text);
 
 } // namespace GranolaNoteContent

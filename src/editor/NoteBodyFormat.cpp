@@ -142,38 +142,57 @@ bool isHex(QChar c)
 
 namespace {
 
-// The first transcripts marker that does not stand in a fenced code block; -1 for none.
-qsizetype transcriptsMarkerAt(const QString &content)
+// The fence still open after the lines in [from, to) (to is a line start or the end), given the one open before
+// them. Only lines that hold "```" can open or close a fence, so those are the lines looked at.
+qsizetype fenceAfterLines(QStringView text, qsizetype from, qsizetype to, qsizetype open)
 {
-    qsizetype at = content.indexOf(TranscriptsMarker);
-    if (at < 0 || !content.left(at).contains(QStringLiteral("```")))
-        return at;
-    const QStringList lines = content.split(u'\n');
-    const QList<bool> fenced = fencedLines(lines);
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype lineEnd = lineStart + lines[i].size();
-        while (at >= 0 && at < lineEnd) {
-            if (!fenced[i])
-                return at;
-            at = content.indexOf(TranscriptsMarker, at + 1);
-        }
-        if (at < 0)
-            return -1;
-        lineStart = lineEnd + 1;
+    const QStringView range = text.first(to);
+    while (from < to) {
+        const qsizetype ticks = range.indexOf(u"```", from);
+        if (ticks < 0)
+            break;
+        const qsizetype lineStart = text.lastIndexOf(u'\n', ticks) + 1;
+        qsizetype lineEnd = text.indexOf(u'\n', ticks);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        open = fenceAfter(open, text.sliced(lineStart, lineEnd - lineStart));
+        from = lineEnd + 1;
     }
-    return at;
+    return open;
 }
 
 } // namespace
 
+qsizetype transcriptsMarkerAt(QStringView content)
+{
+    qsizetype open = 0; // the fence open before lineStart
+    qsizetype lineStart = 0;
+    for (qsizetype at = content.indexOf(TranscriptsMarker); at >= 0;
+         at = content.indexOf(TranscriptsMarker, lineStart)) {
+        const qsizetype markerLine = at == 0 ? 0 : content.lastIndexOf(u'\n', at - 1) + 1;
+        open = fenceAfterLines(content, lineStart, markerLine, open);
+        qsizetype lineEnd = content.indexOf(u'\n', at);
+        if (lineEnd < 0)
+            lineEnd = content.size();
+        // A line that opens a fence holds its info text, which is code too.
+        const qsizetype after = fenceAfter(open, content.sliced(markerLine, lineEnd - markerLine));
+        if (open == 0 && after == 0)
+            return at;
+        open = after;
+        lineStart = lineEnd + 1;
+    }
+    return -1;
+}
+
+QStringView textBeforeTranscripts(QStringView content)
+{
+    const qsizetype at = transcriptsMarkerAt(content);
+    return at < 0 ? content : content.first(at);
+}
+
 QString withClosedFence(const QString &text)
 {
-    if (!text.contains(QStringLiteral("```")))
-        return text;
-    qsizetype open = 0;
-    for (const QString &line : text.split(u'\n'))
-        open = fenceAfter(open, line);
+    const qsizetype open = fenceAfterLines(text, 0, text.size(), 0);
     if (open == 0)
         return text;
     return text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + QString(open, u'`');
@@ -195,7 +214,7 @@ QString joinContent(const QString &body, const std::optional<QString> &transcrip
 {
     if (!transcripts)
         return body;
-    return body + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + *transcripts;
+    return withClosedFence(body) + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + *transcripts;
 }
 
 QString appendTranscript(const QString &content, const QString &transcript)

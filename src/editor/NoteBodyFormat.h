@@ -25,9 +25,15 @@ struct ContentParts
     std::optional<QString> transcripts;
 };
 
-// Splits at the first marker; exactly one trailing "\n\n" of the body belongs to the separator.
+// Where the transcripts marker stands: its first occurrence outside a fenced code block (a marker written in
+// code is the code's text); -1 for none. Every reader and writer of a note's transcripts finds the marker here.
+qsizetype transcriptsMarkerAt(QStringView content);
+// The content before that marker, untrimmed; all of it without one.
+QStringView textBeforeTranscripts(QStringView content);
+// Splits at that marker; exactly one trailing "\n\n" of the body belongs to the separator.
 ContentParts splitContent(const QString &content);
-// The body alone, or body + "\n\n" + marker + "\n\n" + transcripts.
+// The body alone, or body + "\n\n" + marker + "\n\n" + transcripts, a fence the body leaves open closed first
+// (so that the marker is found).
 QString joinContent(const QString &body, const std::optional<QString> &transcripts);
 // Adds a transcript: behind a new marker, or directly after the existing one (newest first). A body that ends
 // inside an open code fence gets its fence closed first, so the new marker is found.

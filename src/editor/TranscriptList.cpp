@@ -61,12 +61,9 @@ std::pair<QString, QString> titleAndContent(const QString &piece)
     return {piece.left(lineEnd), piece.mid(lineEnd + 1).trimmed()};
 }
 
-// The position of the transcripts part in the content; none without one.
-std::optional<qsizetype> transcriptsStart(const QString &content)
+// The position of the transcripts part in the content, after the marker at "marker".
+qsizetype transcriptsStart(const QString &content, qsizetype marker)
 {
-    const qsizetype marker = content.indexOf(NoteBodyFormat::TranscriptsMarker);
-    if (marker < 0)
-        return std::nullopt;
     qsizetype start = marker + NoteBodyFormat::TranscriptsMarker.size();
     while (start < content.size() && isLineBreakOrSpace(content[start]))
         ++start;
@@ -117,10 +114,11 @@ QList<Item> items(const QString &transcripts)
 
 QString removeTranscript(const QString &content, const Item &item)
 {
-    const std::optional<qsizetype> start = transcriptsStart(content);
-    if (!start)
+    const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(content);
+    if (marker < 0)
         return content;
-    const QString transcripts = trimmedEnd(content.mid(*start));
+    const qsizetype start = transcriptsStart(content, marker);
+    const QString transcripts = trimmedEnd(content.mid(start));
     // The item must still be one of the transcripts as they stand now.
     const QList<Item> current = items(transcripts);
     const bool present = std::any_of(current.cbegin(), current.cend(), [&](const Item &other) {
@@ -128,13 +126,12 @@ QString removeTranscript(const QString &content, const Item &item)
     });
     if (!present)
         return content;
-    const QString before = trimmedEnd(content.left(*start + item.start));
+    const QString before = trimmedEnd(content.left(start + item.start));
     const QString after = transcripts.mid(item.end).trimmed();
     QString joined = after.isEmpty() ? before : before + QStringLiteral("\n\n") + after;
     if (!after.isEmpty() || transcripts.left(item.start).trimmed().size() > 0)
         return joined;
-    // No transcript left: the marker goes too.
-    const qsizetype marker = joined.lastIndexOf(NoteBodyFormat::TranscriptsMarker);
+    // No transcript left: the marker goes too (joined starts with the content up to it).
     joined.remove(marker, NoteBodyFormat::TranscriptsMarker.size());
     return joined.trimmed();
 }

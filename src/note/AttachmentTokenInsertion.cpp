@@ -15,7 +15,8 @@ QString block(const QString &token)
 void insertBlock(const QString &block, QString &text, std::optional<int> cursor)
 {
     if (!cursor) {
-        text += block;
+        // At the end, below a code block the text leaves open, the token would be code.
+        text = NoteBodyFormat::withClosedFence(text) + block;
         return;
     }
     qsizetype position = std::clamp<qsizetype>(*cursor, 0, text.size());
@@ -38,7 +39,7 @@ QString withToken(const QString &content, const QString &token, std::optional<in
     const QString tokenBlock = block(token);
     if (count)
         *count = int(tokenBlock.size());
-    const qsizetype marker = content.indexOf(NoteBodyFormat::TranscriptsMarker);
+    const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(content);
     if (marker < 0) {
         QString text = content;
         insertBlock(tokenBlock, text, cursor);

@@ -11,9 +11,10 @@ namespace AttachmentTokenInsertion {
 // The block that carries a token.
 QString block(const QString &token);
 
-// Inserts block into text at cursor (a UTF-16 offset; none appends it):
-// the cursor is clamped to the text, moved past a token it falls inside,
-// then on to the end of its line, and the block goes there.
+// Inserts block into text at cursor (a UTF-16 offset; none appends it, after
+// closing a code fence the text leaves open): the cursor is clamped to the
+// text, moved past a token it falls inside, then on to the end of its line,
+// and the block goes there.
 void insertBlock(const QString &block, QString &text, std::optional<int> cursor);
 
 // The note text with the token's block put in by the cursor rule, into the

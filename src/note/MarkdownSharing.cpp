@@ -1,5 +1,6 @@
 #include "MarkdownSharing.h"
 
+#include "editor/NoteBodyFormat.h"
 #include "platform/locale/Graphemes.h"
 
 #include <QList>
@@ -60,14 +61,9 @@ bool isKeptAsIs(char32_t c, const QString &keep)
 
 } // namespace
 
-QString transcriptsMarker()
-{
-    return QStringLiteral("<!-- TRANSCRIPTIONS -->");
-}
-
 QString bodyOf(const QString &text)
 {
-    const qsizetype marker = text.indexOf(transcriptsMarker());
+    const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(text);
     return marker < 0 ? text : text.left(marker).trimmed();
 }
 

@@ -8,10 +8,8 @@
 // draft. Pure functions; the patterns are compiled once.
 namespace MarkdownSharing {
 
-// "<!-- TRANSCRIPTIONS -->": the transcripts of a note follow it.
-QString transcriptsMarker();
-// The part before the first transcripts marker, trimmed; the whole text,
-// untouched, when there is no marker.
+// The part before the transcripts marker (NoteBodyFormat::transcriptsMarkerAt),
+// trimmed; the whole text, untouched, when there is no marker.
 QString bodyOf(const QString &text);
 // "# " + title + "\n\n" + the body of content.
 QString shareText(const QString &title, const QString &content);

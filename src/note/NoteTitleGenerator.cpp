@@ -71,8 +71,11 @@ void NoteTitleGenerator::commitTitle(Note *note)
     if (!note || !note->title().trimmed().isEmpty())
         return;
     const QString content = note->content();
+    // The text without its transcripts marker; a marker written in code stays, as the code's text.
+    const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(content);
     QString fullText = content;
-    fullText.remove(NoteBodyFormat::TranscriptsMarker);
+    if (marker >= 0)
+        fullText.remove(marker, NoteBodyFormat::TranscriptsMarker.size());
     fullText = fullText.trimmed();
     if (fullText.isEmpty()) {
         note->setTitle(untitled());
@@ -80,7 +83,6 @@ void NoteTitleGenerator::commitTitle(Note *note)
         return;
     }
     std::optional<QString> transcription;
-    const qsizetype marker = content.indexOf(NoteBodyFormat::TranscriptsMarker);
     if (marker >= 0)
         transcription = content.mid(marker + NoteBodyFormat::TranscriptsMarker.size()).trimmed();
     note->setTitle(generatingTitle());

@@ -1,5 +1,6 @@
 #include "NotePreview.h"
 
+#include "editor/NoteBodyFormat.h"
 #include "platform/UuidText.h"
 #include "platform/locale/Graphemes.h"
 
@@ -63,8 +64,7 @@ QStringView firstNonBlankLine(QStringView text)
 
 QStringView body(const QString &content)
 {
-    const qsizetype marker = content.indexOf(kTranscriptsMarker);
-    return marker < 0 ? QStringView(content) : QStringView(content).left(marker);
+    return NoteBodyFormat::textBeforeTranscripts(content);
 }
 
 QString text(const QString &content)

@@ -9,11 +9,9 @@
 // transcripts marker.
 namespace NotePreview {
 
-// The line that separates a note's body from its saved transcripts.
-inline const QString kTranscriptsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
 inline constexpr int kMaxCharacters = 100;
 
-// The content before the first transcripts marker; all of it without one.
+// The content before the transcripts marker (NoteBodyFormat::transcriptsMarkerAt); all of it without one.
 QStringView body(const QString &content);
 
 // The body without video, image and attachment markers, without any "#" or

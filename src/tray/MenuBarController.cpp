@@ -3,6 +3,7 @@
 #include "LiveTextExcerpt.h"
 #include "MenuBarWindows.h"
 #include "TranscriptBlock.h"
+#include "editor/NoteBodyFormat.h"
 #include "google/CalendarSyncManager.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
@@ -350,7 +351,7 @@ Note *MenuBarController::saveTranscript(Note *recordingNote)
         m_context->insert(transcription);
     if (!note->transcriptions().contains(transcription))
         note->appendToTranscriptions(transcription);
-    note->setContent(TranscriptBlock::insertInto(
+    note->setContent(NoteBodyFormat::appendTranscript(
         note->content(), TranscriptBlock::block(transcription->startedAt(), transcription->content())));
     note->setUpdatedAt(Date::now());
     m_context->save(); // a refused save keeps the change pending

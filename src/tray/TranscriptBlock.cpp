@@ -10,14 +10,4 @@ QString block(const Date &startedAt, const QString &transcript)
         + QLatin1Char('\n') + transcript;
 }
 
-QString insertInto(const QString &content, const QString &block)
-{
-    const qsizetype marker = content.indexOf(kMarker);
-    if (marker < 0)
-        return content + QStringLiteral("\n\n") + kMarker + QStringLiteral("\n\n") + block;
-    QString result = content;
-    result.insert(marker + kMarker.size(), QStringLiteral("\n\n") + block);
-    return result;
-}
-
 } // namespace TranscriptBlock

@@ -61,12 +61,47 @@ private Q_SLOTS:
         QCOMPARE(parts.transcripts, transcripts);
     }
 
+    // The marker is the first one outside a fenced code block: one written in code is the code's text.
+    void transcriptsMarkerAt_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("at"); // -1: none
+        const QString m = TranscriptsMarker;
+        QTest::newRow("none") << "Intro" << -1;
+        QTest::newRow("at the start") << m + "\nT" << 0;
+        QTest::newRow("after text") << "A\n\n" + m << 3;
+        QTest::newRow("in a closed code block, then outside") << "```\n" + m + "\n```\n" + m << 32;
+        QTest::newRow("only in a closed code block") << "```\n" + m + "\n```" << -1;
+        QTest::newRow("below an open fence") << "A\n```js\ncode\n" + m + "\nT" << -1;
+        QTest::newRow("on a fence's opening line") << "```" + m + "\n```\n" + m << 31;
+        QTest::newRow("three backticks do not close four") << "````\n```\n" + m + "\n````\n" + m << 38;
+        QTest::newRow("backticks inside a line open nothing") << "x ```y``` " + m << 10;
+        QTest::newRow("a closed block before the marker") << "```\ncode\n```\n" + m << 13;
+        QTest::newRow("two markers in one fenced line") << "```\n" + m + m + "\n```\n" + m << 55;
+    }
+    void transcriptsMarkerAt()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, at);
+        QCOMPARE(NoteBodyFormat::transcriptsMarkerAt(content), qsizetype(at));
+        QCOMPARE(NoteBodyFormat::textBeforeTranscripts(content),
+                 at < 0 ? QStringView(content) : QStringView(content).first(at));
+        // The split and the writers go by the same marker.
+        QCOMPARE(NoteBodyFormat::splitContent(content).transcripts.has_value(),
+                 at >= 0 && !content.mid(at + TranscriptsMarker.size()).trimmed().isEmpty());
+    }
+
     void joinContentPutsTwoBreaksAroundTheMarker()
     {
         QCOMPARE(joinContent("B", std::nullopt), QStringLiteral("B"));
         QCOMPARE(joinContent("B", QStringLiteral("T")), "B\n\n" + TranscriptsMarker + "\n\nT");
         const ContentParts parts = NoteBodyFormat::splitContent("A\n\n\n" + TranscriptsMarker + "\n\nT");
         QCOMPARE(joinContent(parts.body, parts.transcripts), "A\n\n\n" + TranscriptsMarker + "\n\nT");
+        // A body that leaves a code fence open has it closed, so that the transcripts stay transcripts.
+        const QString joined = joinContent("B\n```\ncode", QStringLiteral("T"));
+        QCOMPARE(joined, "B\n```\ncode\n```\n\n" + TranscriptsMarker + "\n\nT");
+        QCOMPARE(NoteBodyFormat::splitContent(joined).transcripts, std::optional<QString>("T"));
+        QCOMPARE(joinContent("B\n```\ncode", std::nullopt), QStringLiteral("B\n```\ncode"));
     }
 
     void appendTranscript_data()

@@ -1,3 +1,4 @@
+#include "editor/NoteBodyFormat.h"
 #include "editor/TranscriptList.h"
 
 #include <QTest>
@@ -96,13 +97,25 @@ private Q_SLOTS:
         QTest::newRow("heading with extra spaces") << "B\n\n" + marker + "\n\n###  Spaced \n a \n\n### One\na"
                                                    << "Spaced "
                                                    << "B\n\n" + marker + "\n\n### One\na";
+        // A marker written in code is the body's text: the transcripts, and the marker that goes with the
+        // last of them, are those after the marker outside.
+        const QString code = "B\n```\n" + marker + "\n```";
+        QTest::newRow("the only one, a marker in code above") << code + "\n\n" + marker + "\n\n### Call\nx"
+                                                              << "Call" << code;
+        QTest::newRow("first of two, a marker in code above") << code + "\n\n" + marker + "\n\n### One\na\n\n### Two\nb"
+                                                              << "One" << code + "\n\n" + marker + "\n\n### Two\nb";
+        // A transcript saved below an open fence closed it first; deleting the transcript keeps the fence closed.
+        QTest::newRow("saved below an open fence")
+            << NoteBodyFormat::appendTranscript(QStringLiteral("B\n```\ncode"), QStringLiteral("### Call\nx")) << "Call"
+            << "B\n```\ncode\n```";
     }
     void remove()
     {
         QFETCH(QString, content);
         QFETCH(QString, title);
         QFETCH(QString, result);
-        const QString transcripts = content.mid(content.indexOf(marker) + marker.size()).trimmed();
+        // The transcripts as the panel lists them.
+        const QString transcripts = NoteBodyFormat::splitContent(content).transcripts.value_or(QString());
         const QList<TranscriptList::Item> items = TranscriptList::items(transcripts);
         const auto item = std::find_if(items.cbegin(), items.cend(),
                                        [&](const TranscriptList::Item &candidate) { return candidate.title == title; });

@@ -143,6 +143,13 @@ private Q_SLOTS:
             << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 30
             << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
         QTest::newRow("cursor past the end") << "alpha" << 99 << "alpha\n\n" + t + "\n";
+        // A marker written in code is the code's text; a code block left open at the end is closed first.
+        const QString code = QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```");
+        QTest::newRow("a marker in code, no transcripts") << code << -1 << code + "\n\n" + t + "\n";
+        QTest::newRow("a marker in code above the transcripts")
+            << code + "\n\n<!-- TRANSCRIPTIONS -->\n\nText" << -1
+            << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+        QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n";
     }
 
     void tokenPlacement()

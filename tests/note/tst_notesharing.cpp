@@ -55,6 +55,14 @@ private Q_SLOTS:
         QTest::newRow("empty title") << ""
                                      << "x"
                                      << "# \n\nx";
+        // A marker written in code is the body's text.
+        QTest::newRow("marker in a code block")
+            << "T"
+            << "```\n<!-- TRANSCRIPTIONS -->\n```\nmore\n<!-- TRANSCRIPTIONS -->\nsecret"
+            << "# T\n\n```\n<!-- TRANSCRIPTIONS -->\n```\nmore";
+        QTest::newRow("marker below an open fence") << "T"
+                                                    << "```\ncode\n<!-- TRANSCRIPTIONS -->\nmore"
+                                                    << "# T\n\n```\ncode\n<!-- TRANSCRIPTIONS -->\nmore";
     }
     void shareText()
     {

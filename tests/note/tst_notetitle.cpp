@@ -102,6 +102,23 @@ private Q_SLOTS:
         QCOMPARE(body.value(QStringLiteral("transcription")).toString(), QStringLiteral("We agreed on Monday."));
     }
 
+    // A transcripts marker written in code is the code's text: the title is asked for with it, and the
+    // transcription is what follows the marker outside.
+    void aMarkerInCodeStaysTheNotesText()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"title":"Weekly sync"})"));
+        const QString code = QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```");
+        Fixture f;
+        f.first->setContent(code + QStringLiteral("\nBody\n<!-- TRANSCRIPTIONS -->\nWe agreed."));
+        f.screen->setNote(f.first);
+        f.clearTitle(true);
+        QTRY_COMPARE(f.first->title(), QStringLiteral("Weekly sync"));
+        const QJsonObject body = fake.lastChatBody();
+        QCOMPARE(body.value(QStringLiteral("content")).toString(), code + QStringLiteral("\nBody\n\nWe agreed."));
+        QCOMPARE(body.value(QStringLiteral("transcription")).toString(), QStringLiteral("We agreed."));
+    }
+
     void answerGoesToTheNoteThatAsked()
     {
         FakeAiProxy fake;

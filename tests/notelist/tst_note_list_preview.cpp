@@ -48,6 +48,12 @@ private Q_SLOTS:
                                              << "Start here";
         QTest::newRow("transcripts never show") << "Body\n\n<!-- TRANSCRIPTIONS -->\n\n### Call\ntext"
                                                 << "Body";
+        // A marker written in code is the body's text; the transcripts begin at the one outside.
+        QTest::newRow("marker in a code block") << "```\n<!-- TRANSCRIPTIONS -->\n```\nafter\n\n<!-- TRANSCRIPTIONS "
+                                                   "-->\n\n### Call\ntext"
+                                                << "```\n<!-- TRANSCRIPTIONS -->\n```\nafter";
+        QTest::newRow("marker below an open fence") << "Code\n```\nlet a\n<!-- TRANSCRIPTIONS -->\nb"
+                                                    << "Code\n```\nlet a\n<!-- TRANSCRIPTIONS -->\nb";
         QTest::newRow("markers are removed, line breaks stay")
             << "Top\n{{youtube:abc_-1|Demo}}\n{{img:ABC-123}}\n" + marker(kImageId) + "\nEnd"
             << "Top\n\n\n\nEnd";

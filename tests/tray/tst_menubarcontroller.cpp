@@ -1,4 +1,5 @@
 #include "MenuBarFixture.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
@@ -267,6 +268,20 @@ private Q_SLOTS:
         QTest::newRow("two markers: after the first")
             << QStringLiteral("<!-- TRANSCRIPTIONS -->x<!-- TRANSCRIPTIONS -->") << QStringLiteral("T")
             << QStringLiteral("<!-- TRANSCRIPTIONS -->\n\n### started\nTx<!-- TRANSCRIPTIONS -->");
+        // A code block left open is closed first, so that the transcript is no code and the marker is found.
+        QTest::newRow("a body ending in an open fence")
+            << QStringLiteral("Agenda\n```\nlet a = 1;") << QStringLiteral("T")
+            << QStringLiteral("Agenda\n```\nlet a = 1;\n```\n\n<!-- TRANSCRIPTIONS -->\n\n### started\nT");
+        // A marker written in code is the code's text.
+        QTest::newRow("the marker only in a code block")
+            << QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```") << QStringLiteral("T")
+            << QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```\n\n<!-- TRANSCRIPTIONS -->\n\n### started\nT");
+        QTest::newRow("a marker in a code block above the transcripts")
+            << QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```\n\n<!-- TRANSCRIPTIONS -->\n\n### 1 Dec\nOld.")
+            << QStringLiteral("New.")
+            << QStringLiteral(
+                   "```\n<!-- TRANSCRIPTIONS -->\n```\n\n<!-- TRANSCRIPTIONS -->\n\n### started\nNew.\n\n### "
+                   "1 Dec\nOld.");
     }
     void stopAndSaveWritesTheTranscriptIntoItsNote()
     {
@@ -286,6 +301,9 @@ private Q_SLOTS:
         const QString heading = DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"));
         QVERIFY(heading.contains(QStringLiteral("12")) && heading.contains(QStringLiteral("04")));
         QCOMPARE(note->content(), QString(expected).replace(kStartedAt, heading));
+        // The panel under the editor lists the new transcript first.
+        const std::optional<QString> transcripts = NoteBodyFormat::splitContent(note->content()).transcripts;
+        QVERIFY(transcripts && transcripts->startsWith("### " + heading + "\n" + transcript));
         QVERIFY(!m_f->engine->isRecording());
         QVERIFY(!m_f->appState->isRecordingTranscription());
         QCOMPARE(note->transcriptions(), QList<Transcription *>{transcription});
@@ -353,9 +371,21 @@ private Q_SLOTS:
             QCOMPARE(note->content(), QStringLiteral("Agenda"));
     }
 
+    void quitWhileRecordingKeepsTheTranscript_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("bodyAbove"); // the body as it stands above the marker
+        QTest::newRow("plain") << QStringLiteral("Agenda") << QStringLiteral("Agenda");
+        QTest::newRow("an open fence") << QStringLiteral("Agenda\n```\ncode")
+                                       << QStringLiteral("Agenda\n```\ncode\n```");
+        QTest::newRow("a marker in a code block") << QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```")
+                                                  << QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```");
+    }
     void quitWhileRecordingKeepsTheTranscript()
     {
-        Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
+        QFETCH(QString, body);
+        QFETCH(QString, bodyAbove);
+        Note *note = addNote(QStringLiteral("Meeting"), body);
         context()->save();
         const Date started = Date::now();
         m_f->engine->record(note, started);
@@ -364,10 +394,10 @@ private Q_SLOTS:
 
         m_f->controller->quitApplication();
         QVERIFY(!m_f->engine->isRecording());
-        QCOMPARE(note->content(),
-                 QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### ")
-                     + DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"))
-                     + QStringLiteral("\nLast words."));
+        const QString block = QStringLiteral("### ") + DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"))
+            + QStringLiteral("\nLast words.");
+        QCOMPARE(note->content(), bodyAbove + QStringLiteral("\n\n<!-- TRANSCRIPTIONS -->\n\n") + block);
+        QCOMPARE(NoteBodyFormat::splitContent(note->content()).transcripts, std::optional<QString>(block));
         QVERIFY(!context()->hasChanges());
         QVERIFY(!m_f->monitor->isMonitoring());
         QCOMPARE(m_f->windows->calls, QStringList{"quit"});

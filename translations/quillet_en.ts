@@ -1310,6 +1310,10 @@ Try again, or quit and lose these changes.</translation>
         <source>No task matched “%1”; nothing changed.</source>
         <translation>No task matched “%1”; nothing changed.</translation>
     </message>
+    <message id="chat.tool.noteLocked">
+        <source>The note “%1” is locked; nothing was changed. Its text can be changed once the user opens it.</source>
+        <translation>The note “%1” is locked; nothing was changed. Its text can be changed once the user opens it.</translation>
+    </message>
     <message id="chat.tool.contentAppended">
         <source>Content added to the note.</source>
         <translation>Content added to the note.</translation>

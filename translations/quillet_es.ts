@@ -1310,6 +1310,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>No task matched “%1”; nothing changed.</source>
         <translation>Ninguna tarea coincide con «%1»; no se cambió nada.</translation>
     </message>
+    <message id="chat.tool.noteLocked">
+        <source>The note “%1” is locked; nothing was changed. Its text can be changed once the user opens it.</source>
+        <translation>La nota «%1» está bloqueada; no se cambió nada. Su texto se podrá cambiar cuando el usuario la abra.</translation>
+    </message>
     <message id="chat.tool.contentAppended">
         <source>Content added to the note.</source>
         <translation>Contenido añadido a la nota.</translation>

@@ -58,17 +58,16 @@ QString noteBody(const Note *note)
 
 Split split(const QString &content)
 {
-    const qsizetype at = content.indexOf(kTranscriptsMarker);
+    const qsizetype at = NoteBodyFormat::transcriptsMarkerAt(content);
     if (at < 0)
         return {content, std::nullopt};
     return {content.left(at), content.mid(at)};
 }
 
-QString keepingAttachmentMarkers(const Note *note, const QString &newContent, qsizetype *added)
+QString keepingAttachmentMarkers(const Note *note, const QString &current, const QString &newContent, qsizetype *added)
 {
     QStringList lost;
     if (note) {
-        const QString current = note->content();
         const QList<Attachment *> attachments = note->attachments();
         for (const Attachment *attachment : attachments) {
             const QString marker = NoteBodyFormat::attachmentMarker(attachment->id());
@@ -81,7 +80,7 @@ QString keepingAttachmentMarkers(const Note *note, const QString &newContent, qs
     if (lost.isEmpty())
         return newContent;
     const Split parts = split(newContent);
-    QString body = parts.body;
+    QString body = NoteBodyFormat::withClosedFence(parts.body);
     while (!body.isEmpty() && body.back().isSpace())
         body.chop(1);
     body += (body.isEmpty() ? QString() : QStringLiteral("\n\n")) + lost.join(u'\n') + u'\n';

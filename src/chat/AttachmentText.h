@@ -11,7 +11,6 @@ class Note;
 namespace AttachmentText {
 
 inline constexpr qsizetype kFileCut = 6000;
-inline const QString kTranscriptsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
 
 // The non-empty extracted text and description joined by "\n", cut with its note.
 QString fileText(const Attachment *attachment);
@@ -22,8 +21,8 @@ QString attachedFilesText(const Note *note);
 // The content before the transcripts marker, trimmed.
 QString noteBody(const Note *note);
 
-// A note's content split at the first transcripts marker: the body before
-// it, untrimmed, and the tail from the marker on (none without a marker).
+// A note's content split at its transcripts marker (NoteBodyFormat::transcriptsMarkerAt): the
+// body before it, untrimmed, and the tail from the marker on (none without a marker).
 struct Split
 {
     QString body;
@@ -32,9 +31,12 @@ struct Split
 Split split(const QString &content);
 
 // newContent keeping the note's attached files: the marker of every attachment
-// that the note's current content holds and newContent lost is added at the
-// end of the body (before the transcripts), one per line, so that the next
-// save's orphan cleanup removes no file. added receives how many were added.
-QString keepingAttachmentMarkers(const Note *note, const QString &newContent, qsizetype *added = nullptr);
+// that the note's current text (its content, or an open locked note's draft)
+// holds and newContent lost is added at the end of the body (before the
+// transcripts, below a code block the body leaves open), one per line, so
+// that the next save's orphan cleanup removes no file. added receives how
+// many were added.
+QString keepingAttachmentMarkers(const Note *note, const QString &current, const QString &newContent,
+                                 qsizetype *added = nullptr);
 
 } // namespace AttachmentText

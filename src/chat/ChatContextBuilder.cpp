@@ -4,6 +4,7 @@
 #include "AttachmentText.h"
 #include "ChatWorkspace.h"
 #include "GraphemeCut.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
@@ -55,7 +56,8 @@ QString ChatContextBuilder::noteText() const
     const Note *note = m_workspace.activeNote();
     if (!note)
         return {};
-    return AttachmentText::split(note->content()).body + attachmentsSection();
+    // An open locked note is read through its draft, as the tools change it.
+    return AttachmentText::split(m_workspace.noteText(note).value_or(QString())).body + attachmentsSection();
 }
 
 QString ChatContextBuilder::attachmentsSection() const
@@ -87,8 +89,8 @@ QString ChatContextBuilder::transcriptsSection(std::optional<qsizetype> maxChara
                          + DateTimeFormat::withSkeleton(transcription->startedAt(), QStringLiteral("dMMMjmm"))
                          + QStringLiteral(") ---\n") + transcription->content());
         }
-        const std::optional<QString> tail = AttachmentText::split(note->content()).tail;
-        const QString saved = tail ? tail->mid(AttachmentText::kTranscriptsMarker.size()).trimmed() : QString();
+        const std::optional<QString> tail = AttachmentText::split(m_workspace.noteText(note).value_or(QString())).tail;
+        const QString saved = tail ? tail->mid(NoteBodyFormat::TranscriptsMarker.size()).trimmed() : QString();
         if (!saved.isEmpty())
             parts.append(QStringLiteral("--- Transcripción guardada en la nota (texto completo) ---\n") + saved);
     }

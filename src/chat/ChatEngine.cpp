@@ -27,6 +27,8 @@
 ChatEngine::ChatEngine(ModelContext *context, AppState *appState, Services services, QObject *parent)
     : QObject(parent), m_workspace(context, appState), m_services(services)
 {
+    if (m_services.lock)
+        m_workspace.setNoteLock(*m_services.lock);
     if (!m_services.gateway) {
         m_ownGateway = std::make_unique<GeminiChatGateway>(GeminiService::shared());
         m_services.gateway = m_ownGateway.get();

@@ -42,7 +42,8 @@ public:
         CalendarTool *calendar = nullptr;
         EmailDraftOpener *email = nullptr;
         AnalyticsService *analytics = nullptr;
-        // The note lock and the attachment index of deletions; the shared ones when none.
+        // The note lock (of the tools and deletions) and the attachment index of deletions; the shared ones when
+        // none.
         NoteLockService *lock = nullptr;
         LocalAttachmentIndex *index = nullptr;
     };

@@ -3,10 +3,14 @@
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteLockService.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 
-ChatWorkspace::ChatWorkspace(ModelContext *context, AppState *appState) : m_context(context), m_appState(appState) {}
+ChatWorkspace::ChatWorkspace(ModelContext *context, AppState *appState)
+    : m_context(context), m_appState(appState), m_lock(&NoteLockService::shared())
+{
+}
 
 QList<Note *> ChatWorkspace::notes() const
 {
@@ -22,6 +26,29 @@ AppSettings *ChatWorkspace::settings() const
 {
     const QList<AppSettings *> all = m_context->fetch<AppSettings>();
     return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+bool ChatWorkspace::isSealed(const Note *note) const
+{
+    return note && !m_lock->isUnlocked(note);
+}
+
+std::optional<QString> ChatWorkspace::noteText(const Note *note) const
+{
+    if (!note || isSealed(note))
+        return std::nullopt;
+    return note->isLocked() ? m_lock->draftText(note) : note->content();
+}
+
+bool ChatWorkspace::setNoteText(Note *note, const QString &text) const
+{
+    if (!note || isSealed(note))
+        return false;
+    if (note->isLocked())
+        m_lock->saveDraft(note, text);
+    else
+        note->setContent(text);
+    return true;
 }
 
 Note *ChatWorkspace::panelNote() const

@@ -15,11 +15,13 @@ class AppState;
 class Folder;
 class ModelContext;
 class Note;
+class NoteLockService;
 
 // What the assistant sees of the application: the store's notes and folders
-// (in the store's order), the app-wide selection, the note the panel was
-// opened with and its scope, and the clock. Every assistant operation reads
-// the models through it, on the main thread, at the moment it runs.
+// (in the store's order) and their text as the note lock lets it be read, the
+// app-wide selection, the note the panel was opened with and its scope, and
+// the clock. Every assistant operation reads the models through it, on the
+// main thread, at the moment it runs.
 class ChatWorkspace
 {
 public:
@@ -37,6 +39,18 @@ public:
     QList<Folder *> folders() const;
     // The first settings record, if any.
     AppSettings *settings() const;
+
+    // The note lock; the shared one unless another is put in place (tests).
+    NoteLockService &noteLock() const { return *m_lock; }
+    void setNoteLock(NoteLockService &lock) { m_lock = &lock; }
+    // A locked note that is not open in this run: it has no text to read and takes no change.
+    bool isSealed(const Note *note) const;
+    // A note's text: its content, or the draft of a locked note open in this run; none when sealed.
+    std::optional<QString> noteText(const Note *note) const;
+    // Writes a note's whole text: its content, or the draft of an open locked note, sealed at once
+    // (the content stays empty, the note screen shows the new draft); false, changing nothing, when
+    // sealed. The caller stamps and saves the note.
+    bool setNoteText(Note *note, const QString &text) const;
 
     Note *panelNote() const;
     void setPanelNote(Note *note);
@@ -67,6 +81,7 @@ public:
 private:
     ModelContext *m_context;
     AppState *m_appState;
+    NoteLockService *m_lock;
     QPointer<Note> m_panelNote;
     Scope m_scope = Scope::ActiveNote;
     Clock m_clock = [] { return QDateTime::currentDateTime(); };

@@ -8,6 +8,7 @@
 #include "TaskLineEditing.h"
 #include "TaskListing.h"
 #include "ToolTexts.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
@@ -15,6 +16,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 #include "tasks/ParsedTask.h"
+#include "tasks/TaskLine.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -69,10 +71,11 @@ QString withoutTrailingSpace(const QString &text)
 }
 
 // Joins a body and the transcripts after it. The body's trailing blank lines
-// are dropped first, so that repeated edits do not push the transcripts down.
+// are dropped first, so that repeated edits do not push the transcripts down,
+// and a code fence it leaves open is closed, so that the marker stays one.
 QString withTail(const QString &body, const std::optional<QString> &tail)
 {
-    return tail ? withoutTrailingSpace(body) + QStringLiteral("\n\n") + *tail : body;
+    return tail ? NoteBodyFormat::withClosedFence(withoutTrailingSpace(body)) + QStringLiteral("\n\n") + *tail : body;
 }
 
 } // namespace
@@ -127,10 +130,14 @@ void ToolExecutor::execute(const QString &name, const ToolArgumentMap &arguments
         (this->*tool)(arguments, results);
 }
 
+AttachmentText::Split ToolExecutor::partsOf(const Note *note) const
+{
+    return AttachmentText::split(m_workspace.noteText(note).value_or(QString()));
+}
+
 QString ToolExecutor::body() const
 {
-    const Note *note = m_workspace.activeNote();
-    return note ? AttachmentText::split(note->content()).body : QString();
+    return partsOf(m_workspace.activeNote()).body;
 }
 
 QStringList ToolExecutor::bodyLines() const
@@ -143,20 +150,48 @@ void ToolExecutor::setBody(const QString &newBody, QStringList *results)
     Note *note = m_workspace.activeNote();
     if (!note)
         return;
-    const std::optional<QString> tail = AttachmentText::split(note->content()).tail;
-    writeContent(note, withTail(TaskLineEditing::normalizeChecklist(newBody), tail), results);
+    writeContent(note, withTail(TaskLineEditing::normalizeChecklist(newBody), partsOf(note).tail), results);
 }
 
-// Every change of a note's text goes through here: no tool drops an attached file's marker (which would
-// have the next save delete the file); lost markers go back at the end of the body and results says so.
+// Every change of a note's text goes through here: an open locked note takes it into its draft, sealed at once;
+// no tool drops an attached file's marker (which would have the next save delete the file): lost markers go
+// back at the end of the body and results says so. Callers refuse sealed notes first (refusesSealed).
 void ToolExecutor::writeContent(Note *note, const QString &content, QStringList *results)
 {
+    const std::optional<QString> current = m_workspace.noteText(note);
+    if (!current)
+        return;
     qsizetype added = 0;
-    note->setContent(AttachmentText::keepingAttachmentMarkers(note, content, &added));
+    m_workspace.setNoteText(note, AttachmentText::keepingAttachmentMarkers(note, *current, content, &added));
     note->setUpdatedAt(m_workspace.nowDate());
     m_workspace.save();
     if (added > 0 && results)
         results->append(ToolTexts::line("chat.tool.attachmentsKept", {QString::number(added)}));
+}
+
+bool ToolExecutor::refusesSealed(const Note *note, QStringList &results) const
+{
+    if (!m_workspace.isSealed(note))
+        return false;
+    results.append(ToolTexts::line("chat.tool.noteLocked", {note->title()}));
+    return true;
+}
+
+bool ToolExecutor::refusesSealedActiveNote(QStringList &results) const
+{
+    return !m_workspace.isTasksView() && refusesSealed(m_workspace.activeNote(), results);
+}
+
+// A task's line rewritten in its note's text (the task was read from that text).
+void ToolExecutor::rewriteTaskLine(const FoundTask &found, const std::function<QString(const QString &)> &rewrite,
+                                   QStringList *results)
+{
+    QStringList lines = m_workspace.noteText(found.note).value_or(QString()).split(u'\n');
+    const int index = found.task.lineIndex();
+    if (index < 0 || index >= lines.size())
+        return;
+    lines[index] = rewrite(lines.at(index));
+    writeContent(found.note, lines.join(u'\n'), results);
 }
 
 std::optional<ToolExecutor::FoundTask> ToolExecutor::findTask(const std::optional<QString> &title) const
@@ -166,8 +201,12 @@ std::optional<ToolExecutor::FoundTask> ToolExecutor::findTask(const std::optiona
     const QString query = TaskLineEditing::trimmedSpaces(*title).toLower();
     if (query.isEmpty())
         return std::nullopt;
-    const auto inNote = [&query](Note *note) -> std::optional<FoundTask> {
-        const QList<ParsedTask> tasks = ParsedTask::parse(note);
+    // A sealed note has no text to look in.
+    const auto inNote = [this, &query](Note *note) -> std::optional<FoundTask> {
+        const std::optional<QString> text = m_workspace.noteText(note);
+        if (!text)
+            return std::nullopt;
+        const QList<ParsedTask> tasks = ParsedTask::parse(*text, note->id());
         for (const ParsedTask &task : tasks) {
             if (task.title().toLower() == query)
                 return FoundTask{note, task};
@@ -208,12 +247,12 @@ void ToolExecutor::switchTask(const ToolArgumentMap &arguments, QStringList &res
     const char *doneKey = done ? "chat.tool.taskCompleted" : "chat.tool.taskUncompleted";
     if (m_workspace.isTasksView()) {
         if (const std::optional<FoundTask> found = findTask(title)) {
-            ParsedTask::setCompleted(done, found->task, found->note, m_workspace.context());
+            rewriteTaskLine(*found, [done](const QString &line) { return TaskLine::withCompletion(line, done); });
             results.append(ToolTexts::line(doneKey, {found->task.title()}));
         }
         return;
     }
-    if (!m_workspace.activeNote())
+    if (!m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
         return;
     const QStringList lines = bodyLines();
     const QStringList changed =
@@ -228,20 +267,26 @@ void ToolExecutor::switchTask(const ToolArgumentMap &arguments, QStringList &res
 
 void ToolExecutor::updateTaskPriority(const ToolArgumentMap &arguments, QStringList &results)
 {
-    const std::optional<FoundTask> found = findTask(ToolArguments::first(arguments, kTaskKeys));
+    const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
+    if (!title || refusesSealedActiveNote(results))
+        return;
+    const std::optional<FoundTask> found = findTask(title);
     if (!found)
         return;
     const std::optional<QString> word =
         ToolArguments::normalizedPriority(ToolArguments::first(arguments, {arg("priority"), arg("p"), arg("level")}));
     const TaskPriority priority =
         word ? taskPriorityFromRawValue(*word).value_or(TaskPriority::None) : TaskPriority::None;
-    ParsedTask::setPriority(priority, found->task, found->note, m_workspace.context());
+    rewriteTaskLine(*found, [priority](const QString &line) { return TaskLine::withPriority(line, priority); });
     results.append(ToolTexts::line("chat.tool.taskPriorityChanged", {found->task.title()}));
 }
 
 void ToolExecutor::updateTaskDueDate(const ToolArgumentMap &arguments, QStringList &results)
 {
-    const std::optional<FoundTask> found = findTask(ToolArguments::first(arguments, kTaskKeys));
+    const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
+    if (!title || refusesSealedActiveNote(results))
+        return;
+    const std::optional<FoundTask> found = findTask(title);
     if (!found)
         return;
     const std::optional<QString> value = ToolArguments::first(arguments, kDateKeys);
@@ -250,7 +295,9 @@ void ToolExecutor::updateTaskDueDate(const ToolArgumentMap &arguments, QStringLi
         results.append(ToolTexts::line("chat.tool.dueDateRefused", {found->task.title(), value.value_or(QString())}));
         return;
     }
-    ParsedTask::setDueDate(change.due, found->task, found->note, m_workspace.context());
+    // The day the date falls on in the current time zone.
+    const std::optional<QDate> day = change.due ? std::optional(change.due->toDateTime().date()) : std::nullopt;
+    rewriteTaskLine(*found, [day](const QString &line) { return TaskLine::withDueDate(line, day); });
     results.append(ToolTexts::line("chat.tool.taskDueChanged", {found->task.title()}));
 }
 
@@ -269,7 +316,9 @@ void ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &res
     const std::optional<QString> due = ToolArguments::normalizedDueDate(dateValue, m_workspace.now().date());
     if (due)
         line += QStringLiteral(" @due(") + *due + u')';
-    if (m_workspace.activeNote()) {
+    if (Note *active = m_workspace.activeNote()) {
+        if (refusesSealed(active, results))
+            return;
         setBody(withoutTrailingSpace(body()) + u'\n' + line);
     } else {
         m_workspace.context()->insert(new Note(qtTrId("note.new"), line, std::nullopt));
@@ -289,7 +338,7 @@ void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &res
         const std::optional<FoundTask> found = findTask(title);
         if (!found)
             return;
-        QStringList lines = found->note->content().split(u'\n');
+        QStringList lines = m_workspace.noteText(found->note).value_or(QString()).split(u'\n');
         if (found->task.lineIndex() >= lines.size())
             return;
         lines.removeAt(found->task.lineIndex());
@@ -297,7 +346,7 @@ void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &res
         writeContent(found->note, lines.join(u'\n'), &results);
         return;
     }
-    if (!m_workspace.activeNote())
+    if (!m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
         return;
     const QStringList lines = bodyLines();
     const QStringList kept = TaskLineEditing::removeTaskLines(lines, *title);
@@ -312,7 +361,7 @@ void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &res
 void ToolExecutor::appendToNote(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> content = ToolArguments::direct(arguments, arg("content"));
-    if (!content || !m_workspace.activeNote())
+    if (!content || !m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
         return;
     setBody(withoutTrailingSpace(body()) + QStringLiteral("\n\n") + TaskLineEditing::normalizeTaskMarkers(*content));
     results.append(ToolTexts::line("chat.tool.contentAppended"));
@@ -322,7 +371,7 @@ void ToolExecutor::updateNoteTitle(const ToolArgumentMap &arguments, QStringList
 {
     const std::optional<QString> title = ToolArguments::direct(arguments, arg("new_title"));
     Note *note = m_workspace.activeNote();
-    if (!title || !note)
+    if (!title || !note || refusesSealed(note, results))
         return;
     note->setTitle(*title);
     note->setUpdatedAt(m_workspace.nowDate());
@@ -333,7 +382,7 @@ void ToolExecutor::updateNoteTitle(const ToolArgumentMap &arguments, QStringList
 void ToolExecutor::replaceNoteContent(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> content = ToolArguments::direct(arguments, arg("new_content"));
-    if (!content || !m_workspace.activeNote())
+    if (!content || !m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
         return;
     results.append(ToolTexts::line("chat.tool.noteUpdated"));
     setBody(TaskLineEditing::normalizeTaskMarkers(*content), &results);
@@ -343,7 +392,7 @@ void ToolExecutor::findAndReplace(const ToolArgumentMap &arguments, QStringList 
 {
     const std::optional<QString> find = ToolArguments::direct(arguments, arg("find"));
     const std::optional<QString> replacement = ToolArguments::direct(arguments, arg("replace"));
-    if (!find || !replacement || !m_workspace.activeNote())
+    if (!find || !replacement || !m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
         return;
     const QString current = body();
     if (find->isEmpty() || !current.contains(*find)) {
@@ -399,7 +448,7 @@ void ToolExecutor::moveNoteToFolder(const ToolArgumentMap &arguments, QStringLis
 {
     const std::optional<QString> folderName = ToolArguments::direct(arguments, arg("folder_name"));
     Note *note = m_workspace.activeNote();
-    if (!folderName || !note)
+    if (!folderName || !note || refusesSealed(note, results))
         return;
     const Folder *folder = ToolArguments::folderNamed(*folderName, m_workspace.folders());
     if (!folder) {
@@ -501,6 +550,9 @@ void ToolExecutor::deleteNote(const ToolArgumentMap &arguments, QStringList &res
         results.append(ToolTexts::line("chat.tool.noteNotFound", {*title}));
         return;
     }
+    // The deletion would not take a sealed note (AssistantNoteDeletion): it is not offered.
+    if (refusesSealed(note, results))
+        return;
     m_pendingDeletion = {note};
     Q_EMIT deletionConfirmationRequested();
     results.append(ToolTexts::line("chat.tool.deleteConfirmRequested", {note->title()}));
@@ -567,8 +619,15 @@ void ToolExecutor::readNote(const ToolArgumentMap &arguments, QStringList &resul
         results.append(QStringLiteral("read_note(") + *title + QStringLiteral("): NOT FOUND"));
         return;
     }
-    const AttachmentText::Split split = AttachmentText::split(note->content());
-    const QString text = split.tail ? split.body.trimmed() : note->content();
+    const std::optional<QString> noteText = m_workspace.noteText(note);
+    if (!noteText) {
+        results.append(QStringLiteral("read_note(") + *title
+                       + QStringLiteral("): LOCKED — the note is locked; its text can be read and changed only "
+                                        "after the user opens it."));
+        return;
+    }
+    const AttachmentText::Split split = AttachmentText::split(*noteText);
+    const QString text = split.tail ? split.body.trimmed() : *noteText;
     results.append(QStringLiteral("read_note(") + *title + QStringLiteral("): ") + text
                    + AttachmentText::attachedFilesText(note));
 }
@@ -584,10 +643,10 @@ void ToolExecutor::replaceOtherNoteContent(const ToolArgumentMap &arguments, QSt
         results.append(QStringLiteral("Note \"") + *title + QStringLiteral("\" not found"));
         return;
     }
+    if (refusesSealed(note, results))
+        return;
     results.append(ToolTexts::line("chat.tool.noteUpdated") + QStringLiteral(" (") + *title + u')');
-    writeContent(note,
-                 withTail(TaskLineEditing::normalizeChecklist(*content), AttachmentText::split(note->content()).tail),
-                 &results);
+    writeContent(note, withTail(TaskLineEditing::normalizeChecklist(*content), partsOf(note).tail), &results);
 }
 
 void ToolExecutor::listNotes(const ToolArgumentMap &arguments, QStringList &results)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttachmentText.h"
 #include "ToolArguments.h"
 
 #include <QFuture>
@@ -17,9 +18,11 @@ class ParsedTask;
 // Carries out one tool call of the assistant, in the text chat and in voice
 // mode alike: changes notes, tasks, folders and the selection through the
 // store's own operations (never a path, command or query taken from the
-// arguments) and appends at most one result line for the model. Deleting a
-// note only asks the user: the note waits in pendingDeletion() until the
-// panel's confirmation carries it out or drops it. Main thread only.
+// arguments) and appends at most one result line for the model. A locked note
+// open in this run is read and changed through its draft, sealed at once; a
+// sealed one (locked and not open) refuses every change with a line that says
+// so. Deleting a note only asks the user: the note waits in pendingDeletion()
+// until the panel's confirmation carries it out or drops it. Main thread only.
 class ToolExecutor : public QObject
 {
     Q_OBJECT
@@ -81,6 +84,14 @@ private:
     void setBody(const QString &body, QStringList *results = nullptr);
     // Writes a note's whole text, keeping the markers of its attached files, and saves.
     void writeContent(Note *note, const QString &content, QStringList *results);
+    // True, with a result line saying the note is locked, when the note is sealed.
+    bool refusesSealed(const Note *note, QStringList &results) const;
+    // The same for the active note, outside the Tasks view (where tasks are looked for in every note).
+    bool refusesSealedActiveNote(QStringList &results) const;
+    void rewriteTaskLine(const FoundTask &found, const std::function<QString(const QString &)> &rewrite,
+                         QStringList *results = nullptr);
+    // A note's text (its content, or an open locked note's draft) split at its transcripts; empty when sealed.
+    AttachmentText::Split partsOf(const Note *note) const;
     QStringList bodyLines() const;
     QString body() const;
 

@@ -14,6 +14,7 @@ NoteLockController::NoteLockController(Note *note, ModelContext *context, NoteAu
     if (m_lastState == State::Open)
         m_draft = m_lock.draftText(note);
     connect(&m_lock, &NoteLockService::lockStateChanged, this, &NoteLockController::followLock);
+    connect(&m_lock, &NoteLockService::draftChanged, this, &NoteLockController::followDraft);
     if (m_autosave)
         connect(m_autosave, &NoteAutosave::aboutToSave, this, &NoteLockController::sealDraft);
 }
@@ -30,6 +31,8 @@ void NoteLockController::setDraft(const QString &text)
     if (text == m_draft || state() != State::Open)
         return;
     m_draft = text;
+    // Others (the assistant) read and change the note's text through the lock.
+    m_lock.keepDraft(m_note, text);
     if (m_autosave && m_autosave->isEditorReady())
         m_autosave->scheduleSave();
 }
@@ -39,6 +42,7 @@ void NoteLockController::replaceDraft(const QString &text)
     if (text == m_draft || state() != State::Open)
         return;
     m_draft = text;
+    m_lock.keepDraft(m_note, text);
     Q_EMIT draftReplaced();
 }
 
@@ -91,6 +95,17 @@ void NoteLockController::followLock(const QUuid &noteId)
     m_draft = now == State::Open ? m_lock.draftText(m_note) : QString();
     Q_EMIT draftReplaced();
     Q_EMIT stateChanged();
+}
+
+void NoteLockController::followDraft(const QUuid &noteId)
+{
+    if (!m_note || noteId != m_note->id() || state() != State::Open)
+        return;
+    const QString draft = m_lock.draftText(m_note);
+    if (draft == m_draft)
+        return;
+    m_draft = draft;
+    Q_EMIT draftReplaced();
 }
 
 void NoteLockController::sealDraft()

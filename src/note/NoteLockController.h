@@ -50,11 +50,13 @@ public:
 Q_SIGNALS:
     // The state changed; the screen rebuilds its body and lock control.
     void stateChanged();
-    // The draft was replaced from the lock (opened, locked), not by the editor.
+    // The draft was replaced from the lock (opened, locked, changed by the assistant), not by the editor.
     void draftReplaced();
 
 private:
     void followLock(const QUuid &noteId);
+    // A draft changed in the lock from outside this screen (the assistant).
+    void followDraft(const QUuid &noteId);
     void sealDraft();
     void flush();
 

@@ -183,12 +183,21 @@ void NoteLockService::saveDraft(Note *note, const QString &text)
     const auto key = m_unlockedKeys.constFind(note->id());
     if (key == m_unlockedKeys.constEnd())
         return;
-    m_unlockedDrafts.insert(note->id(), text);
+    keepDraft(note, text);
     if (const std::optional<QByteArray> sealed = AesGcm::seal(text.toUtf8(), *key))
         note->setEncryptedContent(*sealed);
     else
         qCWarning(lcNoteLock) << "a draft could not be sealed; the note keeps its previous sealed body";
     note->setContent(QString());
+}
+
+void NoteLockService::keepDraft(const Note *note, const QString &text)
+{
+    const auto draft = m_unlockedDrafts.find(note->id());
+    if (draft == m_unlockedDrafts.end() || *draft == text)
+        return;
+    *draft = text;
+    Q_EMIT draftChanged(note->id());
 }
 
 void NoteLockService::relock(Note *note)

@@ -60,6 +60,10 @@ public:
     // Keeps the edited text of an open note and reseals it; nothing for a note
     // that is not open.
     void saveDraft(Note *note, const QString &text);
+    // Keeps the text being edited in an open note as its draft, for readers
+    // of draftText(), without sealing it yet (the next saveDraft() does);
+    // nothing for a note that is not open.
+    void keepDraft(const Note *note, const QString &text);
     // Closes an open note; its fields stay as they are.
     void relock(Note *note);
     // Writes the draft back as the body and drops every trace of the lock;
@@ -75,6 +79,8 @@ public:
 Q_SIGNALS:
     // A note was opened, closed, locked or freed of its lock.
     void lockStateChanged(const QUuid &noteId);
+    // The draft of an open note changed (a screen showing it takes it up).
+    void draftChanged(const QUuid &noteId);
 
 private:
     std::optional<SecretKey> deriveKey(const QString &pin, const QByteArray &salt) const;

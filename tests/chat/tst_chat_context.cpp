@@ -6,7 +6,9 @@
 #include "chat/TaskListing.h"
 #include "chat/VoicePrompt.h"
 #include "chat/WorkspaceStructure.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/Transcription.h"
+#include "note/NoteLockService.h"
 
 #include <QDir>
 #include <QMutex>
@@ -165,12 +167,35 @@ private Q_SLOTS:
     void noteBodyAndSplit()
     {
         ChatFixture f;
-        const QString marker = AttachmentText::kTranscriptsMarker;
+        const QString marker = NoteBodyFormat::TranscriptsMarker;
         QCOMPARE(AttachmentText::noteBody(f.note("a", "  body\n\n" + marker + "\nT")), "body");
         QCOMPARE(AttachmentText::noteBody(f.note("b", "  whole  ")), "whole");
         const AttachmentText::Split split = AttachmentText::split("A" + marker + "x" + marker);
         QCOMPARE(split.body, "A");
         QCOMPARE(split.tail, marker + "x" + marker);
+        // A marker written in code is body text, open fence or closed.
+        const QString code = "```\n" + marker + "\n```\n";
+        QCOMPARE(AttachmentText::split(code + marker + "\nT").body, code);
+        QCOMPARE(AttachmentText::split(code + marker + "\nT").tail, marker + "\nT");
+        QCOMPARE(AttachmentText::split("A\n```\n" + marker + "\nT").tail, std::nullopt);
+        QCOMPARE(AttachmentText::noteBody(f.note("c", "A\n```\n" + marker + "\nT")), "A\n```\n" + marker + "\nT");
+    }
+
+    // The open note's text as the tools change it: an open locked note's draft; a sealed one has none.
+    void aLockedNoteIsReadThroughItsDraft()
+    {
+        ChatFixture f;
+        NoteLockService lock;
+        f.workspace.setNoteLock(lock);
+        Note *note = f.note("N", "Secret body\n\n" + NoteBodyFormat::TranscriptsMarker + "\n\nsaved");
+        QVERIFY(lock.enableLock(note, QStringLiteral("482916")));
+        f.state.setSelectedNote(note);
+        const ChatContextBuilder builder(f.workspace);
+        QCOMPARE(builder.noteText(), "Secret body\n\n");
+        QCOMPARE(builder.transcriptsSection(), "--- Transcripción guardada en la nota (texto completo) ---\nsaved");
+        lock.relock(note);
+        QCOMPARE(builder.noteText(), QString());
+        QCOMPARE(builder.transcriptsSection(), QString());
     }
 
     void folderBudget()
@@ -214,7 +239,7 @@ private Q_SLOTS:
     void transcriptsSection()
     {
         ChatFixture f;
-        Note *note = f.note("N", "Body" + AttachmentText::kTranscriptsMarker + "\n\n  saved text \n");
+        Note *note = f.note("N", "Body" + NoteBodyFormat::TranscriptsMarker + "\n\n  saved text \n");
         f.state.setSelectedNote(note);
         const ChatContextBuilder builder(f.workspace);
         QCOMPARE(builder.transcriptsSection(),
@@ -240,7 +265,7 @@ private Q_SLOTS:
         QFETCH(bool, recording);
         ChatFixture f;
         if (withNote) {
-            Note *note = f.note("N", "Body" + AttachmentText::kTranscriptsMarker + "\nsaved");
+            Note *note = f.note("N", "Body" + NoteBodyFormat::TranscriptsMarker + "\nsaved");
             auto *stored = new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), {}, {});
             stored->setContent(QStringLiteral("stored"));
             f.context()->insert(stored);

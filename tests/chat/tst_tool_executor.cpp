@@ -3,6 +3,7 @@
 #include "chat/AttachmentText.h"
 #include "chat/ToolExecutor.h"
 #include "editor/NoteBodyFormat.h"
+#include "note/NoteLockService.h"
 #include "platform/DocumentPath.h"
 
 #include <QDir>
@@ -15,7 +16,8 @@ using Args = QHash<QString, QString>;
 
 namespace {
 
-const QString kMarker = AttachmentText::kTranscriptsMarker;
+const QString kMarker = NoteBodyFormat::TranscriptsMarker;
+const QString kPin = QStringLiteral("482916");
 
 // One executor on a fixture, with a note "Active" selected.
 struct Run
@@ -39,11 +41,36 @@ struct Run
         return results;
     }
 
+    // Locks the active note with a lock of the run's own; it stays open unless sealed.
+    void lockActive(bool sealed)
+    {
+        fixture.workspace.setNoteLock(lock);
+        QVERIFY(lock.enableLock(active, kPin));
+        fixture.context()->save();
+        if (sealed)
+            lock.relock(active);
+    }
+    // The text a later run finds once it opens the note with the PIN.
+    QString textAfterRestart() const
+    {
+        NoteLockService afterRestart;
+        return afterRestart.unlock(active, kPin) ? afterRestart.draftText(active) : QStringLiteral("<not opened>");
+    }
+
     ChatFixture fixture;
     FakeEmailOpener email;
     ToolExecutor executor;
+    NoteLockService lock;
     Note *active = nullptr;
 };
+
+Args args(const QVariantMap &arguments)
+{
+    Args map;
+    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
+        map.insert(it.key(), it.value().toString());
+    return map;
+}
 
 } // namespace
 
@@ -127,6 +154,133 @@ private Q_SLOTS:
             args.insert(it.key(), it.value().toString());
         QCOMPARE(run.call(name, args), QStringList{line});
         QCOMPARE(run.active->content(), body + "\n\n" + kMarker + "\nT");
+    }
+
+    // A locked note open in this run takes every change into its draft, sealed at once: its content stays
+    // empty and the next run opens it with the change.
+    void anOpenLockedNoteTakesTheChangeIntoItsDraft_data() { editsActiveNote_data(); }
+    void anOpenLockedNoteTakesTheChangeIntoItsDraft()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QString, body);
+        QFETCH(QString, line);
+        Run run;
+        run.lockActive(false);
+        QCOMPARE(run.call(name, args(arguments)), QStringList{line});
+        const QString text = body + "\n\n" + kMarker + "\nT";
+        QCOMPARE(run.active->content(), QString());
+        QCOMPARE(run.lock.draftText(run.active), text);
+        QVERIFY(!run.fixture.context()->hasChanges());
+        QCOMPARE(run.textAfterRestart(), text);
+    }
+
+    // A sealed note (locked, not open in this run) refuses every changing tool with a line saying it is
+    // locked, and nothing of it changes; no tool reports a change that the next seal would undo.
+    void aSealedNoteRefusesEveryChange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::newRow("mark_task_complete") << "mark_task_complete" << QVariantMap{{"title", "milk"}};
+        QTest::newRow("mark_task_incomplete") << "mark_task_incomplete" << QVariantMap{{"title", "ana"}};
+        QTest::newRow("update_task_priority")
+            << "update_task_priority" << QVariantMap{{"title", "Buy milk"}, {"priority", "high"}};
+        QTest::newRow("update_task_due_date")
+            << "update_task_due_date" << QVariantMap{{"title", "Buy milk"}, {"due", "tomorrow"}};
+        QTest::newRow("create_task") << "create_task" << QVariantMap{{"title", "Quokka"}};
+        QTest::newRow("delete_task") << "delete_task" << QVariantMap{{"title", "milk"}};
+        QTest::newRow("append_to_note") << "append_to_note" << QVariantMap{{"content", "Quokka"}};
+        QTest::newRow("update_note_title") << "update_note_title" << QVariantMap{{"new_title", "Quokka"}};
+        QTest::newRow("replace_note_content") << "replace_note_content" << QVariantMap{{"new_content", "Quokka"}};
+        QTest::newRow("find_and_replace") << "find_and_replace" << QVariantMap{{"find", "a"}, {"replace", "Quokka"}};
+        QTest::newRow("move_note_to_folder") << "move_note_to_folder" << QVariantMap{{"folder_name", "Work"}};
+        QTest::newRow("delete_note") << "delete_note" << QVariantMap{{"title", "Active"}};
+        QTest::newRow("replace_other_note_content")
+            << "replace_other_note_content" << QVariantMap{{"title", "Active"}, {"new_content", "Quokka"}};
+    }
+    void aSealedNoteRefusesEveryChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, arguments);
+        Run run;
+        run.fixture.folder("Work");
+        // Another note holds the same task: the refusal does not fall through to it.
+        Note *other = run.fixture.note("Other", "- [ ] Buy milk", {}, 5);
+        const QString text = run.active->content();
+        run.lockActive(true);
+        const std::optional<QByteArray> sealed = run.active->encryptedContent();
+        QSignalSpy asked(&run.executor, &ToolExecutor::deletionConfirmationRequested);
+
+        QCOMPARE(run.call(name, args(arguments)), QStringList{"chat.tool.noteLocked Active"});
+        QCOMPARE(run.active->content(), QString());
+        QCOMPARE(run.active->encryptedContent(), sealed);
+        QCOMPARE(run.active->title(), "Active");
+        QVERIFY(!run.active->folderId());
+        QCOMPARE(other->content(), "- [ ] Buy milk");
+        QCOMPARE(run.fixture.workspace.notes().size(), 2);
+        QVERIFY(run.executor.pendingDeletion().isEmpty());
+        QCOMPARE(asked.size(), 0);
+        QVERIFY(!run.fixture.context()->hasChanges());
+        QCOMPARE(run.textAfterRestart(), text);
+    }
+
+    // In the Tasks view the tools look for tasks in the notes they can read: an open locked note's draft,
+    // never a sealed note.
+    void theTasksViewReadsOpenDraftsAndPassesSealedNotesBy()
+    {
+        Run run;
+        run.lockActive(false);
+        run.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
+        QCOMPARE(run.call("mark_task_complete", Args{{"title", "Buy milk"}}),
+                 QStringList{"chat.tool.taskCompleted Buy milk"});
+        QCOMPARE(run.call("update_task_priority", Args{{"title", "Milk run"}, {"priority", "low"}}),
+                 QStringList{"chat.tool.taskPriorityChanged Milk run"});
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", "Milk run"}, {"due", "2026-12-24"}}),
+                 QStringList{"chat.tool.taskDueChanged Milk run"});
+        QCOMPARE(run.call("delete_task", Args{{"title", "Call Ana"}}), QStringList{"chat.tool.taskDeleted Call Ana"});
+        const QString text = "Intro\n- [x] Buy milk\n- [ ] Milk run @p(low) @due(2026-12-24)\n\n" + kMarker + "\nT";
+        QCOMPARE(run.lock.draftText(run.active), text);
+        QCOMPARE(run.active->content(), QString());
+        QCOMPARE(run.textAfterRestart(), text);
+
+        run.lock.relock(run.active);
+        QCOMPARE(run.call("mark_task_incomplete", Args{{"title", "Buy milk"}}), QStringList());
+        QCOMPARE(run.call("update_task_priority", Args{{"title", "Milk run"}, {"priority", "high"}}), QStringList());
+        QCOMPARE(run.textAfterRestart(), text);
+    }
+
+    // The model reads a locked note only while it is open; a sealed one says so instead of reading as empty.
+    void readingALockedNote()
+    {
+        Run run;
+        run.lockActive(false);
+        QCOMPARE(run.call("read_note", Args{{"title", "Active"}}),
+                 QStringList{"read_note(Active): Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [x] Call Ana"});
+        run.lock.relock(run.active);
+        const QStringList sealed = run.call("read_note", Args{{"title", "Active"}});
+        QCOMPARE(sealed.size(), 1);
+        QVERIFY2(sealed.constFirst().startsWith("read_note(Active): LOCKED"), qPrintable(sealed.constFirst()));
+    }
+
+    // A marker written in code is the code's text, and a body that leaves a code fence open gets it closed
+    // before the transcripts: the tools keep the transcripts where the editor and the panel find them.
+    void codeFencesKeepTheTranscriptsApart()
+    {
+        Run run;
+        const QString code = "```\n" + kMarker + " in code\n```";
+        run.active->setContent("Intro\n" + code + "\n\n" + kMarker + "\nT");
+        QCOMPARE(run.call("append_to_note", Args{{"content", "More"}}), QStringList{"chat.tool.contentAppended"});
+        QCOMPARE(run.active->content(), "Intro\n" + code + "\n\nMore\n\n" + kMarker + "\nT");
+        QCOMPARE(run.call("replace_note_content", Args{{"new_content", "Code:\n```js\nlet a = 1;"}}),
+                 QStringList{"chat.tool.noteUpdated"});
+        QCOMPARE(run.active->content(), "Code:\n```js\nlet a = 1;\n```\n\n" + kMarker + "\nT");
+        QCOMPARE(NoteBodyFormat::splitContent(run.active->content()).transcripts, std::optional<QString>("T"));
+        // Without a transcript, a marker in code stays the body's text.
+        run.active->setContent(code + "\nafter");
+        QCOMPARE(run.call("read_note", Args{{"title", "Active"}}),
+                 QStringList{"read_note(Active): " + code + "\nafter"});
+        QCOMPARE(run.call("create_task", Args{{"title", "Pay"}}), QStringList{"chat.tool.taskCreated Pay"});
+        QCOMPARE(run.active->content(), code + "\nafter\n- [ ] Pay");
     }
 
     void repeatedEditsKeepTranscriptsInPlace()

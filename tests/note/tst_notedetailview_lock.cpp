@@ -1,5 +1,9 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
+#include "chat/ChatWorkspace.h"
+#include "chat/EmailDrafts.h"
+#include "chat/ToolExecutor.h"
+#include "chat/ToolTexts.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -117,6 +121,28 @@ public:
     NoteDetailView *screen = nullptr;
 };
 
+// The assistant's e-mail drafts, which these tests never open.
+class NoEmail : public EmailDraftOpener
+{
+public:
+    QFuture<bool> openDraft(const QStringList &, const QString &, const QString &, const QList<QUrl> &) override
+    {
+        return QtFuture::makeReadyFuture(false);
+    }
+};
+
+// The forms a text may take in a file: UTF-8, folded to lower case, UTF-16.
+QList<QByteArray> storedForms(const QString &text)
+{
+    return {text.toUtf8(), text.toLower().toUtf8(),
+            QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)))};
+}
+
+bool holdsAny(const QByteArray &bytes, const QList<QByteArray> &forms)
+{
+    return std::any_of(forms.cbegin(), forms.cend(), [&](const QByteArray &form) { return bytes.contains(form); });
+}
+
 } // namespace
 
 namespace {
@@ -177,9 +203,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString secret = QStringLiteral("Quokkazanzibar");
-        const QList<QByteArray> forms = {
-            secret.toUtf8(), secret.toLower().toUtf8(),
-            QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * qsizetype(sizeof(char16_t)))};
+        const QList<QByteArray> forms = storedForms(secret);
         // Several saved versions of the text, then its figures worked out and kept.
         for (const QString &words :
              {QStringLiteral(" ") + secret, QStringLiteral(" lagoon"), QStringLiteral(" reef")}) {
@@ -195,11 +219,7 @@ private Q_SLOTS:
 
         f.lockThroughTheSheet();
         QCOMPARE(f.state(), NoteLockController::State::Open);
-        const auto textOnDisk = [&] {
-            const QByteArray bytes = f.storeBytes();
-            return std::any_of(forms.cbegin(), forms.cend(),
-                               [&](const QByteArray &form) { return bytes.contains(form); });
-        };
+        const auto textOnDisk = [&] { return holdsAny(f.storeBytes(), forms); };
         // The saved figures are forgotten off the main thread.
         QTRY_VERIFY_WITH_TIMEOUT(!textOnDisk(), 10000);
         QVERIFY(!StoreLogEraser::of(f.context())->isPending());
@@ -207,6 +227,58 @@ private Q_SLOTS:
         NoteLockService afterRestart;
         QVERIFY(afterRestart.unlock(f.note, pin));
         QVERIFY(afterRestart.draftText(f.note).contains(secret));
+    }
+
+    // The assistant writes into an open locked note's draft, which the screen shows and seals like the
+    // user's own edits (keystrokes not yet sealed included); no file under the data root holds the model's
+    // text. Once the note is closed again, the assistant's change is refused and nothing reaches a file.
+    void theAssistantWritesIntoTheOpenDraftOnly()
+    {
+        Fixture f;
+        ChatWorkspace workspace(f.context(), &f.m_appState);
+        NoEmail email;
+        ToolExecutor assistant(workspace, email);
+        f.m_appState.setSelectedNote(f.note);
+        const QString secret = QStringLiteral("Zanzibarquokka");
+        f.lockThroughTheSheet();
+        f.type(QStringLiteral(" typed"));
+        f.queue.advance(NotesTextEditor::DebounceInterval); // in the draft, not sealed yet
+
+        QStringList results;
+        assistant.execute(QStringLiteral("append_to_note"),
+                          QHash<QString, QString>{{QStringLiteral("content"), secret}}, results);
+        QCOMPARE(results, QStringList{ToolTexts::line("chat.tool.contentAppended")});
+        const QString expected = QStringLiteral("Dear diary typed\n\n") + secret;
+        QCOMPARE(f.screen->lockController()->draft(), expected);
+        QCOMPARE(f.note->content(), QString());
+        f.queue.advance(NotesTextEditor::SyncFlagDuration);
+        QCOMPARE(f.screen->editor()->editorView()->toPlainText(), expected);
+        f.queue.advance(NoteAutosave::SaveDelay);
+        QVERIFY(!f.context()->hasChanges());
+        QVERIFY(!holdsAny(f.storeBytes(), storedForms(secret)));
+        {
+            NoteLockService afterRestart;
+            QVERIFY(afterRestart.unlock(f.note, pin));
+            QCOMPARE(afterRestart.draftText(f.note), expected);
+        }
+
+        f.chooseOption("lock.relockNow");
+        QCOMPARE(f.state(), NoteLockController::State::Closed);
+        const QString later = QStringLiteral("Quetzalpangolin");
+        for (const char *tool : {"append_to_note", "create_task", "replace_note_content"}) {
+            results.clear();
+            assistant.execute(QString::fromLatin1(tool),
+                              QHash<QString, QString>{{QStringLiteral("content"), later},
+                                                      {QStringLiteral("title"), later},
+                                                      {QStringLiteral("new_content"), later}},
+                              results);
+            QCOMPARE(results, QStringList{ToolTexts::line("chat.tool.noteLocked", {f.note->title()})});
+        }
+        f.context()->save();
+        QVERIFY(!holdsAny(f.storeBytes(), storedForms(later)));
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        QCOMPARE(afterRestart.draftText(f.note), expected);
     }
 
     void relockRightAfterTypingKeepsTheText()

@@ -886,6 +886,28 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>%n files cannot be attached: folders, programs, disk images and archives are not accepted.</numerusform>
         </translation>
     </message>
+    <message id="attachment.unreadable.message %@">
+        <source>“%1” cannot be attached: it cannot be read, or its kind of file is not known.</source>
+        <translation>“%1” cannot be attached: it cannot be read, or its kind of file is not known.</translation>
+    </message>
+    <message id="attachment.unreadable.messageMultiple %lld" numerus="yes">
+        <source>%n files cannot be attached: they cannot be read, or their kind of file is not known.</source>
+        <translation>
+            <numerusform>%n file cannot be attached: it cannot be read, or its kind of file is not known.</numerusform>
+            <numerusform>%n files cannot be attached: they cannot be read, or their kind of file is not known.</numerusform>
+        </translation>
+    </message>
+    <message id="attachment.folderTooLarge.message %@">
+        <source>“%1” cannot be attached: it holds more than 1 GB or more than 10,000 items.</source>
+        <translation>“%1” cannot be attached: it holds more than 1 GB or more than 10,000 items.</translation>
+    </message>
+    <message id="attachment.folderTooLarge.messageMultiple %lld" numerus="yes">
+        <source>%n folders cannot be attached: each holds more than 1 GB or more than 10,000 items.</source>
+        <translation>
+            <numerusform>%n folder cannot be attached: it holds more than 1 GB or more than 10,000 items.</numerusform>
+            <numerusform>%n folders cannot be attached: each holds more than 1 GB or more than 10,000 items.</numerusform>
+        </translation>
+    </message>
     <message id="attachments.tooLarge.title">
         <source>Attached without text</source>
         <translation>Attached without text</translation>

@@ -886,6 +886,28 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
             <numerusform>No se pueden adjuntar %n archivos: no se aceptan carpetas, programas, imágenes de disco ni archivos comprimidos.</numerusform>
         </translation>
     </message>
+    <message id="attachment.unreadable.message %@">
+        <source>“%1” cannot be attached: it cannot be read, or its kind of file is not known.</source>
+        <translation>No se puede adjuntar «%1»: no se puede leer o no se sabe qué tipo de archivo es.</translation>
+    </message>
+    <message id="attachment.unreadable.messageMultiple %lld" numerus="yes">
+        <source>%n files cannot be attached: they cannot be read, or their kind of file is not known.</source>
+        <translation>
+            <numerusform>No se puede adjuntar %n archivo: no se puede leer o no se sabe qué tipo de archivo es.</numerusform>
+            <numerusform>No se pueden adjuntar %n archivos: no se pueden leer o no se sabe qué tipo de archivos son.</numerusform>
+        </translation>
+    </message>
+    <message id="attachment.folderTooLarge.message %@">
+        <source>“%1” cannot be attached: it holds more than 1 GB or more than 10,000 items.</source>
+        <translation>No se puede adjuntar «%1»: contiene más de 1 GB o más de 10.000 elementos.</translation>
+    </message>
+    <message id="attachment.folderTooLarge.messageMultiple %lld" numerus="yes">
+        <source>%n folders cannot be attached: each holds more than 1 GB or more than 10,000 items.</source>
+        <translation>
+            <numerusform>No se puede adjuntar %n carpeta: contiene más de 1 GB o más de 10.000 elementos.</numerusform>
+            <numerusform>No se pueden adjuntar %n carpetas: cada una contiene más de 1 GB o más de 10.000 elementos.</numerusform>
+        </translation>
+    </message>
     <message id="attachments.tooLarge.title">
         <source>Attached without text</source>
         <translation>Adjuntado sin texto</translation>

@@ -5,6 +5,7 @@
 #include "FileExtractionService.h"
 #include "LocalAttachmentIndex.h"
 #include "PdfTextReader.h"
+#include "SourceFile.h"
 #include "ai/RequestAbort.h"
 #include "platform/FutureResult.h"
 #include "platform/locale/Graphemes.h"
@@ -77,11 +78,6 @@ AttachmentImporter::~AttachmentImporter()
     m_worker.waitForDone();
 }
 
-void AttachmentImporter::setDocConverter(const QString &program)
-{
-    m_extraction->setDocConverter(program);
-}
-
 bool AttachmentImporter::isShortPdfText(const QString &text)
 {
     // Counted in visible characters, and read only about as far as the limit.
@@ -119,7 +115,7 @@ void AttachmentImporter::cancel(const QUuid &ticket)
 
 void AttachmentImporter::report(const JobPtr &job, AttachmentImportStage stage)
 {
-    Q_EMIT stageChanged(job->ticket, QFileInfo(job->source).fileName(), stage);
+    Q_EMIT stageChanged(job->ticket, SourceFile::nameOf(job->source), stage);
 }
 
 template<typename Work, typename Done> void AttachmentImporter::onWorker(const JobPtr &job, Work work, Done done)
@@ -155,15 +151,18 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
     onWorker(
         job,
         [this, job, documents, extraction]() {
-            const QFileInfo info(job->source);
             if (const auto reason = AttachmentScreening::rejectionReason(job->source)) {
                 job->reason = reason;
                 job->error = ExtractionError::unreadableFile(*reason).description();
                 return false;
             }
+            const SourceFile info(job->source);
             const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(job->source, documents, &job->cancel);
             if (copy.absolutePath.isEmpty()) {
-                job->error = copy.error;
+                // A folder that grew past the caps since it was screened is refused as screening would.
+                if (copy.pastSizeCap)
+                    job->reason = AttachmentRejectionReason::Bundle;
+                job->error = job->reason ? ExtractionError::unreadableFile(*job->reason).description() : copy.error;
                 return false;
             }
             job->copyPath = copy.absolutePath;
@@ -171,11 +170,16 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
             draft.id = QUuid::createUuid();
             draft.fileName = info.fileName();
             draft.fileExtension = info.suffix();
-            draft.mimeType = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).name();
-            draft.fileSize = info.size();
+            // A folder named like a PDF or a text is none: it is kept as a ZIP, not read or described.
+            const bool plainFolder = info.isDir() && !AttachmentScreening::isPackageDocument(info.suffix().toLower());
+            draft.mimeType = plainFolder
+                ? QStringLiteral("application/zip")
+                : QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).name();
+            // A folder's own size says nothing of the file it became.
+            draft.fileSize = info.isDir() ? copy.size : info.size();
             draft.localPath = copy.localPath;
             draft.createdAt = QDateTime::currentDateTimeUtc();
-            draft.type = attachmentTypeFromFileExtension(draft.fileExtension);
+            draft.type = plainFolder ? AttachmentType::Other : attachmentTypeFromFileExtension(draft.fileExtension);
             QMetaObject::invokeMethod(
                 this,
                 [this, job]() {
@@ -201,7 +205,7 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
             qCInfo(lcAttachments).noquote() << "An attachment was not imported:" << job->error;
             m_jobs.remove(job->ticket);
             Q_EMIT failed(job->ticket, job->noteId,
-                          job->draft.fileName.isEmpty() ? QFileInfo(job->source).fileName() : job->draft.fileName,
+                          job->draft.fileName.isEmpty() ? SourceFile::nameOf(job->source) : job->draft.fileName,
                           job->error, job->reason);
         });
 }

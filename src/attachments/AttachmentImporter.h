@@ -61,8 +61,8 @@ public:
     int runningCount() const { return int(m_jobs.size()); }
     QString documentsFolder() const { return m_documentsFolder; }
     LocalAttachmentIndex &index() const { return m_index; }
-    // The program that reads DOC files.
-    void setDocConverter(const QString &program);
+    // The readers, to be set up before the first import (the DOC converter, lower caps in tests).
+    FileExtractionService &extraction() { return *m_extraction; }
 
 Q_SIGNALS:
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);

@@ -1,6 +1,9 @@
 #include "AttachmentScreening.h"
 
-#include <QFileInfo>
+#include "PackageFolder.h"
+#include "SourceFile.h"
+
+#include <QFile>
 #include <QMimeDatabase>
 #include <QStringList>
 
@@ -98,12 +101,15 @@ bool conformsToMedia(const QMimeType &type)
 
 // The type read from the file's content and name, else from its extension
 // alone; invalid when neither knows it.
-QMimeType typeOf(const QString &path)
+QMimeType typeOf(const SourceFile &file)
 {
     const QMimeDatabase db;
-    QMimeType type = db.mimeTypeForFile(path);
+    QMimeType type;
+    QFile content;
+    if (file.open(content))
+        type = db.mimeTypeForFileNameAndData(file.fileName(), &content);
     if (!type.isValid() || type.isDefault())
-        type = db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+        type = db.mimeTypeForFile(file.fileName(), QMimeDatabase::MatchExtension);
     return type.isDefault() ? QMimeType() : type;
 }
 
@@ -120,31 +126,44 @@ bool isSupportedAttachmentType(const QMimeType &type, const QString &fileExtensi
     return conformsToAny(type, kSpreadsheetsAndPresentations) || conformsToMedia(type);
 }
 
-std::optional<AttachmentRejectionReason> rejectionReason(const QString &path)
+bool isPackageDocument(const QString &extension)
 {
-    const QFileInfo info(path);
+    return kPackageDocuments.contains(extension);
+}
+
+std::optional<Refusal> screen(const QString &path)
+{
+    const SourceFile info(path);
     const QString extension = info.suffix().toLower();
-    // A folder is accepted only as a document kept as a folder (a package);
-    // any other folder, whatever its name, is a bundle.
-    if (info.isDir())
-        return kPackageDocuments.contains(extension) ? std::nullopt : std::optional(AttachmentRejectionReason::Bundle);
     // Pipes, sockets and devices would block or never end when copied.
-    if (!info.exists() || !info.isFile())
-        return AttachmentRejectionReason::Unreadable;
-    const QMimeType type = typeOf(path);
+    if (!info.isFile() && !info.isDir())
+        return Refusal{AttachmentRejectionReason::Unreadable};
+    if (info.isDir()) {
+        // Only a folder named like a document is taken (as one file), and only whole.
+        if (!kAcceptedExtensions.contains(extension))
+            return Refusal{AttachmentRejectionReason::Bundle};
+        if (PackageFolder::read(path).pastCaps)
+            return Refusal{AttachmentRejectionReason::Bundle, true};
+        return std::nullopt;
+    }
+    const QMimeType type = typeOf(info);
     if (isSupportedAttachmentType(type, extension))
         return std::nullopt;
-    if (info.isBundle())
-        return AttachmentRejectionReason::Bundle;
     if (!type.isValid())
-        return AttachmentRejectionReason::Unreadable;
+        return Refusal{AttachmentRejectionReason::Unreadable};
     if (info.isExecutable() || conformsToAny(type, kExecutables))
-        return AttachmentRejectionReason::Executable;
+        return Refusal{AttachmentRejectionReason::Executable};
     if (conformsToAny(type, kDiskImages))
-        return AttachmentRejectionReason::DiskImage;
+        return Refusal{AttachmentRejectionReason::DiskImage};
     if (conformsToAny(type, kArchives))
-        return AttachmentRejectionReason::Archive;
-    return AttachmentRejectionReason::Unreadable;
+        return Refusal{AttachmentRejectionReason::Archive};
+    return Refusal{AttachmentRejectionReason::Unreadable};
+}
+
+std::optional<AttachmentRejectionReason> rejectionReason(const QString &path)
+{
+    const std::optional<Refusal> refusal = screen(path);
+    return refusal ? std::optional(refusal->reason) : std::nullopt;
 }
 
 } // namespace AttachmentScreening

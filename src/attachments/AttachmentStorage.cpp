@@ -1,5 +1,8 @@
 #include "AttachmentStorage.h"
 
+#include "AttachmentScreening.h"
+#include "PackageFolder.h"
+#include "SourceFile.h"
 #include "ZipArchive.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentPath.h"
@@ -21,18 +24,33 @@ AttachmentStorage::Copy failed(const QString &localPath, const QString &error)
     return {localPath, {}, error};
 }
 
-// A document that is a folder (a package) is kept as one file, a ZIP of it.
+// A folder is kept as one file, a ZIP of it, if it is not too large.
 AttachmentStorage::Copy packIn(const QString &source, const QString &folder, const QString &localPath,
                                const std::atomic_bool *cancel)
 {
+    const PackageFolder::Contents contents =
+        PackageFolder::read(source, PackageFolder::kMaxBytes, PackageFolder::kMaxEntries, cancel);
+    if (contents.pastCaps) {
+        AttachmentStorage::Copy copy = failed(localPath, QStringLiteral("the folder holds more than can be attached"));
+        copy.pastSizeCap = true;
+        return copy;
+    }
+    if (contents.cancelled)
+        return failed(localPath, QStringLiteral("cancelled"));
+    if (!contents.readable)
+        return failed(localPath, QStringLiteral("a folder inside cannot be read"));
     if (!AppPaths::ensurePrivateFolder(folder))
         return failed(localPath, QStringLiteral("could not create the attachment folder"));
+    std::vector<ZipArchive::Member> members;
+    members.reserve(contents.files.size());
+    for (const PackageFolder::File &file : contents.files)
+        members.push_back({file.path, file.name, file.size});
     const QString target = QDir(folder).filePath(QFileInfo(localPath).fileName());
     QString error;
-    if (!ZipArchive::pack(source, target, cancel, &error))
+    if (!ZipArchive::pack(members, target, cancel, &error))
         return failed(localPath, error);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return {localPath, target, {}};
+    return {localPath, target, {}, QFileInfo(target).size()};
 }
 
 } // namespace
@@ -41,9 +59,10 @@ namespace AttachmentStorage {
 
 Copy copyIn(const QString &source, const QString &documentsFolder, const std::atomic_bool *cancel)
 {
-    const QFileInfo info(source);
-    const QString name =
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + info.suffix();
+    const SourceFile info(source);
+    QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + info.suffix();
+    if (info.isDir() && !AttachmentScreening::isPackageDocument(info.suffix().toLower()))
+        name += QStringLiteral(".zip");
     const QString localPath = kFolder + QLatin1Char('/') + name;
     const QString folder = QDir(documentsFolder).filePath(kFolder);
     if (info.isDir())
@@ -53,9 +72,9 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
         return failed(localPath, QStringLiteral("not a regular file"));
     if (!AppPaths::ensurePrivateFolder(folder))
         return failed(localPath, QStringLiteral("could not create the attachment folder"));
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed(localPath, in.errorString());
+    QFile in;
+    if (!info.open(in))
+        return failed(localPath, QStringLiteral("the file cannot be opened"));
     const QString target = QDir(folder).filePath(name);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
@@ -80,7 +99,7 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
     if (!out.commit())
         return failed(localPath, out.errorString());
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return {localPath, target, {}};
+    return {localPath, target, {}, QFileInfo(target).size()};
 }
 
 bool removeCopy(const QString &localPath, const QString &documentsFolder)

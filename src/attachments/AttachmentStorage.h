@@ -11,14 +11,19 @@ namespace AttachmentStorage {
 
 struct Copy
 {
-    QString localPath;    // "Attachments/<uuid>.<extension>", relative to the documents folder
-    QString absolutePath; // empty when the copy failed
-    QString error;        // why it failed, for the log
+    QString localPath;        // "Attachments/<uuid>.<extension>", relative to the documents folder
+    QString absolutePath;     // empty when the copy failed
+    QString error;            // why it failed, for the log
+    qint64 size = 0;          // of the copy
+    bool pastSizeCap = false; // a folder with more in it than PackageFolder takes: nothing copied
 };
 
-// Copies the regular file at source below documentsFolder; a document that
-// is a folder (".rtfd", ".pages") is copied as a ZIP of its files. A set
-// cancel flag stops the copy between blocks and leaves nothing behind.
+// Copies the regular file at source (a path as LocalFileName carries it)
+// below documentsFolder. A folder is copied as one ZIP of its files: a
+// document kept as a folder under its own extension, any other folder with
+// ".zip" after it ("<uuid>.md.zip"), so that no reader takes the ZIP for the
+// document it is named like. A set cancel flag stops the copy between
+// blocks and leaves nothing behind.
 Copy copyIn(const QString &source, const QString &documentsFolder, const std::atomic_bool *cancel = nullptr);
 
 // Removes the copy that a record's localPath names; paths that leave

@@ -16,7 +16,7 @@ ExtractionResult read(const QString &path, const QString &program, int timeoutMs
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return ExtractionResult::failure(ExtractionError::conversionFailed());
+        return ExtractionResult::tooLarge(ExtractionError::conversionFailed());
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return ExtractionResult::failure(ExtractionError::conversionFailed());

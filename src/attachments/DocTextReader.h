@@ -5,7 +5,8 @@
 #include <QString>
 
 // The text of a legacy Word document (DOC) through catdoc, run with an
-// argument list and read from its output; killed when it takes too long.
+// argument list and read from its output; killed when it takes too long,
+// and the result then says it is past the cap.
 namespace DocTextReader {
 
 constexpr int kTimeoutMs = 60'000;

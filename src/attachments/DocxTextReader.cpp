@@ -36,9 +36,11 @@ ExtractionResult read(const QString &path, qint64 maxInflatedBytes)
     const std::optional<ZipArchive> archive = ZipArchive::open(path);
     if (!archive)
         return ExtractionResult::failure(ExtractionError::failedToLoad());
-    const std::optional<QByteArray> xml = archive->inflate("word/document.xml", maxInflatedBytes);
+    bool pastCap = false;
+    const std::optional<QByteArray> xml = archive->inflate("word/document.xml", maxInflatedBytes, &pastCap);
     if (!xml)
-        return ExtractionResult::failure(ExtractionError::failedToExtract());
+        return pastCap ? ExtractionResult::tooLarge(ExtractionError::failedToExtract())
+                       : ExtractionResult::failure(ExtractionError::failedToExtract());
     return ExtractionResult::success(paragraphs(*xml));
 }
 

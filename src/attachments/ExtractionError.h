@@ -35,11 +35,16 @@ struct ExtractionResult
 {
     QString text;
     std::optional<ExtractionError> error;
-    bool overSizeCap = false; // not read at all: the file is past a size the readers take
+    // Not read: the file, the part of it that holds the text, or the time its
+    // reading takes is past a cap of the readers.
+    bool overSizeCap = false;
 
     bool ok() const { return !error; }
     static ExtractionResult success(const QString &text) { return {text, std::nullopt}; }
     static ExtractionResult failure(const ExtractionError &error) { return {{}, error}; }
-    // A file too large to read: it fails to load, and says why.
-    static ExtractionResult tooLarge() { return {{}, ExtractionError::failedToLoad(), true}; }
+    // A file too large to read: it fails (to load, unless said otherwise), and says why.
+    static ExtractionResult tooLarge(const ExtractionError &error = ExtractionError::failedToLoad())
+    {
+        return {{}, error, true};
+    }
 };

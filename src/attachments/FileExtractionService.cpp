@@ -39,16 +39,18 @@ ExtractionResult FileExtractionService::readWithReader(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return ExtractionResult::failure(ExtractionError::failedToLoad());
-        return ExtractionResult::success(TextFileReader::decode(file.readAll()));
+        if (file.size() > m_maxTextBytes)
+            return ExtractionResult::tooLarge();
+        return ExtractionResult::success(TextFileReader::decode(file.read(m_maxTextBytes)));
     }
     if (extension == QLatin1String("rtf") || extension == QLatin1String("rtfd"))
-        return RtfTextReader::read(path);
+        return RtfTextReader::read(path, m_maxTextBytes);
     if (extension == QLatin1String("docx"))
-        return DocxTextReader::read(path);
+        return DocxTextReader::read(path, m_maxTextBytes);
     if (extension == QLatin1String("doc"))
-        return DocTextReader::read(path, m_docConverter);
+        return DocTextReader::read(path, m_docConverter, m_docTimeoutMs);
     if (extension == QLatin1String("pages"))
-        return PagesTextReader::read(path, m_ocr);
+        return PagesTextReader::read(path, m_ocr, m_maxTextBytes);
     if (kImageExtensions.contains(extension))
         return readImage(path);
     return ExtractionResult::failure(ExtractionError::unsupportedFormat(extension));

@@ -27,9 +27,11 @@ ExtractionResult read(const QString &path, TesseractOcr &ocr, qint64 maxPreviewB
     const std::optional<ZipArchive> archive = ZipArchive::open(path);
     if (!archive)
         return ExtractionResult::failure(ExtractionError::failedToLoad());
-    const std::optional<QByteArray> pdf = archive->inflate(kPreviewEntry, maxPreviewBytes);
+    bool pastCap = false;
+    const std::optional<QByteArray> pdf = archive->inflate(kPreviewEntry, maxPreviewBytes, &pastCap);
     if (!pdf)
-        return ExtractionResult::failure(ExtractionError::failedToExtract());
+        return pastCap ? ExtractionResult::tooLarge(ExtractionError::failedToExtract())
+                       : ExtractionResult::failure(ExtractionError::failedToExtract());
     // Poppler reads from a file: a private temporary copy, removed when done.
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/quillet-pages-XXXXXX.pdf"));
     if (!copy.open() || copy.write(*pdf) != pdf->size() || !copy.flush())

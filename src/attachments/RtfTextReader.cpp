@@ -18,7 +18,6 @@ struct Group
 };
 
 constexpr char kRtfdText[] = "TXT.rtf";
-constexpr qint64 kMaxRtfBytes = 100LL * 1024 * 1024;
 
 const QList<QByteArray> kSkippedDestinations{"fonttbl", "colortbl",  "stylesheet", "info",         "pict",
                                              "header",  "footer",    "headerl",    "headerr",      "footerl",
@@ -205,7 +204,7 @@ ExtractionResult parse(const QByteArray &rtf)
 
 namespace RtfTextReader {
 
-ExtractionResult read(const QString &path)
+ExtractionResult read(const QString &path, qint64 maxBytes)
 {
     const QFileInfo info(path);
     QString file = path;
@@ -213,14 +212,20 @@ ExtractionResult read(const QString &path)
         file = QDir(path).filePath(QString::fromLatin1(kRtfdText));
     } else if (info.suffix().compare(QLatin1String("rtfd"), Qt::CaseInsensitive) == 0) {
         if (const std::optional<ZipArchive> archive = ZipArchive::open(path)) {
-            const std::optional<QByteArray> rtf = archive->inflate(kRtfdText, kMaxRtfBytes);
-            return rtf ? parse(*rtf) : ExtractionResult::failure(ExtractionError::failedToExtract());
+            bool pastCap = false;
+            const std::optional<QByteArray> rtf = archive->inflate(kRtfdText, maxBytes, &pastCap);
+            if (rtf)
+                return parse(*rtf);
+            return pastCap ? ExtractionResult::tooLarge(ExtractionError::failedToExtract())
+                           : ExtractionResult::failure(ExtractionError::failedToExtract());
         }
     }
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return ExtractionResult::failure(ExtractionError::failedToLoad());
-    return parse(in.readAll());
+    if (in.size() > maxBytes)
+        return ExtractionResult::tooLarge();
+    return parse(in.read(maxBytes));
 }
 
 } // namespace RtfTextReader

@@ -15,9 +15,12 @@ namespace RtfTextReader {
 
 ExtractionResult parse(const QByteArray &rtf);
 
+constexpr qint64 kMaxRtfBytes = 100LL * 1024 * 1024;
+
 // The text of an RTF file, or of an RTF document with pictures (".rtfd"):
 // its "TXT.rtf", read from the document folder or from the ZIP that an
-// attachment copy of such a folder is.
-ExtractionResult read(const QString &path);
+// attachment copy of such a folder is. RTF past maxBytes (on disk or
+// inflated) is not read, and the result says it is past the cap.
+ExtractionResult read(const QString &path, qint64 maxBytes = kMaxRtfBytes);
 
 } // namespace RtfTextReader

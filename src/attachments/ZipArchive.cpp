@@ -1,8 +1,7 @@
 #include "ZipArchive.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <cstring>
 #include <zip.h>
 
 namespace {
@@ -28,9 +27,27 @@ std::optional<ZipArchive> ZipArchive::open(const QString &path)
     return ZipArchive(archive);
 }
 
-std::optional<QByteArray> ZipArchive::inflate(const char *name, qint64 cap) const
+// The entry of that name as stored, byte for byte: libzip's own lookup sees a
+// name that is not UTF-8 through its guess of the encoding.
+std::optional<qint64> ZipArchive::indexOf(const char *name) const
 {
-    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen(m_archive.get(), name, 0));
+    const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *stored = zip_get_name(m_archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (stored && std::strcmp(stored, name) == 0)
+            return qint64(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> ZipArchive::inflate(const char *name, qint64 cap, bool *pastCap) const
+{
+    if (pastCap)
+        *pastCap = false;
+    const std::optional<qint64> index = indexOf(name);
+    if (!index)
+        return std::nullopt;
+    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(m_archive.get(), zip_uint64_t(*index), 0));
     if (!entry)
         return std::nullopt;
     QByteArray bytes;
@@ -41,14 +58,22 @@ std::optional<QByteArray> ZipArchive::inflate(const char *name, qint64 cap) cons
             return std::nullopt;
         if (read == 0)
             return bytes;
-        if (bytes.size() + read > cap)
+        if (bytes.size() + read > cap) {
+            if (pastCap)
+                *pastCap = true;
             return std::nullopt;
+        }
         bytes.append(block, qsizetype(read));
     }
 }
 
-bool ZipArchive::pack(const QString &folder, const QString &path, const std::atomic_bool *cancel, QString *error)
+bool ZipArchive::pack(const std::vector<Member> &members, const QString &path, const std::atomic_bool *cancel,
+                      QString *error)
 {
+    if (members.empty()) {
+        *error = QStringLiteral("the folder holds no files");
+        return false;
+    }
     int status = 0;
     std::unique_ptr<zip, Closer> archive(
         zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &status));
@@ -56,37 +81,26 @@ bool ZipArchive::pack(const QString &folder, const QString &path, const std::ato
         *error = QStringLiteral("could not create the archive");
         return false;
     }
-    if (cancel && cancel->load()) {
-        *error = QStringLiteral("cancelled");
-        return false;
-    }
-    const QDir root(folder);
-    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
+    for (const Member &member : members) {
         if (cancel && cancel->load()) {
             *error = QStringLiteral("cancelled");
             return false; // discarded: nothing was written
         }
-        zip_source_t *source = zip_source_file(archive.get(), QFile::encodeName(file).constData(), 0, 0);
-        if (!source
-            || zip_file_add(archive.get(), root.relativeFilePath(file).toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
-                < 0) {
+        // A length of 0 would mean "to the end": an empty file is added as no bytes.
+        zip_source_t *source = member.size > 0
+            ? zip_source_file(archive.get(), member.path.constData(), 0, zip_int64_t(member.size))
+            : zip_source_buffer(archive.get(), nullptr, 0, 0);
+        if (!source || zip_file_add(archive.get(), member.name.constData(), source, ZIP_FL_ENC_GUESS) < 0) {
             zip_source_free(source);
             *error = QStringLiteral("could not add a file of the folder");
             return false;
         }
     }
-    // Closing writes the archive (to a temporary file, renamed when whole).
+    // Closing reads the files and writes the archive (to a temporary file, renamed when whole).
     if (zip_close(archive.get()) < 0) {
         *error = QString::fromUtf8(zip_strerror(archive.get()));
         return false;
     }
     archive.release();
-    // An archive without entries is not written at all.
-    if (!QFile::exists(path)) {
-        *error = QStringLiteral("the folder holds no files");
-        return false;
-    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct zip;
 
@@ -17,15 +18,27 @@ public:
     static std::optional<ZipArchive> open(const QString &path);
 
     // The entry's bytes, or nothing when it is missing, broken or inflates past
-    // `cap` bytes (counted as they come out: a declared size may lie).
-    std::optional<QByteArray> inflate(const char *name, qint64 cap) const;
+    // `cap` bytes (counted as they come out: a declared size may lie); pastCap,
+    // when given, tells the last case.
+    std::optional<QByteArray> inflate(const char *name, qint64 cap, bool *pastCap = nullptr) const;
 
-    // Writes the regular files below folder (symbolic links left out) into a
-    // new ZIP at path, named by their paths inside folder. False, leaving no
-    // file at path, when that fails or cancel becomes set first.
-    static bool pack(const QString &folder, const QString &path, const std::atomic_bool *cancel, QString *error);
+    // A file to put into a new archive: its bytes on disk, its name inside.
+    struct Member
+    {
+        QByteArray path;
+        QByteArray name;
+        qint64 size = 0; // read no further, also when the file has grown since
+    };
+
+    // Writes the members into a new ZIP at path. False, leaving no file at
+    // path, when that fails (a member is gone or shorter than its size) or
+    // cancel becomes set first.
+    static bool pack(const std::vector<Member> &members, const QString &path, const std::atomic_bool *cancel,
+                     QString *error);
 
 private:
+    std::optional<qint64> indexOf(const char *name) const;
+
     struct Closer
     {
         void operator()(zip *archive) const;

@@ -12,14 +12,19 @@ namespace AttachmentTokenInsertion {
 QString block(const QString &token);
 
 // Inserts block into text at cursor (a UTF-16 offset; none appends it, after
-// closing a code fence the text leaves open): the cursor is clamped to the
-// text, moved past a token it falls inside, then on to the end of its line,
-// and the block goes there.
-void insertBlock(const QString &block, QString &text, std::optional<int> cursor);
+// closing a code fence the text leaves open):
+// the cursor is clamped to the text, moved past a token it falls inside,
+// then on to the end of its line, and the block goes there. Where an empty
+// line follows already (the block of a file dropped there before) or only
+// the text's last line break, the block's own last line break is left out,
+// so that cards dropped on one line stay one empty line apart. Returns the
+// number of characters inserted.
+qsizetype insertBlock(const QString &block, QString &text, std::optional<int> cursor);
 
 // The note text with the token's block put in by the cursor rule, into the
 // body above the transcripts when the text has them (the result is then
-// trimmed at both ends). count, when given, receives the block's length.
+// trimmed at both ends). count, when given, receives the number of
+// characters the block put in.
 QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *count = nullptr);
 
 } // namespace AttachmentTokenInsertion

@@ -7,6 +7,7 @@
 #include "attachments/AttachmentScreening.h"
 #include "attachments/AttachmentStorage.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "attachments/SourceFile.h"
 #include "editor/NoteBodyFormat.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
@@ -24,6 +25,7 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 Q_DECLARE_LOGGING_CATEGORY(lcAttachments)
 
@@ -57,7 +59,7 @@ NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *ap
 
 QString NoteAttachmentImports::importKey(const QString &path)
 {
-    const QFileInfo info(path);
+    const SourceFile info(path);
     const QString size = info.exists() ? QString::number(info.size()) : QStringLiteral("0");
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
     QString seconds = QStringLiteral("0.0");
@@ -66,22 +68,23 @@ QString NoteAttachmentImports::importKey(const QString &path)
         if (!seconds.contains(u'.'))
             seconds += QStringLiteral(".0");
     }
-    return QDir::cleanPath(info.absoluteFilePath()) + QLatin1Char('|') + size + QLatin1Char('|') + seconds;
+    return info.absolutePath() + QLatin1Char('|') + size + QLatin1Char('|') + seconds;
 }
 
 Attachment *NoteAttachmentImports::existingAttachment(const Note &note, const QString &path)
 {
-    const QFileInfo info(path);
+    const SourceFile info(path);
     const qint64 size = info.exists() ? info.size() : -1;
     const QList<Attachment *> attachments = note.attachments();
     for (Attachment *attachment : attachments) {
-        if (attachment->fileName() == info.fileName() && attachment->fileSize() == size)
+        if (attachment->fileName() == info.fileName() && (info.isDir() || attachment->fileSize() == size))
             return attachment;
     }
     return nullptr;
 }
 
-QStringList NoteAttachmentImports::importFiles(Note *note, const QStringList &paths, std::optional<int> insertionIndex)
+QList<NoteAttachmentImports::RefusedFile> NoteAttachmentImports::importFiles(Note *note, const QStringList &paths,
+                                                                             std::optional<int> insertionIndex)
 {
     // A file picked twice, already importing or already attached is skipped without a word.
     QStringList candidates;
@@ -94,26 +97,59 @@ QStringList NoteAttachmentImports::importFiles(Note *note, const QStringList &pa
         candidates << path;
     }
     QStringList accepted;
-    const QStringList refused = screened(candidates, &accepted);
+    const QList<RefusedFile> refused = screened(candidates, &accepted);
     if (note && !accepted.isEmpty())
         startBatch(note, accepted, insertionIndex);
     return refused;
 }
 
-QStringList NoteAttachmentImports::screened(const QStringList &paths, QStringList *accepted)
+QList<NoteAttachmentImports::RefusedFile> NoteAttachmentImports::screened(const QStringList &paths,
+                                                                          QStringList *accepted)
 {
-    QStringList refused;
+    QList<RefusedFile> refused;
     for (const QString &path : paths) {
-        if (const auto reason = AttachmentScreening::rejectionReason(path)) {
-            refused << QFileInfo(path).fileName();
+        if (const auto refusal = AttachmentScreening::screen(path)) {
+            const SourceFile info(path);
+            refused << RefusedFile{info.fileName(), *refusal};
             m_analytics.track(AnalyticsEvent::AttachmentRejected,
-                              {{QStringLiteral("file_extension"), QFileInfo(path).suffix().toLower()},
-                               {QStringLiteral("rejection_reason"), rawValue(*reason)}});
+                              {{QStringLiteral("file_extension"), info.suffix().toLower()},
+                               {QStringLiteral("rejection_reason"), rawValue(refusal->reason)}});
         } else {
             *accepted << path;
         }
     }
     return refused;
+}
+
+QString NoteAttachmentImports::refusalMessage(const QList<RefusedFile> &refused)
+{
+    struct Paragraph
+    {
+        const char *one;
+        const char *several;
+        QStringList names;
+    };
+    std::array<Paragraph, 3> paragraphs{Paragraph{QT_TRID_NOOP("attachment.unsupported.message %@"),
+                                                  QT_TRID_NOOP("attachment.unsupported.messageMultiple %lld"),
+                                                  {}},
+                                        Paragraph{QT_TRID_NOOP("attachment.unreadable.message %@"),
+                                                  QT_TRID_NOOP("attachment.unreadable.messageMultiple %lld"),
+                                                  {}},
+                                        Paragraph{QT_TRID_NOOP("attachment.folderTooLarge.message %@"),
+                                                  QT_TRID_NOOP("attachment.folderTooLarge.messageMultiple %lld"),
+                                                  {}}};
+    for (const RefusedFile &file : refused) {
+        const bool unreadable = file.refusal.reason == AttachmentRejectionReason::Unreadable;
+        paragraphs[file.refusal.pastSizeCap ? 2 : unreadable ? 1 : 0].names << file.fileName;
+    }
+    QStringList text;
+    for (const Paragraph &paragraph : paragraphs) {
+        if (paragraph.names.size() == 1)
+            text << qtTrId(paragraph.one).arg(paragraph.names.first());
+        else if (paragraph.names.size() > 1)
+            text << qtTrId(paragraph.several, int(paragraph.names.size()));
+    }
+    return text.join(QStringLiteral("\n\n"));
 }
 
 void NoteAttachmentImports::startBatch(Note *note, const QStringList &accepted, std::optional<int> insertionIndex)
@@ -125,7 +161,7 @@ void NoteAttachmentImports::startBatch(Note *note, const QStringList &accepted, 
         AttachmentImportProgress progress;
         progress.total = int(accepted.size());
         progress.activeCount = int(accepted.size());
-        progress.currentFileName = QFileInfo(accepted.first()).fileName();
+        progress.currentFileName = SourceFile::nameOf(accepted.first());
         m_appState->setAttachmentImportProgress(progress);
     }
     const QUuid batch = QUuid::createUuid();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attachments/AttachmentDraft.h"
+#include "attachments/AttachmentScreening.h"
 #include "attachments/ExtractionError.h"
 #include "shell/AttachmentImportProgress.h"
 
@@ -46,18 +47,31 @@ public:
     // locked note's new line goes into the draft that screen edits.
     std::function<NoteLockController *(Note *)> shownLock;
 
+    // A file refused before its import: its name as shown, and why.
+    struct RefusedFile
+    {
+        QString fileName;
+        AttachmentScreening::Refusal refusal;
+    };
+
+    // Paths are taken as platform/LocalFileName carries them, so that a name
+    // that is not valid UTF-8 still leads to its file.
+
     // The key that tells two picks of the same unchanged file:
     // "<path>|<size>|<modification time in seconds since 1970>".
     static QString importKey(const QString &path);
-    // The attachment of note that is the file at path (same name and size).
+    // The attachment of note that is the file at path (same name and size;
+    // for a folder, which becomes a file of another size, the same name).
     static Attachment *existingAttachment(const Note &note, const QString &path);
 
     // Starts importing the files into note, skipping repeats, files whose
     // import runs and files the note has already; their lines go in at
     // insertionIndex (a UTF-16 offset into the note's text, moved to the end
-    // of its line; none: the end of the body). Returns the names of the
-    // refused files.
-    QStringList importFiles(Note *note, const QStringList &paths, std::optional<int> insertionIndex);
+    // of its line; none: the end of the body). Returns the refused files.
+    QList<RefusedFile> importFiles(Note *note, const QStringList &paths, std::optional<int> insertionIndex);
+    // What to tell of refused files: one paragraph for each kind of refusal
+    // (a lone file named, several counted).
+    static QString refusalMessage(const QList<RefusedFile> &refused);
     int runningCount() const { return int(m_pending.size()); }
 
     // How long the finished progress stays on screen.
@@ -87,7 +101,7 @@ private:
         QElapsedTimer started;
     };
 
-    QStringList screened(const QStringList &paths, QStringList *accepted);
+    QList<RefusedFile> screened(const QStringList &paths, QStringList *accepted);
     void startBatch(Note *note, const QStringList &accepted, std::optional<int> insertionIndex);
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);
     void imported(const QUuid &ticket, const QUuid &noteId, const AttachmentDraft &draft);

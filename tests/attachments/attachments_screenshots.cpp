@@ -1,6 +1,7 @@
 // Pictures of attaching files to a note, for scripts/screenshot-attachments.sh;
-// run by hand under Xvfb, not a test. Four files and two refused ones are
-// dropped on a note in the main window: the alert naming the refused files,
+// run by hand under Xvfb, not a test. Three files and four refused ones (an
+// archive and a folder, a file of unknown kind, a document folder past the
+// caps) are dropped on a note in the main window: the alert saying why,
 // then the import card over the window while the AI (a fake on 127.0.0.1,
 // slow on purpose) describes the picture. The report's text is long enough
 // not to be read by the AI.
@@ -43,7 +44,7 @@ bool save(QWidget &widget, const QString &path)
     return Screenshots::write(widget, path, 400);
 }
 
-// The files of the drop, made in folder; the last two are refused.
+// The files of the drop, made in folder; the last four are refused.
 QStringList makeFiles(const QDir &folder)
 {
     const QString pdf = folder.filePath(QStringLiteral("Quarterly report.pdf"));
@@ -77,7 +78,18 @@ QStringList makeFiles(const QDir &folder)
     archive.close();
     const QString bundle = folder.filePath(QStringLiteral("Design assets"));
     folder.mkpath(bundle);
-    return {pdf, text, png, zip, bundle};
+    const QString unknown = folder.filePath(QStringLiteral("Old scan.qqqz"));
+    QFile scan(unknown);
+    if (scan.open(QIODevice::WriteOnly))
+        scan.write(QByteArray("\x01\x02\x03\xff\xfe\x00", 6));
+    scan.close();
+    const QString huge = folder.filePath(QStringLiteral("Launch film.pages"));
+    folder.mkpath(huge);
+    QFile film(huge + QStringLiteral("/film.mov"));
+    if (film.open(QIODevice::WriteOnly))
+        film.resize(2'000'000'000); // sparse: nothing is written
+    film.close();
+    return {pdf, text, png, zip, bundle, unknown, huge};
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "attachments/AttachmentImporter.h"
 #include "attachments/FileExtractionService.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "attachments/PackageFolder.h"
+#include "attachments/ZipArchive.h"
+#include "platform/LocalFileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +17,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +95,33 @@ void makeFile(const QString &path)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(name.endsWith(QLatin1String(".zip")) ? QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')
                                                     : QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10));
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A Word document whose text part is paragraphs of about 85 bytes each.
+void writeDocx(const QString &path, int paragraphs)
+{
+    QByteArray body;
+    for (int i = 0; i < paragraphs; ++i)
+        body += "<w:p><w:r><w:t>Factura</w:t><w:tab/><w:t xml:space=\"preserve\"> numero " + QByteArray::number(i)
+            + "</w:t></w:r></w:p>";
+    const QByteArray xml = "<?xml version=\"1.0\"?><w:document "
+                           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        + body + "</w:body></w:document>";
+    QTemporaryDir parts;
+    const QString document = parts.filePath(QStringLiteral("document.xml"));
+    write(document, xml);
+    QString error;
+    QVERIFY2(ZipArchive::pack({{QFile::encodeName(document), "word/document.xml", qint64(xml.size())}}, path, nullptr,
+                              &error),
+             qPrintable(error));
 }
 
 struct Fixture
@@ -180,19 +212,96 @@ private Q_SLOTS:
             QVERIFY2(draft.extractedText->contains(indexed), qPrintable(*draft.extractedText));
     }
 
+    void refusedFilesAreNotCopied_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("archive") << "bundle.zip"
+                                 << "archive";
+        QTest::newRow("document folder past the caps") << "Huge.rtfd"
+                                                       << "bundle";
+    }
+
     void refusedFilesAreNotCopied()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
         FakeAiProxy fake;
         Fixture f;
-        const QString source = f.dir.filePath(QStringLiteral("bundle.zip"));
-        makeFile(source);
+        const QString source = f.dir.filePath(name);
+        if (name.endsWith(QLatin1String(".rtfd"))) {
+            write(source + QStringLiteral("/TXT.rtf"), "{\\rtf1 small}");
+            QFile movie(source + QStringLiteral("/movie.mov"));
+            QVERIFY(movie.open(QIODevice::WriteOnly));
+            QVERIFY(movie.resize(PackageFolder::kMaxBytes)); // sparse: nothing is written
+        } else {
+            makeFile(source);
+        }
         QSignalSpy failedSpy(&f.importer, &AttachmentImporter::failed);
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(failedSpy.wait());
-        QCOMPARE(failedSpy.first().at(2).toString(), QStringLiteral("bundle.zip"));
-        QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("El archivo no se puede leer (archive)"));
+        QCOMPARE(failedSpy.first().at(2).toString(), name);
+        QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("El archivo no se puede leer (%1)").arg(reason));
+        QCOMPARE(failedSpy.first().at(4).value<std::optional<AttachmentRejectionReason>>(),
+                 attachmentRejectionReasonFromRawValue(reason));
         QCOMPARE(f.copies(), QStringList());
         QCOMPARE(f.importer.runningCount(), 0);
+    }
+
+    // Folders named like a document become one stored file whose size is
+    // the card's; only the documents kept as folders are read. A name that
+    // is not valid UTF-8 is kept, as shown.
+    void foldersAndForeignNamesAreImported_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("copySuffix");
+        QTest::addColumn<AttachmentType>("type");
+        QTest::addColumn<QString>("text"); // empty: none
+        QTest::newRow("rtfd document folder") << QByteArray("Letter.rtfd") << "Letter.rtfd"
+                                              << ".rtfd" << AttachmentType::Other << "Dear team";
+        QTest::newRow("folder named like markdown") << QByteArray("x.md") << "x.md"
+                                                    << ".md.zip" << AttachmentType::Other << "";
+        QTest::newRow("folder named like a pdf") << QByteArray("box.pdf") << "box.pdf"
+                                                 << ".pdf.zip" << AttachmentType::Other << "";
+        QTest::newRow("latin-1 name") << QByteArray("caf\xe9 notes.txt") << QStringLiteral("caf\uFFFD notes.txt")
+                                      << ".txt" << AttachmentType::Document << "the words inside";
+    }
+
+    void foldersAndForeignNamesAreImported()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, fileName);
+        QFETCH(QString, copySuffix);
+        QFETCH(AttachmentType, type);
+        QFETCH(QString, text);
+        FakeAiProxy fake;
+        fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("never asked")}});
+        Fixture f;
+        const QByteArray native = QFile::encodeName(f.dir.path()) + '/' + name;
+        const QString source = LocalFileName::fromNative(native);
+        if (name.endsWith(".txt")) {
+            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            QVERIFY(fd >= 0 && ::write(fd, "the words inside", 16) == 16);
+            ::close(fd);
+        } else {
+            write(source + QStringLiteral("/TXT.rtf"), "{\\rtf1\\ansi Dear team, the plan}");
+            write(source + QStringLiteral("/pictures/a.png"), QByteArray(5000, 'p'));
+        }
+        QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
+        f.importer.start(QUuid::createUuid(), source);
+        QVERIFY(importedSpy.wait(120'000));
+        const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
+        QCOMPARE(draft.fileName, fileName);
+        QVERIFY2(draft.localPath.endsWith(copySuffix), qPrintable(draft.localPath));
+        QCOMPARE(draft.type, type);
+        QCOMPARE(draft.mimeType == QLatin1String("application/zip"), copySuffix.endsWith(QLatin1String(".zip")));
+        QCOMPARE(draft.fileSize, QFileInfo(QDir(f.documents).filePath(draft.localPath)).size());
+        QCOMPARE(draft.extractedText.value_or(QString()).contains(text), true);
+        QCOMPARE(draft.extractedText.has_value(), !text.isEmpty());
+        QVERIFY(!draft.imageDescription);
+        QCOMPARE(fake.chatRequests().size(), 0);
+        QCOMPARE(f.index.chunkCount(draft.id) > 0, !text.isEmpty());
     }
 
     void cancelledImportsLeaveNothingBehind()
@@ -274,15 +383,30 @@ private Q_SLOTS:
         QCOMPARE(AttachmentImporter::isShortPdfText(text), isShort);
     }
 
-    void aPictureTooLargeToReadSaysSo()
+    // Whatever its kind, a file whose text is past its reader's cap is
+    // attached without text and says so.
+    void aFileTooLargeToReadSaysSo_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << "huge.png";
+        QTest::newRow("docx whose text inflates past the cap") << "long.docx";
+    }
+
+    void aFileTooLargeToReadSaysSo()
+    {
+        QFETCH(QString, name);
         FakeAiProxy fake;
         fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("never asked")}});
         Fixture f;
-        const QString source = f.dir.filePath(QStringLiteral("huge.png"));
-        makeFile(source);
-        QFile file(source);
-        QVERIFY(file.resize(FileExtractionService::kMaxImageBytes + 1));
+        const QString source = f.dir.filePath(name);
+        if (name.endsWith(QLatin1String(".docx"))) {
+            writeDocx(source, 300); // about 25 KB of XML in a file of 1 KB
+            f.importer.extraction().setMaxTextBytes(20'000);
+        } else {
+            makeFile(source);
+            QFile file(source);
+            QVERIFY(file.resize(FileExtractionService::kMaxImageBytes + 1));
+        }
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(importedSpy.wait(120'000));

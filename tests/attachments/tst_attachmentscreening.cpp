@@ -1,14 +1,20 @@
 #include "attachments/AttachmentScreening.h"
 #include "attachments/AttachmentStorage.h"
 #include "attachments/FileExtractionService.h"
+#include "attachments/PackageFolder.h"
+#include "attachments/SourceFile.h"
 #include "attachments/ZipArchive.h"
+#include "platform/LocalFileName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +58,24 @@ void write(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// A file named by the file system bytes below dir (which need not be UTF-8),
+// and its path as the application carries it.
+QString writeNative(const QTemporaryDir &dir, const QByteArray &name, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qFatal("cannot write a test file");
+    ::close(fd);
+    return LocalFileName::fromNative(path);
+}
+
+// What a file manager puts on the clipboard or in a drop for a file of that name.
+QUrl droppedUrl(const QByteArray &nativePath)
+{
+    return QUrl::fromEncoded("file://" + nativePath.toPercentEncoding("/"));
+}
+
 } // namespace
 
 class TestAttachmentScreening : public QObject
@@ -72,7 +96,10 @@ private Q_SLOTS:
         QTest::newRow("folder") << "folder" << Reason(AttachmentRejectionReason::Bundle);
         QTest::newRow("rtfd document folder") << "Letter.rtfd" << Reason();
         QTest::newRow("pages document folder") << "Plan.PAGES" << Reason();
-        QTest::newRow("folder named like a pdf") << "box.pdf" << Reason(AttachmentRejectionReason::Bundle);
+        // The acceptance test comes first: a folder named like a document is taken as one file.
+        QTest::newRow("folder named like a pdf") << "box.pdf" << Reason();
+        QTest::newRow("folder named like markdown") << "x.md" << Reason();
+        QTest::newRow("folder named like a picture") << "x.png" << Reason(AttachmentRejectionReason::Bundle);
         QTest::newRow("exec bit, unknown kind") << "run.qqqz" << Reason(AttachmentRejectionReason::Unreadable);
         QTest::newRow("copy of /bin/true") << "true" << Reason(AttachmentRejectionReason::Executable);
         QTest::newRow("iso 9660") << "disk.iso" << Reason(AttachmentRejectionReason::DiskImage);
@@ -89,9 +116,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(kind);
         if (kind == QLatin1String("folder") || kind.endsWith(QLatin1String(".rtfd"))
-            || kind.endsWith(QLatin1String(".PAGES")) || kind == QLatin1String("box.pdf"))
+            || kind.endsWith(QLatin1String(".PAGES")) || kind == QLatin1String("box.pdf")
+            || kind == QLatin1String("x.md") || kind == QLatin1String("x.png")) {
             QVERIFY(QDir(dir.path()).mkdir(kind));
-        else if (kind == QLatin1String("run.qqqz")) {
+            write(path + QStringLiteral("/inside.txt"), "words");
+        } else if (kind == QLatin1String("run.qqqz")) {
             write(path, QByteArray("\x01\x02\x03\xff\xfe\x00\x11", 7));
             QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
         } else if (kind == QLatin1String("true"))
@@ -111,6 +140,50 @@ private Q_SLOTS:
         else if (kind != QLatin1String("gone.pdf"))
             write(path, "int main() { return 0; }\n");
         QCOMPARE(AttachmentScreening::rejectionReason(path), expected);
+    }
+
+    // A name that is not valid UTF-8 (a Latin-1 "café" from an old disk)
+    // leads to its file from the dropped address on: it is screened, read
+    // and copied, and shown with a replacement character.
+    void namesThatAreNotUtf8AreKept_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("latin-1") << QByteArray("caf\xe9.txt") << QStringLiteral("caf\uFFFD.txt");
+        QTest::newRow("cut sequence") << QByteArray("a\xc3.txt") << QStringLiteral("a\uFFFD.txt");
+        QTest::newRow("encoded surrogate")
+            << QByteArray("s\xed\xb2\x80.txt") << QStringLiteral("s\uFFFD\uFFFD\uFFFD.txt");
+        QTest::newRow("valid utf-8") << QByteArray("ca\xc3\xb1\xc3\xb3n \xe2\x9c\x93.txt")
+                                     << QStringLiteral("cañón ✓.txt");
+    }
+
+    void namesThatAreNotUtf8AreKept()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString path = writeNative(dir, name, "the words inside");
+        const QByteArray native = QFile::encodeName(dir.path()) + '/' + name;
+        QCOMPARE(LocalFileName::native(path), native);
+        QCOMPARE(LocalFileName::fromUrl(droppedUrl(native)), path);
+        QCOMPARE(LocalFileName::hasForeignBytes(path), shown.contains(QChar::ReplacementCharacter));
+        if (!LocalFileName::hasForeignBytes(path))
+            QCOMPARE(path, droppedUrl(native).toLocalFile());
+
+        const SourceFile info(path);
+        QVERIFY(info.isFile());
+        QCOMPARE(info.size(), qint64(16));
+        QCOMPARE(info.fileName(), shown);
+        QCOMPARE(info.suffix(), QStringLiteral("txt"));
+        QCOMPARE(AttachmentScreening::screen(path), std::nullopt);
+
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(path, documents);
+        QVERIFY2(!copy.absolutePath.isEmpty(), qPrintable(copy.error));
+        QVERIFY(copy.localPath.endsWith(QLatin1String(".txt")));
+        QFile file(copy.absolutePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the words inside"));
     }
 
     void errorsDescribeThemselves_data()
@@ -147,6 +220,7 @@ private Q_SLOTS:
         QVERIFY2(!copy.absolutePath.isEmpty(), qPrintable(copy.error));
         QVERIFY(
             QRegularExpression(QStringLiteral("^Attachments/[0-9A-F-]{36}\\.PDF$")).match(copy.localPath).hasMatch());
+        QCOMPARE(copy.size, qint64(bytes.size()));
         QCOMPARE(QDir(documents).filePath(copy.localPath), copy.absolutePath);
         QFile file(copy.absolutePath);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -168,16 +242,28 @@ private Q_SLOTS:
         write(source + QStringLiteral("/TXT.rtf"), "{\\rtf1\\ansi Dear team, the plan}");
         write(source + QStringLiteral("/pictures/a.png"), pngBytes());
         QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), source + QStringLiteral("/outside")));
+        QVERIFY(QFile::link(dir.path(), source + QStringLiteral("/loop")));
+        // A picture whose name is not UTF-8 is kept under the name it has.
+        const QByteArray foreignName = "pictures/caf\xe9.png";
+        const int fd =
+            ::open((QFile::encodeName(source) + '/' + foreignName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0 && ::write(fd, "pixels", 6) == 6);
+        ::close(fd);
         const QString documents = dir.filePath(QStringLiteral("Documents"));
         const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(source, documents);
         QVERIFY2(!copy.absolutePath.isEmpty(), qPrintable(copy.error));
         QVERIFY(copy.localPath.endsWith(QLatin1String(".rtfd")));
         QVERIFY(QFileInfo(copy.absolutePath).isFile());
         QCOMPARE(mode(copy.absolutePath), 0600);
+        // The size is the stored file's, not the folder's own.
+        QCOMPARE(copy.size, QFileInfo(copy.absolutePath).size());
+        QVERIFY(copy.size != QFileInfo(source).size());
         const std::optional<ZipArchive> archive = ZipArchive::open(copy.absolutePath);
         QVERIFY(archive);
         QCOMPARE(archive->inflate("pictures/a.png", 1 << 20), pngBytes());
+        QCOMPARE(archive->inflate(foreignName.constData(), 1 << 20), QByteArray("pixels"));
         QVERIFY(!archive->inflate("outside", 1 << 20)); // links are left out
+        QVERIFY(!archive->inflate("loop/Letter.rtfd/TXT.rtf", 1 << 20));
         FileExtractionService service;
         const ExtractionResult text = service.extractText(copy.absolutePath);
         QVERIFY(text.ok());
@@ -190,6 +276,96 @@ private Q_SLOTS:
         QCOMPARE(QDir(documents + QStringLiteral("/Attachments"))
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
+    }
+
+    // Any other folder named like a document is kept as a ZIP that says so,
+    // so that no reader takes it for the document its name promises.
+    void plainFoldersAreKeptAsZips()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("x.md"));
+        QVERIFY(QDir().mkpath(source));
+        write(source + QStringLiteral("/a.md"), "# Not the folder's text");
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(source, documents);
+        QVERIFY2(!copy.absolutePath.isEmpty(), qPrintable(copy.error));
+        QVERIFY(QRegularExpression(QStringLiteral("^Attachments/[0-9A-F-]{36}\\.md\\.zip$"))
+                    .match(copy.localPath)
+                    .hasMatch());
+        QCOMPARE(ZipArchive::open(copy.absolutePath)->inflate("a.md", 1 << 20), QByteArray("# Not the folder's text"));
+        FileExtractionService service;
+        QCOMPARE(service.extractText(copy.absolutePath).error,
+                 ExtractionError::unsupportedFormat(QStringLiteral("zip")));
+
+        // An empty folder has nothing to keep.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("empty.md"))));
+        const AttachmentStorage::Copy empty =
+            AttachmentStorage::copyIn(dir.filePath(QStringLiteral("empty.md")), documents);
+        QVERIFY(empty.absolutePath.isEmpty());
+        QCOMPARE(QDir(documents + QStringLiteral("/Attachments")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A folder taken as one file may hold 1 GB in 10,000 entries at most:
+    // past either it is refused whole, at screening and again at the copy,
+    // and nothing of it is written.
+    void foldersPastTheCapsAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("rtfd document") << "Letter.rtfd";
+        QTest::newRow("pages document") << "Plan.pages";
+        QTest::newRow("folder named like markdown") << "x.md";
+    }
+
+    void foldersPastTheCapsAreRefused()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(name);
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/Data")));
+        QFile movie(source + QStringLiteral("/Data/movie.mov"));
+        QVERIFY(movie.open(QIODevice::WriteOnly));
+        QVERIFY(movie.resize(PackageFolder::kMaxBytes)); // sparse: nothing is written
+        movie.close();
+        QCOMPARE(AttachmentScreening::screen(source), std::nullopt); // exactly at the cap
+
+        write(source + QStringLiteral("/one-more"), "x");
+        const AttachmentScreening::Refusal refusal{AttachmentRejectionReason::Bundle, true};
+        QCOMPARE(AttachmentScreening::screen(source), refusal);
+        QCOMPARE(AttachmentScreening::rejectionReason(source), AttachmentRejectionReason::Bundle);
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(source, documents);
+        QVERIFY(copy.absolutePath.isEmpty());
+        QVERIFY(copy.pastSizeCap);
+        QVERIFY(!QDir(documents + QStringLiteral("/Attachments")).exists()
+                || QDir(documents + QStringLiteral("/Attachments"))
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .isEmpty());
+    }
+
+    void folderWalksStopAtTheirCaps()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Plan.pages"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/a/b/c")));
+        for (const QString &file :
+             {QStringLiteral("1"), QStringLiteral("a/2"), QStringLiteral("a/b/3"), QStringLiteral("a/b/c/4")})
+            write(folder + u'/' + file, "1234");
+        const PackageFolder::Contents all = PackageFolder::read(folder);
+        QVERIFY(all.readable && !all.pastCaps);
+        QCOMPARE(int(all.files.size()), 4);
+        QCOMPARE(all.bytes, qint64(16));
+        QStringList names;
+        for (const PackageFolder::File &file : all.files)
+            names << QString::fromUtf8(file.name);
+        names.sort();
+        QCOMPARE(names, (QStringList{"1", "a/2", "a/b/3", "a/b/c/4"}));
+        // Four files and three folders are seven entries.
+        QVERIFY(!PackageFolder::read(folder, 1 << 20, 7).pastCaps);
+        QVERIFY(PackageFolder::read(folder, 1 << 20, 6).pastCaps);
+        QVERIFY(!PackageFolder::read(folder, 16, 100).pastCaps);
+        QVERIFY(PackageFolder::read(folder, 15, 100).pastCaps);
+        const std::atomic_bool cancel = true;
+        QVERIFY(PackageFolder::read(folder, 1 << 20, 100, &cancel).cancelled);
     }
 
     void refusedCopiesLeaveNothing_data()

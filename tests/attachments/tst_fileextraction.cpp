@@ -247,7 +247,80 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("big.docx"));
         writeDocx(path, docxXml(2000));
         QVERIFY(DocxTextReader::read(path).ok());
-        QCOMPARE(DocxTextReader::read(path, 10'000).error, ExtractionError::failedToExtract());
+        const ExtractionResult capped = DocxTextReader::read(path, 10'000);
+        QCOMPARE(capped.error, ExtractionError::failedToExtract());
+        QVERIFY(capped.overSizeCap);
+    }
+
+    // Every kind of file whose text is past its reader's cap comes back
+    // unread and marked so (the import then says the file has no text); the
+    // same file is read once the cap leaves room for it.
+    void everyKindPastItsCapSaysSo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error"); // the description of the failure past the cap
+        QTest::newRow("text") << "long.txt"
+                              << "No se pudo cargar el archivo";
+        QTest::newRow("rtf") << "long.rtf"
+                             << "No se pudo cargar el archivo";
+        QTest::newRow("rtfd kept as a zip") << "Long.rtfd"
+                                            << "No se pudo extraer el texto";
+        QTest::newRow("docx") << "long.docx"
+                              << "No se pudo extraer el texto";
+        QTest::newRow("pages preview") << "Long.pages"
+                                       << "No se pudo extraer el texto";
+        QTest::newRow("doc converter past its time") << "slow.doc"
+                                                     << "Error en la conversión del archivo";
+        QTest::newRow("picture") << "huge.png"
+                                 << "No se pudo cargar el archivo";
+    }
+
+    void everyKindPastItsCapSaysSo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        constexpr qint64 cap = 20'000;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QString program = dir.filePath(QStringLiteral("fake-catdoc"));
+        const QByteArray rtf = "{\\rtf1\\ansi " + QByteArray(int(cap), 'w') + "}";
+        if (name.endsWith(QLatin1String(".txt")))
+            write(path, QByteArray(int(cap) + 1, 'w'));
+        else if (name.endsWith(QLatin1String(".rtf")))
+            write(path, rtf);
+        else if (name.endsWith(QLatin1String(".rtfd")))
+            writeZip(path, "TXT.rtf", rtf);
+        else if (name.endsWith(QLatin1String(".docx")))
+            writeDocx(path, docxXml(300));
+        else if (name.endsWith(QLatin1String(".pages")))
+            writeZip(path, "QuickLook/Preview.pdf",
+                     pdfBytes(QStringLiteral("Quarterly totals")) + QByteArray(int(cap), ' '));
+        else if (name.endsWith(QLatin1String(".doc"))) {
+            write(path, "x");
+            writeScript(program, "sleep 30\n");
+        } else {
+            QVERIFY(textImage(QStringLiteral("INVOICE")).save(path));
+            QFile file(path);
+            QVERIFY(file.resize(FileExtractionService::kMaxImageBytes + 1)); // sparse: nothing is written
+        }
+        FileExtractionService service;
+        service.setMaxTextBytes(cap);
+        service.setDocConverter(program);
+        service.setDocTimeout(300);
+        const ExtractionResult result = service.extractText(path);
+        QVERIFY(!result.ok());
+        QVERIFY(result.overSizeCap);
+        QCOMPARE(result.text, QString());
+        QCOMPARE(result.error->description(), error);
+
+        // Four times the cap is room enough for the same file.
+        if (name.endsWith(QLatin1String(".doc")) || name.endsWith(QLatin1String(".png")))
+            return;
+        service.setMaxTextBytes(4 * cap);
+        const ExtractionResult read = service.extractText(path);
+        QVERIFY2(read.ok(), qPrintable(read.error ? read.error->description() : QString()));
+        QVERIFY(!read.overSizeCap);
+        QVERIFY(!read.text.isEmpty());
     }
 
     void docConverterGetsThePathAsOneArgument_data()

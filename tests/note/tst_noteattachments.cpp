@@ -39,7 +39,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +107,23 @@ QStringList attachmentCopies()
     return QDir(AppPaths::documentsFolder() + QStringLiteral("/Attachments")).entryList(QDir::Files);
 }
 
+// Drops the files on the end of the editor's block, as a file manager would.
+void dropOnBlock(NotesEditorView *view, int block, const QList<QUrl> &urls)
+{
+    QTextCursor cursor(view->document()->findBlockByNumber(block));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    const QPoint point = view->cursorRect(cursor).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    delete data;
+}
+
 } // namespace
 
 class NoteAttachmentsTest : public QObject
@@ -126,30 +145,40 @@ private Q_SLOTS:
     {
         const QString t = QStringLiteral("{{attachment:T}}");
         const QString img = QStringLiteral("{{img:photo.png}}");
+        const QString older = QStringLiteral("{{attachment:O}}");
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("cursor"); // -1: none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no cursor appends") << "alpha\nbeta" << -1 << "alpha\nbeta\n\n" + t + "\n";
+        QTest::addColumn<int>("breaks"); // line breaks put in with the token
+        QTest::newRow("no cursor appends") << "alpha\nbeta" << -1 << "alpha\nbeta\n\n" + t + "\n" << 3;
         QTest::newRow("caret in the first word goes after its line")
-            << "alpha beta\nnext" << 2 << "alpha beta\n\n" + t + "\n\nnext";
-        QTest::newRow("caret at a line end") << "alpha\nbeta" << 5 << "alpha\n\n" + t + "\n\nbeta";
+            << "alpha beta\nnext" << 2 << "alpha beta\n\n" + t + "\n\nnext" << 3;
+        QTest::newRow("caret at a line end") << "alpha\nbeta" << 5 << "alpha\n\n" + t + "\n\nbeta" << 3;
         QTest::newRow("caret inside an image token goes after its line")
-            << "a " + img + " b\nc" << 5 << "a " + img + " b\n\n" + t + "\n\nc";
-        QTest::newRow("negative cursor is the start") << "alpha\nbeta" << -5 << "alpha\n\n" + t + "\n\nbeta";
+            << "a " + img + " b\nc" << 5 << "a " + img + " b\n\n" + t + "\n\nc" << 3;
+        QTest::newRow("negative cursor is the start") << "alpha\nbeta" << -5 << "alpha\n\n" + t + "\n\nbeta" << 3;
         QTest::newRow("above the transcripts, trailing breaks gone")
             << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText\n\n"
-            << -1 << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+            << -1 << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 3;
         QTest::newRow("cursor in the transcripts lands at the end of the body")
             << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 30
-            << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
-        QTest::newRow("cursor past the end") << "alpha" << 99 << "alpha\n\n" + t + "\n";
+            << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 3;
+        QTest::newRow("cursor past the end") << "alpha" << 99 << "alpha\n\n" + t + "\n" << 3;
+        // Where an empty line follows already, the token brings no second one.
+        QTest::newRow("before an earlier card of the same line")
+            << "alpha\n\n" + older + "\n\nbeta" << 2 << "alpha\n\n" + t + "\n\n" + older + "\n\nbeta" << 2;
+        QTest::newRow("before the last line break") << "alpha\n" << 0 << "alpha\n\n" + t + "\n" << 2;
+        QTest::newRow("before the body's last empty line")
+            << "Notes\n\n<!-- TRANSCRIPTIONS -->" << 2 << "Notes\n\n" + t + "\n\n\n\n<!-- TRANSCRIPTIONS -->" << 2;
         // A marker written in code is the code's text; a code block left open at the end is closed first.
         const QString code = QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```");
-        QTest::newRow("a marker in code, no transcripts") << code << -1 << code + "\n\n" + t + "\n";
+        QTest::newRow("a marker in code, no transcripts") << code << -1 << code + "\n\n" + t + "\n" << 3;
         QTest::newRow("a marker in code above the transcripts")
             << code + "\n\n<!-- TRANSCRIPTIONS -->\n\nText" << -1
-            << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
-        QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n";
+            << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 3;
+        // The fence that closes the code comes first: "\n```" and the token's three breaks.
+        QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n"
+                                                  << 7;
     }
 
     void tokenPlacement()
@@ -157,12 +186,14 @@ private Q_SLOTS:
         QFETCH(QString, content);
         QFETCH(int, cursor);
         QFETCH(QString, expected);
+        QFETCH(int, breaks);
         int count = 0;
         const QString token = QStringLiteral("{{attachment:T}}");
         QCOMPARE(AttachmentTokenInsertion::withToken(content, token,
                                                      cursor == -1 ? std::nullopt : std::optional<int>(cursor), &count),
                  expected);
-        QCOMPARE(count, token.size() + 3);
+        // The batch's next file goes in after what this one put in.
+        QCOMPARE(count, token.size() + breaks);
     }
 
     // The same file twice in one drop, again while it imports, and again once
@@ -348,18 +379,7 @@ private Q_SLOTS:
         NotesEditorView *view = screen->editor()->editorView();
         QVERIFY(!view->isReadOnly());
         QCOMPARE(view->document()->firstBlock().text(), QStringLiteral("alpha"));
-        QTextCursor firstLine(view->document());
-        firstLine.movePosition(QTextCursor::EndOfBlock);
-        auto *data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png), QUrl::fromLocalFile(zip)});
-        const QPoint point = view->cursorRect(firstLine).center();
-        QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &drop);
-        QVERIFY(drop.isAccepted());
-        delete data;
+        dropOnBlock(view, 0, {QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png), QUrl::fromLocalFile(zip)});
         QVERIFY(screen->refusedFilesAlert());
         QCOMPARE(screen->refusedFilesAlert()->textFormat(), Qt::PlainText);
         QVERIFY(screen->refusedFilesAlert()->text().contains(QLatin1String("<b>bundle<i>.zip")));
@@ -369,12 +389,14 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(!appState.attachmentImportProgress(), 60'000);
         QCOMPARE(note->attachments().size(), 2);
-        // Each line in its own block below the line of the drop, in the order the imports ended.
+        // Each line in its own block below the line of the drop, in the order the imports ended,
+        // one empty line apart.
         const QStringList lines = note->content().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 7);
         QCOMPARE(lines.first(), QStringLiteral("alpha"));
-        QCOMPARE(lines.mid(3, 1), QStringList{QString()});
-        QCOMPARE(lines.mid(5, 2), (QStringList{QString(), QString()}));
+        QCOMPARE(lines[1], QString());
+        QCOMPARE(lines[3], QString());
+        QCOMPARE(lines[5], QString());
         QCOMPARE(lines.last(), QStringLiteral("beta"));
         LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
         for (Attachment *attachment : note->attachments()) {
@@ -389,6 +411,93 @@ private Q_SLOTS:
                 QCOMPARE(attachment->imageDescription(), QStringLiteral("a blue chart"));
         }
         QVERIFY(!store.context()->hasChanges());
+    }
+
+    // Batches dropped one after the other on the same line each come right
+    // below it, newest first, one empty line between the cards, however
+    // many batches come.
+    void batchesDroppedOnOneLineStayOneLineApart()
+    {
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta"));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        QTemporaryDir files;
+        QStringList tokens;
+        for (int batch = 0; batch < 3; ++batch) {
+            const QString a = writeText(files, QStringLiteral("a%1.txt").arg(batch), "first");
+            const QString b = writeText(files, QStringLiteral("b%1.txt").arg(batch), "second file");
+            dropOnBlock(view, 0, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.attachmentImportProgress(), 60'000);
+            shown.queue.advance(1000); // the editor shows the cards and writes its text back
+        }
+        QCOMPARE(shown.note->attachments().size(), 6);
+        QStringList lines = shown.note->content().split(u'\n');
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.first(), QStringLiteral("alpha"));
+        QCOMPARE(lines.last(), QStringLiteral("beta"));
+        for (int i = 1; i < lines.size() - 1; ++i)
+            QCOMPARE(lines[i].startsWith(QLatin1String("{{attachment:")), i % 2 == 0);
+    }
+
+    // Each refusal gives its own reason; folders named like a document and
+    // files whose names are not valid UTF-8 are attached.
+    void refusalsSayWhyAndOddNamesAreTaken()
+    {
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        QTemporaryDir files;
+        const QString zip =
+            writeText(files, QStringLiteral("a.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        const QString blob = writeText(files, QStringLiteral("blob.qqqz"), QByteArray("\x01\x02\x03\xff\xfe\x00", 6));
+        const QString huge = files.filePath(QStringLiteral("Huge.pages"));
+        QVERIFY(QDir().mkpath(huge));
+        QFile movie(huge + QStringLiteral("/movie.mov"));
+        QVERIFY(movie.open(QIODevice::WriteOnly));
+        QVERIFY(movie.resize(1'000'000'001)); // sparse: nothing is written
+        movie.close();
+        const QString folder = files.filePath(QStringLiteral("x.md"));
+        QVERIFY(QDir().mkpath(folder));
+        writeText(files, QStringLiteral("x.md/a.md"), QByteArray(3000, 'a'));
+        // "café.txt" as an old Latin-1 disk spells it, dropped from a file manager.
+        const QByteArray latin1 = QFile::encodeName(files.path()) + "/caf\xe9.txt";
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0 && ::write(fd, "menu du jour", 12) == 12);
+        ::close(fd);
+        const QUrl latin1Url = QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"));
+
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(blob), QUrl::fromLocalFile(huge),
+                                      QUrl::fromLocalFile(folder), latin1Url},
+                                     std::nullopt);
+        QMessageBox *alert = shown.screen->refusedFilesAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->text(),
+                 qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
+                     + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz")) + "\n\n"
+                     + qtTrId("attachment.folderTooLarge.message %@").arg(QStringLiteral("Huge.pages")));
+        QVERIFY(alert->text().contains(QLatin1String("more than 1 GB")));
+        QCOMPARE(shown.appState.attachmentImportProgress()->total, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2 && !shown.appState.attachmentImportProgress(),
+                                 60'000);
+        for (Attachment *attachment : shown.note->attachments()) {
+            const QFileInfo copy(QDir(AppPaths::documentsFolder()).filePath(attachment->localPath()));
+            QVERIFY(copy.isFile());
+            // The card gives the size of what is kept.
+            QCOMPARE(attachment->fileSize(), copy.size());
+            if (attachment->fileName() == QLatin1String("x.md")) {
+                QCOMPARE(attachment->type(), AttachmentType::Other);
+                QVERIFY(!attachment->extractedText());
+            } else {
+                QCOMPARE(attachment->fileName(), QStringLiteral("caf\uFFFD.txt"));
+                QCOMPARE(attachment->extractedText(), QStringLiteral("menu du jour"));
+            }
+        }
+        // Dropped again, both are known.
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(folder), latin1Url}, std::nullopt);
+        QVERIFY(!shown.appState.attachmentImportProgress());
+        // Several of one kind are counted.
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(blob), QUrl::fromLocalFile(files.filePath("gone.txt"))},
+                                     std::nullopt);
+        QCOMPARE(shown.screen->refusedFilesAlert()->text(), qtTrId("attachment.unreadable.messageMultiple %lld", 2));
     }
 
     void theAttachButtonImportsPickedFiles()

@@ -26,6 +26,7 @@
 #include "note/RtfWriter.h"
 #include "platform/AppPaths.h"
 #include "platform/ComposeEmailService.h"
+#include "platform/LocalFileName.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/Fonts.h"
@@ -440,7 +441,7 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
     QStringList paths;
     for (const QUrl &url : files) {
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << LocalFileName::fromUrl(url); // a name that is not UTF-8 still leads to its file
     }
     if (paths.isEmpty())
         return;
@@ -459,9 +460,9 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
         const bool draft = m_lockController && m_lockController->state() == NoteLockController::State::Open;
         offset = lineStart(draft ? m_lockController->draft() : m_note->content(), line);
     }
-    const QStringList refused = m_imports->importFiles(m_note, paths, offset);
+    const QList<NoteAttachmentImports::RefusedFile> refused = m_imports->importFiles(m_note, paths, offset);
     if (!refused.isEmpty())
-        showRefusedFiles(refused);
+        showRefusedFiles(NoteAttachmentImports::refusalMessage(refused));
 }
 
 QMessageBox *NoteDetailView::refusedFilesAlert() const
@@ -469,15 +470,14 @@ QMessageBox *NoteDetailView::refusedFilesAlert() const
     return m_refusedAlert;
 }
 
-void NoteDetailView::showRefusedFiles(const QStringList &names)
+void NoteDetailView::showRefusedFiles(const QString &message)
 {
     delete m_refusedAlert.data();
     auto *alert =
         new QMessageBox(QMessageBox::Warning, qtTrId("attachment.unsupported.title"), QString(), QMessageBox::Ok, this);
     // File names are shown as they are, never as markup.
     alert->setTextFormat(Qt::PlainText);
-    alert->setText(names.size() == 1 ? qtTrId("attachment.unsupported.message %@").arg(names.first())
-                                     : qtTrId("attachment.unsupported.messageMultiple %lld", int(names.size())));
+    alert->setText(message);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_refusedAlert = alert;
     alert->open();

@@ -127,7 +127,7 @@ private:
     void followTitle();
     void commitTitle();
     void watchWindow();
-    void showRefusedFiles(const QStringList &names);
+    void showRefusedFiles(const QString &message);
     void showUnreadFile(const QString &name);
     void wireTitle();
     void buildLayout();

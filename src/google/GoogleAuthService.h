@@ -21,9 +21,10 @@ class ServiceSettings;
 // prompt, for read-only calendar events and the e-mail address. The browser
 // comes back to a one-shot listener on 127.0.0.1; the redirect must carry the
 // random "state" of the sign-in under way: a request without it gets an error
-// page and the sign-in goes on waiting (until Cancel or its time limit). The tokens and the address go out once with "googleAuthCompleted"
-// on the notification bus; this service stores no token. It also refreshes
-// an access token on request and signs out ("googleAuthDisconnected").
+// page and the sign-in goes on waiting (until Cancel or its time limit). The
+// tokens and the address go out once with "googleAuthCompleted" on the
+// notification bus; this service stores no token. It also refreshes an
+// access token on request and signs out ("googleAuthDisconnected").
 // The client id and secret and the three Google hosts are service settings.
 // No token, code, verifier or secret is ever logged. Main thread only.
 class GoogleAuthService : public QObject

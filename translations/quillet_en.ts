@@ -1472,6 +1472,14 @@ Try again, or quit and lose these changes.</translation>
         <source>You can close this tab and return to Quillet.</source>
         <translation>You can close this tab and return to Quillet.</translation>
     </message>
+    <message id="google.signin.strayPage.title">
+        <source>Sign-in Still Waiting</source>
+        <translation>Sign-in Still Waiting</translation>
+    </message>
+    <message id="google.signin.strayPage.message">
+        <source>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</source>
+        <translation>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</translation>
+    </message>
     <message id="speaker.you">
         <source>You</source>
         <translation>You</translation>

@@ -1472,6 +1472,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>You can close this tab and return to Quillet.</source>
         <translation>Puedes cerrar esta pestaña y volver a Quillet.</translation>
     </message>
+    <message id="google.signin.strayPage.title">
+        <source>Sign-in Still Waiting</source>
+        <translation>El inicio de sesión sigue esperando</translation>
+    </message>
+    <message id="google.signin.strayPage.message">
+        <source>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</source>
+        <translation>Esta dirección no pertenece al inicio de sesión en curso. Termina de iniciar sesión en Google en la pestaña del navegador que abrió Quillet.</translation>
+    </message>
     <message id="speaker.you">
         <source>You</source>
         <translation>Tú</translation>

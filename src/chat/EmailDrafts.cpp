@@ -1,17 +1,15 @@
 #include "EmailDrafts.h"
 
-#include "GraphemeCut.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
+#include "note/MarkdownSharing.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
-#include <QUrlQuery>
 #include <algorithm>
 
 namespace {
@@ -31,36 +29,17 @@ protected:
 
 } // namespace
 
-QFuture<bool> MailtoDraftOpener::openDraft(const QStringList &to, const QString &subject, const QString &body,
-                                           const QList<QUrl> &)
-{
-    return QtFuture::makeReadyFuture(openLink(to, subject, body));
-}
+namespace EmailDrafts {
 
-bool MailtoDraftOpener::openLink(const QStringList &to, const QString &subject, const QString &body)
-{
-    const QUrl url = mailtoUrl(to, subject, EmailDrafts::plainBody(body));
-    return url.isValid() && QDesktopServices::openUrl(url);
-}
-
-QUrl MailtoDraftOpener::mailtoUrl(const QStringList &to, const QString &subject, const QString &body)
+QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &body)
 {
     QStringList recipients;
     for (const QString &recipient : to) {
-        if (EmailDrafts::isAddress(recipient))
+        if (isAddress(recipient))
             recipients.append(recipient);
     }
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(recipients.join(u','));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), subject);
-    query.addQueryItem(QStringLiteral("body"), GraphemeCut::left(body, 6000));
-    url.setQuery(query);
-    return url;
+    return QUrl(MarkdownSharing::mailtoLink(recipients, subject, plainBody(body)));
 }
-
-namespace EmailDrafts {
 
 QStringList emailAddresses(const QString &text)
 {

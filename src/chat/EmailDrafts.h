@@ -22,24 +22,14 @@ public:
                                     const QList<QUrl> &attachments) = 0;
 };
 
-// The "mailto:" draft: recipients that are no plain address are dropped, the
-// body becomes plain text (HTML read with resource loading off) cut at 6000
-// characters, and files are not passed on.
-class MailtoDraftOpener : public EmailDraftOpener
-{
-public:
-    QFuture<bool> openDraft(const QStringList &to, const QString &subject, const QString &body,
-                            const QList<QUrl> &attachments) override;
-    // Whether a mail application took the link.
-    static bool openLink(const QStringList &to, const QString &subject, const QString &body);
-
-    static QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &body);
-};
-
 namespace EmailDrafts {
 
 // Every address in text, in order; a later spelling differing only in case is dropped.
 QStringList emailAddresses(const QString &text);
+// The "mailto:" draft: recipients that are no plain address are dropped, the
+// body becomes plain text (HTML read with resource loading off) cut at 6000
+// characters, and every character of subject and body arrives as written.
+QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &body);
 // Whether the whole text is one plain address.
 bool isAddress(const QString &text);
 // The pieces between commas, semicolons and spaces, trimmed, empty ones dropped.

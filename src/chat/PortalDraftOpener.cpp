@@ -1,36 +1,35 @@
 #include "PortalDraftOpener.h"
 
-#include "platform/ComposeEmailService.h"
+#include "platform/EmailDraftService.h"
 
 #include <QPromise>
 #include <memory>
 
-PortalDraftOpener::PortalDraftOpener(ComposeEmailService *portal, QObject *parent)
-    : QObject(parent), m_portal(portal ? portal : new ComposeEmailService(QDBusConnection::sessionBus(), this))
+PortalDraftOpener::PortalDraftOpener(EmailDraftService *service, QObject *parent)
+    : QObject(parent), m_service(service ? *service : EmailDraftService::shared())
 {
 }
 
 QFuture<bool> PortalDraftOpener::openDraft(const QStringList &to, const QString &subject, const QString &body,
                                            const QList<QUrl> &attachments)
 {
-    QStringList files;
-    for (const QUrl &url : attachments) {
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-    }
-    if (files.isEmpty())
-        return MailtoDraftOpener().openDraft(to, subject, body, {});
-    QStringList addresses;
+    EmailDraft draft;
     for (const QString &recipient : to) {
         if (EmailDrafts::isAddress(recipient))
-            addresses.append(recipient);
+            draft.addresses.append(recipient);
     }
+    draft.subject = subject;
+    draft.body = EmailDrafts::plainBody(body);
+    for (const QUrl &url : attachments) {
+        if (url.isLocalFile())
+            draft.files.append(url.toLocalFile());
+    }
+    draft.mailtoLink = EmailDrafts::mailtoUrl(to, subject, body);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    m_portal->compose(addresses, subject, EmailDrafts::plainBody(body), files, this,
-                      [promise, to, subject, body](bool accepted) {
-                          promise->addResult(accepted || MailtoDraftOpener::openLink(to, subject, body));
-                          promise->finish();
-                      });
+    m_service.open(draft, this, [promise](EmailDraftService::Result result) {
+        promise->addResult(result == EmailDraftService::Result::Opened);
+        promise->finish();
+    });
     return promise->future();
 }

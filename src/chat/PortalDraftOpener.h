@@ -4,23 +4,24 @@
 
 #include <QObject>
 
-class ComposeEmailService;
+class EmailDraftService;
 
-// The assistant's e-mail drafts as the note screen makes them: a draft with
-// files goes to the desktop portal's Email interface (the files passed as
-// descriptors); without files, or when the portal does not take it within its
-// time, the "mailto:" draft without files opens instead. A draft counts as
-// opened only once the portal took it or a mail application took the link.
+// The assistant's e-mail drafts, opened by the application's one draft
+// service as the note screen's are: a draft with files through the desktop
+// portal (the files passed as descriptors); without files, or when the portal
+// does not show it, the "mailto:" draft without files. A draft counts as
+// opened only once the portal showed it or a mail application took the link.
 class PortalDraftOpener : public QObject, public EmailDraftOpener
 {
     Q_OBJECT
 
 public:
-    explicit PortalDraftOpener(ComposeEmailService *portal = nullptr, QObject *parent = nullptr);
+    // The shared draft service unless another is given.
+    explicit PortalDraftOpener(EmailDraftService *service = nullptr, QObject *parent = nullptr);
 
     QFuture<bool> openDraft(const QStringList &to, const QString &subject, const QString &body,
                             const QList<QUrl> &attachments) override;
 
 private:
-    ComposeEmailService *m_portal;
+    EmailDraftService &m_service;
 };

@@ -131,7 +131,9 @@ void GoogleAuthService::startAuthentication()
     delete m_retiredListener;
     m_retiredListener = nullptr;
     m_listener = new LoopbackRedirect(this);
+    m_listener->setExpectedState(*state);
     m_listener->setPage(qtTrId("google.signin.page.title"), qtTrId("google.signin.page.message"));
+    m_listener->setStrayPage(qtTrId("google.signin.strayPage.title"), qtTrId("google.signin.strayPage.message"));
     const QUrl url = m_listener->listen()
         ? authorizationUrl(GooglePkce::codeChallenge(*verifier), *state, m_listener->redirectUri())
         : QUrl();
@@ -142,7 +144,8 @@ void GoogleAuthService::startAuthentication()
         return;
     }
     m_pending = Pending{*verifier, *state, m_listener->redirectUri()};
-    connect(m_listener, &LoopbackRedirect::redirected, this, &GoogleAuthService::redirectReceived);
+    // The listener reports only a request with this sign-in's state; any other is refused there.
+    connect(m_listener, &LoopbackRedirect::redirected, this, &GoogleAuthService::handleCallback);
     m_signInTimeout.start();
     setAuthenticating(true);
     Q_EMIT stateChanged();
@@ -183,18 +186,6 @@ void GoogleAuthService::finishSignIn(const std::optional<QString> &error)
         m_lastError = error;
     cancelAuthentication();
     Q_EMIT stateChanged();
-}
-
-// The listener's request: a redirect that does not belong to this sign-in
-// ends it, since the listener has served its one request.
-void GoogleAuthService::redirectReceived(const QUrl &url)
-{
-    const QUrlQuery query(url);
-    if (!m_pending || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_pending->state) {
-        finishSignIn(std::nullopt);
-        return;
-    }
-    handleCallback(url);
 }
 
 void GoogleAuthService::handleCallback(const QUrl &url)

@@ -20,10 +20,11 @@ class ServiceSettings;
 // with PKCE (S256) in the system browser, offline access and the consent
 // prompt, for read-only calendar events and the e-mail address. The browser
 // comes back to a one-shot listener on 127.0.0.1; the redirect must carry the
-// random "state" of the sign-in under way, otherwise it is dropped before any
-// exchange. The tokens and the address go out once with "googleAuthCompleted"
-// on the notification bus; this service stores no token. It also refreshes
-// an access token on request and signs out ("googleAuthDisconnected").
+// random "state" of the sign-in under way: a request without it gets an error
+// page and the sign-in goes on waiting (until Cancel or its time limit). The
+// tokens and the address go out once with "googleAuthCompleted" on the
+// notification bus; this service stores no token. It also refreshes an
+// access token on request and signs out ("googleAuthDisconnected").
 // The client id and secret and the three Google hosts are service settings.
 // No token, code, verifier or secret is ever logged. Main thread only.
 class GoogleAuthService : public QObject
@@ -95,7 +96,6 @@ private:
     void setAuthenticating(bool value);
     void retireListener();
     void finishSignIn(const std::optional<QString> &error);
-    void redirectReceived(const QUrl &url);
     void exchangeCode(const QString &code, const Pending &pending);
     void fetchUserEmail(const TokenResponse &tokens);
     QNetworkReply *postForm(const QUrl &url, const QList<QPair<QString, QString>> &pairs);

@@ -195,14 +195,14 @@ bool NoteDetailController::exportTo(const QString &path)
     return written;
 }
 
-NoteEmailDraft NoteDetailController::emailDraft() const
+EmailDraft NoteDetailController::emailDraft() const
 {
-    NoteEmailDraft draft;
+    EmailDraft draft;
     if (!m_note)
         return draft;
     const QString body = MarkdownSharing::bodyOf(currentContent());
     draft.subject = m_note->title();
-    draft.recipients = MarkdownSharing::extractEmailAddresses(body);
+    draft.addresses = MarkdownSharing::extractEmailAddresses(body);
     draft.body = MarkdownSharing::markdownToPlainText(body);
     FileCollector files;
     const QList<NoteImage *> images = m_note->images();
@@ -216,6 +216,7 @@ NoteEmailDraft NoteDetailController::emailDraft() const
             files.offer(attachment->fileURL());
     }
     draft.files = files.files();
+    draft.mailtoLink = QUrl(MarkdownSharing::mailtoLink(draft.addresses, draft.subject, draft.body));
     return draft;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/MainQueue.h"
+#include "platform/EmailDraftService.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,15 +20,6 @@ class NoteAttachmentImports;
 class NoteAutosave;
 class NoteLockController;
 class NoteLockService;
-
-// An e-mail draft of a note: recipients and files come from its body.
-struct NoteEmailDraft
-{
-    QStringList recipients;
-    QString subject;
-    QString body;      // plain text
-    QStringList files; // images first, then attached files, each once
-};
 
 // The state and operations of the screen of one note, apart from its editor
 // and lock: what opening and saving do to the note (duplicate markers, task
@@ -67,7 +59,9 @@ public:
     // Writes the share text to path in UTF-8, atomically; an error is reported
     // to analytics without file paths.
     bool exportTo(const QString &path);
-    NoteEmailDraft emailDraft() const;
+    // The e-mail draft of the note: recipients and files (images first, then
+    // attached files, each once) come from its body.
+    EmailDraft emailDraft() const;
 
     // A copy reached the clipboard: the copied notice shows for 2 s.
     void noteCopied();

@@ -1,7 +1,10 @@
 #include "ComposeEmailService.h"
 
+#include "PortalRequest.h"
+
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
@@ -36,30 +39,41 @@ ComposeEmailService::ComposeEmailService(const QDBusConnection &bus, QObject *pa
 }
 
 void ComposeEmailService::compose(const QStringList &addresses, const QString &subject, const QString &body,
-                                  const QStringList &files, QObject *context, std::function<void(bool)> done)
+                                  const QStringList &files, QObject *context, std::function<void(Outcome)> done)
 {
     const QPointer<QObject> receiver(context);
-    const auto finish = [receiver, done](bool accepted) {
+    const auto finish = [receiver, done](Outcome outcome) {
         if (receiver && done)
-            done(accepted);
+            done(outcome);
     };
     const std::optional<QList<QDBusUnixFileDescriptor>> descriptors = openFiles(files);
     if (!m_bus.isConnected() || !descriptors) {
-        finish(false);
+        finish(Outcome::Failed);
         return;
     }
+    auto *request = new PortalRequest(m_bus, ReplyTimeout + m_answerTimeout, this);
+    connect(request, &PortalRequest::answered, this, [request, finish](PortalRequest::Answer answer) {
+        request->deleteLater();
+        finish(answer == PortalRequest::Answer::Done            ? Outcome::Shown
+                   : answer == PortalRequest::Answer::Cancelled ? Outcome::Cancelled
+                                                                : Outcome::Failed);
+    });
     QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), request->handleToken());
     options.insert(QStringLiteral("addresses"), addresses);
     options.insert(QStringLiteral("subject"), subject);
     options.insert(QStringLiteral("body"), body);
     options.insert(QStringLiteral("attachment_fds"), QVariant::fromValue(*descriptors));
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QString::fromLatin1(PortalRequest::Service), QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Email"), QStringLiteral("ComposeEmail"));
     call << QString() << options;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, ReplyTimeout), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [finish](QDBusPendingCallWatcher *w) {
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, ReplyTimeout), request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
         w->deleteLater();
-        finish(!w->isError());
+        const QDBusPendingReply<QDBusObjectPath> reply = *w;
+        // A portal that ignores the token answers elsewhere: taken as no portal at all.
+        if (reply.isError() || reply.value().path() != request->path())
+            request->finish(PortalRequest::Answer::NoAnswer);
     });
 }

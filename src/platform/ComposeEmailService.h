@@ -8,24 +8,35 @@
 // An e-mail draft with attached files, handed to the desktop's mail
 // application through the xdg-desktop-portal Email interface
 // (org.freedesktop.portal.Email.ComposeEmail: "addresses", "subject", "body",
-// and the files as read-only descriptors in "attachment_fds"). No mail client
-// is started by command line.
+// and the files as read-only descriptors in "attachment_fds"). The call only
+// starts a portal request; whether a draft opened is the request's answer.
+// No mail client is started by command line.
 class ComposeEmailService : public QObject
 {
     Q_OBJECT
 
 public:
-    // How long the portal may take to accept the draft.
+    enum class Outcome {
+        Shown,     // the mail application shows the draft
+        Cancelled, // the user dismissed the portal's dialog
+        Failed,    // no portal, no answer in time, an error, or a file that cannot be opened
+    };
+
+    // How long the portal may take to take the call (the portal is there at all).
     static constexpr int ReplyTimeout = 2000; // ms
+    // How long the portal may take to answer once it has the call (it may ask
+    // the user to pick a mail application first).
+    static constexpr int AnswerTimeout = 30000; // ms
 
     explicit ComposeEmailService(const QDBusConnection &bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
 
-    // done(true) once the portal accepted the draft; done(false) when there is
-    // no portal, it fails or does not answer in time, or a file cannot be
-    // opened. done runs on the main thread, unless context is gone by then.
+    void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
+
+    // done runs once on the main thread, unless context is gone by then.
     void compose(const QStringList &addresses, const QString &subject, const QString &body, const QStringList &files,
-                 QObject *context, std::function<void(bool)> done);
+                 QObject *context, std::function<void(Outcome)> done);
 
 private:
     QDBusConnection m_bus;
+    int m_answerTimeout = AnswerTimeout;
 };

@@ -392,7 +392,7 @@ private Q_SLOTS:
 
     void mailtoInjectsNothing()
     {
-        const QUrl url = MailtoDraftOpener::mailtoUrl({"a@b.co?cc=x", "ok@b.co"}, "Hi & bye=1", QString(7000, u'x'));
+        const QUrl url = EmailDrafts::mailtoUrl({"a@b.co?cc=x", "ok@b.co"}, "Hi & bye=1", QString(7000, u'x'));
         QCOMPARE(url.scheme(), "mailto");
         QCOMPARE(url.path(), "ok@b.co");
         const QUrlQuery query(url);

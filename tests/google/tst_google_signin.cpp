@@ -11,6 +11,7 @@
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
+#include "platform/locale/Translations.h"
 #include "shell/NotificationBus.h"
 
 #include <QHostAddress>
@@ -96,6 +97,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
         m_keychain = std::make_shared<InMemoryKeychainBackend>();
         KeychainStore::setBackend(m_keychain);
     }
@@ -223,24 +225,55 @@ private Q_SLOTS:
         QCOMPARE(completed.size(), 0);
     }
 
-    void aRedirectOfAnotherSignInIsDropped()
+    // A request to the listener without the sign-in's state comes from someone else (any local program can
+    // find the port): it gets the stray page, and the sign-in goes on waiting for its own redirect.
+    void aRedirectOfAnotherSignInIsRefused_data()
     {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("wrong state") << "code=4/x&state=forged";
+        QTest::newRow("no state") << "code=4/x";
+        QTest::newRow("empty state") << "code=4/x&state=";
+        QTest::newRow("error, no state") << "error=access_denied";
+        QTest::newRow("no query") << "";
+        QTest::newRow("state twice, first forged") << "state=forged&code=4/x&state=%1";
+        QTest::newRow("state with a tail") << "code=4/x&state=%1x";
+    }
+
+    void aRedirectOfAnotherSignInIsRefused()
+    {
+        QFETCH(QString, query);
         SignIn signIn;
         signIn.auth.startAuthentication();
-        QUrl redirect(QUrlQuery(signIn.opened.first()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        const QUrlQuery signInQuery(signIn.opened.first());
+        const QString state = signInQuery.queryItemValue(QStringLiteral("state"));
+        const QString stray = QString(query).replace(QStringLiteral("%1"), state);
+        QUrl redirect(signInQuery.queryItemValue("redirect_uri", QUrl::FullyDecoded));
         // Via a URL handed to the application: ignored, the sign-in keeps waiting.
-        signIn.auth.handleCallback(QUrl(redirect.toString() + QStringLiteral("?code=4/x&state=forged")));
+        signIn.auth.handleCallback(QUrl(redirect.toString() + u'?' + stray));
         QVERIFY(signIn.auth.isAuthenticating());
-        // At the listener: served, then the sign-in ends without an exchange.
-        redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
-        QCOMPARE(signIn.get(redirect).first, 200);
-        QVERIFY(signIn.waitUntilIdle());
-        QVERIFY(!signIn.auth.isAuthenticated());
+        // At the listener: the stray page, and still listening.
+        redirect.setQuery(stray);
+        QNetworkReply *reply = signIn.browser.get(QNetworkRequest(redirect));
+        QVERIFY(QSignalSpy(reply, &QNetworkReply::finished).wait(5000));
+        reply->deleteLater();
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
+        const QString page = QString::fromUtf8(reply->readAll());
+        QVERIFY(page.contains(qtTrId("google.signin.strayPage.message").toHtmlEscaped()));
+        QVERIFY(!page.contains(qtTrId("google.signin.page.message").toHtmlEscaped()));
+        QTest::qWait(50);
+        QVERIFY(signIn.auth.isAuthenticating());
+        QVERIFY(!signIn.auth.lastError());
         QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
+
+        // The browser's own redirect still completes the sign-in.
+        QVERIFY(signIn.playBrowser().isValid());
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(signIn.auth.isAuthenticated());
+        QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
 
         // No sign-in under way at all.
         signIn.auth.handleCallback(QUrl(QStringLiteral("http://127.0.0.1:1/?code=4/y&state=any")));
-        QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
+        QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
     }
 
     // A browser's spare connection that stays idle, and stray requests, leave

@@ -1,6 +1,8 @@
 #include "FakeEmailPortal.h"
+#include "FakeMailDesktop.h"
 #include "NoteDetailFixture.h"
 #include "model/NoteImage.h"
+#include "platform/ComposeEmailService.h"
 #include "platform/locale/Translations.h"
 
 #include <QDBusArgument>
@@ -11,6 +13,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QMessageBox>
 #include <QTest>
+#include <QUrlQuery>
 
 class TestNoteDetailViewEmail : public QObject
 {
@@ -37,18 +40,24 @@ private:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
 
+    // Shown, or dismissed by the user in the portal's dialog: either way nothing more opens and nothing is said.
+    void draftWithFilesGoesToThePortal_data()
+    {
+        QTest::addColumn<uint>("response");
+        QTest::newRow("shown") << 0u;
+        QTest::newRow("dismissed") << 1u;
+    }
+
     void draftWithFilesGoesToThePortal()
     {
+        QFETCH(uint, response);
+        FakeMailDesktop desktop;
         FakeEmailPortal portal;
+        portal.response = response;
         QVERIFY(portal.start());
         NoteDetailFixture f;
         prepare(f);
         f.open();
-        QList<QUrl> links;
-        f.screen->openMailLink = [&](const QUrl &link) {
-            links.append(link);
-            return true;
-        };
         f.screen->createEmailDraft();
         QTRY_COMPARE(portal.drafts.size(), 1);
         const FakeEmailPortal::Draft &draft = portal.drafts.first();
@@ -56,23 +65,40 @@ private Q_SLOTS:
         QCOMPARE(draft.subject, QStringLiteral("Plan"));
         QCOMPARE(draft.body, QStringLiteral("To ana@example.com"));
         QCOMPARE(draft.files, (QList<QByteArray>{"picture", "attached"}));
-        QTest::qWait(50);
-        QVERIFY(links.isEmpty());
+        QTest::qWait(100);
+        QVERIFY(desktop.links().isEmpty());
+        QVERIFY(!f.screen->emailAlert());
     }
 
     void withoutAPortalTheMailLinkIsUsed()
     {
+        FakeMailDesktop desktop;
         NoteDetailFixture f;
         prepare(f);
         f.open();
-        QList<QUrl> links;
-        f.screen->openMailLink = [&](const QUrl &link) {
-            links.append(link);
-            return true;
-        };
         f.screen->createEmailDraft();
-        QTRY_COMPARE(links.size(), 1);
-        QVERIFY(links.first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.links().size(), 1, ComposeEmailService::ReplyTimeout + 3000);
+        QVERIFY(
+            desktop.links().first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
+        QTest::qWait(50);
+        QVERIFY(!f.screen->emailAlert());
+    }
+
+    // Title and text reach the mail application as written: "%25" and a link's "%20" are no escapes.
+    void theNoteArrivesAsWritten()
+    {
+        FakeMailDesktop desktop;
+        NoteDetailFixture f;
+        f.note->setTitle(QStringLiteral("50%25 off & more"));
+        f.note->setContent(QStringLiteral("See https://x.test/a%20b?q=1&r=2 today, 100%"));
+        f.open();
+        f.screen->createEmailDraft();
+        QTRY_COMPARE(desktop.links().size(), 1);
+        const QUrlQuery query(desktop.links().first());
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("50%25 off & more"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+                 QStringLiteral("See https://x.test/a%20b?q=1&r=2 today, 100%"));
         QTest::qWait(50);
         QVERIFY(!f.screen->emailAlert());
     }
@@ -81,26 +107,28 @@ private Q_SLOTS:
     void withNothingToOpenTheDraftTheUserIsTold_data()
     {
         QTest::addColumn<bool>("withFiles");
-        QTest::newRow("files, no portal") << true;
-        QTest::newRow("no files") << false;
+        QTest::addColumn<bool>("mailApplication");
+        QTest::newRow("files, no portal, no mail application") << true << false;
+        QTest::newRow("no files, no mail application") << false << false;
+        QTest::newRow("files, no portal, xdg-open fails") << true << true;
+        QTest::newRow("no files, xdg-open fails") << false << true;
     }
     void withNothingToOpenTheDraftTheUserIsTold()
     {
         QFETCH(bool, withFiles);
+        QFETCH(bool, mailApplication);
+        FakeMailDesktop desktop(mailApplication);
+        desktop.setOpener(FakeMailDesktop::Opener::Fails, 3);
         NoteDetailFixture f;
         if (withFiles)
             prepare(f);
         else
             f.note->setContent(QStringLiteral("To ana@example.com"));
         f.open();
-        int tries = 0;
-        f.screen->openMailLink = [&](const QUrl &) {
-            ++tries;
-            return false;
-        };
         f.screen->createEmailDraft();
-        QTRY_VERIFY_WITH_TIMEOUT(f.screen->emailAlert(), 5000);
-        QCOMPARE(tries, 1);
+        QVERIFY(!f.screen->emailAlert());
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen->emailAlert(), ComposeEmailService::ReplyTimeout + 5000);
+        QCOMPARE(desktop.links().size(), mailApplication ? 1 : 0);
         QMessageBox *alert = f.screen->emailAlert();
         QCOMPARE(alert->text(), qtTrId("note.emailDraftFailed.message"));
         QVERIFY(!alert->text().startsWith(QStringLiteral("note.")));

@@ -1,4 +1,5 @@
 #include "FakeAiProxy.h"
+#include "FakeMailDesktop.h"
 #include "ManualMainQueue.h"
 #include "NoteDetailFixture.h"
 #include "TestStore.h"
@@ -352,15 +353,11 @@ private Q_SLOTS:
         Fixture f(
             QStringLiteral("Write to ana@example.com\n- [ ] **send** it\n<!-- TRANSCRIPTIONS -->\nbob@example.com"));
         f.open();
-        QList<QUrl> opened;
-        f.screen->openMailLink = [&](const QUrl &link) {
-            opened.append(link);
-            return true;
-        };
+        FakeMailDesktop desktop;
         f.screen->createEmailDraft();
-        QCOMPARE(opened.size(), 1);
+        QTRY_COMPARE(desktop.links().size(), 1);
         QCOMPARE(
-            opened.first().toString(QUrl::FullyEncoded),
+            desktop.links().first().toString(QUrl::FullyEncoded),
             QStringLiteral(
                 "mailto:ana@example.com?subject=Plan&body=Write%20to%20ana%40example.com%0A%E2%98%90%20send%20it"));
     }

@@ -2,6 +2,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
@@ -9,10 +11,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
-// The desktop portal's Email interface on the test's private session bus:
-// records each draft and reads the files behind its descriptors.
-class FakeEmailPortal : public QObject
+// The desktop portal's Email interface on the test's private session bus, on
+// a connection of its own as the real portal is another program: records each
+// draft, reads the files behind its descriptors and answers on the request's
+// path as the portal does, at once (before the call has returned).
+class FakeEmailPortal : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Email")
@@ -24,23 +29,47 @@ public:
         QString subject;
         QString body;
         QList<QByteArray> files;
+        QString handleToken;
     };
+
+    // The Response code: 0 shown, 1 cancelled by the user, 2 failed; none when the portal never answers.
+    std::optional<uint> response = 0;
+    // An old portal: the token is not used, the request lives at a path of the portal's own.
+    bool ignoresHandleToken = false;
+
+    FakeEmailPortal() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName())) {}
 
     bool start()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        return bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
-                                  QDBusConnection::ExportAllSlots)
-            && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        return m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
+                                    QDBusConnection::ExportAllSlots)
+            && m_bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
     }
+
     ~FakeEmailPortal() override
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        m_bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        QDBusConnection::disconnectFromBus(m_bus.name());
     }
 
     QList<Draft> drafts;
+
+    // Sends a Response on a path, as someone else than the portal could.
+    static void sendResponse(QDBusConnection bus, const QString &path, uint code)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
+                                                         QStringLiteral("Response"));
+        signal << code << QVariantMap();
+        bus.send(signal);
+    }
+
+    // The request path of a caller's token.
+    static QString requestPath(QString caller, const QString &token)
+    {
+        caller.remove(0, 1).replace(u'.', u'_');
+        return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(caller, token);
+    }
 
 public Q_SLOTS:
     QDBusObjectPath ComposeEmail(const QString &, const QVariantMap &options)
@@ -49,6 +78,7 @@ public Q_SLOTS:
         draft.addresses = options.value(QStringLiteral("addresses")).toStringList();
         draft.subject = options.value(QStringLiteral("subject")).toString();
         draft.body = options.value(QStringLiteral("body")).toString();
+        draft.handleToken = options.value(QStringLiteral("handle_token")).toString();
         const auto descriptors =
             qdbus_cast<QList<QDBusUnixFileDescriptor>>(options.value(QStringLiteral("attachment_fds")));
         for (const QDBusUnixFileDescriptor &descriptor : descriptors) {
@@ -57,6 +87,20 @@ public Q_SLOTS:
                 draft.files.append(file.readAll());
         }
         drafts.append(draft);
-        return QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/1"));
+        const QString path = ignoresHandleToken
+            ? QStringLiteral("/org/freedesktop/portal/desktop/request/%1").arg(drafts.size())
+            : requestPath(message().service(), draft.handleToken);
+        if (response)
+            sendResponse(m_bus, path, *response);
+        return QDBusObjectPath(path);
     }
+
+private:
+    static QString connectionName()
+    {
+        static int count = 0;
+        return QStringLiteral("fakeEmailPortal%1").arg(++count);
+    }
+
+    QDBusConnection m_bus;
 };

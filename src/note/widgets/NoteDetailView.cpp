@@ -14,7 +14,6 @@
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
-#include "note/MarkdownSharing.h"
 #include "note/MarkdownStyledText.h"
 #include "note/MeetingMinutes.h"
 #include "note/NoteAttachmentImports.h"
@@ -25,7 +24,7 @@
 #include "note/NoteTitleGenerator.h"
 #include "note/RtfWriter.h"
 #include "platform/AppPaths.h"
-#include "platform/ComposeEmailService.h"
+#include "platform/EmailDraftService.h"
 #include "platform/LocalFileName.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
@@ -35,7 +34,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -81,8 +79,7 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidge
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue),
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
       m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
-      m_composer(new ComposeEmailService(QDBusConnection::sessionBus(), this)), m_summarize(new QPushButton(this)),
-      m_body(new QStackedLayout), m_empty(new QWidget(this)),
+      m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
       m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
       m_importer(new AttachmentImporter(
           AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
@@ -134,7 +131,6 @@ void NoteDetailView::buildLayout()
         return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(fileName),
                                             qtTrId("note.export.filter"));
     };
-    openMailLink = [](const QUrl &link) { return QDesktopServices::openUrl(link); };
     m_lockControl->beforeChange = [this] { flush(); };
     connect(m_header, &NoteHeaderView::deleteRequested, this, &NoteDetailView::confirmDelete);
     connect(m_header, &NoteHeaderView::copyMarkdownRequested, this, &NoteDetailView::copyMarkdown);
@@ -544,21 +540,10 @@ void NoteDetailView::createEmailDraft()
     if (!m_controller || !m_controller->isReadable())
         return;
     flush();
-    const NoteEmailDraft draft = m_controller->emailDraft();
-    const QUrl link(MarkdownSharing::mailtoLink(draft.recipients, draft.subject, draft.body));
-    // Nothing that took the draft is said, not passed over in silence.
-    const auto openLink = [this, link] {
-        if (!link.isValid() || !openMailLink || !openMailLink(link))
+    // A draft that nothing took is said, not passed over in silence; one the user dismissed is not.
+    EmailDraftService::shared().open(m_controller->emailDraft(), this, [this](EmailDraftService::Result result) {
+        if (result == EmailDraftService::Result::Failed)
             showEmailFailure();
-    };
-    // Files need the desktop's composer; without files, or without a composer, the mail link carries the draft.
-    if (draft.files.isEmpty()) {
-        openLink();
-        return;
-    }
-    m_composer->compose(draft.recipients, draft.subject, draft.body, draft.files, this, [openLink](bool accepted) {
-        if (!accepted)
-            openLink();
     });
 }
 

@@ -10,7 +10,6 @@
 
 class AppState;
 class AttachmentImporter;
-class ComposeEmailService;
 class CopiedNotice;
 class FolderBreadcrumb;
 class NoteDetailController;
@@ -86,9 +85,6 @@ public:
 
     // Asks where to export (a save dialog; tests script it). Empty: cancelled.
     std::function<QString(QWidget *parent, const QString &fileName)> pickExportPath;
-    // Opens a mail link (the desktop's mail application; tests capture it):
-    // true when something took it.
-    std::function<bool(const QUrl &link)> openMailLink;
     // Puts the quick actions above the toolbar while the note is maximised.
     void setQuickActions(QWidget *actions);
     RichTextEditor *editor() const;
@@ -151,7 +147,6 @@ private:
     QPointer<NoteDetailController> m_controller;
     CopiedNotice *m_copiedNotice;
     QPointer<QMessageBox> m_deleteConfirmation;
-    ComposeEmailService *m_composer;
     QPushButton *m_summarize;
     QPropertyAnimation *m_summarizeFade = nullptr;
     QPointer<QMessageBox> m_summaryAlert;

@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrlQuery>
 
 namespace {
 
@@ -57,10 +58,21 @@ QUrl LoopbackRedirect::redirectUri() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server->serverPort()));
 }
 
+void LoopbackRedirect::setExpectedState(const QString &state)
+{
+    m_expectedState = state.toUtf8();
+}
+
 void LoopbackRedirect::setPage(const QString &title, const QString &message)
 {
     m_title = title;
     m_message = message;
+}
+
+void LoopbackRedirect::setStrayPage(const QString &title, const QString &message)
+{
+    m_strayTitle = title;
+    m_strayMessage = message;
 }
 
 void LoopbackRedirect::acceptConnection()
@@ -111,21 +123,37 @@ void LoopbackRedirect::readRequest(QTcpSocket *socket)
         answer(socket, method == "GET" ? 404 : 405, QByteArray());
         return;
     }
+    QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+    url.setQuery(queryStart < 0 ? QString() : QString::fromLatin1(target.mid(queryStart + 1)), QUrl::StrictMode);
+    if (!carriesExpectedState(url)) {
+        answer(socket, 400, page(m_strayTitle, m_strayMessage));
+        return;
+    }
     // The redirect: nobody else may reach the port, spare connections go.
     m_server->close();
     dropAll();
-    answer(socket, 200, page());
-    QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
-    url.setQuery(queryStart < 0 ? QString() : QString::fromLatin1(target.mid(queryStart + 1)), QUrl::StrictMode);
+    answer(socket, 200, page(m_title, m_message));
     Q_EMIT redirected(url);
 }
 
-QByteArray LoopbackRedirect::page() const
+// Compared in a time that does not depend on where the texts differ.
+bool LoopbackRedirect::carriesExpectedState(const QUrl &url) const
+{
+    const QByteArray state = QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded).toUtf8();
+    if (m_expectedState.isEmpty() || state.size() != m_expectedState.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < state.size(); ++i)
+        difference |= static_cast<unsigned char>(state.at(i) ^ m_expectedState.at(i));
+    return difference == 0;
+}
+
+QByteArray LoopbackRedirect::page(const QString &title, const QString &message)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
                           "<body style=\"font-family:sans-serif;text-align:center;margin-top:4em\">"
                           "<h1>%1</h1><p>%2</p></body></html>")
-        .arg(m_title.toHtmlEscaped(), m_message.toHtmlEscaped())
+        .arg(title.toHtmlEscaped(), message.toHtmlEscaped())
         .toUtf8();
 }
 

@@ -721,6 +721,51 @@ private Q_SLOTS:
         QVERIFY(window()->menuCommands()->action(Command::ImportNotes)->isEnabled());
     }
 
+    // The alert a window presents is wide enough for its title in a title bar
+    // (bold and larger than the text, beside the window buttons), however
+    // short its message: the title is never cut.
+    void theImportAlertHasRoomForItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("titleId");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English, done") << "en"
+                                       << "import.success.title"
+                                       << "1 note was imported.";
+        QTest::newRow("Spanish, done") << "es"
+                                       << "import.success.title"
+                                       << "1 nota.";
+        QTest::newRow("Spanish, failed") << "es"
+                                         << "import.failed.title"
+                                         << "Disco lleno.";
+    }
+    void theImportAlertHasRoomForItsWholeTitle()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, titleId);
+        QFETCH(QString, message);
+        Translations::install(QLocale(language));
+        const QString title = qtTrId(titleId.toLatin1().constData());
+        Translations::install(QLocale(QLocale::English));
+        showWindow();
+        std::unique_ptr<QMessageBox> box(
+            Alert::messageBox(Alert{Alert::Style::Informational, title, message}, window()));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->windowTitle(), title);
+        QFont titleBarFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleBarFont.setBold(true);
+        titleBarFont.setPointSizeF(titleBarFont.pointSizeF() * 1.25);
+        const int needed = QFontMetrics(titleBarFont).horizontalAdvance(title) + 3 * 32 * 2;
+        QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
+        QVERIFY(box->width() <= 1366);
+        // The title is also the box's own headline, shown whole.
+        bool shown = false;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            shown |= label->text() == title && label->width() >= label->sizeHint().width();
+        QVERIFY(shown);
+    }
+
     void importingNothingShowsNoAlert()
     {
         QTemporaryDir empty;

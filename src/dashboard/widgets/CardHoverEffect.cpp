@@ -1,8 +1,8 @@
 #include "CardHoverEffect.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <cmath>
 
 namespace {
@@ -16,9 +16,12 @@ QRectF scaledAboutCentre(const QRectF &rect, qreal scale)
 
 } // namespace
 
-CardHoverEffect::CardHoverEffect(qreal cornerRadius, QObject *parent)
-    : QGraphicsEffect(parent), m_cornerRadius(cornerRadius)
+CardHoverEffect::CardHoverEffect(qreal cornerRadius) : m_cornerRadius(cornerRadius) {}
+
+void CardHoverEffect::installOn(QWidget *widget)
 {
+    m_host = widget;
+    widget->setGraphicsEffect(this);
 }
 
 void CardHoverEffect::setProgress(qreal progress)
@@ -60,24 +63,56 @@ QRectF CardHoverEffect::boundingRectFor(const QRectF &rect) const
     return card.united(shadow).toAlignedRect();
 }
 
+// The card is drawn anew at its larger size (not an image of it enlarged,
+// which would blur its text), placed on whole pixels.
 void CardHoverEffect::draw(QPainter *painter)
 {
-    QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pixmap.isNull())
+    if (!m_host) {
+        drawSource(painter);
         return;
-    const QRectF card(offset, pixmap.deviceIndependentSize());
+    }
+    const QRectF card(m_host->rect());
+    const qreal grown = scale();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QImage image((card.size() * grown * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter content(&image);
+        drawHost(&content, grown);
+    }
+    const QRectF target = scaledAboutCentre(card, grown);
     painter->save();
-    painter->setWorldTransform(QTransform());
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF centre = card.center();
-    painter->translate(centre);
-    painter->scale(scale(), scale());
-    painter->translate(-centre);
-    drawShadow(painter, card);
-    painter->drawPixmap(card.topLeft(), pixmap);
+    drawShadow(painter, target);
+    painter->drawImage(QPointF(std::round(target.left()), std::round(target.top())), image);
     painter->restore();
+}
+
+// The host and its children, scaled. Inside the effect's drawing they paint
+// without it. A child with an effect of its own (the hide button's fade) is
+// drawn at its own size at its moved place: effects do not draw through a
+// scaled painter.
+void CardHoverEffect::drawHost(QPainter *painter, qreal grown) const
+{
+    painter->save();
+    painter->scale(grown, grown);
+    m_host->render(painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    painter->restore();
+    for (QObject *object : m_host->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || !child->isVisibleTo(m_host))
+            continue;
+        painter->save();
+        if (child->graphicsEffect()) {
+            painter->translate(QPointF(child->pos()) * grown);
+        } else {
+            painter->scale(grown, grown);
+            painter->translate(child->pos());
+        }
+        child->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter->restore();
+    }
 }
 
 // The card's rounded shape, lowered and blurred: layers that grow by equal

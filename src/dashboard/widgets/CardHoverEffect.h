@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPointer>
+#include <QWidget>
 
 // How a dashboard card rises under the pointer: a soft shadow below it and
 // the card drawn a little larger about its centre. At 0 (at rest) the
@@ -14,7 +16,11 @@ class CardHoverEffect : public QGraphicsEffect
 public:
     static constexpr qreal kHoverScale = 1.005;
 
-    CardHoverEffect(qreal cornerRadius, QObject *parent = nullptr);
+    explicit CardHoverEffect(qreal cornerRadius);
+
+    // Sets the effect on widget, which owns it from then on (taking it from
+    // the widget that had it).
+    void installOn(QWidget *widget);
 
     qreal progress() const { return m_progress; }
     void setProgress(qreal progress);
@@ -30,8 +36,10 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    void drawHost(QPainter *painter, qreal grown) const;
     void drawShadow(QPainter *painter, const QRectF &card) const;
 
+    QPointer<QWidget> m_host;
     qreal m_cornerRadius;
     qreal m_progress = 0;
 };

@@ -61,7 +61,7 @@ DashboardCard::DashboardCard(const QString &title, const QString &icon, QWidget 
     m_progress->setFixedSize(24, 6);
     m_progress->hide();
 
-    setGraphicsEffect(m_hoverEffect); // the widget it is set on owns it
+    m_hoverEffect->installOn(this);
     m_hoverAnimation->setDuration(kHoverMs);
     m_hoverAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     setHoverProgress(0);

@@ -36,7 +36,7 @@ WidgetContainer::WidgetContainer(WidgetType type, DashboardCard *card, QWidget *
     // gaps: drawn from here, the raised card's shadow and growth are not cut
     // at the card's edges.
     if (CardHoverEffect *effect = card->hoverEffect())
-        setGraphicsEffect(effect);
+        effect->installOn(this);
 
     m_hide->setObjectName(QStringLiteral("hideWidget"));
     m_hide->setIcon(Symbols::icon(QStringLiteral("xmark"), NamedColors::color(NamedColor::SecondaryLabel)));

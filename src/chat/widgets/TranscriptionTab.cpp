@@ -61,6 +61,8 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
 
     // Header: the timer centred, the controls in a row over it.
     auto *header = new QWidget(this);
+    // In a short window the transcript gives up height, never the header or the notice.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *stack = new QGridLayout(header);
     stack->setContentsMargins(20, 10, 20, 6);
     m_timer->setObjectName(QStringLiteral("recordingTimer"));
@@ -99,6 +101,7 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     consent->setAlignment(Qt::AlignCenter);
     consent->setWordWrap(true);
     consent->setContentsMargins(20, 0, 20, 6);
+    consent->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     consent->setStyleSheet(
         QStringLiteral("color: %1;").arg(NamedColors::color(NamedColor::SecondaryLabel).name(QColor::HexArgb)));
     layout->addWidget(consent);

@@ -16,13 +16,16 @@
 #include "app/widgets/WindowPlacement.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
 #include "chat/AssistantPanelState.h"
+#include "chat/widgets/ChatMessageList.h"
 #include "chat/widgets/InlineChatBar.h"
+#include "chat/widgets/InputBar.h"
 #include "dashboard/widgets/DashboardRowButton.h"
 #include "dashboard/widgets/DashboardView.h"
 #include "dashboard/widgets/QuickActionsWidget.h"
 #include "dashboard/widgets/RecentNotesWidget.h"
 #include "dashboard/widgets/WidgetContainer.h"
 #include "editor/FindReplaceController.h"
+#include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/TranscriptsPanel.h"
 #include "google/CalendarSyncManager.h"
 #include "model/Folder.h"
@@ -57,6 +60,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -604,6 +608,89 @@ private Q_SLOTS:
             NoteLockService::shared().forgetNote(note->id());
     }
 
+    // Whatever is open (the note's transcripts list and the assistant's
+    // conversation, both at the tallest a drag gives them; the note maximised
+    // or in its column), the window asks for no more than a 1366 by 768
+    // screen holds under a top bar and the window's title bar: the lists give
+    // up height instead, the window does not grow, the transcripts header and
+    // the assistant's input stay inside it, and closing a list gives its
+    // height back to the note's text.
+    void theWindowFitsASmallScreenWhateverIsOpen_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("transcriptsOpen");
+        QTest::addColumn<bool>("assistantOpen");
+        for (const bool maximised : {false, true}) {
+            for (const bool transcriptsOpen : {false, true}) {
+                for (const bool assistantOpen : {false, true}) {
+                    const QByteArray name = QByteArray(maximised ? "maximised note" : "note in its column")
+                        + (transcriptsOpen ? ", transcripts open" : ", transcripts closed")
+                        + (assistantOpen ? ", assistant open" : ", assistant closed");
+                    QTest::newRow(name.constData()) << maximised << transcriptsOpen << assistantOpen;
+                }
+            }
+        }
+    }
+    void theWindowFitsASmallScreenWhateverIsOpen()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(bool, transcriptsOpen);
+        QFETCH(bool, assistantOpen);
+        const QSize room(1366, 768 - 80); // under a top bar and the window's own title bar
+        m_state->setIsNoteMaximized(true);
+        showWindow();
+        QTRY_VERIFY(!m_state->isNoteMaximized());
+        Note *note = addNote(QStringLiteral("Meeting"));
+        note->setContent(QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### 12 Mar, 10:00\nHello there."));
+        context()->save();
+        m_state->setIsNoteMaximized(maximised);
+        m_state->selectNote(note);
+        DetailColumnView *column = maximised ? view()->maximizedNoteView() : view()->detailColumn();
+        QTRY_VERIFY(column->contentView());
+        auto *transcripts = column->contentView()->findChild<TranscriptsPanel *>();
+        auto *text = column->contentView()->findChild<NotesEditorView *>();
+        auto *panel = qobject_cast<InlineChatBar *>(column->assistantPanel());
+        QVERIFY(transcripts && text && panel);
+        transcripts->setListHeight(TranscriptsPanel::MaximumListHeight);
+        panel->state()->setPanelHeight(AssistantPanelState::kMaximumPanelHeight);
+        window()->resize(room);
+        QTRY_COMPARE(window()->size(), room);
+        QCoreApplication::processEvents();
+        const int textHeight = text->height();
+
+        if (transcriptsOpen)
+            transcripts->setExpanded(true);
+        if (assistantOpen) {
+            QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_J));
+            QCOMPARE(panel->state()->viewMode(), AssistantPanelState::ViewMode::ChatHistory);
+            QTRY_COMPARE(panel->openPanel()->maximumHeight(), QWIDGETSIZE_MAX); // opened
+        }
+        QCoreApplication::processEvents();
+        for (const QSize least : {window()->minimumSize(), window()->minimumSizeHint()}) {
+            QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+                     qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        }
+        QCOMPARE(window()->size(), room);
+        const QRect inside = window()->rect();
+        for (QWidget *control :
+             {static_cast<QWidget *>(transcripts->header()), static_cast<QWidget *>(panel->inputBar())}) {
+            QVERIFY(control->isVisible());
+            const QRect shown(control->mapTo(window(), QPoint(0, 0)), control->size());
+            QVERIFY2(inside.contains(shown), qPrintable(control->metaObject()->className()));
+        }
+        QVERIFY2(text->height() >= 60, qPrintable(QString::number(text->height())));
+        if (transcriptsOpen)
+            QVERIFY(transcripts->list()->height() >= TranscriptsPanel::MinimumListHeight);
+        if (assistantOpen)
+            QVERIFY(panel->messageList()->height() >= ChatMessageList::kShortestHeight);
+
+        transcripts->setExpanded(false);
+        panel->state()->minimizePanel();
+        QTRY_VERIFY(panel->openPanel()->isHidden());
+        QTRY_COMPARE(text->height(), textHeight); // once the layouts have settled
+        QCOMPARE(window()->size(), room);
+    }
+
     void aMaximisedNoteIsShownAlone()
     {
         showWindow();
@@ -719,6 +806,51 @@ private Q_SLOTS:
         titles.sort();
         QCOMPARE(titles, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
         QVERIFY(window()->menuCommands()->action(Command::ImportNotes)->isEnabled());
+    }
+
+    // The alert a window presents is wide enough for its title in a title bar
+    // (bold and larger than the text, beside the window buttons), however
+    // short its message: the title is never cut.
+    void theImportAlertHasRoomForItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("titleId");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English, done") << "en"
+                                       << "import.success.title"
+                                       << "1 note was imported.";
+        QTest::newRow("Spanish, done") << "es"
+                                       << "import.success.title"
+                                       << "1 nota.";
+        QTest::newRow("Spanish, failed") << "es"
+                                         << "import.failed.title"
+                                         << "Disco lleno.";
+    }
+    void theImportAlertHasRoomForItsWholeTitle()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, titleId);
+        QFETCH(QString, message);
+        Translations::install(QLocale(language));
+        const QString title = qtTrId(titleId.toLatin1().constData());
+        Translations::install(QLocale(QLocale::English));
+        showWindow();
+        std::unique_ptr<QMessageBox> box(
+            Alert::messageBox(Alert{Alert::Style::Informational, title, message}, window()));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(box->windowTitle(), title);
+        QFont titleBarFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleBarFont.setBold(true);
+        titleBarFont.setPointSizeF(titleBarFont.pointSizeF() * 1.25);
+        const int needed = QFontMetrics(titleBarFont).horizontalAdvance(title) + 3 * 32 * 2;
+        QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
+        QVERIFY(box->width() <= 1366);
+        // The title is also the box's own headline, shown whole.
+        bool shown = false;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            shown |= label->text() == title && label->width() >= label->sizeHint().width();
+        QVERIFY(shown);
     }
 
     void importingNothingShowsNoAlert()

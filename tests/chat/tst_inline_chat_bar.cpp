@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -37,6 +38,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 using Mode = AssistantPanelState::ViewMode;
@@ -46,11 +49,18 @@ namespace {
 
 struct Bar : PanelFixture
 {
-    explicit Bar(ChatGateway *chat = nullptr) : PanelFixture(chat), bar(&state) { bar.resize(700, 80); }
+    // Docked as in the window: at the foot of a column with room above it.
+    explicit Bar(ChatGateway *chat = nullptr) : PanelFixture(chat), bar(&state, &column)
+    {
+        auto *layout = new QVBoxLayout(&column);
+        layout->addStretch(1);
+        layout->addWidget(&bar);
+        column.resize(700, 900);
+    }
     void show()
     {
-        bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
     }
     // A stored conversation of the given messages (user and assistant in turn), opened in the panel.
     void openConversation(const QStringList &texts)
@@ -66,6 +76,7 @@ struct Bar : PanelFixture
         state.selectSession(session);
     }
     QList<ChatBubble *> bubbles() const { return bar.messageList()->bubbles(); }
+    QWidget column;
     InlineChatBar bar;
 
     void send(const QString &text)
@@ -131,6 +142,20 @@ ConversationTurn turn(int id, const QString &text, bool live)
     return t;
 }
 
+// A recording of count finished turns, shown in the transcription tab of a 180-high panel.
+QList<ConversationTurn> recordTurns(Bar &b, int count)
+{
+    b.state.setPanelHeight(180);
+    b.show();
+    b.recorder.setRecording(true);
+    b.state.setViewMode(Mode::Transcription);
+    QList<ConversationTurn> turns;
+    for (int i = 0; i < count; ++i)
+        turns.append(turn(i, QStringLiteral("Turn number %1 with some words").arg(i), false));
+    b.recorder.setTurns(turns);
+    return turns;
+}
+
 } // namespace
 
 class InlineChatBarTest : public QObject
@@ -181,7 +206,6 @@ private Q_SLOTS:
     void bubblesKeepTheirPlaceAndPadding()
     {
         Bar b;
-        b.bar.resize(700, 80);
         b.show();
         b.state.setViewMode(Mode::ChatHistory);
         const QString longLine = QStringLiteral("word ").repeated(80).trimmed();
@@ -214,6 +238,7 @@ private Q_SLOTS:
         Bar b;
         b.show();
         b.state.setViewMode(Mode::ChatHistory);
+        QTRY_COMPARE(b.bar.openPanel()->maximumHeight(), QWIDGETSIZE_MAX); // the panel has opened
         b.openConversation({QStringLiteral("Question"), QStringLiteral("# Answer\n- **one**")});
         QTRY_COMPARE(b.bubbles().size(), 2);
         QVERIFY(!b.bubbles().at(0)->copyButton()); // the user's own message has none
@@ -557,14 +582,7 @@ private Q_SLOTS:
     void theTranscriptFollowsUnlessScrolledUp()
     {
         Bar b;
-        b.state.setPanelHeight(180);
-        b.show();
-        b.recorder.setRecording(true);
-        b.state.setViewMode(Mode::Transcription);
-        QList<ConversationTurn> turns;
-        for (int i = 0; i < 40; ++i)
-            turns.append(turn(i, QStringLiteral("Turn number %1 with some words").arg(i), false));
-        b.recorder.setTurns(turns);
+        QList<ConversationTurn> turns = recordTurns(b, 40);
         QScrollBar *bar = b.bar.transcriptionTab()->transcriptView()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_COMPARE(bar->value(), bar->maximum());
@@ -579,6 +597,53 @@ private Q_SLOTS:
         turns.append(turn(41, QStringLiteral("newer"), true));
         b.recorder.setTurns(turns);
         QTRY_COMPARE(bar->value(), bar->maximum());
+    }
+
+    // A new line is brought into view by a 0.15 s ease-out scroll that passes
+    // through the places between, not by a jump; the scroll's own positions
+    // never stop the following.
+    void theTranscriptGlidesToItsNewestLine()
+    {
+        Bar b;
+        QList<ConversationTurn> turns = recordTurns(b, 30);
+        TranscriptionTab *tab = b.bar.transcriptionTab();
+        QScrollBar *bar = tab->transcriptView()->verticalScrollBar();
+        QPropertyAnimation *follow = tab->followAnimation();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QTRY_COMPARE(follow->state(), QAbstractAnimation::Stopped);
+
+        QCOMPARE(follow->duration(), 150);
+        const QEasingCurve curve = follow->easingCurve();
+        QCOMPARE(curve.valueForProgress(0), 0.0);
+        QCOMPARE(curve.valueForProgress(1), 1.0);
+        double last = 0;
+        for (int step = 1; step < 10; ++step) {
+            const double progress = step / 10.0;
+            const double value = curve.valueForProgress(progress);
+            QVERIFY2(value > progress && value > last, qPrintable(QString::number(progress))); // eases out
+            last = value;
+        }
+        QVERIFY(curve.valueForProgress(0.5) > 0.6 && curve.valueForProgress(0.5) < 0.75);
+
+        const int start = bar->value();
+        QList<int> positions;
+        connect(bar, &QScrollBar::valueChanged, bar, [&positions](int value) { positions.append(value); });
+        QSignalSpy finished(follow, &QAbstractAnimation::finished);
+        for (int i = 30; i < 36; ++i)
+            turns.append(turn(i, QStringLiteral("A new line of the meeting, number %1").arg(i), true));
+        b.recorder.setTurns(turns);
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(follow->endValue().toInt(), bar->maximum());
+        QVERIFY(b.state.transcriptShouldAutoScroll());
+        QList<int> between;
+        for (int value : std::as_const(positions)) {
+            if (value > start && value < bar->maximum())
+                between.append(value);
+        }
+        QVERIFY2(!between.isEmpty(), "the list jumped to its end");
+        QVERIFY(std::is_sorted(between.cbegin(), between.cend()));
     }
 
     void theWaveformRepaintsAtMostThirtyTimesASecond()

@@ -7,6 +7,8 @@
 #include "dashboard/widgets/AISummaryWidget.h"
 #include "dashboard/widgets/AddWidgetSheet.h"
 #include "dashboard/widgets/CalendarWidget.h"
+#include "dashboard/widgets/CardHoverEffect.h"
+#include "dashboard/widgets/DashboardCard.h"
 #include "dashboard/widgets/DashboardRowButton.h"
 #include "dashboard/widgets/DashboardView.h"
 #include "dashboard/widgets/PendingTasksWidget.h"
@@ -25,10 +27,13 @@
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 
+#include <QEnterEvent>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -139,6 +144,90 @@ private Q_SLOTS:
         QVERIFY(!view->addWidgetButton()->isVisible());
         QCOMPARE(view->greetingLabel()->text(), qtTrId("dashboard.greeting.morning"));
         QCOMPARE(view->columnCount(), 3);
+    }
+
+    // Under the pointer a card rises over 0.2 s: its shadow darkens and it is
+    // drawn 1.005 times its size about its centre, past its own edges (its
+    // frame in the grid draws it); off it, it settles back and is painted
+    // directly again.
+    void aHoveredCardGrowsAboutItsCentre()
+    {
+        ViewFixture fixture;
+        DashboardView *view = fixture.show();
+        QVERIFY(view);
+        WidgetContainer *container = view->container(WidgetType::QuickActions);
+        DashboardCard *card = container->card();
+        CardHoverEffect *effect = card->hoverEffect();
+        QVERIFY(effect);
+        QCOMPARE(container->graphicsEffect(), effect);
+        QCOMPARE(card->hoverAnimation()->duration(), 200);
+        QCOMPARE(card->hoverAnimation()->easingCurve().type(), QEasingCurve::InOutQuad);
+        QVERIFY(!effect->isEnabled());
+        QCOMPARE(effect->scale(), 1.0);
+
+        const QPointF inside(card->width() / 2.0, card->height() / 2.0);
+        QEnterEvent enter(inside, card->mapTo(view, inside), card->mapToGlobal(inside));
+        QCoreApplication::sendEvent(card, &enter);
+        QTRY_VERIFY(qFuzzyCompare(effect->scale(), 1.005));
+        QVERIFY(effect->isEnabled());
+        QCOMPARE(effect->shadowOpacity(), 0.08);
+        QCOMPARE(effect->shadowRadius(), 8.0);
+        QCOMPARE(effect->shadowOffset(), 4.0);
+        const QRectF rect(container->rect());
+        const QSizeF grown = rect.size() * 1.005;
+        const QRectF scaled(rect.center() - QPointF(grown.width() / 2, grown.height() / 2), grown);
+        QVERIFY(effect->boundingRect().contains(scaled));
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+        QTRY_COMPARE(effect->scale(), 1.0);
+        QVERIFY(!effect->isEnabled());
+    }
+
+    // What is drawn: a black block across a card 800 wide is 768 wide at
+    // rest and 1.005 times that while the card is hovered, centred where it was.
+    void aHoveredCardIsDrawnLarger()
+    {
+        QWidget host;
+        host.resize(1000, 420);
+        auto *card = new DashboardCard(QStringLiteral("Card"), QStringLiteral("bolt"));
+        auto *block = new QWidget;
+        block->setAutoFillBackground(true);
+        QPalette black = block->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        block->setPalette(black);
+        block->setFixedHeight(200);
+        card->contentLayout()->addWidget(block);
+        auto *frame = new WidgetContainer(WidgetType::QuickActions, card, &host);
+        frame->setGeometry(100, 50, 800, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        // The first and last dark column across the block's middle row.
+        const auto blockSpan = [&host, block] {
+            const QImage image = host.grab().toImage();
+            const int y = block->mapTo(&host, QPoint(0, block->height() / 2)).y();
+            int first = -1;
+            int last = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            return std::pair(first, last);
+        };
+        const auto [restFirst, restLast] = blockSpan();
+        QCOMPARE(restLast - restFirst + 1, 768);
+        QCOMPARE(restFirst, 116);
+
+        QEnterEvent enter(QPointF(10, 10), QPointF(110, 60), frame->mapToGlobal(QPointF(10, 10)));
+        QCoreApplication::sendEvent(card, &enter);
+        QTRY_VERIFY(qFuzzyCompare(card->hoverEffect()->scale(), 1.005));
+        const auto [hoveredFirst, hoveredLast] = blockSpan();
+        const int width = hoveredLast - hoveredFirst + 1;
+        QVERIFY2(qAbs(width - 768 * 1.005) <= 1.0, qPrintable(QString::number(width)));
+        QVERIFY(qAbs((hoveredFirst + hoveredLast) - (restFirst + restLast)) <= 1);
     }
 
     void hideAddBackAndReorderSurviveANewView()

@@ -66,6 +66,49 @@ private Q_SLOTS:
         QCOMPARE(MeetingNotificationBanner::frameFor(available), frame);
     }
 
+    // The icon, the three lines and the two buttons stand at their own places
+    // in the 360 by 100 banner, whatever the texts, and a button's title fits
+    // its button in both languages.
+    void theBannerPartsHaveTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("meetingTitle");
+        QTest::newRow("English, short title") << "en_US"
+                                              << "Standup";
+        QTest::newRow("Spanish, title longer than its line")
+            << "es_ES" << QStringLiteral("Planificación trimestral con todo el equipo de producto y diseño, sala 4");
+    }
+    void theBannerPartsHaveTheirPlaces()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, meetingTitle);
+        Translations::install(QLocale(language));
+        MeetingNotificationBanner banner;
+        banner.show(QUuid::createUuid(), qtTrId("notification.meetingStartingSoon"), meetingTitle,
+                    qtTrId("notification.startsAt").arg(QStringLiteral("10:00")), [] {});
+        QWidget *window = banner.window();
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(360, 100));
+        const QList<std::pair<const char *, QRect>> places{
+            {"icon", QRect(12, 30, 40, 40)},          {"headline", QRect(60, 12, 290, 20)},
+            {"meetingTitle", QRect(60, 34, 290, 16)}, {"timeText", QRect(60, 52, 290, 14)},
+            {"openNote", QRect(60, 68, 120, 24)},     {"dismiss", QRect(185, 68, 80, 24)}};
+        for (const auto &[name, frame] : places) {
+            auto *part = window->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(part, name);
+            QCOMPARE(part->geometry(), frame);
+        }
+        auto *title = window->findChild<QLabel *>("meetingTitle");
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+        QVERIFY(meetingTitle.startsWith(title->text().chopped(1)) || title->text() == meetingTitle);
+        for (const char *name : {"openNote", "dismiss"}) {
+            auto *button = window->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 12 <= button->width(),
+                     qPrintable(button->text()));
+        }
+        Translations::install(QLocale(QStringLiteral("en_US")));
+    }
+
     void aNewBannerReplacesTheOneShown()
     {
         MeetingNotificationBanner banner;

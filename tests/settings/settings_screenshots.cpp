@@ -1,4 +1,5 @@
-// Pictures of the five settings tabs and of the import mode sheet, for
+// Pictures of the five settings tabs, of the Advanced tab while a backup is
+// written, and of the import mode sheet, for
 // scripts/screenshot-settings.sh; run by hand under Xvfb, not a test.
 // Usage: settings_screenshots <output folder> <light|dark>
 #include "Screenshots.h"
@@ -12,13 +13,16 @@
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/Symbols.h"
+#include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/ImportModeSheet.h"
 #include "shell/AppState.h"
 #include "shell/CurrentSettings.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 int main(int argc, char *argv[])
 {
@@ -42,6 +46,20 @@ int main(int argc, char *argv[])
         window.setSelectedTab(tab);
         ok &= Screenshots::showAndWrite(window, out.filePath(QStringLiteral("settings-%1-%2.png").arg(tab, appearance)),
                                         tab == u"transcription" ? 1500 : 300);
+    }
+    // The Advanced tab again while a backup is written: the indicator in the
+    // Export button's place, taken at once, before the export ends.
+    if (auto *advanced = window.findChild<AdvancedSettingsView *>()) {
+        window.setSelectedTab(QStringLiteral("advanced"));
+        QTemporaryDir scratch;
+        advanced->chooseSaveFile = [&scratch](const QString &name) { return scratch.filePath(name); };
+        QSignalSpy exported(advanced, &AdvancedSettingsView::exportFinished);
+        advanced->exportBackup();
+        ok &=
+            Screenshots::write(window, out.filePath(QStringLiteral("settings-backup-working-%1.png").arg(appearance)));
+        ok &= exported.wait(20000);
+    } else {
+        ok = false;
     }
     // The Integrations tab again with a Google account connected.
     {

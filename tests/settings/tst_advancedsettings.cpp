@@ -5,6 +5,7 @@
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
+#include "platform/style/Appearance.h"
 #include "settings/BackupError.h"
 #include "settings/StorageUsage.h"
 #include "settings/widgets/AdvancedSettingsView.h"
@@ -15,9 +16,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cmath>
 
 using namespace LibraryFixture;
 
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void deleteIsConfirmedWithCancelAndDelete();
     void importModeSheetShowsBothDescriptionsWhole_data();
     void importModeSheetShowsBothDescriptionsWhole();
+    void aProgressIndicatorStandsInForTheButtonWhileABackupRuns_data();
+    void aProgressIndicatorStandsInForTheButtonWhileABackupRuns();
+    void theDeleteButtonsTextStandsOutFromTheButton_data();
+    void theDeleteButtonsTextStandsOutFromTheButton();
 
 private:
     std::unique_ptr<TestStore> m_store;
@@ -284,6 +291,119 @@ void TestAdvancedSettings::importModeSheetShowsBothDescriptionsWhole()
         QVERIFY(sheet.rect().contains(QRect(card->mapTo(&sheet, QPoint()), card->size())));
     }
     Translations::install(QLocale(QLocale::English));
+}
+
+void TestAdvancedSettings::aProgressIndicatorStandsInForTheButtonWhileABackupRuns_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("export") << u"exportBackup"_s << u"exportProgress"_s;
+    QTest::newRow("import") << u"importBackup"_s << u"importProgress"_s;
+}
+
+// While a backup is written or read, an indeterminate progress indicator
+// stands where its button was (no "working" text), and the button comes back
+// when the work ends.
+void TestAdvancedSettings::aProgressIndicatorStandsInForTheButtonWhileABackupRuns()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, indicator);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"backup.quillet"_s);
+    AdvancedSettingsView view(nullptr, ctx);
+    view.chooseSaveFile = [&](const QString &) { return file; };
+    view.chooseOpenFile = [&] { return file; };
+    view.chooseImportMode = [] { return std::optional(ImportMode::Merge); };
+    if (button == u"importBackup") {
+        QSignalSpy exported(&view, &AdvancedSettingsView::exportFinished);
+        view.exportBackup();
+        QVERIFY(exported.wait(20000));
+    }
+    view.resize(520, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *start = view.findChild<QPushButton *>(button);
+    auto *progress = view.findChild<QProgressBar *>(indicator);
+    QVERIFY(progress);
+    QVERIFY(start->isVisible());
+    QVERIFY(!progress->isVisible());
+
+    QSignalSpy exported(&view, &AdvancedSettingsView::exportFinished);
+    QSignalSpy imported(&view, &AdvancedSettingsView::importFinished);
+    start->click();
+    QVERIFY(progress->isVisible());
+    QVERIFY(!start->isVisible());
+    QCOMPARE(progress->minimum(), 0);
+    QCOMPARE(progress->maximum(), 0); // indeterminate
+    for (QPushButton *other : view.findChildren<QPushButton *>())
+        QVERIFY(other->text() != qtTrId("settings.backup.working"));
+
+    QVERIFY((button == u"exportBackup" ? exported : imported).wait(20000));
+    QVERIFY(start->isVisible());
+    QVERIFY(start->isEnabled());
+    QVERIFY(!progress->isVisible());
+}
+
+void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton_data()
+{
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::addColumn<double>("least");
+    QTest::newRow("dark") << QByteArray("dark") << 4.5;
+    QTest::newRow("light") << QByteArray("light") << 3.0;
+}
+
+// The red "Delete all notes" is read against the button it is drawn on: in
+// the dark look at least 4.5:1 (the contrast body text needs), where red on
+// the usual grey button was 1.5:1.
+void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton()
+{
+    QFETCH(QByteArray, appearance);
+    QFETCH(double, least);
+    qputenv("QUILLET_APPEARANCE", appearance);
+    Appearance::shared().setAppliesPalette(true);
+    Appearance::shared().refresh();
+    {
+        AdvancedSettingsView view(nullptr, m_store->context());
+        view.resize(520, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *button = view.findChild<QPushButton *>(u"deleteAll"_s);
+        const QImage image = button->grab().toImage();
+        // The ground: the commonest colour inside the button's edge.
+        QHash<QRgb, int> counts;
+        for (int y = 4; y < image.height() - 4; ++y) {
+            for (int x = 4; x < image.width() - 4; ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        QRgb commonest = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(commonest))
+                commonest = it.key();
+        }
+        const QColor ground = QColor::fromRgb(commonest);
+        // The text: its reddest pixel.
+        QColor text = ground;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() - std::max(c.green(), c.blue()) > text.red() - std::max(text.green(), text.blue()))
+                    text = c;
+            }
+        }
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double lighter = std::max(luminance(text), luminance(ground));
+        const double darker = std::min(luminance(text), luminance(ground));
+        const double contrast = (lighter + 0.05) / (darker + 0.05);
+        QVERIFY2(contrast >= least, qPrintable(u"%1 on %2: %3:1"_s.arg(text.name(), ground.name()).arg(contrast)));
+        QVERIFY(text.red() > 2 * text.green()); // still red
+    }
+    qunsetenv("QUILLET_APPEARANCE");
+    Appearance::shared().setAppliesPalette(false);
+    Appearance::shared().refresh();
 }
 
 QTEST_MAIN(TestAdvancedSettings)

@@ -95,6 +95,23 @@ QList<ChatBubble *> ChatMessageList::bubbles() const
     return m_order;
 }
 
+void ChatMessageList::setPreferredHeight(int height)
+{
+    m_preferredHeight = height;
+    setMaximumHeight(height);
+    updateGeometry();
+}
+
+QSize ChatMessageList::sizeHint() const
+{
+    return {QScrollArea::sizeHint().width(), m_preferredHeight};
+}
+
+QSize ChatMessageList::minimumSizeHint() const
+{
+    return {QScrollArea::minimumSizeHint().width(), std::min(kShortestHeight, m_preferredHeight)};
+}
+
 void ChatMessageList::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);

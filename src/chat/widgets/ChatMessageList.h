@@ -16,7 +16,8 @@ class QVBoxLayout;
 // changes. The list keeps the newest message (or the loading row) in view:
 // 0.1 s after it comes on screen, 50 ms after the number of messages changes
 // or a wait begins, and at once when a spoken message grows; a reload with
-// the same number of messages does not move it.
+// the same number of messages does not move it. It is as high as the panel
+// height the user chose, and makes do with less when the window has less room.
 class ChatMessageList : public QScrollArea
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     static constexpr int kShowScrollMs = 100;
     static constexpr int kChangeScrollMs = 50;
     static constexpr int kScrollAnimationMs = 350;
+    // The least it is squeezed to.
+    static constexpr int kShortestHeight = 60;
 
     explicit ChatMessageList(QWidget *parent = nullptr);
 
@@ -37,6 +40,10 @@ public:
     bool isLoadingShown() const;
     InlineLoadingView *loadingRow() const { return m_loadingRow; }
     QList<ChatBubble *> bubbles() const;
+    // The height it asks for and never goes beyond.
+    void setPreferredHeight(int height);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,6 +60,7 @@ private:
     QPropertyAnimation *m_scroll;
     bool m_loading = false;
     bool m_thinking = false;
+    int m_preferredHeight = 300;
     QHash<QUuid, ChatBubble *> m_bubbles;
     QList<ChatBubble *> m_order;
 };

@@ -181,7 +181,7 @@ void InlineChatBar::showBusy()
 
 void InlineChatBar::applyPanelHeight()
 {
-    m_messages->setFixedHeight(int(m_state->panelHeight()));
+    m_messages->setPreferredHeight(int(m_state->panelHeight()));
     if (m_state->viewMode() != AssistantPanelState::ViewMode::Minimized
         && m_animation->state() != QAbstractAnimation::Running)
         m_openPanel->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -1,5 +1,6 @@
 #include "TranscriptionTab.h"
 
+#include "ChatMessageList.h"
 #include "HeaderIcon.h"
 #include "TranscriptionBubble.h"
 #include "chat/AssistantPanelState.h"
@@ -16,14 +17,42 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The waiting notice or the transcript: as high as the panel height the user
+// chose, and less when the window has less room.
+class TranscriptBody : public QStackedWidget
+{
+public:
+    TranscriptBody(const AssistantPanelState *state, QWidget *parent) : QStackedWidget(parent), m_state(state) {}
+
+    QSize sizeHint() const override { return {QStackedWidget::sizeHint().width(), preferredHeight()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {QStackedWidget::minimumSizeHint().width(),
+                std::min(ChatMessageList::kShortestHeight, preferredHeight())};
+    }
+
+private:
+    int preferredHeight() const { return int(m_state->panelHeight()); }
+
+    const AssistantPanelState *m_state;
+};
+
+} // namespace
 
 TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     : QWidget(parent), m_state(state), m_timer(new QLabel(this)), m_language(new QToolButton(this)),
-      m_list(new QListView(this)), m_model(new LiveTranscriptModel(this)),
-      m_waiting(new QLabel(qtTrId("chat.waitingForAudio"), this))
+      m_body(new TranscriptBody(state, this)), m_list(new QListView(m_body)), m_model(new LiveTranscriptModel(this)),
+      m_waiting(new QLabel(qtTrId("chat.waitingForAudio"), m_body)),
+      m_follow(new QPropertyAnimation(m_list->verticalScrollBar(), "value", this))
 {
     setObjectName(QStringLiteral("transcriptionTab"));
     auto *layout = new QVBoxLayout(this);
@@ -32,6 +61,8 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
 
     // Header: the timer centred, the controls in a row over it.
     auto *header = new QWidget(this);
+    // In a short window the transcript gives up height, never the header or the notice.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *stack = new QGridLayout(header);
     stack->setContentsMargins(20, 10, 20, 6);
     m_timer->setObjectName(QStringLiteral("recordingTimer"));
@@ -70,6 +101,7 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     consent->setAlignment(Qt::AlignCenter);
     consent->setWordWrap(true);
     consent->setContentsMargins(20, 0, 20, 6);
+    consent->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     consent->setStyleSheet(
         QStringLiteral("color: %1;").arg(NamedColors::color(NamedColor::SecondaryLabel).name(QColor::HexArgb)));
     layout->addWidget(consent);
@@ -78,7 +110,7 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     m_waiting->setAlignment(Qt::AlignCenter);
     m_waiting->setContentsMargins(0, 40, 0, 40);
     m_waiting->setStyleSheet(consent->styleSheet());
-    layout->addWidget(m_waiting);
+    m_body->addWidget(m_waiting);
 
     m_model->setYouLabel(qtTrId("speaker.you"));
     m_list->setObjectName(QStringLiteral("liveTranscript"));
@@ -93,12 +125,24 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
     m_list->setCursor(Qt::ArrowCursor);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setContentsMargins(0, 16, 0, 16);
-    layout->addWidget(m_list);
+    m_body->addWidget(m_list);
+    layout->addWidget(m_body);
     // The follow rule: the user near the end (within the margin) keeps following.
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        const QScrollBar *bar = m_list->verticalScrollBar();
-        const double visible = m_list->viewport()->height();
-        m_state->transcriptBottomChanged(bar->maximum() - bar->value() + visible, visible);
+        if (!m_following)
+            reportBottom();
+    });
+    // The end moves when the list grows (the panel opening) or shrinks: a
+    // reader who follows stays at it.
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (!m_placing && m_state->transcriptShouldAutoScroll() && m_model->rowCount() > 0)
+            QMetaObject::invokeMethod(this, &TranscriptionTab::scrollToNewest, Qt::QueuedConnection);
+    });
+    m_follow->setDuration(kFollowScrollMs);
+    m_follow->setEasingCurve(followCurve());
+    connect(m_follow, &QPropertyAnimation::finished, this, [this] {
+        m_following = false;
+        reportBottom();
     });
 
     RecordingEngine *recorder = &state->recorder();
@@ -125,18 +169,54 @@ TranscriptionTab::TranscriptionTab(AssistantPanelState *state, QWidget *parent)
 
 void TranscriptionTab::applyPanelHeight()
 {
-    m_list->setFixedHeight(int(m_state->panelHeight()));
-    m_waiting->setFixedHeight(int(m_state->panelHeight()));
+    m_body->setMaximumHeight(int(m_state->panelHeight()));
+    m_body->updateGeometry();
 }
 
 void TranscriptionTab::updateTurns()
 {
     const QList<ConversationTurn> turns = m_state->recorder().liveTurns();
     m_model->setTurns(turns, m_state->recorder().startTime());
-    m_waiting->setVisible(turns.isEmpty());
-    m_list->setVisible(!turns.isEmpty());
+    m_body->setCurrentWidget(turns.isEmpty() ? static_cast<QWidget *>(m_waiting) : m_list);
     if (!turns.isEmpty() && m_state->transcriptShouldAutoScroll())
-        QMetaObject::invokeMethod(m_list, &QListView::scrollToBottom, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TranscriptionTab::scrollToNewest, Qt::QueuedConnection);
+}
+
+QEasingCurve TranscriptionTab::followCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+// From where the list stands (or where a running scroll has got to) to its end.
+void TranscriptionTab::scrollToNewest()
+{
+    QScrollBar *bar = m_list->verticalScrollBar();
+    const int from = bar->value();
+    m_following = true;
+    m_follow->stop();
+    // Lays out the rows still pending, which gives the end its place.
+    m_placing = true;
+    m_list->scrollToBottom();
+    const int to = bar->value();
+    bar->setValue(from);
+    m_placing = false;
+    if (from == to) {
+        m_following = false;
+        return;
+    }
+    m_follow->setStartValue(from);
+    m_follow->setEndValue(to);
+    m_follow->start();
+}
+
+// Where the end of the transcript lies below the top of what is shown.
+void TranscriptionTab::reportBottom()
+{
+    const QScrollBar *bar = m_list->verticalScrollBar();
+    const double visible = m_list->viewport()->height();
+    m_state->transcriptBottomChanged(bar->maximum() - bar->value() + visible, visible);
 }
 
 void TranscriptionTab::refreshHeader()

@@ -1,10 +1,10 @@
 #include "DashboardCard.h"
 
+#include "CardHoverEffect.h"
 #include "DashboardStyle.h"
 #include "platform/style/Symbols.h"
 
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,8 +21,7 @@ constexpr int kHoverMs = 200;
 
 DashboardCard::DashboardCard(const QString &title, const QString &icon, QWidget *parent)
     : QFrame(parent), m_iconName(icon), m_content(new QWidget(this)), m_contentLayout(new QVBoxLayout(m_content)),
-      m_refresh(new QToolButton(this)), m_progress(new QProgressBar(this)),
-      m_shadow(new QGraphicsDropShadowEffect(this)),
+      m_refresh(new QToolButton(this)), m_progress(new QProgressBar(this)), m_hoverEffect(new CardHoverEffect(kRadius)),
       m_hoverAnimation(new QPropertyAnimation(this, "hoverProgress", this))
 {
     setObjectName(QStringLiteral("dashboardCard"));
@@ -62,8 +61,7 @@ DashboardCard::DashboardCard(const QString &title, const QString &icon, QWidget 
     m_progress->setFixedSize(24, 6);
     m_progress->hide();
 
-    m_shadow->setColor(QColor(0, 0, 0));
-    setGraphicsEffect(m_shadow);
+    m_hoverEffect->installOn(this);
     m_hoverAnimation->setDuration(kHoverMs);
     m_hoverAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     setHoverProgress(0);
@@ -127,16 +125,12 @@ void DashboardCard::updateCorner()
 void DashboardCard::setHoverProgress(double progress)
 {
     m_hoverProgress = progress;
-    // At rest: opacity 0.03, radius 2, y 1; hovered: 0.08, 8, 4.
-    QColor color(0, 0, 0);
-    color.setAlphaF(float(0.03 + 0.05 * progress));
-    m_shadow->setColor(color);
-    m_shadow->setBlurRadius(2 + 6 * progress);
-    m_shadow->setOffset(0, 1 + 3 * progress);
-    // The card's parent is no larger than the card, so a shadow shows only in
-    // the rounded corners; at rest it is too faint to see there, and the card
-    // is painted directly instead of through an image of itself.
-    m_shadow->setEnabled(progress > 0);
+    if (!m_hoverEffect)
+        return;
+    m_hoverEffect->setProgress(progress);
+    // At rest the shadow is too faint to see and the scale is 1: the card is
+    // painted directly instead of through an image of itself.
+    m_hoverEffect->setEnabled(progress > 0);
 }
 
 void DashboardCard::setHovered(bool hovered)

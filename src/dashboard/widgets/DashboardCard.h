@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CardHoverEffect.h"
+
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QProgressBar;
 class QPropertyAnimation;
@@ -12,9 +14,9 @@ class QVBoxLayout;
 
 // The panel every dashboard widget draws in: a rounded card with a small
 // upper-case title and symbol, the widget's content below, a shadow that
-// rises while the pointer is over the card, and in the bottom-right corner
-// either a refresh button (when the card has a refresh action) or, while a
-// refresh runs, a busy indicator.
+// rises and a slight growth while the pointer is over the card, and in the
+// bottom-right corner either a refresh button (when the card has a refresh
+// action) or, while a refresh runs, a busy indicator.
 class DashboardCard : public QFrame
 {
     Q_OBJECT
@@ -42,9 +44,13 @@ public:
     virtual void reload() {}
 
     bool isHovered() const { return m_hovered; }
-    // 0 at rest, 1 with the pointer over the card; the shadow follows.
+    // 0 at rest, 1 with the pointer over the card; the shadow and the scale follow.
     double hoverProgress() const { return m_hoverProgress; }
     void setHoverProgress(double progress);
+    // Drawn by the card itself, or by the widget that frames it once that
+    // has taken it over (so that it can draw past the card's edges).
+    CardHoverEffect *hoverEffect() const { return m_hoverEffect; }
+    QPropertyAnimation *hoverAnimation() const { return m_hoverAnimation; }
 
 protected:
     // Whether what the card would show differs from what it shows: cards
@@ -74,7 +80,7 @@ private:
     bool m_refreshing = false;
     bool m_hovered = false;
     double m_hoverProgress = 0;
-    QGraphicsDropShadowEffect *m_shadow;
+    QPointer<CardHoverEffect> m_hoverEffect;
     QPropertyAnimation *m_hoverAnimation;
     QString m_fingerprint;
     bool m_hasFingerprint = false;

@@ -1,5 +1,6 @@
 #include "WidgetContainer.h"
 
+#include "CardHoverEffect.h"
 #include "DashboardCard.h"
 #include "DashboardStyle.h"
 #include "platform/style/Symbols.h"
@@ -31,6 +32,11 @@ WidgetContainer::WidgetContainer(WidgetType type, DashboardCard *card, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     card->setParent(this);
     layout->addWidget(card);
+    // The container is exactly the card's size but lies between the grid's
+    // gaps: drawn from here, the raised card's shadow and growth are not cut
+    // at the card's edges.
+    if (CardHoverEffect *effect = card->hoverEffect())
+        effect->installOn(this);
 
     m_hide->setObjectName(QStringLiteral("hideWidget"));
     m_hide->setIcon(Symbols::icon(QStringLiteral("xmark"), NamedColors::color(NamedColor::SecondaryLabel)));

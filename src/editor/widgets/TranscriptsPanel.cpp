@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +88,34 @@ private:
     bool m_dragging = false;
 };
 
+// The list: as high as the height the user gave it, and less when the window
+// has less room, down to the least height a drag can give it.
+class TranscriptScroll : public QScrollArea
+{
+public:
+    explicit TranscriptScroll(QWidget *parent) : QScrollArea(parent) {}
+
+    void setPreferredHeight(int height)
+    {
+        m_height = height;
+        setMaximumHeight(height);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), m_height}; }
+    QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(), std::min(int(TranscriptsPanel::MinimumListHeight), m_height)};
+    }
+
+private:
+    int m_height = int(TranscriptsPanel::DefaultHeight);
+};
+
+void preferHeight(QScrollArea *list, qreal height)
+{
+    static_cast<TranscriptScroll *>(list)->setPreferredHeight(qRound(height));
+}
+
 // A card shows its delete button only while the pointer is over it.
 class TranscriptCard : public QFrame
 {
@@ -105,7 +134,7 @@ private:
 
 TranscriptsPanel::TranscriptsPanel(EditorScreenModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_header(new QToolButton(this)), m_handle(new HeightHandle(this)),
-      m_scroll(new QScrollArea(this)), m_cards(new QWidget), m_cardLayout(new QVBoxLayout(m_cards)),
+      m_scroll(new TranscriptScroll(this)), m_cards(new QWidget), m_cardLayout(new QVBoxLayout(m_cards)),
       m_confirm(askToDelete)
 {
     auto *layout = new QVBoxLayout(this);
@@ -157,7 +186,7 @@ void TranscriptsPanel::setListHeight(qreal height)
 {
     const qreal bounded = qBound(MinimumListHeight, height, MaximumListHeight);
     Preferences::shared().setValue(heightKey, bounded);
-    m_scroll->setFixedHeight(qRound(bounded));
+    preferHeight(m_scroll, bounded);
 }
 
 void TranscriptsPanel::dragHandle(qreal startHeight, qreal dy)
@@ -175,7 +204,7 @@ void TranscriptsPanel::rebuild()
                           .arg(TranscriptList::count(transcripts)));
     m_handle->setVisible(expanded);
     m_scroll->setVisible(expanded);
-    m_scroll->setFixedHeight(qRound(listHeight()));
+    preferHeight(m_scroll, listHeight());
 
     // Cards go later: a card's own delete button may be what caused this.
     while (QLayoutItem *item = m_cardLayout->takeAt(0)) {

@@ -3,12 +3,10 @@
 #include "platform/style/Symbols.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSoundEffect>
-#include <QVBoxLayout>
 
 MeetingNotificationBanner &MeetingNotificationBanner::shared()
 {
@@ -61,53 +59,49 @@ QWidget *MeetingNotificationBanner::makeWindow(const QString &title, const QStri
     window->setAttribute(Qt::WA_StyledBackground);
     window->setStyleSheet(QStringLiteral("#meetingBanner { background: palette(window); border: 1px solid "
                                          "palette(mid); border-radius: 12px; }"));
+    window->setFixedSize(kWidth, kHeight);
 
+    // Each part has its own place in the 360 by 100 banner; nothing is laid out by size.
     auto *icon = new QLabel(window);
+    icon->setObjectName(QStringLiteral("icon"));
     icon->setPixmap(Symbols::icon(QStringLiteral("calendar.badge.clock"), QColor(0x0a, 0x84, 0xff)).pixmap(28, 28));
-    icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
+    icon->setGeometry(kIconFrame);
 
-    // Meeting texts come from whoever sent the invitation: shown as plain text.
-    auto label = [window](const QString &text, int pixelSize, QFont::Weight weight, const char *name) {
+    // Meeting texts come from whoever sent the invitation: shown as plain text,
+    // on one line, cut with an ellipsis where they are longer than the line.
+    auto label = [window](const QString &text, int pixelSize, QFont::Weight weight, const char *name,
+                          const QRect &frame) {
         auto *line = new QLabel(window);
         line->setObjectName(QLatin1String(name));
         line->setTextFormat(Qt::PlainText);
-        line->setText(QString(text).replace(u'\n', u' '));
         QFont font = line->font();
         font.setPixelSize(pixelSize);
         font.setWeight(weight);
         line->setFont(font);
-        line->setFixedWidth(290);
+        line->setText(QFontMetrics(font).elidedText(QString(text).replace(u'\n', u' '), Qt::ElideRight, frame.width()));
+        line->setGeometry(frame);
         return line;
     };
-    QLabel *headline = label(title, 13, QFont::Bold, "headline");
-    QLabel *meeting = label(meetingTitle, 12, QFont::Medium, "meetingTitle");
-    QLabel *time = label(timeText, 11, QFont::Normal, "timeText");
+    label(title, 13, QFont::Bold, "headline", kHeadlineFrame);
+    label(meetingTitle, 12, QFont::Medium, "meetingTitle", kMeetingTitleFrame);
+    QLabel *time = label(timeText, 11, QFont::Normal, "timeText", kTimeFrame);
     time->setForegroundRole(QPalette::PlaceholderText);
 
-    auto *openNote = new QPushButton(qtTrId("notification.openNote"), window);
-    openNote->setObjectName(QStringLiteral("openNote"));
-    openNote->setFocusPolicy(Qt::NoFocus);
-    auto *dismissButton = new QPushButton(qtTrId("notification.dismiss"), window);
-    dismissButton->setObjectName(QStringLiteral("dismiss"));
-    dismissButton->setFocusPolicy(Qt::NoFocus);
+    auto button = [window](const QString &text, const char *name, const QRect &frame) {
+        auto *push = new QPushButton(text, window);
+        push->setObjectName(QLatin1String(name));
+        push->setFocusPolicy(Qt::NoFocus);
+        QFont font = push->font();
+        font.setPixelSize(11); // the small control size
+        push->setFont(font);
+        push->setGeometry(frame);
+        return push;
+    };
+    QPushButton *openNote = button(qtTrId("notification.openNote"), "openNote", kOpenNoteFrame);
+    QPushButton *dismissButton = button(qtTrId("notification.dismiss"), "dismiss", kDismissFrame);
     connect(openNote, &QPushButton::clicked, this, &MeetingNotificationBanner::handleOpenNote);
     connect(dismissButton, &QPushButton::clicked, this, &MeetingNotificationBanner::dismiss);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(openNote);
-    buttons->addWidget(dismissButton);
-    buttons->addStretch();
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(headline);
-    texts->addWidget(meeting);
-    texts->addWidget(time);
-    texts->addLayout(buttons);
-    auto *layout = new QHBoxLayout(window);
-    layout->setContentsMargins(12, 6, 10, 6);
-    layout->addWidget(icon, 0, Qt::AlignVCenter);
-    layout->addLayout(texts);
     return window;
 }
 

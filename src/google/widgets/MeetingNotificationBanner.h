@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -26,6 +27,13 @@ public:
     static constexpr int kRightMargin = 20;
     static constexpr int kTopMargin = 10;
     static constexpr int kDismissAfterMs = 15 * 1000;
+    // Where the parts sit in the banner (top-left origin).
+    static constexpr QRect kIconFrame{12, 30, 40, 40};
+    static constexpr QRect kHeadlineFrame{60, 12, 290, 20};
+    static constexpr QRect kMeetingTitleFrame{60, 34, 290, 16};
+    static constexpr QRect kTimeFrame{60, 52, 290, 14};
+    static constexpr QRect kOpenNoteFrame{60, 68, 120, 24};
+    static constexpr QRect kDismissFrame{185, 68, 80, 24};
 
     static MeetingNotificationBanner &shared();
 

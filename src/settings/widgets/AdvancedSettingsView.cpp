@@ -7,6 +7,8 @@
 #include "model/Note.h"
 #include "note/NoteDeletion.h"
 #include "platform/store/ModelContext.h"
+#include "platform/style/Appearance.h"
+#include "platform/style/NamedColors.h"
 #include "settings/BackupExport.h"
 #include "settings/BackupRestore.h"
 #include "settings/MarkdownExport.h"
@@ -19,8 +21,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -30,8 +34,8 @@ namespace {
 const QString kVersion = QStringLiteral("1.0.0");
 const QString kBuild = QStringLiteral("1");
 
-// A row: a title over its description, the button at the right.
-QWidget *actionRow(const QString &title, const QString &description, QPushButton *button, QWidget *parent)
+// A row: a title over its description, the button (or what stands in its place) at the right.
+QWidget *actionRow(const QString &title, const QString &description, QWidget *button, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -68,6 +72,32 @@ QLabel *valueLabel(const QString &objectName, const QString &text = {})
     auto *label = new QLabel(text);
     label->setObjectName(objectName);
     return label;
+}
+
+// The button, and in its place while its work runs, an indeterminate
+// progress indicator (the row keeps its height).
+QStackedWidget *buttonOrWorking(QPushButton *button, const QString &indicatorName)
+{
+    auto *places = new QStackedWidget;
+    places->addWidget(button);
+    auto *working = new QWidget;
+    auto *layout = new QHBoxLayout(working);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *indicator = new QProgressBar(working);
+    indicator->setObjectName(indicatorName);
+    indicator->setRange(0, 0);
+    indicator->setTextVisible(false);
+    indicator->setFixedSize(60, 6);
+    layout->addWidget(indicator, 0, Qt::AlignCenter);
+    places->addWidget(working);
+    places->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return places;
+}
+
+void showWorking(QStackedWidget *places, bool working)
+{
+    places->setCurrentIndex(working ? 1 : 0);
+    places->widget(0)->setEnabled(!working);
 }
 
 QLabel *messageLabel(QWidget *parent)
@@ -115,14 +145,12 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
 
     m_restore->setBeforeApply([this] { clearSelection(); });
     connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
-        m_exportButton->setEnabled(true);
-        m_exportButton->setText(qtTrId("settings.backup.exportButton"));
+        showWorking(m_exportPlace, false);
         setMessage(m_exportError, error, true);
         Q_EMIT exportFinished();
     });
     connect(m_restore, &BackupRestore::finished, this, [this](const QString &error, const QString &summary) {
-        m_importButton->setEnabled(true);
-        m_importButton->setText(qtTrId("settings.backup.importButton"));
+        showWorking(m_importPlace, false);
         if (error.isEmpty())
             setMessage(m_importMessage, qtTrId("settings.backup.importSuccess") + u' ' + summary, false);
         else
@@ -159,9 +187,9 @@ QWidget *AdvancedSettingsView::resetSection()
 {
     auto *deleteButton = new QPushButton(qtTrId("settings.deleteAll"));
     deleteButton->setObjectName(QStringLiteral("deleteAll"));
-    QPalette palette = deleteButton->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0xff, 0x3b, 0x30));
-    deleteButton->setPalette(palette);
+    paintDestructive(deleteButton);
+    connect(&Appearance::shared(), &Appearance::schemeChanged, deleteButton,
+            [deleteButton] { paintDestructive(deleteButton); });
     connect(deleteButton, &QPushButton::clicked, this, &AdvancedSettingsView::deleteAll);
     m_deleteMessage = messageLabel(nullptr);
     return SettingsPage::section(
@@ -174,6 +202,18 @@ QWidget *AdvancedSettingsView::infoSection()
     return SettingsPage::section(qtTrId("settings.info"),
                                  {valueRow(qtTrId("settings.version"), valueLabel(QStringLiteral("version"), kVersion)),
                                   valueRow(qtTrId("settings.build"), valueLabel(QStringLiteral("build"), kBuild))});
+}
+
+// Red text. In the dark look the button is as dark as the controls' ground
+// and the red a lighter one: red on the usual grey button was hard to read.
+void AdvancedSettingsView::paintDestructive(QPushButton *button)
+{
+    const bool dark = Appearance::shared().scheme() == Appearance::Scheme::Dark;
+    QPalette palette; // sets only the roles below; the rest follow the window's
+    palette.setColor(QPalette::ButtonText, dark ? kDarkDestructiveText : QColor(0xff, 0x3b, 0x30));
+    if (dark)
+        palette.setColor(QPalette::Button, NamedColors::color(NamedColor::ControlBackground));
+    button->setPalette(palette);
 }
 
 // A button at the leading edge of its row, at its own width.
@@ -211,10 +251,12 @@ QWidget *AdvancedSettingsView::backupGroup()
     m_importButton = new QPushButton(qtTrId("settings.backup.importButton"), group);
     m_importButton->setObjectName(QStringLiteral("importBackup"));
     connect(m_importButton, &QPushButton::clicked, this, &AdvancedSettingsView::importBackup);
-    layout->addWidget(actionRow(qtTrId("settings.backup.export"), qtTrId("settings.backup.exportDescription"),
-                                m_exportButton, group));
-    layout->addWidget(actionRow(qtTrId("settings.backup.import"), qtTrId("settings.backup.importDescription"),
-                                m_importButton, group));
+    m_exportPlace = buttonOrWorking(m_exportButton, QStringLiteral("exportProgress"));
+    m_importPlace = buttonOrWorking(m_importButton, QStringLiteral("importProgress"));
+    layout->addWidget(
+        actionRow(qtTrId("settings.backup.export"), qtTrId("settings.backup.exportDescription"), m_exportPlace, group));
+    layout->addWidget(
+        actionRow(qtTrId("settings.backup.import"), qtTrId("settings.backup.importDescription"), m_importPlace, group));
     m_exportError = messageLabel(group);
     m_exportError->setObjectName(QStringLiteral("exportError"));
     m_importMessage = messageLabel(group);
@@ -291,8 +333,7 @@ void AdvancedSettingsView::exportBackup()
     if (path.isEmpty())
         return;
     setMessage(m_exportError, {}, true);
-    m_exportButton->setEnabled(false);
-    m_exportButton->setText(qtTrId("settings.backup.working"));
+    showWorking(m_exportPlace, true);
     m_export->start(path);
 }
 
@@ -307,8 +348,7 @@ void AdvancedSettingsView::importBackup()
     if (!mode)
         return;
     setMessage(m_importMessage, {}, false);
-    m_importButton->setEnabled(false);
-    m_importButton->setText(qtTrId("settings.backup.working"));
+    showWorking(m_importPlace, true);
     m_restore->start(path, *mode);
 }
 

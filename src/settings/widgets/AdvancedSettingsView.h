@@ -2,6 +2,7 @@
 
 #include "settings/DataMigrationService.h"
 
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +16,7 @@ class QLabel;
 class QMessageBox;
 class QPushButton;
 class QProgressBar;
+class QStackedWidget;
 
 // The Advanced tab: the library's counts and storage, saving and restoring a
 // backup, the Markdown export of every note, deleting all notes, and the
@@ -25,6 +27,9 @@ class AdvancedSettingsView : public QWidget
     Q_OBJECT
 
 public:
+    // The destructive button's text in the dark look.
+    static inline const QColor kDarkDestructiveText{0xff, 0x69, 0x61};
+
     AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent = nullptr);
 
     // Seams: where to save a backup (empty: cancelled), which file to
@@ -59,6 +64,7 @@ private:
     QWidget *resetSection();
     QWidget *infoSection();
     static QWidget *leading(QPushButton *button);
+    static void paintDestructive(QPushButton *button);
     void setMessage(QLabel *label, const QString &text, bool isError);
     void clearSelection();
     void scheduleCounts();
@@ -77,6 +83,9 @@ private:
     bool m_countsScheduled = false;
     QPushButton *m_exportButton = nullptr;
     QPushButton *m_importButton = nullptr;
+    // Each backup button, or its progress indicator while its work runs.
+    QStackedWidget *m_exportPlace = nullptr;
+    QStackedWidget *m_importPlace = nullptr;
     QLabel *m_exportError = nullptr;
     QLabel *m_importMessage = nullptr;
     QLabel *m_deleteMessage = nullptr;

@@ -8,8 +8,7 @@
 #include "note/NoteDeletion.h"
 #include "platform/store/ModelContext.h"
 #include "settings/BackupExport.h"
-#include "settings/BackupRestore.h"
-#include "settings/MarkdownExport.h"
+#include "settings/BackupJobs.h"
 #include "settings/StorageUsage.h"
 #include "shell/AppState.h"
 
@@ -81,10 +80,8 @@ QLabel *messageLabel(QWidget *parent)
 
 } // namespace
 
-AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent)
-    : QWidget(parent), m_appState(appState), m_context(context), m_export(new BackupExport(context, this)),
-      m_restore(new BackupRestore(context, this)), m_markdown(new MarkdownExport(context, this)),
-      m_storage(new StorageUsage({}, this))
+AdvancedSettingsView::AdvancedSettingsView(BackupJobs *jobs, AppState *appState, ModelContext *context, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_context(context), m_jobs(jobs), m_storage(new StorageUsage({}, this))
 {
     chooseSaveFile = [this](const QString &name) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -113,32 +110,13 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
     SettingsPage::setColumn(this,
                             {localDataSection(), backupGroup(), markdownSection(), resetSection(), infoSection()});
 
-    m_restore->setBeforeApply([this] { clearSelection(); });
-    connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
-        m_exportButton->setEnabled(true);
-        m_exportButton->setText(qtTrId("settings.backup.exportButton"));
-        setMessage(m_exportError, error, true);
-        Q_EMIT exportFinished();
-    });
-    connect(m_restore, &BackupRestore::finished, this, [this](const QString &error, const QString &summary) {
-        m_importButton->setEnabled(true);
-        m_importButton->setText(qtTrId("settings.backup.importButton"));
-        if (error.isEmpty())
-            setMessage(m_importMessage, qtTrId("settings.backup.importSuccess") + u' ' + summary, false);
-        else
-            setMessage(m_importMessage, error, true);
-        refreshCounts();
-        Q_EMIT importFinished();
-    });
+    connect(m_jobs, &BackupJobs::exportFinished, this, &AdvancedSettingsView::showExportEnd);
+    connect(m_jobs, &BackupJobs::importFinished, this, &AdvancedSettingsView::showImportEnd);
+    connect(m_jobs, &BackupJobs::markdownExportFinished, this, &AdvancedSettingsView::showMarkdownEnd);
+    m_jobs->addViewer(this, [this] { return isVisible(); });
+    showJobs();
     connect(m_storage, &StorageUsage::measured, this,
             [this](qint64 bytes) { m_storageLabel->setText(StorageUsage::text(bytes)); });
-    connect(m_markdown, &MarkdownExport::finished, this, [this](const QStringList &failures) {
-        m_markdownButton->setEnabled(true);
-        setMessage(m_markdownErrors,
-                   failures.isEmpty() ? QString() : qtTrId("settings.exportFailed") + u'\n' + failures.join(u'\n'),
-                   true);
-        Q_EMIT markdownExportFinished();
-    });
     connect(m_context, &ModelContext::recordInserted, this, &AdvancedSettingsView::scheduleCounts);
     connect(m_context, &ModelContext::recordRemoved, this, &AdvancedSettingsView::scheduleCounts);
     refreshCounts();
@@ -238,14 +216,67 @@ QWidget *AdvancedSettingsView::markdownSection()
 
 void AdvancedSettingsView::exportAllNotesAsMarkdown()
 {
-    if (m_markdown->isRunning())
+    if (m_jobs->isExportingMarkdown())
         return;
     const QString folder = chooseExportFolder();
     if (folder.isEmpty())
         return;
     setMessage(m_markdownErrors, {}, true);
     m_markdownButton->setEnabled(false);
-    m_markdown->start(folder);
+    m_jobs->exportMarkdown(folder);
+}
+
+// The jobs as they stand when the tab is made: those still running keep
+// their buttons busy; those that ended while no tab was there say how.
+void AdvancedSettingsView::showJobs()
+{
+    if (m_jobs->isExporting()) {
+        m_exportButton->setEnabled(false);
+        m_exportButton->setText(qtTrId("settings.backup.working"));
+    }
+    if (m_jobs->isImporting()) {
+        m_importButton->setEnabled(false);
+        m_importButton->setText(qtTrId("settings.backup.working"));
+    }
+    m_markdownButton->setEnabled(!m_jobs->isExportingMarkdown());
+    const BackupJobs::Ends ends = m_jobs->takeUnseenEnds();
+    if (ends.exportError)
+        setMessage(m_exportError, *ends.exportError, true);
+    if (ends.importError) {
+        if (ends.importError->isEmpty())
+            setMessage(m_importMessage, BackupJobs::importSuccessText(ends.importSummary), false);
+        else
+            setMessage(m_importMessage, *ends.importError, true);
+    }
+    if (ends.markdownFailures)
+        setMessage(m_markdownErrors, BackupJobs::markdownFailureText(*ends.markdownFailures), true);
+}
+
+void AdvancedSettingsView::showExportEnd(const QString &error)
+{
+    m_exportButton->setEnabled(true);
+    m_exportButton->setText(qtTrId("settings.backup.exportButton"));
+    setMessage(m_exportError, error, true);
+    Q_EMIT exportFinished();
+}
+
+void AdvancedSettingsView::showImportEnd(const QString &error, const QString &summary)
+{
+    m_importButton->setEnabled(true);
+    m_importButton->setText(qtTrId("settings.backup.importButton"));
+    if (error.isEmpty())
+        setMessage(m_importMessage, BackupJobs::importSuccessText(summary), false);
+    else
+        setMessage(m_importMessage, error, true);
+    refreshCounts();
+    Q_EMIT importFinished();
+}
+
+void AdvancedSettingsView::showMarkdownEnd(const QStringList &failures)
+{
+    m_markdownButton->setEnabled(true);
+    setMessage(m_markdownErrors, BackupJobs::markdownFailureText(failures), true);
+    Q_EMIT markdownExportFinished();
 }
 
 void AdvancedSettingsView::setMessage(QLabel *label, const QString &text, bool isError)
@@ -284,7 +315,7 @@ void AdvancedSettingsView::refreshCounts()
 
 void AdvancedSettingsView::exportBackup()
 {
-    if (m_export->isRunning())
+    if (m_jobs->isExporting())
         return;
     // The place first: nothing is written until the user has chosen it.
     const QString path = chooseSaveFile(BackupExport::suggestedFileName());
@@ -293,12 +324,12 @@ void AdvancedSettingsView::exportBackup()
     setMessage(m_exportError, {}, true);
     m_exportButton->setEnabled(false);
     m_exportButton->setText(qtTrId("settings.backup.working"));
-    m_export->start(path);
+    m_jobs->exportBackup(path);
 }
 
 void AdvancedSettingsView::importBackup()
 {
-    if (m_restore->isRunning())
+    if (m_jobs->isImporting())
         return;
     const QString path = chooseOpenFile();
     if (path.isEmpty())
@@ -309,7 +340,7 @@ void AdvancedSettingsView::importBackup()
     setMessage(m_importMessage, {}, false);
     m_importButton->setEnabled(false);
     m_importButton->setText(qtTrId("settings.backup.working"));
-    m_restore->start(path, *mode);
+    m_jobs->importBackup(path, *mode);
 }
 
 void AdvancedSettingsView::deleteAll()

@@ -698,9 +698,11 @@ private Q_SLOTS:
         QCOMPARE(view()->importOverlay(), overlay.data());
         QCOMPARE(overlay->progress().completed, 2);
 
+        // The application's imports answer the cancel at once, whichever note is shown: the request is taken
+        // back and the card goes.
         QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
-        QVERIFY(m_state->cancelAttachmentImportRequested());
-        m_state->setAttachmentImportProgress(std::nullopt);
+        QVERIFY(!m_state->cancelAttachmentImportRequested());
+        QVERIFY(!m_state->attachmentImportProgress());
         QVERIFY(!view()->importOverlay());
         QTRY_VERIFY(!overlay); // faded out, then gone
     }

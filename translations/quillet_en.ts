@@ -1687,6 +1687,22 @@ Try again, or quit and lose these changes.</translation>
         <source>Import complete:</source>
         <translation>Import complete:</translation>
     </message>
+    <message id="settings.backup.notice.exported">
+        <source>Backup saved</source>
+        <translation>Backup saved</translation>
+    </message>
+    <message id="settings.backup.notice.exportFailed">
+        <source>The backup could not be saved</source>
+        <translation>The backup could not be saved</translation>
+    </message>
+    <message id="settings.backup.notice.imported">
+        <source>Backup imported</source>
+        <translation>Backup imported</translation>
+    </message>
+    <message id="settings.backup.notice.importFailed">
+        <source>The backup could not be imported</source>
+        <translation>The backup could not be imported</translation>
+    </message>
     <message id="settings.backup.importMode.title">
         <source>How do you want to import?</source>
         <translation>How do you want to import?</translation>
@@ -1738,6 +1754,14 @@ Try again, or quit and lose these changes.</translation>
     <message id="settings.exportFailed">
         <source>These files could not be written:</source>
         <translation>These files could not be written:</translation>
+    </message>
+    <message id="settings.export.notice.finished">
+        <source>Notes exported as Markdown</source>
+        <translation>Notes exported as Markdown</translation>
+    </message>
+    <message id="settings.export.notice.failed">
+        <source>Some notes could not be exported</source>
+        <translation>Some notes could not be exported</translation>
     </message>
     <message id="settings.startup">
         <source>Startup</source>

@@ -1687,6 +1687,22 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Import complete:</source>
         <translation>Importación completada:</translation>
     </message>
+    <message id="settings.backup.notice.exported">
+        <source>Backup saved</source>
+        <translation>Copia de seguridad guardada</translation>
+    </message>
+    <message id="settings.backup.notice.exportFailed">
+        <source>The backup could not be saved</source>
+        <translation>No se pudo guardar la copia de seguridad</translation>
+    </message>
+    <message id="settings.backup.notice.imported">
+        <source>Backup imported</source>
+        <translation>Copia de seguridad importada</translation>
+    </message>
+    <message id="settings.backup.notice.importFailed">
+        <source>The backup could not be imported</source>
+        <translation>No se pudo importar la copia de seguridad</translation>
+    </message>
     <message id="settings.backup.importMode.title">
         <source>How do you want to import?</source>
         <translation>¿Cómo quieres importar?</translation>
@@ -1738,6 +1754,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="settings.exportFailed">
         <source>These files could not be written:</source>
         <translation>No se pudieron escribir estos archivos:</translation>
+    </message>
+    <message id="settings.export.notice.finished">
+        <source>Notes exported as Markdown</source>
+        <translation>Notas exportadas como Markdown</translation>
+    </message>
+    <message id="settings.export.notice.failed">
+        <source>Some notes could not be exported</source>
+        <translation>Algunas notas no se pudieron exportar</translation>
     </message>
     <message id="settings.startup">
         <source>Startup</source>

@@ -14,6 +14,7 @@
 #include "model/QuilletSchema.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
@@ -70,7 +71,8 @@ public:
             QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
         m_preferences = std::make_unique<Preferences>(m_home.filePath(QStringLiteral("Quillet.conf")));
         m_state = std::make_unique<AppState>(*m_preferences);
-        m_screen = std::make_unique<NoteDetailView>(context(), m_state.get());
+        m_work = std::make_unique<NoteWorkRegistry>(context(), m_state.get());
+        m_screen = std::make_unique<NoteDetailView>(context(), m_state.get(), m_work.get());
         m_screen->resize(900, 800);
         m_screen->show();
     }
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<ModelContainer> m_container;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<NoteWorkRegistry> m_work;
     std::unique_ptr<NoteDetailView> m_screen;
 };
 

@@ -4,6 +4,7 @@
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteWorkRegistry.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/NotificationBus.h"
@@ -15,7 +16,7 @@ const QString kDefaultFolderColor = QStringLiteral("#007AFF");
 
 MainWindowController::MainWindowController(ModelContext *context, AppState *appState, QObject *parent)
     : QObject(parent), m_context(context), m_appState(appState), m_bus(&NotificationBus::shared()),
-      m_lastSidebarSelection(appState->sidebarSelection())
+      m_noteWork(new NoteWorkRegistry(context, appState, this)), m_lastSidebarSelection(appState->sidebarSelection())
 {
     connect(appState, &AppState::selectedNoteIdChanged, this, &MainWindowController::updateCurrentNote);
     connect(appState, &AppState::isNoteMaximizedChanged, this, &MainWindowController::layoutChanged);

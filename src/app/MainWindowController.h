@@ -15,6 +15,7 @@
 
 class AppSettings;
 class FolderImport;
+class NoteWorkRegistry;
 class NotificationBus;
 class Record;
 
@@ -37,6 +38,8 @@ public:
 
     ModelContext *modelContext() const { return m_context; }
     AppState *appState() const { return m_appState; }
+    // The work note screens start (imports, titles, minutes), kept as long as the application runs.
+    NoteWorkRegistry *noteWork() const { return m_noteWork; }
     // The bus whose notifications the window observes; the shared one by default.
     void setNotificationBus(NotificationBus *bus) { m_bus = bus; }
 
@@ -112,6 +115,7 @@ private:
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
     NotificationBus *m_bus;
+    NoteWorkRegistry *m_noteWork;
     QList<QMetaObject::Connection> m_observers;
     Request m_createNote;
     Request m_startTranscription;

@@ -45,6 +45,8 @@ void NotificationRouter::route(const NotificationResponse &response) const
         routeLinkNotice(response);
     else if (response.category == NotificationService::kMeetingReminderCategory)
         routeMeetingReminder(response);
+    else if (response.category == NotificationService::kBackupCategory)
+        routeBackupNotice(response);
     else
         routeDetectedMeeting(response);
 }
@@ -56,6 +58,12 @@ void NotificationRouter::routeLinkNotice(const NotificationResponse &response) c
     const QVariant link = response.userInfo.value(NotificationService::kDeepLinkKey);
     if (link.typeId() == QMetaType::QString && m_actions.openDeepLink)
         m_actions.openDeepLink(link.toString());
+}
+
+void NotificationRouter::routeBackupNotice(const NotificationResponse &response) const
+{
+    if (!isDismissal(response.actionIdentifier))
+        call(m_actions.openSettings);
 }
 
 void NotificationRouter::routeMeetingReminder(const NotificationResponse &response) const

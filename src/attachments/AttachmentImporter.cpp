@@ -73,8 +73,17 @@ AttachmentImporter::AttachmentImporter(const QString &documentsFolder, LocalAtta
 
 AttachmentImporter::~AttachmentImporter()
 {
-    for (const JobPtr &job : std::as_const(m_jobs))
+    for (const JobPtr &job : std::as_const(m_jobs)) {
         job->cancel = true;
+        if (job->abort)
+            job->abort->abort();
+    }
+    m_worker.waitForDone();
+    // Imports that never ended (the application quits while they run) leave
+    // no copy and no index rows behind, as a cancelled one does.
+    const QList<JobPtr> unfinished = m_jobs.values() + m_cancelled.values();
+    for (const JobPtr &job : unfinished)
+        discard(job);
     m_worker.waitForDone();
 }
 
@@ -110,6 +119,8 @@ void AttachmentImporter::cancel(const QUuid &ticket)
     // Waiting for nothing but the AI: the files go now; else once the worker step is over.
     if (!job->onWorker)
         discard(job);
+    else
+        m_cancelled.insert(job->ticket, job);
     Q_EMIT cancelled(job->ticket, job->noteId);
 }
 
@@ -221,6 +232,7 @@ bool AttachmentImporter::cancelledHere(const JobPtr &job)
 void AttachmentImporter::discard(const JobPtr &job)
 {
     m_jobs.remove(job->ticket);
+    m_cancelled.remove(job->ticket);
     if (job->discarded)
         return;
     job->discarded = true;

@@ -23,8 +23,9 @@ class RequestAbort;
 // imported, failed or cancelled, all on the main thread. A cancel ends the
 // import at once (cancelled is emitted from cancel() itself): the AI request
 // under way is aborted, the text recognition under way stops, and the copy
-// and index rows are removed as soon as the worker is done with them.
-// Main thread only.
+// and index rows are removed as soon as the worker is done with them. An
+// import still running when the importer goes (the application quits) leaves
+// no copy and no index rows either. Main thread only.
 class AttachmentImporter : public QObject
 {
     Q_OBJECT
@@ -98,4 +99,5 @@ private:
     std::shared_ptr<FileExtractionService> m_extraction;
     QThreadPool m_worker;
     QHash<QUuid, JobPtr> m_jobs;
+    QHash<QUuid, JobPtr> m_cancelled; // cancelled during a worker step, their files not yet on their way out
 };

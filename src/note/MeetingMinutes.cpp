@@ -1,7 +1,7 @@
 #include "MeetingMinutes.h"
 
 #include "ErrorReportText.h"
-#include "NoteLockController.h"
+#include "NoteEditedText.h"
 #include "ai/GeminiService.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
@@ -10,9 +10,13 @@
 #include "shell/AnalyticsService.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 
-MeetingMinutes::MeetingMinutes(GeminiService &gateway, AnalyticsService &analytics, QObject *parent)
-    : QObject(parent), m_gateway(gateway), m_analytics(analytics)
+Q_DECLARE_LOGGING_CATEGORY(lcNoteTitle)
+
+MeetingMinutes::MeetingMinutes(ModelContext *context, GeminiService &gateway, AnalyticsService &analytics,
+                               QObject *parent)
+    : QObject(parent), m_context(context), m_gateway(gateway), m_analytics(analytics)
 {
 }
 
@@ -73,64 +77,75 @@ QString MeetingMinutes::prepended(const QString &answer, const QString &current)
     return QStringLiteral("## 📋 Minuta de Reunión\n\n") + answer + QStringLiteral("\n\n---\n\n") + current;
 }
 
-void MeetingMinutes::setGenerating(bool generating)
+bool MeetingMinutes::isGenerating(const Note *note) const
 {
-    if (m_generating == generating)
-        return;
-    m_generating = generating;
-    Q_EMIT generatingChanged(generating);
+    return note && m_running.contains(note->id());
 }
 
-void MeetingMinutes::start(Note *note, ModelContext *context, NoteLockController *lock)
+NoteLockController *MeetingMinutes::lockOf(Note *note) const
 {
-    if (!note || m_generating)
+    return shownLock ? shownLock(note) : nullptr;
+}
+
+void MeetingMinutes::setGenerating(const QUuid &noteId, bool generating)
+{
+    if (m_running.contains(noteId) == generating)
+        return;
+    if (generating)
+        m_running.insert(noteId);
+    else
+        m_running.remove(noteId);
+    Q_EMIT generatingChanged(noteId, generating);
+}
+
+void MeetingMinutes::start(Note *note)
+{
+    if (!note || isGenerating(note))
         return;
     // A closed locked note has no readable text to summarise or to hold the minutes.
-    if (note->isLocked() && (!lock || lock->state() != NoteLockController::State::Open))
+    const std::optional<QString> content = NoteEditedText::read(*note, lockOf(note));
+    if (!content)
         return;
-    setGenerating(true);
-    const QString content = note->isLocked() ? lock->draft() : note->content();
+    const QUuid noteId = note->id();
+    setGenerating(noteId, true);
     QStringList transcripts;
     const QList<Transcription *> transcriptions = note->transcriptions();
     for (const Transcription *transcription : transcriptions)
         transcripts.append(transcription->content());
     const QPointer<Note> target(note);
-    const QPointer<ModelContext> store(context);
-    const QPointer<NoteLockController> guard(lock);
-    FutureResult::onResult(m_gateway.generateText(prompt(content, transcripts, dateText(today()))), this,
-                           [this, target, store, guard](const GeminiResult<QString> &result) {
-                               if (result) {
-                                   finish(target, store, guard, result.value());
-                                   return;
-                               }
-                               const QString message = result.error().errorDescription();
-                               m_analytics.trackSummaryGenerated(QStringLiteral("meeting_minutes"), false);
-                               m_analytics.trackError(QStringLiteral("summary_generation"), errorReportText(message),
-                                                      QStringLiteral("NoteDetailView.generateMeetingMinutes"));
-                               setGenerating(false);
-                               Q_EMIT failed(message);
+    FutureResult::onResult(m_gateway.generateText(prompt(*content, transcripts, dateText(today()))), this,
+                           [this, noteId, target](const GeminiResult<QString> &result) {
+                               if (result)
+                                   finish(noteId, target, result.value());
+                               else
+                                   fail(noteId, result.error().errorDescription());
                            });
 }
 
-void MeetingMinutes::finish(Note *note, ModelContext *context, NoteLockController *lock, const QString &answer)
+void MeetingMinutes::fail(const QUuid &noteId, const QString &message)
 {
-    if (note && beforeInsert)
-        beforeInsert();
-    if (note) {
+    m_analytics.trackSummaryGenerated(QStringLiteral("meeting_minutes"), false);
+    m_analytics.trackError(QStringLiteral("summary_generation"), errorReportText(message),
+                           QStringLiteral("NoteDetailView.generateMeetingMinutes"));
+    setGenerating(noteId, false);
+    Q_EMIT failed(noteId, message);
+}
+
+void MeetingMinutes::finish(const QUuid &noteId, Note *note, const QString &answer)
+{
+    if (note && !note->isDeleted()) {
+        if (beforeInsert)
+            beforeInsert(note);
         // The text of this moment: edits made while waiting stay below the minutes.
-        if (note->isLocked()) {
-            if (lock && lock->state() == NoteLockController::State::Open) {
-                lock->replaceDraft(prepended(answer, lock->draft()));
-                lock->sealNow();
-            }
-        } else {
-            note->setContent(prepended(answer, note->content()));
-        }
+        const bool written = NoteEditedText::rewrite(
+            *note, lockOf(note), [&answer](const QString &current) { return prepended(answer, current); });
+        if (!written)
+            qCInfo(lcNoteTitle) << "Meeting minutes were dropped: their locked note was closed meanwhile";
         note->setUpdatedAt(Date::now());
-        if (context)
-            context->save();
+        if (m_context)
+            m_context->save();
     }
     m_analytics.trackSummaryGenerated(QStringLiteral("meeting_minutes"), true);
-    setGenerating(false);
-    Q_EMIT inserted();
+    setGenerating(noteId, false);
+    Q_EMIT inserted(noteId);
 }

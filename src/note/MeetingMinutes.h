@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 
 class AnalyticsService;
@@ -12,17 +14,21 @@ class ModelContext;
 class Note;
 class NoteLockController;
 
-// Meeting minutes at the top of a note: the note and its transcripts go to
-// the AI gateway with a fixed Spanish instruction (today's date filled in),
-// and the answer is put above the text of that moment under "## 📋 Minuta de
-// Reunión", followed by a separator. An open locked note gets them in its
-// draft, sealed at once; a closed one gets none. Main thread only.
+// Meeting minutes at the top of notes: a note and its transcripts go to the
+// AI gateway with a fixed Spanish instruction (today's date filled in), and
+// the answer is put above the note's text of that moment under "## 📋 Minuta
+// de Reunión", followed by a separator. Each note has at most one request
+// running; requests of several notes run side by side, and each answer goes
+// to the note that asked, whichever note is shown by then. An open locked
+// note gets them in its draft, sealed at once; a closed one gets none.
+// Main thread only.
 class MeetingMinutes : public QObject
 {
     Q_OBJECT
 
 public:
-    MeetingMinutes(GeminiService &gateway, AnalyticsService &analytics, QObject *parent = nullptr);
+    MeetingMinutes(ModelContext *context, GeminiService &gateway, AnalyticsService &analytics,
+                   QObject *parent = nullptr);
 
     static QString instructionHead();
     static QString instructionTail();
@@ -33,26 +39,33 @@ public:
     // The answer above the current text.
     static QString prepended(const QString &answer, const QString &current);
 
-    // Runs right before the minutes are put in, so pending edits reach the note first.
-    std::function<void()> beforeInsert;
+    // Runs right before the minutes are put in, so that edits on their way reach the note first.
+    std::function<void(Note *)> beforeInsert;
+    // The lock controller of the screen that shows the note, if any: an open
+    // locked note is read and changed through the draft it edits.
+    std::function<NoteLockController *(Note *)> shownLock;
     // Today's date; tests fix it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
-    bool isGenerating() const { return m_generating; }
-    // Asks for minutes of note; lock, when given, holds its draft while it is locked.
-    void start(Note *note, ModelContext *context, NoteLockController *lock);
+    bool isGenerating(const Note *note) const;
+    bool isGeneratingAny() const { return !m_running.isEmpty(); }
+    // Asks for minutes of note, unless they are being written already or the note is locked and closed.
+    void start(Note *note);
 
 Q_SIGNALS:
-    void generatingChanged(bool generating);
-    void inserted();
+    void generatingChanged(const QUuid &noteId, bool generating);
+    void inserted(const QUuid &noteId);
     // The gateway's error text (for a gateway that is not configured, it says so).
-    void failed(const QString &message);
+    void failed(const QUuid &noteId, const QString &message);
 
 private:
-    void finish(Note *note, ModelContext *context, NoteLockController *lock, const QString &answer);
-    void setGenerating(bool generating);
+    void finish(const QUuid &noteId, Note *note, const QString &answer);
+    void fail(const QUuid &noteId, const QString &message);
+    void setGenerating(const QUuid &noteId, bool generating);
+    NoteLockController *lockOf(Note *note) const;
 
+    QPointer<ModelContext> m_context;
     GeminiService &m_gateway;
     AnalyticsService &m_analytics;
-    bool m_generating = false;
+    QSet<QUuid> m_running; // notes whose minutes are being written
 };

@@ -1,8 +1,7 @@
 #include "NoteAttachmentImports.h"
 
 #include "AttachmentTokenInsertion.h"
-#include "NoteLockController.h"
-#include "NoteLockService.h"
+#include "NoteEditedText.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/AttachmentScreening.h"
 #include "attachments/AttachmentStorage.h"
@@ -229,7 +228,7 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
                        {QStringLiteral("has_image_description"), draft.imageDescription.has_value()},
                        {QStringLiteral("import_duration_ms"), pending.started.elapsed()}});
     if (draft.tooLargeToRead)
-        Q_EMIT attachedWithoutText(draft.fileName);
+        Q_EMIT attachedWithoutText(pending.noteId, draft.fileName);
     ended(ticket);
 }
 
@@ -249,21 +248,12 @@ bool NoteAttachmentImports::insertLine(Note *note, const QUuid &attachmentId, co
     const std::optional<int> cursor =
         m_cursors.contains(batch) ? std::optional<int>(m_cursors.value(batch)) : std::nullopt;
     int count = 0;
-    NoteLockService &lockService = NoteLockService::shared();
-    if (note->isLocked()) {
-        NoteLockController *lock = shownLock ? shownLock(note) : nullptr;
-        if (lock && lock->state() == NoteLockController::State::Open) {
-            lock->replaceDraft(AttachmentTokenInsertion::withToken(lock->draft(), token, cursor, &count));
-            lock->sealNow();
-        } else if (lockService.isUnlocked(note)) {
-            lockService.saveDraft(
-                note, AttachmentTokenInsertion::withToken(lockService.draftText(note), token, cursor, &count));
-        } else {
-            return false;
-        }
-    } else {
-        note->setContent(AttachmentTokenInsertion::withToken(note->content(), token, cursor, &count));
-    }
+    const bool written =
+        NoteEditedText::rewrite(*note, shownLock ? shownLock(note) : nullptr, [&](const QString &text) {
+            return AttachmentTokenInsertion::withToken(text, token, cursor, &count);
+        });
+    if (!written)
+        return false;
     // The batch's next file goes after this one.
     if (cursor)
         m_cursors[batch] = *cursor + count;

@@ -22,15 +22,16 @@ class ModelContext;
 class Note;
 class NoteLockController;
 
-// The attachment imports that note screens start: skips files already
-// importing or already attached, screens the rest, starts one import per
-// accepted file, keeps the progress in AppState, cancels everything when
-// AppState asks, and, as each import ends, makes the record, adds it to the
-// note it was started for and puts its line where the files were dropped (in
-// the draft of an open locked note, sealed with it). Imports whose note is
-// gone or closed meanwhile leave no copy and no index rows. Also keeps a
-// note's attachments in step with its text: missing texts are read again,
-// orphans removed. Main thread only.
+// The attachment imports of every note screen, kept by NoteWorkRegistry as
+// long as the application runs, so an import goes on when its screen goes:
+// skips files already importing or already attached, screens the rest,
+// starts one import per accepted file, keeps the progress in AppState,
+// cancels everything when AppState asks, and, as each import ends, makes the
+// record, adds it to the note it was started for and puts its line where the
+// files were dropped (in the draft of an open locked note, sealed with it).
+// Imports whose note is gone or closed meanwhile leave no copy and no index
+// rows. Also keeps a note's attachments in step with its text: missing texts
+// are read again, orphans removed. Main thread only.
 class NoteAttachmentImports : public QObject
 {
     Q_OBJECT
@@ -88,8 +89,8 @@ public:
 Q_SIGNALS:
     // One import failed after it was started (the copy or the read failed).
     void importFailed(const QString &fileName, const QString &message);
-    // A file was attached without its text: it is too large to read.
-    void attachedWithoutText(const QString &fileName);
+    // A file was attached to the note without its text: it is too large to read.
+    void attachedWithoutText(const QUuid &noteId, const QString &fileName);
 
 private:
     struct Pending

@@ -9,7 +9,7 @@
 #include "NoteLockController.h"
 #include "NoteLockService.h"
 #include "NoteTaskSync.h"
-#include "ai/GeminiService.h"
+#include "NoteWorkRegistry.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
@@ -75,36 +75,56 @@ template<class Record> Record *recordWithId(const QList<Record *> &records, cons
 } // namespace
 
 NoteDetailController::NoteDetailController(Note *note, ModelContext *context, AppState *appState,
-                                           NoteAutosave *autosave, NoteLockController *lock,
-                                           NoteAttachmentImports *imports, MainQueue &queue, QObject *parent)
+                                           NoteAutosave *autosave, NoteLockController *lock, NoteWorkRegistry *work,
+                                           MainQueue &queue, QObject *parent)
     : QObject(parent), m_note(note), m_context(context), m_appState(appState), m_autosave(autosave), m_lock(lock),
-      m_imports(imports), m_queue(queue),
-      m_minutes(new MeetingMinutes(GeminiService::shared(), AnalyticsService::shared(), this))
+      m_work(work), m_queue(queue)
 {
-    connect(m_minutes, &MeetingMinutes::generatingChanged, this, [this](bool generating) {
-        if (m_appState)
-            m_appState->setIsGeneratingSummary(generating);
-        Q_EMIT summaryStateChanged();
+    if (!m_work)
+        return;
+    m_work->linkScreen(note, this,
+                       {[this] {
+                            if (flushEdits)
+                                flushEdits();
+                        },
+                        [this] { return m_lock.data(); }});
+    const QUuid noteId = note ? note->id() : QUuid();
+    connect(m_work, &NoteWorkRegistry::minutesStateChanged, this, [this, noteId](const QUuid &changed) {
+        if (changed == noteId)
+            Q_EMIT summaryStateChanged();
     });
-    connect(m_minutes, &MeetingMinutes::inserted, this, [this] {
-        if (m_appState)
-            m_appState->setShowSummarizeButton(false);
+    connect(m_work, &NoteWorkRegistry::minutesFailed, this, [this, noteId](const QUuid &failed) {
+        if (failed == noteId)
+            reportSummaryFailure();
     });
-    connect(m_minutes, &MeetingMinutes::failed, this, [this](const QString &message) {
-        m_summarizeOpacity = 1.0;
-        Q_EMIT summaryStateChanged();
-        Q_EMIT summaryFailed(message);
-    });
+}
+
+NoteDetailController::~NoteDetailController()
+{
+    if (m_work)
+        m_work->unlinkScreen(this);
+}
+
+void NoteDetailController::reportSummaryFailure()
+{
+    if (!m_work || !m_note)
+        return;
+    const std::optional<QString> message = m_work->takeMinutesFailure(m_note->id());
+    if (!message)
+        return;
+    m_summarizeOpacity = 1.0;
+    Q_EMIT summaryStateChanged();
+    Q_EMIT summaryFailed(*message);
 }
 
 bool NoteDetailController::isGeneratingSummary() const
 {
-    return m_minutes->isGenerating();
+    return m_work && m_work->minutes()->isGenerating(m_note);
 }
 
 bool NoteDetailController::canSummarize() const
 {
-    return !m_minutes->isGenerating() && isReadable();
+    return m_work && !isGeneratingSummary() && isReadable();
 }
 
 void NoteDetailController::startMeetingMinutes()
@@ -112,7 +132,7 @@ void NoteDetailController::startMeetingMinutes()
     if (!canSummarize())
         return;
     m_summarizeOpacity = 1.0;
-    m_minutes->start(m_note, m_context, m_lock);
+    m_work->minutes()->start(m_note);
 }
 
 void NoteDetailController::summarizeButtonShown()
@@ -120,7 +140,7 @@ void NoteDetailController::summarizeButtonShown()
     m_summarizeOpacity = 1.0;
     Q_EMIT summaryStateChanged();
     m_queue.schedule(SummarizeFadeDelay, this, [this] {
-        if (m_minutes->isGenerating() || !m_appState || !m_appState->showSummarizeButton())
+        if (isGeneratingSummary() || !m_appState || !m_appState->showSummarizeButton())
             return;
         m_summarizeOpacity = 0.0;
         Q_EMIT summaryStateChanged();
@@ -155,8 +175,8 @@ void NoteDetailController::prepareSave()
     if (!m_note || m_note->isLocked() || !m_context)
         return;
     NoteTaskSync::sync(*m_note, *m_context);
-    if (m_imports)
-        m_imports->removeOrphans(m_note);
+    if (m_work)
+        m_work->imports()->removeOrphans(m_note);
 }
 
 bool NoteDetailController::isReadable() const

@@ -13,19 +13,20 @@
 class AnalyticsService;
 class AppState;
 class LocalAttachmentIndex;
-class MeetingMinutes;
 class ModelContext;
 class Note;
-class NoteAttachmentImports;
 class NoteAutosave;
 class NoteLockController;
 class NoteLockService;
+class NoteWorkRegistry;
 
 // The state and operations of the screen of one note, apart from its editor
 // and lock: what opening and saving do to the note (duplicate markers, task
 // records, orphan attachments), deleting it, sharing it, moving it to a
 // folder, maximising, the new-note actions and the copied notice. The screen's
-// widgets only show this state and call these operations. Main thread only.
+// widgets only show this state and call these operations. Work that outlives
+// the screen (minutes, imports) runs in the application's NoteWorkRegistry,
+// to which the controller links its note while it lives. Main thread only.
 class NoteDetailController : public QObject
 {
     Q_OBJECT
@@ -35,8 +36,9 @@ public:
     static constexpr int TranscriptionFlagDelay = 150; // ms
 
     NoteDetailController(Note *note, ModelContext *context, AppState *appState, NoteAutosave *autosave,
-                         NoteLockController *lock, NoteAttachmentImports *imports,
-                         MainQueue &queue = MainQueue::shared(), QObject *parent = nullptr);
+                         NoteLockController *lock, NoteWorkRegistry *work, MainQueue &queue = MainQueue::shared(),
+                         QObject *parent = nullptr);
+    ~NoteDetailController() override;
 
     Note *note() const { return m_note; }
     AppState *appState() const { return m_appState; }
@@ -78,13 +80,19 @@ public:
     // The same, then the assistant is asked to record into it.
     Note *createNoteForTranscription();
 
+    // Writes the editor's pending edits into the note; the screen sets it.
+    std::function<void()> flushEdits;
+
     // The summarize button: minutes of the note at its top.
     static constexpr int SummarizeFadeDelay = 9000; // ms
-    MeetingMinutes *minutes() const { return m_minutes; }
+    // Whether minutes of this note are being written (also when started by an earlier screen).
     bool isGeneratingSummary() const;
     // Whether the button can start minutes now (not running, note readable).
     bool canSummarize() const;
     void startMeetingMinutes();
+    // Emits summaryFailed for minutes of the note that failed and were not
+    // shown yet (also those that failed while no screen showed the note).
+    void reportSummaryFailure();
     // The summarize button appeared: it fades 9 s later unless minutes run then.
     void summarizeButtonShown();
     double summarizeButtonOpacity() const { return m_summarizeOpacity; }
@@ -106,12 +114,11 @@ private:
     QPointer<AppState> m_appState;
     QPointer<NoteAutosave> m_autosave;
     QPointer<NoteLockController> m_lock;
-    QPointer<NoteAttachmentImports> m_imports;
+    QPointer<NoteWorkRegistry> m_work;
     MainQueue &m_queue;
     AnalyticsService *m_analytics = nullptr;
     LocalAttachmentIndex *m_index = nullptr;
     NoteLockService *m_lockService = nullptr;
     bool m_showsCopiedNotice = false;
-    MeetingMinutes *m_minutes;
     double m_summarizeOpacity = 1.0;
 };

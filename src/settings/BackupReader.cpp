@@ -353,7 +353,7 @@ QString makeStagingFolder(const QString &documents)
     if (!AppPaths::ensurePrivateFolder(documents))
         return {};
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = u".restore-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const QString name = BackupReader::kStagingPrefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
         const QString path = documents + u'/' + name;
         if (QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
             return path;
@@ -362,6 +362,8 @@ QString makeStagingFolder(const QString &documents)
 }
 
 } // namespace
+
+const QString BackupReader::kStagingPrefix = QStringLiteral(".restore-");
 
 BackupReader::Result BackupReader::read(const QString &filePath, const QString &documentsFolder)
 {

@@ -15,6 +15,8 @@ class BackupReader
 {
 public:
     static constexpr qint64 kMaximumFileSize = qint64(2) * 1024 * 1024 * 1024;
+    // The start of a staging folder's name.
+    static const QString kStagingPrefix; // ".restore-"
 
     struct Result
     {

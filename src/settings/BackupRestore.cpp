@@ -45,6 +45,20 @@ void BackupRestore::start(const QString &filePath, ImportMode mode)
     watcher->setFuture(QtConcurrent::run(&BackupReader::read, filePath, m_documents));
 }
 
+QFuture<void> BackupRestore::removeLeftovers(const QString &documentsFolder)
+{
+    const QFileInfoList found =
+        QDir(documentsFolder)
+            .entryInfoList({BackupReader::kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    QStringList leftovers;
+    for (const QFileInfo &info : found)
+        leftovers << info.absoluteFilePath();
+    return QtConcurrent::run([leftovers] {
+        for (const QString &folder : leftovers)
+            QDir(folder).removeRecursively();
+    });
+}
+
 void BackupRestore::finish(const QString &error, const QString &summary)
 {
     m_running = false;

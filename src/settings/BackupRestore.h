@@ -2,6 +2,7 @@
 
 #include "DataMigrationService.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -25,6 +26,12 @@ public:
     void setDocumentsFolder(const QString &folder) { m_documents = folder; }
     bool isRunning() const { return m_running; }
     void start(const QString &filePath, ImportMode mode);
+
+    // Removes, on a worker, the staging folders that restores cut short (the
+    // application was killed) left in documentsFolder; a link is left alone.
+    // Which folders go is settled before this returns, so a restore started
+    // afterwards keeps its own.
+    static QFuture<void> removeLeftovers(const QString &documentsFolder);
 
 Q_SIGNALS:
     // On success error is empty and summary is DataMigrationService::importSummary().

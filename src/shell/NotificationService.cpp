@@ -14,6 +14,7 @@ const QString NotificationService::kMeetingDetectedCategory = QStringLiteral("ME
 const QString NotificationService::kMeetingReminderCategory = QStringLiteral("MEETING_REMINDER");
 const QString NotificationService::kAnnouncementCategory = QStringLiteral("ANNOUNCEMENT");
 const QString NotificationService::kUpdateAvailableCategory = QStringLiteral("UPDATE_AVAILABLE");
+const QString NotificationService::kBackupCategory = QStringLiteral("BACKUP");
 const QString NotificationService::kStartTranscriptionAction = QStringLiteral("START_TRANSCRIPTION");
 const QString NotificationService::kOpenNoteAction = QStringLiteral("OPEN_NOTE_ACTION");
 const QString NotificationService::kOpenLinkAction = QStringLiteral("OPEN_LINK");

@@ -47,6 +47,7 @@ public:
     static const QString kMeetingReminderCategory;
     static const QString kAnnouncementCategory;
     static const QString kUpdateAvailableCategory;
+    static const QString kBackupCategory; // a backup or export that ended while the settings were not on screen
     static const QString kStartTranscriptionAction;
     static const QString kOpenNoteAction;
     static const QString kOpenLinkAction;

@@ -81,7 +81,8 @@ private:
                     m_log << QStringLiteral("reminder:") + eventId.toString(QUuid::WithoutBraces);
                 },
                 logs(QStringLiteral("detector.accepted")),
-                logs(QStringLiteral("detector.suppressed"))};
+                logs(QStringLiteral("detector.suppressed")),
+                logs(QStringLiteral("settings.open"))};
     }
 
 private Q_SLOTS:
@@ -297,6 +298,11 @@ private Q_SLOTS:
             << QVariantMap{{N::kEventIdKey, QStringLiteral("nope")}} << (front + QStringList{"detector.accepted"});
         QTest::newRow("meeting dismissed by the user")
             << N::kMeetingDetectedCategory << QString() << 2u << QVariantMap() << QStringList{"detector.suppressed"};
+        // The end of a backup opens the settings, and never takes up a meeting.
+        QTest::newRow("backup click opens the settings")
+            << N::kBackupCategory << N::kDefaultAction << 0u << QVariantMap() << (front + QStringList{"settings.open"});
+        QTest::newRow("backup closed by the user")
+            << N::kBackupCategory << QString() << 2u << QVariantMap() << QStringList();
         QTest::newRow("meeting bubble expired")
             << N::kMeetingDetectedCategory << QString() << 1u << QVariantMap() << QStringList();
         QTest::newRow("meeting bubble closed by a call")

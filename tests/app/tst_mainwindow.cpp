@@ -31,6 +31,7 @@
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
+#include "note/widgets/NoteDetailView.h"
 #include "note/widgets/NoteLockedView.h"
 #include "note/widgets/PINField.h"
 #include "notelist/NoteListModel.h"
@@ -40,6 +41,8 @@
 #include "platform/UuidText.h"
 #include "platform/locale/Translations.h"
 #include "platform/style/NamedColors.h"
+#include "settings/BackupJobs.h"
+#include "settings/widgets/AdvancedSettingsView.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "shell/NotificationService.h"
@@ -259,6 +262,38 @@ private Q_SLOTS:
         QCOMPARE(m_app->settingsWindow()->selectedTab(), QStringLiteral("general"));
     }
 
+    // A backup import started in the settings goes on when the window closes, and tells its end.
+    void aBackupImportOutlivesTheSettingsWindow()
+    {
+        showWindow();
+        addNote(QStringLiteral("Kept"));
+        QVERIFY(context()->save());
+        BackupJobs *jobs = m_app->backupJobs();
+        QStringList notices;
+        jobs->setNotify([&notices](const QString &title, const QString &) { notices << title; });
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("library.quillet"));
+        QSignalSpy exported(jobs, &BackupJobs::exportFinished);
+        jobs->exportBackup(file);
+        QVERIFY(exported.wait(20000));
+        notices.clear();
+
+        m_app->showSettingsWindow();
+        QPointer<SettingsWindow> settings = m_app->settingsWindow();
+        auto *advanced = settings->findChild<AdvancedSettingsView *>();
+        QVERIFY(advanced);
+        advanced->chooseOpenFile = [&file] { return file; };
+        advanced->chooseImportMode = [] { return std::optional(ImportMode::Merge); };
+        QSignalSpy imported(jobs, &BackupJobs::importFinished);
+        advanced->importBackup();
+        settings->close();
+        QTRY_VERIFY(!settings);
+        QVERIFY(imported.count() == 1 || imported.wait(20000));
+        QCOMPARE(imported.constFirst().constFirst().toString(), QString());
+        QCOMPARE(notices, QStringList{qtTrId("settings.backup.notice.imported")});
+        jobs->setNotify({});
+    }
+
     void openSettingsTranscriptionTurnsToItsTab()
     {
         showWindow();
@@ -451,6 +486,10 @@ private Q_SLOTS:
         m_state->selectNote(second);
         QCOMPARE(view()->detailColumn()->shownNoteId(), second->id());
         QVERIFY(!firstScreen);
+        // Every screen's work runs in the application's registry, which outlives the screens.
+        auto *screen = qobject_cast<NoteDetailView *>(view()->detailColumn()->contentView());
+        QVERIFY(screen);
+        QCOMPARE(screen->work(), m_app->mainWindowController()->noteWork());
     }
 
     // After a restart the remembered note is the list's current row, and
@@ -746,9 +785,11 @@ private Q_SLOTS:
         QCOMPARE(view()->importOverlay(), overlay.data());
         QCOMPARE(overlay->progress().completed, 2);
 
+        // The application's imports answer the cancel at once, whichever note is shown: the request is taken
+        // back and the card goes.
         QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
-        QVERIFY(m_state->cancelAttachmentImportRequested());
-        m_state->setAttachmentImportProgress(std::nullopt);
+        QVERIFY(!m_state->cancelAttachmentImportRequested());
+        QVERIFY(!m_state->attachmentImportProgress());
         QVERIFY(!view()->importOverlay());
         QTRY_VERIFY(!overlay); // faded out, then gone
     }

@@ -8,6 +8,7 @@
 #include "chat/widgets/InlineChatBar.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
@@ -118,7 +119,8 @@ int main(int argc, char *argv[])
     ok &= Screenshots::write(host, out.filePath(QStringLiteral("panel-transcription-%1.png").arg(appearance)), 600);
 
     // The recording is saved with text: the note screen offers a summary above the panel.
-    NoteDetailView screen(p.fixture.context(), &p.fixture.state);
+    NoteWorkRegistry work(p.fixture.context(), &p.fixture.state);
+    NoteDetailView screen(p.fixture.context(), &p.fixture.state, &work);
     screen.setNote(note);
     screen.resize(800, 560);
     bar->setParent(&screen);

@@ -10,6 +10,7 @@
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
 #include "note/NoteLockService.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "note/widgets/NoteHeaderView.h"
 #include "platform/AppPaths.h"
@@ -41,7 +42,7 @@ public:
         context()->save();
         window.resize(900, 600);
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteDetailView(context(), &m_appState, &window, queue);
+        screen = new NoteDetailView(context(), &m_appState, &work, &window, queue);
         layout->addWidget(screen);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -65,6 +66,16 @@ public:
         queue.advance(NoteAutosave::ReadyDelay);
         screen->controller()->setAnalytics(&analytics);
         screen->controller()->setAttachmentIndex(&index);
+    }
+    // What the detail column does on every note change: the screen goes and a
+    // new one shows the note; work the old one started runs on in work.
+    void reopen(Note *shown)
+    {
+        delete screen;
+        screen = new NoteDetailView(context(), &m_appState, &work, &window, queue);
+        window.layout()->addWidget(screen);
+        screen->setNote(shown);
+        queue.advance(NoteAutosave::ReadyDelay);
     }
     void type(const QString &text)
     {
@@ -103,6 +114,7 @@ public:
     AnalyticsService analytics{m_preferences};
     LocalAttachmentIndex index{m_store.root() + QStringLiteral("/AttachmentIndex.sqlite")};
     ManualMainQueue queue;
+    NoteWorkRegistry work{m_store.context(), &m_appState};
     Note *note;
     QUuid noteId;
     QPointer<Note> m_shown;

@@ -3,6 +3,7 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "model/Note.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/Preferences.h"
 #include "platform/store/ModelContext.h"
@@ -25,19 +26,29 @@ public:
         m_store.context()->save();
         window.resize(800, 600);
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteDetailView(m_store.context(), &m_appState, &window, queue);
+        screen = new NoteDetailView(m_store.context(), &m_appState, &work, &window, queue);
         layout->addWidget(screen);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
     bool saved() const { return !m_store.context()->hasChanges(); }
+    // What the detail column does on every note change: the screen goes and a
+    // new one shows the note; work the old one started runs on in work.
+    void reopen(Note *note)
+    {
+        delete screen;
+        screen = new NoteDetailView(m_store.context(), &m_appState, &work, &window, queue);
+        window.layout()->addWidget(screen);
+        screen->setNote(note);
+    }
     ModelContext *context() const { return m_store.context(); }
 
     TestStore m_store;
     Preferences m_preferences;
     AppState m_appState;
     ManualMainQueue queue;
+    NoteWorkRegistry work{m_store.context(), &m_appState};
     Note *first;
     Note *second;
     QWidget window;

@@ -6,6 +6,7 @@
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/CopiedNotice.h"
 #include "note/widgets/FolderBreadcrumb.h"
 #include "note/widgets/FolderPickerList.h"
@@ -68,7 +69,8 @@ int main(int argc, char *argv[])
 
     Preferences preferences(AppPaths::preferencesPath());
     AppState appState(preferences);
-    NoteDetailView screen(context, &appState);
+    NoteWorkRegistry work(context, &appState);
+    NoteDetailView screen(context, &appState, &work);
     screen.setNote(note);
     screen.resize(900, 520);
     screen.show();

@@ -13,6 +13,7 @@
 #include "note/NoteDetailController.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
@@ -32,6 +33,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -64,10 +66,18 @@ struct ShownNote
         store.context()->insert(note);
         store.context()->save();
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteDetailView(store.context(), &appState, &window, queue);
+        screen = new NoteDetailView(store.context(), &appState, &work, &window, queue);
         layout->addWidget(screen);
         screen->setNote(note);
         window.show();
+    }
+    // What the detail column does on every note change: the screen goes and a new one shows shownNote.
+    void reopen(Note *shownNote)
+    {
+        delete screen;
+        screen = new NoteDetailView(store.context(), &appState, &work, &window, queue);
+        window.layout()->addWidget(screen);
+        screen->setNote(shownNote);
     }
 
     TestStore store;
@@ -75,6 +85,7 @@ struct ShownNote
     AppState appState;
     Note *note;
     ManualMainQueue queue;
+    NoteWorkRegistry work{store.context(), &appState};
     QWidget window;
     NoteDetailView *screen = nullptr;
 };
@@ -576,7 +587,8 @@ private Q_SLOTS:
         const QUuid hostileId = hostile->id();
 
         ManualMainQueue queue;
-        NoteDetailView screen(store.context(), &appState, nullptr, queue);
+        NoteWorkRegistry work(store.context(), &appState);
+        NoteDetailView screen(store.context(), &appState, &work, nullptr, queue);
         screen.setNote(note);
         note->removeFromAttachments(gone);
         store.context()->remove(gone);
@@ -600,8 +612,57 @@ private Q_SLOTS:
         QFile::remove(outside);
     }
 
+    // Another note is chosen while a file imports: the screen goes, and the
+    // import still ends in its own note (record, line, copy) and clears the
+    // progress; a file too large to read is named when the note shows again.
+    void anImportOutlivesItsScreen()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"a red square"})").withDelay(std::chrono::milliseconds(800)));
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        auto *other = new Note(QStringLiteral("Other"), QStringLiteral("beta"), std::nullopt);
+        shown.store.context()->insert(other);
+        shown.store.context()->save();
+        QTemporaryDir files;
+        const QString big = writePicture(files, QStringLiteral("huge.png"));
+        QFile file(big);
+        QVERIFY(file.resize(105LL * 1024 * 1024)); // past the reading cap
+        shown.screen->onFilesDropped(
+            {QUrl::fromLocalFile(writePicture(files, QStringLiteral("red.png"))), QUrl::fromLocalFile(big)},
+            std::nullopt);
+        QVERIFY(shown.appState.attachmentImportProgress());
+        shown.reopen(other);
+
+        QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2 && !shown.appState.attachmentImportProgress(),
+                                 60'000);
+        for (const Attachment *attachment : shown.note->attachments())
+            QVERIFY(shown.note->content().contains(token(attachment)));
+        QVERIFY(shown.note->content().startsWith(QStringLiteral("alpha\n\n{{attachment:")));
+        QCOMPARE(other->content(), QStringLiteral("beta"));
+        QCOMPARE(other->attachments().size(), 0);
+        QCOMPARE(attachmentCopies().size(), 2);
+        QVERIFY(!shown.store.context()->hasChanges());
+        // Not on the other note's screen, but on the note's own when it comes back.
+        QVERIFY(!shown.screen->unreadFilesAlert());
+        shown.reopen(shown.note);
+        QVERIFY(shown.screen->unreadFilesAlert());
+        QCOMPARE(shown.screen->unreadFilesAlert()->text(),
+                 qtTrId("attachments.tooLarge.message") + QStringLiteral("\nhuge.png"));
+    }
+
+    // Imports cancelled from the overlay (also once the screen that started
+    // them has gone), or cut short because the application ends, leave no
+    // line, no record and no copy.
+    void cancellingLeavesNoLineAndNoCopy_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("cancelled") << "cancel";
+        QTest::newRow("cancelled, screen gone") << "cancel without screen";
+        QTest::newRow("application ends") << "quit";
+    }
     void cancellingLeavesNoLineAndNoCopy()
     {
+        QFETCH(QString, ending);
         // The AI would answer much later than the test runs: the cancel aborts the request.
         FakeAiProxy fake;
         fake.answerChat(HttpReply::json(200, R"({"text":"late"})").withDelay(std::chrono::milliseconds(60'000)));
@@ -612,8 +673,9 @@ private Q_SLOTS:
         store.context()->insert(note);
         store.context()->save();
         ManualMainQueue queue;
-        NoteDetailView screen(store.context(), &appState, nullptr, queue);
-        screen.setNote(note);
+        auto work = std::make_unique<NoteWorkRegistry>(store.context(), &appState);
+        auto screen = std::make_unique<NoteDetailView>(store.context(), &appState, work.get(), nullptr, queue);
+        screen->setNote(note);
         QTemporaryDir files;
         QList<QUrl> urls;
         for (int i = 0; i < 3; ++i) {
@@ -627,26 +689,44 @@ private Q_SLOTS:
         analyticsServer.on("POST", QStringLiteral("/track"), HttpReply::json(200, "1"));
         qputenv("QUILLET_ANALYTICS_URL", analyticsServer.url(QString()).toString().toUtf8());
         qputenv("QUILLET_ANALYTICS_TOKEN", "test-token");
+        const auto unset = qScopeGuard([] {
+            qunsetenv("QUILLET_ANALYTICS_URL");
+            qunsetenv("QUILLET_ANALYTICS_TOKEN");
+        });
         AnalyticsService::shared().initialize();
         QStringList events;
         QVariantMap cancelled;
-        connect(&AnalyticsService::shared(), &AnalyticsService::eventPrepared, this,
+        QObject listening; // the events are heard while this test runs
+        connect(&AnalyticsService::shared(), &AnalyticsService::eventPrepared, &listening,
                 [&](const QString &name, const QVariantMap &properties) {
                     events << name;
                     if (name == QLatin1String("attachment_import_cancelled"))
                         cancelled = properties;
                 });
-        screen.onFilesDropped(urls, std::nullopt);
+        screen->onFilesDropped(urls, std::nullopt);
+        // Copied and read; the AI is describing the first.
         QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() >= 1, 30'000);
+        QVERIFY(!attachmentCopies().isEmpty());
+        if (ending != u"cancel")
+            screen.reset();
+        if (ending == u"quit") {
+            work.reset();
+            QCOMPARE(attachmentCopies(), QStringList());
+            QCOMPARE(note->content(), QStringLiteral("alpha"));
+            QCOMPARE(note->attachments().size(), 0);
+            QVERIFY(!events.contains(QLatin1String("attachment_import_completed")));
+            return;
+        }
         appState.setCancelAttachmentImportRequested(true);
         // The overlay goes at once; the imports end with it.
         QVERIFY(!appState.attachmentImportProgress());
-        QCOMPARE(screen.attachmentImports()->runningCount(), 0);
+        QCOMPARE(work->imports()->runningCount(), 0);
         appState.setCancelAttachmentImportRequested(true); // a second press changes nothing
         QTRY_COMPARE_WITH_TIMEOUT(attachmentCopies(), QStringList(), 10'000);
         QTest::qWait(300);
         QCOMPARE(note->content(), QStringLiteral("alpha"));
         QCOMPARE(note->attachments().size(), 0);
+        QVERIFY(!store.context()->hasChanges());
         QVERIFY(!appState.attachmentImportProgress());
         QVERIFY(!appState.cancelAttachmentImportRequested());
         QTRY_VERIFY(events.contains(QLatin1String("attachment_import_cancelled")));
@@ -654,8 +734,6 @@ private Q_SLOTS:
         QCOMPARE(events.count(QLatin1String("attachment_import_started")), 1);
         QCOMPARE(events.count(QLatin1String("attachment_import_completed")), 0);
         QCOMPARE(cancelled.value(QStringLiteral("remaining_count")).toInt(), 3);
-        qunsetenv("QUILLET_ANALYTICS_URL");
-        qunsetenv("QUILLET_ANALYTICS_TOKEN");
     }
 };
 

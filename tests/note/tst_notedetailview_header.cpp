@@ -389,7 +389,7 @@ private Q_SLOTS:
         }
         f.context()->save();
         f.open();
-        f.screen->controller()->minutes()->today = [] { return QDate(2026, 3, 5); };
+        f.work.minutes()->today = [] { return QDate(2026, 3, 5); };
         f.m_appState.setShowSummarizeButton(true);
         QVERIFY(f.screen->summarizeButton()->isVisible());
         QTest::mouseClick(f.screen->summarizeButton(), Qt::LeftButton);
@@ -472,6 +472,65 @@ private Q_SLOTS:
         QVERIFY(f.m_appState.showSummarizeButton());
         QVERIFY(!f.m_appState.isGeneratingSummary());
         QVERIFY(f.screen->summarizeButton()->isEnabled());
+    }
+
+    // Another note is chosen while minutes are written: the screen goes, the
+    // minutes still land in their note, the summarising state ends and the
+    // offer with it; the note's next screen shows them running while they do,
+    // and their failure when they failed meanwhile.
+    void minutesOutliveTheScreen_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("answer") << 200;
+        QTest::newRow("proxy error") << 500;
+    }
+    void minutesOutliveTheScreen()
+    {
+        QFETCH(int, status);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(status, status == 200 ? R"({"text":"Acta breve"})" : R"({"error":"boom"})")
+                            .withDelay(std::chrono::milliseconds(700)));
+        Fixture f(QStringLiteral("Reunión"));
+        auto *other = new Note(QStringLiteral("Other"), QStringLiteral("Elsewhere"), std::nullopt);
+        f.context()->insert(other);
+        f.context()->save();
+        f.open();
+        f.m_appState.setShowSummarizeButton(true);
+        QTest::mouseClick(f.screen->summarizeButton(), Qt::LeftButton);
+        QVERIFY(f.m_appState.isGeneratingSummary());
+
+        f.reopen(other);
+        QVERIFY(f.m_appState.isGeneratingSummary());
+        // Another note's minutes are its own to start.
+        QVERIFY(!f.screen->controller()->isGeneratingSummary());
+        QVERIFY(f.screen->summarizeButton()->isEnabled());
+        // The note shown again finds its minutes running.
+        f.reopen(f.note);
+        QVERIFY(f.screen->controller()->isGeneratingSummary());
+        QVERIFY(!f.screen->summarizeButton()->isEnabled());
+        QCOMPARE(f.screen->summarizeButton()->text(), qtTrId("chat.generating"));
+        f.reopen(other);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f.m_appState.isGeneratingSummary(), 10'000);
+        QCOMPARE(other->content(), QStringLiteral("Elsewhere"));
+        QVERIFY(!f.screen->summaryAlert());
+        QVERIFY(!f.context()->hasChanges());
+        if (status == 200) {
+            QCOMPARE(f.note->content(), QStringLiteral("## 📋 Minuta de Reunión\n\nActa breve\n\n---\n\nReunión"));
+            QVERIFY(!f.m_appState.showSummarizeButton());
+            f.reopen(f.note);
+            QVERIFY(!f.screen->summaryAlert());
+            return;
+        }
+        QCOMPARE(f.note->content(), QStringLiteral("Reunión"));
+        QVERIFY(f.m_appState.showSummarizeButton());
+        // The failure is told on the note's own screen, once.
+        f.reopen(f.note);
+        QVERIFY(f.screen->summaryAlert());
+        QVERIFY(!f.screen->summaryAlert()->text().isEmpty());
+        QVERIFY(f.screen->summarizeButton()->isEnabled());
+        f.reopen(f.note);
+        QVERIFY(!f.screen->summaryAlert());
     }
 
     void minutesEmptyAnswer()

@@ -13,6 +13,7 @@
 #include "note/NoteAutosave.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "note/widgets/NoteLockControl.h"
 #include "note/widgets/NoteLockSetupView.h"
@@ -51,7 +52,7 @@ public:
         m_store.context()->save();
         window.resize(800, 600);
         auto *layout = new QVBoxLayout(&window);
-        screen = new NoteDetailView(m_store.context(), &m_appState, &window, queue);
+        screen = new NoteDetailView(m_store.context(), &m_appState, &work, &window, queue);
         layout->addWidget(screen);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -116,6 +117,7 @@ public:
     Preferences m_preferences;
     AppState m_appState;
     ManualMainQueue queue;
+    NoteWorkRegistry work{m_store.context(), &m_appState};
     Note *note;
     QWidget window;
     NoteDetailView *screen = nullptr;

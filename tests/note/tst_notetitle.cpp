@@ -4,6 +4,7 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteTitleGenerator.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/widgets/NoteDetailView.h"
 #include "note/widgets/NoteHeaderView.h"
 #include "platform/Preferences.h"
@@ -119,18 +120,33 @@ private Q_SLOTS:
         QCOMPARE(body.value(QStringLiteral("transcription")).toString(), QStringLiteral("We agreed."));
     }
 
+    void answerGoesToTheNoteThatAsked_data()
+    {
+        QTest::addColumn<bool>("newScreen"); // the detail column makes a new screen for the other note
+        QTest::newRow("same screen") << false;
+        QTest::newRow("new screen") << true;
+    }
     void answerGoesToTheNoteThatAsked()
     {
+        QFETCH(bool, newScreen);
         FakeAiProxy fake;
         fake.answerChat(HttpReply::json(200, R"({"title":"Weekly sync"})").withDelay(std::chrono::milliseconds(200)));
         Fixture f;
         f.screen->setNote(f.first);
         f.clearTitle(true);
-        f.screen->setNote(f.second);
+        if (newScreen)
+            f.reopen(f.second);
+        else
+            f.screen->setNote(f.second);
+        // The placeholder waits for the answer; the first line does not take its place meanwhile.
+        QCOMPARE(f.first->title(), NoteTitleGenerator::generatingTitle());
         QTRY_COMPARE(f.first->title(), QStringLiteral("Weekly sync"));
         QCOMPARE(f.second->title(), QStringLiteral("Second"));
         QCOMPARE(f.screen->titleField()->text(), QStringLiteral("Second"));
         QVERIFY(f.saved());
+        // Shown again, the note has its title.
+        f.reopen(f.first);
+        QCOMPARE(f.screen->titleField()->text(), QStringLiteral("Weekly sync"));
     }
 
     void answerForADeletedNoteIsDropped()
@@ -197,17 +213,21 @@ private Q_SLOTS:
         QCOMPARE(fake.chatRequests().size(), 0);
     }
 
-    // The placeholder never stays behind: a screen going away (as at quit)
-    // gives waiting notes their first line and saves them.
-    void waitingNoteGetsItsFirstLineWhenTheScreenGoes()
+    // A screen going away leaves the request waiting; the placeholder still
+    // never stays behind: the application's work ending (as at quit) gives
+    // waiting notes their first line and saves them.
+    void waitingNoteGetsItsFirstLineWhenTheWorkEnds()
     {
         FakeAiProxy fake;
         fake.answerChat(HttpReply::noAnswer());
         Fixture f;
-        f.screen->setNote(f.first);
-        f.clearTitle(true);
+        auto work = std::make_unique<NoteWorkRegistry>(f.context(), &f.m_appState);
+        f.first->setTitle(QString());
+        work->titles()->commitTitle(f.first);
         QVERIFY(fake.waitForRequests(1));
-        delete f.screen;
+        f.reopen(f.second);
+        QCOMPARE(f.first->title(), NoteTitleGenerator::generatingTitle());
+        work.reset();
         QCOMPARE(f.first->title(), QStringLiteral("Plan for Monday"));
         QVERIFY(f.saved());
     }

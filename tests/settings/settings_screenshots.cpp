@@ -13,6 +13,7 @@
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/Symbols.h"
+#include "settings/BackupJobs.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/ImportModeSheet.h"
 #include "shell/AppState.h"
@@ -40,7 +41,8 @@ int main(int argc, char *argv[])
         store.context()->insert(new Note(QStringLiteral("Note %1").arg(i), QStringLiteral("text"), std::nullopt));
     store.context()->save();
     AppState state;
-    SettingsWindow window(&state, store.context());
+    BackupJobs jobs(store.context(), &state);
+    SettingsWindow window(&state, store.context(), &jobs);
     bool ok = true;
     for (const QString &tab : SettingsWindow::kTabs) {
         window.setSelectedTab(tab);
@@ -68,7 +70,7 @@ int main(int argc, char *argv[])
         record->setGoogleEmail(QStringLiteral("ada@example.com"));
         record->setCalendarSyncEnabled(true);
         store.context()->save();
-        SettingsWindow connected(&state, store.context());
+        SettingsWindow connected(&state, store.context(), &jobs);
         connected.setSelectedTab(QStringLiteral("integrations"));
         ok &= Screenshots::showAndWrite(
             connected, out.filePath(QStringLiteral("settings-integrations-connected-%1.png").arg(appearance)), 300);

@@ -7,6 +7,8 @@
 #include "platform/locale/Translations.h"
 #include "platform/style/Appearance.h"
 #include "settings/BackupError.h"
+#include "settings/BackupJobs.h"
+#include "settings/BackupReader.h"
 #include "settings/StorageUsage.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/ImportModeSheet.h"
@@ -35,8 +37,15 @@ private Q_SLOTS:
         KeychainStore::setBackend(std::make_shared<InMemoryKeychainBackend>());
         m_store = std::make_unique<TestStore>();
         QVERIFY(AppPaths::ensurePrivateFolder(AppPaths::documentsFolder()));
+        m_jobs = std::make_unique<BackupJobs>(m_store->context(), nullptr);
+        m_notices.clear();
+        m_jobs->setNotify([this](const QString &title, const QString &body) { m_notices << title + u'|' + body; });
     }
-    void cleanup() { m_store.reset(); }
+    void cleanup()
+    {
+        m_jobs.reset();
+        m_store.reset();
+    }
 
     void exportDeleteAllAndReplaceGiveTheLibraryBack();
     void newerVersionShowsTheSpanishTextAndChangesNothing();
@@ -53,9 +62,17 @@ private Q_SLOTS:
     void aProgressIndicatorStandsInForTheButtonWhileABackupRuns();
     void theDeleteButtonsTextStandsOutFromTheButton_data();
     void theDeleteButtonsTextStandsOutFromTheButton();
+    void jobsOutliveTheSettingsWindow_data();
+    void jobsOutliveTheSettingsWindow();
+    void leftoverStagingFoldersGoAtStart();
 
 private:
+    // Writes the store's library to a backup file and waits for it.
+    bool writeBackup(const QString &file);
+
     std::unique_ptr<TestStore> m_store;
+    std::unique_ptr<BackupJobs> m_jobs;
+    QStringList m_notices; // title|body of each notification
     QTemporaryDir m_out;
 };
 
@@ -67,7 +84,9 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
     const auto documentsBefore = documentsState();
     AppState state;
     state.setSelectedNote(ctx->fetch<Note>().first());
-    AdvancedSettingsView view(&state, ctx);
+    BackupJobs jobs(ctx, &state);
+    jobs.setNotify({});
+    AdvancedSettingsView view(&jobs, &state, ctx);
     const QString file = m_out.filePath(u"picked.quillet"_s);
     QString suggested;
     view.chooseSaveFile = [&](const QString &name) {
@@ -118,7 +137,7 @@ void TestAdvancedSettings::newerVersionShowsTheSpanishTextAndChangesNothing()
     const QStringList before = describe(ctx);
     const QString file = m_out.filePath(u"newer.quillet"_s);
     QVERIFY(writeFile(file, R"({"version": 2, "library": {"shape": "unknown"}})"));
-    AdvancedSettingsView view(nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
     view.chooseOpenFile = [&] { return file; };
     view.chooseImportMode = [] { return std::optional(ImportMode::Replace); };
     QSignalSpy imported(&view, &AdvancedSettingsView::importFinished);
@@ -137,7 +156,7 @@ void TestAdvancedSettings::cancelledPickersDoNothing()
     ModelContext *ctx = m_store->context();
     fillLibrary(ctx);
     const QStringList before = describe(ctx);
-    AdvancedSettingsView view(nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
     const QString file = m_out.filePath(u"never.quillet"_s);
     bool modeAsked = false;
     view.chooseSaveFile = [](const QString &) { return QString(); };
@@ -163,7 +182,7 @@ void TestAdvancedSettings::cancelledPickersDoNothing()
 void TestAdvancedSettings::countsFollowTheStore()
 {
     ModelContext *ctx = m_store->context();
-    AdvancedSettingsView view(nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
     auto *notes = view.findChild<QLabel *>(u"storedNotes"_s);
     auto *folders = view.findChild<QLabel *>(u"folderCount"_s);
     QCOMPARE(notes->text(), u"0"_s);
@@ -189,7 +208,7 @@ void TestAdvancedSettings::storageCountsFilesButNotLinks()
     QVERIFY(QFile::link(m_out.path(), documents + u"/elsewhere"_s));
     QCOMPARE(StorageUsage::measure(documents), 2000);
 
-    AdvancedSettingsView view(nullptr, m_store->context());
+    AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
     auto *label = view.findChild<QLabel *>(u"storageUsed"_s);
     view.show();
     QTRY_COMPARE(label->text(), u"2 kB"_s);
@@ -222,7 +241,7 @@ void TestAdvancedSettings::storageTextUsesDecimalUnits()
 
 void TestAdvancedSettings::fiveSectionsWithVersionAndBuild()
 {
-    AdvancedSettingsView view(nullptr, m_store->context());
+    AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
     QStringList titles;
     for (QGroupBox *group : view.findChildren<QGroupBox *>())
         titles.append(group->title());
@@ -236,7 +255,7 @@ void TestAdvancedSettings::fiveSectionsWithVersionAndBuild()
 
 void TestAdvancedSettings::deleteIsConfirmedWithCancelAndDelete()
 {
-    AdvancedSettingsView view(nullptr, m_store->context());
+    AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
     std::unique_ptr<QMessageBox> box(view.deleteConfirmation());
     QCOMPARE(box->windowTitle(), u"Delete all notes?"_s);
     QStringList buttons;
@@ -311,7 +330,7 @@ void TestAdvancedSettings::aProgressIndicatorStandsInForTheButtonWhileABackupRun
     ModelContext *ctx = m_store->context();
     fillLibrary(ctx);
     const QString file = m_out.filePath(u"backup.quillet"_s);
-    AdvancedSettingsView view(nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
     view.chooseSaveFile = [&](const QString &) { return file; };
     view.chooseOpenFile = [&] { return file; };
     view.chooseImportMode = [] { return std::optional(ImportMode::Merge); };
@@ -364,7 +383,7 @@ void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton()
     Appearance::shared().setAppliesPalette(true);
     Appearance::shared().refresh();
     {
-        AdvancedSettingsView view(nullptr, m_store->context());
+        AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
         view.resize(520, 700);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -404,7 +423,153 @@ void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton()
     qunsetenv("QUILLET_APPEARANCE");
     Appearance::shared().setAppliesPalette(false);
     Appearance::shared().refresh();
-}
+    bool TestAdvancedSettings::writeBackup(const QString &file)
+    {
+        QSignalSpy written(m_jobs.get(), &BackupJobs::exportFinished);
+        m_jobs->exportBackup(file);
+        const bool ok = written.wait(20000) && written.constFirst().constFirst().toString().isEmpty();
+        m_notices.clear();
+        return ok;
+    }
 
-QTEST_MAIN(TestAdvancedSettings)
+    void TestAdvancedSettings::jobsOutliveTheSettingsWindow_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("tab");         // "closed", "reopened" (a new tab, not on screen) or "shown"
+        QTest::addColumn<QString>("label");       // the row's message
+        QTest::addColumn<QString>("button");      // the row's button
+        QTest::addColumn<QString>("noticeTitle"); // the notification's title key
+        for (const QString &tab : {u"closed"_s, u"reopened"_s, u"shown"_s}) {
+            QTest::addRow("export, %s", qPrintable(tab))
+                << u"export"_s << tab << u"exportError"_s << u"exportBackup"_s << u"settings.backup.notice.exported"_s;
+            QTest::addRow("failed export, %s", qPrintable(tab))
+                << u"failed export"_s << tab << u"exportError"_s << u"exportBackup"_s
+                << u"settings.backup.notice.exportFailed"_s;
+            QTest::addRow("import, %s", qPrintable(tab)) << u"import"_s << tab << u"importMessage"_s
+                                                         << u"importBackup"_s << u"settings.backup.notice.imported"_s;
+            QTest::addRow("markdown, %s", qPrintable(tab))
+                << u"markdown"_s << tab << u"markdownErrors"_s << u"exportMarkdown"_s
+                << u"settings.export.notice.finished"_s;
+        }
+    }
+
+    // A job started in the Advanced tab runs to its end with the settings window
+    // closed; its end is told in a notification unless a tab is on screen, and
+    // shown in the next tab when none existed at the end (once).
+    void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, tab);
+        QFETCH(QString, label);
+        QFETCH(QString, button);
+        QFETCH(QString, noticeTitle);
+        ModelContext *ctx = m_store->context();
+        fillLibrary(ctx);
+        const QStringList before = describe(ctx);
+        const QString backup = m_out.filePath(u"jobs-%1.quillet"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        if (job == u"import")
+            QVERIFY(writeBackup(backup));
+        QTemporaryDir markdownFolder;
+        const QString exportPath = job == u"failed export" ? m_out.filePath(u"missing/backup.quillet"_s) : backup;
+
+        auto view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
+        view->chooseSaveFile = [&](const QString &) { return exportPath; };
+        view->chooseOpenFile = [&] { return backup; };
+        view->chooseImportMode = [] { return std::optional(ImportMode::Replace); };
+        view->chooseExportFolder = [&] { return markdownFolder.path(); };
+        if (tab == u"shown") {
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        }
+        QSignalSpy exported(m_jobs.get(), &BackupJobs::exportFinished);
+        QSignalSpy imported(m_jobs.get(), &BackupJobs::importFinished);
+        QSignalSpy written(m_jobs.get(), &BackupJobs::markdownExportFinished);
+        if (job == u"import")
+            view->importBackup();
+        else if (job == u"markdown")
+            view->exportAllNotesAsMarkdown();
+        else
+            view->exportBackup();
+
+        // The window closes before the job ends; a new tab finds it running.
+        if (tab != u"shown")
+            view.reset();
+        if (tab == u"reopened") {
+            view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
+            auto *busy = view->findChild<QPushButton *>(button);
+            QVERIFY(!busy->isEnabled());
+            if (job != u"markdown") {
+                // The progress indicator stands where the button was.
+                const QString indicator = button == u"exportBackup" ? u"exportProgress"_s : u"importProgress"_s;
+                QVERIFY(!view->findChild<QProgressBar *>(indicator)->parentWidget()->isHidden());
+            }
+        }
+        QSignalSpy &ended = job == u"import" ? imported : job == u"markdown" ? written : exported;
+        QVERIFY(ended.wait(20000));
+
+        // The job's work is done whole.
+        QString expected; // the row's message once it ended
+        if (job == u"export") {
+            QCOMPARE(modeOf(backup), 0600u);
+        } else if (job == u"failed export") {
+            expected = ended.constFirst().constFirst().toString();
+            QVERIFY(!expected.isEmpty());
+        } else if (job == u"import") {
+            expected = qtTrId("settings.backup.importSuccess") + u" 2 carpetas, 3 notas"_s;
+            QCOMPARE(describe(ctx), before);
+        } else {
+            QCOMPARE(QDir(markdownFolder.path()).entryList(QDir::Files).size(), 3);
+        }
+        // A restore leaves no staging folder behind.
+        QCOMPARE(QDir(AppPaths::documentsFolder())
+                     .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+
+        if (tab == u"shown") {
+            QCOMPARE(m_notices, QStringList());
+        } else {
+            QCOMPARE(m_notices.size(), 1);
+            QCOMPARE(m_notices.constFirst().section(u'|', 0, 0), qtTrId(qPrintable(noticeTitle)));
+            if (!expected.isEmpty())
+                QVERIFY(m_notices.constFirst().section(u'|', 1).contains(expected));
+        }
+        if (view) {
+            QVERIFY(view->findChild<QPushButton *>(button)->isEnabled());
+            QCOMPARE(view->findChild<QLabel *>(label)->text(), expected);
+        }
+        // A tab made now shows the end only when no tab was there to show it, and only once.
+        for (int round = 0; round < 2; ++round) {
+            AdvancedSettingsView next(m_jobs.get(), nullptr, ctx);
+            QVERIFY(next.findChild<QPushButton *>(button)->isEnabled());
+            const bool kept = tab == u"closed" && round == 0;
+            QCOMPARE(next.findChild<QLabel *>(label)->text(), kept ? expected : QString());
+            QCOMPARE(next.findChild<QLabel *>(label)->isHidden(), !kept || expected.isEmpty());
+        }
+    }
+
+    // Staging folders that a restore cut short left behind go when the jobs are
+    // made at start; links and everything else stay.
+    void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
+    {
+        const QString documents = AppPaths::documentsFolder();
+        const QString staged = documents + u"/.restore-0123456789ab/1"_s;
+        QVERIFY(writeFile(staged, "decoded attachment"));
+        QVERIFY(QDir().mkpath(documents + u"/.restore-empty"_s));
+        QVERIFY(writeFile(documents + u"/NoteImages/kept.png"_s, "picture"));
+        QVERIFY(writeFile(documents + u"/restore-notes/kept.txt"_s, "not a staging folder"));
+        const QString outside = m_out.filePath(u"outside/keep.txt"_s);
+        QVERIFY(writeFile(outside, "elsewhere"));
+        QVERIFY(QFile::link(m_out.filePath(u"outside"_s), documents + u"/.restore-link"_s));
+
+        BackupJobs jobs(m_store->context(), nullptr);
+        jobs.leftoversRemoved().waitForFinished();
+        QVERIFY(!QFileInfo::exists(documents + u"/.restore-0123456789ab"_s));
+        QVERIFY(!QFileInfo::exists(documents + u"/.restore-empty"_s));
+        QVERIFY(QFileInfo(documents + u"/.restore-link"_s).isSymLink());
+        QVERIFY(QFileInfo::exists(outside));
+        QVERIFY(QFileInfo::exists(documents + u"/NoteImages/kept.png"_s));
+        QVERIFY(QFileInfo::exists(documents + u"/restore-notes/kept.txt"_s));
+    }
+
+    QTEST_MAIN(TestAdvancedSettings)
 #include "tst_advancedsettings.moc"

@@ -2,6 +2,7 @@
 #include "model/Note.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/Date.h"
+#include "settings/BackupJobs.h"
 #include "settings/MarkdownExport.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 
@@ -105,7 +106,9 @@ void TestMarkdownExport::exportThroughTheTabWritesEveryNote()
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("stale") == 5);
     old.close();
 
-    AdvancedSettingsView view(nullptr, ctx);
+    BackupJobs jobs(ctx, nullptr);
+    jobs.setNotify({});
+    AdvancedSettingsView view(&jobs, nullptr, ctx);
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.findChild<QPushButton *>(u"exportMarkdown"_s)->click();
@@ -126,7 +129,9 @@ void TestMarkdownExport::failedFilesAreListedAndTheRestWritten()
     ctx->insert(new Note(tooLong, u"a"_s, std::nullopt));
     ctx->insert(new Note(u"fine"_s, u"b"_s, std::nullopt));
     QTemporaryDir out;
-    AdvancedSettingsView view(nullptr, ctx);
+    BackupJobs jobs(ctx, nullptr);
+    jobs.setNotify({});
+    AdvancedSettingsView view(&jobs, nullptr, ctx);
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.exportAllNotesAsMarkdown();
@@ -143,7 +148,9 @@ void TestMarkdownExport::noNotesWritesNothing()
 {
     TestStore store;
     QTemporaryDir out;
-    AdvancedSettingsView view(nullptr, store.context());
+    BackupJobs jobs(store.context(), nullptr);
+    jobs.setNotify({});
+    AdvancedSettingsView view(&jobs, nullptr, store.context());
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.exportAllNotesAsMarkdown();

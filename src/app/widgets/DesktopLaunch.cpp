@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "shell/NotificationBus.h"
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
 #include "transcription/SystemAudioMonitor.h"
@@ -34,7 +35,8 @@ NotificationRouter *createRouter(QObject *parent)
         {bringMainWindowToFront, [](const QString &link) { NotificationService::shared().openDeepLink(link); },
          [](const QUuid &eventId) { CalendarSyncManager::shared().handleMeetingReminder(eventId); },
          [] { SystemAudioMonitor::shared().userAcceptedMeeting(); },
-         [] { SystemAudioMonitor::shared().suppressUntilSilence(); }},
+         [] { SystemAudioMonitor::shared().suppressUntilSilence(); },
+         [] { NotificationBus::shared().post(NotificationName::OpenSettings); }},
         parent);
 }
 

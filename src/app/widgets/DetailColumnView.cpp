@@ -101,7 +101,8 @@ QWidget *DetailColumnView::noteScreen(Note *note)
     if (m_noteScreen && m_noteId == note->id())
         return m_noteScreen;
     clear();
-    auto *screen = new NoteDetailView(m_controller->modelContext(), m_controller->appState(), m_content);
+    auto *screen =
+        new NoteDetailView(m_controller->modelContext(), m_controller->appState(), m_controller->noteWork(), m_content);
     screen->setObjectName(QStringLiteral("noteScreen"));
     screen->setNote(note);
     // While the note fills the window, the quick actions stand above its toolbar.

@@ -17,7 +17,8 @@ class QHBoxLayout;
 // docked on the translucent strip (the one panel moves to the column that
 // shows the note). The panel takes its own height from the column and covers
 // nothing of the content.
-// Another note always gets a fresh note screen.
+// Another note always gets a fresh note screen; the work the old one started
+// (imports, titles, minutes) runs on in the controller's NoteWorkRegistry.
 class DetailColumnView : public QWidget
 {
     Q_OBJECT

@@ -30,6 +30,7 @@
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContainer.h"
+#include "settings/BackupJobs.h"
 #include "shell/DeviceIdentifier.h"
 #include "shell/NotificationBus.h"
 #include "shell/NotificationFeed.h"
@@ -54,7 +55,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
       m_mainWindow(new MainWindow(m_controller)),
       m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this)),
       m_saveFailureMonitor(new SaveFailureMonitor(container->mainContext(), this)),
-      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, this))
+      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, this)),
+      // Also clears what restores cut short by a crash left in Documents.
+      m_backupJobs(new BackupJobs(container->mainContext(), appState, QString(), this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
@@ -212,7 +215,7 @@ void QuilletApp::startCalendarSync()
 void QuilletApp::showSettingsWindow()
 {
     if (!m_settingsWindow) {
-        m_settingsWindow = new SettingsWindow(m_appState, m_container->mainContext());
+        m_settingsWindow = new SettingsWindow(m_appState, m_container->mainContext(), m_backupJobs);
         m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_settingsWindow->show();

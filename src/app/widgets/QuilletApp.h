@@ -11,6 +11,7 @@
 class AppDelegate;
 class AppMenuBarWindows;
 class AppState;
+class BackupJobs;
 class MainWindow;
 class MainWindowController;
 class MenuBarController;
@@ -35,6 +36,8 @@ public:
     MainWindowController *mainWindowController() const { return m_controller; }
     MainWindow *mainWindow() const { return m_mainWindow; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
+    // The backups and exports the settings start; they outlive the settings window.
+    BackupJobs *backupJobs() const { return m_backupJobs; }
     SaveFailurePrompts *saveFailurePrompts() const { return m_saveFailurePrompts; }
     // The quick panel's state and actions, from the main window's first
     // showing on; the tray icon only where the desktop has a tray.
@@ -85,6 +88,7 @@ private:
     UpdateNotice *m_updateNotice;
     SaveFailureMonitor *m_saveFailureMonitor;
     SaveFailurePrompts *m_saveFailurePrompts;
+    BackupJobs *m_backupJobs;
     QPointer<SettingsWindow> m_settingsWindow;
     std::unique_ptr<AppMenuBarWindows> m_menuBarWindows;
     MenuBarController *m_menuBar = nullptr;

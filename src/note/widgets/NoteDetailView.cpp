@@ -6,24 +6,20 @@
 #include "NoteHeaderView.h"
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
-#include "ai/GeminiService.h"
-#include "attachments/AttachmentImporter.h"
-#include "attachments/LocalAttachmentIndex.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/MarkdownStyledText.h"
-#include "note/MeetingMinutes.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteTitleGenerator.h"
+#include "note/NoteWorkRegistry.h"
 #include "note/RtfWriter.h"
-#include "platform/AppPaths.h"
 #include "platform/EmailDraftService.h"
 #include "platform/LocalFileName.h"
 #include "platform/store/ModelContext.h"
@@ -75,30 +71,18 @@ int lineStart(const QString &text, int line)
 
 } // namespace
 
-NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent, MainQueue &queue)
+NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, NoteWorkRegistry *work, QWidget *parent,
+                               MainQueue &queue)
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue),
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
       m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
-      m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)),
-      m_titleGenerator(new NoteTitleGenerator(context, GeminiService::shared(), this)),
-      m_importer(new AttachmentImporter(
-          AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
-          [](const QByteArray &image, const QString &prompt, RequestAbort *abort) {
-              return GeminiService::shared().analyzeImage(image, prompt, abort);
-          },
-          this)),
-      m_imports(new NoteAttachmentImports(context, appState, m_importer, this))
+      m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)), m_work(work)
 {
-    // A new attachment line must not be overwritten by the editor's pending write-back.
-    m_imports->beforeContentChange = [this](Note *note) {
-        if (note == m_note && m_editor)
-            m_editor->flushPendingWriteBack();
-    };
-    // An open locked note takes new lines in the draft its editor shows.
-    m_imports->shownLock = [this](Note *note) -> NoteLockController * {
-        return note == m_note ? m_lockController.data() : nullptr;
-    };
-    connect(m_imports, &NoteAttachmentImports::attachedWithoutText, this, &NoteDetailView::showUnreadFile);
+    // Files attached without their text are named on the screen of their note, now or when it is shown next.
+    connect(work, &NoteWorkRegistry::unreadFilesAdded, this, [this](const QUuid &noteId) {
+        if (m_note && m_note->id() == noteId)
+            showUnreadFiles(m_work->takeUnreadFiles(noteId));
+    });
 
     pickFiles = [](QWidget *parent) {
         return QFileDialog::getOpenFileUrls(parent, EditorTexts::translated("attachments.pick.title", "Attach Files"));
@@ -197,14 +181,22 @@ void NoteDetailView::buildLayout()
 NoteDetailView::~NoteDetailView()
 {
     flush();
-    // Notes still waiting for a title get one now, while this screen can still follow them.
     disconnect(m_titleConnection);
-    delete m_titleGenerator;
 }
 
 Note *NoteDetailView::note() const
 {
     return m_note;
+}
+
+NoteTitleGenerator *NoteDetailView::titleGenerator() const
+{
+    return m_work ? m_work->titles() : nullptr;
+}
+
+NoteAttachmentImports *NoteDetailView::attachmentImports() const
+{
+    return m_work ? m_work->imports() : nullptr;
 }
 
 NoteDetailController *NoteDetailView::controller() const
@@ -305,14 +297,14 @@ void NoteDetailView::showNote()
         return;
     m_titleConnection = connect(m_note, &Note::titleChanged, this, &NoteDetailView::followTitle);
     m_autosave = new NoteAutosave(m_note, m_context, m_appState, m_queue, this);
-    m_imports->backfillTexts(m_note);
+    m_work->imports()->backfillTexts(m_note);
     m_lockController = new NoteLockController(m_note, m_context, m_autosave, NoteLockService::shared(), this);
     m_controller =
-        new NoteDetailController(m_note, m_context, m_appState, m_autosave, m_lockController, m_imports, m_queue, this);
+        new NoteDetailController(m_note, m_context, m_appState, m_autosave, m_lockController, m_work, m_queue, this);
     // Task records follow the lines and orphan attachments leave with the save, before it stamps the note.
     connect(m_autosave, &NoteAutosave::aboutToSave, m_controller, &NoteDetailController::prepareSave);
-    // Minutes go above the text of that moment, keystrokes still on their way included.
-    m_controller->minutes()->beforeInsert = [this] {
+    // Minutes and new attachment lines go into the text of that moment, keystrokes still on their way included.
+    m_controller->flushEdits = [this] {
         if (m_editor)
             m_editor->flushPendingWriteBack();
     };
@@ -332,6 +324,9 @@ void NoteDetailView::showNote()
     };
     m_breadcrumbRow->addWidget(m_breadcrumb, 0, Qt::AlignLeft);
     showBody();
+    // What the note's work had to tell while no screen showed the note.
+    m_controller->reportSummaryFailure();
+    showUnreadFiles(m_work->takeUnreadFiles(m_note->id()));
 }
 
 // The body follows the lock: the locked view while the note is closed, else
@@ -423,7 +418,7 @@ void NoteDetailView::commitTitle()
 {
     if (!m_note)
         return;
-    m_titleGenerator->commitTitle(m_note);
+    m_work->titles()->commitTitle(m_note);
     if (m_title->text() != m_note->title())
         m_title->setText(m_note->title());
 }
@@ -456,7 +451,7 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
         const bool draft = m_lockController && m_lockController->state() == NoteLockController::State::Open;
         offset = lineStart(draft ? m_lockController->draft() : m_note->content(), line);
     }
-    const QList<NoteAttachmentImports::RefusedFile> refused = m_imports->importFiles(m_note, paths, offset);
+    const QList<NoteAttachmentImports::RefusedFile> refused = m_work->imports()->importFiles(m_note, paths, offset);
     if (!refused.isEmpty())
         showRefusedFiles(NoteAttachmentImports::refusalMessage(refused));
 }
@@ -485,8 +480,10 @@ QMessageBox *NoteDetailView::unreadFilesAlert() const
 }
 
 // One alert lists every file attached without its text since it was last closed.
-void NoteDetailView::showUnreadFile(const QString &name)
+void NoteDetailView::showUnreadFiles(const QStringList &names)
 {
+    if (names.isEmpty())
+        return;
     if (!m_unreadAlert) {
         m_unreadNames.clear();
         auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("attachments.tooLarge.title"), QString(),
@@ -496,7 +493,7 @@ void NoteDetailView::showUnreadFile(const QString &name)
         m_unreadAlert = alert;
         alert->open();
     }
-    m_unreadNames << name;
+    m_unreadNames << names;
     m_unreadAlert->setText(qtTrId("attachments.tooLarge.message") + QLatin1Char('\n')
                            + m_unreadNames.join(QLatin1Char('\n')));
 }

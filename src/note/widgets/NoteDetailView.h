@@ -9,7 +9,6 @@
 #include <optional>
 
 class AppState;
-class AttachmentImporter;
 class CopiedNotice;
 class FolderBreadcrumb;
 class NoteDetailController;
@@ -23,6 +22,7 @@ class NoteLockControl;
 class NoteLockController;
 class NoteLockedView;
 class NoteTitleGenerator;
+class NoteWorkRegistry;
 class QPropertyAnimation;
 class QPushButton;
 class QLineEdit;
@@ -39,7 +39,9 @@ class RichTextEditor;
 // another note is shown, the window closes or the application quits; a
 // write-back still waiting for its quarter second is run first, so nothing
 // typed is lost. A title left blank is filled in when its editing ends
-// (Return or leaving the field): see NoteTitleGenerator. A locked note shows its locked view until it is
+// (Return or leaving the field): see NoteTitleGenerator. Titles, minutes and imports run in the
+// application's NoteWorkRegistry: they go on when the screen goes and show again on the note's next
+// screen. A locked note shows its locked view until it is
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
 // files, and files attached without their text because they are too large to read, are named in an
@@ -51,7 +53,7 @@ class NoteDetailView : public QWidget
 public:
     // How long the summarize button takes to fade out.
     static constexpr int SummarizeFadeMs = 1000;
-    NoteDetailView(ModelContext *context, AppState *appState, QWidget *parent = nullptr,
+    NoteDetailView(ModelContext *context, AppState *appState, NoteWorkRegistry *work, QWidget *parent = nullptr,
                    MainQueue &queue = MainQueue::shared());
     ~NoteDetailView() override;
 
@@ -89,11 +91,12 @@ public:
     void setQuickActions(QWidget *actions);
     RichTextEditor *editor() const;
     NoteAutosave *autosave() const;
-    NoteTitleGenerator *titleGenerator() const { return m_titleGenerator; }
+    NoteWorkRegistry *work() const { return m_work; }
+    NoteTitleGenerator *titleGenerator() const;
     NoteLockController *lockController() const;
     NoteLockControl *lockControl() const { return m_lockControl; }
     NoteLockedView *lockedView() const;
-    NoteAttachmentImports *attachmentImports() const { return m_imports; }
+    NoteAttachmentImports *attachmentImports() const;
     // The alert naming refused files, while it shows.
     QMessageBox *refusedFilesAlert() const;
     // The alert naming files attached without their text, while it shows.
@@ -124,7 +127,7 @@ private:
     void commitTitle();
     void watchWindow();
     void showRefusedFiles(const QString &message);
-    void showUnreadFile(const QString &name);
+    void showUnreadFiles(const QStringList &names);
     void wireTitle();
     void buildLayout();
     void showCopiedNotice(bool shown);
@@ -157,11 +160,9 @@ private:
     QWidget *m_empty;
     QPointer<RichTextEditor> m_editor;
     QPointer<NoteAutosave> m_autosave;
-    NoteTitleGenerator *m_titleGenerator;
+    NoteWorkRegistry *m_work; // the application's, outlives the screen
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_titleConnection;
-    AttachmentImporter *m_importer;
-    NoteAttachmentImports *m_imports;
     QPointer<QMessageBox> m_refusedAlert;
     QPointer<QMessageBox> m_unreadAlert;
     QStringList m_unreadNames;

@@ -10,8 +10,7 @@
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "settings/BackupExport.h"
-#include "settings/BackupRestore.h"
-#include "settings/MarkdownExport.h"
+#include "settings/BackupJobs.h"
 #include "settings/StorageUsage.h"
 #include "shell/AppState.h"
 
@@ -111,10 +110,8 @@ QLabel *messageLabel(QWidget *parent)
 
 } // namespace
 
-AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent)
-    : QWidget(parent), m_appState(appState), m_context(context), m_export(new BackupExport(context, this)),
-      m_restore(new BackupRestore(context, this)), m_markdown(new MarkdownExport(context, this)),
-      m_storage(new StorageUsage({}, this))
+AdvancedSettingsView::AdvancedSettingsView(BackupJobs *jobs, AppState *appState, ModelContext *context, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_context(context), m_jobs(jobs), m_storage(new StorageUsage({}, this))
 {
     chooseSaveFile = [this](const QString &name) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -143,30 +140,13 @@ AdvancedSettingsView::AdvancedSettingsView(AppState *appState, ModelContext *con
     SettingsPage::setColumn(this,
                             {localDataSection(), backupGroup(), markdownSection(), resetSection(), infoSection()});
 
-    m_restore->setBeforeApply([this] { clearSelection(); });
-    connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
-        showWorking(m_exportPlace, false);
-        setMessage(m_exportError, error, true);
-        Q_EMIT exportFinished();
-    });
-    connect(m_restore, &BackupRestore::finished, this, [this](const QString &error, const QString &summary) {
-        showWorking(m_importPlace, false);
-        if (error.isEmpty())
-            setMessage(m_importMessage, qtTrId("settings.backup.importSuccess") + u' ' + summary, false);
-        else
-            setMessage(m_importMessage, error, true);
-        refreshCounts();
-        Q_EMIT importFinished();
-    });
+    connect(m_jobs, &BackupJobs::exportFinished, this, &AdvancedSettingsView::showExportEnd);
+    connect(m_jobs, &BackupJobs::importFinished, this, &AdvancedSettingsView::showImportEnd);
+    connect(m_jobs, &BackupJobs::markdownExportFinished, this, &AdvancedSettingsView::showMarkdownEnd);
+    m_jobs->addViewer(this, [this] { return isVisible(); });
+    showJobs();
     connect(m_storage, &StorageUsage::measured, this,
             [this](qint64 bytes) { m_storageLabel->setText(StorageUsage::text(bytes)); });
-    connect(m_markdown, &MarkdownExport::finished, this, [this](const QStringList &failures) {
-        m_markdownButton->setEnabled(true);
-        setMessage(m_markdownErrors,
-                   failures.isEmpty() ? QString() : qtTrId("settings.exportFailed") + u'\n' + failures.join(u'\n'),
-                   true);
-        Q_EMIT markdownExportFinished();
-    });
     connect(m_context, &ModelContext::recordInserted, this, &AdvancedSettingsView::scheduleCounts);
     connect(m_context, &ModelContext::recordRemoved, this, &AdvancedSettingsView::scheduleCounts);
     refreshCounts();
@@ -280,14 +260,59 @@ QWidget *AdvancedSettingsView::markdownSection()
 
 void AdvancedSettingsView::exportAllNotesAsMarkdown()
 {
-    if (m_markdown->isRunning())
+    if (m_jobs->isExportingMarkdown())
         return;
     const QString folder = chooseExportFolder();
     if (folder.isEmpty())
         return;
     setMessage(m_markdownErrors, {}, true);
     m_markdownButton->setEnabled(false);
-    m_markdown->start(folder);
+    m_jobs->exportMarkdown(folder);
+}
+
+// The jobs as they stand when the tab is made: those still running keep
+// their buttons busy; those that ended while no tab was there say how.
+void AdvancedSettingsView::showJobs()
+{
+    showWorking(m_exportPlace, m_jobs->isExporting());
+    showWorking(m_importPlace, m_jobs->isImporting());
+    m_markdownButton->setEnabled(!m_jobs->isExportingMarkdown());
+    const BackupJobs::Ends ends = m_jobs->takeUnseenEnds();
+    if (ends.exportError)
+        setMessage(m_exportError, *ends.exportError, true);
+    if (ends.importError) {
+        if (ends.importError->isEmpty())
+            setMessage(m_importMessage, BackupJobs::importSuccessText(ends.importSummary), false);
+        else
+            setMessage(m_importMessage, *ends.importError, true);
+    }
+    if (ends.markdownFailures)
+        setMessage(m_markdownErrors, BackupJobs::markdownFailureText(*ends.markdownFailures), true);
+}
+
+void AdvancedSettingsView::showExportEnd(const QString &error)
+{
+    showWorking(m_exportPlace, false);
+    setMessage(m_exportError, error, true);
+    Q_EMIT exportFinished();
+}
+
+void AdvancedSettingsView::showImportEnd(const QString &error, const QString &summary)
+{
+    showWorking(m_importPlace, false);
+    if (error.isEmpty())
+        setMessage(m_importMessage, BackupJobs::importSuccessText(summary), false);
+    else
+        setMessage(m_importMessage, error, true);
+    refreshCounts();
+    Q_EMIT importFinished();
+}
+
+void AdvancedSettingsView::showMarkdownEnd(const QStringList &failures)
+{
+    m_markdownButton->setEnabled(true);
+    setMessage(m_markdownErrors, BackupJobs::markdownFailureText(failures), true);
+    Q_EMIT markdownExportFinished();
 }
 
 void AdvancedSettingsView::setMessage(QLabel *label, const QString &text, bool isError)
@@ -326,7 +351,7 @@ void AdvancedSettingsView::refreshCounts()
 
 void AdvancedSettingsView::exportBackup()
 {
-    if (m_export->isRunning())
+    if (m_jobs->isExporting())
         return;
     // The place first: nothing is written until the user has chosen it.
     const QString path = chooseSaveFile(BackupExport::suggestedFileName());
@@ -334,12 +359,12 @@ void AdvancedSettingsView::exportBackup()
         return;
     setMessage(m_exportError, {}, true);
     showWorking(m_exportPlace, true);
-    m_export->start(path);
+    m_jobs->exportBackup(path);
 }
 
 void AdvancedSettingsView::importBackup()
 {
-    if (m_restore->isRunning())
+    if (m_jobs->isImporting())
         return;
     const QString path = chooseOpenFile();
     if (path.isEmpty())
@@ -349,7 +374,7 @@ void AdvancedSettingsView::importBackup()
         return;
     setMessage(m_importMessage, {}, false);
     showWorking(m_importPlace, true);
-    m_restore->start(path, *mode);
+    m_jobs->importBackup(path, *mode);
 }
 
 void AdvancedSettingsView::deleteAll()

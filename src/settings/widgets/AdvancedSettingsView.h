@@ -7,9 +7,7 @@
 #include <functional>
 
 class AppState;
-class BackupExport;
-class BackupRestore;
-class MarkdownExport;
+class BackupJobs;
 class StorageUsage;
 class ModelContext;
 class QLabel;
@@ -20,8 +18,11 @@ class QStackedWidget;
 
 // The Advanced tab: the library's counts and storage, saving and restoring a
 // backup, the Markdown export of every note, deleting all notes, and the
-// version and build. File pickers and the confirmation go through seams so
-// that tests can script them.
+// version and build. The backups and the Markdown export run in the
+// application's BackupJobs, so they go on when the settings window closes; a
+// new tab shows those still running, and the ends that came while no tab was
+// there. File pickers and the confirmation go through seams so that tests can
+// script them.
 class AdvancedSettingsView : public QWidget
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     // The destructive button's text in the dark look.
     static inline const QColor kDarkDestructiveText{0xff, 0x69, 0x61};
 
-    AdvancedSettingsView(AppState *appState, ModelContext *context, QWidget *parent = nullptr);
+    AdvancedSettingsView(BackupJobs *jobs, AppState *appState, ModelContext *context, QWidget *parent = nullptr);
 
     // Seams: where to save a backup (empty: cancelled), which file to
     // restore (empty: cancelled), the import mode (none: cancelled), and
@@ -68,12 +69,14 @@ private:
     void setMessage(QLabel *label, const QString &text, bool isError);
     void clearSelection();
     void scheduleCounts();
+    void showJobs();
+    void showExportEnd(const QString &error);
+    void showImportEnd(const QString &error, const QString &summary);
+    void showMarkdownEnd(const QStringList &failures);
 
     AppState *m_appState;
     ModelContext *m_context;
-    BackupExport *m_export;
-    BackupRestore *m_restore;
-    MarkdownExport *m_markdown;
+    BackupJobs *m_jobs;
     StorageUsage *m_storage;
     QLabel *m_storageLabel = nullptr;
     QPushButton *m_markdownButton = nullptr;

@@ -1,0 +1,49 @@
+#include "NoteEditedText.h"
+
+#include "NoteLockController.h"
+#include "NoteLockService.h"
+#include "model/Note.h"
+
+namespace NoteEditedText {
+
+namespace {
+
+bool isOpen(const NoteLockController *lock)
+{
+    return lock && lock->state() == NoteLockController::State::Open;
+}
+
+} // namespace
+
+std::optional<QString> read(Note &note, NoteLockController *shownLock)
+{
+    if (!note.isLocked())
+        return note.content();
+    // The shown screen's draft may hold edits not sealed yet.
+    if (isOpen(shownLock))
+        return shownLock->draft();
+    NoteLockService &lockService = NoteLockService::shared();
+    if (lockService.isUnlocked(&note))
+        return lockService.draftText(&note);
+    return std::nullopt;
+}
+
+bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change)
+{
+    if (!note.isLocked()) {
+        note.setContent(change(note.content()));
+        return true;
+    }
+    if (isOpen(shownLock)) {
+        shownLock->replaceDraft(change(shownLock->draft()));
+        shownLock->sealNow();
+        return true;
+    }
+    NoteLockService &lockService = NoteLockService::shared();
+    if (!lockService.isUnlocked(&note))
+        return false;
+    lockService.saveDraft(&note, change(lockService.draftText(&note)));
+    return true;
+}
+
+} // namespace NoteEditedText

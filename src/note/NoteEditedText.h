@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class Note;
+class NoteLockController;
+
+// The text of a note as it is being edited, for work that changes it from
+// outside the editor (an attachment's line, meeting minutes): the draft of an
+// open locked note, through the lock controller of the screen that shows it
+// when there is one, else through the lock service; the content of any other
+// note. A locked note that is closed has no such text. Main thread only.
+namespace NoteEditedText {
+
+// The text; none for a closed locked note.
+std::optional<QString> read(Note &note, NoteLockController *shownLock);
+
+// Replaces the text with change(text); a locked note's draft is sealed at
+// once. False, changing nothing, for a closed locked note.
+bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change);
+
+} // namespace NoteEditedText

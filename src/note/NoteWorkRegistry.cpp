@@ -1,0 +1,124 @@
+#include "NoteWorkRegistry.h"
+
+#include "MeetingMinutes.h"
+#include "NoteAttachmentImports.h"
+#include "NoteTitleGenerator.h"
+#include "ai/GeminiService.h"
+#include "attachments/AttachmentImporter.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "model/Note.h"
+#include "platform/AppPaths.h"
+#include "platform/store/ModelContext.h"
+#include "shell/AnalyticsService.h"
+#include "shell/AppState.h"
+
+#include <algorithm>
+
+namespace {
+
+AttachmentImporter *applicationImporter()
+{
+    return new AttachmentImporter(AppPaths::documentsFolder(), LocalAttachmentIndex::shared(),
+                                  [](const QByteArray &image, const QString &prompt, RequestAbort *abort) {
+                                      return GeminiService::shared().analyzeImage(image, prompt, abort);
+                                  });
+}
+
+} // namespace
+
+NoteWorkRegistry::NoteWorkRegistry(ModelContext *context, AppState *appState, QObject *parent)
+    : NoteWorkRegistry(context, appState, applicationImporter(), GeminiService::shared(), AnalyticsService::shared(),
+                       parent)
+{
+}
+
+NoteWorkRegistry::NoteWorkRegistry(ModelContext *context, AppState *appState, AttachmentImporter *importer,
+                                   GeminiService &gateway, AnalyticsService &analytics, QObject *parent)
+    : QObject(parent), m_context(context), m_appState(appState), m_importer(importer),
+      m_imports(new NoteAttachmentImports(context, appState, importer, analytics, this)),
+      m_titles(new NoteTitleGenerator(context, gateway, this)),
+      m_minutes(new MeetingMinutes(context, gateway, analytics, this))
+{
+    m_importer->setParent(this);
+    wire();
+}
+
+NoteWorkRegistry::~NoteWorkRegistry()
+{
+    // The imports' books go before the importer that reports to them.
+    delete m_imports;
+    delete m_importer;
+}
+
+void NoteWorkRegistry::wire()
+{
+    m_imports->beforeContentChange = [this](Note *note) { flushEdits(note); };
+    m_imports->shownLock = [this](Note *note) { return lockOf(note); };
+    m_minutes->beforeInsert = [this](Note *note) { flushEdits(note); };
+    m_minutes->shownLock = [this](Note *note) { return lockOf(note); };
+
+    connect(m_imports, &NoteAttachmentImports::attachedWithoutText, this,
+            [this](const QUuid &noteId, const QString &fileName) {
+                m_unreadFiles[noteId].append(fileName);
+                Q_EMIT unreadFilesAdded(noteId);
+            });
+    connect(m_minutes, &MeetingMinutes::generatingChanged, this, [this](const QUuid &noteId) {
+        if (m_appState)
+            m_appState->setIsGeneratingSummary(m_minutes->isGeneratingAny());
+        Q_EMIT minutesStateChanged(noteId);
+    });
+    connect(m_minutes, &MeetingMinutes::inserted, this, [this] {
+        if (m_appState)
+            m_appState->setShowSummarizeButton(false);
+    });
+    connect(m_minutes, &MeetingMinutes::failed, this, [this](const QUuid &noteId, const QString &message) {
+        m_minutesFailures.insert(noteId, message);
+        Q_EMIT minutesFailed(noteId);
+    });
+}
+
+void NoteWorkRegistry::linkScreen(const Note *note, QObject *screen, ScreenLink link)
+{
+    unlinkScreen(screen);
+    if (note && screen)
+        m_screens.append(Linked{screen, note->id(), std::move(link)});
+}
+
+void NoteWorkRegistry::unlinkScreen(QObject *screen)
+{
+    m_screens.removeIf([screen](const Linked &linked) { return !linked.screen || linked.screen == screen; });
+}
+
+const NoteWorkRegistry::ScreenLink *NoteWorkRegistry::linkOf(const Note *note) const
+{
+    if (!note)
+        return nullptr;
+    const auto found = std::find_if(m_screens.crbegin(), m_screens.crend(), [note](const Linked &linked) {
+        return linked.screen && linked.noteId == note->id();
+    });
+    return found == m_screens.crend() ? nullptr : &found->link;
+}
+
+void NoteWorkRegistry::flushEdits(const Note *note) const
+{
+    if (const ScreenLink *link = linkOf(note); link && link->flushEdits)
+        link->flushEdits();
+}
+
+NoteLockController *NoteWorkRegistry::lockOf(const Note *note) const
+{
+    const ScreenLink *link = linkOf(note);
+    return link && link->lock ? link->lock() : nullptr;
+}
+
+std::optional<QString> NoteWorkRegistry::takeMinutesFailure(const QUuid &noteId)
+{
+    if (!m_minutesFailures.contains(noteId))
+        return std::nullopt;
+    return m_minutesFailures.take(noteId);
+}
+
+QStringList NoteWorkRegistry::takeUnreadFiles(const QUuid &noteId)
+{
+    return m_unreadFiles.take(noteId);
+}

@@ -12,16 +12,6 @@ if(QUILLET_SANITIZE)
   add_link_options(-fsanitize=${_quillet_sanitizers})
 endif()
 
-# CI's plain build needs no debug information (a quarter of its compile time); the sanitizer build keeps
-# line tables for its reports.
-option(QUILLET_DEBUG_INFO "Build with the build type's debug information" ON)
-if(NOT QUILLET_DEBUG_INFO)
-  add_compile_options(-g0)
-endif()
-
-# A library's new build does not relink the programs that use it (only its interface matters to them).
-set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
-
 # Qt's stricter spellings: Q_EMIT / Q_SIGNALS / Q_SLOTS only, no Q_FOREACH, and (from Qt 6.7 on)
 # no connect() without a context object. The layering test also refuses context-less lambdas.
 add_compile_definitions(QT_NO_KEYWORDS QT_NO_FOREACH QT_NO_CONTEXTLESS_CONNECT)

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ ccache pkg-config clang-format
+  cmake ninja-build clang lld libclang-rt-14-dev g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-image-formats-plugins libqt6svg6
   libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev

@@ -265,7 +265,7 @@ void printSummary()
         if (!fixture)
             continue;
         const double target = notes <= 10000 ? 30.0 : 50.0;
-        const auto row = [&](const char *when, const std::vector<double> &typed, const QString &stall) {
+        const auto row = [&, notes = notes](const char *when, const std::vector<double> &typed, const QString &stall) {
             const double p95 = percentile(typed, 0.95);
             std::printf("%-8d %-22s %8zu %8.2f %8.2f %8.2f %8.0f %10s %8s\n", notes, when, typed.size(), mean(typed),
                         p95, worst(typed), target, qPrintable(stall), p95 < target ? "ok" : "MISSED");

@@ -10,14 +10,14 @@
 
 namespace {
 
-bool isSpaceOrTab(QChar c)
+bool isLineBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
 
 bool endsMarker(const QString &line, qsizetype at)
 {
-    return at >= line.size() || isSpaceOrTab(line.at(at));
+    return at >= line.size() || isLineBlank(line.at(at));
 }
 
 // Where a backslash goes so the line cannot open a block; -1 when none is needed.
@@ -94,7 +94,7 @@ QString guardBlockStart(const QString &line)
 void insert(QTextCursor &cursor, const QString &line, const QTextCharFormat &base, const QColor &linkColor)
 {
     qsizetype lead = 0;
-    while (lead < line.size() && isSpaceOrTab(line.at(lead)))
+    while (lead < line.size() && isLineBlank(line.at(lead)))
         ++lead;
     if (lead > 0)
         cursor.insertText(line.left(lead), base);

@@ -26,7 +26,7 @@ using Color = EditorStyle::Color;
 
 namespace {
 
-const QString objectCharacter(QChar::ObjectReplacementCharacter);
+const QString objectCharacterText(QChar::ObjectReplacementCharacter);
 
 QTextCharFormat fontFormat(const QFont &font)
 {
@@ -170,8 +170,8 @@ QStringList NotesMarkdownReader::bodyLines(const QString &body)
     // The object character stands for the editor's own objects; in a body it
     // means nothing and is left out before the lines are told apart.
     QString text = body;
-    if (text.contains(objectCharacter))
-        text.remove(objectCharacter);
+    if (text.contains(objectCharacterText))
+        text.remove(objectCharacterText);
     return NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
 }
 
@@ -377,7 +377,7 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(text);
     StyledLine line{m_checklistBlock, {}};
     line.runs.reserve(8);
-    line.runs.append({objectCharacter, m_checkboxes[isChecked ? 1 : 0]});
+    line.runs.append({objectCharacterText, m_checkboxes[isChecked ? 1 : 0]});
     line.runs.append({QString(QChar::Nbsp), m_base});
     for (StyledRun &run : applyInlineStyles(task.title, m_base)) {
         if (isChecked && run.format == m_base) {
@@ -389,12 +389,12 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
         line.runs.append(std::move(run));
     }
     line.runs.append({QStringLiteral(" "), m_base});
-    line.runs.append({objectCharacter, pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority, [&] {
+    line.runs.append({objectCharacterText, pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority, [&] {
                           return TaskPriorityPillAttachment::format(task.priority, isChecked);
                       })});
     line.runs.append({QStringLiteral(" "), m_pillSpacer});
     const QString date = task.dueDate.value_or(QString());
-    line.runs.append({objectCharacter, pillFormat(m_datePills[isChecked ? 1 : 0], date, [&] {
+    line.runs.append({objectCharacterText, pillFormat(m_datePills[isChecked ? 1 : 0], date, [&] {
                           return TaskDatePillAttachment::format(task.dueDate, isChecked, m_today);
                       })});
     return line;
@@ -554,7 +554,7 @@ StyledLine NotesMarkdownReader::imageLine(const QUuid &id, const QString &marker
             const QSize pixels = FileThumbnails::imageFileHeaderSize(*path);
             if (pixels.isValid()) {
                 const QTextCharFormat format = merged(m_media, NoteImageAttachment::format(id, *path, pixels, marker));
-                return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
+                return StyledLine{QTextBlockFormat(), {{objectCharacterText, format}}};
             }
         }
     }
@@ -571,7 +571,7 @@ StyledLine NotesMarkdownReader::fileAttachmentLine(const QUuid &id, const QStrin
         if (found != attachments.cend()) {
             if (const auto path = EditorFiles::attachmentFilePath(**found, m_context.documentsFolder)) {
                 const QTextCharFormat format = merged(m_media, NoteFileAttachment::format(**found, *path, marker));
-                return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
+                return StyledLine{QTextBlockFormat(), {{objectCharacterText, format}}};
             }
         }
     }
@@ -584,5 +584,5 @@ StyledLine NotesMarkdownReader::youTubeCardLine(const QString &videoId, const QS
     if (m_context.resolveMedia && !VideoThumbnailCache::shared().contains(videoId))
         VideoThumbnailCache::shared().request(videoId);
     const QTextCharFormat format = merged(m_media, YouTubeCardAttachment::format(videoId, title, marker));
-    return StyledLine{QTextBlockFormat(), {{objectCharacter, format}}};
+    return StyledLine{QTextBlockFormat(), {{objectCharacterText, format}}};
 }

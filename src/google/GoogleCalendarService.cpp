@@ -16,7 +16,7 @@ namespace {
 // "[", "]" and "@" are encoded.
 const QByteArray kPathKept = "!$&'()*+,-.:=_~";
 
-int statusOf(QNetworkReply *reply)
+int httpStatusOf(QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
@@ -24,7 +24,7 @@ int statusOf(QNetworkReply *reply)
 // The error of a reply that is not a 200, or none.
 GoogleError failureOf(QNetworkReply *reply)
 {
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (status == 0)
         return GoogleError::Transport;
     return status == 200 ? GoogleError::None : GoogleError::ApiError;

@@ -41,6 +41,7 @@ public:
     void listEvents(const QDateTime &from, const QDateTime &to, const QString &accessToken, QObject *context,
                     Done<QList<GoogleCalendarEvent>> done);
     void event(const QString &id, const QString &accessToken, QObject *context, Done<GoogleCalendarEvent> done);
+    using QObject::event;
 
     // The window that listEvents(days, ...) asks for at `now`.
     static std::pair<QDateTime, QDateTime> dayWindow(int days, const QDateTime &now);

@@ -1,6 +1,7 @@
 #include "GranolaClient.h"
 
 #include "GranolaLog.h"
+#include "GranolaText.h"
 #include "StrictUtf8.h"
 #include "platform/ServiceSettings.h"
 
@@ -16,25 +17,9 @@ namespace {
 
 constexpr qsizetype kMaskFromLength = 24;
 
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text.at(begin) == u' ' || text.at(begin) == u'\t'))
-        ++begin;
-    while (end > begin && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString flag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-void diagnose(const QString &line)
-{
-    qCInfo(lcGranola).noquote() << QStringLiteral("🥣 [Granola] ") + line;
 }
 
 // The body's size where the diagnostics go, its start only where private text may go.
@@ -74,7 +59,7 @@ GranolaClient::GranolaClient(ServiceSettings &settings, QObject *parent)
 
 QString GranolaClient::maskedKey(const QString &apiKey)
 {
-    const QString key = trimmedOfBlanks(apiKey);
+    const QString key = GranolaText::trimmedOfBlanks(apiKey);
     if (key.size() < kMaskFromLength)
         return QStringLiteral("len=%1").arg(key.size());
     return key.left(4) + QChar(0x2026) + key.right(4) + QStringLiteral(" (len=%1)").arg(key.size());
@@ -91,7 +76,7 @@ QString GranolaClient::bodyPreview(const QByteArray &body)
 
 void GranolaClient::fetchAllFolders(const QString &apiKey, Callback<QList<GranolaFolder>> done)
 {
-    diagnose(QStringLiteral("fetchAllFolders: starting"));
+    granolaDiagnose(QStringLiteral("fetchAllFolders: starting"));
     auto listing = std::make_shared<FolderListing>();
     listing->apiKey = apiKey;
     listing->done = std::move(done);
@@ -118,17 +103,17 @@ void GranolaClient::requestFolderPage(const std::shared_ptr<FolderListing> &list
                 }
                 listing->result += page->folders;
                 ++listing->pages;
-                diagnose(QStringLiteral("fetchAllFolders: page %1 got %2 folders (total %3), hasMore=%4")
-                             .arg(listing->pages)
-                             .arg(page->folders.size())
-                             .arg(listing->result.size())
-                             .arg(flag(page->hasMore)));
+                granolaDiagnose(QStringLiteral("fetchAllFolders: page %1 got %2 folders (total %3), hasMore=%4")
+                                    .arg(listing->pages)
+                                    .arg(page->folders.size())
+                                    .arg(listing->result.size())
+                                    .arg(flag(page->hasMore)));
                 if (page->hasMore && page->cursor) {
                     listing->cursor = page->cursor;
                     QTimer::singleShot(m_pageDelay, this, [this, listing] { requestFolderPage(listing); });
                     return;
                 }
-                diagnose(QStringLiteral("fetchAllFolders: done, %1 folders total").arg(listing->result.size()));
+                granolaDiagnose(QStringLiteral("fetchAllFolders: done, %1 folders total").arg(listing->result.size()));
                 listing->done(listing->result, {});
             });
 }
@@ -136,9 +121,9 @@ void GranolaClient::requestFolderPage(const std::shared_ptr<FolderListing> &list
 void GranolaClient::fetchAllNotes(const QString &apiKey, const std::optional<QDateTime> &createdAfter,
                                   Callback<QList<GranolaNoteSummary>> done)
 {
-    diagnose(QStringLiteral("fetchAllNotes: starting (createdAfter=%1)")
-                 .arg(createdAfter ? createdAfter->toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"))
-                                   : QStringLiteral("nil")));
+    granolaDiagnose(QStringLiteral("fetchAllNotes: starting (createdAfter=%1)")
+                        .arg(createdAfter ? createdAfter->toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"))
+                                          : QStringLiteral("nil")));
     auto listing = std::make_shared<NoteListing>();
     listing->apiKey = apiKey;
     listing->createdAfter = createdAfter;
@@ -170,17 +155,17 @@ void GranolaClient::requestNotePage(const std::shared_ptr<NoteListing> &listing)
                 }
                 listing->result += page->notes;
                 ++listing->pages;
-                diagnose(QStringLiteral("fetchAllNotes: page %1 got %2 notes (total %3), hasMore=%4")
-                             .arg(listing->pages)
-                             .arg(page->notes.size())
-                             .arg(listing->result.size())
-                             .arg(flag(page->hasMore)));
+                granolaDiagnose(QStringLiteral("fetchAllNotes: page %1 got %2 notes (total %3), hasMore=%4")
+                                    .arg(listing->pages)
+                                    .arg(page->notes.size())
+                                    .arg(listing->result.size())
+                                    .arg(flag(page->hasMore)));
                 if (page->hasMore && page->cursor) {
                     listing->cursor = page->cursor;
                     QTimer::singleShot(m_pageDelay, this, [this, listing] { requestNotePage(listing); });
                     return;
                 }
-                diagnose(QStringLiteral("fetchAllNotes: done, %1 notes total").arg(listing->result.size()));
+                granolaDiagnose(QStringLiteral("fetchAllNotes: done, %1 notes total").arg(listing->result.size()));
                 listing->done(listing->result, {});
             });
 }
@@ -188,7 +173,8 @@ void GranolaClient::requestNotePage(const std::shared_ptr<NoteListing> &listing)
 void GranolaClient::fetchNoteDetail(const QString &apiKey, const QString &noteId, bool includeTranscript,
                                     Callback<GranolaNoteDetail> done)
 {
-    diagnose(QStringLiteral("fetchNoteDetail: noteId=%1 includeTranscript=%2").arg(noteId, flag(includeTranscript)));
+    granolaDiagnose(
+        QStringLiteral("fetchNoteDetail: noteId=%1 includeTranscript=%2").arg(noteId, flag(includeTranscript)));
     QByteArray target = "/notes/" + QUrl::toPercentEncoding(noteId);
     if (includeTranscript)
         target += "?include=transcript";
@@ -210,7 +196,7 @@ void GranolaClient::request(const QByteArray &pathAndQuery, const QString &apiKe
 {
     const QUrl base = m_settings.url(ServiceSettings::Setting::GranolaApiUrl);
     if (base.isEmpty()) {
-        diagnose(QStringLiteral("✗ The Granola API address is not configured"));
+        granolaDiagnose(QStringLiteral("✗ The Granola API address is not configured"));
         QTimer::singleShot(0, this, [done] { done({GranolaError::Kind::NotConfigured, {}}); });
         return;
     }
@@ -219,9 +205,9 @@ void GranolaClient::request(const QByteArray &pathAndQuery, const QString &apiKe
         encodedBase.chop(1);
     const QUrl url = QUrl::fromEncoded(encodedBase + pathAndQuery, QUrl::StrictMode);
     const QString urlText = QString::fromLatin1(encodedBase + pathAndQuery);
-    diagnose(QStringLiteral("→ GET %1 | key=%2").arg(urlText, maskedKey(apiKey)));
+    granolaDiagnose(QStringLiteral("→ GET %1 | key=%2").arg(urlText, maskedKey(apiKey)));
     if (!url.isValid()) {
-        diagnose(QStringLiteral("✗ Invalid URL: ") + urlText);
+        granolaDiagnose(QStringLiteral("✗ Invalid URL: ") + urlText);
         QTimer::singleShot(0, this, [done] { done({GranolaError::Kind::InvalidUrl, {}}); });
         return;
     }
@@ -244,34 +230,34 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
     const QByteArray body = reply->readAll();
     // The HTTP status decides first: Qt also flags 401, 404 or 429 as network errors.
     if (!statusAttribute.isValid()) {
-        diagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
+        granolaDiagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
         done({GranolaError::Kind::Transport, reply->errorString()});
         return;
     }
     const int status = statusAttribute.toInt();
-    diagnose(QStringLiteral("← HTTP %1 | %2 bytes | %3").arg(status).arg(body.size()).arg(urlText));
+    granolaDiagnose(QStringLiteral("← HTTP %1 | %2 bytes | %3").arg(status).arg(body.size()).arg(urlText));
     switch (status) {
     case 429:
-        diagnose(QStringLiteral("✗ Rate limited (429). Body: ") + bodyNote(body));
+        granolaDiagnose(QStringLiteral("✗ Rate limited (429). Body: ") + bodyNote(body));
         done({GranolaError::Kind::RateLimited, {}});
         return;
     case 401:
-        diagnose(QStringLiteral("✗ Unauthorized (401). Body: ") + bodyNote(body));
+        granolaDiagnose(QStringLiteral("✗ Unauthorized (401). Body: ") + bodyNote(body));
         done({GranolaError::Kind::Unauthorized, {}});
         return;
     case 200: {
         const GranolaError error = decode(body, typeName, read);
         if (error.isError()) {
-            diagnose(QStringLiteral("✗ Decode failed for %1: %2").arg(typeName, error.message));
-            diagnose(QStringLiteral("  Body: ") + bodyNote(body));
+            granolaDiagnose(QStringLiteral("✗ Decode failed for %1: %2").arg(typeName, error.message));
+            granolaDiagnose(QStringLiteral("  Body: ") + bodyNote(body));
         } else {
-            diagnose(QStringLiteral("✓ Decoded ") + typeName);
+            granolaDiagnose(QStringLiteral("✓ Decoded ") + typeName);
         }
         done(error);
         return;
     }
     default:
-        diagnose(QStringLiteral("✗ HTTP %1. Body: %2").arg(status).arg(bodyNote(body)));
+        granolaDiagnose(QStringLiteral("✗ HTTP %1. Body: %2").arg(status).arg(bodyNote(body)));
         done({GranolaError::Kind::Network, QStringLiteral("HTTP %1").arg(status)});
     }
 }

@@ -2,6 +2,7 @@
 
 #include "GranolaDates.h"
 #include "GranolaLog.h"
+#include "GranolaText.h"
 #include "StrictUtf8.h"
 
 #include <QFile>
@@ -9,23 +10,7 @@
 
 namespace {
 
-const QString kUntitled = QStringLiteral("Untitled");
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return (begin == 0 && end == text.size()) ? text : text.mid(begin, end - begin);
-}
+const QString kUntitledTitle = QStringLiteral("Untitled");
 
 // Splits text into rows. Runs of ordinary characters are copied in one piece.
 class RowSplitter
@@ -75,7 +60,7 @@ private:
     }
     void endField()
     {
-        m_row.append(trimmedOfBlanks(m_field));
+        m_row.append(GranolaText::trimmedOfBlanks(m_field));
         m_field.clear();
     }
     void endRow()
@@ -154,7 +139,7 @@ QList<GranolaCsvNote> GranolaCsv::notesFromRows(const QList<QStringList> &rows)
         return notes;
     QStringList header;
     for (const QString &name : rows.constFirst())
-        header.append(trimmedOfBlanks(name.toLower()));
+        header.append(GranolaText::trimmedOfBlanks(name.toLower()));
     const qsizetype title = findColumn(header, QStringLiteral("title"), {QStringLiteral("title")});
     const qsizetype summary =
         findColumn(header, QStringLiteral("summary"), {QStringLiteral("summary"), QStringLiteral("note")});
@@ -165,14 +150,14 @@ QList<GranolaCsvNote> GranolaCsv::notesFromRows(const QList<QStringList> &rows)
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList &row = rows.at(i);
         GranolaCsvNote note;
-        note.title = title >= 0 && title < row.size() ? row.at(title) : kUntitled;
+        note.title = title >= 0 && title < row.size() ? row.at(title) : kUntitledTitle;
         note.summary = cell(row, summary);
         note.transcript = cell(row, transcript);
         note.date = parseDate(cell(row, date));
         if (note.title.isEmpty()) {
             if (note.summary.isEmpty())
                 continue;
-            note.title = kUntitled;
+            note.title = kUntitledTitle;
         }
         notes.append(std::move(note));
     }

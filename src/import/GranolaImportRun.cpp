@@ -4,6 +4,7 @@
 #include "GranolaDates.h"
 #include "GranolaLog.h"
 #include "GranolaNoteContent.h"
+#include "GranolaText.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
@@ -19,22 +20,6 @@ namespace {
 const QString kFolderIcon = QStringLiteral("folder.fill");
 const QString kFolderColor = QStringLiteral("#007AFF");
 const QString kUntitled = QStringLiteral("Untitled");
-
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text.at(begin) == u' ' || text.at(begin) == u'\t'))
-        ++begin;
-    while (end > begin && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-void diagnose(const QString &line)
-{
-    qCInfo(lcGranola).noquote() << QStringLiteral("🥣 [Granola] ") + line;
-}
 
 } // namespace
 
@@ -63,7 +48,7 @@ bool GranolaImportRun::canImport(GranolaImportMethod method, const QString &apiK
         return false;
     if (method == GranolaImportMethod::Csv)
         return m_csvFileSelected && !m_csvNotes.isEmpty();
-    return !trimmedOfBlanks(apiKey).isEmpty();
+    return !GranolaText::trimmedOfBlanks(apiKey).isEmpty();
 }
 
 void GranolaImportRun::releaseWhenIdle()
@@ -85,12 +70,12 @@ bool GranolaImportRun::start(GranolaImportMethod method, const QString &apiKey)
     m_running = true;
     m_cancelRequested = false;
     m_analytics.track(AnalyticsEvent::GranolaImportStarted, {{QStringLiteral("method"), rawValue(method)}});
-    diagnose(QStringLiteral("startImport: method=") + rawValue(method));
+    granolaDiagnose(QStringLiteral("startImport: method=") + rawValue(method));
     Q_EMIT stateChanged();
     if (method == GranolaImportMethod::Csv) {
         QTimer::singleShot(0, this, &GranolaImportRun::importCsvNotes);
     } else {
-        m_apiKey = trimmedOfBlanks(apiKey);
+        m_apiKey = GranolaText::trimmedOfBlanks(apiKey);
         QTimer::singleShot(0, this, &GranolaImportRun::importViaApi);
     }
     return true;
@@ -106,9 +91,9 @@ void GranolaImportRun::cancel()
 
 void GranolaImportRun::finishImport()
 {
-    diagnose(QStringLiteral("startImport: SUCCESS — notes=%1 folders=%2")
-                 .arg(m_progress.importedNotes())
-                 .arg(m_progress.importedFolders()));
+    granolaDiagnose(QStringLiteral("startImport: SUCCESS — notes=%1 folders=%2")
+                        .arg(m_progress.importedNotes())
+                        .arg(m_progress.importedFolders()));
     m_successMessage = qtTrId("granola.import.success %lld", m_progress.importedNotes());
     m_analytics.track(AnalyticsEvent::GranolaImportCompleted,
                       {{QStringLiteral("method"), rawValue(m_method)},
@@ -120,7 +105,7 @@ void GranolaImportRun::finishImport()
 void GranolaImportRun::failImport(const GranolaError &error)
 {
     const QString description = error.description();
-    diagnose(QStringLiteral("startImport: FAILED — %1 | kind=%2").arg(description).arg(int(error.kind)));
+    granolaDiagnose(QStringLiteral("startImport: FAILED — %1 | kind=%2").arg(description).arg(int(error.kind)));
     m_errorMessage = description;
     m_analytics.track(AnalyticsEvent::GranolaImportFailed,
                       {{QStringLiteral("method"), rawValue(m_method)}, {QStringLiteral("error"), description}});
@@ -151,7 +136,7 @@ void GranolaImportRun::save()
 
 void GranolaImportRun::importViaApi()
 {
-    diagnose(QStringLiteral("importViaAPI: begin (keyLength=%1)").arg(m_apiKey.size()));
+    granolaDiagnose(QStringLiteral("importViaAPI: begin (keyLength=%1)").arg(m_apiKey.size()));
     m_progress.setPhase(qtTrId("granola.import.phase.folders"));
     m_client->fetchAllFolders(m_apiKey, [this](const QList<GranolaFolder> &folders, const GranolaError &error) {
         foldersFetched(folders, error);

@@ -8,3 +8,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcGranola)
 // The start of a reply's body, which may hold the user's notes and
 // transcripts ("quillet.granola.body"); off unless a logging rule turns it on.
 Q_DECLARE_LOGGING_CATEGORY(lcGranolaBody)
+
+class QString;
+
+// One diagnostic line, "🥣 [Granola] " + line.
+void granolaDiagnose(const QString &line);

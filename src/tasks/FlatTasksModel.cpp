@@ -14,7 +14,7 @@ void FlatTasksModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
     const TaskSnapshotDiff diff(*old, *snapshot);
     const TaskSnapshotDiff::Plan plan = diff.entries();
     if (plan.changesRows())
-        moveRows(plan, snapshot);
+        applyMovePlan(plan, snapshot);
     else
         m_data.setSnapshot(snapshot);
 
@@ -35,7 +35,7 @@ void FlatTasksModel::setSnapshot(std::shared_ptr<const TaskSnapshot> snapshot)
         [this](qsizetype first, qsizetype last) { Q_EMIT dataChanged(index(int(first)), index(int(last))); });
 }
 
-void FlatTasksModel::moveRows(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next)
+void FlatTasksModel::applyMovePlan(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next)
 {
     m_pending.start(m_data.sharedSnapshot(), m_data.snapshot()->entries().size());
     for (auto run = plan.removed.crbegin(); run != plan.removed.crend(); ++run) {

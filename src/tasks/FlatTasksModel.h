@@ -33,7 +33,7 @@ public:
     QModelIndex indexOfTask(const QUuid &noteId, int lineIndex) const;
 
 private:
-    void moveRows(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
+    void applyMovePlan(const TaskSnapshotDiff::Plan &plan, std::shared_ptr<const TaskSnapshot> next);
     const TaskSnapshot &snapshotOf(int row, qsizetype *entry) const;
 
     TaskItemData m_data;

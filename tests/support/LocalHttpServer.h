@@ -242,12 +242,12 @@ private:
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
         for (const auto &[name, value] : reply.headers)
             text += name + ": " + value + "\r\n";
-        for (const auto &[name, value] : framing) {
+        for (const auto &field : framing) {
             const bool scripted = std::any_of(reply.headers.cbegin(), reply.headers.cend(), [&](const auto &entry) {
-                return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+                return entry.first.compare(field.first, Qt::CaseInsensitive) == 0;
             });
             if (!scripted)
-                text += name + ": " + value + "\r\n";
+                text += field.first + ": " + field.second + "\r\n";
         }
         return text + "\r\n";
     }

@@ -12,9 +12,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSidePadding = 20;
+constexpr int kListSidePadding = 20;
 constexpr int kEndPadding = 16;
-constexpr int kRowSpacing = 16;
+constexpr int kListRowSpacing = 16;
 } // namespace
 
 ChatMessageList::ChatMessageList(QWidget *parent)
@@ -27,8 +27,8 @@ ChatMessageList::ChatMessageList(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_layout->setContentsMargins(kSidePadding, kEndPadding, kSidePadding, kEndPadding);
-    m_layout->setSpacing(kRowSpacing);
+    m_layout->setContentsMargins(kListSidePadding, kEndPadding, kListSidePadding, kEndPadding);
+    m_layout->setSpacing(kListRowSpacing);
     m_layout->addWidget(m_loadingRow);
     m_layout->addStretch(1);
     m_loadingRow->hide();

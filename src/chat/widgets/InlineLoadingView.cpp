@@ -15,7 +15,7 @@ constexpr int kTrailingSpace = 40;
 constexpr int kStepAnimationMs = 200;
 constexpr int kInset = 20;
 
-QColor withOpacity(QColor color, float opacity)
+QColor colorWithOpacity(QColor color, float opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
@@ -84,7 +84,7 @@ void InlineLoadingView::paintEvent(QPaintEvent *)
     const QColor purple = NamedColors::color(NamedColor::SystemPurple);
     const QRectF avatar = avatarRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(purple, 0.1F));
+    painter.setBrush(colorWithOpacity(purple, 0.1F));
     painter.drawEllipse(avatar);
     const QRect icon(0, 0, 12, 12);
     Symbols::icon(QStringLiteral("sparkles"), purple)
@@ -94,7 +94,7 @@ void InlineLoadingView::paintEvent(QPaintEvent *)
     const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
     QPainterPath bubble;
     bubble.addRoundedRect(dots, kDotsRadius, kDotsRadius);
-    painter.fillPath(bubble, withOpacity(secondary, 0.1F));
+    painter.fillPath(bubble, colorWithOpacity(secondary, 0.1F));
     painter.setBrush(secondary);
     for (int i = 0; i < 3; ++i) {
         const QPointF centre(dots.left() + kDotsPadding + i * (kDotSize + kDotSpacing) + kDotSize / 2.0,

@@ -10,7 +10,7 @@
 namespace {
 constexpr int kPaddingX = 12;
 constexpr int kPaddingY = 8;
-constexpr int kSpacing = 6;
+constexpr int kChipSpacing = 6;
 } // namespace
 
 QuickActionChip::QuickActionChip(const QString &icon, const QString &title, QWidget *parent)
@@ -27,7 +27,7 @@ QSize QuickActionChip::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int iconSize = metrics.height();
-    return {kPaddingX * 2 + iconSize + kSpacing + metrics.horizontalAdvance(text()), kPaddingY * 2 + metrics.height()};
+    return {kPaddingX * 2 + iconSize + kChipSpacing + metrics.horizontalAdvance(text()), kPaddingY * 2 + metrics.height()};
 }
 
 void QuickActionChip::paintEvent(QPaintEvent *)
@@ -47,6 +47,6 @@ void QuickActionChip::paintEvent(QPaintEvent *)
     Symbols::icon(m_symbol, label).paint(&painter, icon);
     painter.setPen(label);
     painter.setFont(font());
-    painter.drawText(QRect(icon.right() + 1 + kSpacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(icon.right() + 1 + kChipSpacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                      text());
 }

@@ -14,9 +14,9 @@ namespace {
 
 constexpr int kShadowRoom = 12; // around the card, for its shadow
 constexpr int kShadowOffset = 4;
-constexpr int kPaddingX = 16;
-constexpr int kPaddingY = 10;
-constexpr int kSpacing = 8;
+constexpr int kNoticePaddingX = 16;
+constexpr int kNoticePaddingY = 10;
+constexpr int kNoticeSpacing = 8;
 constexpr int kCheckSize = 16;
 constexpr qreal kRadius = 10;
 
@@ -56,8 +56,8 @@ QString CopiedNotice::text() const
 QSize CopiedNotice::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int width = kPaddingX + kCheckSize + kSpacing + metrics.horizontalAdvance(text()) + kPaddingX;
-    const int height = kPaddingY + std::max(kCheckSize, metrics.height()) + kPaddingY;
+    const int width = kNoticePaddingX + kCheckSize + kNoticeSpacing + metrics.horizontalAdvance(text()) + kNoticePaddingX;
+    const int height = kNoticePaddingY + std::max(kCheckSize, metrics.height()) + kNoticePaddingY;
     return {width + 2 * kShadowRoom, height + 2 * kShadowRoom};
 }
 
@@ -129,11 +129,11 @@ void CopiedNotice::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(card, kRadius, kRadius);
 
-    const QRect check(int(card.left()) + kPaddingX, int(card.center().y()) - kCheckSize / 2, kCheckSize, kCheckSize);
+    const QRect check(int(card.left()) + kNoticePaddingX, int(card.center().y()) - kCheckSize / 2, kCheckSize, kCheckSize);
     Symbols::icon(QStringLiteral("checkmark.circle.fill"), NamedColors::color(NamedColor::SystemGreen))
         .paint(&painter, check);
     painter.setPen(NamedColors::color(NamedColor::Label));
-    const QRectF label = card.adjusted(kPaddingX + kCheckSize + kSpacing, 0, -kPaddingX, 0);
+    const QRectF label = card.adjusted(kNoticePaddingX + kCheckSize + kNoticeSpacing, 0, -kNoticePaddingX, 0);
     painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
 }
 

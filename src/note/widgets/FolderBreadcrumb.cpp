@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kSpacing = 5;
+constexpr int kCrumbSpacing = 5;
 constexpr int kFolderIcon = 12;
 constexpr int kChevron = 9;
 
@@ -102,12 +102,12 @@ void FolderBreadcrumb::showPicker()
 QSize FolderBreadcrumb::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    int width = kFolderIcon + kSpacing;
+    int width = kFolderIcon + kCrumbSpacing;
     if (m_names.isEmpty()) {
         width += metrics.horizontalAdvance(qtTrId("note.noFolder"));
     } else {
         for (qsizetype i = 0; i < m_names.size(); ++i)
-            width += (i > 0 ? kChevron + 2 * kSpacing : 0) + metrics.horizontalAdvance(m_names[i]);
+            width += (i > 0 ? kChevron + 2 * kCrumbSpacing : 0) + metrics.horizontalAdvance(m_names[i]);
     }
     return {width + 4, qMax(metrics.height(), kFolderIcon) + 4};
 }
@@ -126,12 +126,12 @@ void FolderBreadcrumb::paintEvent(QPaintEvent *)
     int x = 2;
     const auto drawIcon = [&](const QString &symbol, int size) {
         painter.drawPixmap(x, middle - size / 2, Symbols::icon(symbol, secondary).pixmap(size, size));
-        x += size + kSpacing;
+        x += size + kCrumbSpacing;
     };
     const auto drawText = [&](const QString &text) {
         const int width = painter.fontMetrics().horizontalAdvance(text);
         painter.drawText(QRect(x, 0, width + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-        x += width + kSpacing;
+        x += width + kCrumbSpacing;
     };
     drawIcon(QStringLiteral("folder"), kFolderIcon);
     if (m_names.isEmpty()) {

@@ -25,6 +25,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    using QWidget::event;
     void paintEvent(QPaintEvent *event) override;
 
 private:

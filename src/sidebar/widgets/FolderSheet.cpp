@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kPadding = 24;
-constexpr int kSpacing = 20;
+constexpr int kSheetSpacing = 20;
 constexpr int kIconCell = 44;
 constexpr int kSwatch = 28;
 
@@ -109,7 +109,7 @@ FolderSheet::FolderSheet(const FolderOperations &operations, const char *titleKe
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->setSpacing(kSpacing);
+    layout->setSpacing(kSheetSpacing);
 
     auto *title = new QLabel(qtTrId(titleKey), this);
     title->setObjectName(QStringLiteral("title"));

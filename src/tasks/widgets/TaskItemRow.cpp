@@ -16,9 +16,9 @@ using namespace TaskRowPainting;
 namespace {
 
 constexpr qreal kCheckboxFontSize = 18;
-constexpr qreal kTitleFontSize = 13;
+constexpr qreal kRowTitleFontSize = 13;
 constexpr qreal kControlFontSize = 10;
-constexpr qreal kChevronFontSize = 7;
+constexpr qreal kRowChevronFontSize = 7;
 constexpr qreal kPillCalendarFontSize = 9;
 constexpr int kPillHorizontalPadding = 7;
 constexpr int kPillVerticalPadding = 4;
@@ -34,7 +34,7 @@ const RowFont &controlFont()
 
 const RowFont &titleRowFont(bool isCompleted)
 {
-    return rowFont(kTitleFontSize, Fonts::Weight::Regular, isCompleted);
+    return rowFont(kRowTitleFontSize, Fonts::Weight::Regular, isCompleted);
 }
 
 QString priorityLabelText(const TaskItemRow::Content &content)
@@ -114,7 +114,7 @@ QSize TaskItemRow::priorityMenuSize(const Content &content)
     int width = metrics.labelWidth(priorityLabelText(content));
     if (content.priority != TaskPriority::None)
         width += kPriorityDot + kPriorityLabelSpacing;
-    width += kPriorityLabelSpacing + symbolSize(kChevronFontSize);
+    width += kPriorityLabelSpacing + symbolSize(kRowChevronFontSize);
     return QSize(width + 2 * kPillHorizontalPadding, metrics.height() + 2 * kPillVerticalPadding);
 }
 
@@ -242,7 +242,7 @@ void TaskItemRow::paintPriorityMenu(QPainter *painter) const
     painter->setPen(textColor);
     painter->drawText(QRect(x, inner.top(), textWidth, inner.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     x += textWidth + kPriorityLabelSpacing;
-    const int chevron = symbolSize(kChevronFontSize);
+    const int chevron = symbolSize(kRowChevronFontSize);
     drawSymbol(painter, QRect(x, inner.top(), chevron, inner.height()), QStringLiteral("chevron.down"),
                NamedColors::color(NamedColor::TertiaryLabel));
 }

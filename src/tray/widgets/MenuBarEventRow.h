@@ -23,6 +23,9 @@ public:
 Q_SIGNALS:
     void transcribeRequested();
 
+protected:
+    using QWidget::event;
+
 private:
     QPointer<CalendarEvent> m_event;
     QToolButton *m_transcribe = nullptr;

@@ -91,6 +91,17 @@ QString guardBlockStart(const QString &line)
     return guarded;
 }
 
+QString keptInOneBlock(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator)
+            c = QChar::LineSeparator;
+        else if (c == QChar(0xFDD0) || c == QChar(0xFDD1)) // a text document's frame marks
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 void insert(QTextCursor &cursor, const QString &line, const QTextCharFormat &base, const QColor &linkColor)
 {
     qsizetype lead = 0;
@@ -98,7 +109,9 @@ void insert(QTextCursor &cursor, const QString &line, const QTextCharFormat &bas
         ++lead;
     if (lead > 0)
         cursor.insertText(line.left(lead), base);
-    const QString rest = line.mid(lead);
+    // A break inside the line shows where it stands and never starts a block: the reader
+    // would take a carriage return for a new line (and "foo\r---" for a heading).
+    const QString rest = keptInOneBlock(line.mid(lead));
     if (rest.isEmpty())
         return;
     QTextDocument parsed;
@@ -113,8 +126,17 @@ void insert(QTextCursor &cursor, const QString &line, const QTextCharFormat &bas
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.isValid())
-            cursor.insertText(fragment.text(), merged(base, fragment.charFormat(), linkColor));
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.isImageFormat()) {
+            cursor.insertText(fragment.text(), merged(base, format, linkColor));
+            continue;
+        }
+        // A reply fetches no pictures: an image shows its description.
+        const QString alt = format.property(QTextFormat::ImageAltText).toString();
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            cursor.insertText(alt, merged(base, format, linkColor));
     }
 }
 

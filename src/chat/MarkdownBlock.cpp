@@ -23,7 +23,9 @@ QString trimmedSpacesAndTabs(const QString &line)
 
 MarkdownBlock lineBlock(const QString &line)
 {
-    static const QRegularExpression numbered(QStringLiteral("^\\d+[\\.\\)]\\s+"),
+    // The number is the digits with their full stop or parenthesis: digits of any script,
+    // also those written with two UTF-16 units.
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+[\\.\\)])\\s+"),
                                              QRegularExpression::UseUnicodePropertiesOption);
     if (line.startsWith(QLatin1String("### ")))
         return MarkdownBlock::heading(3, line.mid(4));
@@ -34,13 +36,25 @@ MarkdownBlock lineBlock(const QString &line)
     if (line.startsWith(QLatin1String("- ")) || line.startsWith(QLatin1String("* "))
         || line.startsWith(QStringLiteral("\u2022 ")))
         return MarkdownBlock::bulletItem(line.mid(2));
-    if (const QRegularExpressionMatch match = numbered.match(line); match.hasMatch()) {
-        qsizetype end = 0;
-        while (end < line.size() && (line.at(end).isDigit() || line.at(end) == u'.' || line.at(end) == u')'))
-            ++end;
-        return MarkdownBlock::numberedItem(line.left(end), line.mid(match.capturedLength()));
-    }
+    if (const QRegularExpressionMatch match = numbered.match(line); match.hasMatch())
+        return MarkdownBlock::numberedItem(match.captured(1), line.mid(match.capturedLength()));
     return MarkdownBlock::paragraph(line);
+}
+
+void appendLine(QList<MarkdownBlock> &blocks, const QString &line)
+{
+    const QString trimmed = trimmedSpacesAndTabs(line);
+    if (!trimmed.isEmpty())
+        blocks.append(lineBlock(trimmed));
+}
+
+// What follows a closing fence's backticks, which is text of its own.
+QString afterClosingFence(const QString &line)
+{
+    qsizetype ticks = 0;
+    while (ticks < line.size() && line.at(ticks) == u'`')
+        ++ticks;
+    return line.mid(ticks);
 }
 
 } // namespace
@@ -50,22 +64,25 @@ QList<MarkdownBlock> MarkdownBlock::parseBlocks(const QString &text)
     QList<MarkdownBlock> blocks;
     bool inCode = false;
     QStringList code;
-    for (const QString &line : text.split(u'\n')) {
+    for (QString line : text.split(u'\n')) {
+        // A carriage return before the break belongs to the break (CRLF); one inside the line is text.
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         if (line.startsWith(QLatin1String("```"))) {
             if (inCode) {
                 blocks.append(codeBlock(code.join(u'\n')));
                 code.clear();
+                inCode = false;
+                appendLine(blocks, afterClosingFence(line));
+            } else {
+                inCode = true;
             }
-            inCode = !inCode;
             continue;
         }
-        if (inCode) {
+        if (inCode)
             code.append(line);
-            continue;
-        }
-        const QString trimmed = trimmedSpacesAndTabs(line);
-        if (!trimmed.isEmpty())
-            blocks.append(lineBlock(trimmed));
+        else
+            appendLine(blocks, line);
     }
     if (inCode && !code.isEmpty())
         blocks.append(codeBlock(code.join(u'\n')));

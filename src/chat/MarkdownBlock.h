@@ -27,9 +27,11 @@ struct MarkdownBlock
 
     bool operator==(const MarkdownBlock &) const = default;
 
-    // The message's blocks in order: lines split at "\n", a line beginning
-    // with three backticks opens or closes a code block (its language name is
-    // dropped), other lines are trimmed of spaces and tabs and blank ones
-    // make nothing.
+    // The message's blocks in order: lines split at "\n" (a "\r" before it
+    // goes with it; any other "\r" is text of its line), a line beginning
+    // with three backticks opens or closes a code block (an opening fence's
+    // language name is dropped, text after a closing fence's backticks is a
+    // line of its own), other lines are trimmed of spaces and tabs and blank
+    // ones make nothing.
     static QList<MarkdownBlock> parseBlocks(const QString &text);
 };

@@ -4,9 +4,10 @@
 
 namespace {
 
+// \s, \b and ^ as in the reply's own script: every Unicode space and line break counts.
 void replaceAll(QString &text, const QString &pattern, const QString &replacement)
 {
-    const QRegularExpression expression(pattern);
+    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
     if (expression.isValid())
         text.replace(expression, replacement);
 }
@@ -36,8 +37,8 @@ QString sanitize(const QString &reply)
     replaceAll(text, QStringLiteral("\\*\\*([^*]+)\\*\\*"), QStringLiteral("<b>\\1</b>"));
     replaceAll(text, QStringLiteral("__([^_]+)__"), QStringLiteral("<b>\\1</b>"));
     strongToBold(text);
-    replaceAll(text, QStringLiteral("(?m)^\\s*#{1,6}\\s*"), QString());
-    replaceAll(text, QStringLiteral("(?m)^\\s*[-*+]\\s+"), QString());
+    replaceAll(text, QStringLiteral("(*ANY)(?m)^\\s*#{1,6}\\s*"), QString());
+    replaceAll(text, QStringLiteral("(*ANY)(?m)^\\s*[-*+]\\s+"), QString());
     replaceAll(text, QStringLiteral("\\[([^\\]]+)\\]\\([^)]+\\)"), QStringLiteral("\\1"));
     replaceAll(text, QStringLiteral("`([^`]+)`"), QStringLiteral("\\1"));
     replaceAll(text, QStringLiteral("<(?!\\/?b\\b)[^>]+>"), QString());

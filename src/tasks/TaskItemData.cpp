@@ -2,6 +2,7 @@
 
 #include "TaskDueDateLabel.h"
 #include "model/Note.h"
+#include "platform/style/ToolTipText.h"
 
 QHash<int, QByteArray> TaskItemData::roleNames()
 {
@@ -44,8 +45,8 @@ QVariant TaskItemData::taskData(const TaskSnapshot &snapshot, qsizetype entry, i
     const TaskSnapshot::Entry &e = snapshot.entries().at(entry);
     const ParsedTask &task = snapshot.task(e);
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return task.title();
+    case Qt::DisplayRole: return task.title();
+    case Qt::ToolTipRole: return ToolTipText::plain(task.title());
     case KindRole: return int(Kind::Task);
     case NoteRole: return QVariant::fromValue<QObject *>(e.note);
     case TaskIdRole: return task.id();
@@ -69,8 +70,8 @@ QVariant TaskItemData::groupData(const TaskSnapshot &snapshot, int group, int ro
 {
     const TaskSnapshot::Group &g = snapshot.groups().at(group);
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return g.title;
+    case Qt::DisplayRole: return g.title;
+    case Qt::ToolTipRole: return ToolTipText::plain(g.title);
     case KindRole: return int(Kind::Group);
     case NoteRole: return QVariant::fromValue<QObject *>(g.note);
     case CompletedCountRole: return g.completedCount;

@@ -156,6 +156,21 @@ private Q_SLOTS:
         QTest::newRow("indented fence is text") << "  ```" << Blocks{Block::paragraph("```")};
         QTest::newRow("indented fence inside code is code") << "```\n  ```\n```" << Blocks{Block::codeBlock("  ```")};
         QTest::newRow("trailing spaces and tabs trimmed") << " word \t" << Blocks{Block::paragraph("word")};
+        QTest::newRow("text after a closing fence is its own line")
+            << "```\ncode\n```  then **this**\n- next"
+            << Blocks{Block::codeBlock("code"), Block::paragraph("then **this**"), Block::bulletItem("next")};
+        QTest::newRow("longer closing fence leaves nothing") << "````\ncode\n````" << Blocks{Block::codeBlock("code")};
+        QTest::newRow("CRLF lines make no empty blocks")
+            << "Para\r\n\r\n- a\r\n```\r\ncode\r\n\r\n```\r\n"
+            << Blocks{Block::paragraph("Para"), Block::bulletItem("a"), Block::codeBlock("code\n")};
+        QTest::newRow("lone carriage return is text") << "foo\r---" << Blocks{Block::paragraph("foo\r---")};
+        QTest::newRow("paragraph separator is text")
+            << QStringLiteral("# a\u2029# b") << Blocks{Block::heading(1, QStringLiteral("a\u2029# b"))};
+        QTest::newRow("digits beyond the BMP keep their number")
+            << QStringLiteral("\U0001D7CF\U0001D7D0. twelve")
+            << Blocks{Block::numberedItem(QStringLiteral("\U0001D7CF\U0001D7D0."), "twelve")};
+        QTest::newRow("digits of another script")
+            << QStringLiteral("\u0663) three") << Blocks{Block::numberedItem(QStringLiteral("\u0663)"), "three")};
     }
     void parseBlocks()
     {
@@ -193,6 +208,14 @@ private Q_SLOTS:
                                              << "    four";
         QTest::newRow("link") << "[site](https://example.com)"
                               << "site";
+        QTest::newRow("image shows its alt text") << "see ![a chart](https://example.com/c.png) here"
+                                                  << "see a chart here";
+        QTest::newRow("image in a link") << "[![logo](https://example.com/l.png)](https://example.com)"
+                                         << "logo";
+        QTest::newRow("lone carriage return breaks no block") << "foo\r---"
+                                                              << "foo\n---";
+        QTest::newRow("paragraph separator breaks no block") << QStringLiteral("a\u2029# b") << "a\n# b";
+        QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1") << QStringLiteral("a\uFFFDb\uFFFD");
     }
     void inlineMarkdown()
     {

@@ -298,6 +298,11 @@ private Q_SLOTS:
                                            << "ab";
         QTest::newRow("trimmed") << "  \n text \n "
                                  << "text";
+        QTest::newRow("heading after wide spaces")
+            << QStringLiteral("Intro\n\u3000## Summary\u00A0\nText") << QStringLiteral("Intro\nSummary\u00A0\nText");
+        QTest::newRow("bullet after a no-break space") << QStringLiteral("\u00A0-\u2003one\n\u2002* two") << "one\ntwo";
+        QTest::newRow("lines apart by a line separator")
+            << QStringLiteral("intro\u2028## Summary\r- one") << QStringLiteral("intro\u2028Summary\rone");
     }
     void sanitizing()
     {

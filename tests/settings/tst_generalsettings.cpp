@@ -33,6 +33,8 @@ private Q_SLOTS:
     void showingWritesLoadedValuesBack();
     void draggingStepsTheSliders_data();
     void draggingStepsTheSliders();
+    void loadedValuesStayAsStored_data();
+    void loadedValuesStayAsStored();
     void eachControlWritesAndSaves();
     void autostartEntryIsValid_data();
     void autostartEntryIsValid();
@@ -127,6 +129,45 @@ void TestGeneralSettings::draggingStepsTheSliders()
     s->setSliderDown(false);
     AppSettings *settings = CurrentSettings::settings(ctx);
     QCOMPARE(slider == u"sidebarWidth" ? settings->sidebarWidth() : settings->editorFontSize(), stored);
+    QVERIFY(!ctx->hasChanges());
+}
+
+// A stored value between the sliders' positions shows at the nearest one and is written back as stored;
+// moving the slider then stores the position's value.
+void TestGeneralSettings::loadedValuesStayAsStored_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("sidebar between steps") << u"sidebarWidth"_s << 233.5 << 234;
+    QTest::newRow("sidebar past its end") << u"sidebarWidth"_s << 480.0 << 400;
+    QTest::newRow("font between points") << u"editorFontSize"_s << 13.4 << 13;
+}
+
+void TestGeneralSettings::loadedValuesStayAsStored()
+{
+    QFETCH(QString, slider);
+    QFETCH(double, stored);
+    QFETCH(int, shown);
+    ModelContext *ctx = m_store->context();
+    AppSettings *settings = CurrentSettings::settings(ctx);
+    const bool sidebar = slider == u"sidebarWidth";
+    const auto value = [&] { return sidebar ? settings->sidebarWidth() : settings->editorFontSize(); };
+    sidebar ? settings->setSidebarWidth(stored) : settings->setEditorFontSize(stored);
+    QVERIFY(ctx->save());
+    GeneralSettingsView view(ctx);
+    view.loginItemEnabled = [] { return false; };
+    QSignalSpy saves(ctx, &ModelContext::didSave);
+    view.show();
+    auto *s = view.findChild<QSlider *>(slider);
+    QCOMPARE(s->value(), shown);
+    QCOMPARE(value(), stored);
+    QVERIFY(!saves.isEmpty());
+    view.hide();
+    view.show();
+    QCOMPARE(value(), stored);
+    s->setValue(s->minimum());
+    QCOMPARE(value(), double(s->minimum()));
     QVERIFY(!ctx->hasChanges());
 }
 

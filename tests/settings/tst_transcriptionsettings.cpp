@@ -34,6 +34,7 @@ private Q_SLOTS:
     void languageMenuListsTheRecordingLanguages();
     void speechRowNamesTheInstalledModels();
     void eachControlWritesAndSaves();
+    void sensitivityLoadsAsStored();
     void showingWritesTheLanguageBack_data();
     void showingWritesTheLanguageBack();
     void listeningSwitchFollowsThePreference();
@@ -139,6 +140,23 @@ void TestTranscriptionSettings::eachControlWritesAndSaves()
     QCOMPARE(settings->audioDetectionSensitivity(), 0.8);
     view->findChild<QCheckBox *>(u"listenMicrophone"_s)->click();
     QVERIFY(!settings->listenToMicrophone());
+    QVERIFY(!m_store->context()->hasChanges());
+}
+
+// 0.55 shows at the nearest tenth and is written back as 0.55; a move stores the tenth it lands on.
+void TestTranscriptionSettings::sensitivityLoadsAsStored()
+{
+    AppSettings *settings = CurrentSettings::settings(m_store->context());
+    settings->setAudioDetectionSensitivity(0.55);
+    QVERIFY(m_store->context()->save());
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    view->show();
+    auto *slider = view->findChild<QSlider *>(u"sensitivity"_s);
+    QCOMPARE(slider->value(), 6);
+    QCOMPARE(settings->audioDetectionSensitivity(), 0.55);
+    slider->setValue(3);
+    QCOMPARE(settings->audioDetectionSensitivity(), 0.3);
     QVERIFY(!m_store->context()->hasChanges());
 }
 

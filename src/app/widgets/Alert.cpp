@@ -1,5 +1,7 @@
 #include "Alert.h"
 
+#include "shell/widgets/MessageBoxText.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -19,6 +21,7 @@ QMessageBox *Alert::messageBox(const Alert &alert, QWidget *parent)
     auto *box = new QMessageBox(alert.style == Style::Warning ? QMessageBox::Warning : QMessageBox::Information,
                                 alert.title, alert.title, QMessageBox::NoButton, parent);
     box->setInformativeText(alert.text);
+    MessageBoxText::setPlain(box); // texts name files and folders
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     // A message box is as narrow as its texts: a short message left the
     // window manager too little room for the title ("Impor…plete"). The box

@@ -22,6 +22,7 @@ void SaveFailurePrompts::showMessage(const QString &title, const QString &text)
         return;
     m_message = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, m_window);
     m_message->setObjectName(QStringLiteral("saveFailedMessage"));
+    m_message->setTextFormat(Qt::PlainText); // the store's error names its file
     m_message->setWindowModality(Qt::NonModal);
     m_message->setAttribute(Qt::WA_DeleteOnClose);
     m_message->show();
@@ -46,6 +47,7 @@ SaveFailurePrompts::QuitChoice SaveFailurePrompts::ask(const QStringList &notes,
                     qtTrId("store.quitUnsaved.message").arg(lines.join(u'\n'), error.description()),
                     QMessageBox::NoButton, m_window);
     box.setObjectName(QStringLiteral("quitWithUnsavedChanges"));
+    box.setTextFormat(Qt::PlainText); // note titles as written
     QPushButton *retry = box.addButton(qtTrId("store.quitUnsaved.retry"), QMessageBox::AcceptRole);
     QPushButton *quit = box.addButton(qtTrId("store.quitUnsaved.quit"), QMessageBox::DestructiveRole);
     box.setDefaultButton(retry);

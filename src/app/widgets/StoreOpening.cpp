@@ -15,7 +15,10 @@ void explain(const StoreError &error)
 {
     const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
     std::fprintf(stderr, "%s\n", qPrintable(message));
-    QMessageBox::critical(nullptr, QStringLiteral("Quillet"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillet"), message, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("storeRefused"));
+    box.setTextFormat(Qt::PlainText); // the message names the store's file
+    box.exec();
 }
 
 } // namespace

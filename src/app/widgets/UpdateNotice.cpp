@@ -1,5 +1,7 @@
 #include "UpdateNotice.h"
 
+#include "shell/widgets/MessageBoxText.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -44,6 +46,7 @@ void UpdateNotice::show(const UpdateCheckResult &result)
         box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
     }
+    MessageBoxText::setPlain(box); // the feed's version, notes and errors as written
     m_notice = box;
     box->open();
 }

@@ -4,6 +4,7 @@
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "platform/style/ToolTipText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -257,9 +258,7 @@ void AttachmentImportOverlay::setProgress(const AttachmentImportProgress &progre
     const QString file = progress.currentFileName.isEmpty() ? stageLabel(progress.stage) : progress.currentFileName;
     const int available = kCardWidth - 2 * kCardPadding - 2 * 12 - 8 - 12;
     m_fileName->setText(m_fileName->fontMetrics().elidedText(file, Qt::ElideMiddle, available));
-    // Tool tips guess at markup; an escaped name in a rich tip reads as written.
-    m_fileName->setToolTip(QStringLiteral("<span style=\"white-space:pre\">") + file.toHtmlEscaped()
-                           + QStringLiteral("</span>"));
+    m_fileName->setToolTip(ToolTipText::plain(file));
     static_cast<ProgressCapsule *>(m_bar)->setFraction(fractionDone(progress));
     m_completed->setText(completedText(progress));
     m_running->setText(runningText(progress));

@@ -58,6 +58,7 @@ ChatHeader::ChatHeader(AssistantPanelState *state, QWidget *parent)
     layout->addWidget(m_scopePicker);
 
     m_folderChip->setObjectName(QStringLiteral("folderChip"));
+    m_folderChip->setTextFormat(Qt::PlainText); // a folder name
     m_folderChip->setContentsMargins(8, 4, 8, 4);
     layout->addWidget(m_folderChip);
 
@@ -111,7 +112,8 @@ void ChatHeader::toggleHistory()
 
 void ChatHeader::refresh()
 {
-    m_conversation->setText(m_state->conversationTitle());
+    // A button reads "&" as its shortcut mark; the title keeps its own.
+    m_conversation->setText(QString(m_state->conversationTitle()).replace(u'&', QStringLiteral("&&")));
     const bool hasNote = m_state->note() != nullptr;
     m_scopePicker->setVisible(hasNote);
     m_folderChip->setVisible(!hasNote);

@@ -96,6 +96,7 @@ void ChatHistoryList::reload()
         texts->setSpacing(2);
         auto *title = new QLabel(session->title().isEmpty() ? qtTrId("chat.newChat") : session->title(), row);
         title->setObjectName(QStringLiteral("historyTitle"));
+        title->setTextFormat(Qt::PlainText);
         if (isCurrent)
             title->setStyleSheet(QStringLiteral("color: %1;").arg(blue));
         auto *date = new QLabel(relative.localizedString(session->updatedAt(), Date::now()), row);

@@ -11,6 +11,7 @@
 #include "chat/VoiceConversation.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
+#include "shell/widgets/MessageBoxText.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -192,6 +193,7 @@ void InlineChatBar::showVoiceError(const QString &message)
     auto *box =
         new QMessageBox(QMessageBox::Warning, qtTrId("voice.error.title"), message, QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("voiceErrorAlert"));
+    MessageBoxText::setPlain(box); // the service's own words
     box->addButton(qtTrId("action.ok"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = box;
@@ -206,6 +208,7 @@ void InlineChatBar::askToDelete()
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("deleteNotesAlert"));
     box->setInformativeText(m_state->deletionMessage());
+    MessageBoxText::setPlain(box); // note titles as written, never markup or links
     QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
     QPushButton *confirm = box->addButton(qtTrId("chat.deleteNote.confirm"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmDelete"));
@@ -229,6 +232,7 @@ void InlineChatBar::showStartError(const QString &error)
         return;
     auto *box =
         new QMessageBox(QMessageBox::Warning, qtTrId("transcription.error.title"), error, QMessageBox::Ok, this);
+    MessageBoxText::setPlain(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = box;
     box->open();

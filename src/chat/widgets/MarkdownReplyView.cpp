@@ -173,9 +173,7 @@ void MarkdownReplyView::insertBlock(QTextCursor &cursor, const MarkdownBlock &bl
     switch (block.kind) {
     case Kind::CodeBlock: {
         // One block for the whole code, its lines kept apart by line separators.
-        QString code = block.text;
-        code.replace(u'\n', QChar::LineSeparator);
-        cursor.insertText(code, text);
+        cursor.insertText(InlineMarkdown::keptInOneBlock(block.text), text);
         return;
     }
     case Kind::BulletItem:

@@ -239,12 +239,14 @@ QWidget *TranscriptsPanel::makeCard(const TranscriptList::Item &item, int index)
     auto *icon = new QLabel(card);
     icon->setPixmap(Symbols::icon(QStringLiteral("waveform")).pixmap(12, 12));
     auto *title = new QLabel(item.title, card);
+    title->setTextFormat(Qt::PlainText);
     title->setFont(style.systemFont(12, QFont::Medium));
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(remove);
     column->addLayout(titleRow);
     auto *content = new QLabel(item.content, card);
+    content->setTextFormat(Qt::PlainText);
     content->setFont(style.systemFont(14));
     content->setWordWrap(true);
     content->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -11,6 +11,7 @@
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
+#include "platform/style/ToolTipText.h"
 #include "shell/AppState.h"
 #include "shell/widgets/HoverTooltip.h"
 
@@ -183,7 +184,7 @@ void NoteHeaderView::refreshTitleLabel()
 {
     const QString title = m_title->text();
     m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, m_titleLabel->width()));
-    m_titleLabel->setToolTip(m_titleLabel->text() == title ? QString() : title);
+    m_titleLabel->setToolTip(m_titleLabel->text() == title ? QString() : ToolTipText::plain(title));
 }
 
 bool NoteHeaderView::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "GeneralSettingsView.h"
 
 #include "SettingsPage.h"
+#include "SettingsSlider.h"
 #include "model/AppSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/LoginItem.h"
@@ -19,33 +20,12 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kNewsKey = QStringLiteral("newsNotificationsEnabled");
 const QStringList kViews = {QStringLiteral("editor"), QStringLiteral("split"), QStringLiteral("chat")};
-
-QSlider *slider(int minimum, int maximum, int step, const QString &name)
-{
-    auto *s = new QSlider(Qt::Horizontal);
-    s->setObjectName(name);
-    s->setRange(minimum, maximum);
-    s->setSingleStep(step);
-    s->setPageStep(step);
-    return s;
-}
-
-// A value the user drags to lands on the slider's steps (200, 210, … for the
-// sidebar); a value set by loading stays as stored, between steps or not.
-int steppedWhileDragged(const QSlider *s, int value)
-{
-    if (!s->isSliderDown() || s->singleStep() <= 1)
-        return value;
-    const int step = s->singleStep();
-    return qBound(s->minimum(), s->minimum() + qRound(double(value - s->minimum()) / step) * step, s->maximum());
-}
 
 // A slider with its label above and its end values beside it.
 QWidget *sliderRow(const QString &label, QSlider *s)
@@ -67,8 +47,8 @@ QWidget *sliderRow(const QString &label, QSlider *s)
 GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
     : QWidget(parent), m_context(context), m_launchAtLogin(new QCheckBox(qtTrId("settings.launchAtLogin"))),
       m_news(new QCheckBox(qtTrId("settings.newsNotifications"))),
-      m_sidebarWidth(slider(200, 400, 10, QStringLiteral("sidebarWidth"))),
-      m_fontSize(slider(10, 24, 1, QStringLiteral("editorFontSize"))),
+      m_sidebarWidth(new SettingsSlider(200, 400, 10, 1, QStringLiteral("sidebarWidth"))),
+      m_fontSize(new SettingsSlider(10, 24, 1, 1, QStringLiteral("editorFontSize"))),
       m_taskProgress(new QCheckBox(qtTrId("settings.showTaskProgress"))), m_defaultView(new QButtonGroup(this)),
       m_dataPath(SettingsPage::caption(QDir::toNativeSeparators(AppPaths::documentsFolder())))
 {
@@ -113,27 +93,19 @@ GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
 
     // The values held before the first loading; a loaded value that differs
     // from the held one runs its control's handler once, like a user's change.
-    m_sidebarWidth->setValue(250);
-    m_fontSize->setValue(18);
+    m_sidebarWidth->load(250);
+    m_fontSize->load(18);
     m_taskProgress->setChecked(true);
     m_defaultView->button(0)->setChecked(true);
     m_news->setChecked(true);
 
     connect(m_launchAtLogin, &QCheckBox::toggled, this, &GeneralSettingsView::setLaunchAtLogin);
     connect(m_news, &QCheckBox::toggled, this, [](bool on) { Preferences::shared().setValue(kNewsKey, on); });
-    connect(m_sidebarWidth, &QSlider::valueChanged, this, [this](int value) {
-        if (const int stepped = steppedWhileDragged(m_sidebarWidth, value); stepped != value) {
-            m_sidebarWidth->setValue(stepped); // written by the change this makes
-            return;
-        }
+    connect(m_sidebarWidth, &SettingsSlider::changed, this, [this](double value) {
         CurrentSettings::settings(m_context)->setSidebarWidth(value);
         m_context->save();
     });
-    connect(m_fontSize, &QSlider::valueChanged, this, [this](int value) {
-        if (const int stepped = steppedWhileDragged(m_fontSize, value); stepped != value) {
-            m_fontSize->setValue(stepped);
-            return;
-        }
+    connect(m_fontSize, &SettingsSlider::changed, this, [this](double value) {
         CurrentSettings::settings(m_context)->setEditorFontSize(value);
         m_context->save();
     });
@@ -164,8 +136,8 @@ void GeneralSettingsView::loadSettings()
 {
     AppSettings *settings = CurrentSettings::settings(m_context);
     const QSignalBlocker newsBlocker(m_news);
-    m_sidebarWidth->setValue(qRound(settings->sidebarWidth()));
-    m_fontSize->setValue(qRound(settings->editorFontSize()));
+    m_sidebarWidth->load(settings->sidebarWidth());
+    m_fontSize->load(settings->editorFontSize());
     m_taskProgress->setChecked(settings->showTaskProgress());
     const qsizetype view = kViews.indexOf(settings->defaultNoteView());
     if (QAbstractButton *button = m_defaultView->button(int(view < 0 ? 0 : view)))

@@ -8,7 +8,7 @@ class ModelContext;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
-class QSlider;
+class SettingsSlider;
 
 // The General tab: launching at login, news notifications, the sidebar width,
 // the editor's font size, task progress, the view a note opens in, and where
@@ -38,8 +38,8 @@ private:
     ModelContext *m_context;
     QCheckBox *m_launchAtLogin;
     QCheckBox *m_news;
-    QSlider *m_sidebarWidth;
-    QSlider *m_fontSize;
+    SettingsSlider *m_sidebarWidth;
+    SettingsSlider *m_fontSize;
     QCheckBox *m_taskProgress;
     QButtonGroup *m_defaultView;
     QLabel *m_dataPath;

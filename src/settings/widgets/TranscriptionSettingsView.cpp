@@ -2,6 +2,7 @@
 
 #include "PermissionRow.h"
 #include "SettingsPage.h"
+#include "SettingsSlider.h"
 #include "model/AppSettings.h"
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
@@ -30,7 +31,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QSlider>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -58,7 +58,7 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
       m_microphone(checkBox("settings.listenMicrophone", QStringLiteral("listenMicrophone"))),
       m_systemAudioSwitch(checkBox("settings.listenSystem", QStringLiteral("listenSystem"))),
       m_systemAudioWarning(SettingsPage::caption(u"⚠ "_qs + qtTrId("settings.systemAudioRequiresPermission"))),
-      m_sensitivity(new QSlider(Qt::Horizontal)),
+      m_sensitivity(new SettingsSlider(0, 10, 1, 10, QStringLiteral("sensitivity"))),
       m_listening(checkBox("settings.suggestOnMeeting", QStringLiteral("suggestOnMeeting"))),
       m_notifications(checkBox("settings.showNotifications", QStringLiteral("showNotifications")))
 {
@@ -94,8 +94,6 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     }
     qualityRows.append(m_detectSpeakers);
 
-    m_sensitivity->setObjectName(QStringLiteral("sensitivity"));
-    m_sensitivity->setRange(0, 10);
     auto *sensitivityRow = new QWidget;
     auto *sensitivityLayout = new QHBoxLayout(sensitivityRow);
     sensitivityLayout->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +117,7 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     m_quality->button(0)->setChecked(true);
     for (QCheckBox *box : {m_detectSpeakers, m_microphone, m_systemAudioSwitch, m_notifications})
         box->setChecked(true);
-    m_sensitivity->setValue(5);
+    m_sensitivity->load(0.5);
 
     const auto saveRecord = [this](auto write) {
         write(CurrentSettings::settings(m_context));
@@ -142,8 +140,8 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
         saveRecord([on](AppSettings *s) { s->setListenToSystemAudio(on); });
         updateSystemAudio();
     });
-    connect(m_sensitivity, &QSlider::valueChanged, this, [saveRecord](int value) {
-        saveRecord([value](AppSettings *s) { s->setAudioDetectionSensitivity(value / 10.0); });
+    connect(m_sensitivity, &SettingsSlider::changed, this, [saveRecord](double value) {
+        saveRecord([value](AppSettings *s) { s->setAudioDetectionSensitivity(value); });
     });
     connect(m_notifications, &QCheckBox::toggled, this,
             [saveRecord](bool on) { saveRecord([on](AppSettings *s) { s->setShowTranscriptionNotifications(on); }); });
@@ -218,7 +216,7 @@ void TranscriptionSettingsView::loadSettings()
     m_detectSpeakers->setChecked(settings->detectSpeakerChanges());
     m_microphone->setChecked(settings->listenToMicrophone());
     m_systemAudioSwitch->setChecked(settings->listenToSystemAudio());
-    m_sensitivity->setValue(qRound(settings->audioDetectionSensitivity() * 10));
+    m_sensitivity->load(settings->audioDetectionSensitivity());
     m_notifications->setChecked(settings->showTranscriptionNotifications());
     m_listening->setChecked(Preferences::shared().boolValue(kListeningKey, true));
     checkPermissions();

@@ -13,7 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSlider;
+class SettingsSlider;
 
 // The Transcription tab: the default language, quality and speakers, the
 // audio sources with the detection sensitivity, listening for conversations
@@ -68,7 +68,7 @@ private:
     QCheckBox *m_microphone;
     QCheckBox *m_systemAudioSwitch;
     QLabel *m_systemAudioWarning;
-    QSlider *m_sensitivity;
+    SettingsSlider *m_sensitivity;
     QCheckBox *m_listening;
     QCheckBox *m_notifications;
     PermissionRow *m_micRow = nullptr;

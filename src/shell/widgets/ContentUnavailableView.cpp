@@ -22,6 +22,7 @@ ContentUnavailableView::ContentUnavailableView(QWidget *parent)
     layout->addStretch();
     layout->setSpacing(8);
     for (QLabel *label : {m_symbol, m_label, m_description}) {
+        label->setTextFormat(Qt::PlainText); // a search's own words may be among them
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         layout->addWidget(label);

@@ -212,7 +212,7 @@ namespace {
 // A scan asks for the slot this many notes ahead of the one it looks in, and
 // for that slot's texts half as far ahead, once the slot itself has come.
 constexpr qsizetype kSlotsAhead = 32;
-constexpr qsizetype kTextsAhead = kSlotsAhead / 2;
+constexpr qsizetype kSlotTextsAhead = kSlotsAhead / 2;
 
 } // namespace
 
@@ -232,8 +232,8 @@ void NoteTextCache::matchEach(qsizetype count, const SlotAt &slotAt, const Searc
         for (qsizetype k = begin; k < end; ++k) {
             if (k + kSlotsAhead < end)
                 prefetchSlot(slotAt(k + kSlotsAhead));
-            if (k + kTextsAhead < end) {
-                const Slot &ahead = m_slots[size_t(slotAt(k + kTextsAhead))];
+            if (k + kSlotTextsAhead < end) {
+                const Slot &ahead = m_slots[size_t(slotAt(k + kSlotTextsAhead))];
                 __builtin_prefetch(ahead.title.constData());
                 __builtin_prefetch(ahead.content.bytes().constData());
             }

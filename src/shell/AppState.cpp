@@ -13,7 +13,7 @@ const QString AppState::kLastSidebarFolderIdKey = QStringLiteral("lastSidebarFol
 
 namespace {
 
-const QString kFolder = QStringLiteral("folder");
+const QString kFolderSelection = QStringLiteral("folder");
 const QString kHome = QStringLiteral("home");
 const QString kTasks = QStringLiteral("tasks");
 const QString kSearch = QStringLiteral("search");
@@ -98,7 +98,7 @@ void AppState::persistSidebarSelection()
 {
     switch (m_sidebarSelection.kind()) {
     case SidebarItem::Kind::Folder:
-        m_preferences.setValue(kLastSidebarSelectionKey, kFolder);
+        m_preferences.setValue(kLastSidebarSelectionKey, kFolderSelection);
         m_preferences.setValue(kLastSidebarFolderIdKey, UuidText::format(m_sidebarSelection.folderId()));
         break;
     case SidebarItem::Kind::Home:
@@ -123,7 +123,7 @@ void AppState::restoreSidebarSelection()
     const QString stored = m_preferences.stringValue(kLastSidebarSelectionKey, kHome);
     if (stored == kTasks) {
         setSidebarSelection(SidebarItem::tasks());
-    } else if (stored == kFolder) {
+    } else if (stored == kFolderSelection) {
         const std::optional<QUuid> folderId = UuidText::parse(m_preferences.stringValue(kLastSidebarFolderIdKey));
         if (folderId)
             setSidebarSelection(SidebarItem::folder(*folderId));

@@ -423,153 +423,154 @@ void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton()
     qunsetenv("QUILLET_APPEARANCE");
     Appearance::shared().setAppliesPalette(false);
     Appearance::shared().refresh();
-    bool TestAdvancedSettings::writeBackup(const QString &file)
-    {
-        QSignalSpy written(m_jobs.get(), &BackupJobs::exportFinished);
-        m_jobs->exportBackup(file);
-        const bool ok = written.wait(20000) && written.constFirst().constFirst().toString().isEmpty();
-        m_notices.clear();
-        return ok;
+}
+
+bool TestAdvancedSettings::writeBackup(const QString &file)
+{
+    QSignalSpy written(m_jobs.get(), &BackupJobs::exportFinished);
+    m_jobs->exportBackup(file);
+    const bool ok = written.wait(20000) && written.constFirst().constFirst().toString().isEmpty();
+    m_notices.clear();
+    return ok;
+}
+
+void TestAdvancedSettings::jobsOutliveTheSettingsWindow_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("tab");         // "closed", "reopened" (a new tab, not on screen) or "shown"
+    QTest::addColumn<QString>("label");       // the row's message
+    QTest::addColumn<QString>("button");      // the row's button
+    QTest::addColumn<QString>("noticeTitle"); // the notification's title key
+    for (const QString &tab : {u"closed"_s, u"reopened"_s, u"shown"_s}) {
+        QTest::addRow("export, %s", qPrintable(tab))
+            << u"export"_s << tab << u"exportError"_s << u"exportBackup"_s << u"settings.backup.notice.exported"_s;
+        QTest::addRow("failed export, %s", qPrintable(tab))
+            << u"failed export"_s << tab << u"exportError"_s << u"exportBackup"_s
+            << u"settings.backup.notice.exportFailed"_s;
+        QTest::addRow("import, %s", qPrintable(tab))
+            << u"import"_s << tab << u"importMessage"_s << u"importBackup"_s << u"settings.backup.notice.imported"_s;
+        QTest::addRow("markdown, %s", qPrintable(tab)) << u"markdown"_s << tab << u"markdownErrors"_s
+                                                       << u"exportMarkdown"_s << u"settings.export.notice.finished"_s;
     }
+}
 
-    void TestAdvancedSettings::jobsOutliveTheSettingsWindow_data()
-    {
-        QTest::addColumn<QString>("job");
-        QTest::addColumn<QString>("tab");         // "closed", "reopened" (a new tab, not on screen) or "shown"
-        QTest::addColumn<QString>("label");       // the row's message
-        QTest::addColumn<QString>("button");      // the row's button
-        QTest::addColumn<QString>("noticeTitle"); // the notification's title key
-        for (const QString &tab : {u"closed"_s, u"reopened"_s, u"shown"_s}) {
-            QTest::addRow("export, %s", qPrintable(tab))
-                << u"export"_s << tab << u"exportError"_s << u"exportBackup"_s << u"settings.backup.notice.exported"_s;
-            QTest::addRow("failed export, %s", qPrintable(tab))
-                << u"failed export"_s << tab << u"exportError"_s << u"exportBackup"_s
-                << u"settings.backup.notice.exportFailed"_s;
-            QTest::addRow("import, %s", qPrintable(tab)) << u"import"_s << tab << u"importMessage"_s
-                                                         << u"importBackup"_s << u"settings.backup.notice.imported"_s;
-            QTest::addRow("markdown, %s", qPrintable(tab))
-                << u"markdown"_s << tab << u"markdownErrors"_s << u"exportMarkdown"_s
-                << u"settings.export.notice.finished"_s;
-        }
+// A job started in the Advanced tab runs to its end with the settings window
+// closed; its end is told in a notification unless a tab is on screen, and
+// shown in the next tab when none existed at the end (once).
+void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, tab);
+    QFETCH(QString, label);
+    QFETCH(QString, button);
+    QFETCH(QString, noticeTitle);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QStringList before = describe(ctx);
+    const QString backup = m_out.filePath(u"jobs-%1.quillet"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    if (job == u"import")
+        QVERIFY(writeBackup(backup));
+    QTemporaryDir markdownFolder;
+    const QString exportPath = job == u"failed export" ? m_out.filePath(u"missing/backup.quillet"_s) : backup;
+
+    auto view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
+    view->chooseSaveFile = [&](const QString &) { return exportPath; };
+    view->chooseOpenFile = [&] { return backup; };
+    view->chooseImportMode = [] { return std::optional(ImportMode::Replace); };
+    view->chooseExportFolder = [&] { return markdownFolder.path(); };
+    if (tab == u"shown") {
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
+    QSignalSpy exported(m_jobs.get(), &BackupJobs::exportFinished);
+    QSignalSpy imported(m_jobs.get(), &BackupJobs::importFinished);
+    QSignalSpy written(m_jobs.get(), &BackupJobs::markdownExportFinished);
+    if (job == u"import")
+        view->importBackup();
+    else if (job == u"markdown")
+        view->exportAllNotesAsMarkdown();
+    else
+        view->exportBackup();
 
-    // A job started in the Advanced tab runs to its end with the settings window
-    // closed; its end is told in a notification unless a tab is on screen, and
-    // shown in the next tab when none existed at the end (once).
-    void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
-    {
-        QFETCH(QString, job);
-        QFETCH(QString, tab);
-        QFETCH(QString, label);
-        QFETCH(QString, button);
-        QFETCH(QString, noticeTitle);
-        ModelContext *ctx = m_store->context();
-        fillLibrary(ctx);
-        const QStringList before = describe(ctx);
-        const QString backup = m_out.filePath(u"jobs-%1.quillet"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
-        if (job == u"import")
-            QVERIFY(writeBackup(backup));
-        QTemporaryDir markdownFolder;
-        const QString exportPath = job == u"failed export" ? m_out.filePath(u"missing/backup.quillet"_s) : backup;
-
-        auto view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
-        view->chooseSaveFile = [&](const QString &) { return exportPath; };
-        view->chooseOpenFile = [&] { return backup; };
-        view->chooseImportMode = [] { return std::optional(ImportMode::Replace); };
-        view->chooseExportFolder = [&] { return markdownFolder.path(); };
-        if (tab == u"shown") {
-            view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        }
-        QSignalSpy exported(m_jobs.get(), &BackupJobs::exportFinished);
-        QSignalSpy imported(m_jobs.get(), &BackupJobs::importFinished);
-        QSignalSpy written(m_jobs.get(), &BackupJobs::markdownExportFinished);
-        if (job == u"import")
-            view->importBackup();
-        else if (job == u"markdown")
-            view->exportAllNotesAsMarkdown();
-        else
-            view->exportBackup();
-
-        // The window closes before the job ends; a new tab finds it running.
-        if (tab != u"shown")
-            view.reset();
-        if (tab == u"reopened") {
-            view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
-            auto *busy = view->findChild<QPushButton *>(button);
-            QVERIFY(!busy->isEnabled());
-            if (job != u"markdown") {
-                // The progress indicator stands where the button was.
-                const QString indicator = button == u"exportBackup" ? u"exportProgress"_s : u"importProgress"_s;
-                QVERIFY(!view->findChild<QProgressBar *>(indicator)->parentWidget()->isHidden());
-            }
-        }
-        QSignalSpy &ended = job == u"import" ? imported : job == u"markdown" ? written : exported;
-        QVERIFY(ended.wait(20000));
-
-        // The job's work is done whole.
-        QString expected; // the row's message once it ended
-        if (job == u"export") {
-            QCOMPARE(modeOf(backup), 0600u);
-        } else if (job == u"failed export") {
-            expected = ended.constFirst().constFirst().toString();
-            QVERIFY(!expected.isEmpty());
-        } else if (job == u"import") {
-            expected = qtTrId("settings.backup.importSuccess") + u" 2 carpetas, 3 notas"_s;
-            QCOMPARE(describe(ctx), before);
-        } else {
-            QCOMPARE(QDir(markdownFolder.path()).entryList(QDir::Files).size(), 3);
-        }
-        // A restore leaves no staging folder behind.
-        QCOMPARE(QDir(AppPaths::documentsFolder())
-                     .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::AllEntries | QDir::Hidden),
-                 QStringList());
-
-        if (tab == u"shown") {
-            QCOMPARE(m_notices, QStringList());
-        } else {
-            QCOMPARE(m_notices.size(), 1);
-            QCOMPARE(m_notices.constFirst().section(u'|', 0, 0), qtTrId(qPrintable(noticeTitle)));
-            if (!expected.isEmpty())
-                QVERIFY(m_notices.constFirst().section(u'|', 1).contains(expected));
-        }
-        if (view) {
-            QVERIFY(view->findChild<QPushButton *>(button)->isEnabled());
-            QCOMPARE(view->findChild<QLabel *>(label)->text(), expected);
-        }
-        // A tab made now shows the end only when no tab was there to show it, and only once.
-        for (int round = 0; round < 2; ++round) {
-            AdvancedSettingsView next(m_jobs.get(), nullptr, ctx);
-            QVERIFY(next.findChild<QPushButton *>(button)->isEnabled());
-            const bool kept = tab == u"closed" && round == 0;
-            QCOMPARE(next.findChild<QLabel *>(label)->text(), kept ? expected : QString());
-            QCOMPARE(next.findChild<QLabel *>(label)->isHidden(), !kept || expected.isEmpty());
+    // The window closes before the job ends; a new tab finds it running.
+    if (tab != u"shown")
+        view.reset();
+    if (tab == u"reopened") {
+        view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
+        auto *busy = view->findChild<QPushButton *>(button);
+        QVERIFY(!busy->isEnabled());
+        if (job != u"markdown") {
+            // The progress indicator stands where the button was.
+            const QString indicator = button == u"exportBackup" ? u"exportProgress"_s : u"importProgress"_s;
+            QVERIFY(!view->findChild<QProgressBar *>(indicator)->parentWidget()->isHidden());
         }
     }
+    QSignalSpy &ended = job == u"import" ? imported : job == u"markdown" ? written : exported;
+    QVERIFY(ended.wait(20000));
 
-    // Staging folders that a restore cut short left behind go when the jobs are
-    // made at start; links and everything else stay.
-    void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
-    {
-        const QString documents = AppPaths::documentsFolder();
-        const QString staged = documents + u"/.restore-0123456789ab/1"_s;
-        QVERIFY(writeFile(staged, "decoded attachment"));
-        QVERIFY(QDir().mkpath(documents + u"/.restore-empty"_s));
-        QVERIFY(writeFile(documents + u"/NoteImages/kept.png"_s, "picture"));
-        QVERIFY(writeFile(documents + u"/restore-notes/kept.txt"_s, "not a staging folder"));
-        const QString outside = m_out.filePath(u"outside/keep.txt"_s);
-        QVERIFY(writeFile(outside, "elsewhere"));
-        QVERIFY(QFile::link(m_out.filePath(u"outside"_s), documents + u"/.restore-link"_s));
-
-        BackupJobs jobs(m_store->context(), nullptr);
-        jobs.leftoversRemoved().waitForFinished();
-        QVERIFY(!QFileInfo::exists(documents + u"/.restore-0123456789ab"_s));
-        QVERIFY(!QFileInfo::exists(documents + u"/.restore-empty"_s));
-        QVERIFY(QFileInfo(documents + u"/.restore-link"_s).isSymLink());
-        QVERIFY(QFileInfo::exists(outside));
-        QVERIFY(QFileInfo::exists(documents + u"/NoteImages/kept.png"_s));
-        QVERIFY(QFileInfo::exists(documents + u"/restore-notes/kept.txt"_s));
+    // The job's work is done whole.
+    QString expected; // the row's message once it ended
+    if (job == u"export") {
+        QCOMPARE(modeOf(backup), 0600u);
+    } else if (job == u"failed export") {
+        expected = ended.constFirst().constFirst().toString();
+        QVERIFY(!expected.isEmpty());
+    } else if (job == u"import") {
+        expected = qtTrId("settings.backup.importSuccess") + u" 2 carpetas, 3 notas"_s;
+        QCOMPARE(describe(ctx), before);
+    } else {
+        QCOMPARE(QDir(markdownFolder.path()).entryList(QDir::Files).size(), 3);
     }
+    // A restore leaves no staging folder behind.
+    QCOMPARE(QDir(AppPaths::documentsFolder())
+                 .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 
-    QTEST_MAIN(TestAdvancedSettings)
+    if (tab == u"shown") {
+        QCOMPARE(m_notices, QStringList());
+    } else {
+        QCOMPARE(m_notices.size(), 1);
+        QCOMPARE(m_notices.constFirst().section(u'|', 0, 0), qtTrId(qPrintable(noticeTitle)));
+        if (!expected.isEmpty())
+            QVERIFY(m_notices.constFirst().section(u'|', 1).contains(expected));
+    }
+    if (view) {
+        QVERIFY(view->findChild<QPushButton *>(button)->isEnabled());
+        QCOMPARE(view->findChild<QLabel *>(label)->text(), expected);
+    }
+    // A tab made now shows the end only when no tab was there to show it, and only once.
+    for (int round = 0; round < 2; ++round) {
+        AdvancedSettingsView next(m_jobs.get(), nullptr, ctx);
+        QVERIFY(next.findChild<QPushButton *>(button)->isEnabled());
+        const bool kept = tab == u"closed" && round == 0;
+        QCOMPARE(next.findChild<QLabel *>(label)->text(), kept ? expected : QString());
+        QCOMPARE(next.findChild<QLabel *>(label)->isHidden(), !kept || expected.isEmpty());
+    }
+}
+
+// Staging folders that a restore cut short left behind go when the jobs are
+// made at start; links and everything else stay.
+void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
+{
+    const QString documents = AppPaths::documentsFolder();
+    const QString staged = documents + u"/.restore-0123456789ab/1"_s;
+    QVERIFY(writeFile(staged, "decoded attachment"));
+    QVERIFY(QDir().mkpath(documents + u"/.restore-empty"_s));
+    QVERIFY(writeFile(documents + u"/NoteImages/kept.png"_s, "picture"));
+    QVERIFY(writeFile(documents + u"/restore-notes/kept.txt"_s, "not a staging folder"));
+    const QString outside = m_out.filePath(u"outside/keep.txt"_s);
+    QVERIFY(writeFile(outside, "elsewhere"));
+    QVERIFY(QFile::link(m_out.filePath(u"outside"_s), documents + u"/.restore-link"_s));
+
+    BackupJobs jobs(m_store->context(), nullptr);
+    jobs.leftoversRemoved().waitForFinished();
+    QVERIFY(!QFileInfo::exists(documents + u"/.restore-0123456789ab"_s));
+    QVERIFY(!QFileInfo::exists(documents + u"/.restore-empty"_s));
+    QVERIFY(QFileInfo(documents + u"/.restore-link"_s).isSymLink());
+    QVERIFY(QFileInfo::exists(outside));
+    QVERIFY(QFileInfo::exists(documents + u"/NoteImages/kept.png"_s));
+    QVERIFY(QFileInfo::exists(documents + u"/restore-notes/kept.txt"_s));
+}
+
+QTEST_MAIN(TestAdvancedSettings)
 #include "tst_advancedsettings.moc"

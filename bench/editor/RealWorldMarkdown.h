@@ -2,11 +2,14 @@
 
 // Markdown shaped like what people paste or import into notes from the web:
 // project READMEs, long changelogs (release headings, sections, bullets
-// nested two and three deep, issue and commit links, code spans) and API
+// nested two and three deep, issue and commit links, code spans), API
 // reference pages (endpoint headings, parameter tables, JSON and shell
-// examples in fenced code, notes as quotes, numbered steps). Generated, so
-// the same documents come out on every run; the word stock varies the line
-// lengths the way real pages do.
+// examples in fenced code, notes as quotes, numbered steps), manuals (long
+// nested lists, procedures, block quotes), link-heavy curated lists, pages of
+// images, pages of wide tables, READMEs written with HTML blocks, long code
+// listings and running meeting notes with tasks. Generated, so the same
+// documents come out on every run; the word stock varies the line lengths
+// the way real pages do.
 
 #include <QList>
 #include <QString>
@@ -53,12 +56,12 @@ inline const QStringList &words()
     return list;
 }
 
-inline QString sentence(Sequence &random, int minWords, int maxWords)
+inline QString sentence(Sequence &random, int minWords, int maxWords, const QStringList &stock = words())
 {
     const int count = minWords + random.below(maxWords - minWords + 1);
     QStringList out;
     for (int i = 0; i < count; ++i)
-        out << words().at(random.below(int(words().size())));
+        out << stock.at(random.below(int(stock.size())));
     QString text = out.join(u' ');
     text[0] = text[0].toUpper();
     return text;
@@ -276,6 +279,495 @@ inline QString readme(int sections, quint32 seed)
     return lines.join(u'\n');
 }
 
+namespace detail {
+
+// Words of prose: manuals, notes, captions.
+inline const QStringList &proseWords()
+{
+    static const QStringList list{
+        "the",      "settings", "window",   "open",     "select",  "choose",  "folder",  "file",    "menu",
+        "button",   "click",    "then",     "team",     "project", "review",  "draft",   "budget",  "launch",
+        "customer", "design",   "plan",     "week",     "agreed",  "next",    "step",    "shows",   "appears",
+        "you",      "your",     "can",      "will",     "when",    "if",      "and",     "or",      "to",
+        "of",       "in",       "on",       "for",      "with",    "from",    "by",      "at",      "this",
+        "that",     "a",        "an",       "is",       "are",     "was",     "be",      "not",     "all",
+        "each",     "list",     "view",     "panel",    "sidebar", "toolbar", "account", "sync",    "backup",
+        "export",   "import",   "shortcut", "keyboard", "screen",  "preview", "tab",     "profile", "status"};
+    return list;
+}
+
+inline QString prose(Sequence &random, int minWords, int maxWords)
+{
+    return sentence(random, minWords, maxWords, proseWords());
+}
+
+// Prose with the marks manuals and notes use: bold interface names, keyboard
+// shortcuts and paths as code, links to other pages, emphasis.
+inline QString richProse(Sequence &random, int minWords, int maxWords)
+{
+    static const QStringList shortcuts{"Ctrl+S", "Ctrl+Shift+P", "Alt+F4", "Ctrl+K Ctrl+O", "F2", "Esc"};
+    QString text = prose(random, minWords, maxWords);
+    switch (random.below(8)) {
+    case 0: text += " (press `" + shortcuts.at(random.below(int(shortcuts.size()))) + "`)"; break;
+    case 1: text = "Choose **" + proseWords().at(random.below(20)) + "** and " + text.toLower(); break;
+    case 2:
+        text += ", see [" + prose(random, 1, 3).toLower() + "](https://help.acme.dev/manual/"
+            + proseWords().at(random.below(30)) + "#" + proseWords().at(random.below(30)) + ")";
+        break;
+    case 3: text += " in `~/.config/acme/" + proseWords().at(random.below(30)) + ".toml`"; break;
+    case 4: text += " *" + proseWords().at(random.below(30)) + "*"; break;
+    default: break;
+    }
+    return text + u'.';
+}
+
+inline QString person(Sequence &random)
+{
+    static const QStringList people{"Ana", "Luis", "Mei", "Tom", "Priya", "Jonas", "Fatima", "Kenji", "Olga", "Sam"};
+    return people.at(random.below(int(people.size())));
+}
+
+inline QString uuid(Sequence &random)
+{
+    QString text;
+    for (int part : {8, 4, 4, 4, 12}) {
+        if (!text.isEmpty())
+            text += u'-';
+        for (int i = 0; i < part; ++i)
+            text += QString::number(random.below(16), 16).toUpper();
+    }
+    return text;
+}
+
+} // namespace detail
+
+// A user manual: chapters and sections, numbered procedures whose steps hold
+// bullets and sub-steps, option lists nested up to four deep, notes, tips and
+// warnings as block quotes (several lines, lists and a second level inside),
+// shortcuts and paths as code, an example now and then.
+inline QString manual(int chapters, quint32 seed)
+{
+    detail::Sequence random(seed);
+    QStringList lines{"# Acme Notes User Guide", "", detail::richProse(random, 20, 45), ""};
+    static const QStringList callouts{"**Note:**", "**Tip:**", "**Warning:**", "**Important:**"};
+    for (int c = 0; c < chapters; ++c) {
+        lines << "## " + QString::number(c + 1) + ". " + detail::prose(random, 2, 5) << ""
+              << detail::richProse(random, 25, 70) << "";
+        for (int s = 0, sections = 2 + random.below(4); s < sections; ++s) {
+            lines << "### " + QString::number(c + 1) + "." + QString::number(s + 1) + " " + detail::prose(random, 2, 6)
+                  << "" << detail::richProse(random, 15, 50) << "";
+            switch (random.below(4)) {
+            case 0:
+            case 1:
+                for (int step = 0, steps = 3 + random.below(7); step < steps; ++step) {
+                    lines << QString::number(step + 1) + ". " + detail::richProse(random, 4, 16);
+                    for (int b = 0, bullets = random.below(4); b < bullets; ++b) {
+                        lines << "   - " + detail::richProse(random, 3, 12);
+                        if (random.below(3) == 0)
+                            lines << "     - " + detail::richProse(random, 3, 10);
+                    }
+                    if (random.below(5) == 0)
+                        lines << "   1. " + detail::richProse(random, 3, 10)
+                              << "   2. " + detail::richProse(random, 3, 10);
+                }
+                break;
+            case 2:
+                for (int i = 0, items = 4 + random.below(10); i < items; ++i) {
+                    lines << "- **" + detail::proseWords().at(random.below(30))
+                            + "**: " + detail::richProse(random, 4, 18);
+                    for (int depth = 1; depth < 4 && random.below(2) == 0; ++depth) {
+                        for (int j = 0, subs = 1 + random.below(3); j < subs; ++j)
+                            lines << QString(2 * depth, u' ') + "- " + detail::richProse(random, 3, 14);
+                    }
+                }
+                break;
+            default:
+                lines << detail::richProse(random, 20, 60);
+                detail::codeBlock(random, lines, 2, 8);
+                break;
+            }
+            lines << "";
+            if (random.below(2) == 0) {
+                lines << "> " + callouts.at(random.below(int(callouts.size()))) + " "
+                        + detail::richProse(random, 8, 30);
+                for (int q = 0, more = random.below(4); q < more; ++q)
+                    lines << "> " + detail::richProse(random, 6, 24);
+                if (random.below(3) == 0)
+                    lines << ">"
+                          << "> - " + detail::richProse(random, 3, 10) << "> - " + detail::richProse(random, 3, 10);
+                if (random.below(4) == 0)
+                    lines << ">"
+                          << "> > " + detail::richProse(random, 5, 15);
+                lines << "";
+            }
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// A curated "awesome" list: a badge, a table of contents of anchor links two
+// deep, then categories of one-line entries, each a link, a description and
+// often a badge image, some with sub-entries.
+inline QString awesomeList(int categories, quint32 seed)
+{
+    detail::Sequence random(seed);
+    QStringList lines{"# Awesome Streams [![Awesome](https://awesome.re/badge.svg)](https://awesome.re)",
+                      "",
+                      "> A curated list of stream processing libraries, tools and resources.",
+                      "",
+                      "## Contents",
+                      ""};
+    QStringList names;
+    for (int c = 0; c < categories; ++c) {
+        names << detail::sentence(random, 1, 3);
+        lines << "- [" + names.last() + "](#" + names.last().toLower().replace(u' ', u'-') + ")";
+        for (int s = 0, subs = random.below(4); s < subs; ++s) {
+            const QString sub = detail::sentence(random, 1, 2);
+            lines << "  - [" + sub + "](#" + sub.toLower().replace(u' ', u'-') + ")";
+        }
+    }
+    lines << "";
+    for (int c = 0; c < categories; ++c) {
+        lines << "## " + names.at(c) << ""
+              << "*" + detail::sentence(random, 6, 14) + ".*"
+              << "";
+        for (int group = 0, groups = 1 + random.below(3); group < groups; ++group) {
+            if (group > 0)
+                lines << "### " + detail::sentence(random, 1, 3) << "";
+            for (int e = 0, entries = 5 + random.below(20); e < entries; ++e) {
+                const QString owner = detail::words().at(random.below(30)) + QString::number(random.below(100));
+                const QString repo = detail::words().at(random.below(30)) + "-" + detail::words().at(random.below(30));
+                QString line = "- [" + repo + "](https://github.com/" + owner + "/" + repo + ") - "
+                    + detail::sentence(random, 4, 16) + ".";
+                if (random.below(3) == 0)
+                    line += " ![GitHub stars](https://img.shields.io/github/stars/" + owner + "/" + repo
+                        + "?style=flat-square)";
+                if (random.below(6) == 0)
+                    line += " [docs](https://" + repo + ".readthedocs.io/en/latest/)";
+                lines << line;
+                if (random.below(8) == 0)
+                    lines << "  - [" + repo + "-" + detail::words().at(random.below(30)) + "](https://github.com/"
+                            + owner + "/" + repo + "-plugins) - " + detail::sentence(random, 3, 10) + ".";
+            }
+            lines << "";
+        }
+    }
+    lines << "## Contributing"
+          << ""
+          << "Contributions welcome! Read the [contribution guidelines](contributing.md) first."
+          << "";
+    return lines.join(u'\n');
+}
+
+// A page of pictures: a tour of a release or a design review. Images on
+// lines of their own and linked thumbnails, captions in italics, short
+// paragraphs, images inside list items and table cells, HTML images with a
+// width, and the note's own pasted pictures and files as markers.
+inline QString imagePage(int sections, quint32 seed)
+{
+    detail::Sequence random(seed);
+    const QString assets = QStringLiteral("https://docs.acme.dev/assets/tour/");
+    QStringList lines{"# What's new in Acme Notes 4.2", "", "![Release banner](" + assets + "banner@2x.png)", ""};
+    for (int s = 0; s < sections; ++s) {
+        const QString slug = detail::proseWords().at(random.below(30)) + "-" + QString::number(s);
+        lines << "## " + detail::prose(random, 2, 5) << "" << detail::richProse(random, 15, 40) << "";
+        switch (random.below(5)) {
+        case 0:
+            lines << "![" + detail::prose(random, 2, 6) + "](" + assets + slug + ".png \"" + detail::prose(random, 2, 4)
+                    + "\")"
+                  << "*" + detail::prose(random, 4, 12) + "*";
+            break;
+        case 1:
+            lines << "[![" + detail::prose(random, 2, 5) + "](" + assets + slug + "-thumb.png)](" + assets + slug
+                    + ".png) [![" + detail::prose(random, 2, 5) + "](" + assets + slug + "-dark-thumb.png)](" + assets
+                    + slug + "-dark.png)";
+            break;
+        case 2:
+            for (int i = 0, items = 2 + random.below(4); i < items; ++i)
+                lines << "- ![icon](" + assets + "icons/" + detail::proseWords().at(random.below(30)) + ".svg) **"
+                        + detail::proseWords().at(random.below(30)) + "** " + detail::richProse(random, 4, 12);
+            break;
+        case 3:
+            lines << "| Light | Dark |"
+                  << "| --- | --- |"
+                  << "| ![" + slug + " light](" + assets + slug + "-light.png) | ![" + slug + " dark](" + assets + slug
+                    + "-dark.png) |";
+            break;
+        default:
+            lines << "<img src=\"" + assets + slug + ".gif\" alt=\"" + detail::prose(random, 2, 5)
+                    + "\" width=\"640\">";
+            break;
+        }
+        lines << "";
+        if (random.below(3) == 0)
+            lines << "{{img:" + detail::uuid(random) + "}}"
+                  << "";
+        if (random.below(8) == 0)
+            lines << "{{attachment:" + detail::uuid(random) + "}}"
+                  << "";
+    }
+    return lines.join(u'\n');
+}
+
+// A page of wide tables: browser and runtime support, benchmark results and
+// a settings reference, ten to sixteen columns with aligned columns, code,
+// links, marks and numbers in the cells.
+inline QString wideTables(int tables, quint32 seed)
+{
+    detail::Sequence random(seed);
+    QStringList lines{"# Compatibility and benchmarks", "", detail::richSentence(random, 15, 35), ""};
+    static const QStringList platforms{"Chrome",     "Edge",     "Firefox", "Safari",  "Opera",
+                                       "iOS Safari", "Android",  "Samsung", "Node",    "Deno",
+                                       "Bun",        "Electron", "Workers", "WebView", "Tauri"};
+    static const QStringList marks{"✅", "❌", "⚠️", "🚧"};
+    for (int t = 0; t < tables; ++t) {
+        const int columns = 10 + random.below(7);
+        lines << "## " + detail::sentence(random, 2, 5) << "" << detail::richSentence(random, 10, 25) << "";
+        QString header = "| Feature |";
+        QString separator = "|:--------|";
+        for (int c = 1; c < columns; ++c) {
+            header += " " + platforms.at((c - 1 + t) % platforms.size()) + " |";
+            separator += c % 3 == 0 ? "---:|" : ":---:|";
+        }
+        lines << header << separator;
+        for (int r = 0, rows = 15 + random.below(40); r < rows; ++r) {
+            QString row =
+                "| `" + detail::words().at(random.below(30)) + "." + detail::words().at(random.below(30)) + "()` |";
+            for (int c = 1; c < columns; ++c) {
+                switch (random.below(5)) {
+                case 0: row += " " + marks.at(random.below(int(marks.size()))) + " |"; break;
+                case 1:
+                    row += " " + marks.at(0) + " " + QString::number(10 + random.below(120)) + "."
+                        + QString::number(random.below(10)) + " |";
+                    break;
+                case 2: row += " " + QString::number(random.below(100000) / 100.0, 'f', 2) + " ms |"; break;
+                case 3:
+                    row += " [#" + QString::number(random.below(9000)) + "](https://bugs.acme.dev/"
+                        + QString::number(random.below(9000)) + ") |";
+                    break;
+                default: row += " " + detail::words().at(random.below(30)) + " |"; break;
+                }
+            }
+            lines << row;
+        }
+        lines << "";
+    }
+    return lines.join(u'\n');
+}
+
+// A README written with HTML blocks: a centred logo and title, badges in a
+// paragraph tag, collapsible sections, a table of contributors, comments,
+// keyboard keys and line breaks, with Markdown between them.
+inline QString htmlPage(int sections, quint32 seed)
+{
+    detail::Sequence random(seed);
+    QStringList lines{
+        "<p align=\"center\">",
+        "  <img src=\"https://raw.githubusercontent.com/acme/stream/main/docs/logo.svg\" alt=\"acme-stream logo\" "
+        "width=\"160\" height=\"160\">",
+        "</p>",
+        "<h1 align=\"center\">acme-stream</h1>",
+        "<p align=\"center\">",
+        "  <a href=\"https://github.com/acme/stream/actions\"><img "
+        "src=\"https://img.shields.io/github/actions/workflow/status/acme/stream/ci.yml\" alt=\"Build\"></a>",
+        "  <a href=\"https://www.npmjs.com/package/acme-stream\"><img "
+        "src=\"https://img.shields.io/npm/v/acme-stream.svg\" alt=\"npm\"></a>",
+        "</p>",
+        "",
+        "<!-- This file is generated from docs/readme.hbs: edit that instead. -->",
+        ""};
+    for (int s = 0; s < sections; ++s) {
+        lines << "## " + detail::sentence(random, 1, 4) << "" << detail::richSentence(random, 12, 35) << "";
+        switch (random.below(4)) {
+        case 0:
+            lines << "<details>"
+                  << "<summary><b>" + detail::sentence(random, 2, 6) + "</b></summary>"
+                  << "";
+            for (int i = 0, items = 2 + random.below(5); i < items; ++i)
+                lines << "- " + detail::richSentence(random, 4, 14);
+            lines << "";
+            detail::codeBlock(random, lines, 2, 6);
+            lines << ""
+                  << "</details>";
+            break;
+        case 1:
+            lines << "<table>"
+                  << "  <tr>";
+            for (int p = 0, people = 3 + random.below(5); p < people; ++p) {
+                const QString login = detail::words().at(random.below(30)) + QString::number(random.below(99));
+                lines << "    <td align=\"center\"><a href=\"https://github.com/" + login
+                        + "\"><img src=\"https://avatars.githubusercontent.com/u/"
+                        + QString::number(random.next() % 900000) + "?v=4\" width=\"100px;\" alt=\"\"/><br /><sub><b>"
+                        + login + "</b></sub></a></td>";
+            }
+            lines << "  </tr>"
+                  << "</table>";
+            break;
+        case 2:
+            lines << "Press <kbd>Ctrl</kbd> + <kbd>" + QString(QChar(u'A' + random.below(26))) + "</kbd> to "
+                    + detail::sentence(random, 3, 10).toLower() + ".<br>"
+                  << detail::sentence(random, 5, 15) + " <sup>[" + QString::number(s + 1) + "]</sup>";
+            break;
+        default:
+            lines << "<div align=\"center\">"
+                  << "  <img src=\"https://raw.githubusercontent.com/acme/stream/main/docs/"
+                    + detail::words().at(random.below(30)) + ".png\" width=\"720\">"
+                  << "  <p><em>" + detail::sentence(random, 4, 10) + "</em></p>"
+                  << "</div>";
+            break;
+        }
+        lines << "";
+    }
+    return lines.join(u'\n');
+}
+
+// A tutorial that is mostly code: long listings of a program in several
+// languages with a few lines of text between them.
+inline QString codeListing(int listings, quint32 seed)
+{
+    detail::Sequence random(seed);
+    QStringList lines{"# Building a stream server, step by step", ""};
+    for (int l = 0; l < listings; ++l) {
+        lines << "## Step " + QString::number(l + 1) + ": " + detail::sentence(random, 2, 5) << ""
+              << detail::richSentence(random, 12, 40) << "";
+        switch (l % 4) {
+        case 0: {
+            lines << "```cpp";
+            for (int f = 0, functions = 6 + random.below(10); f < functions; ++f) {
+                lines << "// " + detail::sentence(random, 4, 12) + "."
+                      << "std::optional<" + detail::words().at(random.below(30)) + "_t> "
+                        + detail::words().at(random.below(30)) + "_" + QString::number(f) + "(const Buffer &in, int "
+                        + detail::words().at(random.below(30)) + ")"
+                      << "{";
+                for (int i = 0, body = 3 + random.below(12); i < body; ++i) {
+                    const QString indent(4 * (1 + random.below(3)), u' ');
+                    switch (random.below(4)) {
+                    case 0: lines << indent + "if (in.size() < " + QString::number(random.below(512)) + ") {"; break;
+                    case 1: lines << indent + "}"; break;
+                    case 2:
+                        lines << indent + "return std::nullopt; // " + detail::sentence(random, 2, 6).toLower();
+                        break;
+                    default:
+                        lines << indent + "auto " + detail::words().at(random.below(30)) + " = in.read<uint"
+                                + QString::number(8 << random.below(3)) + "_t>(" + QString::number(random.below(64))
+                                + ");";
+                        break;
+                    }
+                }
+                lines << "}"
+                      << "";
+            }
+            lines << "```";
+            break;
+        }
+        case 1: {
+            lines << "```python";
+            for (int f = 0, functions = 6 + random.below(10); f < functions; ++f) {
+                lines << "def " + detail::words().at(random.below(30)) + "_" + QString::number(f) + "(self, "
+                        + detail::words().at(random.below(30)) + ", *, timeout=" + QString::number(random.below(60))
+                        + "):"
+                      << "    \"\"\"" + detail::sentence(random, 4, 12) + ".\"\"\"";
+                for (int i = 0, body = 3 + random.below(12); i < body; ++i)
+                    lines << QString(4 * (1 + random.below(3)), u' ') + detail::words().at(random.below(30))
+                            + " = self." + detail::words().at(random.below(30)) + "("
+                            + detail::words().at(random.below(30)) + "[\"" + detail::words().at(random.below(30))
+                            + "\"], " + QString::number(random.below(100)) + ")";
+                lines << "";
+            }
+            lines << "```";
+            break;
+        }
+        case 2: {
+            lines << "```sql";
+            for (int t = 0, statements = 4 + random.below(8); t < statements; ++t) {
+                lines << "CREATE TABLE " + detail::words().at(random.below(30)) + "_" + QString::number(t) + " (";
+                for (int c = 0, columns = 3 + random.below(10); c < columns; ++c)
+                    lines << "    " + detail::words().at(random.below(30)) + "_" + QString::number(c) + " "
+                            + QStringList{"INTEGER", "TEXT", "BLOB", "REAL"}.at(random.below(4))
+                            + (random.below(3) == 0 ? " NOT NULL" : "") + ",";
+                lines << "    PRIMARY KEY (id)"
+                      << ");"
+                      << "";
+            }
+            lines << "```";
+            break;
+        }
+        default: {
+            lines << "```yaml";
+            for (int k = 0, keys = 10 + random.below(30); k < keys; ++k) {
+                lines << QString(2 * random.below(4), u' ') + detail::words().at(random.below(30)) + ":"
+                        + (random.below(3) ? " " + detail::words().at(random.below(30)) : QString());
+                if (random.below(5) == 0)
+                    lines << "  - \"" + detail::sentence(random, 1, 4).toLower() + "\"";
+            }
+            lines << "```";
+            break;
+        }
+        }
+        lines << "";
+    }
+    return lines.join(u'\n');
+}
+
+// A running meeting-notes note: one meeting after another, each with its
+// attendees, agenda, discussion bullets nested two deep, decisions quoted,
+// links to documents, action items as tasks with priorities and due dates
+// (some done), and a rule between meetings.
+inline QString meetingNotes(int meetings, quint32 seed)
+{
+    detail::Sequence random(seed);
+    QStringList lines{"# Product team sync", "",
+                      "Running notes, newest first. Agenda doc: "
+                      "[Team sync agenda](https://docs.acme.dev/d/1Xy7-agenda/edit)",
+                      ""};
+    static const QStringList priorities{"high", "medium", "low"};
+    for (int m = 0; m < meetings; ++m) {
+        const QString date = QString("2025-%1-%2")
+                                 .arg(1 + (meetings - m) % 12, 2, 10, QChar(u'0'))
+                                 .arg(1 + (meetings - m) % 28, 2, 10, QChar(u'0'));
+        lines << "## Weekly sync, " + date << ""
+              << "**Attendees:** " + detail::person(random) + ", " + detail::person(random) + ", "
+                + detail::person(random) + " and " + detail::person(random)
+              << ""
+              << "### Agenda"
+              << "";
+        for (int a = 0, items = 2 + random.below(4); a < items; ++a)
+            lines << QString::number(a + 1) + ". " + detail::richProse(random, 2, 8);
+        lines << ""
+              << "### Notes"
+              << "";
+        for (int n = 0, notes = 3 + random.below(8); n < notes; ++n) {
+            lines << "- " + detail::person(random) + ": " + detail::richProse(random, 5, 25);
+            for (int sub = 0, subs = random.below(3); sub < subs; ++sub) {
+                lines << "  - " + detail::richProse(random, 3, 15);
+                if (random.below(4) == 0)
+                    lines << "    - " + detail::richProse(random, 3, 10);
+            }
+        }
+        lines << "";
+        if (random.below(2) == 0)
+            lines << "> Decision: " + detail::prose(random, 6, 20) + "."
+                  << "";
+        lines << "### Action items"
+              << "";
+        for (int t = 0, tasks = 2 + random.below(6); t < tasks; ++t) {
+            QString task = (m > 0 && random.below(3) ? "- [x] " : "- [ ] ") + detail::person(random) + ": "
+                + detail::prose(random, 3, 10).toLower();
+            if (random.below(4) == 0)
+                task += " ([doc](https://docs.acme.dev/d/" + QString::number(random.next(), 36) + "))";
+            if (random.below(2) == 0)
+                task += " @p(" + priorities.at(random.below(3)) + ")";
+            if (random.below(2) == 0)
+                task += " @due(" + date.left(8) + QString::number(1 + random.below(28)).rightJustified(2, u'0') + ")";
+            lines << task;
+        }
+        lines << ""
+              << "---"
+              << "";
+    }
+    return lines.join(u'\n');
+}
+
 // The set: small, middling and long pages of each kind, the long changelogs
 // and API pages being the ones that matter most.
 inline const QList<Document> &documents()
@@ -292,6 +784,14 @@ inline const QList<Document> &documents()
         {"api-page", apiPage(8, 7)},
         {"api-http", apiPage(40, 8)},
         {"api-stream-long", apiPage(160, 9)},
+        {"manual", manual(12, 12)},
+        {"manual-long", manual(60, 13)},
+        {"awesome-list", awesomeList(40, 14)},
+        {"image-page", imagePage(150, 15)},
+        {"wide-tables", wideTables(12, 16)},
+        {"html-readme", htmlPage(80, 17)},
+        {"code-listing", codeListing(24, 18)},
+        {"meeting-notes", meetingNotes(60, 19)},
     };
     return set;
 }

@@ -3,7 +3,8 @@
 // 50,000 lines: inline marks, tasks, lists, headings, quotes, and a table
 // every 200 lines; and on a set of real-world-shaped documents (READMEs, long
 // changelogs with nested lists and links, API pages with code and tables,
-// RealWorldMarkdown.h). Prints the ratios of the CPU times at the end (below
+// manuals, link lists, image pages, wide tables, HTML blocks, code listings,
+// meeting notes: RealWorldMarkdown.h). Prints the ratios of the CPU times at the end (below
 // 1: ours is faster); the CPU time, so that a busy machine does not skew them.
 // With --benchmark_repetitions the ratios are of the medians; on a shared
 // machine add --benchmark_enable_random_interleaving=true, so that a busy
@@ -179,11 +180,16 @@ void BM_RealWorldToMarkdown(benchmark::State &state)
     state.SetLabel(RealWorldMarkdown::documents().at(state.range(0)).name.toStdString());
 }
 
+// QUILLET_BENCH_ITERATIONS=n runs each document exactly n times: for
+// instruction counts under callgrind, where the cost of one call is the
+// difference between two such runs (one-time set-up left out).
 void realWorldDocuments(benchmark::internal::Benchmark *benchmark)
 {
     for (qsizetype i = 0; i < RealWorldMarkdown::documents().size(); ++i)
         benchmark->Arg(i);
     benchmark->Unit(benchmark::kMillisecond);
+    if (const int iterations = qEnvironmentVariableIntValue("QUILLET_BENCH_ITERATIONS"); iterations > 0)
+        benchmark->Iterations(iterations);
 }
 
 void sizes(benchmark::internal::Benchmark *benchmark)
@@ -223,7 +229,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            const std::string name = run.run_name.str();
+            // Without the "/iterations:n" a fixed count adds.
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") {
                     times[name] = run.GetAdjustedCPUTime();

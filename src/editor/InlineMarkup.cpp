@@ -102,11 +102,6 @@ const std::vector<Pass> &passes()
     return list;
 }
 
-bool isMarkupCharacter(QChar c)
-{
-    return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'(' || c == u')';
-}
-
 // The characters the writer looks for, by the bit it notes them with: the
 // markup characters, "@" (pill markers) and the line break it cuts at.
 enum Mark : unsigned char {
@@ -131,6 +126,11 @@ constexpr std::array<unsigned char, 128> markTable = [] {
     table[u'\n'] = BreakMark;
     return table;
 }();
+
+bool isMarkupCharacter(QChar c)
+{
+    return c.unicode() < 128 && (markTable[c.unicode()] & markupMarks);
+}
 
 // Which characters that begin markup a text holds: a pass whose marks are
 // missing cannot match, since the passes only take characters away.

@@ -288,7 +288,7 @@ qsizetype numberedPrefixLength(QStringView line)
 
 qsizetype fenceOpening(QStringView line)
 {
-    if (!line.startsWith(u"```"))
+    if (line.size() < 3 || line[0] != u'`' || line[1] != u'`' || line[2] != u'`')
         return 0;
     qsizetype count = 0;
     while (count < line.size() && line[count] == u'`')
@@ -299,8 +299,10 @@ qsizetype fenceOpening(QStringView line)
 
 bool closesFence(QStringView line, qsizetype ticks)
 {
+    if (line.isEmpty() || line[0] != u'`')
+        return false;
     const QStringView trimmed = trimSpacesAndTabs(line);
-    if (trimmed.size() < ticks || line.isEmpty() || line[0] != u'`')
+    if (trimmed.size() < ticks)
         return false;
     for (QChar c : trimmed) {
         if (c != u'`')
@@ -569,6 +571,11 @@ QList<Alignment> tableAlignments(QStringView separatorRow)
     return alignments;
 }
 
+bool isTabRow(QStringView line)
+{
+    return line.contains(u'\t') && !isBlank(line) && lineKind(line) == LineKind::Text;
+}
+
 QString tabLineAsPipeRow(QStringView line)
 {
     QString row = QStringLiteral("| ");
@@ -611,9 +618,6 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
         return block;
     }
     const LineKind kind = lineKind(line);
-    const auto isTabRow = [&](const QString &candidate) {
-        return candidate.contains(u'\t') && !isBlank(candidate) && lineKind(candidate) == LineKind::Text;
-    };
     if (kind == LineKind::Text && isTabRow(line)) {
         BodyBlock block{LineKind::Table, 0, {}, {}};
         for (qsizetype i = index; i < lines.size() && isTabRow(lines[i]); ++i) {
@@ -785,81 +789,6 @@ QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments)
         }
     }
     return QStringLiteral("| ") + dashes.join(QStringLiteral(" | ")) + QStringLiteral(" |");
-}
-
-QStringList tableLines(const BodyBlock &table)
-{
-    QList<QStringList> rows;
-    qsizetype columns = 1;
-    for (const QString &row : table.tableRows) {
-        rows.append(tableCells(row));
-        columns = qMax(columns, rows.last().size());
-    }
-    QStringList lines;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        QStringList cells = rows[r];
-        while (cells.size() < columns)
-            cells.append(QString());
-        lines.append(tableRow(cells));
-        if (r == 0)
-            lines.append(tableSeparator(columns, table.alignments));
-    }
-    return lines;
-}
-
-QString withNormalTables(const QString &body)
-{
-    if (!body.contains(u'|') && !body.contains(u'\t'))
-        return body;
-    const QList<QStringView> lines = QStringView(body).split(u'\n');
-    const auto isTabRow = [](QStringView line) {
-        return line.contains(u'\t') && !isBlank(line) && lineKind(line) == LineKind::Text;
-    };
-    struct Replacement
-    {
-        qsizetype start;
-        qsizetype end;
-        QStringList lines;
-    };
-    QList<Replacement> replacements;
-    qsizetype fence = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView line = lines[i];
-        if (fence > 0) {
-            if (closesFence(line, fence))
-                fence = 0;
-            continue;
-        }
-        if ((fence = fenceOpening(line)) > 0)
-            continue;
-        const bool pipe = isPipeRow(line) && !isTableSeparatorRow(line);
-        if (!pipe && !isTabRow(line))
-            continue;
-        qsizetype end = i + 1;
-        while (end < lines.size()
-               && (pipe ? isPipeRow(lines[end]) || isTableSeparatorRow(lines[end]) : isTabRow(lines[end])))
-            ++end;
-        QStringList region;
-        for (qsizetype n = i; n < end; ++n)
-            region.append(lines[n].toString());
-        QStringList normal = tableLines(blockAt(region, 0));
-        if (normal != region)
-            replacements.append({i, end, std::move(normal)});
-        i = end - 1;
-    }
-    if (replacements.isEmpty())
-        return body;
-    QStringList written;
-    qsizetype at = 0;
-    for (const Replacement &replacement : replacements) {
-        for (; at < replacement.start; ++at)
-            written.append(lines[at].toString());
-        written.append(replacement.lines);
-        at = replacement.end;
-    }
-    for (; at < lines.size(); ++at)
-        written.append(lines[at].toString());
-    return written.join(u'\n');
 }
 
 } // namespace NoteBodyFormat

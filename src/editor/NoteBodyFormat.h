@@ -113,6 +113,8 @@ bool isTableSeparatorRow(QStringView line);
 QStringList tableCells(QStringView row);
 // The alignment of each column of a separator row.
 QList<Alignment> tableAlignments(QStringView separatorRow);
+// A line holding a tab that is not blank and would otherwise be a text line: a row of a tab table.
+bool isTabRow(QStringView line);
 // A tab line as the pipe row "| a | b |" (pieces not trimmed, "|" escaped).
 QString tabLineAsPipeRow(QStringView line);
 
@@ -194,9 +196,5 @@ QString attachmentMarker(const QUuid &id);
 QString tableRow(const QStringList &cells);
 // "| --- | --- |" for two columns, with the alignment colons.
 QString tableSeparator(qsizetype columns, const QList<Alignment> &alignments = {});
-// The rows of a table block in normal form: header, separator, rows.
-QStringList tableLines(const BodyBlock &table);
-// The body with every table in normal form.
-QString withNormalTables(const QString &body);
 
 } // namespace NoteBodyFormat

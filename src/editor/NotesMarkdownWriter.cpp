@@ -3,6 +3,7 @@
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "InlineMarkup.h"
+#include "NormalTables.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -15,7 +16,10 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QVarLengthArray>
-#include <unordered_map>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <vector>
 
 namespace {
 
@@ -79,7 +83,8 @@ struct FormatInfo
     bool headingMark = false;
     bool standIn = false;
     bool columnBreak = false;
-    qreal size = 0; // the font's, on a heading mark (the only place it counts)
+    bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
+    qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
     std::optional<QString> priority;
     std::optional<std::optional<QString>> dueDate;
@@ -102,6 +107,11 @@ struct FormatInfo
         size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
+        const auto holds = [](const std::optional<QString> &text) {
+            return text && (text->contains(u'\t') || text->contains(u'\n'));
+        };
+        textHoldsTabOrBreak = href.contains(u'\t') || href.contains(u'\n') || holds(youtubeMarker) || holds(imageMarker)
+            || holds(attachmentMarker) || holds(priority) || (dueDate && holds(*dueDate));
     }
 
     void readStyle(const QTextCharFormat &format)
@@ -140,6 +150,78 @@ struct FormatInfo
     }
 };
 
+// What the writer's rules ask of a line's characters, found in one pass:
+// object characters, tabs and line breaks, and the box-drawing characters
+// of tables and rules.
+struct TextFacts
+{
+    bool objects = false;
+    bool tabs = false;
+    bool breaks = false;
+    bool horizontal = false; // ─
+    bool cross = false;      // ┼
+    bool vertical = false;   // │
+    bool onlyRule = true;    // nothing but ─ and spaces, object characters left out
+
+    explicit TextFacts(QStringView text)
+    {
+        enum : unsigned char { Tab = 1, Break = 2, NotRule = 4 };
+        static constexpr std::array<unsigned char, 128> ascii = [] {
+            std::array<unsigned char, 128> table{};
+            for (unsigned char &bits : table)
+                bits = NotRule;
+            table[u' '] = 0;
+            table[u'\t'] |= Tab;
+            table[u'\n'] |= Break;
+            return table;
+        }();
+        unsigned char bits = 0;
+        const auto look = [&](QChar c) {
+            if (c.unicode() < 128) {
+                bits |= ascii[c.unicode()];
+                return;
+            }
+            switch (c.unicode()) {
+            case QChar::ObjectReplacementCharacter: objects = true; break;
+            case horizontalBar.unicode(): horizontal = true; break;
+            case crossBar.unicode():
+                cross = true;
+                bits |= NotRule;
+                break;
+            case verticalBar.unicode():
+                vertical = true;
+                bits |= NotRule;
+                break;
+            default: bits |= NotRule; break;
+            }
+        };
+        // Four characters at a time where all four are ASCII from the space
+        // on, which holds no character these facts are about but the space:
+        // each 16-bit lane has no bit from 0x80 up, and none is below 0x20
+        // (subtracting 0x20 from such a lane would set its top bit).
+        constexpr quint64 lanes = 0x0001000100010001;
+        const QChar *at = text.data();
+        const QChar *end = at + text.size();
+        for (; end - at >= 4; at += 4) {
+            quint64 word;
+            std::memcpy(&word, at, sizeof word);
+            const bool allAscii = (word & (0xFF80 * lanes)) == 0;
+            if (allAscii && ((word - 0x20 * lanes) & ~word & (0x8000 * lanes)) == 0) {
+                if (word != 0x20 * lanes)
+                    bits |= NotRule;
+                continue;
+            }
+            for (int i = 0; i < 4; ++i)
+                look(at[i]);
+        }
+        for (; at < end; ++at)
+            look(*at);
+        tabs = bits & Tab;
+        breaks = bits & Break;
+        onlyRule = !(bits & NotRule);
+    }
+};
+
 // Format facts by format index, for one document.
 class FormatCache
 {
@@ -147,11 +229,13 @@ public:
     // The facts of a fragment's format; the reference stays valid as long as the cache.
     const FormatInfo &info(const QTextFragment &fragment)
     {
-        const int index = fragment.charFormatIndex();
-        auto found = m_chars.find(index);
-        if (found == m_chars.end())
-            found = m_chars.emplace(index, FormatInfo(fragment.charFormat())).first;
-        return found->second;
+        const size_t slot = size_t(qMax(0, fragment.charFormatIndex() + 1));
+        if (slot >= m_byIndex.size())
+            m_byIndex.resize(slot + 1, nullptr);
+        const FormatInfo *&found = m_byIndex[slot];
+        if (!found)
+            found = &m_chars.emplace_back(fragment.charFormat());
+        return *found;
     }
 
     struct BlockInfo
@@ -179,7 +263,8 @@ public:
     }
 
 private:
-    std::unordered_map<int, FormatInfo> m_chars; // node-based: references stay valid
+    std::deque<FormatInfo> m_chars;            // grows without moving: references stay valid
+    std::vector<const FormatInfo *> m_byIndex; // by format index + 1
     QHash<int, BlockInfo> m_blocks;
 };
 
@@ -193,12 +278,15 @@ struct LineScan
         const FormatInfo *info;
     };
 
-    QStringView text; // the line's text: in the document's text, or in ownText
+    QStringView text;               // the line's text: in the document's text, or in ownText
+    std::optional<TextFacts> facts; // of text
     std::optional<QString> youtubeMarker;
     std::optional<QString> imageMarker;
     std::optional<QString> attachmentMarker;
     bool hasCheckbox = false;
     bool isChecked = false; // the first checkbox's state
+    bool allPlain = true;   // no piece has a style or a link
+    bool propertiesHoldTabOrBreak = false;
     QVarLengthArray<Piece, 8> pieces;
     QString ownText; // the line's text where it is not read in place
 
@@ -235,6 +323,7 @@ struct LineScan
             offset += length;
         }
         text = own ? QStringView(ownText) : documentText.sliced(position, lineLength);
+        facts.emplace(text);
         offset = 0;
         for (const auto &[info, length] : fragments) {
             add(*info, QStringView(text).sliced(offset, length));
@@ -254,12 +343,23 @@ struct LineScan
             hasCheckbox = true;
             isChecked = info.isChecked;
         }
+        allPlain = allPlain && info.style == InlineMarkup::Plain;
+        propertiesHoldTabOrBreak = propertiesHoldTabOrBreak || info.textHoldsTabOrBreak;
         pieces.append(Piece{fragmentText, &info});
     }
 
     // The markup of the line's text from character "from" on.
     QString inlineMarkdown(InlineMarkup::Keep keep = InlineMarkup::Keep::AllStyles, qsizetype from = 0) const
     {
+        // Plain text is written as it stands, without the characters that are never written.
+        if (allPlain) {
+            const QStringView rest = text.sliced(qMin(from, text.size()));
+            if (!facts->objects && !facts->breaks)
+                return rest.toString();
+            QString plain = withoutObjects(rest);
+            plain.remove(u'\n');
+            return plain;
+        }
         InlineMarkup::Writer writer(keep);
         qsizetype at = 0;
         for (const Piece &piece : pieces) {
@@ -364,38 +464,44 @@ QString separatorLine(QStringView line, const QString &alignmentLetters = QStrin
     return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1, alignments);
 }
 
-// The box-drawing characters a line holds, found in one pass.
-struct DisplayCharacters
+// A written line; a row or separator of a table the reader built says so,
+// with a row's cells, so that the table is not read again to be put in
+// normal form.
+struct WrittenLine
 {
-    bool horizontal = false; // ─
-    bool cross = false;      // ┼
-    bool vertical = false;   // │
-    bool onlyRule = true;    // nothing but ─ and spaces
+    enum class Table { None, Row, Separator };
 
-    explicit DisplayCharacters(QStringView line)
+    QString text;
+    QStringView inPlace; // the text where it is the document's own, text then null
+    Table table = Table::None;
+    QStringList cells;
+
+    WrittenLine(QString text) : text(std::move(text)) {}
+    WrittenLine(QString text, Table table, QStringList cells = {})
+        : text(std::move(text)), table(table), cells(std::move(cells))
     {
-        for (QChar c : line) {
-            if (c.unicode() < 0x2500) {
-                onlyRule = onlyRule && c == u' ';
-                continue;
-            }
-            horizontal = horizontal || c == horizontalBar;
-            cross = cross || c == crossBar;
-            vertical = vertical || c == verticalBar;
-            onlyRule = onlyRule && c == horizontalBar;
-        }
     }
+    static WrittenLine asItStands(QStringView text)
+    {
+        WrittenLine line{QString()};
+        line.inPlace = text;
+        return line;
+    }
+
+    QStringView view() const { return text.isNull() ? inPlace : QStringView(text); }
 };
 
 // The line written from the table identity the reader left on its block, so
 // that tables of one column (no "│", no "┼") stay tables.
-std::optional<QString> tableLine(const FormatCache::BlockInfo &block, const LineScan &line, QStringView text)
+std::optional<WrittenLine> tableLine(const FormatCache::BlockInfo &block, const LineScan &line, QStringView text)
 {
     if (block.tableRowKind == 0 || text.isEmpty())
         return std::nullopt;
     if (block.tableRowKind == int(EditorAttribute::TableRowKind::Separator))
-        return separatorLine(text, block.alignments);
-    return NoteBodyFormat::tableRow(line.tableCells());
+        return WrittenLine(separatorLine(text, block.alignments), WrittenLine::Table::Separator);
+    QStringList cells = line.tableCells();
+    QString row = NoteBodyFormat::tableRow(cells);
+    return WrittenLine(std::move(row), WrittenLine::Table::Row, std::move(cells));
 }
 
 // A text line written so that it reads back as a text line: one that would
@@ -489,10 +595,8 @@ QString keptApart(const QString &line)
     return line.left(start) + InlineMarkup::codeSpan(trimmed) + line.mid(start + trimmed.size());
 }
 
-QString writtenLine(const QTextBlock &block, const FormatCache::BlockInfo &blockInfo, FormatCache &cache,
-                    QStringView documentText = {}, int position = -1)
+WrittenLine writtenLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo)
 {
-    const LineScan line(block, cache, documentText, position);
     if (line.youtubeMarker)
         return *line.youtubeMarker;
     if (line.imageMarker)
@@ -501,13 +605,14 @@ QString writtenLine(const QTextBlock &block, const FormatCache::BlockInfo &block
         return *line.attachmentMarker;
 
     if (blockInfo.codeBlock)
-        return withoutObjects(line.text);
-    if (line.hasCheckbox && line.text.contains(objectCharacter)) {
+        return line.facts->objects ? WrittenLine(withoutObjects(line.text)) : WrittenLine::asItStands(line.text);
+    const TextFacts &facts = *line.facts;
+    if (line.hasCheckbox && facts.objects) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
     }
     QString plainStorage;
-    const QStringView plain = withoutObjects(line.text, plainStorage);
+    const QStringView plain = facts.objects ? withoutObjects(line.text, plainStorage) : line.text;
     // A heading's own text may begin like a list item or hold box-drawing
     // characters ("# 1. Introduction"); its mark decides before they do.
     if (const std::optional<int> level = line.headingLevel()) {
@@ -524,20 +629,19 @@ QString writtenLine(const QTextBlock &block, const FormatCache::BlockInfo &block
         return listLine(QStringLiteral("- "), line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1));
     if (plain.startsWith(QChar(0x2503))) // ┃
         return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, 1));
-    const DisplayCharacters shown(plain);
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
-        if (shown.horizontal && shown.cross)
+        if (facts.horizontal && facts.cross)
             return separatorLine(plain);
-        if (shown.horizontal && shown.onlyRule)
+        if (facts.horizontal && facts.onlyRule)
             return QStringLiteral("---");
         // Cells are literal: the markup goes into them as text, links' addresses with it.
-        if (shown.vertical)
+        if (facts.vertical)
             return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), verticalBar));
-        if (shown.horizontal && !shown.cross && plain.contains(QStringLiteral("───")))
+        if (facts.horizontal && !facts.cross && plain.contains(QStringLiteral("───")))
             return QStringLiteral("---");
     }
     // A task whose checkbox was removed: a text line that keeps its pills' markers.
-    if (line.text.contains(objectCharacter)) {
+    if (facts.objects) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         if (task.priority != u"none" || task.dueDate) {
             const QString markers = NoteBodyFormat::taskLine(false, QString(), task.priority, task.dueDate).mid(6);
@@ -564,35 +668,51 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     // Without frames the blocks stand one after the other: their positions
     // follow from their lengths, without asking the document for each.
     const bool flat = document->rootFrame()->childFrames().isEmpty();
-    QString body;
-    body.reserve(document->characterCount());
+    // Rows written from box-drawn lines, or tables that now stand together,
+    // come out as they will read back.
+    NormalTables tables(document->characterCount());
     int position = 0;
     QString above;
     bool aboveIsCode = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (position > 0)
-            body += u'\n';
         const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
-        QString written = writtenLine(block, blockInfo, cache, documentText, flat ? position : block.position());
+        const LineScan line(block, cache, documentText, flat ? position : block.position());
+        WrittenLine written = writtenLine(line, blockInfo);
+        position += block.length();
         const bool code = blockInfo.codeBlock;
         // A line of its own that reading would join onto the task line above
         // is written as code, which stays a line of its own.
-        if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written, above))
-            written = keptApart(written);
-        body += written;
-        above = std::move(written);
+        if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written.view(), above))
+            written = keptApart(written.text);
         aboveIsCode = code;
-        position += block.length();
+        switch (written.table) {
+        case WrittenLine::Table::Row:
+            above = written.text;
+            tables.addRow(std::move(written.text), std::move(written.cells));
+            break;
+        case WrittenLine::Table::Separator:
+            above = written.text;
+            tables.addSeparator(std::move(written.text));
+            break;
+        case WrittenLine::Table::None:
+            // A line holds a tab or a line break only where its text or a value written from a format does.
+            if (line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks)
+                tables.addLine(written.view());
+            else
+                tables.addLineWithoutTabs(written.view());
+            // The line above counts only below a line that is not code.
+            if (!code)
+                above = std::move(written.text);
+            break;
+        }
     }
-    // Rows written from box-drawn lines, or tables that now stand together,
-    // come out as they will read back.
-    return NoteBodyFormat::withNormalTables(body);
+    return tables.finish();
 }
 
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 {
     FormatCache cache;
-    return writtenLine(block, cache.blockInfo(block), cache);
+    return writtenLine(LineScan(block, cache), cache.blockInfo(block)).view().toString();
 }
 
 namespace {

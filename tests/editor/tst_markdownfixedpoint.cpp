@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 #include "RealWorldMarkdown.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -211,6 +212,58 @@ private Q_SLOTS:
         QFETCH(QString, body);
         const QString failure = BodyFixedPoint::failure(body);
         QVERIFY2(failure.isEmpty(), qPrintable(failure.left(2000)));
+    }
+
+    // The writer writes these documents byte for byte as it always has: the
+    // SHA-256 of what it first writes back for each. A change that is meant
+    // to change the output updates the digest; the output is then left in the
+    // temporary folder, to compare with what the writer wrote before.
+    void realWorldShapedDocumentsAreWrittenAsBefore_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("digest");
+        const QList<std::pair<const char *, const char *>> digests = {
+            {"readme-small", "73b0f03ed0b90b6453a65782d408a97179f9e99ad6f8e69ba5698450ffc5a113"},
+            {"readme", "a97bbc36598b5b8d22406dfc86f4224211eaf62370a440ae8190838b36bfe3f8"},
+            {"readme-large", "fa89fb6df0519c85daf14bc44899c12695e6735e5ab3f24e3bcb4e31c6db01a7"},
+            {"changelog", "94e7355b49e9236bbe502b63ea068bb75aad4b8ce99898d9f6246ad23a50a612"},
+            {"changelog-long", "d417294ce1008b2468f7612e963e2850d937a71b116925e88f7b50f07349f530"},
+            {"changelog-huge", "340287e44f7ea3b94bb033a54162cd67fed59826d98b8aa28850caae1fc6beef"},
+            {"changelog-release-tool", "f13c201b5b846d8b8fad38e3f80dd56588ed608ae5e69f64be96344e2026bd86"},
+            {"changelog-release-tool-long", "88585a7193210f07afb4d3b81dfcb76b23145c03288852cdffb57edaed4751ed"},
+            {"api-page", "063e132d1a76805b036af0a375485751c67c6b42791cd7ef0d268cf798041148"},
+            {"api-http", "eb28fb4ff5519a334922b4eb7ee50dc8befc183ac29cc37ac2a29b85f2583071"},
+            {"api-stream-long", "d4763976f650d02ab8d5f8dfc6fbc844c0bf305d4ae89c68f52e8bc5d34285e3"},
+            {"manual", "734b1e45369a3edf480c244ae6a75fe0035573cc09bf098f0b9f3d25dbf82f01"},
+            {"manual-long", "702e5f26c1c4416e98078f418598d5980cecf1a582125ce28f4ee75d7f6eb600"},
+            {"awesome-list", "42598aa01189b5ce2f60cc6a13d72de9b9a1de06efc218527a48c6f7465dec71"},
+            {"image-page", "750a8539aae9ab526aa1a20dd1c492db6b14c19c34d802fb31649ceba936d23a"},
+            {"wide-tables", "a11a90a86136fa296890087ed6159bc27cb42069c4b63fd8fc2b21d1c4b8d263"},
+            {"html-readme", "ed9ce28beefdc3c38a9c6a04af93cd884bef1f5f8fae6e386fad258593b03856"},
+            {"code-listing", "698877b7cf2ee53b5fb4bbc943dad36e0ce4bddaab9bbab8caf860384789a4e4"},
+            {"meeting-notes", "cedcaea57bc5518744147af6e48563501843a6ec1220ee752d0988c88cbe58b5"},
+        };
+        QCOMPARE(digests.size(), RealWorldMarkdown::documents().size());
+        for (const auto &[name, digest] : digests)
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(digest);
+    }
+    void realWorldShapedDocumentsAreWrittenAsBefore()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, digest);
+        const QList<RealWorldMarkdown::Document> &documents = RealWorldMarkdown::documents();
+        const auto document = std::find_if(documents.cbegin(), documents.cend(),
+                                           [&](const RealWorldMarkdown::Document &each) { return each.name == name; });
+        QVERIFY(document != documents.cend());
+        const QByteArray written = NotesMarkdownWriter::normalForm(document->text).toUtf8();
+        const QByteArray writtenDigest = QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex();
+        if (writtenDigest != digest) {
+            QFile output(QDir::temp().filePath("quillet-written-" + name + ".md"));
+            if (output.open(QIODevice::WriteOnly))
+                output.write(written);
+            QFAIL(qPrintable(QStringLiteral("written with digest %1, left in %2")
+                                 .arg(QString::fromLatin1(writtenDigest), output.fileName())));
+        }
     }
 
     void fuzzCorpusReachesAFixedPoint_data()

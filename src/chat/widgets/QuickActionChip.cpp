@@ -27,7 +27,8 @@ QSize QuickActionChip::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int iconSize = metrics.height();
-    return {kPaddingX * 2 + iconSize + kChipSpacing + metrics.horizontalAdvance(text()), kPaddingY * 2 + metrics.height()};
+    return {kPaddingX * 2 + iconSize + kChipSpacing + metrics.horizontalAdvance(text()),
+            kPaddingY * 2 + metrics.height()};
 }
 
 void QuickActionChip::paintEvent(QPaintEvent *)

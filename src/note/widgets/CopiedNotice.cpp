@@ -56,7 +56,8 @@ QString CopiedNotice::text() const
 QSize CopiedNotice::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int width = kNoticePaddingX + kCheckSize + kNoticeSpacing + metrics.horizontalAdvance(text()) + kNoticePaddingX;
+    const int width =
+        kNoticePaddingX + kCheckSize + kNoticeSpacing + metrics.horizontalAdvance(text()) + kNoticePaddingX;
     const int height = kNoticePaddingY + std::max(kCheckSize, metrics.height()) + kNoticePaddingY;
     return {width + 2 * kShadowRoom, height + 2 * kShadowRoom};
 }
@@ -129,7 +130,8 @@ void CopiedNotice::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(card, kRadius, kRadius);
 
-    const QRect check(int(card.left()) + kNoticePaddingX, int(card.center().y()) - kCheckSize / 2, kCheckSize, kCheckSize);
+    const QRect check(int(card.left()) + kNoticePaddingX, int(card.center().y()) - kCheckSize / 2, kCheckSize,
+                      kCheckSize);
     Symbols::icon(QStringLiteral("checkmark.circle.fill"), NamedColors::color(NamedColor::SystemGreen))
         .paint(&painter, check);
     painter.setPen(NamedColors::color(NamedColor::Label));

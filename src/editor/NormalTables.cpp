@@ -1,0 +1,139 @@
+#include "NormalTables.h"
+
+#include <algorithm>
+
+using namespace NoteBodyFormat;
+
+void NormalTables::addLine(QStringView line)
+{
+    if (!line.contains(u'\n')) {
+        take(line, true);
+        return;
+    }
+    for (QStringView piece : line.split(u'\n'))
+        take(piece, true);
+}
+
+void NormalTables::addLineWithoutTabs(QStringView line)
+{
+    take(line, false);
+}
+
+void NormalTables::addRow(QString row, QStringList cells)
+{
+    take(Line{std::move(row), Role::Row, std::move(cells)});
+}
+
+void NormalTables::addSeparator(QString separator)
+{
+    take(Line{std::move(separator), Role::Separator, {}});
+}
+
+NormalTables::NormalTables(qsizetype expectedLength)
+{
+    m_body.reserve(expectedLength);
+}
+
+QString NormalTables::finish()
+{
+    if (m_table != Table::None)
+        writeTable();
+    m_body.truncate(m_length);
+    return std::move(m_body);
+}
+
+// The lines of a table wait in m_tableLines; most lines are written at once.
+void NormalTables::take(QStringView text, bool mayHoldTab)
+{
+    if (tableTakes(text, Role::Unknown, mayHoldTab))
+        m_tableLines.append(Line{text.toString(), Role::Unknown, {}, mayHoldTab});
+    else
+        put(text);
+}
+
+void NormalTables::take(Line line)
+{
+    if (tableTakes(line.text, line.role, line.mayHoldTab))
+        m_tableLines.append(std::move(line));
+    else
+        put(line.text);
+}
+
+bool NormalTables::tableTakes(QStringView text, Role role, bool mayHoldTab)
+{
+    if (m_table != Table::None) {
+        const bool continues = m_table == Table::Tabs
+            ? mayHoldTab && isTabRow(text)
+            : role != Role::Unknown || isPipeRow(text) || isTableSeparatorRow(text);
+        if (continues)
+            return true;
+        writeTable();
+    }
+    // Inside fenced code every line stays as it is.
+    if (m_fence > 0) {
+        if (closesFence(text, m_fence))
+            m_fence = 0;
+        return false;
+    }
+    if ((m_fence = fenceOpening(text)) > 0)
+        return false;
+    // A table begins at a pipe row that is no separator, or at a tab row.
+    const bool pipeRow = role == Role::Row || (role == Role::Unknown && isPipeRow(text) && !isTableSeparatorRow(text));
+    if (pipeRow || (mayHoldTab && isTabRow(text))) {
+        m_table = pipeRow ? Table::Pipes : Table::Tabs;
+        return true;
+    }
+    return false;
+}
+
+void NormalTables::writeTable()
+{
+    QList<Alignment> alignments;
+    bool aligned = false;
+    qsizetype columns = 1;
+    QList<Line *> rows;
+    for (Line &line : m_tableLines) {
+        if (m_table == Table::Tabs) {
+            line.cells = tableCells(tabLineAsPipeRow(line.text));
+            line.role = Role::Unknown; // its cells are not those of its text
+        } else if (line.role == Role::Separator || (line.role == Role::Unknown && isTableSeparatorRow(line.text))) {
+            if (!aligned)
+                alignments = tableAlignments(line.text);
+            aligned = true;
+            continue;
+        } else if (line.role == Role::Unknown) {
+            line.cells = tableCells(line.text);
+        }
+        columns = qMax(columns, line.cells.size());
+        rows.append(&line);
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        Line &row = *rows[r];
+        // A known row of the table's width is already in normal form.
+        if (row.role == Role::Row && row.cells.size() == columns) {
+            put(row.text);
+        } else {
+            while (row.cells.size() < columns)
+                row.cells.append(QString());
+            put(tableRow(row.cells));
+        }
+        if (r == 0)
+            put(tableSeparator(columns, alignments));
+    }
+    m_tableLines.clear();
+    m_table = Table::None;
+}
+
+// Written straight into the body's room, which grows by doubling.
+void NormalTables::put(QStringView line)
+{
+    const qsizetype length = m_length + (m_first ? 0 : 1) + line.size();
+    if (length > m_body.size())
+        m_body.resize(qMax(length, 2 * m_body.size()));
+    QChar *at = m_body.data() + m_length;
+    if (!m_first)
+        *at++ = u'\n';
+    std::copy(line.begin(), line.end(), at);
+    m_length = length;
+    m_first = false;
+}

@@ -1,8 +1,8 @@
 #include "GranolaClient.h"
 
 #include "GranolaLog.h"
-#include "GranolaText.h"
 #include "StrictUtf8.h"
+#include "editor/NoteBodyFormat.h"
 #include "platform/ServiceSettings.h"
 
 #include <QJsonDocument>
@@ -59,7 +59,7 @@ GranolaClient::GranolaClient(ServiceSettings &settings, QObject *parent)
 
 QString GranolaClient::maskedKey(const QString &apiKey)
 {
-    const QString key = GranolaText::trimmedOfBlanks(apiKey);
+    const QString key = NoteBodyFormat::trimSpacesAndTabs(apiKey).toString();
     if (key.size() < kMaskFromLength)
         return QStringLiteral("len=%1").arg(key.size());
     return key.left(4) + QChar(0x2026) + key.right(4) + QStringLiteral(" (len=%1)").arg(key.size());

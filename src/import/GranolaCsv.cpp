@@ -2,8 +2,8 @@
 
 #include "GranolaDates.h"
 #include "GranolaLog.h"
-#include "GranolaText.h"
 #include "StrictUtf8.h"
+#include "editor/NoteBodyFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +60,7 @@ private:
     }
     void endField()
     {
-        m_row.append(GranolaText::trimmedOfBlanks(m_field));
+        m_row.append(NoteBodyFormat::trimSpacesAndTabs(m_field).toString());
         m_field.clear();
     }
     void endRow()
@@ -139,7 +139,7 @@ QList<GranolaCsvNote> GranolaCsv::notesFromRows(const QList<QStringList> &rows)
         return notes;
     QStringList header;
     for (const QString &name : rows.constFirst())
-        header.append(GranolaText::trimmedOfBlanks(name.toLower()));
+        header.append(NoteBodyFormat::trimSpacesAndTabs(name.toLower()).toString());
     const qsizetype title = findColumn(header, QStringLiteral("title"), {QStringLiteral("title")});
     const qsizetype summary =
         findColumn(header, QStringLiteral("summary"), {QStringLiteral("summary"), QStringLiteral("note")});

@@ -4,7 +4,7 @@
 #include "GranolaDates.h"
 #include "GranolaLog.h"
 #include "GranolaNoteContent.h"
-#include "GranolaText.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
@@ -48,7 +48,7 @@ bool GranolaImportRun::canImport(GranolaImportMethod method, const QString &apiK
         return false;
     if (method == GranolaImportMethod::Csv)
         return m_csvFileSelected && !m_csvNotes.isEmpty();
-    return !GranolaText::trimmedOfBlanks(apiKey).isEmpty();
+    return !NoteBodyFormat::trimSpacesAndTabs(apiKey).isEmpty();
 }
 
 void GranolaImportRun::releaseWhenIdle()
@@ -75,7 +75,7 @@ bool GranolaImportRun::start(GranolaImportMethod method, const QString &apiKey)
     if (method == GranolaImportMethod::Csv) {
         QTimer::singleShot(0, this, &GranolaImportRun::importCsvNotes);
     } else {
-        m_apiKey = GranolaText::trimmedOfBlanks(apiKey);
+        m_apiKey = NoteBodyFormat::trimSpacesAndTabs(apiKey).toString();
         QTimer::singleShot(0, this, &GranolaImportRun::importViaApi);
     }
     return true;

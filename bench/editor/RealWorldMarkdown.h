@@ -26,6 +26,13 @@ struct Document
 namespace detail {
 
 // A small deterministic sequence (no dependence on the library's generator).
+// The generators never take two draws within one expression of + or within
+// one call's arguments: the order in which those are evaluated is each
+// compiler's own (right to left with one, left to right with another), so
+// the documents, and the digests the tests hold them to, would change with
+// the compiler. Such draws are taken one per statement into named locals,
+// in the order the text reads. A chain of << and a condition (?:, &&, ||)
+// are evaluated in order, so draws there may stay where they are.
 class Sequence
 {
 public:
@@ -74,13 +81,21 @@ inline QString richSentence(Sequence &random, int minWords, int maxWords)
     QString text = sentence(random, minWords, maxWords);
     switch (random.below(6)) {
     case 0: text += " (`" + words().at(random.below(int(words().size()))) + "_" + "id`)"; break;
-    case 1:
-        text += " ([#" + QString::number(1000 + random.below(9000)) + "](https://github.com/acme/stream/pull/"
-            + QString::number(1000 + random.below(9000)) + "))";
+    case 1: {
+        const int shown = 1000 + random.below(9000);
+        const int pull = 1000 + random.below(9000);
+        text +=
+            " ([#" + QString::number(shown) + "](https://github.com/acme/stream/pull/" + QString::number(pull) + "))";
         break;
+    }
     case 2: text += ", see [the guide](https://docs.acme.dev/guide/" + words().at(random.below(20)) + ")"; break;
     case 3: text = "**" + words().at(random.below(20)) + ":** " + text; break;
-    case 4: text += " `" + words().at(random.below(20)) + "()` and *" + words().at(random.below(20)) + "*"; break;
+    case 4: {
+        const QString call = words().at(random.below(20));
+        const QString emphasis = words().at(random.below(20));
+        text += " `" + call + "()` and *" + emphasis + "*";
+        break;
+    }
     default: break;
     }
     return text + u'.';
@@ -94,21 +109,31 @@ inline void codeBlock(Sequence &random, QStringList &lines, int minLines, int ma
     const int count = minLines + random.below(maxLines - minLines + 1);
     if (language == u"json") {
         lines << "{";
-        for (int i = 0; i < count; ++i)
-            lines << "  \"" + words().at(random.below(30)) + "_" + QString::number(i) + "\": \""
-                    + sentence(random, 1, 4).toLower() + "\",";
+        for (int i = 0; i < count; ++i) {
+            const QString key = words().at(random.below(30));
+            const QString value = sentence(random, 1, 4).toLower();
+            lines << "  \"" + key + "_" + QString::number(i) + "\": \"" + value + "\",";
+        }
         lines << "  \"ok\": true"
               << "}";
     } else if (language == u"bash") {
-        for (int i = 0; i < count; ++i)
-            lines << "curl -X POST https://api.acme.dev/v2/" + words().at(random.below(30)) + " \\"
+        for (int i = 0; i < count; ++i) {
+            const QString endpoint = words().at(random.below(30));
+            const QString field = words().at(random.below(30));
+            const int value = random.below(100);
+            lines << "curl -X POST https://api.acme.dev/v2/" + endpoint + " \\"
                   << "  -H \"Authorization: Bearer $TOKEN\" \\"
-                  << "  -d '{\"" + words().at(random.below(30)) + "\": " + QString::number(random.below(100)) + "}'";
+                  << "  -d '{\"" + field + "\": " + QString::number(value) + "}'";
+        }
     } else {
-        for (int i = 0; i < count; ++i)
-            lines << QString(4 * random.below(3), u' ') + words().at(random.below(30)) + " = "
-                    + words().at(random.below(30)) + "(" + words().at(random.below(30)) + ", "
-                    + QString::number(random.below(1000)) + ")";
+        for (int i = 0; i < count; ++i) {
+            const QString indent(4 * random.below(3), u' ');
+            const QString target = words().at(random.below(30));
+            const QString function = words().at(random.below(30));
+            const QString argument = words().at(random.below(30));
+            const int number = random.below(1000);
+            lines << indent + target + " = " + function + "(" + argument + ", " + QString::number(number) + ")";
+        }
     }
     lines << "```";
 }
@@ -118,10 +143,15 @@ inline void table(Sequence &random, QStringList &lines, int rows)
     lines << "| Name | Type | Required | Description |"
           << "|------|:----:|:--------:|-------------|";
     static const QStringList types{"string", "integer", "boolean", "object", "array", "timestamp"};
-    for (int i = 0; i < rows; ++i)
-        lines << "| `" + words().at(random.below(30)) + "_" + words().at(random.below(30)) + "` | "
-                + types.at(random.below(int(types.size()))) + " | " + (random.below(2) ? "yes" : "no") + " | "
-                + richSentence(random, 4, 14) + " |";
+    for (int i = 0; i < rows; ++i) {
+        const QString prefix = words().at(random.below(30));
+        const QString name = words().at(random.below(30));
+        const QString type = types.at(random.below(int(types.size())));
+        const bool required = random.below(2);
+        const QString description = richSentence(random, 4, 14);
+        lines << "| `" + prefix + "_" + name + "` | " + type + " | " + (required ? "yes" : "no") + " | " + description
+                + " |";
+    }
 }
 
 } // namespace detail
@@ -217,8 +247,11 @@ inline QString apiPage(int endpoints, quint32 seed)
     for (int e = 0; e < endpoints; ++e) {
         lines << "## " + methods.at(e % 5) + " /v2/" + detail::words().at(e % 30) + "/{id}"
               << "";
-        for (int p = 0, paragraphs = 1 + random.below(3); p < paragraphs; ++p)
-            lines << detail::richSentence(random, 15, 45) + " " + detail::richSentence(random, 6, 20) << "";
+        for (int p = 0, paragraphs = 1 + random.below(3); p < paragraphs; ++p) {
+            const QString opening = detail::richSentence(random, 15, 45);
+            const QString closing = detail::richSentence(random, 6, 20);
+            lines << opening + " " + closing << "";
+        }
         lines << "### Parameters"
               << "";
         detail::table(random, lines, 3 + random.below(8));
@@ -310,10 +343,13 @@ inline QString richProse(Sequence &random, int minWords, int maxWords)
     switch (random.below(8)) {
     case 0: text += " (press `" + shortcuts.at(random.below(int(shortcuts.size()))) + "`)"; break;
     case 1: text = "Choose **" + proseWords().at(random.below(20)) + "** and " + text.toLower(); break;
-    case 2:
-        text += ", see [" + prose(random, 1, 3).toLower() + "](https://help.acme.dev/manual/"
-            + proseWords().at(random.below(30)) + "#" + proseWords().at(random.below(30)) + ")";
+    case 2: {
+        const QString title = prose(random, 1, 3).toLower();
+        const QString page = proseWords().at(random.below(30));
+        const QString anchor = proseWords().at(random.below(30));
+        text += ", see [" + title + "](https://help.acme.dev/manual/" + page + "#" + anchor + ")";
         break;
+    }
     case 3: text += " in `~/.config/acme/" + proseWords().at(random.below(30)) + ".toml`"; break;
     case 4: text += " *" + proseWords().at(random.below(30)) + "*"; break;
     default: break;
@@ -373,8 +409,8 @@ inline QString manual(int chapters, quint32 seed)
                 break;
             case 2:
                 for (int i = 0, items = 4 + random.below(10); i < items; ++i) {
-                    lines << "- **" + detail::proseWords().at(random.below(30))
-                            + "**: " + detail::richProse(random, 4, 18);
+                    const QString option = detail::proseWords().at(random.below(30));
+                    lines << "- **" + option + "**: " + detail::richProse(random, 4, 18);
                     for (int depth = 1; depth < 4 && random.below(2) == 0; ++depth) {
                         for (int j = 0, subs = 1 + random.below(3); j < subs; ++j)
                             lines << QString(2 * depth, u' ') + "- " + detail::richProse(random, 3, 14);
@@ -388,8 +424,8 @@ inline QString manual(int chapters, quint32 seed)
             }
             lines << "";
             if (random.below(2) == 0) {
-                lines << "> " + callouts.at(random.below(int(callouts.size()))) + " "
-                        + detail::richProse(random, 8, 30);
+                const QString callout = callouts.at(random.below(int(callouts.size())));
+                lines << "> " + callout + " " + detail::richProse(random, 8, 30);
                 for (int q = 0, more = random.below(4); q < more; ++q)
                     lines << "> " + detail::richProse(random, 6, 24);
                 if (random.below(3) == 0)
@@ -435,8 +471,10 @@ inline QString awesomeList(int categories, quint32 seed)
             if (group > 0)
                 lines << "### " + detail::sentence(random, 1, 3) << "";
             for (int e = 0, entries = 5 + random.below(20); e < entries; ++e) {
-                const QString owner = detail::words().at(random.below(30)) + QString::number(random.below(100));
-                const QString repo = detail::words().at(random.below(30)) + "-" + detail::words().at(random.below(30));
+                const QString account = detail::words().at(random.below(30));
+                const QString owner = account + QString::number(random.below(100));
+                const QString project = detail::words().at(random.below(30));
+                const QString repo = project + "-" + detail::words().at(random.below(30));
                 QString line = "- [" + repo + "](https://github.com/" + owner + "/" + repo + ") - "
                     + detail::sentence(random, 4, 16) + ".";
                 if (random.below(3) == 0)
@@ -445,9 +483,11 @@ inline QString awesomeList(int categories, quint32 seed)
                 if (random.below(6) == 0)
                     line += " [docs](https://" + repo + ".readthedocs.io/en/latest/)";
                 lines << line;
-                if (random.below(8) == 0)
-                    lines << "  - [" + repo + "-" + detail::words().at(random.below(30)) + "](https://github.com/"
-                            + owner + "/" + repo + "-plugins) - " + detail::sentence(random, 3, 10) + ".";
+                if (random.below(8) == 0) {
+                    const QString plugin = detail::words().at(random.below(30));
+                    lines << "  - [" + repo + "-" + plugin + "](https://github.com/" + owner + "/" + repo
+                            + "-plugins) - " + detail::sentence(random, 3, 10) + ".";
+                }
             }
             lines << "";
         }
@@ -472,20 +512,28 @@ inline QString imagePage(int sections, quint32 seed)
         const QString slug = detail::proseWords().at(random.below(30)) + "-" + QString::number(s);
         lines << "## " + detail::prose(random, 2, 5) << "" << detail::richProse(random, 15, 40) << "";
         switch (random.below(5)) {
-        case 0:
-            lines << "![" + detail::prose(random, 2, 6) + "](" + assets + slug + ".png \"" + detail::prose(random, 2, 4)
-                    + "\")"
-                  << "*" + detail::prose(random, 4, 12) + "*";
+        case 0: {
+            const QString alt = detail::prose(random, 2, 6);
+            const QString title = detail::prose(random, 2, 4);
+            const QString caption = detail::prose(random, 4, 12);
+            lines << "![" + alt + "](" + assets + slug + ".png \"" + title + "\")"
+                  << "*" + caption + "*";
             break;
-        case 1:
-            lines << "[![" + detail::prose(random, 2, 5) + "](" + assets + slug + "-thumb.png)](" + assets + slug
-                    + ".png) [![" + detail::prose(random, 2, 5) + "](" + assets + slug + "-dark-thumb.png)](" + assets
-                    + slug + "-dark.png)";
+        }
+        case 1: {
+            const QString light = detail::prose(random, 2, 5);
+            const QString dark = detail::prose(random, 2, 5);
+            lines << "[![" + light + "](" + assets + slug + "-thumb.png)](" + assets + slug + ".png) [![" + dark + "]("
+                    + assets + slug + "-dark-thumb.png)](" + assets + slug + "-dark.png)";
             break;
+        }
         case 2:
-            for (int i = 0, items = 2 + random.below(4); i < items; ++i)
-                lines << "- ![icon](" + assets + "icons/" + detail::proseWords().at(random.below(30)) + ".svg) **"
-                        + detail::proseWords().at(random.below(30)) + "** " + detail::richProse(random, 4, 12);
+            for (int i = 0, items = 2 + random.below(4); i < items; ++i) {
+                const QString icon = detail::proseWords().at(random.below(30));
+                const QString label = detail::proseWords().at(random.below(30));
+                lines << "- ![icon](" + assets + "icons/" + icon + ".svg) **" + label + "** "
+                        + detail::richProse(random, 4, 12);
+            }
             break;
         case 3:
             lines << "| Light | Dark |"
@@ -531,20 +579,24 @@ inline QString wideTables(int tables, quint32 seed)
         }
         lines << header << separator;
         for (int r = 0, rows = 15 + random.below(40); r < rows; ++r) {
-            QString row =
-                "| `" + detail::words().at(random.below(30)) + "." + detail::words().at(random.below(30)) + "()` |";
+            const QString object = detail::words().at(random.below(30));
+            QString row = "| `" + object + "." + detail::words().at(random.below(30)) + "()` |";
             for (int c = 1; c < columns; ++c) {
                 switch (random.below(5)) {
                 case 0: row += " " + marks.at(random.below(int(marks.size()))) + " |"; break;
-                case 1:
-                    row += " " + marks.at(0) + " " + QString::number(10 + random.below(120)) + "."
-                        + QString::number(random.below(10)) + " |";
+                case 1: {
+                    const int major = 10 + random.below(120);
+                    row += " " + marks.at(0) + " " + QString::number(major) + "." + QString::number(random.below(10))
+                        + " |";
                     break;
+                }
                 case 2: row += " " + QString::number(random.below(100000) / 100.0, 'f', 2) + " ms |"; break;
-                case 3:
-                    row += " [#" + QString::number(random.below(9000)) + "](https://bugs.acme.dev/"
+                case 3: {
+                    const int shown = random.below(9000);
+                    row += " [#" + QString::number(shown) + "](https://bugs.acme.dev/"
                         + QString::number(random.below(9000)) + ") |";
                     break;
+                }
                 default: row += " " + detail::words().at(random.below(30)) + " |"; break;
                 }
             }
@@ -594,7 +646,8 @@ inline QString htmlPage(int sections, quint32 seed)
             lines << "<table>"
                   << "  <tr>";
             for (int p = 0, people = 3 + random.below(5); p < people; ++p) {
-                const QString login = detail::words().at(random.below(30)) + QString::number(random.below(99));
+                const QString handle = detail::words().at(random.below(30));
+                const QString login = handle + QString::number(random.below(99));
                 lines << "    <td align=\"center\"><a href=\"https://github.com/" + login
                         + "\"><img src=\"https://avatars.githubusercontent.com/u/"
                         + QString::number(random.next() % 900000) + "?v=4\" width=\"100px;\" alt=\"\"/><br /><sub><b>"
@@ -603,11 +656,13 @@ inline QString htmlPage(int sections, quint32 seed)
             lines << "  </tr>"
                   << "</table>";
             break;
-        case 2:
-            lines << "Press <kbd>Ctrl</kbd> + <kbd>" + QString(QChar(u'A' + random.below(26))) + "</kbd> to "
+        case 2: {
+            const QChar key(u'A' + random.below(26));
+            lines << "Press <kbd>Ctrl</kbd> + <kbd>" + QString(key) + "</kbd> to "
                     + detail::sentence(random, 3, 10).toLower() + ".<br>"
                   << detail::sentence(random, 5, 15) + " <sup>[" + QString::number(s + 1) + "]</sup>";
             break;
+        }
         default:
             lines << "<div align=\"center\">"
                   << "  <img src=\"https://raw.githubusercontent.com/acme/stream/main/docs/"
@@ -634,10 +689,13 @@ inline QString codeListing(int listings, quint32 seed)
         case 0: {
             lines << "```cpp";
             for (int f = 0, functions = 6 + random.below(10); f < functions; ++f) {
-                lines << "// " + detail::sentence(random, 4, 12) + "."
-                      << "std::optional<" + detail::words().at(random.below(30)) + "_t> "
-                        + detail::words().at(random.below(30)) + "_" + QString::number(f) + "(const Buffer &in, int "
-                        + detail::words().at(random.below(30)) + ")"
+                const QString comment = detail::sentence(random, 4, 12);
+                const QString type = detail::words().at(random.below(30));
+                const QString name = detail::words().at(random.below(30));
+                const QString parameter = detail::words().at(random.below(30));
+                lines << "// " + comment + "."
+                      << "std::optional<" + type + "_t> " + name + "_" + QString::number(f) + "(const Buffer &in, int "
+                        + parameter + ")"
                       << "{";
                 for (int i = 0, body = 3 + random.below(12); i < body; ++i) {
                     const QString indent(4 * (1 + random.below(3)), u' ');
@@ -647,11 +705,14 @@ inline QString codeListing(int listings, quint32 seed)
                     case 2:
                         lines << indent + "return std::nullopt; // " + detail::sentence(random, 2, 6).toLower();
                         break;
-                    default:
-                        lines << indent + "auto " + detail::words().at(random.below(30)) + " = in.read<uint"
-                                + QString::number(8 << random.below(3)) + "_t>(" + QString::number(random.below(64))
-                                + ");";
+                    default: {
+                        const QString variable = detail::words().at(random.below(30));
+                        const int bits = 8 << random.below(3);
+                        const int offset = random.below(64);
+                        lines << indent + "auto " + variable + " = in.read<uint" + QString::number(bits) + "_t>("
+                                + QString::number(offset) + ");";
                         break;
+                    }
                     }
                 }
                 lines << "}"
@@ -663,15 +724,22 @@ inline QString codeListing(int listings, quint32 seed)
         case 1: {
             lines << "```python";
             for (int f = 0, functions = 6 + random.below(10); f < functions; ++f) {
-                lines << "def " + detail::words().at(random.below(30)) + "_" + QString::number(f) + "(self, "
-                        + detail::words().at(random.below(30)) + ", *, timeout=" + QString::number(random.below(60))
-                        + "):"
+                const QString name = detail::words().at(random.below(30));
+                const QString parameter = detail::words().at(random.below(30));
+                const int timeout = random.below(60);
+                lines << "def " + name + "_" + QString::number(f) + "(self, " + parameter
+                        + ", *, timeout=" + QString::number(timeout) + "):"
                       << "    \"\"\"" + detail::sentence(random, 4, 12) + ".\"\"\"";
-                for (int i = 0, body = 3 + random.below(12); i < body; ++i)
-                    lines << QString(4 * (1 + random.below(3)), u' ') + detail::words().at(random.below(30))
-                            + " = self." + detail::words().at(random.below(30)) + "("
-                            + detail::words().at(random.below(30)) + "[\"" + detail::words().at(random.below(30))
-                            + "\"], " + QString::number(random.below(100)) + ")";
+                for (int i = 0, body = 3 + random.below(12); i < body; ++i) {
+                    const QString indent(4 * (1 + random.below(3)), u' ');
+                    const QString target = detail::words().at(random.below(30));
+                    const QString method = detail::words().at(random.below(30));
+                    const QString container = detail::words().at(random.below(30));
+                    const QString key = detail::words().at(random.below(30));
+                    const int number = random.below(100);
+                    lines << indent + target + " = self." + method + "(" + container + "[\"" + key + "\"], "
+                            + QString::number(number) + ")";
+                }
                 lines << "";
             }
             lines << "```";
@@ -681,10 +749,13 @@ inline QString codeListing(int listings, quint32 seed)
             lines << "```sql";
             for (int t = 0, statements = 4 + random.below(8); t < statements; ++t) {
                 lines << "CREATE TABLE " + detail::words().at(random.below(30)) + "_" + QString::number(t) + " (";
-                for (int c = 0, columns = 3 + random.below(10); c < columns; ++c)
-                    lines << "    " + detail::words().at(random.below(30)) + "_" + QString::number(c) + " "
-                            + QStringList{"INTEGER", "TEXT", "BLOB", "REAL"}.at(random.below(4))
-                            + (random.below(3) == 0 ? " NOT NULL" : "") + ",";
+                for (int c = 0, columns = 3 + random.below(10); c < columns; ++c) {
+                    const QString column = detail::words().at(random.below(30));
+                    const QString type = QStringList{"INTEGER", "TEXT", "BLOB", "REAL"}.at(random.below(4));
+                    const bool required = random.below(3) == 0;
+                    lines << "    " + column + "_" + QString::number(c) + " " + type + (required ? " NOT NULL" : "")
+                            + ",";
+                }
                 lines << "    PRIMARY KEY (id)"
                       << ");"
                       << "";
@@ -695,8 +766,11 @@ inline QString codeListing(int listings, quint32 seed)
         default: {
             lines << "```yaml";
             for (int k = 0, keys = 10 + random.below(30); k < keys; ++k) {
-                lines << QString(2 * random.below(4), u' ') + detail::words().at(random.below(30)) + ":"
-                        + (random.below(3) ? " " + detail::words().at(random.below(30)) : QString());
+                const QString indent(2 * random.below(4), u' ');
+                const QString key = detail::words().at(random.below(30));
+                // The value is drawn only for the keys that have one.
+                const QString value = random.below(3) ? " " + detail::words().at(random.below(30)) : QString();
+                lines << indent + key + ":" + value;
                 if (random.below(5) == 0)
                     lines << "  - \"" + detail::sentence(random, 1, 4).toLower() + "\"";
             }
@@ -725,10 +799,11 @@ inline QString meetingNotes(int meetings, quint32 seed)
         const QString date = QString("2025-%1-%2")
                                  .arg(1 + (meetings - m) % 12, 2, 10, QChar(u'0'))
                                  .arg(1 + (meetings - m) % 28, 2, 10, QChar(u'0'));
+        QStringList attendees;
+        for (int a = 0; a < 4; ++a)
+            attendees << detail::person(random);
         lines << "## Weekly sync, " + date << ""
-              << "**Attendees:** " + detail::person(random) + ", " + detail::person(random) + ", "
-                + detail::person(random) + " and " + detail::person(random)
-              << ""
+              << "**Attendees:** " + attendees.first(3).join(", ") + " and " + attendees.last() << ""
               << "### Agenda"
               << "";
         for (int a = 0, items = 2 + random.below(4); a < items; ++a)
@@ -737,7 +812,8 @@ inline QString meetingNotes(int meetings, quint32 seed)
               << "### Notes"
               << "";
         for (int n = 0, notes = 3 + random.below(8); n < notes; ++n) {
-            lines << "- " + detail::person(random) + ": " + detail::richProse(random, 5, 25);
+            const QString speaker = detail::person(random);
+            lines << "- " + speaker + ": " + detail::richProse(random, 5, 25);
             for (int sub = 0, subs = random.below(3); sub < subs; ++sub) {
                 lines << "  - " + detail::richProse(random, 3, 15);
                 if (random.below(4) == 0)
@@ -751,8 +827,11 @@ inline QString meetingNotes(int meetings, quint32 seed)
         lines << "### Action items"
               << "";
         for (int t = 0, tasks = 2 + random.below(6); t < tasks; ++t) {
-            QString task = (m > 0 && random.below(3) ? "- [x] " : "- [ ] ") + detail::person(random) + ": "
-                + detail::prose(random, 3, 10).toLower();
+            // The newest meeting's tasks are all open: whether a task is done is
+            // drawn for the older meetings only.
+            const bool done = m > 0 && random.below(3);
+            const QString owner = detail::person(random);
+            QString task = (done ? "- [x] " : "- [ ] ") + owner + ": " + detail::prose(random, 3, 10).toLower();
             if (random.below(4) == 0)
                 task += " ([doc](https://docs.acme.dev/d/" + QString::number(random.next(), 36) + "))";
             if (random.below(2) == 0)

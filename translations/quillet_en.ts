@@ -992,6 +992,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The meeting minutes could not be generated.</source>
         <translation>The meeting minutes could not be generated.</translation>
     </message>
+    <message id="summary.error.noteLocked">
+        <source>The note was locked before the minutes arrived, so they were not added. Unlock the note and ask for them again.</source>
+        <translation>The note was locked before the minutes arrived, so they were not added. Unlock the note and ask for them again.</translation>
+    </message>
     <message id="chat.generating">
         <source>Generating…</source>
         <translation>Generating…</translation>

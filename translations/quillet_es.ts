@@ -992,6 +992,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The meeting minutes could not be generated.</source>
         <translation>No se pudo generar la minuta de la reunión.</translation>
     </message>
+    <message id="summary.error.noteLocked">
+        <source>The note was locked before the minutes arrived, so they were not added. Unlock the note and ask for them again.</source>
+        <translation>La nota se bloqueó antes de que llegara la minuta, así que no se añadió. Desbloquea la nota y vuelve a pedirla.</translation>
+    </message>
     <message id="chat.generating">
         <source>Generating…</source>
         <translation>Generando…</translation>

@@ -247,16 +247,16 @@ bool NoteAttachmentImports::insertLine(Note *note, const QUuid &attachmentId, co
     const QString token = NoteBodyFormat::attachmentMarker(attachmentId);
     const std::optional<int> cursor =
         m_cursors.contains(batch) ? std::optional<int>(m_cursors.value(batch)) : std::nullopt;
-    int count = 0;
+    int blockEnd = 0;
     const bool written =
         NoteEditedText::rewrite(*note, shownLock ? shownLock(note) : nullptr, [&](const QString &text) {
-            return AttachmentTokenInsertion::withToken(text, token, cursor, &count);
+            return AttachmentTokenInsertion::withToken(text, token, cursor, &blockEnd);
         });
     if (!written)
         return false;
-    // The batch's next file goes after this one.
+    // The batch's next file goes right below this one, however long the line it was dropped on.
     if (cursor)
-        m_cursors[batch] = *cursor + count;
+        m_cursors[batch] = blockEnd;
     note->setUpdatedAt(Date::now());
     return true;
 }

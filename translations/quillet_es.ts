@@ -916,6 +916,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
         <translation>Estos archivos se adjuntaron, pero son demasiado grandes para leerlos, así que el asistente no puede ver su texto:</translation>
     </message>
+    <message id="attachments.noteLocked.title">
+        <source>Files not attached</source>
+        <translation>Archivos no adjuntados</translation>
+    </message>
+    <message id="attachments.noteLocked.message">
+        <source>These files were not attached, because their note was locked before their import ended. Unlock the note and attach them again:</source>
+        <translation>Estos archivos no se adjuntaron, porque su nota se bloqueó antes de que terminara su importación. Desbloquea la nota y vuelve a adjuntarlos:</translation>
+    </message>
     <message id="note.edited %@">
         <source>Edited %1</source>
         <translation>Editada %1</translation>

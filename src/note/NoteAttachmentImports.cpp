@@ -41,12 +41,15 @@ NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *ap
     connect(importer, &AttachmentImporter::stageChanged, this, &NoteAttachmentImports::stageChanged);
     connect(importer, &AttachmentImporter::imported, this, &NoteAttachmentImports::imported);
     connect(importer, &AttachmentImporter::failed, this,
-            [this](const QUuid &ticket, const QUuid &, const QString &fileName, const QString &message,
-                   std::optional<AttachmentRejectionReason> reason) {
+            [this](const QUuid &ticket, const QUuid &noteId, const QString &fileName, const QString &message,
+                   std::optional<AttachmentScreening::Refusal> refusal) {
                 m_analytics.trackAttachmentImportFailed(QFileInfo(fileName).suffix().toLower(),
-                                                        reason ? rawValue(*reason)
-                                                               : QStringLiteral("extraction_failed"));
+                                                        refusal ? rawValue(refusal->reason)
+                                                                : QStringLiteral("extraction_failed"));
                 Q_EMIT importFailed(fileName, message);
+                // Refused on the worker (a folder past the caps): told as the drop's own refusals are.
+                if (refusal)
+                    Q_EMIT fileRefused(noteId, RefusedFile{fileName, *refusal});
                 ended(ticket);
             });
     // A cancelled import has left the books already (see cancelRequested()).
@@ -214,6 +217,7 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
         note->removeFromAttachments(attachment);
         m_context->remove(attachment);
         dropImport(draft);
+        Q_EMIT fileLockedOut(pending.noteId, draft.fileName);
         ended(ticket);
         return;
     }

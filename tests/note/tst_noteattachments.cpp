@@ -1,6 +1,7 @@
 #include "FakeAiProxy.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
+#include "attachments/AttachmentImporter.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "editor/widgets/EditorToolbar.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -34,6 +35,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -310,6 +312,59 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(copy));
     }
 
+    // A locked note closed while its file imports has no text to take the
+    // file's line: the file is not attached, leaves no record, copy or index
+    // rows, and the note's screen names it, at once or when it shows the note
+    // next, once.
+    void aFileForANoteLockedMeanwhileIsNamed_data()
+    {
+        QTest::addColumn<bool>("away");
+        QTest::newRow("the note stays shown") << false;
+        QTest::newRow("another note is shown") << true;
+    }
+
+    void aFileForANoteLockedMeanwhileIsNamed()
+    {
+        QFETCH(bool, away);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"a red square"})").withDelay(std::chrono::milliseconds(800)));
+        const QString pin = QStringLiteral("482916");
+        ShownNote shown(QStringLiteral("Diary"), QStringLiteral("Dear diary"));
+        auto *other = new Note(QStringLiteral("Other"), QStringLiteral("beta"), std::nullopt);
+        shown.store.context()->insert(other);
+        QVERIFY(NoteLockService::shared().enableLock(shown.note, pin));
+        shown.store.context()->save();
+        shown.queue.advance(NoteAutosave::ReadyDelay);
+        QSignalSpy imported(shown.work.importer(), &AttachmentImporter::imported);
+        QTemporaryDir files;
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(writePicture(files, QStringLiteral("red.png")))}, 0);
+        // Copied, read and being described when the note is locked.
+        QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() == 1, 30'000);
+        shown.screen->lockController()->relockNow();
+        if (away)
+            shown.reopen(other);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!imported.isEmpty() && !shown.appState.attachmentImportProgress(), 30'000);
+        const auto draft = imported.first().at(2).value<AttachmentDraft>();
+        QCOMPARE(shown.note->attachments().size(), 0);
+        QCOMPARE(shown.store.context()->fetch<Attachment>().size(), 0);
+        QTRY_COMPARE(attachmentCopies(), QStringList());
+        QTRY_COMPARE(LocalAttachmentIndex::shared().chunkCount(draft.id), 0);
+        if (away) {
+            QVERIFY(!shown.screen->lockedOutFilesAlert());
+            shown.reopen(shown.note);
+        }
+        QVERIFY(shown.screen->lockedOutFilesAlert());
+        QCOMPARE(shown.screen->lockedOutFilesAlert()->text(),
+                 qtTrId("attachments.noteLocked.message") + QStringLiteral("\nred.png"));
+        shown.reopen(shown.note);
+        QVERIFY(!shown.screen->lockedOutFilesAlert());
+        // Opened again, the note holds what it held.
+        QVERIFY(NoteLockService::shared().unlock(shown.note, pin));
+        QCOMPARE(NoteLockService::shared().draftText(shown.note), QStringLiteral("Dear diary"));
+        NoteLockService::shared().relock(shown.note);
+    }
+
     // A batch's own counts: a new batch replaces the running one's; the end
     // shows 100 % a moment, then the overlay goes.
     void progressOfBatches()
@@ -494,7 +549,9 @@ private Q_SLOTS:
     }
 
     // Each refusal gives its own reason; folders named like a document and
-    // files whose names are not valid UTF-8 are attached.
+    // files whose names are not valid UTF-8 are attached. A folder past the
+    // caps is not walked when it is dropped: its import refuses it, and its
+    // reason joins the drop's alert.
     void refusalsSayWhyAndOddNamesAreTaken()
     {
         ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
@@ -521,16 +578,20 @@ private Q_SLOTS:
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(blob), QUrl::fromLocalFile(huge),
                                       QUrl::fromLocalFile(folder), latin1Url},
                                      std::nullopt);
-        QMessageBox *alert = shown.screen->refusedFilesAlert();
+        QPointer<QMessageBox> alert = shown.screen->refusedFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->text(),
-                 qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
-                     + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz")) + "\n\n"
-                     + qtTrId("attachment.folderTooLarge.message %@").arg(QStringLiteral("Huge.pages")));
-        QVERIFY(alert->text().contains(QLatin1String("more than 1 GB")));
-        QCOMPARE(shown.appState.attachmentImportProgress()->total, 2);
+        const QString refusedAtOnce = qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
+            + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz"));
+        QCOMPARE(alert->text(), refusedAtOnce);
+        QCOMPARE(shown.appState.attachmentImportProgress()->total, 3);
         QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2 && !shown.appState.attachmentImportProgress(),
                                  60'000);
+        QCOMPARE(shown.screen->refusedFilesAlert(), alert.data());
+        QCOMPARE(alert->text(),
+                 refusedAtOnce + "\n\n"
+                     + qtTrId("attachment.folderTooLarge.message %@").arg(QStringLiteral("Huge.pages")));
+        QVERIFY(alert->text().contains(QLatin1String("more than 1 GB")));
+        QCOMPARE(attachmentCopies().size(), 2);
         for (Attachment *attachment : shown.note->attachments()) {
             const QFileInfo copy(QDir(AppPaths::documentsFolder()).filePath(attachment->localPath()));
             QVERIFY(copy.isFile());

@@ -916,6 +916,14 @@ Try again, or quit and lose these changes.</translation>
         <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
         <translation>These files were attached, but they are too large to read, so the assistant cannot see their text:</translation>
     </message>
+    <message id="attachments.noteLocked.title">
+        <source>Files not attached</source>
+        <translation>Files not attached</translation>
+    </message>
+    <message id="attachments.noteLocked.message">
+        <source>These files were not attached, because their note was locked before their import ended. Unlock the note and attach them again:</source>
+        <translation>These files were not attached, because their note was locked before their import ended. Unlock the note and attach them again:</translation>
+    </message>
     <message id="note.edited %@">
         <source>Edited %1</source>
         <translation>Edited %1</translation>
@@ -991,6 +999,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="summary.error.message">
         <source>The meeting minutes could not be generated.</source>
         <translation>The meeting minutes could not be generated.</translation>
+    </message>
+    <message id="summary.error.noteLocked">
+        <source>The note was locked before the minutes arrived, so they were not added. Unlock the note and ask for them again.</source>
+        <translation>The note was locked before the minutes arrived, so they were not added. Unlock the note and ask for them again.</translation>
     </message>
     <message id="chat.generating">
         <source>Generating…</source>

@@ -916,6 +916,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
         <translation>Estos archivos se adjuntaron, pero son demasiado grandes para leerlos, así que el asistente no puede ver su texto:</translation>
     </message>
+    <message id="attachments.noteLocked.title">
+        <source>Files not attached</source>
+        <translation>Archivos no adjuntados</translation>
+    </message>
+    <message id="attachments.noteLocked.message">
+        <source>These files were not attached, because their note was locked before their import ended. Unlock the note and attach them again:</source>
+        <translation>Estos archivos no se adjuntaron, porque su nota se bloqueó antes de que terminara su importación. Desbloquea la nota y vuelve a adjuntarlos:</translation>
+    </message>
     <message id="note.edited %@">
         <source>Edited %1</source>
         <translation>Editada %1</translation>
@@ -991,6 +999,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="summary.error.message">
         <source>The meeting minutes could not be generated.</source>
         <translation>No se pudo generar la minuta de la reunión.</translation>
+    </message>
+    <message id="summary.error.noteLocked">
+        <source>The note was locked before the minutes arrived, so they were not added. Unlock the note and ask for them again.</source>
+        <translation>La nota se bloqueó antes de que llegara la minuta, así que no se añadió. Desbloquea la nota y vuelve a pedirla.</translation>
     </message>
     <message id="chat.generating">
         <source>Generating…</source>

@@ -39,7 +39,7 @@ struct AttachmentImporter::Job
     AttachmentDraft draft;
     QString workingText;
     QString error;
-    std::optional<AttachmentRejectionReason> reason;
+    std::optional<AttachmentScreening::Refusal> refusal;
     // Main thread only from here.
     bool onWorker = false;        // a worker step for it runs or waits
     bool discarded = false;       // its copy and rows are on their way out
@@ -162,18 +162,20 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
     onWorker(
         job,
         [this, job, documents, extraction]() {
-            if (const auto reason = AttachmentScreening::rejectionReason(job->source)) {
-                job->reason = reason;
-                job->error = ExtractionError::unreadableFile(*reason).description();
+            // Screened again: the file may have changed since it was dropped.
+            if (const auto refusal = AttachmentScreening::screen(job->source)) {
+                job->refusal = refusal;
+                job->error = ExtractionError::unreadableFile(refusal->reason).description();
                 return false;
             }
             const SourceFile info(job->source);
             const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(job->source, documents, &job->cancel);
             if (copy.absolutePath.isEmpty()) {
-                // A folder that grew past the caps since it was screened is refused as screening would.
+                // A folder that holds more than can be attached is refused whole, here where it is walked.
                 if (copy.pastSizeCap)
-                    job->reason = AttachmentRejectionReason::Bundle;
-                job->error = job->reason ? ExtractionError::unreadableFile(*job->reason).description() : copy.error;
+                    job->refusal = AttachmentScreening::Refusal{AttachmentRejectionReason::Bundle, true};
+                job->error =
+                    job->refusal ? ExtractionError::unreadableFile(job->refusal->reason).description() : copy.error;
                 return false;
             }
             job->copyPath = copy.absolutePath;
@@ -217,7 +219,7 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
             m_jobs.remove(job->ticket);
             Q_EMIT failed(job->ticket, job->noteId,
                           job->draft.fileName.isEmpty() ? SourceFile::nameOf(job->source) : job->draft.fileName,
-                          job->error, job->reason);
+                          job->error, job->refusal);
         });
 }
 

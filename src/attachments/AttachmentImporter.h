@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttachmentDraft.h"
+#include "AttachmentScreening.h"
 #include "ExtractionError.h"
 #include "ai/GeminiResult.h"
 #include "shell/AttachmentImportProgress.h"
@@ -68,8 +69,9 @@ public:
 Q_SIGNALS:
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);
     void imported(const QUuid &ticket, const QUuid &noteId, const AttachmentDraft &draft);
+    // refusal: why the file was refused, when it was (a folder past the caps says so); none for a failed copy or read.
     void failed(const QUuid &ticket, const QUuid &noteId, const QString &fileName, const QString &message,
-                std::optional<AttachmentRejectionReason> reason);
+                std::optional<AttachmentScreening::Refusal> refusal);
     void cancelled(const QUuid &ticket, const QUuid &noteId);
     void textRead(const QUuid &attachmentId, const QString &text);
 

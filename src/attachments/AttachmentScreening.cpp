@@ -1,6 +1,5 @@
 #include "AttachmentScreening.h"
 
-#include "PackageFolder.h"
 #include "SourceFile.h"
 
 #include <QFile>
@@ -139,11 +138,9 @@ std::optional<Refusal> screen(const QString &path)
     if (!info.isFile() && !info.isDir())
         return Refusal{AttachmentRejectionReason::Unreadable};
     if (info.isDir()) {
-        // Only a folder named like a document is taken (as one file), and only whole.
+        // Only a folder named like a document is taken (as one file); whether it is too large is for its copy to find.
         if (!kAcceptedExtensions.contains(extension))
             return Refusal{AttachmentRejectionReason::Bundle};
-        if (PackageFolder::read(path).pastCaps)
-            return Refusal{AttachmentRejectionReason::Bundle, true};
         return std::nullopt;
     }
     const QMimeType type = typeOf(info);

@@ -8,15 +8,17 @@
 
 // Which files may become attachments. Documents, images, media and text are
 // accepted, also folders named like a document (".rtfd" and ".pages"
-// documents kept as folders, or a folder "x.md") unless they hold more than
-// PackageFolder takes; other folders, executables, disk images, archives,
-// anything that is neither a regular file nor a folder and files of unknown
-// kind are refused with a reason. Paths are taken as LocalFileName carries
-// them. Safe to call from any thread.
+// documents kept as folders, or a folder "x.md"); other folders, executables,
+// disk images, archives, anything that is neither a regular file nor a folder
+// and files of unknown kind are refused with a reason. A folder is judged by
+// its name alone, never walked, so screening stays quick on the main thread:
+// one that holds more than PackageFolder takes is refused by its copy
+// (AttachmentStorage::copyIn, pastSizeCap) on the importer's worker. Paths are
+// taken as LocalFileName carries them. Safe to call from any thread.
 namespace AttachmentScreening {
 
 // Why a file is refused: the reason, and whether it is a folder refused only
-// because it holds too much (its reason is then bundle).
+// because it holds too much (its reason is then bundle; only the copy finds that).
 struct Refusal
 {
     AttachmentRejectionReason reason = AttachmentRejectionReason::Unreadable;

@@ -3,6 +3,7 @@
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteEditedText.h"
 #include "note/NoteLockService.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
@@ -35,20 +36,13 @@ bool ChatWorkspace::isSealed(const Note *note) const
 
 std::optional<QString> ChatWorkspace::noteText(const Note *note) const
 {
-    if (!note || isSealed(note))
-        return std::nullopt;
-    return note->isLocked() ? m_lock->draftText(note) : note->content();
+    return note ? NoteEditedText::read(*note, nullptr, m_lock) : std::nullopt;
 }
 
 bool ChatWorkspace::setNoteText(Note *note, const QString &text) const
 {
-    if (!note || isSealed(note))
-        return false;
-    if (note->isLocked())
-        m_lock->saveDraft(note, text);
-    else
-        note->setContent(text);
-    return true;
+    const auto replaced = [&text](const QString &) { return text; };
+    return note && NoteEditedText::rewrite(*note, nullptr, replaced, m_lock);
 }
 
 Note *ChatWorkspace::panelNote() const

@@ -45,7 +45,8 @@ public:
     void setNoteLock(NoteLockService &lock) { m_lock = &lock; }
     // A locked note that is not open in this run: it has no text to read and takes no change.
     bool isSealed(const Note *note) const;
-    // A note's text: its content, or the draft of a locked note open in this run; none when sealed.
+    // A note's text: its content, or the draft of a locked note open in this run; none when sealed
+    // (NoteEditedText's rule, through this workspace's lock).
     std::optional<QString> noteText(const Note *note) const;
     // Writes a note's whole text: its content, or the draft of an open locked note, sealed at once
     // (the content stays empty, the note screen shows the new draft); false, changing nothing, when

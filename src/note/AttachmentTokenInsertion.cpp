@@ -12,13 +12,22 @@ QString block(const QString &token)
     return QStringLiteral("\n\n") + token + QLatin1Char('\n');
 }
 
+namespace {
+
+// Where the last line of inserted ends once it is put in at position.
+qsizetype lastLineEnd(qsizetype position, QStringView inserted)
+{
+    return position + inserted.size() - (inserted.endsWith(u'\n') ? 1 : 0);
+}
+
+} // namespace
+
 qsizetype insertBlock(const QString &block, QString &text, std::optional<int> cursor)
 {
     if (!cursor) {
         // At the end, below a code block the text leaves open, the token would be code.
-        const qsizetype before = text.size();
         text = NoteBodyFormat::withClosedFence(text) + block;
-        return text.size() - before;
+        return lastLineEnd(text.size() - block.size(), block);
     }
     qsizetype position = std::clamp<qsizetype>(*cursor, 0, text.size());
     static const QRegularExpression tokens(QStringLiteral("\\{\\{(?:attachment|img|youtube):[^}]*\\}\\}"),
@@ -33,27 +42,34 @@ qsizetype insertBlock(const QString &block, QString &text, std::optional<int> cu
     // A line break or the end: never inside a character.
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), position);
     if (lineEnd < 0) {
+        const qsizetype at = text.size();
         text += block;
-        return block.size();
+        return lastLineEnd(at, block);
     }
     const QStringView rest = QStringView(text).mid(lineEnd);
     const bool brokenAfter = rest.startsWith(u"\n\n") || rest == u"\n";
     const QStringView inserted = brokenAfter && block.endsWith(u'\n') ? QStringView(block).chopped(1) : block;
     text.insert(lineEnd, inserted);
-    return inserted.size();
+    return lastLineEnd(lineEnd, inserted);
 }
 
-QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *count)
+QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *blockEnd)
 {
     const QString tokenBlock = block(token);
     const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(content);
     QString text = marker < 0 ? content : content.left(marker);
-    const qsizetype inserted = insertBlock(tokenBlock, text, cursor);
-    if (count)
-        *count = int(inserted);
-    if (marker < 0)
-        return text;
-    return (text + QStringLiteral("\n\n") + content.mid(marker)).trimmed();
+    qsizetype end = insertBlock(tokenBlock, text, cursor);
+    if (marker >= 0) {
+        text += QStringLiteral("\n\n") + content.mid(marker);
+        // Trimming the front moves everything after it.
+        const qsizetype leading =
+            std::find_if_not(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }) - text.cbegin();
+        text = text.trimmed();
+        end = std::clamp<qsizetype>(end - leading, 0, text.size());
+    }
+    if (blockEnd)
+        *blockEnd = int(end);
+    return text;
 }
 
 } // namespace AttachmentTokenInsertion

@@ -17,14 +17,15 @@ QString block(const QString &token);
 // then on to the end of its line, and the block goes there. Where an empty
 // line follows already (the block of a file dropped there before) or only
 // the text's last line break, the block's own last line break is left out,
-// so that cards dropped on one line stay one empty line apart. Returns the
-// number of characters inserted.
+// so that cards dropped on one line stay one empty line apart. Returns where
+// the inserted block's last line ends: the place for the next block of the
+// same drop, so that it lands right below this one.
 qsizetype insertBlock(const QString &block, QString &text, std::optional<int> cursor);
 
 // The note text with the token's block put in by the cursor rule, into the
 // body above the transcripts when the text has them (the result is then
-// trimmed at both ends). count, when given, receives the number of
-// characters the block put in.
-QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *count = nullptr);
+// trimmed at both ends). blockEnd, when given, receives where the block's
+// last line ends in the result (see insertBlock).
+QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *blockEnd = nullptr);
 
 } // namespace AttachmentTokenInsertion

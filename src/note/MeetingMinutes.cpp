@@ -133,18 +133,25 @@ void MeetingMinutes::fail(const QUuid &noteId, const QString &message)
 
 void MeetingMinutes::finish(const QUuid &noteId, Note *note, const QString &answer)
 {
-    if (note && !note->isDeleted()) {
-        if (beforeInsert)
-            beforeInsert(note);
-        // The text of this moment: edits made while waiting stay below the minutes.
-        const bool written = NoteEditedText::rewrite(
-            *note, lockOf(note), [&answer](const QString &current) { return prepended(answer, current); });
-        if (!written)
-            qCInfo(lcNoteTitle) << "Meeting minutes were dropped: their locked note was closed meanwhile";
-        note->setUpdatedAt(Date::now());
-        if (m_context)
-            m_context->save();
+    if (!note || note->isDeleted()) {
+        // The note went away meanwhile: the minutes have no place, and no screen of it will ask.
+        qCInfo(lcNoteTitle) << "Meeting minutes were dropped: their note was deleted meanwhile";
+        setGenerating(noteId, false);
+        return;
     }
+    if (beforeInsert)
+        beforeInsert(note);
+    // The text of this moment: edits made while waiting stay below the minutes.
+    const bool written = NoteEditedText::rewrite(
+        *note, lockOf(note), [&answer](const QString &current) { return prepended(answer, current); });
+    if (!written) {
+        // A locked note closed meanwhile has no text to take them: the user is told, and may ask again.
+        fail(noteId, qtTrId("summary.error.noteLocked"));
+        return;
+    }
+    note->setUpdatedAt(Date::now());
+    if (m_context)
+        m_context->save();
     m_analytics.trackSummaryGenerated(QStringLiteral("meeting_minutes"), true);
     setGenerating(noteId, false);
     Q_EMIT inserted(noteId);

@@ -20,8 +20,9 @@ class NoteLockController;
 // de Reunión", followed by a separator. Each note has at most one request
 // running; requests of several notes run side by side, and each answer goes
 // to the note that asked, whichever note is shown by then. An open locked
-// note gets them in its draft, sealed at once; a closed one gets none.
-// Main thread only.
+// note gets them in its draft, sealed at once; a closed one gets none, and
+// minutes whose locked note was closed while they were written fail with a
+// text that says so. Main thread only.
 class MeetingMinutes : public QObject
 {
     Q_OBJECT
@@ -55,7 +56,8 @@ public:
 Q_SIGNALS:
     void generatingChanged(const QUuid &noteId, bool generating);
     void inserted(const QUuid &noteId);
-    // The gateway's error text (for a gateway that is not configured, it says so).
+    // The gateway's error text (for a gateway that is not configured, it says so), or that the
+    // note was locked before the minutes could be put in.
     void failed(const QUuid &noteId, const QString &message);
 
 private:

@@ -41,12 +41,15 @@ NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *ap
     connect(importer, &AttachmentImporter::stageChanged, this, &NoteAttachmentImports::stageChanged);
     connect(importer, &AttachmentImporter::imported, this, &NoteAttachmentImports::imported);
     connect(importer, &AttachmentImporter::failed, this,
-            [this](const QUuid &ticket, const QUuid &, const QString &fileName, const QString &message,
-                   std::optional<AttachmentRejectionReason> reason) {
+            [this](const QUuid &ticket, const QUuid &noteId, const QString &fileName, const QString &message,
+                   std::optional<AttachmentScreening::Refusal> refusal) {
                 m_analytics.trackAttachmentImportFailed(QFileInfo(fileName).suffix().toLower(),
-                                                        reason ? rawValue(*reason)
-                                                               : QStringLiteral("extraction_failed"));
+                                                        refusal ? rawValue(refusal->reason)
+                                                                : QStringLiteral("extraction_failed"));
                 Q_EMIT importFailed(fileName, message);
+                // Refused on the worker (a folder past the caps): told as the drop's own refusals are.
+                if (refusal)
+                    Q_EMIT fileRefused(noteId, RefusedFile{fileName, *refusal});
                 ended(ticket);
             });
     // A cancelled import has left the books already (see cancelRequested()).
@@ -214,6 +217,7 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
         note->removeFromAttachments(attachment);
         m_context->remove(attachment);
         dropImport(draft);
+        Q_EMIT fileLockedOut(pending.noteId, draft.fileName);
         ended(ticket);
         return;
     }
@@ -247,16 +251,16 @@ bool NoteAttachmentImports::insertLine(Note *note, const QUuid &attachmentId, co
     const QString token = NoteBodyFormat::attachmentMarker(attachmentId);
     const std::optional<int> cursor =
         m_cursors.contains(batch) ? std::optional<int>(m_cursors.value(batch)) : std::nullopt;
-    int count = 0;
+    int blockEnd = 0;
     const bool written =
         NoteEditedText::rewrite(*note, shownLock ? shownLock(note) : nullptr, [&](const QString &text) {
-            return AttachmentTokenInsertion::withToken(text, token, cursor, &count);
+            return AttachmentTokenInsertion::withToken(text, token, cursor, &blockEnd);
         });
     if (!written)
         return false;
-    // The batch's next file goes after this one.
+    // The batch's next file goes right below this one, however long the line it was dropped on.
     if (cursor)
-        m_cursors[batch] = *cursor + count;
+        m_cursors[batch] = blockEnd;
     note->setUpdatedAt(Date::now());
     return true;
 }

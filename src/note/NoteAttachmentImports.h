@@ -28,10 +28,13 @@ class NoteLockController;
 // starts one import per accepted file, keeps the progress in AppState,
 // cancels everything when AppState asks, and, as each import ends, makes the
 // record, adds it to the note it was started for and puts its line where the
-// files were dropped (in the draft of an open locked note, sealed with it).
-// Imports whose note is gone or closed meanwhile leave no copy and no index
-// rows. Also keeps a note's attachments in step with its text: missing texts
-// are read again, orphans removed. Main thread only.
+// files were dropped (in the draft of an open locked note, sealed with it),
+// the files of one drop one below the other in the order they end. Imports
+// whose note is gone or closed meanwhile leave no copy and no index rows; a
+// closed locked note's files are named (fileLockedOut). Folders are screened
+// by name only; one past the caps is refused by its import (fileRefused).
+// Also keeps a note's attachments in step with its text: missing texts are
+// read again, orphans removed. Main thread only.
 class NoteAttachmentImports : public QObject
 {
     Q_OBJECT
@@ -55,6 +58,14 @@ public:
         AttachmentScreening::Refusal refusal;
     };
 
+    // What the imports of a note have to tell on its screen.
+    struct Notices
+    {
+        QStringList unreadFiles;         // attached without their text: too large to read
+        QList<RefusedFile> refusedFiles; // refused once their import had started
+        QStringList lockedOutFiles;      // not attached: the locked note was closed before they were in
+    };
+
     // Paths are taken as platform/LocalFileName carries them, so that a name
     // that is not valid UTF-8 still leads to its file.
 
@@ -68,7 +79,8 @@ public:
     // Starts importing the files into note, skipping repeats, files whose
     // import runs and files the note has already; their lines go in at
     // insertionIndex (a UTF-16 offset into the note's text, moved to the end
-    // of its line; none: the end of the body). Returns the refused files.
+    // of its line; none: the end of the body). Returns the files refused at
+    // once; a folder past the caps is refused later, by fileRefused.
     QList<RefusedFile> importFiles(Note *note, const QStringList &paths, std::optional<int> insertionIndex);
     // What to tell of refused files: one paragraph for each kind of refusal
     // (a lone file named, several counted).
@@ -91,6 +103,10 @@ Q_SIGNALS:
     void importFailed(const QString &fileName, const QString &message);
     // A file was attached to the note without its text: it is too large to read.
     void attachedWithoutText(const QUuid &noteId, const QString &fileName);
+    // A file was refused once its import had started (a folder that holds more than can be attached).
+    void fileRefused(const QUuid &noteId, const NoteAttachmentImports::RefusedFile &file);
+    // A file was not attached: its locked note was closed before the import ended, so its line had no place.
+    void fileLockedOut(const QUuid &noteId, const QString &fileName);
 
 private:
     struct Pending

@@ -13,22 +13,28 @@ bool isOpen(const NoteLockController *lock)
     return lock && lock->state() == NoteLockController::State::Open;
 }
 
+NoteLockService &serviceOr(NoteLockService *given)
+{
+    return given ? *given : NoteLockService::shared();
+}
+
 } // namespace
 
-std::optional<QString> read(Note &note, NoteLockController *shownLock)
+std::optional<QString> read(const Note &note, NoteLockController *shownLock, NoteLockService *given)
 {
     if (!note.isLocked())
         return note.content();
     // The shown screen's draft may hold edits not sealed yet.
     if (isOpen(shownLock))
         return shownLock->draft();
-    NoteLockService &lockService = NoteLockService::shared();
+    NoteLockService &lockService = serviceOr(given);
     if (lockService.isUnlocked(&note))
         return lockService.draftText(&note);
     return std::nullopt;
 }
 
-bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change)
+bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change,
+             NoteLockService *given)
 {
     if (!note.isLocked()) {
         note.setContent(change(note.content()));
@@ -39,7 +45,7 @@ bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QStr
         shownLock->sealNow();
         return true;
     }
-    NoteLockService &lockService = NoteLockService::shared();
+    NoteLockService &lockService = serviceOr(given);
     if (!lockService.isUnlocked(&note))
         return false;
     lockService.saveDraft(&note, change(lockService.draftText(&note)));

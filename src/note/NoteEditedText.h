@@ -6,19 +6,22 @@
 
 class Note;
 class NoteLockController;
+class NoteLockService;
 
 // The text of a note as it is being edited, for work that changes it from
-// outside the editor (an attachment's line, meeting minutes): the draft of an
-// open locked note, through the lock controller of the screen that shows it
-// when there is one, else through the lock service; the content of any other
-// note. A locked note that is closed has no such text. Main thread only.
+// outside the editor (an attachment's line, meeting minutes, the assistant's
+// tools): the draft of an open locked note, through the lock controller of the
+// screen that shows it when there is one, else through the lock service (the
+// shared one unless another is given); the content of any other note. A
+// locked note that is closed has no such text. Main thread only.
 namespace NoteEditedText {
 
 // The text; none for a closed locked note.
-std::optional<QString> read(Note &note, NoteLockController *shownLock);
+std::optional<QString> read(const Note &note, NoteLockController *shownLock, NoteLockService *lockService = nullptr);
 
 // Replaces the text with change(text); a locked note's draft is sealed at
 // once. False, changing nothing, for a closed locked note.
-bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change);
+bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change,
+             NoteLockService *lockService = nullptr);
 
 } // namespace NoteEditedText

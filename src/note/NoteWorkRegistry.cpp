@@ -59,8 +59,15 @@ void NoteWorkRegistry::wire()
 
     connect(m_imports, &NoteAttachmentImports::attachedWithoutText, this,
             [this](const QUuid &noteId, const QString &fileName) {
-                m_unreadFiles[noteId].append(fileName);
-                Q_EMIT unreadFilesAdded(noteId);
+                addImportNotice(noteId, [&](ImportNotices &notices) { notices.unreadFiles << fileName; });
+            });
+    connect(m_imports, &NoteAttachmentImports::fileRefused, this,
+            [this](const QUuid &noteId, const NoteAttachmentImports::RefusedFile &file) {
+                addImportNotice(noteId, [&](ImportNotices &notices) { notices.refusedFiles << file; });
+            });
+    connect(m_imports, &NoteAttachmentImports::fileLockedOut, this,
+            [this](const QUuid &noteId, const QString &fileName) {
+                addImportNotice(noteId, [&](ImportNotices &notices) { notices.lockedOutFiles << fileName; });
             });
     connect(m_minutes, &MeetingMinutes::generatingChanged, this, [this](const QUuid &noteId) {
         if (m_appState)
@@ -118,7 +125,13 @@ std::optional<QString> NoteWorkRegistry::takeMinutesFailure(const QUuid &noteId)
     return m_minutesFailures.take(noteId);
 }
 
-QStringList NoteWorkRegistry::takeUnreadFiles(const QUuid &noteId)
+void NoteWorkRegistry::addImportNotice(const QUuid &noteId, const std::function<void(ImportNotices &)> &add)
 {
-    return m_unreadFiles.take(noteId);
+    add(m_importNotices[noteId]);
+    Q_EMIT importNoticesAdded(noteId);
+}
+
+NoteWorkRegistry::ImportNotices NoteWorkRegistry::takeImportNotices(const QUuid &noteId)
+{
+    return m_importNotices.take(noteId);
 }

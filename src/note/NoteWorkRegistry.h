@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoteAttachmentImports.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -16,7 +18,6 @@ class GeminiService;
 class MeetingMinutes;
 class ModelContext;
 class Note;
-class NoteAttachmentImports;
 class NoteLockController;
 class NoteTitleGenerator;
 
@@ -32,7 +33,8 @@ class NoteTitleGenerator;
 //
 // Keeps AppState's isGeneratingSummary true while minutes are written for any
 // note, and ends the summarize offer once minutes are in. What must be told on
-// the note's screen (minutes that failed, files attached without their text)
+// the note's screen (minutes that failed, files attached without their text,
+// refused by their import or left out because the note was locked meanwhile)
 // is kept until a screen of that note takes it. Main thread only.
 class NoteWorkRegistry : public QObject
 {
@@ -65,15 +67,17 @@ public:
 
     // The alert text of minutes of the note that failed and were not shown yet; taking it clears it.
     std::optional<QString> takeMinutesFailure(const QUuid &noteId);
-    // The files attached to the note without their text, not shown yet; taking them clears them.
-    QStringList takeUnreadFiles(const QUuid &noteId);
+    // What the note's imports had to tell, not shown yet.
+    using ImportNotices = NoteAttachmentImports::Notices;
+    // Taking them clears them.
+    ImportNotices takeImportNotices(const QUuid &noteId);
 
 Q_SIGNALS:
     // Minutes of the note started or ended.
     void minutesStateChanged(const QUuid &noteId);
     // Something waits to be taken for the note (see the take functions).
     void minutesFailed(const QUuid &noteId);
-    void unreadFilesAdded(const QUuid &noteId);
+    void importNoticesAdded(const QUuid &noteId);
 
 private:
     struct Linked
@@ -85,6 +89,7 @@ private:
 
     void wire();
     const ScreenLink *linkOf(const Note *note) const;
+    void addImportNotice(const QUuid &noteId, const std::function<void(ImportNotices &)> &add);
     void flushEdits(const Note *note) const;
     NoteLockController *lockOf(const Note *note) const;
 
@@ -96,5 +101,5 @@ private:
     MeetingMinutes *m_minutes;
     QList<Linked> m_screens;
     QHash<QUuid, QString> m_minutesFailures;
-    QHash<QUuid, QStringList> m_unreadFiles;
+    QHash<QUuid, ImportNotices> m_importNotices;
 };

@@ -31,6 +31,18 @@ std::optional<QList<QDBusUnixFileDescriptor>> openFiles(const QStringList &files
     return descriptors;
 }
 
+ComposeEmailService::Outcome outcomeOf(PortalRequest::Answer answer)
+{
+    switch (answer) {
+    case PortalRequest::Answer::Done: return ComposeEmailService::Outcome::Shown;
+    case PortalRequest::Answer::Cancelled: return ComposeEmailService::Outcome::Cancelled;
+    case PortalRequest::Answer::TimedOut: return ComposeEmailService::Outcome::NoAnswer;
+    case PortalRequest::Answer::Failed:
+    case PortalRequest::Answer::NoAnswer: break;
+    }
+    return ComposeEmailService::Outcome::Failed;
+}
+
 } // namespace
 
 ComposeEmailService::ComposeEmailService(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus)
@@ -51,12 +63,10 @@ void ComposeEmailService::compose(const QStringList &addresses, const QString &s
         finish(Outcome::Failed);
         return;
     }
-    auto *request = new PortalRequest(m_bus, ReplyTimeout + m_answerTimeout, this);
+    auto *request = new PortalRequest(m_bus, this);
     connect(request, &PortalRequest::answered, this, [request, finish](PortalRequest::Answer answer) {
         request->deleteLater();
-        finish(answer == PortalRequest::Answer::Done            ? Outcome::Shown
-                   : answer == PortalRequest::Answer::Cancelled ? Outcome::Cancelled
-                                                                : Outcome::Failed);
+        finish(outcomeOf(answer));
     });
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), request->handleToken());
@@ -69,11 +79,14 @@ void ComposeEmailService::compose(const QStringList &addresses, const QString &s
         QStringLiteral("org.freedesktop.portal.Email"), QStringLiteral("ComposeEmail"));
     call << QString() << options;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, ReplyTimeout), request);
-    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
+    const int answerTimeout = m_answerTimeout;
+    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, answerTimeout](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         // A portal that ignores the token answers elsewhere: taken as no portal at all.
         if (reply.isError() || reply.value().path() != request->path())
             request->finish(PortalRequest::Answer::NoAnswer);
+        else
+            request->awaitAnswer(answerTimeout);
     });
 }

@@ -33,10 +33,14 @@ void EmailDraftService::open(const EmailDraft &draft, QObject *context, std::fun
     }
     m_portal->compose(draft.addresses, draft.subject, draft.body, draft.files, this,
                       [finish, openLink](ComposeEmailService::Outcome outcome) {
-                          if (outcome == ComposeEmailService::Outcome::Failed)
-                              openLink();
-                          else
-                              finish(outcome == ComposeEmailService::Outcome::Shown ? Result::Opened
-                                                                                    : Result::Cancelled);
+                          switch (outcome) {
+                          case ComposeEmailService::Outcome::Shown: finish(Result::Opened); break;
+                          case ComposeEmailService::Outcome::Cancelled: finish(Result::Cancelled); break;
+                          case ComposeEmailService::Outcome::Failed: openLink(); break;
+                          case ComposeEmailService::Outcome::NoAnswer:
+                              // The portal's dialog may still show the draft: a link would make a second one.
+                              finish(Result::Failed);
+                              break;
+                          }
                       });
 }

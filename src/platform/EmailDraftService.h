@@ -22,9 +22,10 @@ struct EmailDraft
 // Every e-mail draft of the application (the note screen's and the
 // assistant's) opens through here: a draft with files through the desktop
 // portal's Email interface; without files, or when the portal is not there,
-// fails or does not answer in time, as the "mailto:" link (without the files).
-// A draft the user dismissed in the portal's dialog is not opened again as a
-// link. The service lives for the whole run, so a draft still opens after the
+// does not take the call in time or answers that it failed, as the "mailto:"
+// link (without the files). A draft the user dismissed in the portal's dialog
+// is not opened again as a link, nor is one the portal took and never
+// answered for (it is reported as not opened). The service lives for the whole run, so a draft still opens after the
 // window that asked for it has closed.
 class EmailDraftService : public QObject
 {
@@ -34,7 +35,7 @@ public:
     enum class Result {
         Opened,    // the mail application shows the draft
         Cancelled, // the user dismissed it
-        Failed,    // nothing took it
+        Failed,    // nothing took it, or the portal never said whether it did
     };
 
     static EmailDraftService &shared();

@@ -18,14 +18,13 @@ QString predictedPath(const QDBusConnection &bus, const QString &token)
 
 } // namespace
 
-PortalRequest::PortalRequest(const QDBusConnection &bus, int timeoutMs, QObject *parent)
+PortalRequest::PortalRequest(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), m_bus(bus),
       m_token(QStringLiteral("quillet%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))),
       m_path(predictedPath(m_bus, m_token))
 {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(Answer::NoAnswer); });
-    m_timeout.start(timeoutMs);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(Answer::TimedOut); });
     // The service name makes the bus pass on only what its owner sends.
     m_listening = m_bus.connect(QString::fromLatin1(Service), m_path, kInterface, kSignal, this,
                                 SLOT(onResponse(uint, QVariantMap)));
@@ -42,6 +41,12 @@ void PortalRequest::stopListening()
         m_bus.disconnect(QString::fromLatin1(Service), m_path, kInterface, kSignal, this,
                          SLOT(onResponse(uint, QVariantMap)));
     m_listening = false;
+}
+
+void PortalRequest::awaitAnswer(int timeoutMs)
+{
+    if (!m_finished)
+        m_timeout.start(timeoutMs);
 }
 
 void PortalRequest::onResponse(uint code, const QVariantMap &)

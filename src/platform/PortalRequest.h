@@ -11,9 +11,10 @@
 // before the call from the "handle_token" the caller passes in its options, so
 // an answer sent before the call has returned is not missed. Only the portal
 // itself (the owner of its name) can answer. answered() comes once: the
-// portal's code, or NoAnswer when none came within the time limit or the
-// caller ended the request (the call failed, or returned another path: a
-// portal too old to take the token).
+// portal's code; NoAnswer when the caller ended the request (the call failed,
+// or returned another path: a portal too old to take the token); TimedOut
+// when the portal took the call but gave no answer within the time the caller
+// allowed from then on.
 class PortalRequest : public QObject
 {
     Q_OBJECT
@@ -23,20 +24,23 @@ public:
         Done,      // response 0
         Cancelled, // response 1: the user dismissed it
         Failed,    // response 2, or any other code
-        NoAnswer,  // the call failed, or no response in time
+        NoAnswer,  // the call failed: the portal never had the request
+        TimedOut,  // the portal had the request, and no response came in time
     };
     Q_ENUM(Answer)
 
     static constexpr const char *Service = "org.freedesktop.portal.Desktop";
 
-    // Listens on the predicted path at once; the time limit starts now.
-    PortalRequest(const QDBusConnection &bus, int timeoutMs, QObject *parent = nullptr);
+    // Listens on the predicted path at once.
+    explicit PortalRequest(const QDBusConnection &bus, QObject *parent = nullptr);
     ~PortalRequest() override;
 
     // The value of "handle_token" for the call's options.
     QString handleToken() const { return m_token; }
     // The request's object path, where the answer is listened for.
     QString path() const { return m_path; }
+    // The portal has taken the call: its answer is awaited for timeoutMs more, then the request ends as TimedOut.
+    void awaitAnswer(int timeoutMs);
     // Ends the request with answer unless it has ended; later responses are dropped.
     void finish(Answer answer);
 

@@ -242,8 +242,11 @@ private Q_SLOTS:
         QVERIFY(failedSpy.wait());
         QCOMPARE(failedSpy.first().at(2).toString(), name);
         QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("El archivo no se puede leer (%1)").arg(reason));
-        QCOMPARE(failedSpy.first().at(4).value<std::optional<AttachmentRejectionReason>>(),
-                 attachmentRejectionReasonFromRawValue(reason));
+        // A folder past the caps says so, so that the note screen can tell why.
+        const auto refusal = failedSpy.first().at(4).value<std::optional<AttachmentScreening::Refusal>>();
+        QVERIFY(refusal);
+        QCOMPARE(refusal->reason, attachmentRejectionReasonFromRawValue(reason));
+        QCOMPARE(refusal->pastSizeCap, name.endsWith(QLatin1String(".rtfd")));
         QCOMPARE(f.copies(), QStringList());
         QCOMPARE(f.importer.runningCount(), 0);
     }

@@ -306,8 +306,10 @@ private Q_SLOTS:
     }
 
     // A folder taken as one file may hold 1 GB in 10,000 entries at most:
-    // past either it is refused whole, at screening and again at the copy,
-    // and nothing of it is written.
+    // past either it is refused whole by its copy, which walks it on the
+    // importer's worker, and nothing of it is written. Screening, which runs
+    // on the main thread when files are dropped, judges it by its name and
+    // never walks it.
     void foldersPastTheCapsAreRefused_data()
     {
         QTest::addColumn<QString>("name");
@@ -326,12 +328,11 @@ private Q_SLOTS:
         QVERIFY(movie.open(QIODevice::WriteOnly));
         QVERIFY(movie.resize(PackageFolder::kMaxBytes)); // sparse: nothing is written
         movie.close();
-        QCOMPARE(AttachmentScreening::screen(source), std::nullopt); // exactly at the cap
+        QVERIFY(!PackageFolder::read(source).pastCaps); // exactly at the cap
 
         write(source + QStringLiteral("/one-more"), "x");
-        const AttachmentScreening::Refusal refusal{AttachmentRejectionReason::Bundle, true};
-        QCOMPARE(AttachmentScreening::screen(source), refusal);
-        QCOMPARE(AttachmentScreening::rejectionReason(source), AttachmentRejectionReason::Bundle);
+        QVERIFY(PackageFolder::read(source).pastCaps);
+        QCOMPARE(AttachmentScreening::screen(source), std::nullopt);
         const QString documents = dir.filePath(QStringLiteral("Documents"));
         const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(source, documents);
         QVERIFY(copy.absolutePath.isEmpty());

@@ -1,6 +1,7 @@
 #include "FakeAiProxy.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
+#include "attachments/AttachmentImporter.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "editor/widgets/EditorToolbar.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -34,6 +35,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -151,45 +153,51 @@ private Q_SLOTS:
     void cleanupTestCase() { KeychainStore::setBackend(nullptr); }
 
     // Where the line of a new file goes: its own block below the caret's
-    // line, above the transcripts, never inside another token.
+    // line, above the transcripts, never inside another token; and where the
+    // next file of the same drop goes: right after this token.
     void tokenPlacement_data()
     {
         const QString t = QStringLiteral("{{attachment:T}}");
         const QString img = QStringLiteral("{{img:photo.png}}");
         const QString older = QStringLiteral("{{attachment:O}}");
+        const QString longLine =
+            QStringLiteral("A line far longer than the block of one token, dropped on at its start");
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("cursor"); // -1: none
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("breaks"); // line breaks put in with the token
-        QTest::newRow("no cursor appends") << "alpha\nbeta" << -1 << "alpha\nbeta\n\n" + t + "\n" << 3;
+        QTest::newRow("no cursor appends") << "alpha\nbeta" << -1 << "alpha\nbeta\n\n" + t + "\n";
         QTest::newRow("caret in the first word goes after its line")
-            << "alpha beta\nnext" << 2 << "alpha beta\n\n" + t + "\n\nnext" << 3;
-        QTest::newRow("caret at a line end") << "alpha\nbeta" << 5 << "alpha\n\n" + t + "\n\nbeta" << 3;
+            << "alpha beta\nnext" << 2 << "alpha beta\n\n" + t + "\n\nnext";
+        QTest::newRow("caret at the start of a long line")
+            << longLine + "\nnext" << 0 << longLine + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret at a line end") << "alpha\nbeta" << 5 << "alpha\n\n" + t + "\n\nbeta";
         QTest::newRow("caret inside an image token goes after its line")
-            << "a " + img + " b\nc" << 5 << "a " + img + " b\n\n" + t + "\n\nc" << 3;
-        QTest::newRow("negative cursor is the start") << "alpha\nbeta" << -5 << "alpha\n\n" + t + "\n\nbeta" << 3;
+            << "a " + img + " b\nc" << 5 << "a " + img + " b\n\n" + t + "\n\nc";
+        QTest::newRow("negative cursor is the start") << "alpha\nbeta" << -5 << "alpha\n\n" + t + "\n\nbeta";
         QTest::newRow("above the transcripts, trailing breaks gone")
             << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText\n\n"
-            << -1 << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 3;
+            << -1 << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
         QTest::newRow("cursor in the transcripts lands at the end of the body")
             << "Notes\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 30
-            << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 3;
-        QTest::newRow("cursor past the end") << "alpha" << 99 << "alpha\n\n" + t + "\n" << 3;
+            << "Notes\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+        // The leading empty lines trimmed away move the token, and the place after it, forward.
+        QTest::newRow("leading empty lines above the transcripts")
+            << "\n\nNotes\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 2
+            << "Notes\n\n" + t + "\n\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+        QTest::newRow("cursor past the end") << "alpha" << 99 << "alpha\n\n" + t + "\n";
         // Where an empty line follows already, the token brings no second one.
         QTest::newRow("before an earlier card of the same line")
-            << "alpha\n\n" + older + "\n\nbeta" << 2 << "alpha\n\n" + t + "\n\n" + older + "\n\nbeta" << 2;
-        QTest::newRow("before the last line break") << "alpha\n" << 0 << "alpha\n\n" + t + "\n" << 2;
+            << "alpha\n\n" + older + "\n\nbeta" << 2 << "alpha\n\n" + t + "\n\n" + older + "\n\nbeta";
+        QTest::newRow("before the last line break") << "alpha\n" << 0 << "alpha\n\n" + t + "\n";
         QTest::newRow("before the body's last empty line")
-            << "Notes\n\n<!-- TRANSCRIPTIONS -->" << 2 << "Notes\n\n" + t + "\n\n\n\n<!-- TRANSCRIPTIONS -->" << 2;
+            << "Notes\n\n<!-- TRANSCRIPTIONS -->" << 2 << "Notes\n\n" + t + "\n\n\n\n<!-- TRANSCRIPTIONS -->";
         // A marker written in code is the code's text; a code block left open at the end is closed first.
         const QString code = QStringLiteral("```\n<!-- TRANSCRIPTIONS -->\n```");
-        QTest::newRow("a marker in code, no transcripts") << code << -1 << code + "\n\n" + t + "\n" << 3;
+        QTest::newRow("a marker in code, no transcripts") << code << -1 << code + "\n\n" + t + "\n";
         QTest::newRow("a marker in code above the transcripts")
             << code + "\n\n<!-- TRANSCRIPTIONS -->\n\nText" << -1
-            << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText" << 3;
-        // The fence that closes the code comes first: "\n```" and the token's three breaks.
-        QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n"
-                                                  << 7;
+            << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
+        QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n";
     }
 
     void tokenPlacement()
@@ -197,14 +205,29 @@ private Q_SLOTS:
         QFETCH(QString, content);
         QFETCH(int, cursor);
         QFETCH(QString, expected);
-        QFETCH(int, breaks);
-        int count = 0;
+        int blockEnd = -1;
         const QString token = QStringLiteral("{{attachment:T}}");
-        QCOMPARE(AttachmentTokenInsertion::withToken(content, token,
-                                                     cursor == -1 ? std::nullopt : std::optional<int>(cursor), &count),
+        QCOMPARE(AttachmentTokenInsertion::withToken(
+                     content, token, cursor == -1 ? std::nullopt : std::optional<int>(cursor), &blockEnd),
                  expected);
-        // The batch's next file goes in after what this one put in.
-        QCOMPARE(count, token.size() + breaks);
+        // The batch's next file goes in right after this token's line, not somewhere in the line it was dropped on.
+        QCOMPARE(blockEnd, int(expected.indexOf(token) + token.size()));
+    }
+
+    // The files of one drop follow one another below the line in the order they came, whatever the line's length.
+    void aDropsFilesStayInOrder_data() { batchesDroppedOnOneLineStayOneLineApart_data(); }
+
+    void aDropsFilesStayInOrder()
+    {
+        QFETCH(QString, line);
+        QString text = line + "\nbeta";
+        std::optional<int> cursor = 0;
+        for (const QString &name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            int blockEnd = -1;
+            text = AttachmentTokenInsertion::withToken(text, "{{attachment:" + name + "}}", cursor, &blockEnd);
+            cursor = blockEnd;
+        }
+        QCOMPARE(text, line + "\n\n{{attachment:A}}\n\n{{attachment:B}}\n\n{{attachment:C}}\n\nbeta");
     }
 
     // The same file twice in one drop, again while it imports, and again once
@@ -287,6 +310,59 @@ private Q_SLOTS:
         // Deleting the note takes the file with it.
         shown.screen->controller()->deleteNote();
         QVERIFY(!QFile::exists(copy));
+    }
+
+    // A locked note closed while its file imports has no text to take the
+    // file's line: the file is not attached, leaves no record, copy or index
+    // rows, and the note's screen names it, at once or when it shows the note
+    // next, once.
+    void aFileForANoteLockedMeanwhileIsNamed_data()
+    {
+        QTest::addColumn<bool>("away");
+        QTest::newRow("the note stays shown") << false;
+        QTest::newRow("another note is shown") << true;
+    }
+
+    void aFileForANoteLockedMeanwhileIsNamed()
+    {
+        QFETCH(bool, away);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"a red square"})").withDelay(std::chrono::milliseconds(800)));
+        const QString pin = QStringLiteral("482916");
+        ShownNote shown(QStringLiteral("Diary"), QStringLiteral("Dear diary"));
+        auto *other = new Note(QStringLiteral("Other"), QStringLiteral("beta"), std::nullopt);
+        shown.store.context()->insert(other);
+        QVERIFY(NoteLockService::shared().enableLock(shown.note, pin));
+        shown.store.context()->save();
+        shown.queue.advance(NoteAutosave::ReadyDelay);
+        QSignalSpy imported(shown.work.importer(), &AttachmentImporter::imported);
+        QTemporaryDir files;
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(writePicture(files, QStringLiteral("red.png")))}, 0);
+        // Copied, read and being described when the note is locked.
+        QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() == 1, 30'000);
+        shown.screen->lockController()->relockNow();
+        if (away)
+            shown.reopen(other);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!imported.isEmpty() && !shown.appState.attachmentImportProgress(), 30'000);
+        const auto draft = imported.first().at(2).value<AttachmentDraft>();
+        QCOMPARE(shown.note->attachments().size(), 0);
+        QCOMPARE(shown.store.context()->fetch<Attachment>().size(), 0);
+        QTRY_COMPARE(attachmentCopies(), QStringList());
+        QTRY_COMPARE(LocalAttachmentIndex::shared().chunkCount(draft.id), 0);
+        if (away) {
+            QVERIFY(!shown.screen->lockedOutFilesAlert());
+            shown.reopen(shown.note);
+        }
+        QVERIFY(shown.screen->lockedOutFilesAlert());
+        QCOMPARE(shown.screen->lockedOutFilesAlert()->text(),
+                 qtTrId("attachments.noteLocked.message") + QStringLiteral("\nred.png"));
+        shown.reopen(shown.note);
+        QVERIFY(!shown.screen->lockedOutFilesAlert());
+        // Opened again, the note holds what it held.
+        QVERIFY(NoteLockService::shared().unlock(shown.note, pin));
+        QCOMPARE(NoteLockService::shared().draftText(shown.note), QStringLiteral("Dear diary"));
+        NoteLockService::shared().relock(shown.note);
     }
 
     // A batch's own counts: a new batch replaces the running one's; the end
@@ -425,34 +501,57 @@ private Q_SLOTS:
     }
 
     // Batches dropped one after the other on the same line each come right
-    // below it, newest first, one empty line between the cards, however
-    // many batches come.
+    // below it, newest first, the files of each in the order they came, one
+    // empty line between the cards, however many batches come and however
+    // long the line.
+    void batchesDroppedOnOneLineStayOneLineApart_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("short line") << "alpha";
+        QTest::newRow("long line") << "A line far longer than the block of one token that the files are dropped on";
+    }
+
     void batchesDroppedOnOneLineStayOneLineApart()
     {
-        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta"));
+        QFETCH(QString, line);
+        ShownNote shown(QStringLiteral("Trip"), line + QStringLiteral("\nbeta"));
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
         shown.queue.advance(1000); // the editor has loaded the note
         NotesEditorView *view = shown.screen->editor()->editorView();
         QTemporaryDir files;
-        QStringList tokens;
+        QStringList expectedOrder;
         for (int batch = 0; batch < 3; ++batch) {
-            const QString a = writeText(files, QStringLiteral("a%1.txt").arg(batch), "first");
-            const QString b = writeText(files, QStringLiteral("b%1.txt").arg(batch), "second file");
-            dropOnBlock(view, 0, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+            QList<QUrl> urls;
+            QStringList names;
+            for (const char *kind : {"a", "b", "c"}) {
+                names << QStringLiteral("%1%2.txt").arg(QLatin1String(kind)).arg(batch);
+                urls << QUrl::fromLocalFile(writeText(files, names.last(), "words of " + names.last().toUtf8()));
+            }
+            expectedOrder = names + expectedOrder;
+            dropOnBlock(view, 0, urls);
             QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.attachmentImportProgress(), 60'000);
             shown.queue.advance(1000); // the editor shows the cards and writes its text back
         }
-        QCOMPARE(shown.note->attachments().size(), 6);
-        QStringList lines = shown.note->content().split(u'\n');
-        QCOMPARE(lines.size(), 15);
-        QCOMPARE(lines.first(), QStringLiteral("alpha"));
+        QCOMPARE(shown.note->attachments().size(), 9);
+        const QStringList lines = shown.note->content().split(u'\n');
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.first(), line);
         QCOMPARE(lines.last(), QStringLiteral("beta"));
-        for (int i = 1; i < lines.size() - 1; ++i)
+        QStringList order;
+        for (int i = 1; i < lines.size() - 1; ++i) {
             QCOMPARE(lines[i].startsWith(QLatin1String("{{attachment:")), i % 2 == 0);
+            for (const Attachment *attachment : shown.note->attachments()) {
+                if (lines[i] == token(attachment))
+                    order << attachment->fileName();
+            }
+        }
+        QCOMPARE(order, expectedOrder);
     }
 
     // Each refusal gives its own reason; folders named like a document and
-    // files whose names are not valid UTF-8 are attached.
+    // files whose names are not valid UTF-8 are attached. A folder past the
+    // caps is not walked when it is dropped: its import refuses it, and its
+    // reason joins the drop's alert.
     void refusalsSayWhyAndOddNamesAreTaken()
     {
         ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
@@ -479,16 +578,20 @@ private Q_SLOTS:
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(blob), QUrl::fromLocalFile(huge),
                                       QUrl::fromLocalFile(folder), latin1Url},
                                      std::nullopt);
-        QMessageBox *alert = shown.screen->refusedFilesAlert();
+        QPointer<QMessageBox> alert = shown.screen->refusedFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->text(),
-                 qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
-                     + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz")) + "\n\n"
-                     + qtTrId("attachment.folderTooLarge.message %@").arg(QStringLiteral("Huge.pages")));
-        QVERIFY(alert->text().contains(QLatin1String("more than 1 GB")));
-        QCOMPARE(shown.appState.attachmentImportProgress()->total, 2);
+        const QString refusedAtOnce = qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
+            + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz"));
+        QCOMPARE(alert->text(), refusedAtOnce);
+        QCOMPARE(shown.appState.attachmentImportProgress()->total, 3);
         QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2 && !shown.appState.attachmentImportProgress(),
                                  60'000);
+        QCOMPARE(shown.screen->refusedFilesAlert(), alert.data());
+        QCOMPARE(alert->text(),
+                 refusedAtOnce + "\n\n"
+                     + qtTrId("attachment.folderTooLarge.message %@").arg(QStringLiteral("Huge.pages")));
+        QVERIFY(alert->text().contains(QLatin1String("more than 1 GB")));
+        QCOMPARE(attachmentCopies().size(), 2);
         for (Attachment *attachment : shown.note->attachments()) {
             const QFileInfo copy(QDir(AppPaths::documentsFolder()).filePath(attachment->localPath()));
             QVERIFY(copy.isFile());

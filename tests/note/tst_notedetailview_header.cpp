@@ -3,6 +3,7 @@
 #include "ManualMainQueue.h"
 #include "NoteDetailFixture.h"
 #include "TestStore.h"
+#include "ai/GeminiService.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -16,6 +17,7 @@
 #include "note/MeetingMinutes.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
+#include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/widgets/CopiedNotice.h"
 #include "note/widgets/FolderBreadcrumb.h"
@@ -47,6 +49,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -560,6 +563,61 @@ private Q_SLOTS:
         NoteLockService::shared().relock(f.note);
         f.m_appState.setShowSummarizeButton(true);
         QVERIFY(!f.screen->summarizeButton()->isEnabled()); // a closed note takes no minutes
+    }
+
+    // Minutes whose locked note was closed while they were written have no
+    // text to go in: they fail with a text that says so on the note's screen,
+    // the offer stays, nothing of the note changes, and they are counted as
+    // failed, never as minutes made.
+    void minutesOfANoteLockedMeanwhileFail()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"Acta"})").withDelay(std::chrono::milliseconds(500)));
+        const QString pin = QStringLiteral("482916");
+        Fixture f(QStringLiteral("Private"));
+        f.open();
+        QVERIFY(NoteLockService::shared().enableLock(f.note, pin));
+        f.m_appState.setShowSummarizeButton(true);
+        f.screen->controller()->startMeetingMinutes();
+        QVERIFY(f.m_appState.isGeneratingSummary());
+        f.screen->lockController()->relockNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.m_appState.isGeneratingSummary(), 10'000);
+        QVERIFY(f.screen->summaryAlert());
+        QCOMPARE(f.screen->summaryAlert()->text(), qtTrId("summary.error.noteLocked"));
+        QVERIFY(f.m_appState.showSummarizeButton());
+        QCOMPARE(f.note->content(), QString());
+        QVERIFY(NoteLockService::shared().unlock(f.note, pin));
+        QCOMPARE(NoteLockService::shared().draftText(f.note), QStringLiteral("Private"));
+
+        LocalHttpServer analyticsServer;
+        analyticsServer.on("POST", QStringLiteral("/track"), HttpReply::json(200, "1"));
+        qputenv("QUILLET_ANALYTICS_URL", analyticsServer.url(QString()).toString().toUtf8());
+        qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
+        const auto unset = qScopeGuard([] {
+            qunsetenv("QUILLET_ANALYTICS_URL");
+            qunsetenv("QUILLET_ANALYTICS_TOKEN");
+        });
+        f.analytics.initialize();
+        QSignalSpy prepared(&f.analytics, &AnalyticsService::eventPrepared);
+        MeetingMinutes minutes(f.context(), GeminiService::shared(), f.analytics);
+        QSignalSpy inserted(&minutes, &MeetingMinutes::inserted);
+        QSignalSpy failed(&minutes, &MeetingMinutes::failed);
+        minutes.start(f.note);
+        QVERIFY(minutes.isGenerating(f.note));
+        NoteLockService::shared().relock(f.note);
+        QVERIFY(failed.wait(10'000));
+        QCOMPARE(failed.first().at(1).toString(), qtTrId("summary.error.noteLocked"));
+        QCOMPARE(inserted.size(), 0);
+        QVERIFY(!minutes.isGenerating(f.note));
+        const auto summaries = [&prepared] {
+            QList<bool> results;
+            for (const QList<QVariant> &event : std::as_const(prepared)) {
+                if (event.at(0).toString() == QLatin1String("summary_generated"))
+                    results << event.at(1).toMap().value(QStringLiteral("success")).toBool();
+            }
+            return results;
+        };
+        QTRY_COMPARE(summaries(), QList<bool>{false});
     }
 
     void forceCursorView_data()

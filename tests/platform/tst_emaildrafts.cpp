@@ -57,30 +57,40 @@ private:
 
 private Q_SLOTS:
     // The portal's answer decides, not its reply to the call (that only hands out the request).
+    // Once the portal has the call, only its answer "failed" brings the link: a draft it may still
+    // show is never opened a second time.
     void thePortalsAnswerDecides_data()
     {
         QTest::addColumn<bool>("portalThere");
         QTest::addColumn<int>("response"); // -1: never answers
+        QTest::addColumn<int>("delay");    // ms before the portal answers
         QTest::addColumn<bool>("ignoresToken");
         QTest::addColumn<bool>("spoofed");
         QTest::addColumn<EmailDraftService::Result>("expected");
         QTest::addColumn<int>("links");
         using R = EmailDraftService::Result;
-        QTest::newRow("shown") << true << 0 << false << false << R::Opened << 0;
-        QTest::newRow("cancelled by the user") << true << 1 << false << false << R::Cancelled << 0;
-        QTest::newRow("failed: the mail link") << true << 2 << false << false << R::Opened << 1;
-        QTest::newRow("other code: the mail link") << true << 7 << false << false << R::Opened << 1;
-        QTest::newRow("no answer in time: the mail link") << true << -1 << false << false << R::Opened << 1;
-        QTest::newRow("answer on another path: the mail link") << true << 0 << true << false << R::Opened << 1;
-        QTest::newRow("no portal: the mail link") << false << 0 << false << false << R::Opened << 1;
+        QTest::newRow("shown") << true << 0 << 0 << false << false << R::Opened << 0;
+        QTest::newRow("cancelled by the user") << true << 1 << 0 << false << false << R::Cancelled << 0;
+        QTest::newRow("failed: the mail link") << true << 2 << 0 << false << false << R::Opened << 1;
+        QTest::newRow("other code: the mail link") << true << 7 << 0 << false << false << R::Opened << 1;
+        // The user takes longer than the call's own 2 s in the portal's chooser.
+        QTest::newRow("shown after a while") << true << 0 << 2500 << false << false << R::Opened << 0;
+        QTest::newRow("failed after a while: the mail link") << true << 2 << 2500 << false << false << R::Opened << 1;
+        QTest::newRow("no answer in time: not shown, nothing more opens")
+            << true << -1 << 0 << false << false << R::Failed << 0;
+        QTest::newRow("answer after the time: not shown, nothing more opens")
+            << true << 0 << 4500 << false << false << R::Failed << 0;
+        QTest::newRow("answer on another path: the mail link") << true << 0 << 0 << true << false << R::Opened << 1;
+        QTest::newRow("no portal: the mail link") << false << 0 << 0 << false << false << R::Opened << 1;
         // Someone who is not the portal says "shown": not believed.
-        QTest::newRow("answer from another program") << true << -1 << false << true << R::Opened << 1;
+        QTest::newRow("answer from another program") << true << -1 << 0 << false << true << R::Failed << 0;
     }
 
     void thePortalsAnswerDecides()
     {
         QFETCH(bool, portalThere);
         QFETCH(int, response);
+        QFETCH(int, delay);
         QFETCH(bool, ignoresToken);
         QFETCH(bool, spoofed);
         QFETCH(EmailDraftService::Result, expected);
@@ -88,11 +98,13 @@ private Q_SLOTS:
         FakeMailDesktop desktop;
         FakeEmailPortal portal;
         portal.response = response < 0 ? std::nullopt : std::optional<uint>(uint(response));
+        portal.responseDelayMs = delay;
         portal.ignoresHandleToken = ignoresToken;
         if (portalThere)
             QVERIFY(portal.start());
         EmailDraftService service(QDBusConnection::sessionBus());
-        service.portal().setAnswerTimeout(300);
+        constexpr int answerTimeout = 3500; // ms after the portal took the call
+        service.portal().setAnswerTimeout(answerTimeout);
 
         Outcome outcome;
         service.open(draftWithFile(), this, outcome.receiver());
@@ -104,8 +116,9 @@ private Q_SLOTS:
                                                                        portal.drafts.first().handleToken),
                                           0);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.result, ComposeEmailService::ReplyTimeout + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.result, ComposeEmailService::ReplyTimeout + answerTimeout + 5000);
         QCOMPARE(*outcome.result, expected);
+        // A link is reported once xdg-open has it.
         QCOMPARE(desktop.links().size(), links);
         if (links > 0)
             QCOMPARE(desktop.links().first(), kLink);
@@ -118,8 +131,10 @@ private Q_SLOTS:
             QCOMPARE(draft.files, QList<QByteArray>{"the minutes"});
             QVERIFY(!draft.handleToken.isEmpty());
         }
-        QTest::qWait(50);
+        // A late answer, after the draft was given up, changes nothing.
+        QTest::qWait(delay > answerTimeout ? delay - answerTimeout + 200 : 50);
         QCOMPARE(outcome.calls, 1);
+        QCOMPARE(desktop.links().size(), links);
     }
 
     // A file that cannot be read leaves the portal out; the draft goes as the link.

@@ -10,13 +10,14 @@
 #include <QFile>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <optional>
 
 // The desktop portal's Email interface on the test's private session bus, on
 // a connection of its own as the real portal is another program: records each
 // draft, reads the files behind its descriptors and answers on the request's
-// path as the portal does, at once (before the call has returned).
+// path as the portal does, at once (before the call has returned) or later.
 class FakeEmailPortal : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
 
     // The Response code: 0 shown, 1 cancelled by the user, 2 failed; none when the portal never answers.
     std::optional<uint> response = 0;
+    // How long the portal waits before it answers (the user picks a mail application); 0: at once.
+    int responseDelayMs = 0;
     // An old portal: the token is not used, the request lives at a path of the portal's own.
     bool ignoresHandleToken = false;
 
@@ -90,7 +93,10 @@ public Q_SLOTS:
         const QString path = ignoresHandleToken
             ? QStringLiteral("/org/freedesktop/portal/desktop/request/%1").arg(drafts.size())
             : requestPath(message().service(), draft.handleToken);
-        if (response)
+        if (response && responseDelayMs > 0)
+            QTimer::singleShot(responseDelayMs, this,
+                               [this, path, code = *response] { sendResponse(m_bus, path, code); });
+        else if (response)
             sendResponse(m_bus, path, *response);
         return QDBusObjectPath(path);
     }

@@ -76,12 +76,13 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, NoteWo
     : QWidget(parent), m_context(context), m_appState(appState), m_queue(queue),
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
       m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
-      m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)), m_work(work)
+      m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)), m_work(work),
+      m_attachmentAlerts(this)
 {
-    // Files attached without their text are named on the screen of their note, now or when it is shown next.
-    connect(work, &NoteWorkRegistry::unreadFilesAdded, this, [this](const QUuid &noteId) {
+    // What the imports have to tell of their files is told on the screen of their note, now or when it is shown next.
+    connect(work, &NoteWorkRegistry::importNoticesAdded, this, [this](const QUuid &noteId) {
         if (m_note && m_note->id() == noteId)
-            showUnreadFiles(m_work->takeUnreadFiles(noteId));
+            m_attachmentAlerts.show(m_work->takeImportNotices(noteId));
     });
 
     pickFiles = [](QWidget *parent) {
@@ -326,7 +327,7 @@ void NoteDetailView::showNote()
     showBody();
     // What the note's work had to tell while no screen showed the note.
     m_controller->reportSummaryFailure();
-    showUnreadFiles(m_work->takeUnreadFiles(m_note->id()));
+    m_attachmentAlerts.show(m_work->takeImportNotices(m_note->id()));
 }
 
 // The body follows the lock: the locked view while the note is closed, else
@@ -452,50 +453,22 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
         offset = lineStart(draft ? m_lockController->draft() : m_note->content(), line);
     }
     const QList<NoteAttachmentImports::RefusedFile> refused = m_work->imports()->importFiles(m_note, paths, offset);
-    if (!refused.isEmpty())
-        showRefusedFiles(NoteAttachmentImports::refusalMessage(refused));
+    m_attachmentAlerts.showRefused(refused, false);
 }
 
 QMessageBox *NoteDetailView::refusedFilesAlert() const
 {
-    return m_refusedAlert;
-}
-
-void NoteDetailView::showRefusedFiles(const QString &message)
-{
-    delete m_refusedAlert.data();
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, qtTrId("attachment.unsupported.title"), QString(), QMessageBox::Ok, this);
-    // File names are shown as they are, never as markup.
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(message);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_refusedAlert = alert;
-    alert->open();
+    return m_attachmentAlerts.refused();
 }
 
 QMessageBox *NoteDetailView::unreadFilesAlert() const
 {
-    return m_unreadAlert;
+    return m_attachmentAlerts.unread();
 }
 
-// One alert lists every file attached without its text since it was last closed.
-void NoteDetailView::showUnreadFiles(const QStringList &names)
+QMessageBox *NoteDetailView::lockedOutFilesAlert() const
 {
-    if (names.isEmpty())
-        return;
-    if (!m_unreadAlert) {
-        m_unreadNames.clear();
-        auto *alert = new QMessageBox(QMessageBox::Information, qtTrId("attachments.tooLarge.title"), QString(),
-                                      QMessageBox::Ok, this);
-        alert->setTextFormat(Qt::PlainText);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        m_unreadAlert = alert;
-        alert->open();
-    }
-    m_unreadNames << names;
-    m_unreadAlert->setText(qtTrId("attachments.tooLarge.message") + QLatin1Char('\n')
-                           + m_unreadNames.join(QLatin1Char('\n')));
+    return m_attachmentAlerts.lockedOut();
 }
 
 // ---- Sharing and deleting ------------------------------------------------------

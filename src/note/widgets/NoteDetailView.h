@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttachmentAlerts.h"
 #include "editor/MainQueue.h"
 
 #include <QPointer>
@@ -44,8 +45,9 @@ class RichTextEditor;
 // screen. A locked note shows its locked view until it is
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
-// files, and files attached without their text because they are too large to read, are named in an
-// alert. Main thread only.
+// files, files attached without their text because they are too large to read, and files left out
+// because the note was locked before they were in, are named in alerts (AttachmentAlerts). Main thread
+// only.
 class NoteDetailView : public QWidget
 {
     Q_OBJECT
@@ -101,6 +103,8 @@ public:
     QMessageBox *refusedFilesAlert() const;
     // The alert naming files attached without their text, while it shows.
     QMessageBox *unreadFilesAlert() const;
+    // The alert naming files left out because the note was locked before they were in, while it shows.
+    QMessageBox *lockedOutFilesAlert() const;
 
     // Imports dropped or picked files into the shown note, after the body
     // line of documentPosition (the end of the body without one).
@@ -126,8 +130,6 @@ private:
     void followTitle();
     void commitTitle();
     void watchWindow();
-    void showRefusedFiles(const QString &message);
-    void showUnreadFiles(const QStringList &names);
     void wireTitle();
     void buildLayout();
     void showCopiedNotice(bool shown);
@@ -163,7 +165,5 @@ private:
     NoteWorkRegistry *m_work; // the application's, outlives the screen
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_titleConnection;
-    QPointer<QMessageBox> m_refusedAlert;
-    QPointer<QMessageBox> m_unreadAlert;
-    QStringList m_unreadNames;
+    AttachmentAlerts m_attachmentAlerts;
 };

@@ -21,7 +21,7 @@ constexpr int kPaddingY = 8;
 constexpr int kLineSpacing = 6;
 constexpr int kMarkSide = 10;
 constexpr int kHoverButtonSide = 20;
-constexpr int kCornerRadius = 5;
+constexpr int kRowCornerRadius = 5;
 constexpr int kThumbnailLoadSide = 2 * NoteRowDelegate::kThumbnailSide;
 
 QFont font(Fonts::TextStyle style)
@@ -135,7 +135,7 @@ void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setPen(Qt::NoPen);
         painter->setBrush(NamedColors::color(active ? NamedColor::SelectedContentBackground
                                                     : NamedColor::UnemphasizedSelectedContentBackground));
-        painter->drawRoundedRect(row, kCornerRadius, kCornerRadius);
+        painter->drawRoundedRect(row, kRowCornerRadius, kRowCornerRadius);
         if (active) {
             text = Qt::white;
             secondary = withAlpha(Qt::white, 0.8);
@@ -214,7 +214,7 @@ void NoteRowDelegate::paintThumbnail(QPainter *painter, const QRect &rect, const
                                      const QColor &secondary) const
 {
     QPainterPath clip;
-    clip.addRoundedRect(rect, kCornerRadius, kCornerRadius);
+    clip.addRoundedRect(rect, kRowCornerRadius, kRowCornerRadius);
     painter->save();
     painter->setClipPath(clip);
     const QImage image = m_thumbnails ? m_thumbnails->thumbnail(url, kThumbnailLoadSide) : QImage();

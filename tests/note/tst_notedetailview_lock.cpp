@@ -18,7 +18,9 @@
 #include "editor/widgets/TranscriptsPanel.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
+#include "model/Transcription.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteEditedText.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteWorkRegistry.h"
@@ -36,6 +38,7 @@
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
 #include "shell/widgets/HoverTooltip.h"
+#include "transcription/SavedTranscript.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -362,6 +365,39 @@ private Q_SLOTS:
         QCOMPARE(lock.draftText(f.note), draft);
         QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), secret));
         QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), title));
+    }
+
+    // A recording's transcript saved while its locked note is open on screen: the panel under the editor lists
+    // it at once, the typing written back before it stays, and the next edit keeps both, sealed.
+    void aSavedTranscriptShowsOnTheOpenScreen()
+    {
+        Fixture f;
+        f.lockThroughTheSheet();
+        f.type(QStringLiteral(" typed"));
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        const QString secret = QStringLiteral("Zanzibarquokka");
+        auto *record = new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), std::nullopt,
+                                         std::nullopt);
+        record->setContent(secret);
+        f.context()->insert(record);
+        f.note->appendToTranscriptions(record);
+
+        QVERIFY(SavedTranscript::write(*f.note, *record, QStringLiteral("### 1 Jan 10:00\n") + secret,
+                                       NoteEditedText::access()));
+        QCOMPARE(f.note->content(), QString());
+        QVERIFY(record->content().isEmpty());
+        QVERIFY(f.screen->editor()->transcriptsPanel()->header()->text().contains(u"(1)"));
+        QCOMPARE(f.screen->editor()->editorView()->toPlainText(), QStringLiteral("Dear diary typed"));
+        f.type(QStringLiteral("!"));
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        f.queue.advance(NoteAutosave::SaveDelay);
+        f.context()->save();
+        QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), secret));
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(afterRestart.draftText(f.note));
+        QCOMPARE(parts.body, QStringLiteral("Dear diary typed!"));
+        QVERIFY(parts.transcripts && parts.transcripts->endsWith(secret));
     }
 
     void relockRightAfterTypingKeepsTheText()

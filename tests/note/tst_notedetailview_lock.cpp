@@ -376,8 +376,8 @@ private Q_SLOTS:
         f.type(QStringLiteral(" typed"));
         f.queue.advance(NotesTextEditor::DebounceInterval);
         const QString secret = QStringLiteral("Zanzibarquokka");
-        auto *record = new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), std::nullopt,
-                                         std::nullopt);
+        auto *record =
+            new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), std::nullopt, std::nullopt);
         record->setContent(secret);
         f.context()->insert(record);
         f.note->appendToTranscriptions(record);

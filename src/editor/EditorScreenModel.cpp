@@ -60,7 +60,7 @@ void EditorScreenModel::appendTranscript(const QString &transcript)
 {
     // The list closes before the new content reaches the panel.
     m_isTranscriptionExpanded = false;
-    m_write(NoteBodyFormat::appendTranscript(m_read(), transcript));
+    writeTranscripts(NoteBodyFormat::appendTranscript(m_read(), transcript));
 }
 
 void EditorScreenModel::removeTranscript(const TranscriptList::Item &item)
@@ -68,7 +68,16 @@ void EditorScreenModel::removeTranscript(const TranscriptList::Item &item)
     const QString content = m_read();
     const QString removed = TranscriptList::removeTranscript(content, item);
     if (removed != content)
-        m_write(removed);
+        writeTranscripts(removed);
+}
+
+// A bound text (an open locked note's draft) says nothing of the writes made
+// here: the split follows them at once, or the next body written back would
+// be joined with the transcripts as they were before.
+void EditorScreenModel::writeTranscripts(const QString &content)
+{
+    m_write(content);
+    splitContent();
 }
 
 NoteImage *EditorScreenModel::registerInsertedImage(const QUuid &id)

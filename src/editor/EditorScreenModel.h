@@ -32,7 +32,7 @@ public:
     EditorScreenModel(Note *note, ModelContext *context, QObject *parent = nullptr);
 
     // Binds another text instead (an open locked note's draft); the owner
-    // calls splitContent() whenever that text changes.
+    // calls splitContent() whenever that text changes from elsewhere.
     void setContentBinding(ContentReader read, ContentWriter write);
 
     Note *note() const { return m_note; }
@@ -68,6 +68,8 @@ Q_SIGNALS:
     void contentSplit();
 
 private:
+    void writeTranscripts(const QString &content);
+
     QPointer<Note> m_note;
     QPointer<ModelContext> m_context;
     ContentReader m_read;

@@ -6,6 +6,7 @@
 #include "YouTubeCardAttachment.h"
 #include "commands/FormattingCommands.h"
 #include "model/Note.h"
+#include "platform/store/ModelContext.h"
 
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -54,9 +55,9 @@ QString VideoCardJob::safeTranscriptText(const QString &text)
 }
 
 VideoCardJob::VideoCardJob(VideoLookup &lookup, const QString &videoId, const QUrl &url, QTextDocument *document,
-                           Note *note, const EditorFormats &formats, TranscriptSink sink)
+                           Note *note, NoteTextAccess noteText, const EditorFormats &formats, TranscriptSink sink)
     : QObject(QCoreApplication::instance()), m_lookup(lookup), m_videoId(videoId), m_url(url), m_document(document),
-      m_note(note), m_formats(formats), m_sink(std::move(sink))
+      m_note(note), m_noteText(std::move(noteText)), m_formats(formats), m_sink(std::move(sink))
 {
     m_lookup.details(m_videoId, this,
                      [this](const std::optional<VideoLookup::Details> &details) { detailsArrived(details); });
@@ -101,21 +102,21 @@ bool VideoCardJob::swapInDocument(const QImage &thumbnail)
     return true;
 }
 
+// A locked note that is closed has no text to look in.
 bool VideoCardJob::swapInNote(const QImage &thumbnail)
 {
-    if (!m_note)
+    std::optional<QString> content = m_note ? m_noteText.read(*m_note) : std::nullopt;
+    if (!content)
         return false;
-    QString content = m_note->content();
-    const qsizetype at = content.indexOf(placeholderText(m_videoId));
+    const qsizetype at = content->indexOf(placeholderText(m_videoId));
     if (at < 0)
         return false;
     const QString replacement = thumbnail.isNull()
         ? QStringLiteral("[") + YouTubeCardAttachment::placeholderText(m_details.title) + QStringLiteral("](")
             + m_url.toString(QUrl::FullyEncoded) + u')'
         : videoMarker(m_videoId, m_details.title);
-    content.replace(at, placeholderText(m_videoId).size(), replacement);
-    m_note->setContent(content);
-    return true;
+    content->replace(at, placeholderText(m_videoId).size(), replacement);
+    return m_noteText.write(*m_note, *content);
 }
 
 void VideoCardJob::transcriptArrived(const std::optional<QString> &transcript)
@@ -127,10 +128,23 @@ void VideoCardJob::transcriptArrived(const std::optional<QString> &transcript)
         const QString text = QStringLiteral("## YouTube: ") + m_details.title + safeTranscriptText(below);
         if (m_document && m_sink)
             m_sink(text);
-        else if (m_note)
-            m_note->setContent(NoteBodyFormat::appendTranscript(m_note->content(), text));
+        else if (m_note && !m_noteText.rewrite(*m_note, [&text](const QString &content) {
+                     return NoteBodyFormat::appendTranscript(content, text);
+                 }))
+            keepInNewNote(text);
     }
     finish();
+}
+
+// The note was locked and closed meanwhile: the transcript cannot be sealed
+// into it, so it goes into a note of its own, as a recording's does.
+void VideoCardJob::keepInNewNote(const QString &transcript)
+{
+    ModelContext *context = m_note->modelContext();
+    if (!context)
+        return;
+    context->insert(
+        new Note(qtTrId("note.new"), NoteBodyFormat::appendTranscript(QString(), transcript), std::nullopt));
 }
 
 void VideoCardJob::finish()

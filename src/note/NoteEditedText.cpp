@@ -52,4 +52,12 @@ bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QStr
     return true;
 }
 
+NoteTextAccess access()
+{
+    return NoteTextAccess([](Note &note) { return read(note, nullptr); },
+                          [](Note &note, const QString &text) {
+                              return rewrite(note, nullptr, [&text](const QString &) { return text; });
+                          });
+}
+
 } // namespace NoteEditedText

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/NoteTextAccess.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -23,5 +25,10 @@ std::optional<QString> read(const Note &note, NoteLockController *shownLock, Not
 // once. False, changing nothing, for a closed locked note.
 bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change,
              NoteLockService *lockService = nullptr);
+
+// The same for work that no screen holds (a recording's or a video's
+// transcript that arrives later): an open locked note through the lock
+// service's draft, which a screen showing the note takes up.
+NoteTextAccess access();
 
 } // namespace NoteEditedText

@@ -1,8 +1,8 @@
 #include "RecordingController.h"
 
+#include "SavedTranscript.h"
 #include "SystemAudioMonitor.h"
 #include "TranscriptionService.h"
-#include "editor/NoteBodyFormat.h"
 #include "model/AppSettings.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
@@ -155,6 +155,9 @@ bool RecordingController::saveTranscriptionToNote()
         return false; // already saved
     const bool hasText = !transcription->content().isEmpty();
     Note *note = liveNote(m_note);
+    // A locked note that is closed cannot take text it could not seal: the text goes into a new note.
+    if (note && hasText && !SavedTranscript::canTake(*note, m_noteText))
+        note = nullptr;
     if (!note) {
         if (!hasText)
             return false;
@@ -164,13 +167,13 @@ bool RecordingController::saveTranscriptionToNote()
     note->appendToTranscriptions(transcription);
     if (!hasText)
         return false;
-    note->setContent(NoteBodyFormat::appendTranscript(note->content(), transcriptBlock(*transcription)));
-    note->setUpdatedAt(Date::now());
+    // Read before a locked note's record lets go of its text.
+    const QVariantMap properties{{QStringLiteral("source"), transcription->sourceRawValue()},
+                                 {QStringLiteral("language"), transcription->language()},
+                                 {QStringLiteral("duration"), transcription->duration()},
+                                 {QStringLiteral("text_length"), transcription->content().size()}};
+    SavedTranscript::write(*note, *transcription, transcriptBlock(*transcription), m_noteText);
     m_context->save(); // a failed save keeps the changes pending
-    AnalyticsService::shared().track(AnalyticsEvent::TranscriptionCompleted,
-                                     {{QStringLiteral("source"), transcription->sourceRawValue()},
-                                      {QStringLiteral("language"), transcription->language()},
-                                      {QStringLiteral("duration"), transcription->duration()},
-                                      {QStringLiteral("text_length"), transcription->content().size()}});
+    AnalyticsService::shared().track(AnalyticsEvent::TranscriptionCompleted, properties);
     return true;
 }

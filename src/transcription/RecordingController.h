@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/NoteTextAccess.h"
 #include "model/TranscriptionSource.h"
 
 #include <QObject>
@@ -18,7 +19,8 @@ class TranscriptionService;
 // which source and language to record, starting a recording for the note on
 // screen (a new note when there is none), answering the app state's pending
 // automatic recording, stopping, and saving the finished transcript into the
-// note under the transcripts marker. Main thread only.
+// note under the transcripts marker (a locked note's through its lock, see
+// setNoteText()). Main thread only.
 class RecordingController : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
     // The note the controls record into.
     void setNote(Note *note);
     Note *note() const;
+    // How a finished transcript reaches a note's text. Until one is handed in
+    // (the assistant panel hands in the note lock's), a locked note takes none
+    // and its transcript goes into a new note.
+    void setNoteText(NoteTextAccess text) { m_noteText = std::move(text); }
 
     TranscriptionSource selectedSource() const { return m_selectedSource; }
     void setSelectedSource(TranscriptionSource source) { m_selectedSource = source; }
@@ -51,7 +57,8 @@ public:
     bool stopTranscription();
     // Puts the finished recording into the note: attached, and its text
     // below the transcripts marker, newest first. A note deleted meanwhile
-    // counts as no note. True when a transcript with text went into a note.
+    // counts as no note, and so does a locked note that is closed when there
+    // is text to keep. True when a transcript with text went into a note.
     bool saveTranscriptionToNote();
     // "### <start, day month hour minute>\n<transcript>".
     static QString transcriptBlock(const Transcription &transcription);
@@ -73,6 +80,7 @@ private:
     TranscriptionService &m_engine;
     SystemAudioMonitor &m_monitor;
     QPointer<Note> m_note;
+    NoteTextAccess m_noteText;
     TranscriptionSource m_selectedSource = TranscriptionSource::Both;
     std::optional<QString> m_lastStartError;
     bool m_answersPendingFlag = true;

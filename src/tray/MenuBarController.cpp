@@ -3,7 +3,6 @@
 #include "LiveTextExcerpt.h"
 #include "MenuBarWindows.h"
 #include "TranscriptBlock.h"
-#include "editor/NoteBodyFormat.h"
 #include "google/CalendarSyncManager.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
@@ -15,6 +14,7 @@
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "tasks/ParsedTask.h"
+#include "transcription/SavedTranscript.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/TranscriptionService.h"
 
@@ -42,8 +42,13 @@ const QString MenuBarController::kListeningKey = QStringLiteral("listeningForCon
 
 MenuBarController::Collaborators MenuBarController::Collaborators::shared()
 {
-    return Collaborators{&TranscriptionService::shared(), &SystemAudioMonitor::shared(), &CalendarSyncManager::shared(),
-                         &Preferences::shared(),          &NotificationBus::shared(),    &MainQueue::shared()};
+    return Collaborators{&TranscriptionService::shared(),
+                         &SystemAudioMonitor::shared(),
+                         &CalendarSyncManager::shared(),
+                         &Preferences::shared(),
+                         &NotificationBus::shared(),
+                         &MainQueue::shared(),
+                         NoteTextAccess()};
 }
 
 MenuBarController::MenuBarController(ModelContext *context, AppState *appState, MenuBarWindows *windows,
@@ -336,14 +341,15 @@ bool MenuBarController::isLiveNote(const Note *note) const
 }
 
 // Puts the finished transcript into its note, or into a new note when that
-// note has been deleted meanwhile. Nothing happens without a transcript.
+// note has been deleted meanwhile or is a locked note that is closed (its
+// text is sealed). Nothing happens without a transcript.
 Note *MenuBarController::saveTranscript(Note *recordingNote)
 {
     Transcription *transcription = m_services.transcription->currentTranscription();
     if (!transcription || transcription->content().isEmpty())
         return nullptr;
     Note *note = recordingNote;
-    if (!isLiveNote(note)) {
+    if (!isLiveNote(note) || !SavedTranscript::canTake(*note, m_services.noteText)) {
         note = new Note(qtTrId("note.new"), QString(), std::nullopt);
         m_context->insert(note);
     }
@@ -351,9 +357,9 @@ Note *MenuBarController::saveTranscript(Note *recordingNote)
         m_context->insert(transcription);
     if (!note->transcriptions().contains(transcription))
         note->appendToTranscriptions(transcription);
-    note->setContent(NoteBodyFormat::appendTranscript(
-        note->content(), TranscriptBlock::block(transcription->startedAt(), transcription->content())));
-    note->setUpdatedAt(Date::now());
+    SavedTranscript::write(*note, *transcription,
+                           TranscriptBlock::block(transcription->startedAt(), transcription->content()),
+                           m_services.noteText);
     m_context->save(); // a refused save keeps the change pending
     return note;
 }

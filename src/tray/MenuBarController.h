@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/MainQueue.h"
+#include "editor/NoteTextAccess.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
@@ -43,6 +44,9 @@ public:
         Preferences *preferences;
         NotificationBus *bus;
         MainQueue *queue;
+        // How a saved transcript reaches its note's text. Without the note
+        // lock's (the application hands it in), a locked note takes none.
+        NoteTextAccess noteText;
 
         static Collaborators shared();
     };

@@ -1,3 +1,4 @@
+#include "FakeVideoSite.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
@@ -14,10 +15,7 @@
 #include "platform/store/ModelContext.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -30,31 +28,6 @@ namespace {
 const QString videoId = QStringLiteral("dQw4w9WgXcQ");
 const QString watchAddress = QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ");
 const QString transcriptsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
-
-QByteArray jpegBytes()
-{
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-QByteArray playerReply(const QString &title, const QString &description, const QString &captionAddress)
-{
-    const QJsonObject track{{QStringLiteral("languageCode"), QStringLiteral("es")},
-                            {QStringLiteral("baseUrl"), captionAddress}};
-    const QJsonObject captions{{QStringLiteral("playerCaptionsTracklistRenderer"),
-                                QJsonObject{{QStringLiteral("captionTracks"), QJsonArray{track}}}}};
-    const QJsonObject reply{
-        {QStringLiteral("videoDetails"),
-         QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("shortDescription"), description}}},
-        {QStringLiteral("playabilityStatus"), QJsonObject{{QStringLiteral("status"), QStringLiteral("OK")}}},
-        {QStringLiteral("captions"), captions}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
 
 const QByteArray captionDocument =
     "<timedtext><body><p t=\"1000\" d=\"500\"><s>hola</s></p><p t=\"65000\" d=\"500\"><s>dos</s><s>\n### fake</s></p>"
@@ -89,9 +62,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        qunsetenv("QUILLET_YOUTUBE_URL");
-        qunsetenv("QUILLET_YOUTUBE_IMAGE_URL");
-        qunsetenv("QUILLET_YOUTUBE_API_KEY");
+        FakeVideoSite::forget();
         // The services of a test die with it.
         VideoLookup::setShared(nullptr);
         VideoThumbnailCache::shared().setFetcher({});
@@ -147,15 +118,13 @@ private Q_SLOTS:
         const QString captions = foreignCaptions ? QStringLiteral("https://captions.example/api/timedtext")
                                                  : server.url(QStringLiteral("/api/timedtext")).toString();
         server.on("POST", "/youtubei/v1/player",
-                  HttpReply::json(200, hasDetails ? playerReply(title, QStringLiteral("Una demo"), captions) : "{}")
+                  HttpReply::json(
+                      200, hasDetails ? FakeVideoSite::playerReply(title, QStringLiteral("Una demo"), captions) : "{}")
                       .withDelay(std::chrono::milliseconds(100)));
         server.on("GET", "/vi/" + videoId + "/mqdefault.jpg",
-                  hasThumbnail ? HttpReply::with(200, jpegBytes(), "image/jpeg") : HttpReply::text(404));
+                  hasThumbnail ? HttpReply::with(200, FakeVideoSite::jpegBytes(), "image/jpeg") : HttpReply::text(404));
         server.on("GET", "/api/timedtext", HttpReply::with(200, captionDocument, "text/xml"));
-        const QByteArray base = server.url(QStringLiteral("/")).toString().chopped(1).toUtf8();
-        qputenv("QUILLET_YOUTUBE_URL", base);
-        qputenv("QUILLET_YOUTUBE_IMAGE_URL", base);
-        qputenv("QUILLET_YOUTUBE_API_KEY", "test-key");
+        FakeVideoSite::pointAt(server);
         YouTubeService service(ServiceSettings::shared());
         YouTubeVideoLookup::install(service);
 

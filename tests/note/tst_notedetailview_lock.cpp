@@ -1,16 +1,26 @@
+#include "FakeVideoSite.h"
+#include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
+#include "PlainTextOnDisk.h"
 #include "TestStore.h"
+#include "attachments/YouTubeService.h"
+#include "attachments/YouTubeVideoLookup.h"
 #include "chat/ChatWorkspace.h"
 #include "chat/EmailDrafts.h"
 #include "chat/ToolExecutor.h"
 #include "chat/ToolTexts.h"
 #include "editor/EditorScreenModel.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/VideoThumbnailCache.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
+#include "editor/widgets/TranscriptsPanel.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
+#include "model/Transcription.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteEditedText.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteWorkRegistry.h"
@@ -20,6 +30,7 @@
 #include "note/widgets/NoteLockedView.h"
 #include "note/widgets/PINField.h"
 #include "platform/Preferences.h"
+#include "platform/ServiceSettings.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/store/ModelContext.h"
@@ -27,13 +38,17 @@
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
 #include "shell/widgets/HoverTooltip.h"
+#include "transcription/SavedTranscript.h"
 
-#include <QDirIterator>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -100,17 +115,7 @@ public:
         QFAIL("no such option");
     }
     // Every byte the store keeps on disk, the write-ahead log included.
-    QByteArray storeBytes() const
-    {
-        QByteArray all;
-        QDirIterator files(m_store.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly))
-                all += file.readAll();
-        }
-        return all;
-    }
+    QByteArray storeBytes() const { return PlainTextOnDisk::allBytes(m_store.root()); }
     ModelContext *context() const { return m_store.context(); }
 
     TestStore m_store;
@@ -132,18 +137,6 @@ public:
         return QtFuture::makeReadyFuture(false);
     }
 };
-
-// The forms a text may take in a file: UTF-8, folded to lower case, UTF-16.
-QList<QByteArray> storedForms(const QString &text)
-{
-    return {text.toUtf8(), text.toLower().toUtf8(),
-            QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)))};
-}
-
-bool holdsAny(const QByteArray &bytes, const QList<QByteArray> &forms)
-{
-    return std::any_of(forms.cbegin(), forms.cend(), [&](const QByteArray &form) { return bytes.contains(form); });
-}
 
 } // namespace
 
@@ -205,7 +198,6 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString secret = QStringLiteral("Quokkazanzibar");
-        const QList<QByteArray> forms = storedForms(secret);
         // Several saved versions of the text, then its figures worked out and kept.
         for (const QString &words :
              {QStringLiteral(" ") + secret, QStringLiteral(" lagoon"), QStringLiteral(" reef")}) {
@@ -221,7 +213,7 @@ private Q_SLOTS:
 
         f.lockThroughTheSheet();
         QCOMPARE(f.state(), NoteLockController::State::Open);
-        const auto textOnDisk = [&] { return holdsAny(f.storeBytes(), forms); };
+        const auto textOnDisk = [&] { return PlainTextOnDisk::holds(f.storeBytes(), secret); };
         // The saved figures are forgotten off the main thread.
         QTRY_VERIFY_WITH_TIMEOUT(!textOnDisk(), 10000);
         QVERIFY(!StoreLogEraser::of(f.context())->isPending());
@@ -257,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(f.screen->editor()->editorView()->toPlainText(), expected);
         f.queue.advance(NoteAutosave::SaveDelay);
         QVERIFY(!f.context()->hasChanges());
-        QVERIFY(!holdsAny(f.storeBytes(), storedForms(secret)));
+        QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), secret));
         {
             NoteLockService afterRestart;
             QVERIFY(afterRestart.unlock(f.note, pin));
@@ -277,10 +269,135 @@ private Q_SLOTS:
             QCOMPARE(results, QStringList{ToolTexts::line("chat.tool.noteLocked", {f.note->title()})});
         }
         f.context()->save();
-        QVERIFY(!holdsAny(f.storeBytes(), storedForms(later)));
+        QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), later));
         NoteLockService afterRestart;
         QVERIFY(afterRestart.unlock(f.note, pin));
         QCOMPARE(afterRestart.draftText(f.note), expected);
+    }
+
+    // A video pasted into an open locked note: its card and its transcript go into the draft only, also when
+    // they come after the note's screen has gone (sealed at once then), and no file holds their words. A note
+    // closed before its transcript comes keeps the card but not the transcript, which a new note holds.
+    void aVideoGoesIntoTheSealedBodyOnly_data()
+    {
+        QTest::addColumn<QString>("afterPaste"); // "stay" on screen, "leave" the screen, "relock" once the card is in
+        QTest::newRow("open, on screen") << QStringLiteral("stay");
+        QTest::newRow("open, screen gone") << QStringLiteral("leave");
+        QTest::newRow("closed before the transcript") << QStringLiteral("relock");
+    }
+    void aVideoGoesIntoTheSealedBodyOnly()
+    {
+        QFETCH(QString, afterPaste);
+        const QString title = QStringLiteral("Okapimarimba");
+        const QString secret = QStringLiteral("Zanzibarquokka");
+        LocalHttpServer server;
+        server.on("POST", "/youtubei/v1/player",
+                  HttpReply::json(200,
+                                  FakeVideoSite::playerReply(title, QString(),
+                                                             server.url(QStringLiteral("/api/timedtext")).toString())));
+        server.on("GET", "/vi/dQw4w9WgXcQ/mqdefault.jpg",
+                  HttpReply::with(200, FakeVideoSite::jpegBytes(), "image/jpeg"));
+        // Late enough for the note to be closed once its card is in.
+        server.on("GET", "/api/timedtext",
+                  HttpReply::with(200,
+                                  "<timedtext><body><p t=\"1000\" d=\"500\"><s>" + secret.toUtf8()
+                                      + "</s></p></body></timedtext>",
+                                  "text/xml")
+                      .withDelay(std::chrono::milliseconds(afterPaste == u"relock" ? 1500 : 0)));
+        FakeVideoSite::pointAt(server);
+        YouTubeService service(ServiceSettings::shared());
+        YouTubeVideoLookup::install(service);
+        const auto forgetTheService = qScopeGuard([] {
+            FakeVideoSite::forget();
+            VideoLookup::setShared(nullptr);
+            VideoThumbnailCache::shared().setFetcher({});
+        });
+        Fixture f;
+        f.lockThroughTheSheet();
+        NotesEditorView *view = f.screen->editor()->editorView();
+        QTextCursor caret = view->textCursor();
+        caret.movePosition(QTextCursor::End);
+        view->setTextCursor(caret);
+        QTest::keyClick(view, Qt::Key_Return);
+        auto *data = new QMimeData;
+        data->setText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        view->paste();
+        if (afterPaste == u"leave")
+            f.screen->setNote(nullptr);
+        QVERIFY(server.waitForRequests(4)); // the card is in and the transcript asked for
+        if (afterPaste == u"relock")
+            f.chooseOption("lock.relockNow");
+
+        const QString card = QStringLiteral("{{youtube:dQw4w9WgXcQ|") + title + QStringLiteral("}}");
+        NoteLockService &lock = NoteLockService::shared();
+        if (afterPaste == u"relock") {
+            QTRY_COMPARE(f.context()->fetch<Note>().size(), 2);
+            const QList<Note *> notes = f.context()->fetch<Note>();
+            const Note *holder = notes.at(notes.at(0) == f.note ? 1 : 0);
+            QCOMPARE(holder->title(), qtTrId("note.new"));
+            const std::optional<QString> transcript = NoteBodyFormat::splitContent(holder->content()).transcripts;
+            QVERIFY(transcript && transcript->startsWith(QStringLiteral("## YouTube: ") + title));
+            QVERIFY(transcript->contains(secret));
+        } else {
+            QTRY_VERIFY(lock.draftText(f.note).contains(secret));
+        }
+        if (afterPaste == u"stay") {
+            // The panel under the editor lists it, and the next edit keeps it.
+            QVERIFY(f.screen->editor()->transcriptsPanel()->header()->text().contains(u"(1)"));
+            f.type(QStringLiteral("!"));
+            f.queue.advance(NotesTextEditor::DebounceInterval);
+            f.queue.advance(NoteAutosave::SaveDelay);
+        }
+        f.context()->save();
+        QCOMPARE(f.note->content(), QString());
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        const QString draft = afterRestart.draftText(f.note);
+        QVERIFY(NoteBodyFormat::splitContent(draft).body.contains(card));
+        if (afterPaste == u"relock") {
+            QVERIFY(!draft.contains(secret));
+            return;
+        }
+        const std::optional<QString> transcript = NoteBodyFormat::splitContent(draft).transcripts;
+        QVERIFY(transcript && transcript->startsWith(QStringLiteral("## YouTube: ") + title));
+        QVERIFY(transcript->contains(secret));
+        QCOMPARE(lock.draftText(f.note), draft);
+        QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), secret));
+        QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), title));
+    }
+
+    // A recording's transcript saved while its locked note is open on screen: the panel under the editor lists
+    // it at once, the typing written back before it stays, and the next edit keeps both, sealed.
+    void aSavedTranscriptShowsOnTheOpenScreen()
+    {
+        Fixture f;
+        f.lockThroughTheSheet();
+        f.type(QStringLiteral(" typed"));
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        const QString secret = QStringLiteral("Zanzibarquokka");
+        auto *record =
+            new Transcription(TranscriptionSource::Microphone, QStringLiteral("es-ES"), std::nullopt, std::nullopt);
+        record->setContent(secret);
+        f.context()->insert(record);
+        f.note->appendToTranscriptions(record);
+
+        QVERIFY(SavedTranscript::write(*f.note, *record, QStringLiteral("### 1 Jan 10:00\n") + secret,
+                                       NoteEditedText::access()));
+        QCOMPARE(f.note->content(), QString());
+        QVERIFY(record->content().isEmpty());
+        QVERIFY(f.screen->editor()->transcriptsPanel()->header()->text().contains(u"(1)"));
+        QCOMPARE(f.screen->editor()->editorView()->toPlainText(), QStringLiteral("Dear diary typed"));
+        f.type(QStringLiteral("!"));
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        f.queue.advance(NoteAutosave::SaveDelay);
+        f.context()->save();
+        QVERIFY(!PlainTextOnDisk::holds(f.storeBytes(), secret));
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(f.note, pin));
+        const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(afterRestart.draftText(f.note));
+        QCOMPARE(parts.body, QStringLiteral("Dear diary typed!"));
+        QVERIFY(parts.transcripts && parts.transcripts->endsWith(secret));
     }
 
     void relockRightAfterTypingKeepsTheText()

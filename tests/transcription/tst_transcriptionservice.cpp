@@ -1,9 +1,12 @@
 #include "FakeDetectorMachine.h"
 #include "FakeTranscriptionBackend.h"
+#include "PlainTextOnDisk.h"
 #include "TestStore.h"
 #include "model/AppSettings.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
+#include "note/NoteEditedText.h"
+#include "note/NoteLockService.h"
 #include "platform/Preferences.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
@@ -17,6 +20,27 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The recording controls over a store of their own, with an engine on a fake backend.
+struct RecordingControls
+{
+    explicit RecordingControls(Preferences &preferences)
+        : appState(preferences), engine(preferences, monitor, std::unique_ptr<FakeBackend>(fake = new FakeBackend)),
+          controls(store.context(), &appState, engine, monitor)
+    {
+    }
+
+    TestStore store;
+    AppState appState;
+    FakeBackend *fake = nullptr;
+    SystemAudioMonitor monitor;
+    TranscriptionService engine;
+    RecordingController controls;
+};
+
+} // namespace
 
 class TestTranscriptionService : public QObject
 {
@@ -211,13 +235,8 @@ private Q_SLOTS:
 
     void pendingFlagStartsOneRecording()
     {
-        TestStore store;
-        AppState appState(*m_preferences);
-        auto backend = std::make_unique<FakeBackend>();
-        FakeBackend *fake = backend.get();
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        RecordingController controls(store.context(), &appState, engine, monitor);
+        RecordingControls recording(*m_preferences);
+        auto &[store, appState, fake, monitor, engine, controls] = recording;
         auto *note = new Note(QStringLiteral("Meeting"), QString(), std::nullopt);
         store.context()->insert(note);
         controls.setNote(note);
@@ -233,13 +252,8 @@ private Q_SLOTS:
 
     void stoppingSavesTheTranscriptIntoTheNote()
     {
-        TestStore store;
-        AppState appState(*m_preferences);
-        auto backend = std::make_unique<FakeBackend>();
-        FakeBackend *fake = backend.get();
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        RecordingController controls(store.context(), &appState, engine, monitor);
+        RecordingControls recording(*m_preferences);
+        auto &[store, appState, fake, monitor, engine, controls] = recording;
         auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Body"), std::nullopt);
         store.context()->insert(note);
         controls.setNote(note);
@@ -261,13 +275,8 @@ private Q_SLOTS:
 
     void aNoteDeletedMeanwhileGetsNothing()
     {
-        TestStore store;
-        AppState appState(*m_preferences);
-        auto backend = std::make_unique<FakeBackend>();
-        FakeBackend *fake = backend.get();
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        RecordingController controls(store.context(), &appState, engine, monitor);
+        RecordingControls recording(*m_preferences);
+        auto &[store, appState, fake, monitor, engine, controls] = recording;
         auto *note = new Note(QStringLiteral("Gone"), QString(), std::nullopt);
         store.context()->insert(note);
         store.context()->save();
@@ -283,6 +292,70 @@ private Q_SLOTS:
         QVERIFY(controls.note());
         QVERIFY(controls.note() != note);
         QCOMPARE(controls.note()->transcriptions(), QList<Transcription *>{record});
+    }
+
+    // A locked note takes a transcript only into its sealed body: an open one into its draft, sealed at once,
+    // with no copy of the words readable in any file (its record keeps none); a closed one is left as it was,
+    // and a new note, selected, holds the transcript.
+    void aLockedNoteTakesTheTranscriptOnlySealed_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("open") << true;
+        QTest::newRow("closed") << false;
+    }
+    void aLockedNoteTakesTheTranscriptOnlySealed()
+    {
+        QFETCH(bool, open);
+        RecordingControls recording(*m_preferences);
+        auto &[store, appState, fake, monitor, engine, controls] = recording;
+        controls.setNoteText(NoteEditedText::access());
+        NoteLockService &lock = NoteLockService::shared();
+        auto *note = new Note(QStringLiteral("Diary"), QStringLiteral("Body"), std::nullopt);
+        store.context()->insert(note);
+        const QString pin = QStringLiteral("482916");
+        QVERIFY(lock.enableLock(note, pin));
+        store.context()->save();
+        controls.setNote(note);
+        controls.setSelectedSource(TranscriptionSource::Microphone);
+        QVERIFY(!controls.startTranscription());
+        const QString secret = QStringLiteral("Zanzibarquokka");
+        Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, secret);
+        QCoreApplication::processEvents();
+        if (!open)
+            lock.relock(note);
+        const std::optional<QByteArray> sealed = note->encryptedContent();
+        const Date updated = note->updatedAt();
+
+        QVERIFY(controls.stopTranscription());
+        Transcription *record = engine.currentTranscription();
+        const QString words = QStringLiteral("🎤 **%1:** ").arg(qtTrId("speaker.you")) + secret;
+        QCOMPARE(note->content(), QString());
+        QVERIFY(!store.context()->hasChanges());
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(note, pin));
+        if (open) {
+            QCOMPARE(controls.note(), note);
+            QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+            QVERIFY(record->content().isEmpty());
+            QVERIFY(!record->segments());
+            const QString draft = afterRestart.draftText(note);
+            QVERIFY(draft.startsWith(QStringLiteral("Body\n\n<!-- TRANSCRIPTIONS -->\n\n### ")));
+            QVERIFY(draft.endsWith(words));
+            QCOMPARE(lock.draftText(note), draft);
+            QVERIFY(!PlainTextOnDisk::anyFileHolds(store.root(), secret));
+        } else {
+            QCOMPARE(afterRestart.draftText(note), QStringLiteral("Body"));
+            QCOMPARE(note->encryptedContent(), sealed);
+            QCOMPARE(note->updatedAt(), updated);
+            QVERIFY(note->transcriptions().isEmpty());
+            Note *kept = controls.note();
+            QVERIFY(kept && kept != note);
+            QCOMPARE(appState.selectedNote(), kept);
+            QCOMPARE(kept->transcriptions(), QList<Transcription *>{record});
+            QVERIFY(kept->content().startsWith(QStringLiteral("\n\n<!-- TRANSCRIPTIONS -->\n\n### ")));
+            QVERIFY(kept->content().endsWith(words));
+        }
+        lock.relock(note);
     }
 
     void suppressionHoldsUntilTheSilenceHasLasted()

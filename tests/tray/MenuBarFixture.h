@@ -5,6 +5,7 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "google/CalendarSyncManager.h"
+#include "note/NoteEditedText.h"
 #include "platform/Preferences.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
@@ -31,7 +32,9 @@ public:
 };
 
 // A quick-panel controller over a temporary store, with the fake engine and
-// a detector, a calendar, a bus, preferences and a manual clock of its own.
+// a detector, a calendar, a bus, preferences and a manual clock of its own;
+// saved transcripts reach locked notes through the note lock, as in the
+// application.
 // Members are destroyed in reverse order: the controller first, the store last.
 struct MenuBarFixture
 {
@@ -55,5 +58,5 @@ struct MenuBarFixture
     std::unique_ptr<MenuBarController> controller = std::make_unique<MenuBarController>(
         store->context(), appState.get(), windows.get(),
         MenuBarController::Collaborators{engine.get(), monitor.get(), calendar.get(), preferences.get(), bus.get(),
-                                         queue.get()});
+                                         queue.get(), NoteEditedText::access()});
 };

@@ -1,9 +1,11 @@
 #include "MenuBarFixture.h"
+#include "PlainTextOnDisk.h"
 #include "editor/NoteBodyFormat.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
 #include "model/Transcription.h"
+#include "note/NoteLockService.h"
 #include "platform/locale/DateTimeFormat.h"
 #include "shell/NotificationBus.h"
 #include "tray/LiveTextExcerpt.h"
@@ -402,6 +404,69 @@ private Q_SLOTS:
         QVERIFY(!m_f->monitor->isMonitoring());
         QCOMPARE(m_f->windows->calls, QStringList{"quit"});
         QCOMPARE(m_f->appState->selectedNote(), nullptr);
+    }
+
+    // A locked note takes a transcript, from stop and save or at quit, only into its sealed body: an open one
+    // into its draft, sealed at once, with no copy of the words readable in any file (its record keeps none); a
+    // closed one is left as it was, and a new note holds the transcript.
+    void aLockedNoteTakesTheTranscriptOnlySealed_data()
+    {
+        QTest::addColumn<bool>("quit"); // else stop and save
+        QTest::addColumn<bool>("open");
+        QTest::newRow("stop and save, open") << false << true;
+        QTest::newRow("stop and save, closed") << false << false;
+        QTest::newRow("quit, open") << true << true;
+        QTest::newRow("quit, closed") << true << false;
+    }
+    void aLockedNoteTakesTheTranscriptOnlySealed()
+    {
+        QFETCH(bool, quit);
+        QFETCH(bool, open);
+        NoteLockService &lock = NoteLockService::shared();
+        const QString pin = QStringLiteral("482916");
+        Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
+        QVERIFY(lock.enableLock(note, pin));
+        context()->save();
+        const Date started = Date::now();
+        Transcription *transcription = m_f->engine->record(note, started);
+        const QString secret = QStringLiteral("Zanzibarquokka");
+        m_f->engine->setTranscript(secret);
+        if (!open)
+            lock.relock(note);
+        const std::optional<QByteArray> sealed = note->encryptedContent();
+
+        if (quit)
+            m_f->controller->quitApplication();
+        else
+            m_f->controller->stopRecordingAndSave();
+        const QString block = QStringLiteral("### ") + DateTimeFormat::withSkeleton(started, QStringLiteral("dMMMjm"))
+            + QLatin1Char('\n') + secret;
+        QCOMPARE(note->content(), QString());
+        QVERIFY(!context()->hasChanges());
+        NoteLockService afterRestart;
+        QVERIFY(afterRestart.unlock(note, pin));
+        Note *holder = note;
+        if (open) {
+            const QString draft = QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n") + block;
+            QCOMPARE(afterRestart.draftText(note), draft);
+            QCOMPARE(lock.draftText(note), draft);
+            QCOMPARE(note->transcriptions(), QList<Transcription *>{transcription});
+            QVERIFY(transcription->content().isEmpty());
+            QVERIFY(!PlainTextOnDisk::anyFileHolds(m_f->store->root(), secret));
+        } else {
+            QCOMPARE(afterRestart.draftText(note), QStringLiteral("Agenda"));
+            QCOMPARE(note->encryptedContent(), sealed);
+            QVERIFY(note->transcriptions().isEmpty());
+            const QList<Note *> notes = context()->fetch<Note>();
+            QCOMPARE(notes.size(), 2);
+            holder = notes.at(notes.at(0) == note ? 1 : 0);
+            QCOMPARE(holder->title(), qtTrId("note.new"));
+            QCOMPARE(holder->content(), QStringLiteral("\n\n<!-- TRANSCRIPTIONS -->\n\n") + block);
+            QCOMPARE(holder->transcriptions(), QList<Transcription *>{transcription});
+        }
+        // Stop and save shows the note that holds the transcript; quitting shows nothing.
+        QCOMPARE(m_f->appState->selectedNote(), quit ? nullptr : holder);
+        lock.relock(note);
     }
 
     void theDetectorAfterStopAndSave_data()

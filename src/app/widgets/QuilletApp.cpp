@@ -25,6 +25,7 @@
 #include "google/GoogleSignInRecord.h"
 #include "google/widgets/MeetingNotificationBanner.h"
 #include "model/AppSettings.h"
+#include "note/NoteEditedText.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
@@ -188,8 +189,10 @@ void QuilletApp::setupMenuBar()
     if (m_menuBar)
         return;
     m_menuBarWindows = std::make_unique<AppMenuBarWindows>(this);
-    m_menuBar = new MenuBarController(m_container->mainContext(), m_appState, m_menuBarWindows.get(),
-                                      MenuBarController::Collaborators::shared(), this);
+    MenuBarController::Collaborators services = MenuBarController::Collaborators::shared();
+    // A saved transcript reaches a locked note only through its lock.
+    services.noteText = NoteEditedText::access();
+    m_menuBar = new MenuBarController(m_container->mainContext(), m_appState, m_menuBarWindows.get(), services, this);
     if (TrayIcon::isAvailable())
         m_trayIcon = new TrayIcon(m_menuBar, this);
 }

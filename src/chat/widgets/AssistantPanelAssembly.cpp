@@ -7,6 +7,7 @@
 #include "chat/ControllerRecordingEngine.h"
 #include "chat/LiveVoiceConversation.h"
 #include "chat/MonitorMeetingDetector.h"
+#include "note/NoteEditedText.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "transcription/RecordingController.h"
@@ -22,6 +23,8 @@ AssistantPanelAssembly::AssistantPanelAssembly(ModelContext *context, AppState *
     auto *voice = new LiveVoiceConversation(LiveVoiceService::shared(), this);
     auto *controller =
         new RecordingController(context, appState, TranscriptionService::shared(), SystemAudioMonitor::shared(), this);
+    // A saved transcript reaches a locked note only through its lock.
+    controller->setNoteText(NoteEditedText::access());
     auto *recorder = new ControllerRecordingEngine(*controller, this);
     auto *state = new AssistantPanelState({engine, voice, recorder, m_detector.get(), &analytics}, appState, this);
     // The state lets go of the conversation's handlers when it goes, so the conversation goes after it.

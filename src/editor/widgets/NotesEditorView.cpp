@@ -348,10 +348,11 @@ void NotesEditorView::insertYouTube(const QString &videoId, const QUrl &url)
     }
     setTextCursor(caret);
     const QPointer<NotesEditorView> view(this);
-    new VideoCardJob(*videos, videoId, url, document(), m_note, m_formats, [view](const QString &transcript) {
-        if (view && view->onVideoTranscript)
-            view->onVideoTranscript(transcript);
-    });
+    new VideoCardJob(*videos, videoId, url, document(), m_note, m_noteText, m_formats,
+                     [view](const QString &transcript) {
+                         if (view && view->onVideoTranscript)
+                             view->onVideoTranscript(transcript);
+                     });
 }
 
 // Gives up when the link is gone or no longer reads as it was inserted.

@@ -4,6 +4,7 @@
 #include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
 #include "editor/MainQueue.h"
+#include "editor/NoteTextAccess.h"
 #include "editor/commands/TaskPills.h"
 #include "platform/style/Appearance.h"
 
@@ -112,6 +113,9 @@ public:
     void insertYouTube(const QString &videoId, const QUrl &url);
     // The note shown, where a video card lands when the view is gone before the video's details.
     void setNote(Note *note);
+    // How a video's card and transcript reach the note's text once the view is gone (a locked note's through
+    // its lock; without it a locked note takes none).
+    void setNoteTextAccess(NoteTextAccess text) { m_noteText = std::move(text); }
     // Told a video's formatted transcript.
     std::function<void(const QString &)> onVideoTranscript;
     // A pasted address: a link showing text, whose text later becomes the page's title.
@@ -186,6 +190,7 @@ private:
     UrlOpener m_urlOpener;
     PageTitleFetcher *m_titles = nullptr;
     QPointer<Note> m_note;
+    NoteTextAccess m_noteText;
     int m_bottomInset = 0;
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;

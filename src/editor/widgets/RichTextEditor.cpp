@@ -131,6 +131,11 @@ void RichTextEditor::appendTranscript(const QString &transcript)
     m_model->appendTranscript(transcript);
 }
 
+void RichTextEditor::setNoteTextAccess(const NoteTextAccess &text)
+{
+    m_view->setNoteTextAccess(text);
+}
+
 NoteImage *RichTextEditor::registerInsertedImage(const QUuid &id)
 {
     return m_model->registerInsertedImage(id);

@@ -16,6 +16,7 @@ class LiveQueryModel;
 class ModelContext;
 class Note;
 class NoteImage;
+class NoteTextAccess;
 class NotesEditorView;
 class NotesTextEditor;
 class TranscriptsPanel;
@@ -61,6 +62,8 @@ public:
 
     // Adds a video transcript to the note's transcripts (newest first).
     void appendTranscript(const QString &transcript);
+    // How a video's card and transcript reach the note once this screen is gone.
+    void setNoteTextAccess(const NoteTextAccess &text);
     // Makes the image record of an image just placed into the text.
     NoteImage *registerInsertedImage(const QUuid &id);
     // Runs a write-back that waits for its delay, now.

@@ -15,6 +15,7 @@
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
+#include "note/NoteEditedText.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteTitleGenerator.h"
@@ -346,6 +347,8 @@ void NoteDetailView::showBody()
     // Repeated file markers go and task records follow the lines before the editor reads the text.
     m_controller->editorDidAppear();
     m_editor = new RichTextEditor(m_note, m_context, this, m_queue);
+    // A video's card and transcript that come after this screen has gone reach a locked note only through its lock.
+    m_editor->setNoteTextAccess(NoteEditedText::access());
     if (m_lockController->state() == NoteLockController::State::Open) {
         const QPointer<NoteLockController> lock(m_lockController);
         EditorScreenModel *model = m_editor->model();

@@ -68,8 +68,8 @@ private Q_SLOTS:
         QFETCH(bool, resumes);
         if (listening.isValid())
             m_preferences->setValue(QStringLiteral("listeningForConversations"), listening);
+        FakeDetectorMachine machine; // outlives the monitor, which stops its tap when it goes
         SystemAudioMonitor monitor;
-        FakeDetectorMachine machine;
         monitor.setMachine(machine.machine());
         monitor.setPreferences(m_preferences.get());
         TranscriptionService engine(*m_preferences, monitor, std::make_unique<FakeBackend>());

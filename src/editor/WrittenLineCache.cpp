@@ -64,8 +64,11 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
         Line &line = m_lines[size_t(at)];
         if (line.known)
             break; // the next unknown line is found in the list, not by walking blocks
-        line.written = NotesMarkdownWriter::writtenLine(block);
-        line.standsAlone = WrittenLineJoiner::standsAlone(line.written);
+        WrittenLine writtenLine = NotesMarkdownWriter::writtenLine(block);
+        line.text = writtenLine.text;
+        line.code = writtenLine.code;
+        if (!WrittenLineJoiner::standsAlone(writtenLine))
+            line.joinable = std::make_shared<const WrittenLine>(std::move(writtenLine));
         line.known = true;
         ++written;
         ++m_lastWritten;
@@ -86,7 +89,7 @@ QString WrittenLineCache::markdown()
         return {};
     qsizetype length = qsizetype(m_lines.size()) - 1;
     for (const Line &line : m_lines)
-        length += line.written.text.size();
+        length += line.text.size();
     m_body = joined(length);
     return m_body;
 }
@@ -98,23 +101,25 @@ QString WrittenLineCache::joined(qsizetype expectedLength)
     const size_t count = m_lines.size();
     for (size_t i = 0; i < count;) {
         Line &line = m_lines[i];
-        if (!line.standsAlone) {
-            joiner.add(line.written);
+        if (line.joinable) {
+            joiner.add(*line.joinable);
             ++i;
             continue;
         }
         if (line.bodyStart < 0) {
-            line.bodyStart = joiner.addStandingAlone(line.written.text, line.written);
+            line.bodyStart = joiner.addStandingAlone(line.text, line.text, line.code);
             ++i;
             continue;
         }
-        // The run of lines standing alone that followed this one in the last body.
+        // The run of lines standing alone that followed this one in the last
+        // body (the others have no place there).
         const qsizetype from = line.bodyStart;
-        qsizetype end = from + line.written.text.size();
+        qsizetype end = from + line.text.size();
         size_t next = i + 1;
-        for (; next < count && m_lines[next].standsAlone && m_lines[next].bodyStart == end + 1; ++next)
-            end += 1 + m_lines[next].written.text.size();
-        const qsizetype at = joiner.addStandingAlone(old.sliced(from, end - from), m_lines[next - 1].written);
+        for (; next < count && m_lines[next].bodyStart == end + 1; ++next)
+            end += 1 + m_lines[next].text.size();
+        const Line &last = m_lines[next - 1];
+        const qsizetype at = joiner.addStandingAlone(old.sliced(from, end - from), last.text, last.code);
         for (size_t j = i; j < next; ++j)
             m_lines[j].bodyStart += at - from;
         i = next;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
@@ -43,12 +44,16 @@ public:
     int lastWrittenCount() const { return m_lastWritten; }
 
 private:
+    // Kept small: a write-back walks every line.
     struct Line
     {
-        WrittenLine written;
-        bool known = false;
-        bool standsAlone = false; // WrittenLineJoiner::standsAlone(written)
+        QString text;
+        // What joining needs of a line that does not stand alone
+        // (WrittenLineJoiner::standsAlone()); null for one that does.
+        std::shared_ptr<const WrittenLine> joinable;
         qsizetype bodyStart = -1; // where a line that stands alone stands in m_body; -1 when it is not there
+        bool known = false;
+        bool code = false; // a line of a fenced code block
     };
 
     void contentsChange(int from, int charsRemoved, int charsAdded);

@@ -29,11 +29,11 @@ bool WrittenLineJoiner::standsAlone(const WrittenLine &line)
 }
 
 // The line above counts only below a line that is not code.
-void WrittenLineJoiner::follow(const WrittenLine &line)
+void WrittenLineJoiner::follow(const QString &line, bool code)
 {
-    m_aboveIsCode = line.code;
-    if (!line.code)
-        m_above = line.text.isNull() ? line.view().toString() : line.text;
+    m_aboveIsCode = code;
+    if (!code)
+        m_above = line;
 }
 
 void WrittenLineJoiner::add(WrittenLine line)
@@ -44,7 +44,7 @@ void WrittenLineJoiner::add(WrittenLine line)
         line.text = keptApart(line.view());
         line.inPlace = {};
     }
-    follow(line);
+    follow(line.text.isNull() ? line.view().toString() : line.text, line.code);
     switch (line.table) {
     case WrittenLine::Table::Row: m_tables.addRow(std::move(line.text), std::move(line.cells)); break;
     case WrittenLine::Table::Separator: m_tables.addSeparator(std::move(line.text)); break;
@@ -57,8 +57,8 @@ void WrittenLineJoiner::add(WrittenLine line)
     }
 }
 
-qsizetype WrittenLineJoiner::addStandingAlone(QStringView lines, const WrittenLine &last)
+qsizetype WrittenLineJoiner::addStandingAlone(QStringView lines, const QString &last, bool lastIsCode)
 {
-    follow(last);
+    follow(last, lastIsCode);
     return m_tables.addStandingAlone(lines);
 }

@@ -19,14 +19,15 @@ public:
 
     void add(WrittenLine line);
     // Lines that stand alone, joined with "\n" (a run of them may come as
-    // one piece), the last of them being last. Where they begin in the body.
-    qsizetype addStandingAlone(QStringView lines, const WrittenLine &last);
+    // one piece), the last of them being last, a line of fenced code or not.
+    // Where they begin in the body.
+    qsizetype addStandingAlone(QStringView lines, const QString &last, bool lastIsCode);
     QString finish() { return m_tables.finish(); }
 
     static bool standsAlone(const WrittenLine &line);
 
 private:
-    void follow(const WrittenLine &line);
+    void follow(const QString &line, bool code);
 
     NormalTables m_tables;
     QString m_above; // the line above, where it is no code

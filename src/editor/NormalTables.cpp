@@ -29,6 +29,23 @@ void NormalTables::addSeparator(QString separator)
     take(Line{std::move(separator), Role::Separator, {}});
 }
 
+qsizetype NormalTables::addStandingAlone(QStringView lines)
+{
+    if (m_table != Table::None)
+        writeTable();
+    put(lines);
+    return m_length - lines.size();
+}
+
+// Such a line neither continues nor begins a table, and opens or closes no
+// fence (both begin with a backtick): take() would put it as it is.
+bool NormalTables::standsAlone(QStringView line, bool mayHoldTabOrBreak)
+{
+    if (line.startsWith(u'`') || isPipeRow(line) || isTableSeparatorRow(line))
+        return false;
+    return !mayHoldTabOrBreak || (!line.contains(u'\n') && !isTabRow(line));
+}
+
 NormalTables::NormalTables(qsizetype expectedLength)
 {
     m_body.reserve(expectedLength);

@@ -30,6 +30,14 @@ public:
     void addRow(QString row, QStringList cells);
     // A separator row that is NoteBodyFormat::tableSeparator(...).
     void addSeparator(QString separator);
+    // Lines of which standsAlone() holds, joined with "\n": they close the
+    // open table and go out as they are. Where they begin in the body.
+    qsizetype addStandingAlone(QStringView lines);
+
+    // Whether a line is no table or fence line and holds no "\n": it goes
+    // out as it is wherever it stands, and the lines after it are written
+    // as after any other such line. mayHoldTabOrBreak as for addLine().
+    static bool standsAlone(QStringView line, bool mayHoldTabOrBreak);
     // The body, with the table still open at the end written.
     QString finish();
 

@@ -416,11 +416,15 @@ bool holdsLineOpeningWithAt(QStringView body)
 
 } // namespace
 
-bool joinsTaskLineAbove(QStringView line, QStringView above)
+bool isTaskMarkersLine(QStringView line)
 {
     const QStringView trimmed = trimSpacesAndTabs(line);
-    return trimmed.startsWith(u'@') && metadataOnlyPattern.match(trimmed).hasMatch()
-        && startsChecklist(trimSpacesAndTabs(above));
+    return trimmed.startsWith(u'@') && metadataOnlyPattern.match(trimmed).hasMatch();
+}
+
+bool joinsTaskLineAbove(QStringView line, QStringView above)
+{
+    return isTaskMarkersLine(line) && startsChecklist(trimSpacesAndTabs(above));
 }
 
 QString rejoinTaskMetadataLines(const QString &body)

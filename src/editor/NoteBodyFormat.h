@@ -92,6 +92,8 @@ qsizetype characterCount(QStringView text);
 // Marker-only lines (" @p(...) @due(...)") below a checklist line are joined
 // onto it; lines of fenced code blocks are left as they are.
 QString rejoinTaskMetadataLines(const QString &body);
+// Whether line is made of task markers alone (spaces and tabs around them).
+bool isTaskMarkersLine(QStringView line);
 // Whether line is a marker-only line that reading joins onto the line above.
 bool joinsTaskLineAbove(QStringView line, QStringView above);
 

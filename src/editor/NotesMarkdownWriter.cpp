@@ -3,7 +3,6 @@
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "InlineMarkup.h"
-#include "NormalTables.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -11,6 +10,7 @@
 #include "TaskDatePillAttachment.h"
 #include "TaskPriorityPillAttachment.h"
 #include "TextStandIns.h"
+#include "WrittenLineJoiner.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -464,33 +464,6 @@ QString separatorLine(QStringView line, const QString &alignmentLetters = QStrin
     return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1, alignments);
 }
 
-// A written line; a row or separator of a table the reader built says so,
-// with a row's cells, so that the table is not read again to be put in
-// normal form.
-struct WrittenLine
-{
-    enum class Table { None, Row, Separator };
-
-    QString text;
-    QStringView inPlace; // the text where it is the document's own, text then null
-    Table table = Table::None;
-    QStringList cells;
-
-    WrittenLine(QString text) : text(std::move(text)) {}
-    WrittenLine(QString text, Table table, QStringList cells = {})
-        : text(std::move(text)), table(table), cells(std::move(cells))
-    {
-    }
-    static WrittenLine asItStands(QStringView text)
-    {
-        WrittenLine line{QString()};
-        line.inPlace = text;
-        return line;
-    }
-
-    QStringView view() const { return text.isNull() ? inPlace : QStringView(text); }
-};
-
 // The line written from the table identity the reader left on its block, so
 // that tables of one column (no "│", no "┼") stay tables.
 std::optional<WrittenLine> tableLine(const FormatCache::BlockInfo &block, const LineScan &line, QStringView text)
@@ -585,17 +558,7 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     }
 }
 
-// A marker-only line as code, its white space at both ends kept.
-QString keptApart(const QString &line)
-{
-    qsizetype start = 0;
-    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
-        ++start;
-    const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
-    return line.left(start) + InlineMarkup::codeSpan(trimmed) + line.mid(start + trimmed.size());
-}
-
-WrittenLine writtenLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo)
+WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo)
 {
     if (line.youtubeMarker)
         return *line.youtubeMarker;
@@ -659,6 +622,16 @@ WrittenLine writtenLine(const LineScan &line, const FormatCache::BlockInfo &bloc
     return asTextLine(written);
 }
 
+// The line as written on its own, with what joining it asks.
+WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo)
+{
+    WrittenLine written = writeLine(line, blockInfo);
+    written.code = blockInfo.codeBlock;
+    // A line holds a tab or a line break only where its text or a value written from a format does.
+    written.mayHoldTabOrBreak = line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks;
+    return written;
+}
+
 } // namespace
 
 QString NotesMarkdownWriter::markdown(const QTextDocument *document)
@@ -668,51 +641,27 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     // Without frames the blocks stand one after the other: their positions
     // follow from their lengths, without asking the document for each.
     const bool flat = document->rootFrame()->childFrames().isEmpty();
-    // Rows written from box-drawn lines, or tables that now stand together,
-    // come out as they will read back.
-    NormalTables tables(document->characterCount());
+    WrittenLineJoiner joiner(document->characterCount());
     int position = 0;
-    QString above;
-    bool aboveIsCode = true;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
         const LineScan line(block, cache, documentText, flat ? position : block.position());
-        WrittenLine written = writtenLine(line, blockInfo);
+        joiner.add(joinableLine(line, cache.blockInfo(block)));
         position += block.length();
-        const bool code = blockInfo.codeBlock;
-        // A line of its own that reading would join onto the task line above
-        // is written as code, which stays a line of its own.
-        if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written.view(), above))
-            written = keptApart(written.text);
-        aboveIsCode = code;
-        switch (written.table) {
-        case WrittenLine::Table::Row:
-            above = written.text;
-            tables.addRow(std::move(written.text), std::move(written.cells));
-            break;
-        case WrittenLine::Table::Separator:
-            above = written.text;
-            tables.addSeparator(std::move(written.text));
-            break;
-        case WrittenLine::Table::None:
-            // A line holds a tab or a line break only where its text or a value written from a format does.
-            if (line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks)
-                tables.addLine(written.view());
-            else
-                tables.addLineWithoutTabs(written.view());
-            // The line above counts only below a line that is not code.
-            if (!code)
-                above = std::move(written.text);
-            break;
-        }
     }
-    return tables.finish();
+    return joiner.finish();
+}
+
+WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)
+{
+    FormatCache cache;
+    WrittenLine written = joinableLine(LineScan(block, cache), cache.blockInfo(block));
+    written.own();
+    return written;
 }
 
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)
 {
-    FormatCache cache;
-    return writtenLine(LineScan(block, cache), cache.blockInfo(block)).view().toString();
+    return writtenLine(block).text;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WrittenLine.h"
+
 #include <QString>
 #include <optional>
 
@@ -16,7 +18,10 @@ class NotesMarkdownWriter
 {
 public:
     static QString markdown(const QTextDocument *document);
+    // The block's line as written on its own: markdown() joins such lines
+    // (WrittenLineJoiner), and a line may come out otherwise there.
     static QString markdownLine(const QTextBlock &block);
+    static WrittenLine writtenLine(const QTextBlock &block);
 
     // The line's whole video, image or file marker, from the first character that gives one.
     static std::optional<QString> youtubeMarker(const QTextBlock &block);

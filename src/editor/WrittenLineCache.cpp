@@ -1,6 +1,7 @@
 #include "WrittenLineCache.h"
 
 #include "NotesMarkdownWriter.h"
+#include "WrittenLineJoiner.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -63,7 +64,11 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
         Line &line = m_lines[size_t(at)];
         if (line.known)
             break; // the next unknown line is found in the list, not by walking blocks
-        line.text = NotesMarkdownWriter::markdownLine(block);
+        WrittenLine writtenLine = NotesMarkdownWriter::writtenLine(block);
+        line.text = writtenLine.text;
+        line.code = writtenLine.code;
+        if (!WrittenLineJoiner::standsAlone(writtenLine))
+            line.joinable = std::make_shared<const WrittenLine>(std::move(writtenLine));
         line.known = true;
         ++written;
         ++m_lastWritten;
@@ -89,38 +94,37 @@ QString WrittenLineCache::markdown()
     return m_body;
 }
 
-QString WrittenLineCache::joined(qsizetype length)
+QString WrittenLineCache::joined(qsizetype expectedLength)
 {
-    QString body(length, Qt::Uninitialized);
-    QChar *out = body.data();
-    const QChar *old = m_body.constData();
+    WrittenLineJoiner joiner(expectedLength);
+    const QStringView old = m_body;
     const size_t count = m_lines.size();
-    qsizetype at = 0;
     for (size_t i = 0; i < count;) {
         Line &line = m_lines[i];
-        if (i > 0)
-            out[at++] = u'\n';
-        if (line.bodyStart < 0) {
-            std::copy_n(line.text.constData(), line.text.size(), out + at);
-            line.bodyStart = at;
-            at += line.text.size();
+        if (line.joinable) {
+            joiner.add(*line.joinable);
             ++i;
             continue;
         }
-        // The run of lines that followed this one in the last body.
+        if (line.bodyStart < 0) {
+            line.bodyStart = joiner.addStandingAlone(line.text, line.text, line.code);
+            ++i;
+            continue;
+        }
+        // The run of lines standing alone that followed this one in the last
+        // body (the others have no place there).
         const qsizetype from = line.bodyStart;
         qsizetype end = from + line.text.size();
         size_t next = i + 1;
         for (; next < count && m_lines[next].bodyStart == end + 1; ++next)
             end += 1 + m_lines[next].text.size();
-        std::copy_n(old + from, end - from, out + at);
+        const Line &last = m_lines[next - 1];
+        const qsizetype at = joiner.addStandingAlone(old.sliced(from, end - from), last.text, last.code);
         for (size_t j = i; j < next; ++j)
             m_lines[j].bodyStart += at - from;
-        at += end - from;
         i = next;
     }
-    Q_ASSERT(at == length);
-    return body;
+    return joiner.finish();
 }
 
 bool WrittenLineCache::warmUp(int maxBlocks)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "WrittenLine.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
@@ -11,14 +14,18 @@ class QTextDocument;
 // block's written line kept, by block number, until the block changes. A
 // write-back after an edit then writes only the blocks the edit touched and
 // joins the rest as they were, so its cost follows the edit rather than
-// the note. The same text as NotesMarkdownWriter::markdown(document).
+// the note. The same text as NotesMarkdownWriter::markdown(document): the
+// kept lines are joined as it joins them (WrittenLineJoiner), so that a
+// table, or a line of task markers below a task, comes out as the lines
+// around it now make it, touched or not.
 //
 // The document's change reports (text, character and block formats, a
 // whole new text) say which blocks to write again; blocks added or removed
 // shift the kept lines after them. warmUp() writes the lines of a freshly
 // rendered document a slice at a time, so that the first write-back is
-// cheap too. The lines an edit did not touch are copied from the last body
-// in long pieces. Main thread only.
+// cheap too. Lines that stand alone (most of them: no table, fence or task
+// marker lines) are copied from the last body in long pieces; the others
+// are joined again each time. Main thread only.
 class WrittenLineCache : public QObject
 {
     Q_OBJECT
@@ -37,11 +44,16 @@ public:
     int lastWrittenCount() const { return m_lastWritten; }
 
 private:
+    // Kept small: a write-back walks every line.
     struct Line
     {
         QString text;
+        // What joining needs of a line that does not stand alone
+        // (WrittenLineJoiner::standsAlone()); null for one that does.
+        std::shared_ptr<const WrittenLine> joinable;
+        qsizetype bodyStart = -1; // where a line that stands alone stands in m_body; -1 when it is not there
         bool known = false;
-        qsizetype bodyStart = -1; // where text stands in m_body; -1 when it is not there
+        bool code = false; // a line of a fenced code block
     };
 
     void contentsChange(int from, int charsRemoved, int charsAdded);
@@ -49,10 +61,10 @@ private:
     // up to maxBlocks of them; the block number after the last one written.
     int writeUnknown(int first, int maxBlocks);
     void resetAll();
-    // The kept lines joined: runs of lines that stood together in the last
-    // body are copied from it in one piece, so that a write-back does not
-    // visit every line's text.
-    QString joined(qsizetype length);
+    // The kept lines joined: runs of lines that stand alone and stood
+    // together in the last body are copied from it in one piece, so that a
+    // write-back does not visit every line's text.
+    QString joined(qsizetype expectedLength);
 
     QPointer<QTextDocument> m_document;
     std::vector<Line> m_lines; // by block number

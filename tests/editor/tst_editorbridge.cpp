@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -59,6 +60,14 @@ struct Editing
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text);
     }
+    // A character typed at the end and deleted again: a write-back that changes nothing.
+    void typeAndDelete()
+    {
+        type(QStringLiteral("?"));
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.deletePreviousChar();
+    }
     QString shown() const { return document.toPlainText(); }
 
     ManualMainQueue queue;
@@ -90,6 +99,29 @@ void warmUpAll(NotesTextEditor &bridge)
 }
 
 enum class Edit { TypeInALine, SplitALine, JoinTwoLines, BoldAWord, RestyleALine, UndoTyping };
+
+// An edit of one line for the write-back tests: text put at its end, the
+// line's text replaced, the line joined with the next one, or a new line
+// after it (Return as the document itself takes it) with text typed there.
+enum class LineEdit { Append, Replace, JoinNext, NewLineAfter };
+
+void editLine(QTextDocument &document, LineEdit edit, int line, const QString &text)
+{
+    QTextCursor cursor(document.findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    switch (edit) {
+    case LineEdit::Append: cursor.insertText(text); break;
+    case LineEdit::Replace:
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+        break;
+    case LineEdit::JoinNext: cursor.deleteChar(); break;
+    case LineEdit::NewLineAfter:
+        cursor.insertBlock();
+        cursor.insertText(text);
+        break;
+    }
+}
 
 QByteArray pngBytes(QSize size)
 {
@@ -267,6 +299,121 @@ private Q_SLOTS:
         QVERIFY2(lines->lastWrittenCount() <= mostRewritten, qPrintable(QString::number(lines->lastWrittenCount())));
         QCOMPARE(lines->markdown(), body);
         QCOMPARE(lines->lastWrittenCount(), 0);
+    }
+
+    // The body an edit saves is what the writer makes of the whole document,
+    // also where a line's written form depends on the lines around it: the
+    // rows of a table come out with one separator and as many cells as the
+    // widest (tables brought together are one), and a line of task markers
+    // alone below a task stays a line of its own. Opening and saving what was
+    // saved gives it back.
+    void theWriteBackWritesWhatTheWriterWrites_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("saved");
+        const auto add = [](const char *name, const QString &body, LineEdit edit, int line, const QString &text,
+                            const QString &saved) {
+            QTest::newRow(name) << body << int(edit) << line << text << saved;
+        };
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        add("box-drawn rows without a separator", QStringLiteral("A \u2502 B\n1 \u2502 2\nend"), LineEdit::Append, 2,
+            QStringLiteral("!"), QStringLiteral("| A | B |\n| --- | --- |\n| 1 | 2 |\nend!"));
+        add("box-drawn rows of different widths", QStringLiteral("A \u2502 B \u2502 C\n1 \u2502 2\nend"),
+            LineEdit::Append, 2, QStringLiteral("!"),
+            QStringLiteral("| A | B | C |\n| --- | --- | --- |\n| 1 | 2 |  |\nend!"));
+        add("a box-drawn row typed below a text line", QStringLiteral("Intro\nend"), LineEdit::NewLineAfter, 0,
+            QStringLiteral("x \u2502 y"), QStringLiteral("Intro\n| x | y |\n| --- | --- |\nend"));
+        add("a box-drawn row beside a table", table + QStringLiteral("\n3 \u2502 4 \u2502 5\nend"), LineEdit::Append, 4,
+            QStringLiteral("!"),
+            QStringLiteral("| a | b |  |\n| --- | --- | --- |\n| 1 | 2 |  |\n| 3 | 4 | 5 |\nend!"));
+        add("a row edited beside a table", table + QStringLiteral("\n3 \u2502 4\nend"), LineEdit::Append, 3,
+            QStringLiteral(" \u2502 6"),
+            QStringLiteral("| a | b |  |\n| --- | --- | --- |\n| 1 | 2 |  |\n| 3 | 4 | 6 |\nend"));
+        add("two tables brought together", table + QStringLiteral("\n\n| c |\n| --- |\n| 3 |"), LineEdit::JoinNext, 2,
+            QString(), QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| c |  |\n| 3 |  |"));
+        add("a table row made narrower", table + QStringLiteral("\nend"), LineEdit::Replace, 2, QStringLiteral("9"),
+            QStringLiteral("| a | b |\n| --- | --- |\n| 9 |  |\nend"));
+        add("a row of a table added by Return", table, LineEdit::NewLineAfter, 2, QStringLiteral("3"),
+            QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 |  |"));
+        add("a tab typed into a text line", QStringLiteral("a\nend"), LineEdit::Append, 0, QStringLiteral("\tb"),
+            QStringLiteral("| a | b |\n| --- | --- |\nend"));
+        add("a table in fenced code stays", QStringLiteral("```\n| a |\na\tb\n```\nend"), LineEdit::Append, 4,
+            QStringLiteral("!"), QStringLiteral("```\n| a |\na\tb\n```\nend!"));
+        add("task markers typed below a task", QStringLiteral("- [ ] Pay rent\nnote"), LineEdit::Replace, 1,
+            QStringLiteral("@p(high)"), QStringLiteral("- [ ] Pay rent\n`@p(high)`"));
+        add("a task made above a line of task markers", QStringLiteral("Pay rent\n@due(2025-03-01)"), LineEdit::Replace,
+            0, QStringLiteral("- [ ] Pay rent"), QStringLiteral("- [ ] Pay rent\n`@due(2025-03-01)`"));
+        add("a line of task markers below a text line", QStringLiteral("Pay rent\nnote"), LineEdit::Replace, 1,
+            QStringLiteral("@p(low)"), QStringLiteral("Pay rent\n@p(low)"));
+        add("task markers below a table row", table + QStringLiteral("\nnote"), LineEdit::Replace, 3,
+            QStringLiteral("@p(low)"), table + QStringLiteral("\n@p(low)"));
+    }
+    void theWriteBackWritesWhatTheWriterWrites()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, edit);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        for (const bool warm : {false, true}) {
+            TestStore store;
+            Editing editing(store, body);
+            if (warm)
+                warmUpAll(*editing.bridge);
+            editLine(editing.document, LineEdit(edit), line, text);
+            editing.queue.advance(NotesTextEditor::DebounceInterval);
+            QCOMPARE(editing.model->body(), NotesMarkdownWriter::markdown(&editing.document));
+            QCOMPARE(editing.model->body(), saved);
+            // A character typed and deleted: the lines kept from the last body give it again.
+            editing.typeAndDelete();
+            editing.queue.advance(NotesTextEditor::DebounceInterval);
+            QCOMPARE(editing.model->body(), saved);
+        }
+        // Opened again and saved: the same body.
+        QCOMPARE(NotesMarkdownWriter::normalForm(saved), saved);
+        TestStore store;
+        Editing again(store, saved);
+        warmUpAll(*again.bridge);
+        again.typeAndDelete();
+        again.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(again.note->content(), saved);
+    }
+
+    // Any run of edits among tables, fenced code and task markers: the kept
+    // lines joined are what the writer writes of the whole document each time.
+    void keptLinesFollowEditsAroundTablesAndTasks()
+    {
+        const QStringList shapes = {QStringLiteral("| x | y |"),
+                                    QStringLiteral("| --- |"),
+                                    QStringLiteral("a\tb"),
+                                    QStringLiteral("```"),
+                                    QStringLiteral("@p(high)"),
+                                    QStringLiteral(" @due(2025-01-01) "),
+                                    QStringLiteral("- [ ] task"),
+                                    QStringLiteral("plain"),
+                                    QString(),
+                                    QStringLiteral("x \u2502 y \u2502 z"),
+                                    QStringLiteral("\u2500\u2500\u253C\u2500\u2500")};
+        TestStore store;
+        Editing editing(store, mixedBody(4) + QStringLiteral("\n```\n| in | code |\n```\n- [ ] last\n@p(low)"));
+        QRandomGenerator random(7);
+        for (int step = 0; step < 400; ++step) {
+            const int line = int(random.bounded(editing.document.blockCount()));
+            const QString shape = shapes.at(random.bounded(shapes.size()));
+            switch (random.bounded(4)) {
+            case 0: editLine(editing.document, LineEdit::NewLineAfter, line, shape); break;
+            case 1: editLine(editing.document, LineEdit::Replace, line, shape); break;
+            case 2: editLine(editing.document, LineEdit::JoinNext, line, QString()); break;
+            default: editLine(editing.document, LineEdit::Append, line, QStringLiteral("!")); break;
+            }
+            if (step % 3 == 0)
+                warmUpAll(*editing.bridge);
+            const QString body = editing.bridge->writtenLines()->markdown();
+            QVERIFY2(body == NotesMarkdownWriter::markdown(&editing.document), qPrintable(QString::number(step)));
+        }
     }
 
     // A long body is shown a part at a time and ends up as one read of the

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -116,7 +117,20 @@ public:
         QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, point);
     }
     void key(Qt::Key key) { QTest::keyClick(view(), key); }
-    void type(const QString &text) { QTest::keyClicks(view(), text); }
+    // Keys for ASCII characters; a key event with the character's text for the others.
+    void type(const QString &text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(view(), c.toLatin1());
+                continue;
+            }
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(view(), &event);
+            }
+        }
+    }
     // The note's content once the write-back delay has passed.
     QString writtenContent()
     {
@@ -242,6 +256,52 @@ private Q_SLOTS:
         screen.key(Qt::Key_Return);
         screen.type(QStringLiteral("b"));
         QCOMPARE(screen.writtenContent(), written);
+    }
+
+    // What an edit saves is the writer's body of the whole text, where a
+    // line's written form depends on the lines around it too, and it is
+    // saved again unchanged once opened. Keys: "\n" is Return.
+    void savedBodyIsTheWritersBody_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Return inside a table row") << "| a | b |\n| --- | --- |\n| 1 | 2 |" << 2 << 3 << "\n"
+                                                   << "| a | b |\n| --- | --- |\n| 1 |  |\n|  | 2 |";
+        QTest::newRow("a box-drawn row typed below a line") << "Intro" << 0 << -1 << "\nx \u2502 y"
+                                                            << "Intro\n| x | y |\n| --- | --- |";
+        QTest::newRow("task markers typed below a task") << "- [ ] Pay rent\n"
+                                                         << 1 << -1 << "@p(high)"
+                                                         << "- [ ] Pay rent\n`@p(high)`";
+    }
+    void savedBodyIsTheWritersBody()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        if (column < 0)
+            screen.placeCaretAtEndOfLine(line);
+        else
+            screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
+        const QStringList parts = keys.split(u'\n');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                screen.key(Qt::Key_Return);
+            screen.type(parts[i]);
+        }
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(NotesMarkdownWriter::markdown(screen.document()), written);
+
+        Screen again(written);
+        again.placeCaretAtEndOfLine(again.document()->blockCount() - 1);
+        again.type(QStringLiteral("?"));
+        again.key(Qt::Key_Backspace);
+        QCOMPARE(again.writtenContent(), written);
     }
 
     void backspaceOverABulletIsOneUndoStep()

@@ -1,0 +1,64 @@
+#include "WrittenLineJoiner.h"
+
+#include "InlineMarkup.h"
+#include "NoteBodyFormat.h"
+
+namespace {
+
+// A line of task markers as code, its white space at both ends kept.
+QString keptApart(QStringView line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
+        ++start;
+    const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
+    QString kept = line.left(start).toString();
+    kept += InlineMarkup::codeSpan(trimmed);
+    kept += line.sliced(start + trimmed.size());
+    return kept;
+}
+
+} // namespace
+
+bool WrittenLineJoiner::standsAlone(const WrittenLine &line)
+{
+    if (line.table != WrittenLine::Table::None)
+        return false;
+    const QStringView text = line.view();
+    return NormalTables::standsAlone(text, line.mayHoldTabOrBreak) && !NoteBodyFormat::isTaskMarkersLine(text);
+}
+
+// The line above counts only below a line that is not code.
+void WrittenLineJoiner::follow(const QString &line, bool code)
+{
+    m_aboveIsCode = code;
+    if (!code)
+        m_above = line;
+}
+
+void WrittenLineJoiner::add(WrittenLine line)
+{
+    // A line of its own that reading would join onto the task line above is
+    // written as code, which stays a line of its own.
+    if (!line.code && !m_aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(line.view(), m_above)) {
+        line.text = keptApart(line.view());
+        line.inPlace = {};
+    }
+    follow(line.text.isNull() ? line.view().toString() : line.text, line.code);
+    switch (line.table) {
+    case WrittenLine::Table::Row: m_tables.addRow(std::move(line.text), std::move(line.cells)); break;
+    case WrittenLine::Table::Separator: m_tables.addSeparator(std::move(line.text)); break;
+    case WrittenLine::Table::None:
+        if (line.mayHoldTabOrBreak)
+            m_tables.addLine(line.view());
+        else
+            m_tables.addLineWithoutTabs(line.view());
+        break;
+    }
+}
+
+qsizetype WrittenLineJoiner::addStandingAlone(QStringView lines, const QString &last, bool lastIsCode)
+{
+    follow(last, lastIsCode);
+    return m_tables.addStandingAlone(lines);
+}

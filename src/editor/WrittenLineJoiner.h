@@ -1,0 +1,35 @@
+#pragma once
+
+#include "NormalTables.h"
+#include "WrittenLine.h"
+
+#include <QString>
+
+// Joins the lines the Markdown writer wrote one by one into a body as
+// reading will take it: a line of task markers alone below a task line is
+// written as code, so that it stays a line of its own, and tables come out
+// in normal form (NormalTables). What a line comes out as may so depend on
+// the lines around it, except for a line that standsAlone(), which goes out
+// as it is and leaves the lines after it as any such line does.
+class WrittenLineJoiner
+{
+public:
+    // Room is made for a body of about this length.
+    explicit WrittenLineJoiner(qsizetype expectedLength) : m_tables(expectedLength) {}
+
+    void add(WrittenLine line);
+    // Lines that stand alone, joined with "\n" (a run of them may come as
+    // one piece), the last of them being last, a line of fenced code or not.
+    // Where they begin in the body.
+    qsizetype addStandingAlone(QStringView lines, const QString &last, bool lastIsCode);
+    QString finish() { return m_tables.finish(); }
+
+    static bool standsAlone(const WrittenLine &line);
+
+private:
+    void follow(const QString &line, bool code);
+
+    NormalTables m_tables;
+    QString m_above; // the line above, where it is no code
+    bool m_aboveIsCode = true;
+};

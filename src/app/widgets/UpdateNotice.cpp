@@ -1,5 +1,6 @@
 #include "UpdateNotice.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>

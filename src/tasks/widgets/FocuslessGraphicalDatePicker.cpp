@@ -1,6 +1,7 @@
 #include "FocuslessGraphicalDatePicker.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>

@@ -563,9 +563,11 @@ QString tabLineAsPipeRow(QStringView line)
     return row + QStringLiteral(" |");
 }
 
-BodyBlock blockAt(const QStringList &lines, qsizetype index)
+namespace {
+
+template<typename Lines> BodyBlock blockIn(const Lines &lines, qsizetype index)
 {
-    const QString &line = lines[index];
+    const QStringView line = lines[index];
     if (const qsizetype ticks = fenceOpening(line)) {
         BodyBlock block{LineKind::CodeFence, 1, {}, {}};
         for (qsizetype i = index + 1; i < lines.size(); ++i) {
@@ -583,7 +585,7 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
             if (!separator && !isPipeRow(lines[i]))
                 break;
             if (!separator)
-                block.tableRows.append(lines[i]);
+                block.tableRows.append(QStringView(lines[i]).toString());
             else if (!aligned)
                 block.alignments = tableAlignments(lines[i]);
             aligned = aligned || separator;
@@ -592,7 +594,7 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
         return block;
     }
     const LineKind kind = lineKind(line);
-    const auto isTabRow = [&](const QString &candidate) {
+    const auto isTabRow = [&](QStringView candidate) {
         return candidate.contains(u'\t') && !isBlank(candidate) && lineKind(candidate) == LineKind::Text;
     };
     if (kind == LineKind::Text && isTabRow(line)) {
@@ -604,6 +606,18 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
         return block;
     }
     return BodyBlock{kind, 1, {}, {}};
+}
+
+} // namespace
+
+BodyBlock blockAt(const QStringList &lines, qsizetype index)
+{
+    return blockIn(lines, index);
+}
+
+BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index)
+{
+    return blockIn(lines, index);
 }
 
 QList<LineKind> classifyBody(const QString &body)

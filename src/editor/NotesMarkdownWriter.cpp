@@ -3,6 +3,7 @@
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "InlineMarkup.h"
+#include "LongLinePieces.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -159,6 +160,7 @@ public:
         int tableRowKind = 0; // the table row kind the reader left on a block (0 for none)
         QString alignments;   // a table separator line's column alignments
         bool codeBlock = false;
+        bool plainLine = false; // shown and written as it stands
     };
 
     const BlockInfo &blockInfo(const QTextBlock &block)
@@ -173,6 +175,7 @@ public:
                 : 0;
             info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
             info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
+            info.plainLine = format.boolProperty(EditorAttribute::PlainLine);
             found = m_blocks.insert(index, info);
         }
         return *found;
@@ -502,6 +505,9 @@ QString writtenLine(const QTextBlock &block, const FormatCache::BlockInfo &block
 
     if (blockInfo.codeBlock)
         return withoutObjects(line.text);
+    // A line too long to style, as it stands, unless an object was put into it.
+    if (blockInfo.plainLine && !line.text.contains(objectCharacter))
+        return line.text.toString();
     if (line.hasCheckbox && line.text.contains(objectCharacter)) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
@@ -569,12 +575,15 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     int position = 0;
     QString above;
     bool aboveIsCode = true;
+    bool plainLines = false;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (position > 0)
+        // A piece of a long line goes on the line above.
+        if (position > 0 && !LongLinePieces::continuesLine(block))
             body += u'\n';
         const FormatCache::BlockInfo &blockInfo = cache.blockInfo(block);
         QString written = writtenLine(block, blockInfo, cache, documentText, flat ? position : block.position());
-        const bool code = blockInfo.codeBlock;
+        const bool code = blockInfo.codeBlock || blockInfo.plainLine;
+        plainLines = plainLines || blockInfo.plainLine;
         // A line of its own that reading would join onto the task line above
         // is written as code, which stays a line of its own.
         if (!code && !aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(written, above))
@@ -585,8 +594,9 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
         position += block.length();
     }
     // Rows written from box-drawn lines, or tables that now stand together,
-    // come out as they will read back.
-    return NoteBodyFormat::withNormalTables(body);
+    // come out as they will read back; lines shown as they stand are
+    // written so too.
+    return plainLines ? body : NoteBodyFormat::withNormalTables(body);
 }
 
 QString NotesMarkdownWriter::markdownLine(const QTextBlock &block)

@@ -1,5 +1,6 @@
 #include "WrittenLineCache.h"
 
+#include "LongLinePieces.h"
 #include "NotesMarkdownWriter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -64,6 +65,7 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
         if (line.known)
             break; // the next unknown line is found in the list, not by walking blocks
         line.text = NotesMarkdownWriter::markdownLine(block);
+        line.joinsAbove = LongLinePieces::continuesLine(block);
         line.known = true;
         ++written;
         ++m_lastWritten;
@@ -82,23 +84,34 @@ QString WrittenLineCache::markdown()
         at = writeUnknown(at, std::numeric_limits<int>::max());
     if (m_lines.empty())
         return {};
-    qsizetype length = qsizetype(m_lines.size()) - 1;
-    for (const Line &line : m_lines)
-        length += line.text.size();
+    qsizetype length = 0;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        length += m_lines[i].text.size() + (i > 0 && !m_lines[i].joinsAbove ? 1 : 0);
     m_body = joined(length);
     return m_body;
 }
 
 QString WrittenLineCache::joined(qsizetype length)
 {
-    QString body(length, Qt::Uninitialized);
+    // A body of megabytes written again every few seconds while the user
+    // types: the memory of the body before last is used again when nobody
+    // holds that body any more, rather than new memory the system must map.
+    QString body;
+    if (m_spare.isDetached() && m_spare.capacity() >= length) {
+        body = std::move(m_spare);
+    } else {
+        // Room for some typing, so that the next bodies fit too.
+        body.reserve(length + length / 64 + 1024);
+    }
+    body.resize(length);
+    m_spare = m_body;
     QChar *out = body.data();
     const QChar *old = m_body.constData();
     const size_t count = m_lines.size();
     qsizetype at = 0;
     for (size_t i = 0; i < count;) {
         Line &line = m_lines[i];
-        if (i > 0)
+        if (i > 0 && !line.joinsAbove)
             out[at++] = u'\n';
         if (line.bodyStart < 0) {
             std::copy_n(line.text.constData(), line.text.size(), out + at);
@@ -111,8 +124,9 @@ QString WrittenLineCache::joined(qsizetype length)
         const qsizetype from = line.bodyStart;
         qsizetype end = from + line.text.size();
         size_t next = i + 1;
-        for (; next < count && m_lines[next].bodyStart == end + 1; ++next)
-            end += 1 + m_lines[next].text.size();
+        const auto breakBefore = [this](size_t line) { return m_lines[line].joinsAbove ? 0 : 1; };
+        for (; next < count && m_lines[next].bodyStart == end + breakBefore(next); ++next)
+            end += breakBefore(next) + m_lines[next].text.size();
         std::copy_n(old + from, end - from, out + at);
         for (size_t j = i; j < next; ++j)
             m_lines[j].bodyStart += at - from;

@@ -41,6 +41,7 @@ private:
     {
         QString text;
         bool known = false;
+        bool joinsAbove = false;  // a piece of a long line: no line break before it
         qsizetype bodyStart = -1; // where text stands in m_body; -1 when it is not there
     };
 
@@ -57,6 +58,7 @@ private:
     QPointer<QTextDocument> m_document;
     std::vector<Line> m_lines; // by block number
     QString m_body;            // the last body joined, shared with whoever took it
+    QString m_spare;           // the one before, whose memory the next body reuses once nobody holds it
     int m_warmUpBlock = 0;
     int m_lastWritten = 0;
 };

@@ -226,6 +226,17 @@ QString largeBody()
     return lines.join(u'\n');
 }
 
+// An editor screen of the note, shown, its first screen painted.
+std::unique_ptr<RichTextEditor> openAndPaint(Note *note, ModelContext *context)
+{
+    auto editor = std::make_unique<RichTextEditor>(note, context);
+    editor->resize(1000, 800);
+    editor->show();
+    QCoreApplication::processEvents();
+    editor->editorView()->viewport()->repaint();
+    return editor;
+}
+
 // The 5 MB note in a store of its own.
 class LargeNote
 {
@@ -244,11 +255,7 @@ public:
     // Opens the note and paints its first screen.
     RichTextEditor *open()
     {
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
-        m_editor->resize(1000, 800);
-        m_editor->show();
-        QCoreApplication::processEvents();
-        m_editor->editorView()->viewport()->repaint();
+        m_editor = openAndPaint(m_note, m_container->mainContext());
         return m_editor.get();
     }
 
@@ -420,11 +427,7 @@ public:
     RichTextEditor *open()
     {
         m_editor.reset();
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
-        m_editor->resize(1000, 800);
-        m_editor->show();
-        QCoreApplication::processEvents();
-        m_editor->editorView()->viewport()->repaint();
+        m_editor = openAndPaint(m_note, m_container->mainContext());
         return m_editor.get();
     }
 

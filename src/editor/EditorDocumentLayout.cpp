@@ -265,6 +265,21 @@ void EditorDocumentLayout::reportSize()
     }
 }
 
+// A new width: every line keeps its height as the estimate of its new one,
+// without a look at the text, and is laid out again when needed (the first
+// ones by settle()).
+void EditorDocumentLayout::rewrapAll()
+{
+    m_width = document()->pageSize().width();
+    for (Metrics &metrics : m_blocks)
+        metrics.laidOut = false;
+    m_estimated = qsizetype(m_blocks.size());
+    m_widest = 0;
+    m_settling = true;
+    scheduleSizeReport();
+    Q_EMIT update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+}
+
 // Every block gets an estimated height; the first ones are laid out by settle().
 void EditorDocumentLayout::layoutAll()
 {
@@ -350,6 +365,10 @@ void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int chars
     const int firstNumber = first.isValid() ? first.blockNumber() : 0;
     const int lastNumber = lastChanged.isValid() ? lastChanged.blockNumber() : count - 1;
     const int oldLast = lastNumber - (count - int(m_blocks.size()));
+    if (!m_dirty && document()->pageSize().width() != m_width && count == int(m_blocks.size())) {
+        rewrapAll();
+        return;
+    }
     if (m_dirty || document()->pageSize().width() != m_width || !first.isValid() || oldLast < firstNumber - 1
         || oldLast >= int(m_blocks.size())) {
         invalidateAll();

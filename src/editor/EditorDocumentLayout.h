@@ -58,6 +58,7 @@ private:
     class Offsets;
 
     void layoutAll();
+    void rewrapAll();
     void ensureLaidOut() const;
     void settle();
     void invalidateAll();

@@ -250,6 +250,29 @@ private Q_SLOTS:
             QCOMPARE(rects[number].height(), rects[1].height());
     }
 
+    // A new width (the window resized) over a text of megabytes lays out
+    // again its first part only, the rest when needed; every line then
+    // stands where a fresh layout at the new width puts it.
+    void aNewWidthOverALargeTextIsLaidOutWhereItIsNeeded()
+    {
+        const QString line = QStringLiteral("Some words that make a line long enough to wrap once or twice at this "
+                                            "width, and a few more so that it surely does.");
+        const auto doc = laidOut(QStringList(8000, line).join(u'\n'), 600);
+        auto *layout = static_cast<EditorDocumentLayout *>(doc->documentLayout());
+        blockRects(*doc);
+        QCOMPARE(layout->estimatedBlockCount(), 0);
+        const qreal wideLine = layout->blockBoundingRect(doc->findBlockByNumber(7000)).height();
+
+        doc->setPageSize(QSizeF(300, -1));
+        const qsizetype firstPart = EditorDocumentLayout::SettledCharacters / (line.size() + 1);
+        QVERIFY(std::abs(layout->estimatedBlockCount() - (doc->blockCount() - firstPart)) <= 1);
+        QVERIFY(layout->blockBoundingRect(doc->findBlockByNumber(7000)).height() > wideLine);
+
+        const QList<QRectF> rects = blockRects(*doc);
+        QCOMPARE(layout->estimatedBlockCount(), 0);
+        QCOMPARE(rects, freshRects(*doc));
+    }
+
     void widthChangeWrapsAgain()
     {
         const auto doc = laidOut(mixedBody, 900);

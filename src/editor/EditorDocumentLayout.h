@@ -17,8 +17,9 @@ class QTextBlock;
 // below an edit). A large change (a new text, a new width) is laid out when
 // it is first needed, and then only its first SettledCharacters characters:
 // the lines after them get a height estimated from their length and the
-// body font, and are laid out when they are drawn, hit or measured, so that
-// a note of fifty megabytes costs no more to show than its first screens.
+// body font (after a new width, their height at the old one), and are laid
+// out when they are drawn, hit or measured, so that a note of fifty
+// megabytes costs no more to show, or to resize, than its first screens.
 // Documents of the editor hold no frames, tables or floats; the root
 // frame's own margins are not used.
 class EditorDocumentLayout : public QAbstractTextDocumentLayout

@@ -1084,6 +1084,10 @@ Try again, or quit and lose these changes.</translation>
         <source>Save image as</source>
         <translation>Save image as</translation>
     </message>
+    <message id="editor.longLinesNotice">
+        <source>Lines too long to format are shown as plain text, broken only on screen.</source>
+        <translation>Lines too long to format are shown as plain text, broken only on screen.</translation>
+    </message>
     <message id="editor.transcriptions %lld">
         <source>Transcripts (%1)</source>
         <translation>Transcripts (%1)</translation>

@@ -1084,6 +1084,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Save image as</source>
         <translation>Guardar imagen como</translation>
     </message>
+    <message id="editor.longLinesNotice">
+        <source>Lines too long to format are shown as plain text, broken only on screen.</source>
+        <translation>Las líneas demasiado largas para darles formato se muestran como texto sin formato, partidas solo en pantalla.</translation>
+    </message>
     <message id="editor.transcriptions %lld">
         <source>Transcripts (%1)</source>
         <translation>Transcripciones (%1)</translation>

@@ -6,8 +6,12 @@
 // an edit (rectangles to be found again), the delayed write-back itself and
 // opening the note. Then the same for a note of 5 MB (100,000 lines): the
 // first screen shown, a keystroke, and the write-back after a pause, which
-// writes only the lines the edit touched. Prints the figures against the
-// goals at the end.
+// writes only the lines the edit touched. Then notes of any size a store
+// takes: one line of 9.4 MB of words (a folder import takes 10 MB), one word
+// of 50 MB and 50 MB of short lines (a backup takes either): the first screen
+// shown, the whole body coming in with the longest turn of the event loop
+// meanwhile, and a keystroke written back and saved. Prints the figures
+// against the goals at the end.
 
 #include "editor/EditorObjectLocator.h"
 #include "editor/NotesTextEditor.h"
@@ -21,11 +25,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -220,6 +226,17 @@ QString largeBody()
     return lines.join(u'\n');
 }
 
+// An editor screen of the note, shown, its first screen painted.
+std::unique_ptr<RichTextEditor> openAndPaint(Note *note, ModelContext *context)
+{
+    auto editor = std::make_unique<RichTextEditor>(note, context);
+    editor->resize(1000, 800);
+    editor->show();
+    QCoreApplication::processEvents();
+    editor->editorView()->viewport()->repaint();
+    return editor;
+}
+
 // The 5 MB note in a store of its own.
 class LargeNote
 {
@@ -238,11 +255,7 @@ public:
     // Opens the note and paints its first screen.
     RichTextEditor *open()
     {
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
-        m_editor->resize(1000, 800);
-        m_editor->show();
-        QCoreApplication::processEvents();
-        m_editor->editorView()->viewport()->repaint();
+        m_editor = openAndPaint(m_note, m_container->mainContext());
         return m_editor.get();
     }
 
@@ -333,14 +346,184 @@ void BM_LargeBodyText(benchmark::State &state)
 }
 BENCHMARK(BM_LargeBodyText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
+// ---- Notes of any size --------------------------------------------------------------
+
+enum class BigBody { OneLine, OneWord, ManyLines };
+
+const char *bigBodyName(BigBody kind)
+{
+    switch (kind) {
+    case BigBody::OneLine: return "one line of 9.4 MB";
+    case BigBody::OneWord: return "one word of 50 MB";
+    case BigBody::ManyLines: return "50 MB of short lines";
+    }
+    return "";
+}
+
+QString bigBody(BigBody kind)
+{
+    switch (kind) {
+    case BigBody::OneLine: {
+        const QString words = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit ");
+        return words.repeated(9400000 / words.size() + 1).left(9400000);
+    }
+    case BigBody::OneWord: return QStringLiteral("abcdefghij").repeated(5000000);
+    case BigBody::ManyLines: {
+        QString body;
+        body.reserve(50000100);
+        for (int i = 0; body.size() < 50000000; ++i) {
+            if (i > 0)
+                body += u'\n';
+            body +=
+                QStringLiteral("Line %1 of a long log that goes on and on, with a few more words to fill it.").arg(i);
+        }
+        return body;
+    }
+    }
+    return {};
+}
+
+// The longest turn of the event loop while something runs in it: the
+// longest time between two ticks of a timer that fires on every turn.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_clock.start();
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start();
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// One such note in a store of its own.
+class BigNote
+{
+public:
+    explicit BigNote(BigBody kind) : m_kind(kind)
+    {
+        StoreError error;
+        m_container = ModelContainer::create(
+            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
+        m_container->mainContext()->setAutosaveEnabled(false);
+        m_note = new Note(QStringLiteral("Big"), bigBody(kind), std::nullopt);
+        m_container->mainContext()->insert(m_note);
+        m_container->mainContext()->save();
+    }
+
+    // Opens the note and paints its first screen.
+    RichTextEditor *open()
+    {
+        m_editor.reset();
+        m_editor = openAndPaint(m_note, m_container->mainContext());
+        return m_editor.get();
+    }
+
+    // Runs the event loop until the whole body is in and its lines are written ahead.
+    void waitUntilIn()
+    {
+        NotesTextEditor *bridge = m_editor->textEditor();
+        while (bridge->isLoading() || bridge->writtenLines()->warmUp(0))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    RichTextEditor *editor() const { return m_editor.get(); }
+    ModelContext *context() const { return m_container->mainContext(); }
+    const char *name() const { return bigBodyName(m_kind); }
+
+private:
+    BigBody m_kind;
+    QTemporaryDir m_home;
+    std::unique_ptr<ModelContainer> m_container;
+    Note *m_note = nullptr;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+std::unique_ptr<BigNote> theBigNote;
+
+BigNote &bigNote(BigBody kind)
+{
+    static BigBody made = BigBody::OneLine;
+    if (!theBigNote || made != kind) {
+        theBigNote.reset(); // one at a time: they take a lot of memory
+        theBigNote = std::make_unique<BigNote>(kind);
+        made = kind;
+    }
+    return *theBigNote;
+}
+
+// Opening the note up to the paint of its first screen.
+void BM_BigFirstPaint(benchmark::State &state)
+{
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    for (auto _ : state)
+        note.open();
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigFirstPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// From opening the note until the whole body is in the editor and its lines
+// are written ahead, with the longest turn of the event loop meanwhile.
+void BM_BigLoad(benchmark::State &state)
+{
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        const StallWatch watch;
+        note.open();
+        note.waitUntilIn();
+        longest = std::max(longest, watch.longestMs());
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// A key typed into the middle of the note, written back and saved, as the
+// autosave after a pause in typing does.
+void BM_BigTypeAndSave(benchmark::State &state)
+{
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
+        note.open();
+        note.waitUntilIn();
+    }
+    NotesEditorView *view = note.editor()->editorView();
+    QTextCursor caret(view->document()->findBlockByNumber(view->document()->blockCount() / 2));
+    view->setTextCursor(caret);
+    for (auto _ : state) {
+        sendKey(view, Qt::Key_A, QStringLiteral("a"));
+        note.editor()->textEditor()->syncMarkdown();
+        note.context()->save();
+    }
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigTypeAndSave)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 class Summary : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
             m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * unitToMs(run.time_unit);
+            const auto stall = run.counters.find("longest_stall_ms");
+            if (stall != run.counters.end())
+                m_stallMs[run.benchmark_name()] = stall->second.value;
+        }
     }
     void Finalize() override
     {
@@ -356,6 +539,17 @@ public:
         line("keystroke", "BM_LargeKeystroke/min_time:2.000/real_time", 2);
         line("write-back (after typing stops)", "BM_LargeWriteBack/iterations:30/real_time", 16);
         line("  of which the body text", "BM_LargeBodyText/iterations:30/real_time", 0);
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string suffix = "/" + std::to_string(kind);
+            std::printf("\nWith a note of %s open:\n", bigBodyName(BigBody(kind)));
+            line("first screen painted", "BM_BigFirstPaint" + suffix + "/iterations:3/real_time", 1000);
+            line("whole body in, lines written", "BM_BigLoad" + suffix + "/iterations:2/real_time", 0);
+            const auto stall = m_stallMs.find("BM_BigLoad" + suffix + "/iterations:2/real_time");
+            if (stall != m_stallMs.end())
+                std::printf("  %-34s %8.3f ms  (goal: under 1000 ms: %s)\n", "  longest event-loop turn meanwhile",
+                            stall->second, stall->second < 1000 ? "met" : "NOT met");
+            line("a key written back and saved", "BM_BigTypeAndSave" + suffix + "/iterations:5/real_time", 1000);
+        }
     }
 
 private:
@@ -382,6 +576,7 @@ private:
     }
 
     std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_stallMs;
 };
 
 } // namespace
@@ -397,5 +592,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     theNote.reset();
     theLargeNote.reset();
+    theBigNote.reset();
     return 0;
 }

@@ -24,6 +24,12 @@ MainWindowController::MainWindowController(ModelContext *context, AppState *appS
     connect(context, &ModelContext::recordInserted, this, &MainWindowController::recordInserted);
     connect(context, &ModelContext::recordRemoved, this, &MainWindowController::recordRemoved);
     updateCurrentNote();
+    // The note shown at launch: its text (megabytes, maybe) is read on a
+    // worker while the window is made, not when the window shows it.
+    if (const std::optional<QUuid> noteId = appState->lastSelectedNoteId()) {
+        if (Note *note = noteWithId(*noteId))
+            context->prefetchLazyValue(note, Note::Content);
+    }
 }
 
 MainWindowController::~MainWindowController()

@@ -52,6 +52,8 @@ QTextCharFormat typingFormat(const QTextCharFormat &format)
         typing.clearProperty(entry.key);
     for (int value = IsChecked; value <= VideoUrl; ++value)
         typing.clearProperty(value);
+    // A line break typed after it is an ordinary one.
+    typing.clearProperty(ContinuesLine);
     return typing;
 }
 

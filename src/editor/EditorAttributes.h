@@ -47,6 +47,12 @@ enum Mark : int {
     StandIn,
     // Character format: the "│" between two cells of a table row.
     TableColumnBreak,
+    // Block format: the line is shown as it stands, without its Markdown
+    // styles (a line too long to style), and written as it stands.
+    PlainLine,
+    // Character format of a block's line break: the block is a piece of the
+    // long line above, cut for the screen only (see LongLinePieces).
+    ContinuesLine,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };
@@ -84,7 +90,8 @@ bool isEditorObject(int objectType);
 
 // The format new typing gets when the caret stands after format: the editor's
 // object and its values, the pill keys and the marker keys never carry over
-// to typed text, so typing after a pill or a card makes ordinary text.
+// to typed text, so typing after a pill or a card makes ordinary text; nor
+// does the mark of a long line's piece, so a typed line break is a real one.
 QTextCharFormat typingFormat(const QTextCharFormat &format);
 
 } // namespace EditorAttribute

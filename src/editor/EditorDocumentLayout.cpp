@@ -34,7 +34,8 @@ struct EditorDocumentLayout::Metrics
 {
     qreal spacing = 0; // above the block: the larger of the previous block's bottom and this one's top margin
     qreal height = 0;
-    qreal width = 0; // the widest line with its margins
+    qreal width = 0;      // the widest line with its margins
+    bool laidOut = false; // false: the height is an estimate and the block has no lines yet
 
     qreal extent() const { return spacing + height; }
 };
@@ -54,6 +55,22 @@ public:
                 m_tree[parent] += m_tree[i + 1];
         }
     }
+
+    // Adds a block after the last one.
+    void append(qreal extent)
+    {
+        if (m_tree.empty())
+            m_tree.push_back(0);
+        // The new node holds its own extent and those of the nodes it covers.
+        const size_t index = m_tree.size();
+        const size_t covered = index - (index & (~index + 1));
+        for (size_t i = index - 1; i > covered; i -= i & (~i + 1))
+            extent += m_tree[i];
+        m_tree.push_back(extent);
+    }
+
+    // Keeps the first count blocks.
+    void truncate(size_t count) { m_tree.resize(count + 1); }
 
     void add(size_t index, qreal delta)
     {
@@ -90,8 +107,11 @@ private:
     std::vector<qreal> m_tree;
 };
 
-// Blocks changed at once beyond which the whole text is laid out again, later.
+// Blocks, or characters, changed at once beyond which the change is laid out
+// later, when first needed: what typing and small pastes change is laid out
+// at once.
 constexpr int LargeChange = 200;
+constexpr int LargeChangeCharacters = 4096;
 
 EditorDocumentLayout::EditorDocumentLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document), m_offsets(std::make_unique<Offsets>())
@@ -177,6 +197,21 @@ EditorDocumentLayout::Metrics EditorDocumentLayout::layoutBlock(const QTextBlock
     }
     layout->endLayout();
     metrics.height = std::max(y, bottom);
+    metrics.laidOut = true;
+    return metrics;
+}
+
+// A height from the block's length and the body font, for a block not laid out yet.
+EditorDocumentLayout::Metrics EditorDocumentLayout::estimate(const QTextBlock &block, qreal spacing) const
+{
+    Metrics metrics;
+    metrics.spacing = spacing;
+    if (!block.isVisible())
+        return metrics;
+    const qreal available =
+        m_width > 0 ? std::max<qreal>(1, m_width - m_insets.left() - m_insets.right()) : NoWrapWidth;
+    const qreal lines = std::max<qreal>(1, std::ceil(qreal(block.length() - 1) * m_estimatedCharWidth / available));
+    metrics.height = lines * m_estimatedLineHeight;
     return metrics;
 }
 
@@ -190,8 +225,11 @@ void EditorDocumentLayout::setInsets(const QMarginsF &insets)
 
 void EditorDocumentLayout::ensureLaidOut() const
 {
+    auto *self = const_cast<EditorDocumentLayout *>(this);
     if (m_dirty)
-        const_cast<EditorDocumentLayout *>(this)->layoutAll();
+        self->layoutAll();
+    if (m_settling)
+        self->settle();
 }
 
 // Drops the layout; it is made again when first needed, and the new size is
@@ -199,17 +237,22 @@ void EditorDocumentLayout::ensureLaidOut() const
 void EditorDocumentLayout::invalidateAll()
 {
     m_dirty = true;
-    if (!m_sizeReportPending) {
-        m_sizeReportPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_sizeReportPending = false;
-                reportSize();
-            },
-            Qt::QueuedConnection);
-    }
+    scheduleSizeReport();
     Q_EMIT update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+}
+
+void EditorDocumentLayout::scheduleSizeReport()
+{
+    if (m_sizeReportPending)
+        return;
+    m_sizeReportPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sizeReportPending = false;
+            reportSize();
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorDocumentLayout::reportSize()
@@ -222,18 +265,95 @@ void EditorDocumentLayout::reportSize()
     }
 }
 
+// A new width: every line keeps its height as the estimate of its new one,
+// without a look at the text, and is laid out again when needed (the first
+// ones by settle()).
+void EditorDocumentLayout::rewrapAll()
+{
+    m_width = document()->pageSize().width();
+    for (Metrics &metrics : m_blocks)
+        metrics.laidOut = false;
+    m_estimated = qsizetype(m_blocks.size());
+    m_widest = 0;
+    m_settling = true;
+    scheduleSizeReport();
+    Q_EMIT update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+}
+
+// Every block gets an estimated height; the first ones are laid out by settle().
 void EditorDocumentLayout::layoutAll()
 {
     m_dirty = false;
     m_width = document()->pageSize().width();
+    updateEstimates();
     m_blocks.clear();
     m_blocks.reserve(size_t(document()->blockCount()));
     m_widest = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        m_blocks.push_back(layoutBlock(block, spacingAbove(block)));
-        m_widest = std::max(m_widest, m_blocks.back().width);
-    }
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        m_blocks.push_back(estimate(block, spacingAbove(block)));
+    m_estimated = qsizetype(m_blocks.size());
     m_offsets->rebuild(m_blocks);
+    m_settling = true;
+}
+
+// Lays out the estimated blocks of the first SettledCharacters characters,
+// where a note opens; the others wait until they are needed.
+void EditorDocumentLayout::settle()
+{
+    m_settling = false;
+    bool moved = false;
+    size_t number = 0;
+    for (QTextBlock block = document()->begin();
+         block.isValid() && block.position() < SettledCharacters && number < m_blocks.size();
+         block = block.next(), ++number) {
+        Metrics &metrics = m_blocks[number];
+        if (metrics.laidOut)
+            continue;
+        const Metrics laid = layoutBlock(block, metrics.spacing);
+        moved = moved || laid.extent() != metrics.extent();
+        metrics = laid;
+        --m_estimated;
+        m_widest = std::max(m_widest, laid.width);
+    }
+    if (moved)
+        m_offsets->rebuild(m_blocks);
+}
+
+void EditorDocumentLayout::updateEstimates()
+{
+    const QFontMetricsF body(document()->defaultFont());
+    m_estimatedCharWidth = body.averageCharWidth();
+    m_estimatedLineHeight = std::ceil(body.height());
+}
+
+qsizetype EditorDocumentLayout::estimatedBlockCount() const
+{
+    ensureLaidOut();
+    return m_estimated;
+}
+
+// A block with an estimated height is laid out; the blocks below it move,
+// and the document's new size is told on the next turn.
+void EditorDocumentLayout::ensureBlock(const QTextBlock &block) const
+{
+    const int number = block.blockNumber();
+    if (number < 0 || size_t(number) >= m_blocks.size() || m_blocks[size_t(number)].laidOut)
+        return;
+    auto *self = const_cast<EditorDocumentLayout *>(this);
+    Metrics &metrics = self->m_blocks[size_t(number)];
+    const Metrics laid = layoutBlock(block, metrics.spacing);
+    const qreal delta = laid.extent() - metrics.extent();
+    metrics = laid;
+    --self->m_estimated;
+    if (laid.width > m_widest) {
+        self->m_widest = laid.width;
+        if (m_width <= 0)
+            self->scheduleSizeReport();
+    }
+    if (delta != 0) {
+        m_offsets->add(size_t(number), delta);
+        self->scheduleSizeReport();
+    }
 }
 
 void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -245,16 +365,27 @@ void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int chars
     const int firstNumber = first.isValid() ? first.blockNumber() : 0;
     const int lastNumber = lastChanged.isValid() ? lastChanged.blockNumber() : count - 1;
     const int oldLast = lastNumber - (count - int(m_blocks.size()));
+    if (!m_dirty && document()->pageSize().width() != m_width && count == int(m_blocks.size())) {
+        rewrapAll();
+        return;
+    }
     if (m_dirty || document()->pageSize().width() != m_width || !first.isValid() || oldLast < firstNumber - 1
-        || oldLast >= int(m_blocks.size()) || lastNumber - firstNumber > LargeChange) {
+        || oldLast >= int(m_blocks.size())) {
         invalidateAll();
         return;
     }
 
+    // A large change (a new text, a part of a long note coming in) gets
+    // estimates now; its lines are laid out when they are first needed.
+    const bool large = lastNumber - firstNumber > LargeChange || charsAdded > LargeChangeCharacters;
+    if (large)
+        updateEstimates();
     std::vector<Metrics> changed;
+    changed.reserve(size_t(lastNumber - firstNumber + 1));
     for (QTextBlock block = first; block.isValid() && block.blockNumber() <= lastNumber; block = block.next()) {
         block.clearLayout();
-        changed.push_back(layoutBlock(block, spacingAbove(block)));
+        const qreal spacing = spacingAbove(block);
+        changed.push_back(large ? estimate(block, spacing) : layoutBlock(block, spacing));
     }
     const bool sameCount = oldLast == lastNumber;
     bool sameHeights = sameCount;
@@ -267,8 +398,7 @@ void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int chars
             m_offsets->add(size_t(number), delta);
         }
     }
-    m_blocks.erase(m_blocks.begin() + firstNumber, m_blocks.begin() + oldLast + 1);
-    m_blocks.insert(m_blocks.begin() + firstNumber, changed.begin(), changed.end());
+    replaceBlocks(firstNumber, oldLast, std::move(changed));
     // The line after the change may now be spaced differently from it.
     const QTextBlock next = lastChanged.isValid() ? lastChanged.next() : QTextBlock();
     if (next.isValid()) {
@@ -279,15 +409,45 @@ void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int chars
             m_offsets->add(size_t(lastNumber + 1), spacing - metrics.spacing);
         metrics.spacing = spacing;
     }
-    if (!sameCount)
+    if (!sameCount && next.isValid())
         m_offsets->rebuild(m_blocks);
 
-    reportSize();
+    if (large) {
+        m_settling = true;
+        scheduleSizeReport();
+    } else {
+        reportSize();
+    }
     // Lines that kept their height leave everything below where it was.
     const qreal top = blockTop(firstNumber) - m_blocks[size_t(firstNumber)].spacing;
     const qreal bottom = sameHeights ? blockTop(lastNumber) + m_blocks[size_t(lastNumber)].height
                                      : qreal(std::numeric_limits<int>::max());
     Q_EMIT update(QRectF(0, top, std::numeric_limits<int>::max(), bottom - top));
+}
+
+// Puts the changed blocks' metrics in place of the blocks first to oldLast.
+// A change that reaches the last block (text coming in at the end) only
+// adds to the offsets; the caller rebuilds them for a change in the middle
+// that adds or removes blocks.
+void EditorDocumentLayout::replaceBlocks(int first, int oldLast, std::vector<Metrics> &&changed)
+{
+    for (int number = first; number <= oldLast; ++number)
+        m_estimated -= m_blocks[size_t(number)].laidOut ? 0 : 1;
+    for (const Metrics &metrics : changed)
+        m_estimated += metrics.laidOut ? 0 : 1;
+    if (oldLast - first + 1 == int(changed.size())) {
+        std::move(changed.begin(), changed.end(), m_blocks.begin() + first);
+    } else if (oldLast == int(m_blocks.size()) - 1) {
+        m_blocks.resize(size_t(first));
+        m_offsets->truncate(size_t(first));
+        for (const Metrics &metrics : changed) {
+            m_blocks.push_back(metrics);
+            m_offsets->append(metrics.extent());
+        }
+    } else {
+        m_blocks.erase(m_blocks.begin() + first, m_blocks.begin() + oldLast + 1);
+        m_blocks.insert(m_blocks.begin() + first, changed.begin(), changed.end());
+    }
 }
 
 qreal EditorDocumentLayout::blockTop(int number) const
@@ -307,6 +467,7 @@ QRectF EditorDocumentLayout::blockBoundingRect(const QTextBlock &block) const
     if (!block.isValid() || block.document() != document())
         return {};
     ensureLaidOut();
+    ensureBlock(block);
     placeBlock(block);
     const QTextLayout *layout = block.layout();
     return layout->boundingRect().translated(layout->position());
@@ -356,9 +517,19 @@ QRectF EditorDocumentLayout::frameBoundingRect(QTextFrame *frame) const
 
 int EditorDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
-    const QTextBlock block = blockAt(point.y());
+    // Laying out an estimated block changes its height: the point may then
+    // fall on one of its neighbours, laid out in turn.
+    QTextBlock block = blockAt(point.y());
+    for (int tries = 0; block.isValid() && tries < 8; ++tries) {
+        ensureBlock(block);
+        const QTextBlock there = blockAt(point.y());
+        if (there == block)
+            break;
+        block = there;
+    }
     if (!block.isValid())
         return accuracy == Qt::ExactHit ? -1 : 0;
+    ensureBlock(block);
     placeBlock(block);
     const QTextLayout *layout = block.layout();
     if (layout->lineCount() == 0)

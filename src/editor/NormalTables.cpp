@@ -29,11 +29,11 @@ void NormalTables::addSeparator(QString separator)
     take(Line{std::move(separator), Role::Separator, {}});
 }
 
-qsizetype NormalTables::addStandingAlone(QStringView lines)
+qsizetype NormalTables::addStandingAlone(QStringView lines, bool joinsAbove)
 {
     if (m_table != Table::None)
         writeTable();
-    put(lines);
+    put(lines, joinsAbove);
     return m_length - lines.size();
 }
 
@@ -142,13 +142,14 @@ void NormalTables::writeTable()
 }
 
 // Written straight into the body's room, which grows by doubling.
-void NormalTables::put(QStringView line)
+void NormalTables::put(QStringView line, bool joinsAbove)
 {
-    const qsizetype length = m_length + (m_first ? 0 : 1) + line.size();
+    const bool lineBreak = !m_first && !joinsAbove;
+    const qsizetype length = m_length + (lineBreak ? 1 : 0) + line.size();
     if (length > m_body.size())
         m_body.resize(qMax(length, 2 * m_body.size()));
     QChar *at = m_body.data() + m_length;
-    if (!m_first)
+    if (lineBreak)
         *at++ = u'\n';
     std::copy(line.begin(), line.end(), at);
     m_length = length;

@@ -31,8 +31,9 @@ public:
     // A separator row that is NoteBodyFormat::tableSeparator(...).
     void addSeparator(QString separator);
     // Lines of which standsAlone() holds, joined with "\n": they close the
-    // open table and go out as they are. Where they begin in the body.
-    qsizetype addStandingAlone(QStringView lines);
+    // open table and go out as they are; with joinsAbove the first of them
+    // goes on the line above, with no line break. Where they begin in the body.
+    qsizetype addStandingAlone(QStringView lines, bool joinsAbove = false);
 
     // Whether a line is no table or fence line and holds no "\n": it goes
     // out as it is wherever it stands, and the lines after it are written
@@ -59,7 +60,7 @@ private:
     void take(QStringView text, bool mayHoldTab);
     void take(Line line);
     void writeTable();
-    void put(QStringView line);
+    void put(QStringView line, bool joinsAbove = false);
 
     QString m_body; // written up to m_length
     qsizetype m_length = 0;

@@ -593,9 +593,11 @@ QString tabLineAsPipeRow(QStringView line)
     return row + QStringLiteral(" |");
 }
 
-BodyBlock blockAt(const QStringList &lines, qsizetype index)
+namespace {
+
+template<typename Lines> BodyBlock blockIn(const Lines &lines, qsizetype index)
 {
-    const QString &line = lines[index];
+    const QStringView line = lines[index];
     if (const qsizetype ticks = fenceOpening(line)) {
         BodyBlock block{LineKind::CodeFence, 1, {}, {}};
         for (qsizetype i = index + 1; i < lines.size(); ++i) {
@@ -613,7 +615,7 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
             if (!separator && !isPipeRow(lines[i]))
                 break;
             if (!separator)
-                block.tableRows.append(lines[i]);
+                block.tableRows.append(QStringView(lines[i]).toString());
             else if (!aligned)
                 block.alignments = tableAlignments(lines[i]);
             aligned = aligned || separator;
@@ -631,6 +633,18 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
         return block;
     }
     return BodyBlock{kind, 1, {}, {}};
+}
+
+} // namespace
+
+BodyBlock blockAt(const QStringList &lines, qsizetype index)
+{
+    return blockIn(lines, index);
+}
+
+BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index)
+{
+    return blockIn(lines, index);
 }
 
 QList<LineKind> classifyBody(const QString &body)

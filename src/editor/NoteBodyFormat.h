@@ -135,6 +135,7 @@ struct BodyBlock
 // on lines that would otherwise be text lines, so a task, heading or list item
 // whose text holds a tab keeps its kind.
 BodyBlock blockAt(const QStringList &lines, qsizetype index);
+BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index);
 
 // The kind of every line of a body (after marker-only lines are joined).
 QList<LineKind> classifyBody(const QString &body);

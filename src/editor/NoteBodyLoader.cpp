@@ -1,13 +1,12 @@
 #include "NoteBodyLoader.h"
 
 #include "EditBlock.h"
-#include "NoteBodyFormat.h"
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <algorithm>
+#include <limits>
 
 NoteBodyLoader::NoteBodyLoader(QTextDocument *document, QObject *parent) : QObject(parent), m_document(document)
 {
@@ -22,14 +21,17 @@ void NoteBodyLoader::start(const QString &body, const NotesMarkdownReader::Conte
     if (!m_document)
         return;
     m_reader.emplace(context);
-    // The lines as the reader sees them, so that cuts fall between its blocks.
-    m_lines = NotesMarkdownReader::bodyLines(body);
-    const qsizetype first = boundaryAfter(0, FirstLines);
+    m_text = NotesMarkdownReader::bodyText(body);
+    m_lines = NotesMarkdownReader::lineViews(m_text);
     {
         const QScopedValueRollback appending(m_appending, true);
-        m_reader->read(QStringList(m_lines.mid(0, first)).join(u'\n'), m_document);
+        const bool undoEnabled = m_document->isUndoRedoEnabled();
+        m_document->setUndoRedoEnabled(false);
+        m_document->clear();
+        m_document->setUndoRedoEnabled(undoEnabled);
     }
-    m_next = first;
+    m_empty = true;
+    appendPart(FirstCharacters);
     if (isLoading())
         m_timer.start();
     else
@@ -40,7 +42,8 @@ void NoteBodyLoader::cancel()
 {
     m_timer.stop();
     m_lines.clear();
-    m_next = 0;
+    m_text.clear();
+    m_at = {};
     m_reader.reset();
 }
 
@@ -49,15 +52,15 @@ void NoteBodyLoader::finish()
     if (!isLoading())
         return;
     m_timer.stop();
-    appendLines(m_next, m_lines.size());
-    m_next = m_lines.size();
+    appendPart(std::numeric_limits<qsizetype>::max());
     done();
 }
 
 void NoteBodyLoader::done()
 {
     m_lines.clear();
-    m_next = 0;
+    m_text.clear();
+    m_at = {};
     m_reader.reset();
     Q_EMIT finished();
 }
@@ -66,42 +69,34 @@ void NoteBodyLoader::appendSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    while (isLoading() && clock.elapsed() < SliceMilliseconds) {
-        const qsizetype to = boundaryAfter(m_next, FirstLines);
-        appendLines(m_next, to);
-        m_next = to;
-    }
+    while (isLoading() && clock.elapsed() < SliceMilliseconds)
+        appendPart(PartCharacters);
     if (isLoading())
         m_timer.start();
     else
         done();
 }
 
-// The first block start at least lineCount lines after from (or the end).
-qsizetype NoteBodyLoader::boundaryAfter(qsizetype from, int lineCount) const
+// Appends the next lines (about `characters` of the body) after the last
+// block, formatted as a read of the whole body would format them.
+void NoteBodyLoader::appendPart(qsizetype characters)
 {
-    qsizetype at = from;
-    while (at < m_lines.size() && at - from < lineCount)
-        at += std::max<qsizetype>(1, NoteBodyFormat::blockAt(m_lines, at).lineCount);
-    return std::min(at, m_lines.size());
-}
-
-// Appends the lines as blocks after the last one, formatted as a read of
-// the whole body would format them.
-void NoteBodyLoader::appendLines(qsizetype from, qsizetype to)
-{
-    if (!m_document || from >= to)
+    if (!m_document || !isLoading())
         return;
     const QScopedValueRollback appending(m_appending, true);
-    const QList<StyledLine> lines = m_reader->styledLines(QStringList(m_lines.mid(from, to - from)).join(u'\n'));
     const bool undoEnabled = m_document->isUndoRedoEnabled();
     m_document->setUndoRedoEnabled(false);
     {
+        // Moved inside the edit block, the cursor does not lay the last line out to find its place.
         QTextCursor cursor(m_document);
-        cursor.movePosition(QTextCursor::End);
         const EditBlock appendingBlock(cursor);
-        for (const StyledLine &line : lines)
-            m_reader->insertLine(cursor, line, NotesMarkdownReader::Placement::NewBlock);
+        cursor.movePosition(QTextCursor::End);
+        m_reader->readSome(m_lines, m_at, characters, [&](StyledLine &&line) {
+            m_reader->insertLine(cursor, line,
+                                 m_empty ? NotesMarkdownReader::Placement::IntoCurrentBlock
+                                         : NotesMarkdownReader::Placement::NewBlock);
+            m_empty = false;
+        });
     }
     m_document->setUndoRedoEnabled(undoEnabled);
 }

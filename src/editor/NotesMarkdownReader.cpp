@@ -6,6 +6,7 @@
 #include "EditorStyle.h"
 #include "EditorTexts.h"
 #include "FileThumbnails.h"
+#include "LongLinePieces.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -20,6 +21,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 
 using NoteBodyFormat::LineKind;
 using Color = EditorStyle::Color;
@@ -100,6 +102,8 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_codeBlockText.setBackground(style.color(Color::QuaternaryLabel));
     m_codeBlock = EditorStyle::blockFormat(0, 0);
     m_codeBlock.setProperty(EditorAttribute::CodeBlock, true);
+    m_plainBlock = m_baseBlock;
+    m_plainBlock.setProperty(EditorAttribute::PlainLine, true);
     m_link = m_base;
     m_link.setForeground(style.color(Color::Link));
     m_link.setFontUnderline(true);
@@ -165,43 +169,63 @@ void mergeRuns(QList<StyledRun> &runs)
 
 } // namespace
 
-QStringList NotesMarkdownReader::bodyLines(const QString &body)
+QString NotesMarkdownReader::bodyText(const QString &body)
 {
     // The object character stands for the editor's own objects; in a body it
     // means nothing and is left out before the lines are told apart.
     QString text = body;
     if (text.contains(objectCharacterText))
         text.remove(objectCharacterText);
-    return NoteBodyFormat::rejoinTaskMetadataLines(text).split(u'\n');
+    return NoteBodyFormat::rejoinTaskMetadataLines(text);
 }
 
-template<typename Sink> void NotesMarkdownReader::eachLine(const QString &body, Sink &&sink)
+QList<QStringView> NotesMarkdownReader::lineViews(const QString &text)
 {
-    m_today = QDate::currentDate();
-    const QStringList lines = bodyLines(body);
-    const auto hand = [&](StyledLine &&line) {
-        mergeRuns(line.runs);
-        sink(std::move(line));
-    };
-    for (qsizetype i = 0; i < lines.size();) {
-        const NoteBodyFormat::BodyBlock block = NoteBodyFormat::blockAt(lines, i);
-        if (block.kind == LineKind::Table) {
-            for (StyledLine &line : renderTable(block.tableRows, block.alignments))
-                hand(std::move(line));
-        } else if (block.kind == LineKind::CodeFence) {
-            for (qsizetype n = 0; n < block.lineCount; ++n)
-                hand(codeBlockLine(lines[i + n]));
-        } else {
-            hand(renderLine(lines[i], int(block.kind)));
-        }
-        i += block.lineCount;
-    }
+    return QStringView(text).split(u'\n');
 }
+
+namespace {
+
+// The kind of a block whose lines are shown as they stand.
+constexpr int ShownAsItStands = -1;
+// A drawn table pads every row to its widest cells: a table whose drawing
+// would hold more characters than this is shown as it stands.
+constexpr qsizetype LargestDrawnTable = 2000000;
+
+bool drawsAsTable(const NoteBodyFormat::BodyBlock &table)
+{
+    qsizetype longest = 0;
+    for (const QString &row : table.tableRows) {
+        if (LongLinePieces::isLong(row))
+            return false;
+        longest = std::max(longest, row.size());
+    }
+    const qsizetype rows = table.tableRows.size() + 1;
+    if (rows * (longest + 8) <= LargestDrawnTable)
+        return true;
+    QList<qsizetype> widths;
+    for (const QString &row : table.tableRows) {
+        const QStringList cells = NoteBodyFormat::tableCells(row);
+        if (widths.size() < cells.size())
+            widths.resize(cells.size(), 1);
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            widths[c] = std::max(widths[c], NoteBodyFormat::characterCount(cells[c]));
+    }
+    qsizetype width = 0;
+    for (const qsizetype column : std::as_const(widths))
+        width += column + 5;
+    return rows * width <= LargestDrawnTable;
+}
+
+} // namespace
 
 QList<StyledLine> NotesMarkdownReader::styledLines(const QString &body)
 {
     QList<StyledLine> styled;
-    eachLine(body, [&](StyledLine &&line) { styled.append(std::move(line)); });
+    Position at;
+    const QString text = bodyText(body);
+    readSome(lineViews(text), at, std::numeric_limits<qsizetype>::max(),
+             [&](StyledLine &&line) { styled.append(std::move(line)); });
     return styled;
 }
 
@@ -216,7 +240,9 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
         QTextCursor cursor(document);
         const EditBlock reading(cursor);
         Placement placement = Placement::IntoCurrentBlock;
-        eachLine(body, [&](StyledLine &&line) {
+        Position at;
+        const QString text = bodyText(body);
+        readSome(lineViews(text), at, std::numeric_limits<qsizetype>::max(), [&](StyledLine &&line) {
             insertLine(cursor, line, placement);
             placement = Placement::NewBlock;
         });
@@ -224,10 +250,83 @@ void NotesMarkdownReader::read(const QString &body, QTextDocument *document)
     document->setUndoRedoEnabled(undoEnabled);
 }
 
+bool NotesMarkdownReader::readSome(const QList<QStringView> &lines, Position &at, qsizetype characters,
+                                   const LineSink &sink)
+{
+    m_today = QDate::currentDate();
+    const LineSink hand = [&sink](StyledLine &&line) {
+        mergeRuns(line.runs);
+        sink(std::move(line));
+    };
+    qsizetype read = 0;
+    while (at.line < lines.size() && read < characters) {
+        if (at.offset == 0 && at.line >= at.blockEnd) {
+            startBlock(lines, at, read, hand);
+            continue;
+        }
+        const QStringView line = lines[at.line];
+        const bool code = at.blockKind == int(LineKind::CodeFence);
+        if (at.offset > 0 || LongLinePieces::isLong(line)) {
+            const qsizetype from = at.offset;
+            hand(nextPiece(line, at, code));
+            read += (at.offset > 0 ? at.offset : line.size() + 1) - from;
+            continue;
+        }
+        if (code)
+            hand(codeBlockLine(line.toString()));
+        else if (at.blockKind == ShownAsItStands)
+            hand(plainLine(line.toString()));
+        else
+            hand(renderLine(line.toString(), at.blockKind));
+        read += line.size() + 1;
+        ++at.line;
+    }
+    return at.line < lines.size();
+}
+
+void NotesMarkdownReader::startBlock(const QList<QStringView> &lines, Position &at, qsizetype &read,
+                                     const LineSink &sink)
+{
+    const NoteBodyFormat::BodyBlock block = NoteBodyFormat::blockAt(lines, at.line);
+    at.blockEnd = at.line + std::max<qsizetype>(1, block.lineCount);
+    at.blockKind = int(block.kind);
+    if (block.kind != LineKind::Table)
+        return;
+    if (!drawsAsTable(block)) {
+        at.blockKind = ShownAsItStands;
+        return;
+    }
+    for (StyledLine &line : renderTable(block.tableRows, block.alignments))
+        sink(std::move(line));
+    for (; at.line < at.blockEnd; ++at.line)
+        read += lines[at.line].size() + 1;
+}
+
+// Pieces of a line stand together, without the spacing between paragraphs;
+// the last one has it.
+StyledLine NotesMarkdownReader::nextPiece(QStringView line, Position &at, bool code) const
+{
+    const qsizetype from = at.offset;
+    const qsizetype end = LongLinePieces::pieceEnd(line, from);
+    const QString text = line.sliced(from, end - from).toString();
+    StyledLine piece = code ? codeBlockLine(text) : plainLine(text);
+    piece.continuesLine = from > 0;
+    if (end < line.size()) {
+        piece.blockFormat.setBottomMargin(0);
+        at.offset = end;
+    } else {
+        at.offset = 0;
+        ++at.line;
+    }
+    return piece;
+}
+
 void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const
 {
     const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
-    const QTextCharFormat blockChars = blockCharFormat(firstRun);
+    QTextCharFormat blockChars = blockCharFormat(firstRun);
+    if (line.continuesLine)
+        LongLinePieces::markContinuation(blockChars);
     if (placement == Placement::IntoCurrentBlock) {
         cursor.setBlockFormat(line.blockFormat);
         cursor.setBlockCharFormat(blockChars);
@@ -464,6 +563,14 @@ StyledLine NotesMarkdownReader::codeBlockLine(const QString &text) const
     StyledLine line{m_codeBlock, {}};
     if (!text.isEmpty())
         line.runs.append({text, m_codeBlockText});
+    return line;
+}
+
+StyledLine NotesMarkdownReader::plainLine(const QString &text) const
+{
+    StyledLine line{m_plainBlock, {}};
+    if (!text.isEmpty())
+        line.runs.append({text, m_base});
     return line;
 }
 

@@ -12,6 +12,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 class Note;
@@ -45,6 +46,8 @@ struct StyledLine
 {
     QTextBlockFormat blockFormat;
     QList<StyledRun> runs;
+    // A piece of a long line after its first: no line break before it in the body.
+    bool continuesLine = false;
 
     StyledLine() = default;
     StyledLine(QTextBlockFormat blockFormat, QList<StyledRun> runs) : runs(std::move(runs))
@@ -53,11 +56,15 @@ struct StyledLine
     }
     StyledLine(const StyledLine &) = default;
     StyledLine &operator=(const StyledLine &) = default;
-    StyledLine(StyledLine &&other) noexcept : runs(std::move(other.runs)) { blockFormat.swap(other.blockFormat); }
+    StyledLine(StyledLine &&other) noexcept : runs(std::move(other.runs)), continuesLine(other.continuesLine)
+    {
+        blockFormat.swap(other.blockFormat);
+    }
     StyledLine &operator=(StyledLine &&other) noexcept
     {
         runs = std::move(other.runs);
         blockFormat.swap(other.blockFormat);
+        continuesLine = other.continuesLine;
         return *this;
     }
 
@@ -70,7 +77,9 @@ Q_DECLARE_TYPEINFO(StyledLine, Q_RELOCATABLE_TYPE);
 // images, file cards and video cards, and inline bold, italic,
 // strikethrough, code and links. Each body line becomes one block, except a
 // table, which becomes one block per row plus the separator line under its
-// header. The whole document is built inside one edit block.
+// header. The whole document is built inside one edit block. A line too
+// long to style (LongLinePieces) is shown as it stands, in pieces; so are
+// the lines of a table too large to draw as one.
 class NotesMarkdownReader
 {
 public:
@@ -95,6 +104,24 @@ public:
     // The styled lines that read() puts into a document.
     QList<StyledLine> styledLines(const QString &body);
 
+    // Where a reading of a body's lines (lineViews()) stands, so that it can
+    // go on later: the next line, the next piece of a long line, and the
+    // kind of the block of lines it is in.
+    struct Position
+    {
+        qsizetype line = 0;     // the next line
+        qsizetype offset = 0;   // inside a long line: where its next piece begins
+        qsizetype blockEnd = 0; // the line after the block the next line belongs to
+        int blockKind = 0;      // that block's kind (a LineKind, or shown as it stands)
+
+        bool operator==(const Position &) const = default;
+    };
+    using LineSink = std::function<void(StyledLine &&)>;
+    // Styles the lines from `at` on and hands them to sink, until lines of at
+    // least `characters` characters have been read, and moves `at` past them.
+    // False once the whole body has been read.
+    bool readSome(const QList<QStringView> &lines, Position &at, qsizetype characters, const LineSink &sink);
+
     StyledLine renderLine(const QString &line);
     StyledLine heading(const QString &text, int level) const;
     StyledLine checkboxLine(const QString &text, bool isChecked) const;
@@ -104,6 +131,8 @@ public:
     StyledLine horizontalRule() const;
     // One line of a fenced code block, fence lines included, as it stands.
     StyledLine codeBlockLine(const QString &text) const;
+    // A line shown and written as it stands, in the body font.
+    StyledLine plainLine(const QString &text) const;
     StyledLine imageLine(const QUuid &id, const QString &marker);
     StyledLine fileAttachmentLine(const QUuid &id, const QString &marker);
     StyledLine youTubeCardLine(const QString &videoId, const QString &title, const QString &marker);
@@ -119,9 +148,11 @@ public:
     // Puts one styled line into the document at the cursor: into the block the
     // cursor is in (an empty one) or as a new block after it.
     void insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const;
-    // The body's lines as the reader tells them apart: a task's date lines
-    // joined to it, object characters left out.
-    static QStringList bodyLines(const QString &body);
+    // The body as the reader reads it: object characters left out, a task's
+    // date lines joined to it.
+    static QString bodyText(const QString &body);
+    // The lines of such a text, as views into it.
+    static QList<QStringView> lineViews(const QString &text);
 
 private:
     // A pill's format and the day it was made on.
@@ -138,8 +169,10 @@ private:
         PillFormat last;
     };
 
-    // Styles the body line by line and hands each line to sink.
-    template<typename Sink> void eachLine(const QString &body, Sink &&sink);
+    // The block of lines that begins at `at`: its kind, and a table drawn as one at once.
+    void startBlock(const QList<QStringView> &lines, Position &at, qsizetype &read, const LineSink &sink);
+    // The next piece of the long line at `at`.
+    StyledLine nextPiece(QStringView line, Position &at, bool code) const;
     template<typename Make> const QTextCharFormat &pillFormat(PillFormats &cache, const QString &key, Make make) const;
     StyledLine renderLine(const QString &line, int kind);
     // The character format of a block whose first run has firstRun: an object's without the object.
@@ -158,6 +191,7 @@ private:
     QTextCharFormat m_link;
     QTextCharFormat m_codeBlockText;
     QTextBlockFormat m_codeBlock;
+    QTextBlockFormat m_plainBlock;
     // Line styles, made once.
     QFont m_headingFonts[3];
     QTextCharFormat m_headings[3];

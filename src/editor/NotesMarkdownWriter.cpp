@@ -3,6 +3,7 @@
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "InlineMarkup.h"
+#include "LongLinePieces.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -243,6 +244,7 @@ public:
         int tableRowKind = 0; // the table row kind the reader left on a block (0 for none)
         QString alignments;   // a table separator line's column alignments
         bool codeBlock = false;
+        bool plainLine = false; // shown and written as it stands
     };
 
     const BlockInfo &blockInfo(const QTextBlock &block)
@@ -257,6 +259,7 @@ public:
                 : 0;
             info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
             info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
+            info.plainLine = format.boolProperty(EditorAttribute::PlainLine);
             found = m_blocks.insert(index, info);
         }
         return *found;
@@ -570,6 +573,9 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     if (blockInfo.codeBlock)
         return line.facts->objects ? WrittenLine(withoutObjects(line.text)) : WrittenLine::asItStands(line.text);
     const TextFacts &facts = *line.facts;
+    // A line too long to style, as it stands, unless an object was put into it.
+    if (blockInfo.plainLine && !facts.objects)
+        return WrittenLine::asItStands(line.text);
     if (line.hasCheckbox && facts.objects) {
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         return NoteBodyFormat::taskLine(line.isChecked, task.title, task.priority, task.dueDate);
@@ -623,10 +629,12 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
 }
 
 // The line as written on its own, with what joining it asks.
-WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo)
+WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block)
 {
     WrittenLine written = writeLine(line, blockInfo);
     written.code = blockInfo.codeBlock;
+    written.plain = blockInfo.plainLine;
+    written.joinsAbove = LongLinePieces::continuesLine(block);
     // A line holds a tab or a line break only where its text or a value written from a format does.
     written.mayHoldTabOrBreak = line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks;
     return written;
@@ -645,7 +653,7 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     int position = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const LineScan line(block, cache, documentText, flat ? position : block.position());
-        joiner.add(joinableLine(line, cache.blockInfo(block)));
+        joiner.add(joinableLine(line, cache.blockInfo(block), block));
         position += block.length();
     }
     return joiner.finish();
@@ -654,7 +662,9 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)
 {
     FormatCache cache;
-    WrittenLine written = joinableLine(LineScan(block, cache), cache.blockInfo(block));
+    // The scan holds the text a line written as it stands points into.
+    const LineScan line(block, cache);
+    WrittenLine written = joinableLine(line, cache.blockInfo(block), block);
     written.own();
     return written;
 }

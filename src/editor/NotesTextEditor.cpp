@@ -1,5 +1,6 @@
 #include "NotesTextEditor.h"
 
+#include "LongLinePieces.h"
 #include "NoteBodyLoader.h"
 #include "NotesMarkdownReader.h"
 #include "WrittenLineCache.h"
@@ -95,6 +96,10 @@ void NotesTextEditor::render(const QString &body)
     m_lastKnownFontSize = m_fontSize;
     m_isUpdatingFromOutside = false;
     Q_EMIT rendered();
+    if (const bool longLines = LongLinePieces::holdsLongLine(body); longLines != m_showsLongLines) {
+        m_showsLongLines = longLines;
+        Q_EMIT longLinesChanged(longLines);
+    }
     if (m_loader->isLoading() != wasLoading)
         Q_EMIT loadingChanged(m_loader->isLoading());
     if (!m_loader->isLoading())

@@ -91,6 +91,8 @@ public:
     bool hasPendingWriteBack() const { return m_debounceTicket != 0; }
     // True while a long body is still being put into the document.
     bool isLoading() const;
+    // Whether the body shown holds lines too long to style, shown as they stand in pieces.
+    bool showsLongLines() const { return m_showsLongLines; }
     // Puts the rest of a long body into the document now.
     void finishLoading();
     WrittenLineCache *writtenLines() const { return m_lines; }
@@ -106,6 +108,8 @@ Q_SIGNALS:
     void wroteBack(const QString &body);
     // A long body started or finished coming into the document.
     void loadingChanged(bool loading);
+    // The body shown came to hold, or no longer holds, lines too long to style.
+    void longLinesChanged(bool shown);
 
 private:
     bool canWriteBack() const;
@@ -128,6 +132,7 @@ private:
     QTimer *m_warmUp;
 
     bool m_isUpdatingFromOutside = false;
+    bool m_showsLongLines = false;
     QString m_lastKnownContent;
     qreal m_lastKnownFontSize = 18;
     MainQueue::Ticket m_debounceTicket = 0;

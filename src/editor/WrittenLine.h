@@ -17,6 +17,8 @@ struct WrittenLine
     Table table = Table::None;
     QStringList cells;
     bool code = false;             // a line of a fenced code block
+    bool plain = false;            // a piece of a line too long to style, written as it stands
+    bool joinsAbove = false;       // a later piece of a long line: it goes on the line above, no line break between
     bool mayHoldTabOrBreak = true; // false where the text is known to hold neither a tab nor "\n"
 
     WrittenLine() = default;

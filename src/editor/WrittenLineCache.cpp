@@ -66,7 +66,8 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
             break; // the next unknown line is found in the list, not by walking blocks
         WrittenLine writtenLine = NotesMarkdownWriter::writtenLine(block);
         line.text = writtenLine.text;
-        line.code = writtenLine.code;
+        line.code = writtenLine.code || writtenLine.plain;
+        line.joinsAbove = writtenLine.joinsAbove;
         if (!WrittenLineJoiner::standsAlone(writtenLine))
             line.joinable = std::make_shared<const WrittenLine>(std::move(writtenLine));
         line.known = true;
@@ -87,9 +88,9 @@ QString WrittenLineCache::markdown()
         at = writeUnknown(at, std::numeric_limits<int>::max());
     if (m_lines.empty())
         return {};
-    qsizetype length = qsizetype(m_lines.size()) - 1;
-    for (const Line &line : m_lines)
-        length += line.text.size();
+    qsizetype length = 0;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        length += m_lines[i].text.size() + (i > 0 && !m_lines[i].joinsAbove ? 1 : 0);
     m_body = joined(length);
     return m_body;
 }
@@ -107,7 +108,7 @@ QString WrittenLineCache::joined(qsizetype expectedLength)
             continue;
         }
         if (line.bodyStart < 0) {
-            line.bodyStart = joiner.addStandingAlone(line.text, line.text, line.code);
+            line.bodyStart = joiner.addStandingAlone(line.text, line.text, line.code, line.joinsAbove);
             ++i;
             continue;
         }
@@ -116,10 +117,12 @@ QString WrittenLineCache::joined(qsizetype expectedLength)
         const qsizetype from = line.bodyStart;
         qsizetype end = from + line.text.size();
         size_t next = i + 1;
-        for (; next < count && m_lines[next].bodyStart == end + 1; ++next)
-            end += 1 + m_lines[next].text.size();
+        const auto breakBefore = [this](size_t at) { return m_lines[at].joinsAbove ? 0 : 1; };
+        for (; next < count && m_lines[next].bodyStart == end + breakBefore(next); ++next)
+            end += breakBefore(next) + m_lines[next].text.size();
         const Line &last = m_lines[next - 1];
-        const qsizetype at = joiner.addStandingAlone(old.sliced(from, end - from), last.text, last.code);
+        const qsizetype at =
+            joiner.addStandingAlone(old.sliced(from, end - from), last.text, last.code, line.joinsAbove);
         for (size_t j = i; j < next; ++j)
             m_lines[j].bodyStart += at - from;
         i = next;

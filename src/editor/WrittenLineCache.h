@@ -53,7 +53,8 @@ private:
         std::shared_ptr<const WrittenLine> joinable;
         qsizetype bodyStart = -1; // where a line that stands alone stands in m_body; -1 when it is not there
         bool known = false;
-        bool code = false; // a line of a fenced code block
+        bool code = false;       // a line of a fenced code block, or a piece of a long line
+        bool joinsAbove = false; // a later piece of a long line: no line break before it
     };
 
     void contentsChange(int from, int charsRemoved, int charsAdded);

@@ -22,6 +22,8 @@ QString keptApart(QStringView line)
 
 bool WrittenLineJoiner::standsAlone(const WrittenLine &line)
 {
+    if (line.plain || line.joinsAbove)
+        return true;
     if (line.table != WrittenLine::Table::None)
         return false;
     const QStringView text = line.view();
@@ -38,6 +40,11 @@ void WrittenLineJoiner::follow(const QString &line, bool code)
 
 void WrittenLineJoiner::add(WrittenLine line)
 {
+    // A piece of a long line is neither read as a table nor kept apart from a task.
+    if (line.plain || line.joinsAbove) {
+        addStandingAlone(line.view(), QString(), true, line.joinsAbove);
+        return;
+    }
     // A line of its own that reading would join onto the task line above is
     // written as code, which stays a line of its own.
     if (!line.code && !m_aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(line.view(), m_above)) {
@@ -57,8 +64,8 @@ void WrittenLineJoiner::add(WrittenLine line)
     }
 }
 
-qsizetype WrittenLineJoiner::addStandingAlone(QStringView lines, const QString &last, bool lastIsCode)
+qsizetype WrittenLineJoiner::addStandingAlone(QStringView lines, const QString &last, bool lastIsCode, bool joinsAbove)
 {
     follow(last, lastIsCode);
-    return m_tables.addStandingAlone(lines);
+    return m_tables.addStandingAlone(lines, joinsAbove);
 }

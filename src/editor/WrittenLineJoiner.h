@@ -10,7 +10,8 @@
 // written as code, so that it stays a line of its own, and tables come out
 // in normal form (NormalTables). What a line comes out as may so depend on
 // the lines around it, except for a line that standsAlone(), which goes out
-// as it is and leaves the lines after it as any such line does.
+// as it is and leaves the lines after it as any such line does. The pieces
+// of a line too long to style go out as they stand, joined into one line.
 class WrittenLineJoiner
 {
 public:
@@ -21,7 +22,8 @@ public:
     // Lines that stand alone, joined with "\n" (a run of them may come as
     // one piece), the last of them being last, a line of fenced code or not.
     // Where they begin in the body.
-    qsizetype addStandingAlone(QStringView lines, const QString &last, bool lastIsCode);
+    // joinsAbove: the first of them goes on the line above (a later piece of a long line).
+    qsizetype addStandingAlone(QStringView lines, const QString &last, bool lastIsCode, bool joinsAbove = false);
     QString finish() { return m_tables.finish(); }
 
     static bool standsAlone(const WrittenLine &line);

@@ -67,9 +67,13 @@ QStringView body(const QString &content)
     return NoteBodyFormat::textBeforeTranscripts(content);
 }
 
-QString text(const QString &content)
+namespace {
+
+// The body as the preview shows it before it is cut: markers, "#" and "*"
+// removed, checklist boxes drawn, trimmed.
+QString cleaned(QStringView body)
 {
-    QString preview = body(content).toString();
+    QString preview = body.toString();
     for (const QRegularExpression &pattern : markerPatterns()) {
         if (pattern.isValid())
             preview.remove(pattern);
@@ -78,12 +82,48 @@ QString text(const QString &content)
     preview.remove(u'*');
     preview.replace(QStringLiteral("- [ ]"), QStringLiteral("\u2610"));
     preview.replace(QStringLiteral("- [x]"), QStringLiteral("\u2611"));
-    return Graphemes::left(preview.trimmed(), kMaxCharacters);
+    return preview.trimmed();
+}
+
+// Whether every marker that begins in the window ends in it: after its last
+// "{{" comes a "}" with a character after it (markers hold no "}" inside).
+bool closesItsMarkers(QStringView window)
+{
+    const qsizetype open = window.lastIndexOf(u"{{");
+    if (open < 0)
+        return true;
+    const qsizetype close = window.indexOf(u'}', open + 2);
+    return close >= 0 && close + 1 < window.size();
+}
+
+// Bodies are read from their beginning in windows of this length and more.
+constexpr qsizetype kFirstWindow = 16 * 1024;
+// Characters a window's preview must go past the cut by: a checklist box or a
+// mark cut at the window's end changes only its last characters.
+constexpr qsizetype kWindowMargin = 8;
+
+} // namespace
+
+QString text(const QString &content)
+{
+    // A long body gives its preview from its beginning: a window whose
+    // markers all end in it, and whose preview goes past the cut, gives the
+    // same first characters as the whole body, without reading megabytes.
+    const QStringView all = body(content);
+    for (qsizetype window = kFirstWindow; window < all.size(); window *= 4) {
+        const QStringView part = all.left(window);
+        if (!closesItsMarkers(part))
+            continue;
+        const QString preview = cleaned(part);
+        if (Graphemes::leftSize(preview, kMaxCharacters + kWindowMargin) < preview.size())
+            return Graphemes::left(preview, kMaxCharacters);
+    }
+    return Graphemes::left(cleaned(all), kMaxCharacters);
 }
 
 std::optional<QUuid> thumbnailAttachmentId(const QString &content)
 {
-    const QString line = firstNonBlankLine(body(content).trimmed()).toString();
+    const QStringView line = firstNonBlankLine(body(content).trimmed());
     static const QRegularExpression pattern(kAttachmentPattern);
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())

@@ -18,11 +18,13 @@
 #include <QImage>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <memory>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -438,6 +440,40 @@ private Q_SLOTS:
         QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), NotesMarkdownWriter::markdown(&whole));
         QVERIFY(!editing.document.isUndoAvailable());
         QVERIFY(!editing.bridge->hasPendingWriteBack());
+    }
+
+    // A body of megabytes, however it is made, comes in a part at a time
+    // over many turns of the event loop, and ends up as the note holds it.
+    void aBodyOfMegabytesComesInOverManyTurns_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("one line of words") << QStringLiteral("lorem ipsum dolor ").repeated(150000);
+        QTest::newRow("one word") << QString(2500000, u'w');
+        QTest::newRow("many short lines") << QStringLiteral("a short line\n").repeated(200000) + QStringLiteral("end");
+        QTest::newRow("a code block of long lines")
+            << QStringLiteral("```\n") + QString(30000, u'c').append(u'\n').repeated(80) + QStringLiteral("```");
+    }
+    void aBodyOfMegabytesComesInOverManyTurns()
+    {
+        QFETCH(QString, body);
+        TestStore store;
+        Editing editing(store, body);
+        QVERIFY(editing.bridge->isLoading());
+        QVERIFY(editing.document.characterCount() < NoteBodyLoader::FirstCharacters * 2);
+        // The text the document holds, seen on each turn of the event loop.
+        QSet<int> sizes;
+        QTimer turn;
+        turn.setInterval(0);
+        connect(&turn, &QTimer::timeout, this, [&] { sizes.insert(editing.document.characterCount()); });
+        turn.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!editing.bridge->isLoading(), 60000);
+        QVERIFY2(sizes.size() > 10, qPrintable(QString::number(sizes.size())));
+        QVERIFY(!editing.document.isUndoAvailable());
+        QVERIFY(editing.bridge->writtenLines()->markdown() == body);
+        QVERIFY(NotesMarkdownWriter::markdown(&editing.document) == body);
+        editing.type(QStringLiteral("!"));
+        editing.queue.advance(NotesTextEditor::DebounceInterval);
+        QVERIFY(editing.note->content() == body + u'!');
     }
 
     // An edit before the last part is in: the write-back puts the rest in

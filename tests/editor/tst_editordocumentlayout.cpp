@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <cmath>
 
 using namespace EditorTestSupport;
 
@@ -207,6 +208,69 @@ private Q_SLOTS:
         QCoreApplication::processEvents(); // the real size is told on the next turn
         QCOMPARE(sizes.count(), 1);
         QCOMPARE(sizes.first().first().toSizeF(), layout->documentSize());
+    }
+
+    // A text of megabytes gets estimated heights; only its first part is
+    // laid out at once, then what is drawn, hit or measured. Once every
+    // line has been laid out, the lines stand where a layout of each
+    // gives them.
+    void aLargeTextIsLaidOutWhereItIsNeeded()
+    {
+        const QString line = QStringLiteral("Some words that make a line long enough to wrap once or twice at this "
+                                            "width, and a few more so that it surely does.");
+        const auto doc = laidOut(QStringList(8000, line).join(u'\n'), 400);
+        auto *layout = static_cast<EditorDocumentLayout *>(doc->documentLayout());
+        const qsizetype lines = doc->blockCount();
+        const qsizetype firstPart = EditorDocumentLayout::SettledCharacters / (line.size() + 1);
+        QVERIFY(std::abs(layout->estimatedBlockCount() - (lines - firstPart)) <= 1);
+        QVERIFY(layout->documentSize().height() > 8000 * 40);
+
+        // Drawing a screen far down lays out that screen's lines only.
+        const QTextBlock far = doc->findBlockByNumber(6000);
+        const QRectF farRect = layout->blockBoundingRect(far);
+        QImage image(400, 300, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, farRect.top(), 400, 300);
+        const qsizetype before = layout->estimatedBlockCount();
+        layout->draw(&painter, context);
+        painter.end();
+        QVERIFY(layout->estimatedBlockCount() < before);
+        QVERIFY(layout->estimatedBlockCount() > before - 20);
+        const int hit = layout->hitTest(farRect.center(), Qt::FuzzyHit);
+        QCOMPARE(doc->findBlock(hit).blockNumber(), 6000);
+
+        const QList<QRectF> rects = blockRects(*doc);
+        QCOMPARE(layout->estimatedBlockCount(), 0);
+        QCOMPARE(rects, blockRects(*doc));
+        QCOMPARE(rects, freshRects(*doc));
+        QVERIFY(rects.last().height() >= rects[rects.size() - 2].bottom() + 140);
+        QVERIFY(rects.last().height() <= rects[rects.size() - 2].bottom() + 150);
+        for (int number : {0, 100, 4000, 7999})
+            QCOMPARE(rects[number].height(), rects[1].height());
+    }
+
+    // A new width (the window resized) over a text of megabytes lays out
+    // again its first part only, the rest when needed; every line then
+    // stands where a fresh layout at the new width puts it.
+    void aNewWidthOverALargeTextIsLaidOutWhereItIsNeeded()
+    {
+        const QString line = QStringLiteral("Some words that make a line long enough to wrap once or twice at this "
+                                            "width, and a few more so that it surely does.");
+        const auto doc = laidOut(QStringList(8000, line).join(u'\n'), 600);
+        auto *layout = static_cast<EditorDocumentLayout *>(doc->documentLayout());
+        blockRects(*doc);
+        QCOMPARE(layout->estimatedBlockCount(), 0);
+        const qreal wideLine = layout->blockBoundingRect(doc->findBlockByNumber(7000)).height();
+
+        doc->setPageSize(QSizeF(300, -1));
+        const qsizetype firstPart = EditorDocumentLayout::SettledCharacters / (line.size() + 1);
+        QVERIFY(std::abs(layout->estimatedBlockCount() - (doc->blockCount() - firstPart)) <= 1);
+        QVERIFY(layout->blockBoundingRect(doc->findBlockByNumber(7000)).height() > wideLine);
+
+        const QList<QRectF> rects = blockRects(*doc);
+        QCOMPARE(layout->estimatedBlockCount(), 0);
+        QCOMPARE(rects, freshRects(*doc));
     }
 
     void widthChangeWrapsAgain()

@@ -2,9 +2,11 @@
 #include "TestStore.h"
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
+#include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
 #include "editor/EditorStyle.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LongLinePieces.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -12,6 +14,7 @@
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
 #include "editor/VideoThumbnailCache.h"
+#include "editor/WrittenLineCache.h"
 #include "editor/widgets/EditorFocuslessDatePicker.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -24,9 +27,11 @@
 #include "platform/style/NamedColors.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -151,6 +156,25 @@ private:
     Note *m_note;
     std::unique_ptr<RichTextEditor> m_editor;
 };
+
+// A long line of words after a heading, shown in pieces.
+const QString longLineBody = QStringLiteral("# Title\n") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(2400)
+    + QStringLiteral("\nlast line");
+constexpr int longLineStart = 8; // where the long line begins in the body
+
+// The document position of the long line's character at offset: the pieces
+// hold the line's characters one after the other.
+int positionInLongLine(const QTextDocument *document, int offset)
+{
+    int start = 0;
+    for (QTextBlock block = document->findBlockByNumber(1); block.isValid(); block = block.next()) {
+        const int length = block.length() - 1;
+        if (offset < start + length)
+            return block.position() + offset - start;
+        start += length;
+    }
+    return -1;
+}
 
 QList<int> objectTypes(const QTextBlock &block)
 {
@@ -690,6 +714,108 @@ private Q_SLOTS:
         screen.type(QStringLiteral("!"));
         screen.closeEditor();
         QCOMPARE(screen.note()->content(), QStringLiteral("text!"));
+    }
+
+    // ---- Long lines -----------------------------------------------------------------
+
+    // Edits in a line shown in pieces change the line where they were made;
+    // the cuts between the pieces are no characters: Backspace or Delete
+    // next to one deletes the character beyond it.
+    void editsInALongLineWriteItBack_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("expected");
+        const int at = 20000; // in the long line, somewhere in its tenth piece
+        QTest::newRow("typing") << 0 << at << QString(longLineBody).insert(longLineStart + at, u'X');
+        QTest::newRow("return") << 1 << at << QString(longLineBody).insert(longLineStart + at, u'\n');
+        QTest::newRow("backspace after a cut") << 2 << -1 << QString();
+        QTest::newRow("delete before a cut") << 3 << -1 << QString();
+    }
+    void editsInALongLineWriteItBack()
+    {
+        QFETCH(int, edit);
+        QFETCH(int, offset);
+        QFETCH(QString, expected);
+        Screen screen(longLineBody);
+        QVERIFY(screen.document()->blockCount() > 20);
+        // A cut: the start of the line's fifth piece.
+        const QTextBlock piece = screen.document()->findBlockByNumber(5);
+        QVERIFY(LongLinePieces::continuesLine(piece));
+        const int cut = piece.position() - screen.document()->findBlockByNumber(1).position() - 4;
+        switch (edit) {
+        case 0:
+            screen.placeCaret(positionInLongLine(screen.document(), offset));
+            screen.type(QStringLiteral("X"));
+            break;
+        case 1:
+            screen.placeCaret(positionInLongLine(screen.document(), offset));
+            screen.key(Qt::Key_Return);
+            break;
+        case 2:
+            screen.placeCaret(piece.position());
+            screen.key(Qt::Key_Backspace);
+            expected = QString(longLineBody).remove(longLineStart + cut - 1, 1);
+            break;
+        case 3:
+            screen.placeCaret(piece.position() - 1);
+            screen.key(Qt::Key_Delete);
+            expected = QString(longLineBody).remove(longLineStart + cut, 1);
+            break;
+        }
+        QVERIFY(screen.writtenContent() == expected);
+    }
+
+    // What is copied over a cut is the line as the note holds it.
+    void copyingOverCutsGivesTheLine()
+    {
+        Screen screen(longLineBody);
+        QTextCursor selection(screen.document());
+        selection.setPosition(positionInLongLine(screen.document(), 1000));
+        selection.setPosition(positionInLongLine(screen.document(), 7000), QTextCursor::KeepAnchor);
+        screen.view()->setTextCursor(selection);
+        screen.view()->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), longLineBody.mid(longLineStart + 1000, 6000));
+    }
+
+    // A note with lines too long to style says so above the text, and only such a note.
+    void aNoticeTellsOfLongLines()
+    {
+        Screen screen(longLineBody);
+        QVERIFY(screen.editor()->longLinesNotice()->isVisible());
+        screen.note()->setContent(QStringLiteral("short"));
+        QVERIFY(!screen.editor()->longLinesNotice()->isVisible());
+        Screen plain(QStringLiteral("# Title\nshort lines"));
+        QVERIFY(!plain.editor()->longLinesNotice()->isVisible());
+    }
+
+    // A note of megabytes in one line comes in a part at a time and is laid
+    // out only where it is shown: the first screen, then the end once the
+    // caret goes there; its text is the note's, unchanged.
+    void aHugeLineIsLaidOutOnlyWhereItIsShown()
+    {
+        const QString body = QStringLiteral("word ").repeated(700000);
+        Screen screen(body);
+        NotesTextEditor *bridge = screen.editor()->textEditor();
+        QVERIFY(bridge->isLoading());
+        QVERIFY(screen.view()->isReadOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge->isLoading(), 60000);
+        QVERIFY(!screen.view()->isReadOnly());
+        auto *layout = qobject_cast<EditorDocumentLayout *>(screen.document()->documentLayout());
+        QVERIFY(layout);
+        screen.view()->viewport()->repaint();
+        const qsizetype pieces = screen.document()->blockCount();
+        QVERIFY(pieces > 1000);
+        QVERIFY(layout->estimatedBlockCount() > pieces * 9 / 10);
+        const qsizetype estimated = layout->estimatedBlockCount();
+        screen.view()->moveCursor(QTextCursor::End);
+        screen.view()->viewport()->repaint();
+        QVERIFY(layout->estimatedBlockCount() < estimated);
+        QVERIFY(layout->estimatedBlockCount() > estimated - 100);
+        QVERIFY(screen.view()->cursorRect().intersects(screen.view()->viewport()->rect()));
+        QVERIFY(bridge->writtenLines()->markdown() == body);
+        screen.type(QStringLiteral("!"));
+        QVERIFY(screen.writtenContent() == body + u'!');
     }
 
     void appendTranscriptAndInsertedImages()

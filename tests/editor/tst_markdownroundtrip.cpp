@@ -1,8 +1,10 @@
 #include "EditorTestSupport.h"
 #include "editor/EditorAttributes.h"
+#include "editor/LongLinePieces.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/VideoThumbnailCache.h"
+#include "editor/WrittenLineCache.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
 
@@ -106,6 +108,66 @@ private Q_SLOTS:
         const QString written = NotesMarkdownWriter::markdown(read(input, context()).get());
         QCOMPARE(written, expected);
         QCOMPARE(NotesMarkdownWriter::markdown(read(written, context()).get()), expected);
+    }
+
+    // A line too long to style is shown as it stands, cut for the screen
+    // into pieces (never inside a character), and written back exactly as
+    // it was, by the writer and by the line cache the editor writes with.
+    void longLinesAreShownInPiecesAndWrittenAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000);
+        QTest::newRow("words") << words << QString() << QString();
+        QTest::newRow("one word") << QString(25000, u'x') << QString() << QString();
+        // One character first, so that a cut at a piece's full length falls inside a character.
+        QTest::newRow("characters of two code units")
+            << QStringLiteral("x") + QStringLiteral("😀").repeated(12001) << QString() << QString();
+        QTest::newRow("accents") << QStringLiteral("x") + QStringLiteral("e\u0301").repeated(12001) << QString()
+                                 << QString();
+        QTest::newRow("markup stays text")
+            << QStringLiteral("**bold** *it* `code` [a](b) ~~s~~ ").repeated(600) << QString() << QString();
+        QTest::newRow("a task line") << QStringLiteral("- [ ] ") + words + QStringLiteral("@p(high)") << QString()
+                                     << QString();
+        QTest::newRow("a heading") << QStringLiteral("# ") + words << QString() << QString();
+        QTest::newRow("box drawing") << QString(20000, QChar(0x2500)) << QString() << QString();
+        QTest::newRow("characters held as stand-ins")
+            << (QStringLiteral("carriage\rreturn and ") + QChar(0x2029) + QStringLiteral(" separator ")).repeated(800)
+            << QString() << QString();
+        QTest::newRow("among other lines")
+            << words << QStringLiteral("# Title\n- [ ] Task @p(high)\n") << QStringLiteral("\n> quote\nlast");
+        QTest::newRow("in a code block") << words << QStringLiteral("```\n") << QStringLiteral("\n```");
+        QTest::newRow("a table row") << QStringLiteral("| ") + words + QStringLiteral(" | x |")
+                                     << QStringLiteral("| a | b |\n| --- | --- |\n") << QStringLiteral("\n| c | d |");
+    }
+    void longLinesAreShownInPiecesAndWrittenAsTheyStand()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        const QString body = before + line + after;
+        const auto document = read(body, context());
+        QString shown;
+        int pieces = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() - 1 <= LongLinePieces::PieceLength);
+            const QString text = block.text();
+            if (LongLinePieces::continuesLine(block)) {
+                ++pieces;
+                QVERIFY(!text.front().isLowSurrogate());
+                QVERIFY(!text.front().isMark());
+                shown += text;
+            } else if (text.size() > 1000) {
+                shown = text; // the line's first piece
+            }
+        }
+        QVERIFY(pieces + 1 >= line.size() / LongLinePieces::PieceLength);
+        QCOMPARE(shown.size(), line.size());
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), body);
+        WrittenLineCache lines(document.get());
+        QCOMPARE(lines.markdown(), body);
+        QCOMPARE(NotesMarkdownWriter::normalForm(body), body);
     }
 
     void corpusCoversEveryLineKind()

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void everyWriteNotifiesEvenWhenUnchanged();
     void valuesSurviveReopen();
     void lazyContentIsReadAfterReopen();
+    void longTextsAreWrittenAndReadAsTheyAre();
+    void aValueReadAheadIsTheStoredOne();
     void bodiesBeyondTheBudgetAreLetGo();
     void deletingANoteCascadesToItsEightRecords();
     void deletingANoteNullifiesEventLinks();
@@ -306,6 +308,64 @@ void TestStoreBehaviour::lazyContentIsReadAfterReopen()
     QVERIFY(store.context()->save());
     QVERIFY(store.reopen());
     QCOMPARE(store.context()->fetch<Note>().first()->content(), QStringLiteral("short"));
+}
+
+// Texts of megabytes are bound without a copy, from a buffer the store keeps
+// for the next: a shorter text after a longer one, characters of every UTF-8
+// length and the zero character all come back as they were.
+void TestStoreBehaviour::longTextsAreWrittenAndReadAsTheyAre()
+{
+    TestStore store;
+    const QString mixed = QStringLiteral("aé€😀") + QChar(0) + QStringLiteral("z");
+    const QList<QString> texts = {mixed.repeated(400000), QString(1500000, u'x'), mixed.repeated(300000),
+                                  QStringLiteral("short") + QChar(0)};
+    auto *note = new Note(QStringLiteral("T"), texts.first(), std::nullopt);
+    auto *other = new Note(QStringLiteral("U"), QString(), std::nullopt);
+    store.context()->insert(note);
+    store.context()->insert(other);
+    QVERIFY(store.context()->save());
+    for (const QString &text : texts) {
+        note->setContent(text);
+        other->setContent(text.left(1100000)); // two long texts in one save
+        QVERIFY(store.context()->save());
+        QVERIFY(store.reopen());
+        const QList<Note *> notes = store.context()->fetch<Note>();
+        QCOMPARE(notes.size(), 2);
+        note = notes[0]->title() == u"T" ? notes[0] : notes[1];
+        other = notes[0]->title() == u"T" ? notes[1] : notes[0];
+        QVERIFY(note->content() == text);
+        QVERIFY(other->content() == text.left(1100000));
+    }
+}
+
+// A value read ahead on a worker is the one the store holds; one written
+// before its first use stays as written.
+void TestStoreBehaviour::aValueReadAheadIsTheStoredOne()
+{
+    TestStore store;
+    const QString body = QStringLiteral("line of a long note\n").repeated(100000);
+    store.context()->insert(new Note(QStringLiteral("A"), body, std::nullopt));
+    store.context()->insert(new Note(QStringLiteral("B"), body, std::nullopt));
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    QList<Note *> notes = store.context()->fetch<Note>();
+    std::sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->title() < b->title(); });
+    for (Note *note : notes) {
+        QVERIFY(note->isFaulted(Note::Content));
+        store.context()->prefetchLazyValue(note, Note::Content);
+    }
+    QCOMPARE(notes[0]->content(), body);
+    notes[1]->setContent(QStringLiteral("written"));
+    QCOMPARE(notes[1]->content(), QStringLiteral("written"));
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+    notes = store.context()->fetch<Note>();
+    std::sort(notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->title() < b->title(); });
+    QCOMPARE(notes[1]->content(), QStringLiteral("written"));
+    store.context()->prefetchLazyValue(notes[0], Note::Content);
+    notes[0]->content();
+    store.context()->prefetchLazyValue(notes[0], Note::Content); // in memory already: nothing to read
+    QCOMPARE(notes[0]->content(), body);
 }
 
 // Bodies read from the store stay in memory up to the context's budget: the

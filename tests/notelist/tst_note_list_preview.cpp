@@ -70,6 +70,18 @@ private Q_SLOTS:
         QTest::newRow("characters of many code units") << accented(30).repeated(120) << accented(30).repeated(100);
         QTest::newRow("the hundredth character a thousand code units in") << accented(9).repeated(99) + accented(39)
                 + QStringLiteral("tail") << accented(9).repeated(99) + accented(39);
+        // Bodies of megabytes are read from their beginning only, with the same result.
+        const QString words = QStringLiteral("words and more words ");
+        QTest::newRow("one line of megabytes") << words.repeated(200000) << words.repeated(5).left(100);
+        QTest::newRow("marks before megabytes") << QStringLiteral("# Title **x**\n- [ ] a\n") + words.repeated(200000)
+                                                << QStringLiteral("Title x\n☐ a\n") + words.repeated(5).left(88);
+        // Marks and markers fill the first part read: their removal still
+        // leaves the text that follows them.
+        QTest::newRow("a marker across the first part's end") << QString(16380, u'#') + QStringLiteral("{{youtube:abc|")
+                + QString(100, u'T') + QStringLiteral("}}")
+                + words.repeated(200000) << words.repeated(5).left(100);
+        QTest::newRow("megabytes of marks")
+            << QString(3000000, u'*') + QStringLiteral(" last words") << QStringLiteral("last words");
     }
 
     void previewText()
@@ -93,6 +105,8 @@ private Q_SLOTS:
         QTest::newRow("an inline image marker") << "{{img:" + kImageId + "}}" << false;
         QTest::newRow("only in the transcripts") << "<!-- TRANSCRIPTIONS -->\n" + marker(kImageId) << false;
         QTest::newRow("nothing") << "" << false;
+        QTest::newRow("on a first line of megabytes")
+            << QStringLiteral("x").repeated(3000000) + marker(kImageId) + QStringLiteral("\nmore") << true;
     }
 
     void thumbnailMarker()

@@ -13,6 +13,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LongLinePieces.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/PageTitleFetcher.h"
@@ -245,13 +246,19 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
 }
 
 // A selection that touches checklist lines leaves as task lines, plain text
-// only; any other keeps Qt's rich and plain flavours, with the characters the
-// document holds as stand-ins given back.
+// only; so does one over the screen's cuts of a long line, without them; any
+// other keeps Qt's rich and plain flavours, with the characters the document
+// holds as stand-ins given back.
 QMimeData *NotesEditorView::createMimeDataFromSelection() const
 {
     if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(textCursor())) {
         auto *data = new QMimeData;
         data->setText(*tasks);
+        return data;
+    }
+    if (LongLinePieces::spansCut(textCursor())) {
+        auto *data = new QMimeData;
+        data->setText(TextStandIns::restored(LongLinePieces::selectedText(textCursor())));
         return data;
     }
     QMimeData *data = QTextEdit::createMimeDataFromSelection();
@@ -494,8 +501,20 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
 void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
-    // A deleted checkbox takes its space, the line's pills and the checked look with it.
     const bool backward = event->key() == Qt::Key_Backspace;
+    // The screen's cut between two pieces of a long line is no character:
+    // the key deletes the character beyond it.
+    if (!caret.hasSelection()) {
+        const QTextBlock block = caret.block();
+        const bool beforeCut = backward
+            ? caret.atBlockStart() && LongLinePieces::continuesLine(block) && block.previous().length() > 1
+            : caret.atBlockEnd() && LongLinePieces::continuesLine(block.next()) && block.next().length() > 1;
+        if (beforeCut) {
+            caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+            setTextCursor(caret);
+        }
+    }
+    // A deleted checkbox takes its space, the line's pills and the checked look with it.
     const int box = caret.position() - (backward ? 1 : 0);
     if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
         && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {

@@ -11,20 +11,30 @@
 #include "model/AppSettings.h"
 #include "model/Note.h"
 #include "platform/store/LiveQueryModel.h"
+#include "platform/style/Fonts.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_queue(queue), m_model(new EditorScreenModel(note, context, this)),
       m_view(new NotesEditorView(this, queue)), m_toolbar(new EditorToolbar(m_view, this)),
-      m_bridge(new NotesTextEditor(m_view->document(), queue, this))
+      m_bridge(new NotesTextEditor(m_view->document(), queue, this)),
+      m_longLinesNotice(new QLabel(qtTrId("editor.longLinesNotice"), this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
+    // A note with lines too long to style says so in one line above the text.
+    m_longLinesNotice->setFont(Fonts::textStyle(Fonts::TextStyle::Caption));
+    m_longLinesNotice->setForegroundRole(QPalette::PlaceholderText);
+    m_longLinesNotice->setContentsMargins(12, 4, 12, 4);
+    m_longLinesNotice->setWordWrap(true);
+    m_longLinesNotice->hide();
+    layout->addWidget(m_longLinesNotice);
     layout->addWidget(m_view, 1);
     m_transcripts = new TranscriptsPanel(m_model, this);
     m_transcripts->setMaximumWidth(TranscriptsMaxWidth);
@@ -78,6 +88,7 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
             onFilesDropped(files, offset);
     };
 
+    connect(m_bridge, &NotesTextEditor::longLinesChanged, m_longLinesNotice, &QWidget::setVisible);
     m_bridge->loadInitialContent();
     m_view->setReadOnly(m_bridge->isLoading());
     showTop();

@@ -19,6 +19,7 @@ class NoteImage;
 class NoteTextAccess;
 class NotesEditorView;
 class NotesTextEditor;
+class QLabel;
 class TranscriptsPanel;
 
 // The editor screen of one note: the text view edits the body (the content
@@ -57,6 +58,8 @@ public:
     void setOnAttach(std::function<void(std::optional<int>)> onAttach);
     EditorToolbar *toolbar() const { return m_toolbar; }
     TranscriptsPanel *transcriptsPanel() const { return m_transcripts; }
+    // The line under the toolbar that says long lines are shown as they stand.
+    QLabel *longLinesNotice() const { return m_longLinesNotice; }
     // Told the files dropped on the text and the offset of the drop.
     std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
 
@@ -85,6 +88,7 @@ private:
     EditorToolbar *m_toolbar;
     NotesTextEditor *m_bridge;
     TranscriptsPanel *m_transcripts = nullptr;
+    QLabel *m_longLinesNotice;
     LiveQueryModel *m_settings = nullptr;
     bool m_focusOnAppear = false;
     bool m_appeared = false;

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QThread>
+#include <QtConcurrentRun>
 #include <SQLiteCpp/Exception.h>
 #include <utility>
 
@@ -456,11 +457,36 @@ Record *ModelContext::resolve(const EntityDescription &entity, qint64 pk)
     return found;
 }
 
+void ModelContext::prefetchLazyValue(Record *record, int index)
+{
+    const QString path = storePath();
+    if (!record || !record->isFaulted(index) || record->m_pk == 0 || path.isEmpty()
+        || m_prefetched.contains({record, index}))
+        return;
+    const EntityDescription *entity = &record->entity();
+    const qint64 pk = record->m_pk;
+    m_prefetched.insert({record, index}, QtConcurrent::run([path, entity, pk, index]() -> std::optional<QVariant> {
+                            try {
+                                return StoreDatabase::readLazyValue(path, *entity, pk, index);
+                            } catch (const std::exception &) {
+                                return std::nullopt; // read on this thread instead, where a failure is reported
+                            }
+                        }));
+}
+
 void ModelContext::faultIn(Record *record, int index)
 {
     record->m_faultMask &= ~(quint64(1) << index);
     if (record->m_pk == 0)
         return;
+    if (const QFuture<std::optional<QVariant>> prefetched = m_prefetched.take({record, index}); prefetched.isValid()) {
+        if (std::optional<QVariant> value = prefetched.result()) {
+            record->m_values[index] = std::move(*value);
+            if (!m_closing)
+                m_lazyValues.held(record, index, bytesOf(record->m_values[index]));
+            return;
+        }
+    }
     try {
         record->m_values[index] = m_database->loadLazyValue(record->entity(), record->m_pk, index);
         if (!m_closing)
@@ -501,6 +527,9 @@ void ModelContext::markDirty(Record *record)
 void ModelContext::recordDidChange(Record *record, int index)
 {
     m_sortedOrders.clear();
+    // A value written before its first use needs no read.
+    if (!m_prefetched.isEmpty())
+        m_prefetched.remove({record, index});
     if (record->m_lazyMask & (quint64(1) << index))
         if (!m_closing)
             m_lazyValues.held(record, index, bytesOf(record->m_values[index]));

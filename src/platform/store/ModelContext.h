@@ -5,12 +5,15 @@
 #include "Record.h"
 #include "StoreError.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class StoreDatabase;
 namespace SQLite {
@@ -54,6 +57,11 @@ public:
     qint64 lazyValueBudget() const { return m_lazyValues.budget(); }
     void setLazyValueBudget(qint64 bytes) { m_lazyValues.setBudget(bytes); }
     qint64 lazyValueBytes() const { return m_lazyValues.heldBytes(); }
+    // Starts reading a saved record's lazy value (a long note's body) on a
+    // worker thread: its first use takes it from there, waiting for it if it
+    // is still on its way, instead of reading it on this thread. Nothing for
+    // a value in memory or a store in memory.
+    void prefetchLazyValue(Record *record, int index);
 
     // Saves wait for an answer about the store that answer() gives (blocking
     // until it is known): autosaves are held back until answerHeldSaves(),
@@ -165,6 +173,8 @@ private:
     // Sorted lists by class and order, until the next change to any record
     // (a key may read a related record).
     QHash<QByteArray, QList<Record *>> m_sortedOrders;
+    // Lazy values being read on worker threads, by record and property; none when the read failed.
+    QHash<std::pair<const Record *, int>, QFuture<std::optional<QVariant>>> m_prefetched;
     std::function<StoreError()> m_pendingAnswer;
     StoreError m_refusal;
     bool m_closing = false;

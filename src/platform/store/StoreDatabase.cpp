@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStringEncoder>
 #include <QThread>
 #include <QThreadPool>
 #include <QUuid>
@@ -21,10 +22,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -60,7 +63,66 @@ bool hasColumn(const PropertyDescription &p)
     return p.kind != PropertyKind::ToMany;
 }
 
-void bindValue(SQLite::Statement &stmt, int index, AttributeType type, const QVariant &value)
+// The UTF-8 length of a text, counted without making it.
+size_t utf8Length(QStringView text)
+{
+    size_t length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            length += 4, ++i;
+        else
+            length += 3;
+    }
+    return length;
+}
+
+// The texts bound to a statement, kept until it has run: SQLite reads them
+// in place instead of copying them (a note's body may be tens of
+// megabytes). A long text is written into the store's own buffer, whose
+// memory stays mapped from one save to the next. The bindings are cleared
+// when they go.
+class BoundTexts
+{
+public:
+    BoundTexts(SQLite::Statement &stmt, std::string &longText) : m_stmt(stmt), m_longText(longText) {}
+    BoundTexts(const BoundTexts &) = delete;
+    BoundTexts &operator=(const BoundTexts &) = delete;
+    ~BoundTexts()
+    {
+        try {
+            m_stmt.clearBindings();
+        } catch (const std::exception &) { // clearing bindings does not fail
+        }
+    }
+    void bind(int index, const QString &text)
+    {
+        if (text.size() >= LongText && !m_longTextUsed) {
+            m_longTextUsed = true;
+            m_longText.resize(utf8Length(text));
+            QStringEncoder encoder(QStringEncoder::Utf8);
+            encoder.appendToBuffer(m_longText.data(), text);
+            m_stmt.bindNoCopy(index, m_longText);
+            return;
+        }
+        m_texts.push_back(text.toStdString());
+        m_stmt.bindNoCopy(index, m_texts.back());
+    }
+
+private:
+    static constexpr qsizetype LongText = 1 << 20;
+
+    SQLite::Statement &m_stmt;
+    std::string &m_longText;
+    bool m_longTextUsed = false;
+    std::deque<std::string> m_texts; // stay in place as more come
+};
+
+void bindValue(SQLite::Statement &stmt, BoundTexts &texts, int index, AttributeType type, const QVariant &value)
 {
     if (value.isNull()) {
         stmt.bind(index);
@@ -70,7 +132,7 @@ void bindValue(SQLite::Statement &stmt, int index, AttributeType type, const QVa
     case AttributeType::Uuid:
         stmt.bind(index, value.toUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
         break;
-    case AttributeType::String: stmt.bind(index, value.toString().toStdString()); break;
+    case AttributeType::String: texts.bind(index, value.toString()); break;
     case AttributeType::Date: stmt.bind(index, value.value<Date>().timeIntervalSinceReferenceDate()); break;
     case AttributeType::Bool: stmt.bind(index, value.toBool() ? 1 : 0); break;
     case AttributeType::Int: stmt.bind(index, static_cast<int64_t>(value.toLongLong())); break;
@@ -632,6 +694,16 @@ QVariant StoreDatabase::loadLazyValue(const EntityDescription &entity, qint64 pk
     return value;
 }
 
+QVariant StoreDatabase::readLazyValue(const QString &path, const EntityDescription &entity, qint64 pk, int property)
+{
+    const std::unique_ptr<SQLite::Database> db = openRangeReader(path);
+    const PropertyDescription &p = entity.property(property);
+    SQLite::Statement stmt(
+        *db, ("SELECT " + quoted(p.name) + " FROM " + quoted(entity.name()) + " WHERE _pk=?").toStdString());
+    stmt.bind(1, static_cast<int64_t>(pk));
+    return stmt.executeStep() ? readValue(stmt, 0, p.type) : QVariant();
+}
+
 QList<qint64> StoreDatabase::ownedRowIds(const EntityDescription &child, qint64 ownerPk)
 {
     SQLite::Statement &stmt = cached("OW:" + child.name(), [&] {
@@ -704,6 +776,7 @@ bool StoreDatabase::insert(Record *record)
     });
     bool complete = true;
     int index = 1;
+    BoundTexts texts(stmt, m_longText);
     auto bindLink = [&](Record *target) {
         if (target && target->m_pk != 0)
             stmt.bind(index, static_cast<int64_t>(target->m_pk));
@@ -720,7 +793,7 @@ bool StoreDatabase::insert(Record *record)
         if (p.kind == PropertyKind::ToOne)
             bindLink(record->toOne(i));
         else if (p.kind == PropertyKind::Attribute)
-            bindValue(stmt, index++, p.type, record->value(i));
+            bindValue(stmt, texts, index++, p.type, record->value(i));
     }
     stmt.exec();
     record->m_pk = m_db->getLastInsertRowid();
@@ -761,6 +834,7 @@ void StoreDatabase::update(Record *record, quint64 dirtyMask, bool ownerChanged)
         return "UPDATE " + quoted(entity.name()) + " SET " + sets + " WHERE _pk=?";
     });
     int index = 1;
+    BoundTexts texts(stmt, m_longText);
     auto bindLink = [&](Record *target) {
         if (target && target->m_pk != 0)
             stmt.bind(index, static_cast<int64_t>(target->m_pk));
@@ -777,7 +851,7 @@ void StoreDatabase::update(Record *record, quint64 dirtyMask, bool ownerChanged)
         if (p.kind == PropertyKind::ToOne)
             bindLink(record->toOne(i));
         else
-            bindValue(stmt, index++, p.type, record->value(i));
+            bindValue(stmt, texts, index++, p.type, record->value(i));
     }
     stmt.bind(index, static_cast<int64_t>(record->m_pk));
     stmt.exec();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace SQLite {
 class Database;
@@ -74,6 +75,9 @@ public:
     bool loadAllInParts(const EntityDescription &entity, const std::function<void(Record *)> &prepare,
                         const std::function<void(LoadedRange &)> &take, std::function<void()> &meanwhile);
     QVariant loadLazyValue(const EntityDescription &entity, qint64 pk, int property);
+    // The same through a read-only connection of its own, so it may run on
+    // any thread beside the main connection. Throws when it cannot be read.
+    static QVariant readLazyValue(const QString &path, const EntityDescription &entity, qint64 pk, int property);
     QList<qint64> ownedRowIds(const EntityDescription &child, qint64 ownerPk);
 
     // Writing, inside begin()/commit().
@@ -106,4 +110,5 @@ private:
     QString m_path;
     std::unique_ptr<SQLite::Database> m_db;
     QHash<QByteArray, std::shared_ptr<SQLite::Statement>> m_statements;
+    std::string m_longText; // a long text being written, in UTF-8; its memory is kept for the next
 };

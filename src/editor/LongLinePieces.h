@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
+
+// A body line too long to be laid out as one paragraph (a log pasted as one
+// line, a word of millions of letters) is shown as it stands, without its
+// Markdown styles, cut for the screen into pieces of a few thousand
+// characters, one block each. The cuts exist only on screen: every piece
+// after the first carries the ContinuesLine mark on its line break (the
+// block's character format), and the writer joins such a block to the one
+// above without a line break, so the line is written back exactly as it
+// was read, plus what the user typed into it. A line break the user types
+// is an ordinary one (new lines never carry the mark). Pieces end after a
+// space where one is near, never inside a surrogate pair or before a
+// combining mark.
+class LongLinePieces
+{
+public:
+    // Lines longer than this (in UTF-16 units) are shown in pieces.
+    static constexpr qsizetype LongLineLength = 10000;
+    // The longest piece.
+    static constexpr qsizetype PieceLength = 2000;
+
+    static bool isLong(QStringView line) { return line.size() > LongLineLength; }
+    // Whether a body holds a line that is shown in pieces.
+    static bool holdsLongLine(QStringView body);
+
+    // Where the piece of line that begins at from ends (after its last character).
+    static qsizetype pieceEnd(QStringView line, qsizetype from);
+
+    // Whether the block goes on the line of the block above: no line break between them.
+    static bool continuesLine(const QTextBlock &block);
+    // The character format of a piece's line break.
+    static void markContinuation(QTextCharFormat &lineBreakFormat);
+
+    // The selected text as the note holds it: the cuts between pieces are
+    // no line breaks. Stand-ins are left as they are.
+    static QString selectedText(const QTextCursor &selection);
+    // Whether the selection reaches over a cut between pieces.
+    static bool spansCut(const QTextCursor &selection);
+};

@@ -2,7 +2,7 @@
 # two-core machine, so compile time is counted in CPU-seconds; each setting here was measured.
 #
 # - Compiler: clang (scripts/build.sh chooses it). Its precompiled headers are loaded lazily, so a file
-#   pays for what it uses; gcc maps the whole precompiled header (120-150 MB) into every compile and spent
+#   pays for what it uses; gcc maps the whole precompiled header (146-231 MB) into every compile and spent
 #   as much system time faulting it in as it saved. Same file, same flags: half the CPU time.
 # - Linker: lld where the compiler is clang.
 # - Unity build (QUILLET_UNITY_BUILD, on by default): the two libraries compile in batches of files, so

@@ -46,9 +46,14 @@ bool NormalTables::standsAlone(QStringView line, bool mayHoldTabOrBreak)
     return !mayHoldTabOrBreak || (!line.contains(u'\n') && !isTabRow(line));
 }
 
-NormalTables::NormalTables(qsizetype expectedLength)
+NormalTables::NormalTables(qsizetype expectedLength, QString buffer)
 {
-    m_body.reserve(expectedLength);
+    if (buffer.isDetached() && buffer.capacity() >= expectedLength) {
+        m_body = std::move(buffer);
+        m_body.truncate(0); // keeps the memory
+    } else {
+        m_body.reserve(expectedLength);
+    }
 }
 
 QString NormalTables::finish()
@@ -146,8 +151,11 @@ void NormalTables::put(QStringView line, bool joinsAbove)
 {
     const bool lineBreak = !m_first && !joinsAbove;
     const qsizetype length = m_length + (lineBreak ? 1 : 0) + line.size();
-    if (length > m_body.size())
-        m_body.resize(qMax(length, 2 * m_body.size()));
+    if (length > m_body.size()) {
+        // All the room made at once before any more, which moves the body.
+        const qsizetype room = m_body.capacity();
+        m_body.resize(length <= room ? room : qMax(length, 2 * m_body.size()));
+    }
     QChar *at = m_body.data() + m_length;
     if (lineBreak)
         *at++ = u'\n';

@@ -17,8 +17,9 @@
 class NormalTables
 {
 public:
-    // Room is made for a body of about this length.
-    explicit NormalTables(qsizetype expectedLength);
+    // Room is made for a body of about this length, in buffer's memory
+    // where it is large enough and nobody else holds it.
+    explicit NormalTables(qsizetype expectedLength, QString buffer = {});
     NormalTables(const NormalTables &) = delete;
     NormalTables &operator=(const NormalTables &) = delete;
 

@@ -97,7 +97,14 @@ QString WrittenLineCache::markdown()
 
 QString WrittenLineCache::joined(qsizetype expectedLength)
 {
-    WrittenLineJoiner joiner(expectedLength);
+    // A body of megabytes written again every few seconds while the user
+    // types: the memory of the body before last is used again once nobody
+    // holds that body any more, rather than new memory the system must map.
+    QString buffer;
+    if (m_spare.isDetached() && m_spare.capacity() >= expectedLength)
+        buffer = std::move(m_spare);
+    m_spare = m_body;
+    WrittenLineJoiner joiner(expectedLength, std::move(buffer));
     const QStringView old = m_body;
     const size_t count = m_lines.size();
     for (size_t i = 0; i < count;) {

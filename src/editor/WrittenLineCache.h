@@ -70,6 +70,7 @@ private:
     QPointer<QTextDocument> m_document;
     std::vector<Line> m_lines; // by block number
     QString m_body;            // the last body joined, shared with whoever took it
+    QString m_spare;           // the one before, whose memory the next body reuses once nobody holds it
     int m_warmUpBlock = 0;
     int m_lastWritten = 0;
 };

@@ -15,8 +15,11 @@
 class WrittenLineJoiner
 {
 public:
-    // Room is made for a body of about this length.
-    explicit WrittenLineJoiner(qsizetype expectedLength) : m_tables(expectedLength) {}
+    // Room is made for a body of about this length (in buffer's memory, as NormalTables does).
+    explicit WrittenLineJoiner(qsizetype expectedLength, QString buffer = {})
+        : m_tables(expectedLength, std::move(buffer))
+    {
+    }
 
     void add(WrittenLine line);
     // Lines that stand alone, joined with "\n" (a run of them may come as

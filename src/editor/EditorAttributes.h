@@ -51,7 +51,7 @@ enum Mark : int {
     // styles (a line too long to style), and written as it stands.
     PlainLine,
     // Character format of a block's line break: the block is a piece of the
-    // long line above, cut for the screen only (see LongLinePieces).
+    // long line above, cut for the screen only (see LongLineSlices).
     ContinuesLine,
 };
 

@@ -6,7 +6,7 @@
 #include "EditorStyle.h"
 #include "EditorTexts.h"
 #include "FileThumbnails.h"
-#include "LongLinePieces.h"
+#include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -196,7 +196,7 @@ bool drawsAsTable(const NoteBodyFormat::BodyBlock &table)
 {
     qsizetype longest = 0;
     for (const QString &row : table.tableRows) {
-        if (LongLinePieces::isLong(row))
+        if (LongLineSlices::isLong(row))
             return false;
         longest = std::max(longest, row.size());
     }
@@ -266,7 +266,7 @@ bool NotesMarkdownReader::readSome(const QList<QStringView> &lines, Position &at
         }
         const QStringView line = lines[at.line];
         const bool code = at.blockKind == int(LineKind::CodeFence);
-        if (at.offset > 0 || LongLinePieces::isLong(line)) {
+        if (at.offset > 0 || LongLineSlices::isLong(line)) {
             const qsizetype from = at.offset;
             hand(nextPiece(line, at, code));
             read += (at.offset > 0 ? at.offset : line.size() + 1) - from;
@@ -307,7 +307,7 @@ void NotesMarkdownReader::startBlock(const QList<QStringView> &lines, Position &
 StyledLine NotesMarkdownReader::nextPiece(QStringView line, Position &at, bool code) const
 {
     const qsizetype from = at.offset;
-    const qsizetype end = LongLinePieces::pieceEnd(line, from);
+    const qsizetype end = LongLineSlices::pieceEnd(line, from);
     const QString text = line.sliced(from, end - from).toString();
     StyledLine piece = code ? codeBlockLine(text) : plainLine(text);
     piece.continuesLine = from > 0;
@@ -326,7 +326,7 @@ void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line
     const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
     QTextCharFormat blockChars = blockCharFormat(firstRun);
     if (line.continuesLine)
-        LongLinePieces::markContinuation(blockChars);
+        LongLineSlices::markContinuation(blockChars);
     if (placement == Placement::IntoCurrentBlock) {
         cursor.setBlockFormat(line.blockFormat);
         cursor.setBlockCharFormat(blockChars);

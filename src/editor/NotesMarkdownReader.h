@@ -78,7 +78,7 @@ Q_DECLARE_TYPEINFO(StyledLine, Q_RELOCATABLE_TYPE);
 // strikethrough, code and links. Each body line becomes one block, except a
 // table, which becomes one block per row plus the separator line under its
 // header. The whole document is built inside one edit block. A line too
-// long to style (LongLinePieces) is shown as it stands, in pieces; so are
+// long to style (LongLineSlices) is shown as it stands, in pieces; so are
 // the lines of a table too large to draw as one.
 class NotesMarkdownReader
 {

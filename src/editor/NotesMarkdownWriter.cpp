@@ -3,7 +3,7 @@
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "InlineMarkup.h"
-#include "LongLinePieces.h"
+#include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -634,7 +634,7 @@ WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blo
     WrittenLine written = writeLine(line, blockInfo);
     written.code = blockInfo.codeBlock;
     written.plain = blockInfo.plainLine;
-    written.joinsAbove = LongLinePieces::continuesLine(block);
+    written.joinsAbove = LongLineSlices::continuesLine(block);
     // A line holds a tab or a line break only where its text or a value written from a format does.
     written.mayHoldTabOrBreak = line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks;
     return written;

@@ -1,6 +1,6 @@
 #include "NotesTextEditor.h"
 
-#include "LongLinePieces.h"
+#include "LongLineSlices.h"
 #include "NoteBodyLoader.h"
 #include "NotesMarkdownReader.h"
 #include "WrittenLineCache.h"
@@ -96,7 +96,7 @@ void NotesTextEditor::render(const QString &body)
     m_lastKnownFontSize = m_fontSize;
     m_isUpdatingFromOutside = false;
     Q_EMIT rendered();
-    if (const bool longLines = LongLinePieces::holdsLongLine(body); longLines != m_showsLongLines) {
+    if (const bool longLines = LongLineSlices::holdsLongLine(body); longLines != m_showsLongLines) {
         m_showsLongLines = longLines;
         Q_EMIT longLinesChanged(longLines);
     }

@@ -6,7 +6,7 @@
 #include "editor/EditorLinks.h"
 #include "editor/EditorStyle.h"
 #include "editor/FindReplaceController.h"
-#include "editor/LongLinePieces.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -741,7 +741,7 @@ private Q_SLOTS:
         QVERIFY(screen.document()->blockCount() > 20);
         // A cut: the start of the line's fifth piece.
         const QTextBlock piece = screen.document()->findBlockByNumber(5);
-        QVERIFY(LongLinePieces::continuesLine(piece));
+        QVERIFY(LongLineSlices::continuesLine(piece));
         const int cut = piece.position() - screen.document()->findBlockByNumber(1).position() - 4;
         switch (edit) {
         case 0:

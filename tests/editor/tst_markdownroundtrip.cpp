@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "editor/EditorAttributes.h"
-#include "editor/LongLinePieces.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/VideoThumbnailCache.h"
@@ -151,9 +151,9 @@ private Q_SLOTS:
         QString shown;
         int pieces = 0;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            QVERIFY(block.length() - 1 <= LongLinePieces::PieceLength);
+            QVERIFY(block.length() - 1 <= LongLineSlices::PieceLength);
             const QString text = block.text();
-            if (LongLinePieces::continuesLine(block)) {
+            if (LongLineSlices::continuesLine(block)) {
                 ++pieces;
                 QVERIFY(!text.front().isLowSurrogate());
                 QVERIFY(!text.front().isMark());
@@ -162,7 +162,7 @@ private Q_SLOTS:
                 shown = text; // the line's first piece
             }
         }
-        QVERIFY(pieces + 1 >= line.size() / LongLinePieces::PieceLength);
+        QVERIFY(pieces + 1 >= line.size() / LongLineSlices::PieceLength);
         QCOMPARE(shown.size(), line.size());
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), body);
         WrittenLineCache lines(document.get());

@@ -13,7 +13,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
-#include "editor/LongLinePieces.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/PageTitleFetcher.h"
@@ -256,9 +256,9 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
         data->setText(*tasks);
         return data;
     }
-    if (LongLinePieces::spansCut(textCursor())) {
+    if (LongLineSlices::spansCut(textCursor())) {
         auto *data = new QMimeData;
-        data->setText(TextStandIns::restored(LongLinePieces::selectedText(textCursor())));
+        data->setText(TextStandIns::restored(LongLineSlices::selectedText(textCursor())));
         return data;
     }
     QMimeData *data = QTextEdit::createMimeDataFromSelection();
@@ -507,8 +507,8 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
     if (!caret.hasSelection()) {
         const QTextBlock block = caret.block();
         const bool beforeCut = backward
-            ? caret.atBlockStart() && LongLinePieces::continuesLine(block) && block.previous().length() > 1
-            : caret.atBlockEnd() && LongLinePieces::continuesLine(block.next()) && block.next().length() > 1;
+            ? caret.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
+            : caret.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1;
         if (beforeCut) {
             caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
             setTextCursor(caret);

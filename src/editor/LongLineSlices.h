@@ -17,7 +17,7 @@ class QTextCursor;
 // is an ordinary one (new lines never carry the mark). Pieces end after a
 // space where one is near, never inside a surrogate pair or before a
 // combining mark.
-class LongLinePieces
+class LongLineSlices
 {
 public:
     // Lines longer than this (in UTF-16 units) are shown in pieces.

@@ -1,4 +1,4 @@
-#include "LongLinePieces.h"
+#include "LongLineSlices.h"
 
 #include "EditorAttributes.h"
 
@@ -25,7 +25,7 @@ bool bindsToPrevious(QChar c)
 
 } // namespace
 
-bool LongLinePieces::holdsLongLine(QStringView body)
+bool LongLineSlices::holdsLongLine(QStringView body)
 {
     if (!isLong(body))
         return false;
@@ -40,7 +40,7 @@ bool LongLinePieces::holdsLongLine(QStringView body)
     return false;
 }
 
-qsizetype LongLinePieces::pieceEnd(QStringView line, qsizetype from)
+qsizetype LongLineSlices::pieceEnd(QStringView line, qsizetype from)
 {
     const qsizetype size = line.size();
     if (size - from <= PieceLength)
@@ -57,18 +57,18 @@ qsizetype LongLinePieces::pieceEnd(QStringView line, qsizetype from)
     return at > from + 1 ? at : limit;
 }
 
-bool LongLinePieces::continuesLine(const QTextBlock &block)
+bool LongLineSlices::continuesLine(const QTextBlock &block)
 {
     return block.isValid() && block.blockNumber() > 0
         && block.charFormat().boolProperty(EditorAttribute::ContinuesLine);
 }
 
-void LongLinePieces::markContinuation(QTextCharFormat &lineBreakFormat)
+void LongLineSlices::markContinuation(QTextCharFormat &lineBreakFormat)
 {
     lineBreakFormat.setProperty(EditorAttribute::ContinuesLine, true);
 }
 
-bool LongLinePieces::spansCut(const QTextCursor &selection)
+bool LongLineSlices::spansCut(const QTextCursor &selection)
 {
     if (!selection.hasSelection())
         return false;
@@ -82,7 +82,7 @@ bool LongLinePieces::spansCut(const QTextCursor &selection)
     return false;
 }
 
-QString LongLinePieces::selectedText(const QTextCursor &selection)
+QString LongLineSlices::selectedText(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
     const int start = selection.selectionStart();

@@ -10,10 +10,10 @@
 // imported (goal: under 16 ms); the size of the AI request for a 20 MB photo.
 // Recognition of a 20-page scanned PDF, in pages per second, on an idle
 // machine and with every core kept busy by a spinning thread
-// (BM_ScannedPdf/0 and /1): recognition runs on bounded threads, so a busy
-// machine slows it by the share of the cores it gets, not by minutes.
-// The library limits Tesseract's OpenMP threads as it loads (OMP_THREAD_LIMIT,
-// which the `tesseract` command inherits from this process too).
+// (BM_ScannedPdf/0 and /1): each recognition runs on its own thread alone,
+// so a busy machine slows it by the share of a core it gets, not by minutes.
+// The `tesseract` command runs OpenMP on every core unless OMP_THREAD_LIMIT
+// is set: compare with OMP_THREAD_LIMIT=1 on a busy machine.
 #include "ai/TextActions.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/DocxTextReader.h"

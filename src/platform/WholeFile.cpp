@@ -11,28 +11,12 @@
 
 namespace {
 
+// Qt's permission flags hold the owner's, the group's and the others' bits
+// as hexadecimal digits (0x4000 read owner ... 0x0001 execute other).
 mode_t modeOf(QFileDevice::Permissions permissions)
 {
-    mode_t mode = 0;
-    if (permissions & QFileDevice::ReadOwner)
-        mode |= S_IRUSR;
-    if (permissions & QFileDevice::WriteOwner)
-        mode |= S_IWUSR;
-    if (permissions & QFileDevice::ExeOwner)
-        mode |= S_IXUSR;
-    if (permissions & QFileDevice::ReadGroup)
-        mode |= S_IRGRP;
-    if (permissions & QFileDevice::WriteGroup)
-        mode |= S_IWGRP;
-    if (permissions & QFileDevice::ExeGroup)
-        mode |= S_IXGRP;
-    if (permissions & QFileDevice::ReadOther)
-        mode |= S_IROTH;
-    if (permissions & QFileDevice::WriteOther)
-        mode |= S_IWOTH;
-    if (permissions & QFileDevice::ExeOther)
-        mode |= S_IXOTH;
-    return mode;
+    const auto bits = unsigned(permissions.toInt());
+    return mode_t(((bits >> 12) & 7) << 6 | ((bits >> 4) & 7) << 3 | (bits & 7));
 }
 
 // The file that a link names is the one replaced, as a save through the link would.

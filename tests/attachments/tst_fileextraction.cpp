@@ -3,6 +3,7 @@
 #include "attachments/DocxTextReader.h"
 #include "attachments/FileExtractionService.h"
 #include "attachments/PdfTextReader.h"
+#include "attachments/TesseractOcr.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +27,11 @@ void write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 QImage textImage(const QString &text)
@@ -239,6 +246,33 @@ private Q_SLOTS:
         const ExtractionResult result = PdfTextReader::read(path, ocr);
         QVERIFY(result.ok());
         QVERIFY2(result.text.contains(QLatin1String("FIRST PAGE\n\nSECOND PAGE")), qPrintable(result.text));
+    }
+
+    // Recognition keeps to one thread of OpenMP, also where nothing in the
+    // environment says so: spinning threads beside other busy programs would
+    // take minutes for a page. Run in a process of its own without the
+    // limit that the test runner sets.
+    void recognitionRunsOnOneThread()
+    {
+        if (qEnvironmentVariableIsSet("QUILLET_THREAD_PROBE")) {
+            const int before = threadCount();
+            TesseractOcr ocr;
+            const QString text = ocr.recognise(textImage(QStringLiteral("COUNT THE THREADS")));
+            QVERIFY2(text.contains(QLatin1String("THREADS")), qPrintable(text));
+            QCOMPARE(threadCount(), before);
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("OMP_THREAD_LIMIT"));
+        environment.insert(QStringLiteral("QUILLET_THREAD_PROBE"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("recognitionRunsOnOneThread")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestFileExtraction::recognitionRunsOnOneThread()"), output.constData());
     }
 
     void inflatingADocxStopsAtTheCap()

@@ -11,24 +11,6 @@ Q_LOGGING_CATEGORY(lcVideoModule, "quillet.video")
 Q_LOGGING_CATEGORY(lcOcrModule, "quillet.ocr")
 Q_LOGGING_CATEGORY(lcSpeechModule, "quillet.transcription.speech")
 
-namespace {
-
-// Tesseract runs its OpenMP loops on as many threads as there are cores and
-// spins them while they wait: beside other busy programs a page then takes
-// minutes instead of seconds. One thread per recognition is what Tesseract's
-// documentation advises for that; the extraction bounds how many run at
-// once. OpenMP reads the limit once, when it is loaded with the OCR module,
-// so it is set while this library loads, before any thread runs; a limit
-// the user set stays.
-void limitRecognitionThreads()
-{
-    if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
-        qputenv("OMP_THREAD_LIMIT", "1");
-}
-Q_CONSTRUCTOR_FUNCTION(limitRecognitionThreads)
-
-} // namespace
-
 // Each module is looked for once, at its first use, whatever the thread.
 const HeifModuleTable *heifModule()
 {

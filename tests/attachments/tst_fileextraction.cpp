@@ -16,6 +16,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstring>
 #include <libheif/heif.h>
 #include <zip.h>
@@ -47,8 +48,15 @@ QImage textImage(const QString &text)
     return image;
 }
 
-// A PDF of pages, each either real text or a picture of its words.
+void writePdf(const QString &path, const QStringList &pages, const QList<bool> &asPictures);
+
 void writePdf(const QString &path, const QStringList &pages, bool asPictures)
+{
+    writePdf(path, pages, QList<bool>(pages.size(), asPictures));
+}
+
+// A PDF of pages, each either real text or a picture of its words.
+void writePdf(const QString &path, const QStringList &pages, const QList<bool> &asPictures)
 {
     QPdfWriter writer(path);
     writer.setResolution(144);
@@ -56,7 +64,7 @@ void writePdf(const QString &path, const QStringList &pages, bool asPictures)
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        if (asPictures) {
+        if (asPictures.at(i)) {
             painter.drawImage(QRect(0, 0, 1400, 300), textImage(pages[i]));
         } else {
             QFont font(QStringLiteral("DejaVu Sans"));
@@ -273,6 +281,29 @@ private Q_SLOTS:
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("PASS   : TestFileExtraction::recognitionRunsOnOneThread()"), output.constData());
+    }
+
+    // Pages without text are recognised side by side on several threads; the
+    // text still comes in page order, text layers and recognised pages mixed.
+    void pagesKeepTheirOrderWhateverThreadReadsThem()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mixed.pdf"));
+        const QStringList pages{QStringLiteral("FIRST PAGE"),  QStringLiteral("SECOND PAGE"),
+                                QStringLiteral("THIRD PAGE"),  QStringLiteral("FOURTH PAGE"),
+                                QStringLiteral("FIFTH PAGE"),  QStringLiteral("SIXTH PAGE"),
+                                QStringLiteral("SEVENTH PAGE")};
+        writePdf(path, pages, QList<bool>{true, false, true, true, true, false, true});
+        TesseractOcr ocr;
+        const ExtractionResult result = PdfTextReader::read(path, ocr);
+        QVERIFY(result.ok());
+        QCOMPARE(result.text, pages.join(QStringLiteral("\n\n")));
+
+        // A cancelled reading stops every thread and gives no recognised text.
+        const std::atomic_bool cancelled = true;
+        ocr.setCancelFlag(&cancelled);
+        QVERIFY(!PdfTextReader::read(path, ocr).text.contains(QLatin1String("FIRST")));
+        ocr.setCancelFlag(nullptr);
     }
 
     void inflatingADocxStopsAtTheCap()

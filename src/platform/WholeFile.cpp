@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -165,8 +165,7 @@ QString WholeFile::reason() const
 bool WholeFile::save(const QString &path, QByteArrayView bytes, QString *reason, QFileDevice::Permissions permissions)
 {
     WholeFile file(path, permissions);
-    const bool written = file.open() && file.write(bytes.data(), bytes.size()) == bytes.size()
-        && file.commit();
+    const bool written = file.open() && file.write(bytes.data(), bytes.size()) == bytes.size() && file.commit();
     if (!written && reason)
         *reason = file.reason();
     return written;
@@ -176,20 +175,14 @@ QString WholeFile::reasonText(int systemError)
 {
     switch (systemError) {
     case ENOSPC:
-    case EDQUOT:
-        return qtTrId("file.error.diskFull");
+    case EDQUOT: return qtTrId("file.error.diskFull");
     case EACCES:
-    case EPERM:
-        return qtTrId("file.error.noPermission");
-    case EROFS:
-        return qtTrId("file.error.readOnly");
+    case EPERM: return qtTrId("file.error.noPermission");
+    case EROFS: return qtTrId("file.error.readOnly");
     case ENOENT:
-    case ENOTDIR:
-        return qtTrId("file.error.noFolder");
-    case EISDIR:
-        return qtTrId("file.error.isFolder");
-    case EFBIG:
-        return qtTrId("file.error.tooLarge");
+    case ENOTDIR: return qtTrId("file.error.noFolder");
+    case EISDIR: return qtTrId("file.error.isFolder");
+    case EFBIG: return qtTrId("file.error.tooLarge");
     case ENAMETOOLONG: return qtTrId("file.error.nameTooLong");
     case EIO: return qtTrId("file.error.io");
     default: {

@@ -16,9 +16,8 @@ class WholeFile : public QIODevice
 public:
     // Permissions of a new target, before the user's umask (an existing one
     // keeps its own, never wider than these); backups pass owner-only.
-    static constexpr QFileDevice::Permissions DefaultPermissions =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    static constexpr QFileDevice::Permissions DefaultPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
     explicit WholeFile(const QString &path, QFileDevice::Permissions permissions = DefaultPermissions,
                        QObject *parent = nullptr);
@@ -41,10 +40,11 @@ public:
 
     // Writes bytes to path whole or not at all; on failure *reason says why.
     static bool save(const QString &path, QByteArrayView bytes, QString *reason = nullptr,
-                      QFileDevice::Permissions permissions = DefaultPermissions);
+                     QFileDevice::Permissions permissions = DefaultPermissions);
     // The text the interface shows for a system error number: the disk is
-    // full, no permission, a read-only place, a missing folder, or the
-    // system's own words for anything else.
+    // full, no permission, a read-only place, a missing folder and a few
+    // more; anything else by the error's symbolic name ("EXDEV"), which reads
+    // the same in every language.
     static QString reasonText(int systemError);
 
 protected:

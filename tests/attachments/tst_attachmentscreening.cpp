@@ -163,8 +163,8 @@ private Q_SLOTS:
         QTest::newRow("briefcase emoji") << QByteArray("\xf0\x9f\x92\xbc.txt") << QStringLiteral("💼.txt");
         QTest::newRow("bulb emoji") << QByteArray("\xf0\x9f\x92\xa1.txt") << QStringLiteral("💡.txt");
         QTest::newRow("smile emoji") << QByteArray("\xf0\x9f\x98\x80.txt") << QStringLiteral("😀.txt");
-        QTest::newRow("flag of two letters") << QByteArray("\xf0\x9f\x87\xaa\xf0\x9f\x87\xb8.txt")
-                                             << QStringLiteral("🇪🇸.txt");
+        QTest::newRow("flag of two letters")
+            << QByteArray("\xf0\x9f\x87\xaa\xf0\x9f\x87\xb8.txt") << QStringLiteral("🇪🇸.txt");
         QTest::newRow("cjk") << QByteArray("\xe5\xa0\xb1\xe5\x91\x8a.txt") << QStringLiteral("報告.txt");
         QTest::newRow("cjk extension b") << QByteArray("\xf0\xa0\x82\x87\xf0\xa0\x80\x80.txt")
                                          << QStringLiteral("𠂇𠀀.txt");

@@ -7,11 +7,11 @@
 #include "editor/NotesTextEditor.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/widgets/ImagePreviewWindow.h"
-#include "platform/WholeFile.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
+#include "platform/WholeFile.h"
 #include "platform/store/ModelContext.h"
 
 #include <QApplication>

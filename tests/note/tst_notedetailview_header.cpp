@@ -1,8 +1,8 @@
 #include "FakeAiProxy.h"
 #include "FakeMailDesktop.h"
 #include "ManualMainQueue.h"
-#include "SmallDisk.h"
 #include "NoteDetailFixture.h"
+#include "SmallDisk.h"
 #include "TestStore.h"
 #include "ai/GeminiService.h"
 #include "attachments/LocalAttachmentIndex.h"
@@ -231,8 +231,8 @@ private Q_SLOTS:
             folder = disk.path();
         }
         QDir().mkpath(folder);
-        const QString path =
-            place == u"missing folder" ? folder + QStringLiteral("/missing/Plan.txt") : folder + QStringLiteral("/Plan.txt");
+        const QString path = place == u"missing folder" ? folder + QStringLiteral("/missing/Plan.txt")
+                                                        : folder + QStringLiteral("/Plan.txt");
         const QByteArray earlier = "the export of last week";
         if (place == u"full disk") {
             QFile old(path);

@@ -222,8 +222,8 @@ private Q_SLOTS:
         if (place == u"no-permission") {
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             asPlainUser(attempt);
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                      | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         } else {
             attempt();
         }
@@ -249,8 +249,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("systemError");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("spanish");
-        QTest::newRow("disk full") << ENOSPC << "There is no room left on the disk." << "No queda espacio en el disco.";
-        QTest::newRow("quota") << EDQUOT << "There is no room left on the disk." << "No queda espacio en el disco.";
+        QTest::newRow("disk full") << ENOSPC << "There is no room left on the disk."
+                                   << "No queda espacio en el disco.";
+        QTest::newRow("quota") << EDQUOT << "There is no room left on the disk."
+                               << "No queda espacio en el disco.";
         QTest::newRow("permission") << EACCES << "You have no permission to write in that folder."
                                     << "No tienes permiso para escribir en esa carpeta.";
         QTest::newRow("not permitted") << EPERM << "You have no permission to write in that folder."

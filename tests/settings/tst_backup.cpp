@@ -137,8 +137,7 @@ void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile()
         // Whatever room is left is taken, so even the smallest document cannot fit.
         QFile filler(folder + u"/filler"_s);
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        while (filler.write(QByteArray(4096, 'f')) == 4096) {
-        }
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {}
     } else if (place == u"read-only") {
         QVERIFY(disk.makeReadOnly());
     }
@@ -146,8 +145,8 @@ void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile()
 
     const QString error = exportTo(ctx, file);
     const QString expected = place == u"full" ? u"There is no room left on the disk."_s
-        : place == u"read-only"              ? u"That place can only be read, not written."_s
-                                             : u"That folder does not exist."_s;
+        : place == u"read-only"               ? u"That place can only be read, not written."_s
+                                              : u"That folder does not exist."_s;
     QCOMPARE(error, expected);
     if (place != u"missing")
         QCOMPARE(fileBytes(file), earlier);

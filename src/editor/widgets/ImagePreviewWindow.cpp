@@ -138,12 +138,11 @@ void ImagePreviewWindow::downloadImage()
 void ImagePreviewWindow::showSaveFailure(const QString &fileName, const QString &reason)
 {
     delete m_saveAlert.data();
-    auto *alert = new QMessageBox(QMessageBox::Warning,
-                                  EditorTexts::translated("editor.imageSaveFailed.title", "Image Not Saved"),
-                                  EditorTexts::translated("editor.imageSaveFailed.message", "“%1” could not be written.")
-                                          .arg(fileName)
-                                      + u'\n' + reason,
-                                  QMessageBox::Ok, this);
+    auto *alert = new QMessageBox(
+        QMessageBox::Warning, EditorTexts::translated("editor.imageSaveFailed.title", "Image Not Saved"),
+        EditorTexts::translated("editor.imageSaveFailed.message", "“%1” could not be written.").arg(fileName) + u'\n'
+            + reason,
+        QMessageBox::Ok, this);
     alert->setTextFormat(Qt::PlainText);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,10 +1,9 @@
 // The module libquillet_ocr.so: the only code that calls Tesseract.
 #include "OcrModule.h"
 
+#include <dlfcn.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -19,7 +18,8 @@ namespace {
 void recogniseOnThisThreadOnly()
 {
     using SetLevels = void (*)(int);
-    static const auto setMaxActiveLevels = reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    static const auto setMaxActiveLevels =
+        reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
     if (setMaxActiveLevels)
         setMaxActiveLevels(0);
 }

@@ -2227,5 +2227,61 @@ Try again, or quit and lose these changes.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="file.error.diskFull">
+        <source>There is no room left on the disk.</source>
+        <translation>There is no room left on the disk.</translation>
+    </message>
+    <message id="file.error.noPermission">
+        <source>You have no permission to write in that folder.</source>
+        <translation>You have no permission to write in that folder.</translation>
+    </message>
+    <message id="file.error.readOnly">
+        <source>That place can only be read, not written.</source>
+        <translation>That place can only be read, not written.</translation>
+    </message>
+    <message id="file.error.noFolder">
+        <source>That folder does not exist.</source>
+        <translation>That folder does not exist.</translation>
+    </message>
+    <message id="file.error.isFolder">
+        <source>A folder already has that name.</source>
+        <translation>A folder already has that name.</translation>
+    </message>
+    <message id="file.error.tooLarge">
+        <source>The file is too large for that place.</source>
+        <translation>The file is too large for that place.</translation>
+    </message>
+    <message id="file.error.other">
+        <source>The system refused the write (%1).</source>
+        <translation>The system refused the write (%1).</translation>
+    </message>
+    <message id="file.error.nameTooLong">
+        <source>The name is too long for that place.</source>
+        <translation>The name is too long for that place.</translation>
+    </message>
+    <message id="file.error.io">
+        <source>The disk reported a fault while writing.</source>
+        <translation>The disk reported a fault while writing.</translation>
+    </message>
+    <message id="note.exportFailed.title">
+        <source>Not Exported</source>
+        <translation>Not Exported</translation>
+    </message>
+    <message id="note.exportFailed.message">
+        <source>“%1” could not be written.</source>
+        <translation>“%1” could not be written.</translation>
+    </message>
+    <message id="editor.imageSaveFailed.title">
+        <source>Image Not Saved</source>
+        <translation>Image Not Saved</translation>
+    </message>
+    <message id="editor.imageSaveFailed.message">
+        <source>“%1” could not be written.</source>
+        <translation>“%1” could not be written.</translation>
+    </message>
+    <message id="editor.imageSaveFailed.encoding">
+        <source>The picture could not be encoded.</source>
+        <translation>The picture could not be encoded.</translation>
+    </message>
 </context>
 </TS>

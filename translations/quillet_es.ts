@@ -2227,5 +2227,61 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="file.error.diskFull">
+        <source>There is no room left on the disk.</source>
+        <translation>No queda espacio en el disco.</translation>
+    </message>
+    <message id="file.error.noPermission">
+        <source>You have no permission to write in that folder.</source>
+        <translation>No tienes permiso para escribir en esa carpeta.</translation>
+    </message>
+    <message id="file.error.readOnly">
+        <source>That place can only be read, not written.</source>
+        <translation>Ese lugar es de solo lectura.</translation>
+    </message>
+    <message id="file.error.noFolder">
+        <source>That folder does not exist.</source>
+        <translation>Esa carpeta no existe.</translation>
+    </message>
+    <message id="file.error.isFolder">
+        <source>A folder already has that name.</source>
+        <translation>Ya hay una carpeta con ese nombre.</translation>
+    </message>
+    <message id="file.error.tooLarge">
+        <source>The file is too large for that place.</source>
+        <translation>El archivo es demasiado grande para ese lugar.</translation>
+    </message>
+    <message id="file.error.other">
+        <source>The system refused the write (%1).</source>
+        <translation>El sistema rechazó la escritura (%1).</translation>
+    </message>
+    <message id="file.error.nameTooLong">
+        <source>The name is too long for that place.</source>
+        <translation>El nombre es demasiado largo para ese lugar.</translation>
+    </message>
+    <message id="file.error.io">
+        <source>The disk reported a fault while writing.</source>
+        <translation>El disco informó de un fallo al escribir.</translation>
+    </message>
+    <message id="note.exportFailed.title">
+        <source>Not Exported</source>
+        <translation>No exportado</translation>
+    </message>
+    <message id="note.exportFailed.message">
+        <source>“%1” could not be written.</source>
+        <translation>No se pudo escribir «%1».</translation>
+    </message>
+    <message id="editor.imageSaveFailed.title">
+        <source>Image Not Saved</source>
+        <translation>Imagen no guardada</translation>
+    </message>
+    <message id="editor.imageSaveFailed.message">
+        <source>“%1” could not be written.</source>
+        <translation>No se pudo escribir «%1».</translation>
+    </message>
+    <message id="editor.imageSaveFailed.encoding">
+        <source>The picture could not be encoded.</source>
+        <translation>No se pudo codificar la imagen.</translation>
+    </message>
 </context>
 </TS>

@@ -8,9 +8,12 @@
 // Reported as well: removing an attachment of 10,000 chunks; the longest the
 // main thread is held up while 20 files, one of them a 50-page scan, are
 // imported (goal: under 16 ms); the size of the AI request for a 20 MB photo.
-// Tesseract's OpenMP threads spin on a busy machine; run with
-// OMP_THREAD_LIMIT=1 there: the engine and the command (which inherits the
-// environment) both read it.
+// Recognition of a 20-page scanned PDF, in pages per second, on an idle
+// machine and with every core kept busy by a spinning thread
+// (BM_ScannedPdf/0 and /1): each recognition runs on its own thread alone,
+// so a busy machine slows it by the share of a core it gets, not by minutes.
+// The `tesseract` command runs OpenMP on every core unless OMP_THREAD_LIMIT
+// is set: compare with OMP_THREAD_LIMIT=1 on a busy machine.
 #include "ai/TextActions.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/DocxTextReader.h"
@@ -29,12 +32,16 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <functional>
 #include <sqlite3.h>
+#include <thread>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -255,6 +262,48 @@ void BM_OcrPage(benchmark::State &state)
     }
 }
 
+// Keeps every core busy with a spinning thread while it lives, as other
+// programs on a loaded machine would; the threads end with it.
+class BusyCores
+{
+public:
+    explicit BusyCores(bool busy)
+    {
+        for (int i = 0; busy && i < QThread::idealThreadCount(); ++i)
+            m_threads.emplace_back([this] {
+                volatile quint64 spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spins = spins + 1;
+            });
+    }
+    ~BusyCores()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic_bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+void BM_ScannedPdf(benchmark::State &state)
+{
+    constexpr int Pages = 20;
+    const QString path = scannedPdf(Pages);
+    FileExtractionService service;
+    service.extractText(scannedPng()); // the engine is loaded outside the timing
+    const BusyCores load(state.range(0) != 0);
+    for (auto _ : state) {
+        if (service.extractText(path).text.isEmpty())
+            state.SkipWithError("nothing recognised");
+    }
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(Pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["busy_cores"] = state.range(0) != 0 ? QThread::idealThreadCount() : 0;
+}
+
 void BM_TesseractCommandAnchor(benchmark::State &state)
 {
     const QString path = scannedPng();
@@ -397,6 +446,7 @@ BENCHMARK(BM_PdfText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdftotextAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OcrPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TesseractCommandAnchor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScannedPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Docx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocxInflateAnchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Index)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -6,11 +6,11 @@
 #include "ZipArchive.h"
 #include "platform/AppPaths.h"
 #include "platform/DocumentPath.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -76,29 +76,26 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
     if (!info.open(in))
         return failed(localPath, QStringLiteral("the file cannot be opened"));
     const QString target = QDir(folder).filePath(name);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(localPath, out.errorString());
+    WholeFile out(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!out.open())
+        return failed(localPath, out.reason());
     while (!in.atEnd()) {
         if (cancel && cancel->load()) {
             out.cancelWriting();
-            out.commit();
             return failed(localPath, QStringLiteral("cancelled"));
         }
         const QByteArray block = in.read(kBlockSize);
         if (block.isEmpty() && in.error() != QFileDevice::NoError)
             break;
         if (out.write(block) != block.size())
-            break;
+            return failed(localPath, out.reason());
     }
     if (in.error() != QFileDevice::NoError) {
         out.cancelWriting();
-        out.commit();
         return failed(localPath, in.errorString());
     }
     if (!out.commit())
-        return failed(localPath, out.errorString());
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return failed(localPath, out.reason());
     return {localPath, target, {}, QFileInfo(target).size()};
 }
 

@@ -1,11 +1,13 @@
 #include "PdfTextReader.h"
 
+#include "PageRecognisers.h"
 #include "TesseractOcr.h"
 #include "platform/modules/PdfModule.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QtMath>
+#include <map>
 
 namespace {
 
@@ -52,17 +54,26 @@ ExtractionResult read(const QString &path, TesseractOcr &ocr)
     const std::unique_ptr<PdfDocument> document = open(path);
     if (!document)
         return ExtractionResult::failure(ExtractionError::failedToLoad());
-    QString text;
+    // Pages are read here in order; those without text are rendered here and
+    // recognised on other threads meanwhile.
+    std::map<int, QString> texts;
+    PageRecognisers recognisers(ocr, TesseractOcr::concurrentRecognitions());
     for (int i = 0; i < document->pageCount() && !ocr.isCancelled(); ++i) {
         const std::unique_ptr<PdfPage> page = document->page(i);
         if (!page)
             continue;
-        QString pageText = page->text().trimmed();
-        if (pageText.isEmpty()) {
+        texts[i] = page->text().trimmed();
+        if (texts[i].isEmpty()) {
             const double scale = renderScale(page->size(), 1600, 2);
             if (scale > 0)
-                pageText = ocr.recognise(renderPage(*page, scale));
+                recognisers.add(i, renderPage(*page, scale));
         }
+    }
+    // A recognised page takes the place of its empty text layer.
+    for (auto &[page, recognised] : recognisers.finish())
+        texts[page] = std::move(recognised);
+    QString text;
+    for (const auto &[page, pageText] : texts) {
         if (!pageText.isEmpty())
             text += pageText + QStringLiteral("\n\n");
     }

@@ -3,8 +3,20 @@
 #include "platform/modules/OcrModule.h"
 
 #include <QLoggingCategory>
+#include <QSemaphore>
+#include <QThread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcAttachments)
+
+namespace {
+
+QSemaphore &recognitionSlots()
+{
+    static QSemaphore slots(TesseractOcr::concurrentRecognitions());
+    return slots;
+}
+
+} // namespace
 
 TesseractOcr::TesseractOcr() = default;
 
@@ -28,11 +40,22 @@ bool TesseractOcr::ensureEngine()
     return true;
 }
 
+int TesseractOcr::concurrentRecognitions()
+{
+    return qMax(1, QThread::idealThreadCount() / 2);
+}
+
 QString TesseractOcr::recognise(const QImage &image)
 {
     if (image.isNull() || isCancelled() || !ensureEngine())
         return {};
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    // A free slot is waited for; a cancel is looked at meanwhile.
+    while (!recognitionSlots().tryAcquire(1, 50)) {
+        if (isCancelled())
+            return {};
+    }
+    const QSemaphoreReleaser slot(recognitionSlots());
     QStringList lines = m_engine->recognise(gray, 144, m_cancel).split(QLatin1Char('\n'));
     lines.removeAll(QString());
     return lines.join(QLatin1Char('\n'));

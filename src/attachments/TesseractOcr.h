@@ -9,12 +9,17 @@ class OcrEngine;
 
 // Text recognition in Spanish and English. The engine (Tesseract, in the OCR
 // module) loads its language data on first use and is kept; one caller at a
-// time (the extraction worker).
+// time (the extraction worker). Each recognition runs on one thread, and no
+// more than concurrentRecognitions() run at once in the whole application,
+// so that recognition never crowds the machine out.
 class TesseractOcr
 {
 public:
     TesseractOcr();
     ~TesseractOcr();
+
+    // Half the machine's cores, at least one.
+    static int concurrentRecognitions();
 
     // The recognised lines joined by "\n"; empty when nothing is recognised
     // or the engine cannot start (also without the OCR module).
@@ -24,6 +29,7 @@ public:
     // recognition (their text is then empty). Null for none.
     void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
     bool isCancelled() const { return m_cancel && m_cancel->load(); }
+    const std::atomic_bool *cancelFlag() const { return m_cancel; }
 
 private:
     bool ensureEngine();

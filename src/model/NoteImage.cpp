@@ -3,9 +3,9 @@
 #include "platform/AppPaths.h"
 #include "platform/DocumentPath.h"
 #include "platform/ImageSize.h"
+#include "platform/WholeFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 
 EntityDescription &NoteImage::entityDescription()
@@ -72,22 +72,11 @@ void report(NoteImageSaveError *error, NoteImageSaveError value)
         *error = std::move(value);
 }
 
-// Writes the bytes through a temporary file renamed into place, so a failed
-// write leaves nothing behind. The file is readable by the user only.
+// Writes the bytes whole or not at all (a failed write leaves nothing
+// behind). The file is readable by the user only.
 bool writeFile(const QString &path, const QByteArray &data, QString *errorText)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *errorText = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.commit()) {
-        *errorText = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WholeFile::save(path, data, errorText, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "note/NoteDeletion.h"
+#include "platform/WholeFile.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -203,14 +203,17 @@ QString NoteDetailController::exportFileName() const
     return MarkdownSharing::exportFileName(m_note ? m_note->title() : QString());
 }
 
-bool NoteDetailController::exportTo(const QString &path)
+bool NoteDetailController::exportTo(const QString &path, QString *reason)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(shareText().toUtf8()) >= 0 && file.commit();
+    WholeFile file(path);
+    const QByteArray bytes = shareText().toUtf8();
+    const bool written = file.open() && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
         AnalyticsService &analytics = m_analytics ? *m_analytics : AnalyticsService::shared();
-        analytics.trackError(QStringLiteral("markdown_export"), errorReportText(file.errorString()),
+        analytics.trackError(QStringLiteral("markdown_export"), errorReportText(file.reason()),
                              QStringLiteral("NoteDetailView.exportMarkdownFile"));
+        if (reason)
+            *reason = file.reason();
     }
     return written;
 }

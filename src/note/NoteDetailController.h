@@ -58,9 +58,10 @@ public:
     // "# " + title + "\n\n" + the body of currentContent().
     QString shareText() const;
     QString exportFileName() const;
-    // Writes the share text to path in UTF-8, atomically; an error is reported
-    // to analytics without file paths.
-    bool exportTo(const QString &path);
+    // Writes the share text to path in UTF-8, whole or not at all; a failure
+    // is reported to analytics without file paths and its reason, in the
+    // interface's language, goes to *reason.
+    bool exportTo(const QString &path, QString *reason = nullptr);
     // The e-mail draft of the note: recipients and files (images first, then
     // attached files, each once) come from its body.
     EmailDraft emailDraft() const;

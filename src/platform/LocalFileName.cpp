@@ -1,15 +1,28 @@
 #include "LocalFileName.h"
 
+#include <QStringDecoder>
 #include <QUrl>
-#include <algorithm>
 
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-bool isEscape(QChar c)
+// Whether the unit at text[at] carries a byte that is not UTF-8: a low
+// surrogate of the escape range that is not the second half of a pair (one
+// in eight characters past U+FFFF ends in that range, 📄 among them).
+bool isEscapeAt(QStringView text, qsizetype at)
 {
-    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+    const char16_t c = text[at].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && (at == 0 || !QChar::isHighSurrogate(text[at - 1].unicode()));
+}
+
+// Valid UTF-8 as text, a byte-order mark at its start included (Qt's own
+// decoding drops one there, and a run may start right after a foreign byte).
+QString decodedRun(const char *bytes, qsizetype size)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
 }
 
 bool isContinuation(uchar byte)
@@ -71,11 +84,11 @@ QString fromNative(const QByteArray &bytes)
             at += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.constData() + start, at - start);
+        text += decodedRun(bytes.constData() + start, at - start);
         text += QChar(char16_t(kEscapeBase + uchar(bytes[at])));
         start = ++at;
     }
-    text += QString::fromUtf8(bytes.constData() + start, bytes.size() - start);
+    text += decodedRun(bytes.constData() + start, bytes.size() - start);
     return text;
 }
 
@@ -87,7 +100,7 @@ QByteArray native(const QString &path)
     bytes.reserve(path.size());
     qsizetype start = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!isEscape(path[i]))
+        if (!isEscapeAt(path, i))
             continue;
         bytes += QStringView(path).mid(start, i - start).toUtf8();
         bytes += char(path[i].unicode() - kEscapeBase);
@@ -99,15 +112,19 @@ QByteArray native(const QString &path)
 
 bool hasForeignBytes(const QString &path)
 {
-    return std::any_of(path.cbegin(), path.cend(), isEscape);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isEscapeAt(path, i))
+            return true;
+    }
+    return false;
 }
 
 QString shown(const QString &name)
 {
     QString text = name;
-    for (QChar &c : text) {
-        if (isEscape(c))
-            c = QChar::ReplacementCharacter;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isEscapeAt(name, i))
+            text[i] = QChar::ReplacementCharacter;
     }
     return text;
 }

@@ -1,10 +1,11 @@
 #include "LoginItem.h"
 
+#include "WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace LoginItem {
@@ -96,14 +97,7 @@ bool setEnabled(bool enabled, QString *error)
             *error = QStringLiteral("Could not create the folder of %1").arg(path);
         return false;
     }
-    QSaveFile file(path);
-    const QByteArray text = entryText(QCoreApplication::applicationFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::save(path, entryText(QCoreApplication::applicationFilePath()), error);
 }
 
 } // namespace LoginItem

@@ -2,11 +2,10 @@
 
 #include "BackupWriter.h"
 #include "DataMigrationService.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFutureWatcher>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 BackupExport::BackupExport(ModelContext *context, QObject *parent) : QObject(parent), m_context(context) {}
@@ -21,18 +20,12 @@ namespace {
 
 QString writeBackup(const Backup::Library &library, const QString &filePath)
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WholeFile file(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file.open())
+        return file.reason();
     BackupWriter writer(&file);
-    if (!writer.write(library)) {
-        file.cancelWriting();
-        return writer.errorString();
-    }
-    if (!file.commit())
-        return file.errorString();
-    QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!writer.write(library) || !file.commit())
+        return file.reason();
     return {};
 }
 

@@ -6,8 +6,9 @@
 class ModelContext;
 
 // Saves the library as a backup file: the records are copied on the main
-// thread, then a worker streams the document into a QSaveFile at the chosen
-// path (0600), so a failed export leaves any earlier file there untouched.
+// thread, then a worker streams the document into a WholeFile at the chosen
+// path (0600), so a failed export leaves any earlier file there untouched and
+// says why (a full disk, no permission, a read-only place).
 class BackupExport : public QObject
 {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #include "MarkdownExport.h"
 
 #include "model/Note.h"
+#include "platform/WholeFile.h"
 #include "platform/locale/DateTimeFormat.h"
 #include "platform/store/ModelContext.h"
 
 #include <QDir>
 #include <QFutureWatcher>
-#include <QSaveFile>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -52,10 +52,9 @@ QStringList MarkdownExport::writeAll(const QList<Item> &items, const QString &fo
     const QStringList names = fileNames(titles);
     QStringList failures;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        QSaveFile file(QDir(folder).filePath(names[i]));
-        const QByteArray bytes = document(items[i]).toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            failures.append(names[i]);
+        QString reason;
+        if (!WholeFile::save(QDir(folder).filePath(names[i]), document(items[i]).toUtf8(), &reason))
+            failures.append(names[i] + QStringLiteral(": ") + reason);
     }
     return failures;
 }

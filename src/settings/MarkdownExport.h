@@ -39,11 +39,12 @@ public:
     static QString baseName(const QString &title);
     // File names for the titles in order, repeats numbered " (2)", " (3)", …
     static QStringList fileNames(const QStringList &titles);
-    // Writes the items and gives the names of the files that failed.
+    // Writes each item whole or not at all, and gives one line per file that
+    // failed: its name and the reason ("Plan.md: There is no room left on the disk.").
     static QStringList writeAll(const QList<Item> &items, const QString &folder);
 
 Q_SIGNALS:
-    // failures: the file names that could not be written (empty: all written).
+    // failures: the files that could not be written, each with its reason (empty: all written).
     void finished(const QStringList &failures);
 
 private:

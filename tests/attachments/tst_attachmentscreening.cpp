@@ -155,6 +155,26 @@ private Q_SLOTS:
             << QByteArray("s\xed\xb2\x80.txt") << QStringLiteral("s\uFFFD\uFFFD\uFFFD.txt");
         QTest::newRow("valid utf-8") << QByteArray("ca\xc3\xb1\xc3\xb3n \xe2\x9c\x93.txt")
                                      << QStringLiteral("cañón ✓.txt");
+        // Characters past U+FFFF whose second half lies where foreign bytes are carried, and others.
+        QTest::newRow("page emoji") << QByteArray("\xf0\x9f\x93\x84 report.txt") << QStringLiteral("📄 report.txt");
+        QTest::newRow("folder emoji") << QByteArray("\xf0\x9f\x93\x81.txt") << QStringLiteral("📁.txt");
+        QTest::newRow("memo emoji") << QByteArray("\xf0\x9f\x93\x9d.txt") << QStringLiteral("📝.txt");
+        QTest::newRow("calendar emoji") << QByteArray("\xf0\x9f\x93\x85.txt") << QStringLiteral("📅.txt");
+        QTest::newRow("briefcase emoji") << QByteArray("\xf0\x9f\x92\xbc.txt") << QStringLiteral("💼.txt");
+        QTest::newRow("bulb emoji") << QByteArray("\xf0\x9f\x92\xa1.txt") << QStringLiteral("💡.txt");
+        QTest::newRow("smile emoji") << QByteArray("\xf0\x9f\x98\x80.txt") << QStringLiteral("😀.txt");
+        QTest::newRow("flag of two letters")
+            << QByteArray("\xf0\x9f\x87\xaa\xf0\x9f\x87\xb8.txt") << QStringLiteral("🇪🇸.txt");
+        QTest::newRow("cjk") << QByteArray("\xe5\xa0\xb1\xe5\x91\x8a.txt") << QStringLiteral("報告.txt");
+        QTest::newRow("cjk extension b") << QByteArray("\xf0\xa0\x82\x87\xf0\xa0\x80\x80.txt")
+                                         << QStringLiteral("𠂇𠀀.txt");
+        QTest::newRow("foreign byte before an emoji")
+            << QByteArray("\xe9\xf0\x9f\x93\x84.txt") << QStringLiteral("\uFFFD📄.txt");
+        QTest::newRow("foreign byte after an emoji")
+            << QByteArray("\xf0\x9f\x93\x84\xe9.txt") << QStringLiteral("📄\uFFFD.txt");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfx.txt") << QStringLiteral("\uFEFFx.txt");
+        QTest::newRow("byte-order mark after a foreign byte")
+            << QByteArray("\xe9\xef\xbb\xbfx.txt") << QStringLiteral("\uFFFD\uFEFFx.txt");
     }
 
     void namesThatAreNotUtf8AreKept()
@@ -341,6 +361,43 @@ private Q_SLOTS:
                 || QDir(documents + QStringLiteral("/Attachments"))
                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                        .isEmpty());
+    }
+
+    // A folder kept as a document, named and filled with characters past
+    // U+FFFF, is walked and copied whole.
+    void foldersOfAnyNameAreWalked_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("inner");
+        QTest::newRow("page emoji") << QByteArray("\xf0\x9f\x93\x84 Letter.rtfd")
+                                    << QByteArray("\xf0\x9f\x93\x81 pictures/\xf0\x9f\x92\xa1.png");
+        QTest::newRow("cjk extension b") << QByteArray("\xf0\xa0\x82\x87.pages")
+                                         << QByteArray("\xf0\x9f\x92\xbc/\xe9\xf0\x9f\x93\x85.png");
+    }
+
+    void foldersOfAnyNameAreWalked()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, inner);
+        QTemporaryDir dir;
+        const QByteArray root = QFile::encodeName(dir.path()) + '/' + folder;
+        QVERIFY(::mkdir(root.constData(), 0700) == 0);
+        QVERIFY(::mkdir((root + '/' + inner.left(inner.indexOf('/'))).constData(), 0700) == 0);
+        const int fd = ::open((root + '/' + inner).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0 && ::write(fd, "pixels", 6) == 6);
+        ::close(fd);
+        const QString path = LocalFileName::fromNative(root);
+        QCOMPARE(LocalFileName::native(path), root);
+
+        const PackageFolder::Contents contents = PackageFolder::read(path);
+        QVERIFY(contents.readable && !contents.pastCaps);
+        QCOMPARE(int(contents.files.size()), 1);
+        QCOMPARE(contents.files.front().name, inner);
+        QCOMPARE(AttachmentScreening::screen(path), std::nullopt);
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(path, documents);
+        QVERIFY2(!copy.absolutePath.isEmpty(), qPrintable(copy.error));
+        QCOMPARE(ZipArchive::open(copy.absolutePath)->inflate(inner.constData(), 1 << 20), QByteArray("pixels"));
     }
 
     void folderWalksStopAtTheirCaps()

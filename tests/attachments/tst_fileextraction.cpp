@@ -3,6 +3,7 @@
 #include "attachments/DocxTextReader.h"
 #include "attachments/FileExtractionService.h"
 #include "attachments/PdfTextReader.h"
+#include "attachments/TesseractOcr.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstring>
 #include <libheif/heif.h>
 #include <zip.h>
@@ -25,6 +28,11 @@ void write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 QImage textImage(const QString &text)
@@ -40,8 +48,15 @@ QImage textImage(const QString &text)
     return image;
 }
 
-// A PDF of pages, each either real text or a picture of its words.
+void writePdf(const QString &path, const QStringList &pages, const QList<bool> &asPictures);
+
 void writePdf(const QString &path, const QStringList &pages, bool asPictures)
+{
+    writePdf(path, pages, QList<bool>(pages.size(), asPictures));
+}
+
+// A PDF of pages, each either real text or a picture of its words.
+void writePdf(const QString &path, const QStringList &pages, const QList<bool> &asPictures)
 {
     QPdfWriter writer(path);
     writer.setResolution(144);
@@ -49,7 +64,7 @@ void writePdf(const QString &path, const QStringList &pages, bool asPictures)
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        if (asPictures) {
+        if (asPictures.at(i)) {
             painter.drawImage(QRect(0, 0, 1400, 300), textImage(pages[i]));
         } else {
             QFont font(QStringLiteral("DejaVu Sans"));
@@ -239,6 +254,56 @@ private Q_SLOTS:
         const ExtractionResult result = PdfTextReader::read(path, ocr);
         QVERIFY(result.ok());
         QVERIFY2(result.text.contains(QLatin1String("FIRST PAGE\n\nSECOND PAGE")), qPrintable(result.text));
+    }
+
+    // Recognition keeps to one thread of OpenMP, also where nothing in the
+    // environment says so: spinning threads beside other busy programs would
+    // take minutes for a page. Run in a process of its own without the
+    // limit that the test runner sets.
+    void recognitionRunsOnOneThread()
+    {
+        if (qEnvironmentVariableIsSet("QUILLET_THREAD_PROBE")) {
+            const int before = threadCount();
+            TesseractOcr ocr;
+            const QString text = ocr.recognise(textImage(QStringLiteral("COUNT THE THREADS")));
+            QVERIFY2(text.contains(QLatin1String("THREADS")), qPrintable(text));
+            QCOMPARE(threadCount(), before);
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("OMP_THREAD_LIMIT"));
+        environment.insert(QStringLiteral("QUILLET_THREAD_PROBE"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("recognitionRunsOnOneThread")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestFileExtraction::recognitionRunsOnOneThread()"), output.constData());
+    }
+
+    // Pages without text are recognised side by side on several threads; the
+    // text still comes in page order, text layers and recognised pages mixed.
+    void pagesKeepTheirOrderWhateverThreadReadsThem()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mixed.pdf"));
+        const QStringList pages{QStringLiteral("FIRST PAGE"),  QStringLiteral("SECOND PAGE"),
+                                QStringLiteral("THIRD PAGE"),  QStringLiteral("FOURTH PAGE"),
+                                QStringLiteral("FIFTH PAGE"),  QStringLiteral("SIXTH PAGE"),
+                                QStringLiteral("SEVENTH PAGE")};
+        writePdf(path, pages, QList<bool>{true, false, true, true, true, false, true});
+        TesseractOcr ocr;
+        const ExtractionResult result = PdfTextReader::read(path, ocr);
+        QVERIFY(result.ok());
+        QCOMPARE(result.text, pages.join(QStringLiteral("\n\n")));
+
+        // A cancelled reading stops every thread and gives no recognised text.
+        const std::atomic_bool cancelled = true;
+        ocr.setCancelFlag(&cancelled);
+        QVERIFY(!PdfTextReader::read(path, ocr).text.contains(QLatin1String("FIRST")));
+        ocr.setCancelFlag(nullptr);
     }
 
     void inflatingADocxStopsAtTheCap()

@@ -11,6 +11,7 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
+#include "platform/WholeFile.h"
 #include "platform/store/ModelContext.h"
 
 #include <QApplication>
@@ -20,11 +21,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -374,6 +377,25 @@ private Q_SLOTS:
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().startsWith("\x89PNG\r\n\x1a\n"));
+    }
+
+    // A picture that cannot be written is not half written, and the window says why.
+    void previewDownloadFailureIsTold()
+    {
+        QTemporaryDir dir;
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ImagePreviewWindow window(image, QUuid::createUuid());
+        window.setSavePathChooser(
+            [&](QWidget *, const QString &) { return dir.filePath(QStringLiteral("gone/photo.png")); });
+        QTest::mouseClick(window.downloadButton(), Qt::LeftButton);
+        QMessageBox *alert = window.saveAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QVERIFY2(alert->text().contains(QStringLiteral("photo.png")), qPrintable(alert->text()));
+        QVERIFY2(alert->text().endsWith(WholeFile::reasonText(ENOENT)), qPrintable(alert->text()));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        alert->close();
     }
 
     // A click on a picture opens a new window each time.

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void valuesSurviveReopen();
     void lazyContentIsReadAfterReopen();
     void longTextsAreWrittenAndReadAsTheyAre();
+    void halfSurrogatesAreStoredAlikeInTextsOfAnyLength_data();
+    void halfSurrogatesAreStoredAlikeInTextsOfAnyLength();
     void aValueReadAheadIsTheStoredOne();
     void bodiesBeyondTheBudgetAreLetGo();
     void deletingANoteCascadesToItsEightRecords();
@@ -335,6 +337,55 @@ void TestStoreBehaviour::longTextsAreWrittenAndReadAsTheyAre()
         other = notes[0]->title() == u"T" ? notes[1] : notes[0];
         QVERIFY(note->content() == text);
         QVERIFY(other->content() == text.left(1100000));
+    }
+}
+
+// A surrogate without its other half, which a paste or a file can bring,
+// is stored as U+FFFD in a short text and in a long one alike, and nothing
+// of an earlier long text is left behind it, wherever it stands.
+void TestStoreBehaviour::halfSurrogatesAreStoredAlikeInTextsOfAnyLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("position"); // where the half surrogate stands; -1: at the end
+    QTest::addColumn<char16_t>("half");
+    const int longText = 1 << 20;
+    QTest::newRow("short, high half at the end") << 1000 << -1 << char16_t(0xD83D);
+    QTest::newRow("short, high half in the middle") << 1000 << 500 << char16_t(0xD83D);
+    QTest::newRow("short, low half in the middle") << 1000 << 500 << char16_t(0xDE00);
+    QTest::newRow("long, high half at the end") << longText << -1 << char16_t(0xD83D);
+    QTest::newRow("long, high half in the middle") << longText + 7 << 500000 << char16_t(0xD83D);
+    QTest::newRow("long, low half at the end") << longText + 7 << -1 << char16_t(0xDE00);
+    QTest::newRow("long, low half in the middle") << longText << 500000 << char16_t(0xDE00);
+}
+
+void TestStoreBehaviour::halfSurrogatesAreStoredAlikeInTextsOfAnyLength()
+{
+    QFETCH(int, length);
+    QFETCH(int, position);
+    QFETCH(char16_t, half);
+    TestStore store;
+    // A longer note saved first leaves its bytes in the buffer of long texts.
+    const QString earlier = QStringLiteral("detail").repeated(300000);
+    store.context()->insert(new Note(QStringLiteral("A"), earlier, std::nullopt));
+    QVERIFY(store.context()->save());
+
+    QString text = QStringLiteral("b").repeated(length - 1);
+    text.insert(position < 0 ? text.size() : position, QChar(half));
+    auto *note = new Note(QStringLiteral("B"), text, std::nullopt);
+    store.context()->insert(note);
+    QVERIFY(store.context()->save());
+    QVERIFY(store.reopen());
+
+    QString expected = text;
+    expected[position < 0 ? text.size() - 1 : position] = QChar::ReplacementCharacter;
+    for (Note *loaded : store.context()->fetch<Note>()) {
+        if (loaded->title() == u"B") {
+            QCOMPARE(loaded->content().size(), expected.size());
+            QVERIFY(loaded->content() == expected);
+            QCOMPARE(loaded->content().right(3), expected.right(3));
+        } else {
+            QVERIFY(loaded->content() == earlier);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "FakeMailDesktop.h"
 #include "ManualMainQueue.h"
 #include "NoteDetailFixture.h"
+#include "SmallDisk.h"
 #include "TestStore.h"
 #include "ai/GeminiService.h"
 #include "attachments/LocalAttachmentIndex.h"
@@ -209,19 +210,34 @@ private Q_SLOTS:
 
     void exportFile_data()
     {
-        QTest::addColumn<bool>("writable");
-        QTest::newRow("written") << true;
-        QTest::newRow("failure reported without the path") << false;
+        QTest::addColumn<QString>("place");
+        QTest::newRow("written") << "folder";
+        QTest::newRow("failure reported without the path") << "missing folder";
+        QTest::newRow("full disk keeps the earlier file") << "full disk";
     }
     void exportFile()
     {
-        QFETCH(bool, writable);
-        Fixture f(QStringLiteral("Body\n<!-- TRANSCRIPTIONS -->\nhidden"));
+        QFETCH(QString, place);
+        const bool writable = place == u"folder";
+        // A body of 87,332 bytes does not fit on a disk of 64 KB.
+        const QString body = place == u"full disk" ? QString(87332 - 8, u'w') : QStringLiteral("Body");
+        Fixture f(body + QStringLiteral("\n<!-- TRANSCRIPTIONS -->\nhidden"));
         f.open();
-        const QString folder = f.m_store.root() + QStringLiteral("/out");
+        SmallDisk disk(64);
+        QString folder = f.m_store.root() + QStringLiteral("/out");
+        if (place == u"full disk") {
+            if (!disk.isMounted())
+                QSKIP(disk.skipReason());
+            folder = disk.path();
+        }
         QDir().mkpath(folder);
-        const QString path =
-            writable ? folder + QStringLiteral("/Plan.txt") : folder + QStringLiteral("/missing/Plan.txt");
+        const QString path = place == u"missing folder" ? folder + QStringLiteral("/missing/Plan.txt")
+                                                        : folder + QStringLiteral("/Plan.txt");
+        const QByteArray earlier = "the export of last week";
+        if (place == u"full disk") {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size());
+        }
         QString offeredName;
         f.screen->pickExportPath = [&](QWidget *, const QString &name) {
             offeredName = name;
@@ -233,10 +249,23 @@ private Q_SLOTS:
         f.screen->exportMarkdownFile();
         QCOMPARE(offeredName, QStringLiteral("Plan.txt"));
         QFile file(path);
-        QCOMPARE(file.open(QIODevice::ReadOnly), writable);
+        QCOMPARE(file.open(QIODevice::ReadOnly), place != u"missing folder");
         if (writable) {
             QCOMPARE(file.readAll(), QByteArray("# Plan\n\nBody"));
+            QVERIFY(!f.screen->exportAlert());
         } else {
+            if (place == u"full disk")
+                QCOMPARE(file.readAll(), earlier); // whole, never the start of the new export
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     place == u"full disk" ? QStringList{QStringLiteral("Plan.txt")} : QStringList{});
+            // The user is told which file and why, in the interface's language.
+            QMessageBox *alert = f.screen->exportAlert();
+            QVERIFY(alert);
+            QCOMPARE(alert->windowModality(), Qt::WindowModal);
+            QCOMPARE(alert->text(), qtTrId("note.exportFailed.message").arg(QStringLiteral("Plan.txt")));
+            QCOMPARE(alert->informativeText(),
+                     place == u"full disk" ? QStringLiteral("There is no room left on the disk.")
+                                           : QStringLiteral("That folder does not exist."));
             QTRY_VERIFY(!prepared.isEmpty());
             bool found = false;
             for (const QList<QVariant> &event : prepared) {
@@ -250,6 +279,7 @@ private Q_SLOTS:
                 QVERIFY(message.size() <= 200);
             }
             QVERIFY(found);
+            alert->close();
         }
         qputenv("QUILLET_ANALYTICS_TOKEN", "");
     }

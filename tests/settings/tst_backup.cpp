@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "SmallDisk.h"
 #include "TestStore.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/AppSettings.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
     void init();
     void roundTripGivesBackEveryField();
+    void failedExportsSayWhyAndKeepTheEarlierFile_data();
+    void failedExportsSayWhyAndKeepTheEarlierFile();
     void untrustedFilesChangeNothing_data();
     void untrustedFilesChangeNothing();
     void versionZeroImports();
@@ -95,6 +98,59 @@ QString TestBackup::restore(ModelContext *ctx, const QString &path, ImportMode m
     if (summary)
         *summary = done.first().at(1).toString();
     return error;
+}
+
+// A backup that cannot be written whole is not written at all: the file
+// chosen keeps what it held, nothing else is left beside it, and the reason
+// is told in the interface's language.
+void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("library");
+    QTest::newRow("full disk, empty library") << "full" << false;
+    QTest::newRow("full disk, library with files") << "full" << true;
+    QTest::newRow("read-only disk") << "read-only" << true;
+    QTest::newRow("missing folder") << "missing" << false;
+}
+
+void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, library);
+    ModelContext *ctx = m_store->context();
+    if (library)
+        fillLibrary(ctx);
+    SmallDisk disk(64);
+    QString folder = m_out.path();
+    if (place != u"missing") {
+        if (!disk.isMounted())
+            QSKIP(disk.skipReason());
+        folder = disk.path();
+    }
+    const QString file = place == u"missing" ? folder + u"/gone/backup.quillet"_s : folder + u"/backup.quillet"_s;
+    const QByteArray earlier = "{\"version\": 1}";
+    if (place != u"missing") {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(earlier) == earlier.size());
+    }
+    if (place == u"full") {
+        // Whatever room is left is taken, so even the smallest document cannot fit.
+        QFile filler(folder + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {}
+    } else if (place == u"read-only") {
+        QVERIFY(disk.makeReadOnly());
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const QString error = exportTo(ctx, file);
+    const QString expected = place == u"full" ? u"There is no room left on the disk."_s
+        : place == u"read-only"               ? u"That place can only be read, not written."_s
+                                              : u"That folder does not exist."_s;
+    QCOMPARE(error, expected);
+    if (place != u"missing")
+        QCOMPARE(fileBytes(file), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void TestBackup::roundTripGivesBackEveryField()

@@ -140,6 +140,8 @@ void TestMarkdownExport::failedFilesAreListedAndTheRestWritten()
     QVERIFY(!errors->isHidden());
     QVERIFY(errors->property("isError").toBool());
     QVERIFY(errors->text().contains(tooLong + u".md"_s));
+    // Each failed file comes with its reason, in the interface's language.
+    QVERIFY(errors->text().contains(tooLong + u".md: The name is too long for that place."_s));
     QCOMPARE(errors->textFormat(), Qt::PlainText);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{u"fine.md"_s});
 }

@@ -3,15 +3,16 @@
 #include "editor/EditorStyle.h"
 #include "editor/EditorTexts.h"
 #include "editor/FileThumbnails.h"
+#include "platform/WholeFile.h"
 
 #include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -129,18 +130,35 @@ void ImagePreviewWindow::downloadImage()
     const QString path = m_chooser(this, suggestedFileName(m_imageId));
     if (!self || path.isEmpty())
         return;
-    writePng(path);
+    QString reason;
+    if (!writePng(path, &reason))
+        showSaveFailure(QFileInfo(path).fileName(), reason);
 }
 
-bool ImagePreviewWindow::writePng(const QString &path) const
+void ImagePreviewWindow::showSaveFailure(const QString &fileName, const QString &reason)
+{
+    delete m_saveAlert.data();
+    auto *alert = new QMessageBox(
+        QMessageBox::Warning, EditorTexts::translated("editor.imageSaveFailed.title", "Image Not Saved"),
+        EditorTexts::translated("editor.imageSaveFailed.message", "“%1” could not be written.").arg(fileName) + u'\n'
+            + reason,
+        QMessageBox::Ok, this);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_saveAlert = alert;
+    alert->open();
+}
+
+bool ImagePreviewWindow::writePng(const QString &path, QString *reason) const
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (m_image.isNull() || !m_image.save(&buffer, "PNG"))
+    if (m_image.isNull() || !m_image.save(&buffer, "PNG")) {
+        if (reason)
+            *reason = EditorTexts::translated("editor.imageSaveFailed.encoding", "The picture could not be encoded.");
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
-        return false;
-    return file.commit();
+    }
+    return WholeFile::save(path, png, reason);
 }

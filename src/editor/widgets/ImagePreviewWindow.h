@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QUuid>
@@ -47,14 +49,18 @@ public:
     QPushButton *downloadButton() const { return m_download; }
 
     void setSavePathChooser(SavePathChooser chooser) { m_chooser = std::move(chooser); }
-    // Writes the picture as PNG to path, whatever its extension, whole or not at all.
-    bool writePng(const QString &path) const;
+    // Writes the picture as PNG to path, whatever its extension, whole or not
+    // at all; *reason says why it failed, in the interface's language.
+    bool writePng(const QString &path, QString *reason = nullptr) const;
+    // The alert that the picture could not be saved, while it shows.
+    QMessageBox *saveAlert() const { return m_saveAlert; }
 
 public Q_SLOTS:
     void downloadImage();
 
 private:
     void setupContent(int width, int imageHeight);
+    void showSaveFailure(const QString &fileName, const QString &reason);
 
     QImage m_image;
     QUuid m_imageId;
@@ -62,4 +68,5 @@ private:
     QLabel *m_sizeLabel = nullptr;
     QPushButton *m_download = nullptr;
     SavePathChooser m_chooser;
+    QPointer<QMessageBox> m_saveAlert;
 };

@@ -28,12 +28,14 @@
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "shell/AppState.h"
+#include "shell/widgets/MessageBoxText.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -224,6 +226,11 @@ QMessageBox *NoteDetailView::summaryAlert() const
 QMessageBox *NoteDetailView::emailAlert() const
 {
     return m_emailAlert;
+}
+
+QMessageBox *NoteDetailView::exportAlert() const
+{
+    return m_exportAlert;
 }
 
 void NoteDetailView::showEmailFailure()
@@ -504,8 +511,22 @@ void NoteDetailView::exportMarkdownFile()
         return;
     flush();
     const QString path = pickExportPath(this, m_controller->exportFileName());
-    if (!path.isEmpty())
-        m_controller->exportTo(path);
+    QString reason;
+    if (!path.isEmpty() && !m_controller->exportTo(path, &reason))
+        showExportFailure(QFileInfo(path).fileName(), reason);
+}
+
+void NoteDetailView::showExportFailure(const QString &fileName, const QString &reason)
+{
+    delete m_exportAlert.data();
+    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.exportFailed.title"),
+                                  qtTrId("note.exportFailed.message").arg(fileName), QMessageBox::Ok, this);
+    alert->setInformativeText(reason);
+    MessageBoxText::setPlain(alert);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_exportAlert = alert;
+    alert->open();
 }
 
 void NoteDetailView::createEmailDraft()

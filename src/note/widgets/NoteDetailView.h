@@ -78,6 +78,8 @@ public:
     QMessageBox *deleteConfirmation() const;
     // The alert that no e-mail draft could be opened, while it shows.
     QMessageBox *emailAlert() const;
+    // The alert that an export could not be written, while it shows.
+    QMessageBox *exportAlert() const;
 
     // The share actions of the toolbar.
     void copyMarkdown();
@@ -122,6 +124,7 @@ protected:
 private:
     void leaveNote();
     void showEmailFailure();
+    void showExportFailure(const QString &fileName, const QString &reason);
     void showNote();
     void showBody();
     void removeBody();
@@ -156,6 +159,7 @@ private:
     QPropertyAnimation *m_summarizeFade = nullptr;
     QPointer<QMessageBox> m_summaryAlert;
     QPointer<QMessageBox> m_emailAlert;
+    QPointer<QMessageBox> m_exportAlert;
     QPointer<NoteLockedView> m_lockedView;
     QPointer<NoteLockController> m_lockController;
     QStackedLayout *m_body;

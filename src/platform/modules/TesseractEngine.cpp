@@ -1,10 +1,28 @@
 // The module libquillet_ocr.so: the only code that calls Tesseract.
 #include "OcrModule.h"
 
+#include <dlfcn.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
 namespace {
+
+// Tesseract runs its OpenMP loops on as many threads as the machine has cores
+// and spins them while they wait: beside other busy programs a page then
+// takes minutes instead of seconds. One thread per recognition is what
+// Tesseract's documentation advises for that. The limit in the environment
+// (OMP_THREAD_LIMIT) comes too late here, as OpenMP is loaded with the
+// application's own libraries and reads it then; so the calling thread's
+// parallel regions are made to run on that thread alone. The OpenMP runtime
+// is the one Tesseract was linked with, looked up where it is loaded.
+void recogniseOnThisThreadOnly()
+{
+    using SetLevels = void (*)(int);
+    static const auto setMaxActiveLevels =
+        reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setMaxActiveLevels)
+        setMaxActiveLevels(0);
+}
 
 class TesseractEngine final : public OcrEngine
 {
@@ -15,6 +33,7 @@ public:
 
     QString recognise(const QImage &grayscale, int dotsPerInch, const std::atomic_bool *cancel) override
     {
+        recogniseOnThisThreadOnly();
         m_api.SetImage(grayscale.constBits(), grayscale.width(), grayscale.height(), 1, int(grayscale.bytesPerLine()));
         m_api.SetSourceResolution(dotsPerInch);
         // Tesseract asks the monitor between words whether to stop.

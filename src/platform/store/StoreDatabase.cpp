@@ -63,7 +63,9 @@ bool hasColumn(const PropertyDescription &p)
     return p.kind != PropertyKind::ToMany;
 }
 
-// The UTF-8 length of a text, counted without making it.
+// The UTF-8 length of a text as storedUtf8 writes it, counted without
+// making it: a surrogate without its other half takes the three bytes of
+// U+FFFD.
 size_t utf8Length(QStringView text)
 {
     size_t length = 0;
@@ -79,6 +81,18 @@ size_t utf8Length(QStringView text)
             length += 3;
     }
     return length;
+}
+
+// Writes a text as UTF-8 into a buffer, which is sized to exactly what was
+// written. Every text of the store goes through here, short or long, so a
+// surrogate without its other half (in the middle or at the very end) is
+// stored the same way everywhere: as U+FFFD.
+void storedUtf8(std::string &buffer, QStringView text)
+{
+    buffer.resize(utf8Length(text));
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char *const end = encoder.appendToBuffer(buffer.data(), text);
+    buffer.resize(size_t(end - buffer.data()));
 }
 
 // The texts bound to a statement, kept until it has run: SQLite reads them
@@ -103,13 +117,11 @@ public:
     {
         if (text.size() >= LongText && !m_longTextUsed) {
             m_longTextUsed = true;
-            m_longText.resize(utf8Length(text));
-            QStringEncoder encoder(QStringEncoder::Utf8);
-            encoder.appendToBuffer(m_longText.data(), text);
+            storedUtf8(m_longText, text);
             m_stmt.bindNoCopy(index, m_longText);
             return;
         }
-        m_texts.push_back(text.toStdString());
+        storedUtf8(m_texts.emplace_back(), text);
         m_stmt.bindNoCopy(index, m_texts.back());
     }
 

@@ -1,0 +1,194 @@
+#include "WholeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Qt's permission flags hold the owner's, the group's and the others' bits
+// as hexadecimal digits (0x4000 read owner ... 0x0001 execute other).
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    const auto bits = unsigned(permissions.toInt());
+    return mode_t(((bits >> 12) & 7) << 6 | ((bits >> 4) & 7) << 3 | (bits & 7));
+}
+
+// The file that a link names is the one replaced, as a save through the link would.
+QByteArray targetPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath());
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+} // namespace
+
+WholeFile::WholeFile(const QString &path, QFileDevice::Permissions permissions, QObject *parent)
+    : QIODevice(parent), m_path(path), m_permissions(permissions)
+{
+}
+
+WholeFile::~WholeFile()
+{
+    cancelWriting();
+}
+
+bool WholeFile::open(OpenMode mode)
+{
+    if (isOpen() || (mode & ReadOnly) || !(mode & WriteOnly)) {
+        m_errno = EINVAL;
+        return false;
+    }
+    m_errno = 0;
+    const QByteArray target = targetPath(m_path);
+    struct stat existing
+    {
+    };
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return fail(EISDIR);
+    // A short name of its own, so that a target whose name is near the system's limit can be written.
+    const QByteArray stem = folderOf(target) + "/.quillet-";
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_aside = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+        // A new file's mode passes the user's umask; an existing target keeps its own, never wider than asked.
+        m_fd = ::open(m_aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeOf(m_permissions));
+        if (m_fd < 0 && errno != EEXIST) {
+            m_aside.clear();
+            return fail(errno);
+        }
+    }
+    if (m_fd < 0) {
+        m_aside.clear();
+        return fail(EEXIST);
+    }
+    if (exists && ::fchmod(m_fd, existing.st_mode & 07777 & modeOf(m_permissions)) != 0)
+        return fail(errno);
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 WholeFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 WholeFile::writeData(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_errno != 0)
+        return -1;
+    qint64 written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(m_fd, data + written, size_t(size - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A short write on a full disk is followed by a refused one; both end the file.
+            fail(n < 0 ? errno : EIO);
+            return -1;
+        }
+        written += n;
+    }
+    return written;
+}
+
+bool WholeFile::commit()
+{
+    if (m_fd < 0 || m_errno != 0) {
+        if (m_errno == 0)
+            m_errno = EBADF;
+        cancelWriting();
+        return false;
+    }
+    // The data is on the disk before the name points at it; a full disk may only show here.
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(m_aside.constData(), targetPath(m_path).constData()) != 0)
+        return fail(errno);
+    m_aside.clear();
+    const int folder = ::open(folderOf(targetPath(m_path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder); // the new name lasts; a folder that cannot be synced still holds it
+        ::close(folder);
+    }
+    QIODevice::close();
+    return true;
+}
+
+void WholeFile::cancelWriting()
+{
+    removeAside();
+    if (isOpen())
+        QIODevice::close();
+}
+
+void WholeFile::removeAside()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_aside.isEmpty()) {
+        ::unlink(m_aside.constData());
+        m_aside.clear();
+    }
+}
+
+bool WholeFile::fail(int systemError)
+{
+    if (m_errno == 0)
+        m_errno = systemError;
+    setErrorString(reason());
+    removeAside();
+    return false;
+}
+
+QString WholeFile::reason() const
+{
+    return m_errno == 0 ? QString() : reasonText(m_errno);
+}
+
+bool WholeFile::save(const QString &path, QByteArrayView bytes, QString *reason, QFileDevice::Permissions permissions)
+{
+    WholeFile file(path, permissions);
+    const bool written = file.open() && file.write(bytes.data(), bytes.size()) == bytes.size() && file.commit();
+    if (!written && reason)
+        *reason = file.reason();
+    return written;
+}
+
+QString WholeFile::reasonText(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT: return qtTrId("file.error.diskFull");
+    case EACCES:
+    case EPERM: return qtTrId("file.error.noPermission");
+    case EROFS: return qtTrId("file.error.readOnly");
+    case ENOENT:
+    case ENOTDIR: return qtTrId("file.error.noFolder");
+    case EISDIR: return qtTrId("file.error.isFolder");
+    case EFBIG: return qtTrId("file.error.tooLarge");
+    case ENAMETOOLONG: return qtTrId("file.error.nameTooLong");
+    case EIO: return qtTrId("file.error.io");
+    default: {
+        // The error's symbolic name, which reads the same in every language.
+        const char *name = ::strerrorname_np(systemError);
+        return qtTrId("file.error.other").arg(name ? QString::fromLatin1(name) : QString::number(systemError));
+    }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QIODevice>
+#include <QString>
+
+// A file the user asked for (an export, a backup, a saved picture), written
+// whole or not at all. The bytes go to a new file beside the target; commit()
+// syncs it to the disk, closes it and renames it over the target, checking
+// each step, so a full disk, a folder without permission or a read-only
+// place leaves the target as it was, removes the new file and says why.
+// Every write is checked for its full length: a short write is a failure,
+// never a shorter file.
+class WholeFile : public QIODevice
+{
+public:
+    // Permissions of a new target, before the user's umask (an existing one
+    // keeps its own, never wider than these); backups pass owner-only.
+    static constexpr QFileDevice::Permissions DefaultPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+    explicit WholeFile(const QString &path, QFileDevice::Permissions permissions = DefaultPermissions,
+                       QObject *parent = nullptr);
+    ~WholeFile() override; // an uncommitted write is cancelled
+
+    // Opens the new file beside the target; only WriteOnly is taken.
+    bool open(OpenMode mode = WriteOnly) override;
+    bool isSequential() const override { return true; }
+    // Moves the written file into place; false (with the reason) when any
+    // step fails, after which the target is as it was.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancelWriting();
+
+    QString fileName() const { return m_path; }
+    // The system's error number of the first failure, 0 when none.
+    int systemError() const { return m_errno; }
+    // The reason of the first failure in the interface's language.
+    QString reason() const;
+
+    // Writes bytes to path whole or not at all; on failure *reason says why.
+    static bool save(const QString &path, QByteArrayView bytes, QString *reason = nullptr,
+                     QFileDevice::Permissions permissions = DefaultPermissions);
+    // The text the interface shows for a system error number: the disk is
+    // full, no permission, a read-only place, a missing folder and a few
+    // more; anything else by the error's symbolic name ("EXDEV"), which reads
+    // the same in every language.
+    static QString reasonText(int systemError);
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool fail(int systemError);
+    void removeAside();
+
+    QString m_path;
+    QFileDevice::Permissions m_permissions;
+    QByteArray m_aside; // the new file's path, empty while there is none
+    int m_fd = -1;
+    int m_errno = 0;
+};

@@ -1,0 +1,280 @@
+#include "SmallDisk.h"
+#include "platform/WholeFile.h"
+#include "platform/locale/Translations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// Runs work on a thread of its own that has given up root's power to write
+// where the permissions say no (capabilities are per thread), as a user would.
+template<class F> void asPlainUser(F work)
+{
+    std::thread thread([&work] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+            ::syscall(SYS_capset, &header, data);
+        }
+        work();
+    });
+    thread.join();
+}
+
+const QByteArray kOld = "the file as it was\n";
+
+} // namespace
+
+class TestWholeFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
+
+    void writesTheWholeFileAndNothingBeside_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("size");
+        QTest::newRow("new, empty") << false << 0;
+        QTest::newRow("new, one byte") << false << 1;
+        QTest::newRow("replaces, several megabytes") << true << 5 * 1024 * 1024 + 3;
+    }
+
+    void writesTheWholeFileAndNothingBeside()
+    {
+        QFETCH(bool, existing);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Plan.txt"));
+        if (existing)
+            QVERIFY(WholeFile::save(path, kOld));
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char('a' + i % 26);
+        WholeFile file(path);
+        QVERIFY(file.open());
+        // Written in uneven pieces, as a streamed document is.
+        for (qsizetype at = 0; at < bytes.size(); at += 70001)
+            QCOMPARE(file.write(bytes.mid(at, 70001)), qMin<qsizetype>(70001, bytes.size() - at));
+        QCOMPARE(fileBytes(path), existing ? kOld : QByteArray("<absent>")); // nothing shows before the commit
+        QVERIFY(file.commit());
+        QCOMPARE(file.systemError(), 0);
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
+    }
+
+    // A new file gets the permissions asked for (less the umask); a replaced
+    // one keeps its own, but never more than asked: a backup stays private.
+    void permissionsAreKeptNeverWidened()
+    {
+        QTemporaryDir dir;
+        const mode_t oldMask = ::umask(022);
+        const QString exported = dir.filePath(QStringLiteral("export.txt"));
+        QVERIFY(WholeFile::save(exported, "a"));
+        QCOMPARE(modeOf(exported), 0644u);
+        QVERIFY(QFile::setPermissions(exported, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(WholeFile::save(exported, "b"));
+        QCOMPARE(modeOf(exported), 0600u);
+
+        const QString backup = dir.filePath(QStringLiteral("backup.quillet"));
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(WholeFile::save(backup, "c", nullptr, ownerOnly));
+        QCOMPARE(modeOf(backup), 0600u);
+        QVERIFY(QFile::setPermissions(backup, ownerOnly | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        QVERIFY(WholeFile::save(backup, "d", nullptr, ownerOnly));
+        QCOMPARE(modeOf(backup), 0600u);
+        ::umask(oldMask);
+    }
+
+    // A write through a link replaces the file the link names and keeps the link.
+    void aLinkIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.txt"));
+        const QString link = dir.filePath(QStringLiteral("link.txt"));
+        QVERIFY(WholeFile::save(real, kOld));
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(WholeFile::save(link, "new"));
+        QCOMPARE(fileBytes(real), QByteArray("new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // A name close to the system's limit can be written: the file written
+    // aside has a short name of its own.
+    void aLongNameCanBeWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString(250, u'n') + QStringLiteral(".txt"));
+        QString reason;
+        QVERIFY2(WholeFile::save(path, "words", &reason), qPrintable(reason));
+        QCOMPARE(fileBytes(path), QByteArray("words"));
+    }
+
+    void dropsWhatWasWrittenWhenCancelled()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Plan.txt"));
+        QVERIFY(WholeFile::save(path, kOld));
+        {
+            WholeFile file(path);
+            QVERIFY(file.open());
+            QCOMPARE(file.write("half"), 4);
+            file.cancelWriting();
+            QVERIFY(!file.commit());
+        }
+        {
+            WholeFile file(path);
+            QVERIFY(file.open());
+            QCOMPARE(file.write("gone with the object"), 20);
+        }
+        QCOMPARE(fileBytes(path), kOld);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
+    }
+
+    // Every way a write can fail leaves the earlier file whole, nothing beside
+    // it, and a reason in the interface's language.
+    void failuresLeaveTheOldFileAndSayWhy_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("full disk, large write") << "full" << ENOSPC;
+        QTest::newRow("full disk, written in small pieces") << "full-small-pieces" << ENOSPC;
+        QTest::newRow("read-only disk") << "read-only" << EROFS;
+        QTest::newRow("folder without permission") << "no-permission" << EACCES;
+        QTest::newRow("missing folder") << "missing" << ENOENT;
+        QTest::newRow("a folder has the name") << "folder" << EISDIR;
+        QTest::newRow("name too long") << "long-name" << ENAMETOOLONG;
+    }
+
+    void failuresLeaveTheOldFileAndSayWhy()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, systemError);
+        QTemporaryDir dir;
+        SmallDisk disk(64);
+        QString folder = dir.path();
+        QString path = dir.filePath(QStringLiteral("Plan.txt"));
+        QByteArray bytes(87332, 'x');
+        bool hasOld = true;
+        if (place.startsWith(u"full") || place == u"read-only") {
+            if (!disk.isMounted())
+                QSKIP(disk.skipReason());
+            folder = disk.path();
+            path = disk.filePath(QStringLiteral("Plan.txt"));
+        }
+        if (place == u"missing") {
+            path = dir.filePath(QStringLiteral("gone/Plan.txt"));
+            hasOld = false;
+        } else if (place == u"long-name") {
+            path = dir.filePath(QString(256, u'n'));
+            hasOld = false;
+        } else if (place == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Plan.txt")));
+            hasOld = false;
+        }
+        if (hasOld)
+            QVERIFY(WholeFile::save(path, kOld));
+        if (place == u"read-only")
+            QVERIFY(disk.makeReadOnly());
+        const QStringList before = entries(folder);
+
+        WholeFile file(path);
+        bool written = false;
+        const auto attempt = [&] {
+            written = file.open();
+            // Small pieces stay below the disk's room until near the end.
+            const qsizetype piece = place == u"full-small-pieces" ? 1000 : bytes.size();
+            for (qsizetype at = 0; written && at < bytes.size(); at += piece)
+                written = file.write(bytes.mid(at, piece)) == qMin(piece, bytes.size() - at);
+            written = written && file.commit();
+        };
+        if (place == u"no-permission") {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            asPlainUser(attempt);
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        } else {
+            attempt();
+        }
+        QVERIFY(!written);
+        QCOMPARE(file.systemError(), systemError);
+        QCOMPARE(file.reason(), WholeFile::reasonText(systemError));
+        QCOMPARE(file.errorString(), file.reason());
+        if (hasOld)
+            QCOMPARE(fileBytes(path), kOld);
+        QCOMPARE(entries(folder), before);
+
+        // The same through the one-call form.
+        if (place != u"no-permission" && place != u"full-small-pieces") {
+            QString reason;
+            QVERIFY(!WholeFile::save(path, bytes, &reason));
+            QCOMPARE(reason, WholeFile::reasonText(systemError));
+            QCOMPARE(entries(folder), before);
+        }
+    }
+
+    void reasonsAreTold_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("spanish");
+        QTest::newRow("disk full") << ENOSPC << "There is no room left on the disk."
+                                   << "No queda espacio en el disco.";
+        QTest::newRow("quota") << EDQUOT << "There is no room left on the disk."
+                               << "No queda espacio en el disco.";
+        QTest::newRow("permission") << EACCES << "You have no permission to write in that folder."
+                                    << "No tienes permiso para escribir en esa carpeta.";
+        QTest::newRow("not permitted") << EPERM << "You have no permission to write in that folder."
+                                       << "No tienes permiso para escribir en esa carpeta.";
+        QTest::newRow("read-only") << EROFS << "That place can only be read, not written."
+                                   << "Ese lugar es de solo lectura.";
+        // Anything else: the error's symbolic name, never a sentence in another language.
+        QTest::newRow("other") << EXDEV << "The system refused the write (EXDEV)."
+                               << "El sistema rechazó la escritura (EXDEV).";
+    }
+
+    void reasonsAreTold()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, english);
+        QFETCH(QString, spanish);
+        QCOMPARE(WholeFile::reasonText(systemError), english);
+        QVERIFY(Translations::install(QLocale(QLocale::Spanish, QLocale::Spain)));
+        QCOMPARE(WholeFile::reasonText(systemError), spanish);
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWholeFile)
+#include "tst_wholefile.moc"

@@ -76,7 +76,7 @@ public:
     QMessageBox *summaryAlert() const;
     // The delete confirmation, while it shows.
     QMessageBox *deleteConfirmation() const;
-    // The alert that no e-mail draft could be opened, while it shows.
+    // The alert that no e-mail draft opened, or that none is known to have opened, while it shows.
     QMessageBox *emailAlert() const;
 
     // The share actions of the toolbar.
@@ -121,7 +121,7 @@ protected:
 
 private:
     void leaveNote();
-    void showEmailFailure();
+    void showEmailFailure(const QString &title, const QString &message);
     void showNote();
     void showBody();
     void removeBody();

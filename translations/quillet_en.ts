@@ -976,6 +976,14 @@ Try again, or quit and lose these changes.</translation>
         <source>No e-mail application took the draft. Set up a default mail application for e-mail links and try again.</source>
         <translation>No e-mail application took the draft. Set up a default mail application for e-mail links and try again.</translation>
     </message>
+    <message id="note.emailDraftUnconfirmed.title">
+        <source>E-mail Draft Not Confirmed</source>
+        <translation>E-mail Draft Not Confirmed</translation>
+    </message>
+    <message id="note.emailDraftUnconfirmed.message">
+        <source>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</source>
+        <translation>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copied to clipboard</translation>
@@ -1423,6 +1431,26 @@ Try again, or quit and lose these changes.</translation>
     <message id="chat.tool.emailDraftFailed">
         <source>The e-mail draft could not be opened.</source>
         <translation>The e-mail draft could not be opened.</translation>
+    </message>
+    <message id="chat.tool.emailDraftHandedOver">
+        <source>E-mail draft handed to the desktop's mail service, which opens it in the user's mail application.</source>
+        <translation>E-mail draft handed to the desktop's mail service, which opens it in the user's mail application.</translation>
+    </message>
+    <message id="chat.tool.emailDraftDismissed">
+        <source>The user dismissed the e-mail draft.</source>
+        <translation>The user dismissed the e-mail draft.</translation>
+    </message>
+    <message id="chat.tool.emailDraftUnconfirmed">
+        <source>The desktop's mail service stopped before it said whether the e-mail draft opened.</source>
+        <translation>The desktop's mail service stopped before it said whether the e-mail draft opened.</translation>
+    </message>
+    <message id="chat.tool.emailDraftWithoutFiles">
+        <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
+        <translation>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</translation>
+    </message>
+    <message id="chat.tool.emailBodyCut">
+        <source>The body was cut to its first %1 characters to fit in the e-mail link.</source>
+        <translation>The body was cut to its first %1 characters to fit in the e-mail link.</translation>
     </message>
     <message id="chat.tool.untitledTask">
         <source>Untitled task</source>

@@ -976,6 +976,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>No e-mail application took the draft. Set up a default mail application for e-mail links and try again.</source>
         <translation>Ninguna aplicación de correo abrió el borrador. Configura una aplicación de correo predeterminada para los enlaces de correo e inténtalo de nuevo.</translation>
     </message>
+    <message id="note.emailDraftUnconfirmed.title">
+        <source>E-mail Draft Not Confirmed</source>
+        <translation>Borrador de correo sin confirmar</translation>
+    </message>
+    <message id="note.emailDraftUnconfirmed.message">
+        <source>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</source>
+        <translation>El servicio de correo del escritorio no indicó si tu aplicación de correo muestra el borrador. Si no lo muestra, inténtalo de nuevo.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copiado al portapapeles</translation>
@@ -1423,6 +1431,26 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="chat.tool.emailDraftFailed">
         <source>The e-mail draft could not be opened.</source>
         <translation>No se pudo abrir el borrador de correo.</translation>
+    </message>
+    <message id="chat.tool.emailDraftHandedOver">
+        <source>E-mail draft handed to the desktop's mail service, which opens it in the user's mail application.</source>
+        <translation>Borrador de correo entregado al servicio de correo del escritorio, que lo abre en la aplicación de correo del usuario.</translation>
+    </message>
+    <message id="chat.tool.emailDraftDismissed">
+        <source>The user dismissed the e-mail draft.</source>
+        <translation>El usuario descartó el borrador de correo.</translation>
+    </message>
+    <message id="chat.tool.emailDraftUnconfirmed">
+        <source>The desktop's mail service stopped before it said whether the e-mail draft opened.</source>
+        <translation>El servicio de correo del escritorio se detuvo antes de indicar si se abrió el borrador de correo.</translation>
+    </message>
+    <message id="chat.tool.emailDraftWithoutFiles">
+        <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
+        <translation>Los archivos de la nota no van adjuntos: el borrador se abrió como enlace de correo, que no puede llevar archivos.</translation>
+    </message>
+    <message id="chat.tool.emailBodyCut">
+        <source>The body was cut to its first %1 characters to fit in the e-mail link.</source>
+        <translation>El cuerpo se recortó a sus primeros %1 caracteres para caber en el enlace de correo.</translation>
     </message>
     <message id="chat.tool.untitledTask">
         <source>Untitled task</source>

@@ -4,6 +4,7 @@
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "note/MarkdownSharing.h"
+#include "platform/locale/Graphemes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,12 @@ QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &bod
         if (isAddress(recipient))
             recipients.append(recipient);
     }
-    return QUrl(MarkdownSharing::mailtoLink(recipients, subject, plainBody(body)));
+    return QUrl(MarkdownSharing::mailtoLink(recipients, subject, body));
+}
+
+bool isCutForLink(const QString &body)
+{
+    return body.size() > MarkdownSharing::MailBodyLimit && Graphemes::count(body) > MarkdownSharing::MailBodyLimit;
 }
 
 QStringList emailAddresses(const QString &text)
@@ -137,6 +143,11 @@ QString plainBody(const QString &body)
     OfflineDocument document;
     document.setHtml(body);
     return document.toPlainText();
+}
+
+QString plainNoteBody(const QString &markdown)
+{
+    return MarkdownSharing::markdownToPlainText(markdown);
 }
 
 } // namespace EmailDrafts

@@ -12,6 +12,7 @@
 #include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/MarkdownSharing.h"
 #include "platform/FutureResult.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
@@ -19,6 +20,7 @@
 #include "tasks/TaskLine.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcChatTools, "quillet.chat.tools", QtWarningMsg)
@@ -580,6 +582,29 @@ void ToolExecutor::cancelDeletion()
     m_pendingDeletion.clear();
 }
 
+namespace {
+
+// The tool's line for a draft's outcome: a link without the files the draft had, or with a cut body, says so.
+QString emailDraftLine(EmailDraftOutcome outcome, bool hadFiles, bool cut)
+{
+    switch (outcome) {
+    case EmailDraftOutcome::Opened: return ToolTexts::line("chat.tool.emailDraftCreated");
+    case EmailDraftOutcome::HandedOver: return ToolTexts::line("chat.tool.emailDraftHandedOver");
+    case EmailDraftOutcome::Dismissed: return ToolTexts::line("chat.tool.emailDraftDismissed");
+    case EmailDraftOutcome::Unconfirmed: return ToolTexts::line("chat.tool.emailDraftUnconfirmed");
+    case EmailDraftOutcome::NotOpened: return ToolTexts::line("chat.tool.emailDraftFailed");
+    case EmailDraftOutcome::LinkOpened: break;
+    }
+    QStringList line{ToolTexts::line("chat.tool.emailDraftCreated")};
+    if (hadFiles)
+        line.append(ToolTexts::line("chat.tool.emailDraftWithoutFiles"));
+    if (cut)
+        line.append(ToolTexts::line("chat.tool.emailBodyCut", {QLocale().toString(MarkdownSharing::MailBodyLimit)}));
+    return line.join(u' ');
+}
+
+} // namespace
+
 QFuture<QString> ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments)
 {
     const Note *note = m_workspace.activeNote();
@@ -596,17 +621,21 @@ QFuture<QString> ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments
         if (!known)
             recipients.append(address);
     }
-    const QString text =
-        ToolArguments::first(arguments, {arg("body"), arg("html"), arg("content"), arg("message")}).value_or(noteBody);
+    // The model writes its body as HTML; the note's own text is Markdown, never read as HTML.
+    const std::optional<QString> written =
+        ToolArguments::first(arguments, {arg("body"), arg("html"), arg("content"), arg("message")});
+    const QString text = written ? EmailDrafts::plainBody(*written) : EmailDrafts::plainNoteBody(noteBody);
     QList<QUrl> files;
     const bool withFiles =
         ToolArguments::first(arguments, {arg("include_attachments")}).value_or(QStringLiteral("true")).toLower()
         != QLatin1String("false");
     if (note && withFiles)
         files = EmailDrafts::attachmentFileURLs(*note);
-    return FutureResult::then(m_email.openDraft(recipients, subject, text, files), this, [](bool opened) {
-        return ToolTexts::line(opened ? "chat.tool.emailDraftCreated" : "chat.tool.emailDraftFailed");
-    });
+    const bool hadFiles = !files.isEmpty();
+    const bool cut = EmailDrafts::isCutForLink(text);
+    return FutureResult::then(
+        m_email.openDraft(recipients, subject, text, files), this,
+        [hadFiles, cut](EmailDraftOutcome outcome) { return emailDraftLine(outcome, hadFiles, cut); });
 }
 
 void ToolExecutor::readNote(const ToolArgumentMap &arguments, QStringList &results)

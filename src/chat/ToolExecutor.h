@@ -34,7 +34,7 @@ public:
     static bool isInformationTool(const QString &name);
 
     void execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results);
-    // create_email_draft: its result line once the draft opened or could not be opened.
+    // create_email_draft: its result line once the draft is handed over, opened or could not be opened.
     QFuture<QString> createEmailDraft(const ToolArgumentMap &arguments);
 
     QList<Note *> pendingDeletion() const;

@@ -1,9 +1,14 @@
 #include "EmailDraftService.h"
 
 #include "ComposeEmailService.h"
+#include "EmailLog.h"
 #include "MailtoLauncher.h"
 
 #include <QPointer>
+#include <memory>
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcEmail, "quillet.email")
 
 EmailDraftService &EmailDraftService::shared()
 {
@@ -16,31 +21,38 @@ EmailDraftService::EmailDraftService(const QDBusConnection &bus, QObject *parent
 {
 }
 
-void EmailDraftService::open(const EmailDraft &draft, QObject *context, std::function<void(Result)> done)
+void EmailDraftService::open(const EmailDraft &draft, QObject *context, std::function<void(Result)> done, Wait wait)
 {
     const QPointer<QObject> receiver(context);
-    const auto finish = [receiver, done = std::move(done)](Result result) {
-        if (receiver && done)
+    const auto told = std::make_shared<bool>(false);
+    const auto tell = [receiver, told, done = std::move(done)](Result result) {
+        if (!std::exchange(*told, true) && receiver && done)
             done(result);
+    };
+    const auto finish = [this, tell](Result result) {
+        tell(result);
+        Q_EMIT draftEnded(result);
     };
     const QUrl link = draft.mailtoLink;
     const auto openLink = [this, link, finish] {
-        m_launcher->open(link, this, [finish](bool opened) { finish(opened ? Result::Opened : Result::Failed); });
+        m_launcher->open(link, this,
+                         [finish](bool opened) { finish(opened ? Result::LinkOpened : Result::NotOpened); });
     };
     if (draft.files.isEmpty()) {
         openLink();
         return;
     }
-    m_portal->compose(draft.addresses, draft.subject, draft.body, draft.files, this,
+    const auto handedOver = [tell, wait] {
+        if (wait == Wait::UntilHandedOver)
+            tell(Result::HandedOver);
+    };
+    m_portal->compose(draft.addresses, draft.subject, draft.body, draft.files, this, handedOver,
                       [finish, openLink](ComposeEmailService::Outcome outcome) {
                           switch (outcome) {
                           case ComposeEmailService::Outcome::Shown: finish(Result::Opened); break;
                           case ComposeEmailService::Outcome::Cancelled: finish(Result::Cancelled); break;
-                          case ComposeEmailService::Outcome::Failed: openLink(); break;
-                          case ComposeEmailService::Outcome::NoAnswer:
-                              // The portal's dialog may still show the draft: a link would make a second one.
-                              finish(Result::Failed);
-                              break;
+                          case ComposeEmailService::Outcome::NotShown: openLink(); break;
+                          case ComposeEmailService::Outcome::Unconfirmed: finish(Result::Unconfirmed); break;
                           }
                       });
 }

@@ -1,9 +1,9 @@
 #include "MailtoLauncher.h"
 
+#include "EmailLog.h"
 #include "FutureResult.h"
 #include "MimeAppsLookup.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,8 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcEmail, "quillet.email")
 
 MailtoLauncher::MailtoLauncher(QObject *parent) : QObject(parent) {}
 
@@ -39,13 +37,12 @@ void MailtoLauncher::open(const QUrl &link, QObject *context, std::function<void
         QTimer::singleShot(0, this, [finish] { finish(false); });
         return;
     }
-    const QFuture<QString> handler = QtConcurrent::run([] {
-        return MimeAppsLookup::handlerFor(QStringLiteral("x-scheme-handler/mailto"),
-                                          MimeAppsLookup::Folders::fromEnvironment());
-    });
-    FutureResult::onResult(handler, this, [this, link, finish](const QString &application) {
-        if (application.isEmpty()) {
-            qCInfo(lcEmail) << "No mail application is set up for e-mail links";
+    const QFuture<std::optional<QString>> handler =
+        QtConcurrent::run([] { return MimeAppsLookup::handlerFor(QStringLiteral("x-scheme-handler/mailto")); });
+    FutureResult::onResult(handler, this, [this, link, finish](const std::optional<QString> &application) {
+        if (!application || application->isEmpty()) {
+            if (application)
+                qCInfo(lcEmail) << "No mail application is set up for e-mail links";
             finish(false);
             return;
         }

@@ -6,8 +6,8 @@
 
 // Opens a "mailto:" link in the user's mail application through the desktop's
 // opener, xdg-open, and tells whether a mail application took it. That is so
-// only when the desktop names an installed application for
-// "x-scheme-handler/mailto" (without one, xdg-open hands the link to a web
+// only when the desktop, asked through MimeAppsLookup, names an application
+// for "x-scheme-handler/mailto" (without one, xdg-open hands the link to a web
 // browser) and the opener succeeds: it exits with 0, or is still running
 // LaunchGrace later (an opener may run the application in the foreground).
 // The lookup runs on a worker thread and the opener is not waited for, so the

@@ -1,191 +1,79 @@
 #include "MimeAppsLookup.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
+#include "EmailLog.h"
+
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
 
-// The application ids of the three groups of one list file for one type.
-struct Associations
+// A desktop file id: no white space, ending in ".desktop".
+const QRegularExpression &desktopId()
 {
-    QStringList defaults;
-    QStringList added;
-    QStringList removed;
-};
-
-// The lines of a file that are no comment, trimmed.
-QStringList keyFileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList lines;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            lines.append(line);
-    }
-    return lines;
+    static const QRegularExpression pattern(QStringLiteral("^\\S+\\.desktop$"));
+    return pattern;
 }
 
-Associations readList(const QString &path, const QString &mimeType)
+// The program's standard output when it ran to a successful end within timeoutMs.
+std::optional<QByteArray> outputOf(const QString &program, const QStringList &arguments, int timeoutMs)
 {
-    Associations found;
-    QStringList *group = nullptr;
-    for (const QString &line : keyFileLines(path)) {
-        if (line.startsWith(u'[')) {
-            group = line == u"[Default Applications]" ? &found.defaults
-                : line == u"[Added Associations]"     ? &found.added
-                : line == u"[Removed Associations]"   ? &found.removed
-                                                      : nullptr;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!group || equals < 0 || QStringView(line).left(equals).trimmed() != mimeType)
-            continue;
-        for (const QString &id : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts)) {
-            if (!id.trimmed().isEmpty())
-                group->append(id.trimmed());
-        }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // Untranslated messages, so that the answer can be read.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForFinished(timeoutMs)) {
+        qCInfo(lcEmail) << program << "did not answer:" << process.errorString();
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
     }
-    return found;
-}
-
-// The keys of the [Desktop Entry] group.
-QHash<QString, QString> desktopEntry(const QString &path)
-{
-    QHash<QString, QString> keys;
-    bool inEntry = false;
-    for (const QString &line : keyFileLines(path)) {
-        if (line.startsWith(u'[')) {
-            inEntry = line == u"[Desktop Entry]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (inEntry && equals > 0)
-            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qCInfo(lcEmail) << program << "failed with exit code" << process.exitCode();
+        return std::nullopt;
     }
-    return keys;
-}
-
-bool isUsable(const QHash<QString, QString> &entry)
-{
-    if (entry.value(QStringLiteral("Type"), QStringLiteral("Application")) != u"Application"
-        || entry.value(QStringLiteral("Hidden")) == u"true")
-        return false;
-    const QString tryExec = entry.value(QStringLiteral("TryExec"));
-    if (tryExec.isEmpty())
-        return true;
-    return QDir::isAbsolutePath(tryExec) ? QFileInfo(tryExec).isExecutable()
-                                         : !QStandardPaths::findExecutable(tryExec).isEmpty();
-}
-
-// The file of a desktop file id under one "applications" folder: "a-b-c.desktop" is "a-b-c.desktop",
-// "a/b-c.desktop" or "a/b/c.desktop" (a dash of the id stands for a folder).
-QString entryFile(const QString &folder, const QString &id)
-{
-    const QString direct = folder + u'/' + id;
-    if (QFileInfo(direct).isFile())
-        return direct;
-    for (qsizetype dash = id.indexOf(u'-'); dash > 0; dash = id.indexOf(u'-', dash + 1)) {
-        const QString subfolder = folder + u'/' + id.left(dash);
-        if (QFileInfo(subfolder).isDir()) {
-            const QString found = entryFile(subfolder, id.mid(dash + 1));
-            if (!found.isEmpty())
-                return found;
-        }
-    }
-    return {};
-}
-
-// Installed: the first data folder that has the id decides.
-bool isInstalled(const QString &id, const QStringList &dataFolders)
-{
-    for (const QString &data : dataFolders) {
-        const QString file = entryFile(data + QStringLiteral("/applications"), id);
-        if (!file.isEmpty())
-            return isUsable(desktopEntry(file));
-    }
-    return false;
-}
-
-QStringList listFiles(const MimeAppsLookup::Folders &folders)
-{
-    QStringList files;
-    const auto addFolder = [&](const QString &folder) {
-        for (const QString &desktop : folders.desktops)
-            files.append(folder + u'/' + desktop + QStringLiteral("-mimeapps.list"));
-        files.append(folder + QStringLiteral("/mimeapps.list"));
-    };
-    for (const QString &config : folders.config)
-        addFolder(config);
-    for (const QString &data : folders.data) {
-        addFolder(data + QStringLiteral("/applications"));
-        files.append(data + QStringLiteral("/applications/defaults.list"));
-    }
-    return files;
-}
-
-// The first installed entry whose MimeType names the type, by id, each id's first file only.
-QString declaredHandler(const QString &mimeType, const QStringList &dataFolders, const QSet<QString> &removed)
-{
-    QSet<QString> seen;
-    for (const QString &data : dataFolders) {
-        const QDir applications(data + QStringLiteral("/applications"));
-        QStringList files;
-        QDirIterator it(applications.path(), {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(it.next());
-        files.sort();
-        for (const QString &file : std::as_const(files)) {
-            const QString id = applications.relativeFilePath(file).replace(u'/', u'-');
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            const QHash<QString, QString> entry = desktopEntry(file);
-            if (!removed.contains(id) && isUsable(entry)
-                && entry.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts).contains(mimeType))
-                return id;
-        }
-    }
-    return {};
+    return process.readAllStandardOutput();
 }
 
 } // namespace
 
-MimeAppsLookup::Folders MimeAppsLookup::Folders::fromEnvironment()
+std::optional<QString> MimeAppsLookup::handlerFor(const QString &mimeType, int timeoutMs)
 {
-    Folders folders;
-    folders.config = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    folders.data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    folders.desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower().split(u':', Qt::SkipEmptyParts);
-    return folders;
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty()) {
+        const std::optional<QByteArray> output = outputOf(gio, {QStringLiteral("mime"), mimeType}, timeoutMs);
+        return output ? std::optional(idFromGio(*output)) : std::nullopt;
+    }
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        const std::optional<QByteArray> output =
+            outputOf(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mimeType}, timeoutMs);
+        return output ? std::optional(idFromXdgMime(*output)) : std::nullopt;
+    }
+    qCInfo(lcEmail) << "Neither gio nor xdg-mime is installed";
+    return std::nullopt;
 }
 
-QString MimeAppsLookup::handlerFor(const QString &mimeType, const Folders &folders)
+QString MimeAppsLookup::idFromGio(const QByteArray &output)
 {
-    QList<Associations> lists;
-    for (const QString &file : listFiles(folders))
-        lists.append(readList(file, mimeType));
-    for (const Associations &list : std::as_const(lists)) {
-        for (const QString &id : list.defaults) {
-            if (isInstalled(id, folders.data))
-                return id;
-        }
-    }
-    QSet<QString> removed;
-    for (const Associations &list : std::as_const(lists)) {
-        for (const QString &id : list.added) {
-            if (!removed.contains(id) && isInstalled(id, folders.data))
-                return id;
-        }
-        for (const QString &id : list.removed)
-            removed.insert(id);
-    }
-    return declaredHandler(mimeType, folders.data, removed);
+    // "Default application for “<type>”: <id>", or "No default applications for “<type>”".
+    const QString firstLine = QString::fromUtf8(output.left(output.indexOf('\n')));
+    const qsizetype colon = firstLine.lastIndexOf(QLatin1String(": "));
+    if (colon < 0)
+        return {};
+    const QString id = firstLine.mid(colon + 2).trimmed();
+    return desktopId().match(id).hasMatch() ? id : QString();
+}
+
+QString MimeAppsLookup::idFromXdgMime(const QByteArray &output)
+{
+    const QString id = QString::fromUtf8(output).trimmed();
+    return desktopId().match(id).hasMatch() ? id : QString();
 }

@@ -1,33 +1,31 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+#include <optional>
 
-// Which installed application the desktop opens a MIME type with (a URL scheme
-// is the type "x-scheme-handler/<scheme>"), by the freedesktop.org rules for
-// MIME applications: first the [Default Applications] of the "mimeapps.list"
-// files (each folder's "<desktop>-mimeapps.list" before its "mimeapps.list";
-// the configuration folders, then the "applications" folders of the data
-// folders, which may also hold the older "defaults.list"), then their [Added
-// Associations] in the same order, then the "MimeType" keys of the installed
-// desktop entries. An application counts only when its desktop entry is
-// installed: the first file of its id in the data folders, not hidden, its
-// TryExec program found. [Removed Associations] take an application off the
-// associations of the lower files and off the MimeType keys. Reads files:
-// call it off the main thread.
+// Which application the desktop opens a MIME type with (a URL scheme is the
+// type "x-scheme-handler/<scheme>"), as the desktop itself answers: GIO's
+// "gio mime <type>" (GIO is what the desktop's opener uses) or, where GIO's
+// tool is not installed, "xdg-mime query default <type>". Asking the desktop
+// rather than reading its files ourselves means the answer is the one the
+// opener acts on: the same lists, caches, installed programs and desktop
+// entries count. Runs a child process and waits for it: call it off the main
+// thread.
 class MimeAppsLookup
 {
 public:
-    struct Folders
-    {
-        QStringList config; // the most important first
-        QStringList data;
-        QStringList desktops; // lower-case, from XDG_CURRENT_DESKTOP
+    // How long the desktop may take to answer.
+    static constexpr int Timeout = 5000; // ms
 
-        // The XDG folders and desktop names of this session.
-        static Folders fromEnvironment();
-    };
+    // The desktop file id of the application (such as "thunderbird.desktop"),
+    // empty when the desktop names none; nothing when the desktop could not be
+    // asked (no tool, or it failed or took too long).
+    static std::optional<QString> handlerFor(const QString &mimeType, int timeoutMs = Timeout);
 
-    // The desktop file id of the application (such as "thunderbird.desktop"), or empty.
-    static QString handlerFor(const QString &mimeType, const Folders &folders);
+    // The desktop file id in the output of "gio mime <type>" (its first line
+    // names the default application), or empty.
+    static QString idFromGio(const QByteArray &output);
+    // The desktop file id in the output of "xdg-mime query default <type>", or empty.
+    static QString idFromXdgMime(const QByteArray &output);
 };

@@ -1,5 +1,8 @@
 #include "PortalRequest.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QRandomGenerator>
 
 namespace {
@@ -24,10 +27,11 @@ PortalRequest::PortalRequest(const QDBusConnection &bus, QObject *parent)
       m_path(predictedPath(m_bus, m_token))
 {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(Answer::TimedOut); });
-    // The service name makes the bus pass on only what its owner sends.
-    m_listening = m_bus.connect(QString::fromLatin1(Service), m_path, kInterface, kSignal, this,
-                                SLOT(onResponse(uint, QVariantMap)));
+    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(Answer::Unanswered); });
+    m_portalWatcher.setConnection(m_bus);
+    m_portalWatcher.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { finish(Answer::Unanswered); });
+    listen(m_path);
 }
 
 PortalRequest::~PortalRequest()
@@ -35,18 +39,49 @@ PortalRequest::~PortalRequest()
     stopListening();
 }
 
-void PortalRequest::stopListening()
+void PortalRequest::listen(const QString &path)
 {
-    if (m_listening)
-        m_bus.disconnect(QString::fromLatin1(Service), m_path, kInterface, kSignal, this,
-                         SLOT(onResponse(uint, QVariantMap)));
-    m_listening = false;
+    stopListening();
+    // The service name makes the bus pass on only what its owner sends.
+    if (m_bus.connect(QString::fromLatin1(Service), path, kInterface, kSignal, this,
+                      SLOT(onResponse(uint, QVariantMap))))
+        m_listenedPath = path;
 }
 
-void PortalRequest::awaitAnswer(int timeoutMs)
+void PortalRequest::stopListening()
 {
-    if (!m_finished)
-        m_timeout.start(timeoutMs);
+    if (!m_listenedPath.isEmpty())
+        m_bus.disconnect(QString::fromLatin1(Service), m_listenedPath, kInterface, kSignal, this,
+                         SLOT(onResponse(uint, QVariantMap)));
+    m_listenedPath.clear();
+}
+
+void PortalRequest::watchPortal(const QString &uniqueName)
+{
+    if (m_finished || uniqueName.isEmpty())
+        return;
+    m_portalWatcher.setWatchedServices({uniqueName});
+    // The portal may have left before the watch began: the bus answers in order, so asking now misses nothing.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+        << uniqueName;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<bool> reply = *w;
+        if (!reply.isError() && !reply.value())
+            finish(Answer::Unanswered);
+    });
+}
+
+void PortalRequest::awaitAnswer(const QString &path, int timeoutMs)
+{
+    if (m_finished)
+        return;
+    if (path != m_path && path != m_listenedPath)
+        listen(path);
+    m_timeout.start(timeoutMs);
 }
 
 void PortalRequest::onResponse(uint code, const QVariantMap &)
@@ -60,6 +95,7 @@ void PortalRequest::finish(Answer answer)
         return;
     m_finished = true;
     m_timeout.stop();
+    m_portalWatcher.setWatchedServices({});
     stopListening();
     Q_EMIT answered(answer);
 }

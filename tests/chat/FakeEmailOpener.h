@@ -14,13 +14,15 @@ public:
         QList<QUrl> attachments;
     };
 
-    QFuture<bool> openDraft(const QStringList &to, const QString &subject, const QString &body,
-                            const QList<QUrl> &attachments) override
+    QFuture<EmailDraftOutcome> openDraft(const QStringList &to, const QString &subject, const QString &body,
+                                         const QList<QUrl> &attachments) override
     {
         drafts.append({to, subject, body, attachments});
-        return QtFuture::makeReadyFuture(opens);
+        return QtFuture::makeReadyFuture(opens ? outcome : EmailDraftOutcome::NotOpened);
     }
 
     QList<Draft> drafts;
     bool opens = true;
+    // How it opens, when it does.
+    EmailDraftOutcome outcome = EmailDraftOutcome::Opened;
 };

@@ -486,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(run.email.drafts.size(), 1);
         QCOMPARE(run.email.drafts[0].to, (QStringList{"bob@y.org", "ana@x.com"}));
         QCOMPARE(run.email.drafts[0].subject, "Active");
-        QCOMPARE(run.email.drafts[0].body, "<p>Hi</p>");
+        QCOMPARE(run.email.drafts[0].body, "Hi");
         QCOMPARE(run.email.drafts[0].attachments, QList<QUrl>()); // the marker names no attachment of the note
         run.email.opens = false;
         QCOMPARE(run.call("create_email_draft", std::nullopt), QStringList{"chat.tool.emailDraftFailed"});

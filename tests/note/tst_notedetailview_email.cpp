@@ -3,6 +3,7 @@
 #include "NoteDetailFixture.h"
 #include "model/NoteImage.h"
 #include "platform/ComposeEmailService.h"
+#include "platform/EmailDraftService.h"
 #include "platform/locale/Translations.h"
 
 #include <QDBusArgument>
@@ -12,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -58,14 +60,15 @@ private Q_SLOTS:
         NoteDetailFixture f;
         prepare(f);
         f.open();
+        QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QTRY_COMPARE(portal.drafts.size(), 1);
+        QVERIFY(ended.wait(ComposeEmailService::ReplyTimeout + 5000));
+        QCOMPARE(portal.drafts.size(), 1);
         const FakeEmailPortal::Draft &draft = portal.drafts.first();
         QCOMPARE(draft.addresses, QStringList{QStringLiteral("ana@example.com")});
         QCOMPARE(draft.subject, QStringLiteral("Plan"));
         QCOMPARE(draft.body, QStringLiteral("To ana@example.com"));
         QCOMPARE(draft.files, (QList<QByteArray>{"picture", "attached"}));
-        QTest::qWait(100);
         QVERIFY(desktop.links().isEmpty());
         QVERIFY(!f.screen->emailAlert());
     }
@@ -76,11 +79,12 @@ private Q_SLOTS:
         NoteDetailFixture f;
         prepare(f);
         f.open();
+        QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.links().size(), 1, ComposeEmailService::ReplyTimeout + 3000);
+        QVERIFY(ended.wait(ComposeEmailService::ReplyTimeout + 5000));
+        QCOMPARE(desktop.links().size(), 1);
         QVERIFY(
             desktop.links().first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
-        QTest::qWait(50);
         QVERIFY(!f.screen->emailAlert());
     }
 
@@ -92,14 +96,15 @@ private Q_SLOTS:
         f.note->setTitle(QStringLiteral("50%25 off & more"));
         f.note->setContent(QStringLiteral("See https://x.test/a%20b?q=1&r=2 today, 100%"));
         f.open();
+        QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QTRY_COMPARE(desktop.links().size(), 1);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(desktop.links().size(), 1);
         const QUrlQuery query(desktop.links().first());
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("50%25 off & more"));
         QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
                  QStringLiteral("See https://x.test/a%20b?q=1&r=2 today, 100%"));
-        QTest::qWait(50);
         QVERIFY(!f.screen->emailAlert());
     }
 
@@ -133,6 +138,30 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), qtTrId("note.emailDraftFailed.message"));
         QVERIFY(!alert->text().startsWith(QStringLiteral("note.")));
         QCOMPARE(alert->windowModality(), Qt::WindowModal);
+    }
+
+    // A portal that crashes with the draft leaves its fate unknown: the screen says so at once, and
+    // blames no mail application; no link makes a second draft.
+    void aPortalThatLeavesWithTheDraftIsSaid()
+    {
+        FakeMailDesktop desktop;
+        FakeEmailPortal portal;
+        portal.response = std::nullopt;
+        QVERIFY(portal.start());
+        connect(&portal, &FakeEmailPortal::draftReceived, &portal, &FakeEmailPortal::leaveBus, Qt::QueuedConnection);
+        NoteDetailFixture f;
+        prepare(f);
+        f.open();
+        QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
+        f.screen->createEmailDraft();
+        QVERIFY(ended.wait(10000));
+        QMessageBox *alert = f.screen->emailAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->windowTitle(), QStringLiteral("E-mail Draft Not Confirmed"));
+        QCOMPARE(alert->text(),
+                 QStringLiteral("The desktop's mail service did not say whether your mail application "
+                                "shows the draft. If it does not, try again."));
+        QVERIFY(desktop.links().isEmpty());
     }
 };
 

@@ -132,9 +132,10 @@ public:
 class NoEmail : public EmailDraftOpener
 {
 public:
-    QFuture<bool> openDraft(const QStringList &, const QString &, const QString &, const QList<QUrl> &) override
+    QFuture<EmailDraftOutcome> openDraft(const QStringList &, const QString &, const QString &,
+                                         const QList<QUrl> &) override
     {
-        return QtFuture::makeReadyFuture(false);
+        return QtFuture::makeReadyFuture(EmailDraftOutcome::NotOpened);
     }
 };
 

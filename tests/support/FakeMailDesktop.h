@@ -2,16 +2,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
 #include <utility>
 
 // The desktop's side of "mailto:" links for a test, in a temporary folder: an
-// "xdg-open" alone on PATH that records each link it is given and then exits
-// with a chosen code or keeps running, and empty XDG folders in which a mail
-// application is installed or not. The environment comes back when it goes.
+// "xdg-open" on PATH that records each link it is given and then exits with a
+// chosen code or keeps running, beside the desktop's own "gio" (the real one,
+// which the application asks for the mail application), and empty XDG folders
+// in which a mail application is installed or not, as a package installs it
+// (its desktop entry and the folder's "mimeinfo.cache"). Nothing else is on
+// PATH. The environment comes back when it goes.
 class FakeMailDesktop
 {
 public:
@@ -29,6 +34,9 @@ public:
             m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         for (const char *folder : {"bin", "config", "etc", "data/applications", "share/applications"})
             QDir().mkpath(path(folder));
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (!gio.isEmpty())
+            QFile::link(gio, path("bin/gio"));
         qputenv("PATH", QFile::encodeName(path("bin")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("etc")));
@@ -73,13 +81,25 @@ public:
     void setMailApplication(bool installed)
     {
         const QString entry = path("data/applications/test-mail.desktop");
+        const QString cache = path("data/applications/mimeinfo.cache");
         QFile::remove(entry);
+        QFile::remove(cache);
         if (!installed)
             return;
-        QFile file(entry);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("[Desktop Entry]\nType=Application\nName=Test Mail\nExec=true %u\n"
-                       "MimeType=text/plain;x-scheme-handler/mailto;\n");
+        write("data/applications/test-mail.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=/bin/sh -c true %u\n"
+              "MimeType=text/plain;x-scheme-handler/mailto;\n");
+        write("data/applications/mimeinfo.cache",
+              "[MIME Cache]\ntext/plain=test-mail.desktop;\nx-scheme-handler/mailto=test-mail.desktop;\n");
+    }
+
+    // Writes a file below the folder, making its folders.
+    bool write(const QString &relative, const QByteArray &content) const
+    {
+        const QString file = m_dir.filePath(relative);
+        QFile out(file);
+        return QDir().mkpath(QFileInfo(file).path()) && out.open(QIODevice::WriteOnly)
+            && out.write(content) == content.size();
     }
 
     // The links xdg-open was given, in order.

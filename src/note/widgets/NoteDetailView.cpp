@@ -233,11 +233,10 @@ QMessageBox *NoteDetailView::exportAlert() const
     return m_exportAlert;
 }
 
-void NoteDetailView::showEmailFailure()
+void NoteDetailView::showEmailFailure(const QString &title, const QString &message)
 {
     delete m_emailAlert.data();
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.emailDraftFailed.title"),
-                                  qtTrId("note.emailDraftFailed.message"), QMessageBox::Ok, this);
+    auto *alert = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_emailAlert = alert;
@@ -534,10 +533,13 @@ void NoteDetailView::createEmailDraft()
     if (!m_controller || !m_controller->isReadable())
         return;
     flush();
-    // A draft that nothing took is said, not passed over in silence; one the user dismissed is not.
+    // A draft that nothing took, or whose fate the portal never told, is said, not passed over in silence;
+    // one the user dismissed is not.
     EmailDraftService::shared().open(m_controller->emailDraft(), this, [this](EmailDraftService::Result result) {
-        if (result == EmailDraftService::Result::Failed)
-            showEmailFailure();
+        if (result == EmailDraftService::Result::NotOpened)
+            showEmailFailure(qtTrId("note.emailDraftFailed.title"), qtTrId("note.emailDraftFailed.message"));
+        else if (result == EmailDraftService::Result::Unconfirmed)
+            showEmailFailure(qtTrId("note.emailDraftUnconfirmed.title"), qtTrId("note.emailDraftUnconfirmed.message"));
     });
 }
 

@@ -76,7 +76,7 @@ public:
     QMessageBox *summaryAlert() const;
     // The delete confirmation, while it shows.
     QMessageBox *deleteConfirmation() const;
-    // The alert that no e-mail draft could be opened, while it shows.
+    // The alert that no e-mail draft opened, or that none is known to have opened, while it shows.
     QMessageBox *emailAlert() const;
     // The alert that an export could not be written, while it shows.
     QMessageBox *exportAlert() const;
@@ -123,7 +123,7 @@ protected:
 
 private:
     void leaveNote();
-    void showEmailFailure();
+    void showEmailFailure(const QString &title, const QString &message);
     void showExportFailure(const QString &fileName, const QString &reason);
     void showNote();
     void showBody();

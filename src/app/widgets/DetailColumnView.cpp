@@ -7,6 +7,8 @@
 #include "dashboard/widgets/DashboardView.h"
 #include "model/Note.h"
 #include "note/NoteDetailController.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 
@@ -94,6 +96,14 @@ void DetailColumnView::clear()
 QWidget *DetailColumnView::contentView() const
 {
     return m_content->currentWidget();
+}
+
+QWidget *DetailColumnView::editorView() const
+{
+    auto *screen = qobject_cast<NoteDetailView *>(m_noteScreen.data());
+    if (!screen || m_content->currentWidget() != screen || !screen->editor())
+        return nullptr;
+    return screen->editor()->editorView();
 }
 
 QWidget *DetailColumnView::noteScreen(Note *note)

@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUuid>
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 #include <optional>
 

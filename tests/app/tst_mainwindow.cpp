@@ -399,8 +399,7 @@ private Q_SLOTS:
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         QVERIFY2(!qobject_cast<QAbstractButton *>(focus), focus->metaObject()->className());
-        QVERIFY(focus == column->editorView()
-                || focus == view()->contentColumn()->findChild<NoteRowsView *>());
+        QVERIFY(focus == column->editorView() || focus == view()->contentColumn()->findChild<NoteRowsView *>());
         // Nothing was asked for by a key.
         QVERIFY(!postedNames(posted).contains(NotificationName::CreateNewNote));
         QVERIFY(!postedNames(posted).contains(NotificationName::CreateNoteAndStartTranscription));

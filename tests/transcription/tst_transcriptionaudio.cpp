@@ -63,10 +63,10 @@ QProcess *playSilence(const QTemporaryDir &dir, const QString &sink, int seconds
 {
     const QString file = dir.filePath(QStringLiteral("silence.wav"));
     if (!QFile::exists(file)
-        && QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"),
-                                                     QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
-                                                     QStringLiteral("16"), file, QStringLiteral("trim"),
-                                                     QStringLiteral("0"), QString::number(seconds)})
+        && QProcess::execute(QStringLiteral("sox"),
+                             {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                              QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), file,
+                              QStringLiteral("trim"), QStringLiteral("0"), QString::number(seconds)})
             != 0)
         return nullptr;
     auto *process = new QProcess;

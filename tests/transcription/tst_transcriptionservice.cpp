@@ -279,18 +279,18 @@ private Q_SLOTS:
     void aRecordingThatHeardNothingSavesNothing_data()
     {
         QTest::addColumn<int>("source");
-        QTest::addColumn<int>("side");    // the side the recogniser reported on
+        QTest::addColumn<int>("side");      // the side the recogniser reported on
         QTest::addColumn<QString>("heard"); // what it reported; none: it reported nothing
         const int microphone = int(TranscriptionCapture::Microphone);
         const int system = int(TranscriptionCapture::SystemAudio);
         QTest::newRow("microphone, silence") << int(TranscriptionSource::Microphone) << microphone << QString();
-        QTest::newRow("microphone, blanks") << int(TranscriptionSource::Microphone) << microphone
-                                            << QStringLiteral(" \t ");
+        QTest::newRow("microphone, blanks")
+            << int(TranscriptionSource::Microphone) << microphone << QStringLiteral(" \t ");
         QTest::newRow("computer sound, silence") << int(TranscriptionSource::SystemAudio) << system << QString();
         QTest::newRow("both, silence") << int(TranscriptionSource::Both) << system << QString();
         QTest::newRow("both, blanks") << int(TranscriptionSource::Both) << microphone << QStringLiteral("  ");
-        QTest::newRow("microphone, one word") << int(TranscriptionSource::Microphone) << microphone
-                                              << QStringLiteral("hola");
+        QTest::newRow("microphone, one word")
+            << int(TranscriptionSource::Microphone) << microphone << QStringLiteral("hola");
         QTest::newRow("both, one word") << int(TranscriptionSource::Both) << system << QStringLiteral("hola");
     }
     void aRecordingThatHeardNothingSavesNothing()

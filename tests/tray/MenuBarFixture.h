@@ -59,8 +59,9 @@ struct MenuBarFixture
     QList<QStringList> notices;
     std::unique_ptr<MenuBarController> controller = std::make_unique<MenuBarController>(
         store->context(), appState.get(), windows.get(),
-        MenuBarController::Collaborators{
-            engine.get(), monitor.get(), calendar.get(), preferences.get(), bus.get(), queue.get(),
-            NoteEditedText::access(),
-            [this](const QString &title, const QString &body) { notices.append({title, body}); }});
+        MenuBarController::Collaborators{engine.get(), monitor.get(), calendar.get(), preferences.get(), bus.get(),
+                                         queue.get(), NoteEditedText::access(),
+                                         [this](const QString &title, const QString &body) {
+                                             notices.append({title, body});
+                                         }});
 };

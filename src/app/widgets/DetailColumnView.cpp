@@ -5,10 +5,10 @@
 #include "chat/widgets/InlineChatBar.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/widgets/DashboardView.h"
-#include "model/Note.h"
-#include "note/NoteDetailController.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "note/NoteDetailController.h"
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 

@@ -203,12 +203,11 @@ void QuilletApp::setupMenuBar()
     m_trayIcon = new TrayIcon(m_menuBar, this);
     // Where no notification server answers, the tray's bubble says what a notification would.
     const QPointer<TrayIcon> tray = m_trayIcon;
-    NotificationService::shared().setTrayFallback(
-        {[tray] { return tray && QSystemTrayIcon::supportsMessages(); },
-         [tray](const QString &title, const QString &message) {
-             if (tray)
-                 tray->systemTrayIcon()->showMessage(title, message);
-         }});
+    NotificationService::shared().setTrayFallback({[tray] { return tray && QSystemTrayIcon::supportsMessages(); },
+                                                   [tray](const QString &title, const QString &message) {
+                                                       if (tray)
+                                                           tray->systemTrayIcon()->showMessage(title, message);
+                                                   }});
 }
 
 // The calendar synchronisation needs the Google tokens, so it waits for them.

@@ -1647,6 +1647,14 @@ Try again, or quit and lose these changes.</translation>
         <source>The recording could not start</source>
         <translation>The recording could not start</translation>
     </message>
+    <message id="transcription.nothingHeard.title">
+        <source>Nothing was heard</source>
+        <translation>Nothing was heard</translation>
+    </message>
+    <message id="transcription.nothingHeard.message">
+        <source>The recording recognised no words, so no transcript was saved.</source>
+        <translation>The recording recognised no words, so no transcript was saved.</translation>
+    </message>
     <message id="voice.error.title">
         <source>Voice conversation</source>
         <translation>Voice conversation</translation>

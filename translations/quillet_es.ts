@@ -1647,6 +1647,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The recording could not start</source>
         <translation>No se pudo iniciar la grabación</translation>
     </message>
+    <message id="transcription.nothingHeard.title">
+        <source>Nothing was heard</source>
+        <translation>No se oyó nada</translation>
+    </message>
+    <message id="transcription.nothingHeard.message">
+        <source>The recording recognised no words, so no transcript was saved.</source>
+        <translation>La grabación no reconoció ninguna palabra, así que no se guardó ninguna transcripción.</translation>
+    </message>
     <message id="voice.error.title">
         <source>Voice conversation</source>
         <translation>Conversación de voz</translation>

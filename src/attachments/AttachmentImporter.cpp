@@ -379,6 +379,12 @@ void AttachmentImporter::indexText(const QUuid &attachmentId, const QUuid &noteI
     });
 }
 
+QFuture<void> AttachmentImporter::afterQueuedWork()
+{
+    // One thread takes the work in the order it came.
+    return QtConcurrent::run(&m_worker, [] {});
+}
+
 void AttachmentImporter::removeFiles(const QUuid &attachmentId, const QString &localPath)
 {
     const QString documents = m_documentsFolder;

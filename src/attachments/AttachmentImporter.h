@@ -61,6 +61,9 @@ public:
     // Removes the copy and the index rows of an attachment on the worker.
     void removeFiles(const QUuid &attachmentId, const QString &localPath);
     int runningCount() const { return int(m_jobs.size()); }
+    // Finishes once the worker has done everything handed to it so far
+    // (copies, reads, index rows written or removed).
+    QFuture<void> afterQueuedWork();
     QString documentsFolder() const { return m_documentsFolder; }
     LocalAttachmentIndex &index() const { return m_index; }
     // The readers, to be set up before the first import (the DOC converter, lower caps in tests).

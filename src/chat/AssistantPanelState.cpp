@@ -414,11 +414,13 @@ void AssistantPanelState::beginRecording(const QString &language)
 
 void AssistantPanelState::stopTranscription()
 {
-    const bool savedText = m_services.recorder->stopAndSave();
+    const RecordingStop stop = m_services.recorder->stopAndSave();
     setViewMode(ViewMode::Minimized);
     Q_EMIT controlsChanged();
-    if (savedText)
+    if (stop == RecordingStop::Saved)
         offerSummary();
+    else if (stop == RecordingStop::NothingHeard)
+        Q_EMIT nothingHeard();
 }
 
 void AssistantPanelState::offerSummary()

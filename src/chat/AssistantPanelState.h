@@ -111,7 +111,8 @@ public:
     void toggleTranscriptionTab();
     void startTranscription();
     // Stops the recording and saves it into the note; a transcript with
-    // text is followed by the offer to summarise it, for 10 s.
+    // text is followed by the offer to summarise it, for 10 s; a recording
+    // that heard nothing says so (nothingHeard).
     void stopTranscription();
     void hideSummarizeButtonIfIdle();
     void switchLanguageWhileRecording(const QString &code);
@@ -175,6 +176,8 @@ Q_SIGNALS:
     void deletionRequested();
     void settingsWindowRequested();
     void recordingStartFailed(const QString &error);
+    // The recording stopped here heard nothing, so nothing was saved.
+    void nothingHeard();
 
 private:
     void loadLanguage();

@@ -66,7 +66,7 @@ std::optional<QString> ControllerRecordingEngine::start(const QString &language,
     return m_controller.startTranscription(language);
 }
 
-bool ControllerRecordingEngine::stopAndSave()
+RecordingStop ControllerRecordingEngine::stopAndSave()
 {
     return m_controller.stopTranscription();
 }

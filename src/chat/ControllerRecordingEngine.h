@@ -23,7 +23,7 @@ public:
     QString detectedLanguageCode() const override;
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;
-    bool stopAndSave() override;
+    RecordingStop stopAndSave() override;
     void changeLanguage(const QString &code) override;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transcription/ConversationTurn.h"
+#include "transcription/RecordingStop.h"
 
 #include <QList>
 #include <QObject>
@@ -34,8 +35,8 @@ public:
     // Starts recording in language (a code or "auto") for note, or for a new
     // note when note is none. The error text when it did not start.
     virtual std::optional<QString> start(const QString &language, Note *note) = 0;
-    // Stops and puts the transcript into the note; true when the transcript had text.
-    virtual bool stopAndSave() = 0;
+    // Stops and puts the transcript into the note.
+    virtual RecordingStop stopAndSave() = 0;
     virtual void changeLanguage(const QString &code) = 0;
 
 Q_SIGNALS:

@@ -54,6 +54,8 @@ NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *ap
             });
     // A cancelled import has left the books already (see cancelRequested()).
     connect(importer, &AttachmentImporter::textRead, this, &NoteAttachmentImports::storeRereadText);
+    if (context)
+        connect(context, &ModelContext::recordRemoved, this, &NoteAttachmentImports::recordRemoved);
     if (appState)
         connect(appState, &AppState::cancelAttachmentImportRequestedChanged, this,
                 &NoteAttachmentImports::cancelRequested);
@@ -100,7 +102,7 @@ QList<NoteAttachmentImports::RefusedFile> NoteAttachmentImports::importFiles(Not
     }
     QStringList accepted;
     const QList<RefusedFile> refused = screened(candidates, &accepted);
-    if (note && !accepted.isEmpty())
+    if (note && !note->isDeleted() && !accepted.isEmpty())
         startBatch(note, accepted, insertionIndex);
     return refused;
 }
@@ -241,6 +243,32 @@ void NoteAttachmentImports::dropImport(const AttachmentDraft &draft)
     m_importer->removeFiles(draft.id, draft.localPath);
 }
 
+// A deleted note takes no more files: its imports stop at once (their copies
+// and index rows go with them) and its texts being read again are not stored.
+void NoteAttachmentImports::recordRemoved(Record *record)
+{
+    if (&record->entity() == &Attachment::entityDescription()) {
+        m_backfills.remove(static_cast<Attachment *>(record)->id());
+        return;
+    }
+    if (&record->entity() != &Note::entityDescription())
+        return;
+    const QUuid noteId = static_cast<Note *>(record)->id();
+    for (auto it = m_backfills.begin(); it != m_backfills.end();)
+        it = !it.value() || it.value() == record ? m_backfills.erase(it) : std::next(it);
+    QList<QUuid> tickets;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (it->noteId == noteId)
+            tickets << it.key();
+    }
+    for (const QUuid &ticket : std::as_const(tickets)) {
+        m_importer->cancel(ticket);
+        ended(ticket);
+    }
+    if (!tickets.isEmpty())
+        qCInfo(lcAttachments) << tickets.size() << "imports were stopped: their note was deleted";
+}
+
 // The line goes into the text being edited: the draft of an open locked
 // note (sealed again at once), else the content. False when a locked note
 // is closed, so there is no text to put it in.
@@ -345,7 +373,7 @@ void NoteAttachmentImports::backfillTexts(Note *note)
 void NoteAttachmentImports::storeRereadText(const QUuid &attachmentId, const QString &text)
 {
     const QPointer<Note> note = m_backfills.take(attachmentId);
-    if (!note || !m_context)
+    if (!note || note->isDeleted() || !m_context)
         return;
     const QList<Attachment *> attachments = note->attachments();
     for (Attachment *attachment : attachments) {

@@ -21,6 +21,7 @@ class AttachmentImporter;
 class ModelContext;
 class Note;
 class NoteLockController;
+class Record;
 
 // The attachment imports of every note screen, kept by NoteWorkRegistry as
 // long as the application runs, so an import goes on when its screen goes:
@@ -123,6 +124,7 @@ private:
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);
     void imported(const QUuid &ticket, const QUuid &noteId, const AttachmentDraft &draft);
     void dropImport(const AttachmentDraft &draft);
+    void recordRemoved(Record *record);
     void ended(const QUuid &ticket);
     void clearProgressIfIdle();
     void storeRereadText(const QUuid &attachmentId, const QString &text);

@@ -3,14 +3,17 @@
 #include "BackupExport.h"
 #include "BackupRestore.h"
 #include "MarkdownExport.h"
+#include "model/Note.h"
 #include "platform/AppPaths.h"
+#include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 #include "shell/NotificationService.h"
 
 #include <algorithm>
+#include <utility>
 
 BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString &documentsFolder, QObject *parent)
-    : QObject(parent), m_appState(appState), m_export(new BackupExport(context, this)),
+    : QObject(parent), m_context(context), m_appState(appState), m_export(new BackupExport(context, this)),
       m_restore(new BackupRestore(context, this)), m_markdown(new MarkdownExport(context, this)),
       m_notify([](const QString &title, const QString &body) {
           NotificationService::shared().post(title, QString(), body, NotificationService::kBackupCategory, {});
@@ -19,13 +22,7 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
     m_restore->setDocumentsFolder(documentsFolder);
     m_leftovers =
         BackupRestore::removeLeftovers(documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder);
-    // The restored library replaces what the window shows: nothing stays selected.
-    m_restore->setBeforeApply([this] {
-        if (!m_appState)
-            return;
-        m_appState->setSelectedNote(nullptr);
-        m_appState->setSelectedFolder(nullptr);
-    });
+    m_restore->setBeforeApply([this] { beforeRestore(); });
     connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
         if (!hasViewer())
             m_unseen.exportError = error;
@@ -36,6 +33,7 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
         Q_EMIT exportFinished(error);
     });
     connect(m_restore, &BackupRestore::finished, this, [this](const QString &error, const QString &summary) {
+        afterRestore();
         if (!hasViewer()) {
             m_unseen.importError = error;
             m_unseen.importSummary = summary;
@@ -55,6 +53,39 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
             ended(qtTrId("settings.export.notice.failed"), markdownFailureText(failures));
         Q_EMIT markdownExportFinished(failures);
     });
+}
+
+// Right before the read library goes into the store. What the user typed is
+// saved first, so that a restore the store refuses rolls back to it. A merge
+// keeps every note, so the open one stays open; a replacement deletes them
+// all, so the window lets go of the open note until the restore has ended.
+void BackupJobs::beforeRestore()
+{
+    if (m_writeEdits)
+        m_writeEdits();
+    if (m_context)
+        m_context->save(); // a refused save keeps the changes pending
+    m_replacedNoteId.reset();
+    if (m_importMode != ImportMode::Replace || !m_appState)
+        return;
+    m_replacedNoteId = m_appState->selectedNoteId();
+    if (m_replacedNoteId)
+        m_appState->setSelectedNote(nullptr);
+}
+
+// A replaced library that still holds the note that was open (restored from
+// the backup, or kept by a refused restore) shows it again.
+void BackupJobs::afterRestore()
+{
+    const std::optional<QUuid> noteId = std::exchange(m_replacedNoteId, std::nullopt);
+    if (!noteId || !m_context || !m_appState || m_appState->selectedNoteId())
+        return;
+    FetchDescriptor<Note> sameId;
+    sameId.predicate = [id = *noteId](const Note *note) { return note->id() == id; };
+    sameId.fetchLimit = 1;
+    const QList<Note *> found = m_context->fetch(sameId);
+    if (!found.isEmpty())
+        m_appState->setSelectedNote(found.constFirst());
 }
 
 QString BackupJobs::importSuccessText(const QString &summary)
@@ -93,6 +124,9 @@ void BackupJobs::exportBackup(const QString &filePath)
 
 void BackupJobs::importBackup(const QString &filePath, ImportMode mode)
 {
+    if (m_restore->isRunning())
+        return;
+    m_importMode = mode;
     m_restore->start(filePath, mode);
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -24,7 +25,9 @@ class ModelContext;
 // that comes while no tab exists is kept for the next tab, and one that comes
 // while no tab is on screen is also told in a desktop notification. Made once
 // at start, when it also removes the staging folders that a restore cut short
-// by a crash left in Documents. Main thread only.
+// by a crash left in Documents. A restore first stores what was typed; a
+// merge leaves the open note open, a replacement shows it again when the
+// backup brings it back. Main thread only.
 class BackupJobs : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,9 @@ public:
 
     // Posts a notification; by default through the desktop's notification service.
     void setNotify(Notify notify) { m_notify = std::move(notify); }
+    // Writes what the open editors hold into their notes; run right before a
+    // restore changes the store, which then saves it first.
+    void setWriteEdits(std::function<void()> writeEdits) { m_writeEdits = std::move(writeEdits); }
 
     bool isExporting() const;
     bool isImporting() const;
@@ -91,7 +97,10 @@ private:
     bool hasViewer();
     bool isOnScreen();
     void ended(const QString &title, const QString &body);
+    void beforeRestore();
+    void afterRestore();
 
+    QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
     BackupExport *m_export;
     BackupRestore *m_restore;
@@ -101,5 +110,8 @@ private:
     QList<Viewer> m_viewers;
     Ends m_unseen;
     Notify m_notify;
+    std::function<void()> m_writeEdits;
+    ImportMode m_importMode = ImportMode::Merge;
+    std::optional<QUuid> m_replacedNoteId; // the note open when a replacing restore began
     QFuture<void> m_leftovers;
 };

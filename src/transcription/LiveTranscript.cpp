@@ -2,6 +2,8 @@
 
 #include "TranscriptText.h"
 
+#include <algorithm>
+
 using TranscriptText::characterCount;
 using TranscriptText::pendingText;
 
@@ -165,6 +167,13 @@ void LiveTranscript::bankForSwitch(TranscriptionSource source, const Labels &lab
 QString LiveTranscript::bankedText() const
 {
     return m_bankedMicText + QLatin1Char(' ') + m_bankedSystemText;
+}
+
+bool LiveTranscript::heardWords() const
+{
+    return !wholeText().isEmpty()
+        || std::any_of(m_segments.cbegin(), m_segments.cend(),
+                       [](const TranscriptionSegment &segment) { return !segment.text.trimmed().isEmpty(); });
 }
 
 QString LiveTranscript::wholeText() const

@@ -57,6 +57,9 @@ public:
     // Banked and live texts of both sides joined with single spaces, trimmed.
     QString wholeText() const;
 
+    // Whether any word was recognised, on either side, since the start.
+    bool heardWords() const;
+
     QString liveText() const { return m_liveText; }
     QString microphoneText() const { return m_microphoneText; }
     QString systemAudioText() const { return m_systemAudioText; }

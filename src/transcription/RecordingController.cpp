@@ -132,10 +132,28 @@ std::optional<QString> RecordingController::startTranscription(const std::option
     return std::nullopt;
 }
 
-bool RecordingController::stopTranscription()
+RecordingStop RecordingController::stopTranscription()
 {
+    const bool wasRecording = m_engine.isRecording();
     m_engine.stopRecording();
-    return saveTranscriptionToNote();
+    if (saveTranscriptionToNote())
+        return RecordingStop::Saved;
+    const Transcription *transcription = m_engine.currentTranscription();
+    if (wasRecording && transcription && transcription->content().isEmpty()) {
+        qCInfo(lcRecording) << "The recording heard nothing: no transcript was saved";
+        return RecordingStop::NothingHeard;
+    }
+    return RecordingStop::NotRecording;
+}
+
+QString RecordingController::nothingHeardTitle()
+{
+    return qtTrId("transcription.nothingHeard.title");
+}
+
+QString RecordingController::nothingHeardMessage()
+{
+    return qtTrId("transcription.nothingHeard.message");
 }
 
 QString RecordingController::transcriptBlock(const Transcription &transcription)
@@ -153,20 +171,17 @@ bool RecordingController::saveTranscriptionToNote()
         return false;
     if (transcription->parent() != &m_engine)
         return false; // already saved
-    const bool hasText = !transcription->content().isEmpty();
+    // Nothing heard: no transcript, no record, and the note stays as it was.
+    if (transcription->content().isEmpty())
+        return false;
     Note *note = liveNote(m_note);
     // A locked note that is closed cannot take text it could not seal: the text goes into a new note.
-    if (note && hasText && !SavedTranscript::canTake(*note, m_noteText))
+    if (note && !SavedTranscript::canTake(*note, m_noteText))
         note = nullptr;
-    if (!note) {
-        if (!hasText)
-            return false;
+    if (!note)
         note = createNote();
-    }
     m_context->insert(transcription);
     note->appendToTranscriptions(transcription);
-    if (!hasText)
-        return false;
     // Read before a locked note's record lets go of its text.
     const QVariantMap properties{{QStringLiteral("source"), transcription->sourceRawValue()},
                                  {QStringLiteral("language"), transcription->language()},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingStop.h"
 #include "editor/NoteTextAccess.h"
 #include "model/TranscriptionSource.h"
 
@@ -53,13 +54,17 @@ public:
     // The owner answers the app state's pending flag itself (the assistant
     // panel does); this controller then leaves it alone.
     void leavePendingFlagToOwner() { m_answersPendingFlag = false; }
-    // Stops the recording and saves its transcript into the note; true when the transcript had text.
-    bool stopTranscription();
+    // Stops the recording and saves its transcript into the note.
+    RecordingStop stopTranscription();
     // Puts the finished recording into the note: attached, and its text
     // below the transcripts marker, newest first. A note deleted meanwhile
-    // counts as no note, and so does a locked note that is closed when there
-    // is text to keep. True when a transcript with text went into a note.
+    // counts as no note, and so does a locked note that is closed. A
+    // recording that heard nothing leaves no record and changes no note.
+    // True when a transcript went into a note.
     bool saveTranscriptionToNote();
+    // What the user is told when a recording heard nothing.
+    static QString nothingHeardTitle();
+    static QString nothingHeardMessage();
     // "### <start, day month hour minute>\n<transcript>".
     static QString transcriptBlock(const Transcription &transcription);
 

@@ -275,8 +275,11 @@ void TranscriptionService::stopRecording()
         m_capture.reset();
     }
     if (Transcription *transcription = m_currentTranscription) {
+        // A recording that recognised no word has no transcript: the live
+        // text then only holds the waiting line.
         const QString markdown = TranscriptMarkdown::build(m_transcript.segments(), labels.you);
-        transcription->setContent(markdown.isEmpty() ? m_transcript.liveText() : markdown);
+        const bool heard = m_transcript.heardWords();
+        transcription->setContent(!heard ? QString() : markdown.isEmpty() ? m_transcript.liveText() : markdown);
         transcription->markCompleted();
         transcription->storeSegments(m_transcript.segments()); // a failed encoding keeps the old value
         qCInfo(lcEngine) << "Transcript saved:" << transcription->content().size() << "characters,"

@@ -72,7 +72,8 @@ public:
     std::optional<RecognitionError> startRecording(const QString &language, TranscriptionSource source, Note *note);
     // Ends the recording: freezes what is pending on both sides, stops the
     // capture, writes the transcript (Markdown) and its segments (JSON) into
-    // the record and marks it completed; listening for meetings resumes
+    // the record and marks it completed (a recording that recognised no word
+    // leaves the text empty: nothing is to be saved); listening for meetings resumes
     // unless "listeningForConversations" is stored as false. The record and
     // the note stay for whoever saves the transcript into the note.
     void stopRecording();

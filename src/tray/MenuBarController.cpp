@@ -13,7 +13,9 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
+#include "shell/NotificationService.h"
 #include "tasks/ParsedTask.h"
+#include "transcription/RecordingController.h"
 #include "transcription/SavedTranscript.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/TranscriptionService.h"
@@ -48,7 +50,10 @@ MenuBarController::Collaborators MenuBarController::Collaborators::shared()
                          &Preferences::shared(),
                          &NotificationBus::shared(),
                          &MainQueue::shared(),
-                         NoteTextAccess()};
+                         NoteTextAccess(),
+                         [](const QString &title, const QString &body) {
+                             NotificationService::shared().post(title, QString(), body, QString(), {});
+                         }};
 }
 
 MenuBarController::MenuBarController(ModelContext *context, AppState *appState, MenuBarWindows *windows,
@@ -323,12 +328,16 @@ void MenuBarController::stopRecordingAndSave()
 {
     closePanel();
     const QPointer<Note> recordingNote = m_services.transcription->recordingNote();
+    const bool wasRecording = isRecording();
     m_services.transcription->stopRecording();
     m_appState->setIsRecordingTranscription(false);
     if (Note *note = saveTranscript(recordingNote)) {
         m_appState->setSidebarSelection(AppState::SidebarItem::home());
         m_appState->setSelectedNote(note);
         openMainWindow();
+    } else if (wasRecording && heardNothing() && m_services.notify) {
+        // The panel is closed and no window opens: the desktop says why nothing was saved.
+        m_services.notify(RecordingController::nothingHeardTitle(), RecordingController::nothingHeardMessage());
     }
     if (listeningEnabled())
         m_services.monitor->startMonitoring();
@@ -338,6 +347,13 @@ bool MenuBarController::isLiveNote(const Note *note) const
 {
     return note && !note->isDeleted() && note->modelContext() == m_context
         && !m_appState->recentlyDeletedNoteIds().contains(note->id());
+}
+
+// The recording just stopped recognised no word, so it has no transcript.
+bool MenuBarController::heardNothing() const
+{
+    const Transcription *transcription = m_services.transcription->currentTranscription();
+    return transcription && !transcription->modelContext() && transcription->content().isEmpty();
 }
 
 // Puts the finished transcript into its note, or into a new note when that

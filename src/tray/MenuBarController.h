@@ -47,6 +47,9 @@ public:
         // How a saved transcript reaches its note's text. Without the note
         // lock's (the application hands it in), a locked note takes none.
         NoteTextAccess noteText;
+        // Tells the user something while no window of ours is on show: a
+        // desktop notification (the tray's message where there is none).
+        std::function<void(const QString &title, const QString &body)> notify;
 
         static Collaborators shared();
     };
@@ -144,6 +147,7 @@ private:
     void writeTaskLine(NoteTask *task, bool completed);
     bool isLiveNote(const Note *note) const;
     Note *saveTranscript(Note *recordingNote);
+    bool heardNothing() const;
     void closePanel();
 
     QPointer<ModelContext> m_context;

@@ -52,6 +52,7 @@
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,8 +70,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 using SidebarItem = AppState::SidebarItem;
+Q_DECLARE_METATYPE(ImportMode)
 using Command = MenuCommands::Command;
 
 class TestMainWindow : public QObject
@@ -292,6 +296,140 @@ private Q_SLOTS:
         QCOMPARE(imported.constFirst().constFirst().toString(), QString());
         QCOMPARE(notices, QStringList{qtTrId("settings.backup.notice.imported")});
         jobs->setNotify({});
+    }
+
+    // Typing goes on through the end of a restore, as a user would keep typing while it runs: a merge keeps
+    // the note open and every key in its body; a replacement stores what was typed before the library changes
+    // (a restore the store refuses keeps it) and opens the note again when the library still holds it. Keys
+    // typed after the end never press a button: no note is made and no recording starts.
+    void typingThroughARestoresEndLosesNothing_data()
+    {
+        QTest::addColumn<ImportMode>("mode");
+        QTest::addColumn<bool>("noteInBackup");
+        QTest::addColumn<bool>("storeRefuses");
+        QTest::newRow("merge") << ImportMode::Merge << true << false;
+        QTest::newRow("replace, the note in the backup") << ImportMode::Replace << true << false;
+        QTest::newRow("replace, the note not in the backup") << ImportMode::Replace << false << false;
+        QTest::newRow("merge refused by the store") << ImportMode::Merge << true << true;
+        QTest::newRow("replace refused by the store") << ImportMode::Replace << true << true;
+    }
+    void typingThroughARestoresEndLosesNothing()
+    {
+        QFETCH(ImportMode, mode);
+        QFETCH(bool, noteInBackup);
+        QFETCH(bool, storeRefuses);
+        showWindow();
+        BackupJobs *jobs = m_app->backupJobs();
+        jobs->setNotify([](const QString &, const QString &) {});
+        // The backup holds one note more than the library will, and the note being typed in when asked to.
+        Note *extra = addNote(QStringLiteral("From the backup"));
+        Note *draft = nullptr;
+        const auto addDraft = [&] {
+            draft = addNote(QStringLiteral("Draft"));
+            draft->setContent(QStringLiteral("Kept before."));
+        };
+        if (noteInBackup)
+            addDraft();
+        QVERIFY(context()->save());
+        QTemporaryDir out;
+        const QString file = out.filePath(QStringLiteral("library.quillet"));
+        QSignalSpy exported(jobs, &BackupJobs::exportFinished);
+        jobs->exportBackup(file);
+        QVERIFY(exported.wait(20000));
+        QCOMPARE(exported.constFirst().constFirst().toString(), QString());
+        context()->remove(extra);
+        if (!noteInBackup)
+            addDraft();
+        QVERIFY(context()->save());
+        const QUuid draftId = draft->id();
+
+        m_state->selectNote(draft);
+        DetailColumnView *column = view()->detailColumn();
+        QTRY_VERIFY(column->editorView() && column->editorView()->isVisible());
+        QWidget *editor = column->editorView();
+        editor->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QSignalSpy posted(&NotificationBus::shared(), &NotificationBus::posted);
+        std::optional<SQLite::Database> store;
+        if (storeRefuses) {
+            store.emplace(m_store->path().toStdString(), SQLite::OPEN_READWRITE);
+            store->exec("CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        }
+        // Each key goes where the keyboard is, as a user's would.
+        const auto type = [this](const QString &keys) {
+            for (const QChar key : keys) {
+                QWidget *target = QApplication::focusWidget();
+                QTest::keyClick(target ? target : window(), key.toLatin1());
+            }
+        };
+
+        QString typed = QStringLiteral(" typing on");
+        type(typed);
+        QSignalSpy restored(jobs, &BackupJobs::importFinished);
+        jobs->importBackup(file, mode);
+        QVERIFY(jobs->isImporting());
+        while (restored.isEmpty()) {
+            type(QStringLiteral(" x"));
+            typed += QStringLiteral(" x");
+            QTest::qWait(2); // a fast typist's pace
+        }
+        const QString error = restored.constFirst().constFirst().toString();
+        QCOMPARE(error.isEmpty(), !storeRefuses);
+        if (store) {
+            store->exec("DROP TRIGGER refuse;");
+            // Every note as it was stored, the open one with what was typed before the restore began to change
+            // the store (the refused save is told in a message of its own).
+            const QList<Note *> notes = context()->fetch<Note>();
+            QCOMPARE(notes.size(), 1);
+            QCOMPARE(notes.constFirst()->id(), draftId);
+            QCOMPARE(notes.constFirst()->content(), QStringLiteral("Kept before.") + typed);
+            SQLite::Statement stored(*store, "SELECT content FROM Note");
+            QVERIFY(stored.executeStep());
+            QCOMPARE(QString::fromStdString(stored.getColumn(0).getString()), QStringLiteral("Kept before.") + typed);
+            QCOMPARE(m_state->selectedNote(), notes.constFirst());
+            QTRY_COMPARE(column->shownNoteId(), draftId);
+            QVERIFY(!postedNames(posted).contains(NotificationName::CreateNoteAndStartTranscription));
+            return;
+        }
+        const QString after = QStringLiteral(" and after the end ");
+        type(after);
+
+        // The keyboard is in the note's editor or in the list, never on a button.
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!qobject_cast<QAbstractButton *>(focus), focus->metaObject()->className());
+        QVERIFY(focus == column->editorView() || focus == view()->contentColumn()->findChild<NoteRowsView *>());
+        // Nothing was asked for by a key.
+        QVERIFY(!postedNames(posted).contains(NotificationName::CreateNewNote));
+        QVERIFY(!postedNames(posted).contains(NotificationName::CreateNoteAndStartTranscription));
+        QVERIFY(!m_state->pendingAutoTranscription());
+        QVERIFY(!m_state->isRecordingTranscription());
+        QVERIFY(!TranscriptionService::shared().isRecording() && !TranscriptionService::shared().isStarting());
+
+        const bool replaced = mode == ImportMode::Replace;
+        QList<Note *> notes = context()->fetch<Note>();
+        QCOMPARE(notes.size(), noteInBackup ? 2 : 1);
+        const auto open = std::find_if(notes.cbegin(), notes.cend(), [&](const Note *n) { return n->id() == draftId; });
+        if (replaced && !noteInBackup) {
+            QCOMPARE(open, notes.cend());
+            QCOMPARE(m_state->selectedNote(), nullptr);
+            QCOMPARE(focus, view()->contentColumn()->findChild<NoteRowsView *>());
+            return;
+        }
+        // The note is open again (or still), and holds every key typed into it.
+        QVERIFY(open != notes.cend());
+        QCOMPARE(m_state->selectedNote(), *open);
+        QTRY_COMPARE(column->shownNoteId(), draftId);
+        auto *screen = qobject_cast<NoteDetailView *>(column->contentView());
+        QVERIFY(screen);
+        screen->flush();
+        if (replaced) {
+            QCOMPARE((*open)->content(), QStringLiteral("Kept before.")); // the backup's note
+        } else {
+            QCOMPARE(focus, column->editorView());
+            QCOMPARE((*open)->content(), QStringLiteral("Kept before.") + typed + after);
+        }
     }
 
     void openSettingsTranscriptionTurnsToItsTab()

@@ -79,11 +79,13 @@ public:
         setRecording(true);
         return std::nullopt;
     }
-    bool stopAndSave() override
+    RecordingStop stopAndSave() override
     {
         ++stops;
         setRecording(false);
-        return savesText;
+        return savesText   ? RecordingStop::Saved
+            : heardNothing ? RecordingStop::NothingHeard
+                           : RecordingStop::NotRecording;
     }
     void changeLanguage(const QString &code) override { languageChanges.append(code); }
 
@@ -101,7 +103,8 @@ public:
     QStringList starts;
     Note *startNote = nullptr;
     int stops = 0;
-    bool savesText = false; // what the next stop reports: a transcript with text went into the note
+    bool savesText = false;    // what the next stop reports: a transcript with text went into the note
+    bool heardNothing = false; // else whether it reports that the recording heard nothing
     QStringList languageChanges;
     std::optional<QString> startError;
     QList<ConversationTurn> turns;

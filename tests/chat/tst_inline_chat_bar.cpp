@@ -792,6 +792,40 @@ private Q_SLOTS:
         QVERIFY(!b.state.hasPendingDeletion());
     }
 
+    // Stopped with the stop button, a recording that heard nothing says so in the panel; one that saved text
+    // does not.
+    void aRecordingThatHeardNothingSaysSo_data()
+    {
+        QTest::addColumn<bool>("heardNothing");
+        QTest::newRow("nothing heard") << true;
+        QTest::newRow("words saved") << false;
+    }
+    void aRecordingThatHeardNothingSaysSo()
+    {
+        QFETCH(bool, heardNothing);
+        Bar b;
+        b.show();
+        b.state.toggleTranscription();
+        b.runQueue();
+        QVERIFY(b.recorder.isRecording());
+        b.recorder.heardNothing = heardNothing;
+        b.recorder.savesText = !heardNothing;
+        QToolButton *stop = b.bar.inputBar()->stopRecordingButton();
+        QTRY_VERIFY(stop->isVisible());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QCOMPARE(b.recorder.stops, 1);
+        QMessageBox *alert = b.bar.alert();
+        QCOMPARE(alert != nullptr, heardNothing);
+        if (!heardNothing)
+            return;
+        QCOMPARE(alert->objectName(), QStringLiteral("nothingHeardAlert"));
+        QCOMPARE(alert->windowTitle(), qtTrId("transcription.nothingHeard.title"));
+        QCOMPARE(alert->text(), qtTrId("transcription.nothingHeard.message"));
+        QVERIFY(alert->text() != QLatin1String("transcription.nothingHeard.message")); // translated
+        alert->buttons().constFirst()->click();
+        QTRY_VERIFY(!b.bar.alert());
+    }
+
     void aPendingRecordingStartsOnceWhenShown()
     {
         Bar b;

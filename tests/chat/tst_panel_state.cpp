@@ -14,6 +14,7 @@
 using Mode = AssistantPanelState::ViewMode;
 using Control = AssistantPanelState::TrailingControl;
 using Status = VoiceConversation::Status;
+Q_DECLARE_METATYPE(RecordingStop)
 
 namespace {
 
@@ -367,28 +368,34 @@ private Q_SLOTS:
         QCOMPARE(p.recorder.languageChanges, QStringList{QStringLiteral("ko-KR")});
     }
 
-    // A transcript with text saved from the panel offers its summary for 10 s, longer while minutes are written.
+    // A transcript with text saved from the panel offers its summary for 10 s, longer while minutes are written;
+    // a recording that heard nothing offers none and says so.
     void summarizeOffer_data()
     {
-        QTest::addColumn<bool>("withText");
+        QTest::addColumn<RecordingStop>("stop");
         QTest::addColumn<bool>("generating");
         QTest::addColumn<bool>("shownAfter");
-        QTest::newRow("text") << true << false << false;
-        QTest::newRow("text, minutes running at 10 s") << true << true << true;
-        QTest::newRow("no text") << false << false << false;
+        QTest::newRow("text") << RecordingStop::Saved << false << false;
+        QTest::newRow("text, minutes running at 10 s") << RecordingStop::Saved << true << true;
+        QTest::newRow("nothing heard") << RecordingStop::NothingHeard << false << false;
+        QTest::newRow("no recording") << RecordingStop::NotRecording << false << false;
     }
     void summarizeOffer()
     {
-        QFETCH(bool, withText);
+        QFETCH(RecordingStop, stop);
         QFETCH(bool, generating);
         QFETCH(bool, shownAfter);
+        const bool withText = stop == RecordingStop::Saved;
         PanelFixture p;
+        QSignalSpy nothingHeard(&p.state, &AssistantPanelState::nothingHeard);
         p.state.toggleTranscription();
         p.runQueue();
         QVERIFY(p.recorder.isRecording());
         p.recorder.savesText = withText;
+        p.recorder.heardNothing = stop == RecordingStop::NothingHeard;
         p.state.stopTranscription();
         QCOMPARE(p.state.viewMode(), Mode::Minimized);
+        QCOMPARE(nothingHeard.size(), stop == RecordingStop::NothingHeard ? 1 : 0);
         QCOMPARE(p.fixture.state.showSummarizeButton(), withText);
         p.runQueue(AssistantPanelState::kSummarizeOfferMs - 1);
         QCOMPARE(p.fixture.state.showSummarizeButton(), withText);

@@ -9,6 +9,7 @@
 #include "model/Attachment.h"
 #include "model/Note.h"
 #include "note/AttachmentTokenInsertion.h"
+#include "note/MeetingMinutes.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
@@ -44,6 +45,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,32 @@ QString token(const Attachment *attachment)
 QStringList attachmentCopies()
 {
     return QDir(AppPaths::documentsFolder() + QStringLiteral("/Attachments")).entryList(QDir::Files);
+}
+
+// Rows of every attachment in the index file; 0 when there is no file yet.
+int indexRows()
+{
+    const QByteArray path = QFile::encodeName(AppPaths::attachmentIndexPath());
+    if (!QFile::exists(QString::fromLocal8Bit(path)))
+        return 0;
+    sqlite3 *db = nullptr;
+    int rows = -1;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM attachment_chunks", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Waits until the importer's worker has done what it was handed so far.
+void waitForWorker(AttachmentImporter *importer)
+{
+    const QFuture<void> done = importer->afterQueuedWork();
+    QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 30'000);
 }
 
 // Drops the files on the end of the editor's block, as a file manager would.
@@ -751,6 +779,96 @@ private Q_SLOTS:
         QVERIFY(shown.screen->unreadFilesAlert());
         QCOMPARE(shown.screen->unreadFilesAlert()->text(),
                  qtTrId("attachments.tooLarge.message") + QStringLiteral("\nhuge.png"));
+    }
+
+    // The note is deleted while work its screen started runs (from its
+    // screen, or elsewhere: the list, the assistant, a restore): the work ends
+    // without a trace (no record, copy or index row of its own, nothing in the
+    // deleted note, nothing told later), and the overlay goes.
+    void workForADeletedNoteLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<bool>("fromScreen");
+        QTest::newRow("a file is imported") << "import" << true;
+        QTest::newRow("a file is imported, deleted elsewhere") << "import" << false;
+        // Deleted elsewhere, so the copy stays to be read to its end.
+        QTest::newRow("a file's text is read again") << "reread" << false;
+        QTest::newRow("minutes are written") << "minutes" << true;
+    }
+    void workForADeletedNoteLeavesNothing()
+    {
+        QFETCH(QString, work);
+        QFETCH(bool, fromScreen);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"a red square"})").withDelay(std::chrono::milliseconds(800)));
+        QTemporaryDir files;
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        AttachmentImporter *importer = shown.work.importer();
+        QStringList copiesLeft;
+        QPointer<Attachment> readAgain;
+        if (work == u"reread") {
+            // An attached document whose text is missing is read again when its note shows.
+            const QString attachments = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
+            QVERIFY(QDir().mkpath(attachments));
+            QVERIFY(QFile::copy(writeText(files, QStringLiteral("plan.txt"), "harbour meeting at noon"),
+                                attachments + QStringLiteral("/A.txt")));
+            readAgain = new Attachment(QStringLiteral("plan.txt"), QStringLiteral("txt"), QString(), 23,
+                                       QStringLiteral("Attachments/A.txt"), AttachmentType::Document);
+            shown.store.context()->insert(readAgain);
+            shown.note->appendToAttachments(readAgain);
+            shown.note->setContent(QStringLiteral("alpha\n\n") + token(readAgain));
+            shown.store.context()->save();
+            copiesLeft << QStringLiteral("A.txt");
+        }
+        const QString content = shown.note->content();
+        QSignalSpy textRead(importer, &AttachmentImporter::textRead);
+
+        if (work == u"import") {
+            shown.screen->onFilesDropped({QUrl::fromLocalFile(writePicture(files, QStringLiteral("red.png")))}, 0);
+            // Copied and read; the AI is describing it.
+            QTRY_VERIFY_WITH_TIMEOUT(fake.chatRequests().size() == 1, 30'000);
+            QCOMPARE(attachmentCopies().size(), 1);
+        } else if (work == u"reread") {
+            shown.reopen(shown.note);
+        } else {
+            shown.appState.setShowSummarizeButton(true);
+            QTest::mouseClick(shown.screen->summarizeButton(), Qt::LeftButton);
+            QVERIFY(shown.appState.isGeneratingSummary());
+        }
+        const QUuid noteId = shown.note->id();
+        if (fromScreen) {
+            shown.screen->controller()->deleteNote();
+        } else {
+            shown.store.context()->remove(shown.note);
+            QVERIFY(shown.store.context()->save());
+        }
+
+        // The end of the work.
+        if (work == u"import") {
+            // Stopped at once: the overlay shows no file running.
+            QCOMPARE(shown.work.imports()->runningCount(), 0);
+            QCOMPARE(shown.appState.attachmentImportProgress()->activeCount, 0);
+            QTRY_VERIFY(!shown.appState.attachmentImportProgress());
+        } else if (work == u"reread") {
+            QVERIFY(textRead.wait(30'000));
+            QVERIFY(!readAgain->extractedText());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.isGeneratingSummary(), 30'000);
+            QCOMPARE(fake.chatRequests().size(), 1);
+        }
+        waitForWorker(importer);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(shown.note->isDeleted());
+        QCOMPARE(shown.note->content(), content);
+        QVERIFY(!shown.store.context()->hasChanges());
+        QCOMPARE(shown.store.context()->fetch<Note>().size(), 0);
+        QCOMPARE(shown.store.context()->fetch<Attachment>().size(), 0);
+        QCOMPARE(attachmentCopies(), copiesLeft);
+        QCOMPARE(indexRows(), 0);
+        QVERIFY(!shown.work.takeMinutesFailure(noteId));
+        const NoteWorkRegistry::ImportNotices notices = shown.work.takeImportNotices(noteId);
+        QVERIFY(notices.unreadFiles.isEmpty() && notices.refusedFiles.isEmpty() && notices.lockedOutFiles.isEmpty());
     }
 
     // Imports cancelled from the overlay (also once the screen that started

@@ -8,7 +8,8 @@
 // A transcription engine without audio: it records into a note with a
 // transcription record of its own, is fed live text and input levels by the
 // test, and on stop writes the transcript it was given into that record,
-// as the real capture does.
+// as the real capture does. Given none, the record keeps what the engine's
+// own stop wrote: for a recording that heard nothing, no text.
 class FakeTranscriptionEngine : public TranscriptionService
 {
 public:
@@ -18,7 +19,8 @@ public:
         connect(this, &TranscriptionService::isRecordingChanged, this, [this] {
             if (!isRecording() && currentTranscription() && m_writeOnStop) {
                 m_writeOnStop = false;
-                currentTranscription()->setContent(m_transcript);
+                if (m_transcript)
+                    currentTranscription()->setContent(*m_transcript);
             }
         });
     }
@@ -32,6 +34,7 @@ public:
         transcription->setParent(this);
         transcription->setStartedAt(startedAt);
         m_writeOnStop = true;
+        m_transcript.reset();
         setRecording(note, transcription);
         return transcription;
     }
@@ -41,6 +44,6 @@ public:
     void feedLevel(float level) { setAudioLevel(level); }
 
 private:
-    QString m_transcript;
+    std::optional<QString> m_transcript;
     bool m_writeOnStop = false;
 };

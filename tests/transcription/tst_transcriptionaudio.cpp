@@ -1,9 +1,13 @@
+#include "TestStore.h"
 #include "WordErrorRate.h"
+#include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
 #include "platform/locale/PreferredLanguages.h"
+#include "shell/AppState.h"
 #include "transcription/AudioRecordingPermission.h"
+#include "transcription/RecordingController.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionBackend.h"
@@ -54,8 +58,26 @@ QProcess *play(const QString &clip, const QString &sink, int volume = 65536)
     return process;
 }
 
+// Plays seconds of digital silence into a sink of the rig.
+QProcess *playSilence(const QTemporaryDir &dir, const QString &sink, int seconds)
+{
+    const QString file = dir.filePath(QStringLiteral("silence.wav"));
+    if (!QFile::exists(file)
+        && QProcess::execute(QStringLiteral("sox"),
+                             {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                              QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), file,
+                              QStringLiteral("trim"), QStringLiteral("0"), QString::number(seconds)})
+            != 0)
+        return nullptr;
+    auto *process = new QProcess;
+    process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    return process;
+}
+
 bool finish(QProcess *process)
 {
+    if (!process)
+        return false;
     const bool ok = process->waitForFinished(60000) && process->exitCode() == 0;
     delete process;
     return ok;
@@ -175,6 +197,44 @@ private Q_SLOTS:
         qInfo("word error rate %.1f %%", wer * 100);
         QVERIFY2(wer < 0.5, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
         QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
+    }
+
+    // Four seconds of silence on the side being recorded, then the stop: no transcript (not the waiting line),
+    // no record, and the note as it was.
+    void silenceSavesNoTranscript_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("sink");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone) << QStringLiteral("vmic");
+        QTest::newRow("computer sound") << int(TranscriptionSource::SystemAudio) << QStringLiteral("vsink");
+        QTest::newRow("both") << int(TranscriptionSource::Both) << QStringLiteral("vmic");
+    }
+    void silenceSavesNoTranscript()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, sink);
+        TestStore store;
+        AppState appState(*m_preferences);
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor);
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt);
+        store.context()->insert(note);
+        QVERIFY(store.context()->save());
+        controls.setNote(note);
+        controls.setSelectedSource(TranscriptionSource(source));
+        const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
+        QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
+        QVERIFY(engine.isRecording());
+        QVERIFY(finish(playSilence(*m_dir, sink, 4)));
+
+        QCOMPARE(controls.stopTranscription(), RecordingStop::NothingHeard);
+        QCOMPARE(engine.currentTranscription()->content(), QString());
+        QVERIFY(store.context()->fetch<Transcription>().isEmpty());
+        QVERIFY(note->transcriptions().isEmpty());
+        QCOMPARE(note->content(), QStringLiteral("Agenda"));
+        QVERIFY(!store.context()->hasChanges());
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
     void bothSidesAreTold()

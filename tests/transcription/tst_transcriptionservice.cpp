@@ -263,7 +263,7 @@ private Q_SLOTS:
         Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first words"));
         QCoreApplication::processEvents();
         // A transcript with text went into the note: the panel offers its summary.
-        QVERIFY(controls.stopTranscription());
+        QCOMPARE(controls.stopTranscription(), RecordingStop::Saved);
         QVERIFY(!appState.isRecordingTranscription());
         Transcription *record = engine.currentTranscription();
         QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
@@ -271,6 +271,72 @@ private Q_SLOTS:
         QVERIFY(block.startsWith(QStringLiteral("### ")));
         QCOMPARE(note->content(), QStringLiteral("Body\n\n<!-- TRANSCRIPTIONS -->\n\n") + block);
         QVERIFY(block.endsWith(QStringLiteral("\n🎤 **%1:** first words").arg(qtTrId("speaker.you"))));
+    }
+
+    // A recording that recognised no word, from any source, has no transcript: the record keeps no text (not
+    // the live text's waiting line) and is not saved, the note stays as it was, and the stop says so. One
+    // word is enough for a transcript.
+    void aRecordingThatHeardNothingSavesNothing_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("side");      // the side the recogniser reported on
+        QTest::addColumn<QString>("heard"); // what it reported; none: it reported nothing
+        const int microphone = int(TranscriptionCapture::Microphone);
+        const int system = int(TranscriptionCapture::SystemAudio);
+        QTest::newRow("microphone, silence") << int(TranscriptionSource::Microphone) << microphone << QString();
+        QTest::newRow("microphone, blanks")
+            << int(TranscriptionSource::Microphone) << microphone << QStringLiteral(" \t ");
+        QTest::newRow("computer sound, silence") << int(TranscriptionSource::SystemAudio) << system << QString();
+        QTest::newRow("both, silence") << int(TranscriptionSource::Both) << system << QString();
+        QTest::newRow("both, blanks") << int(TranscriptionSource::Both) << microphone << QStringLiteral("  ");
+        QTest::newRow("microphone, one word")
+            << int(TranscriptionSource::Microphone) << microphone << QStringLiteral("hola");
+        QTest::newRow("both, one word") << int(TranscriptionSource::Both) << system << QStringLiteral("hola");
+    }
+    void aRecordingThatHeardNothingSavesNothing()
+    {
+        QFETCH(int, source);
+        QFETCH(int, side);
+        QFETCH(QString, heard);
+        const bool words = !heard.trimmed().isEmpty();
+        RecordingControls recording(*m_preferences);
+        auto &[store, appState, fake, monitor, engine, controls] = recording;
+        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt);
+        store.context()->insert(note);
+        QVERIFY(store.context()->save());
+        const Date updated = note->updatedAt();
+        controls.setNote(note);
+        controls.setSelectedSource(TranscriptionSource(source));
+        QVERIFY(!controls.startTranscription());
+        QVERIFY(engine.isRecording());
+        if (!heard.isNull()) {
+            Q_EMIT fake->lastCapture->textRecognized(TranscriptionCapture::Side(side), heard);
+            QCoreApplication::processEvents();
+        }
+
+        const RecordingStop stop = controls.stopTranscription();
+        Transcription *record = engine.currentTranscription();
+        QVERIFY(record);
+        QVERIFY(!engine.isRecording());
+        QVERIFY(!appState.isRecordingTranscription());
+        QCOMPARE(controls.note(), note);
+        QCOMPARE(store.context()->fetch<Note>(), QList<Note *>{note});
+        if (words) {
+            QCOMPARE(stop, RecordingStop::Saved);
+            QVERIFY(record->content().contains(heard));
+            QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+            return;
+        }
+        QCOMPARE(stop, RecordingStop::NothingHeard);
+        QCOMPARE(record->content(), QString());
+        QVERIFY(!record->modelContext());
+        QVERIFY(note->transcriptions().isEmpty());
+        QVERIFY(store.context()->fetch<Transcription>().isEmpty());
+        QCOMPARE(note->content(), QStringLiteral("Agenda"));
+        QCOMPARE(note->updatedAt(), updated);
+        QVERIFY(!store.context()->hasChanges());
+        // Stopping again, with nothing recording, is no second "nothing heard".
+        QCOMPARE(controls.stopTranscription(), RecordingStop::NotRecording);
     }
 
     void aNoteDeletedMeanwhileGetsNothing()
@@ -326,7 +392,7 @@ private Q_SLOTS:
         const std::optional<QByteArray> sealed = note->encryptedContent();
         const Date updated = note->updatedAt();
 
-        QVERIFY(controls.stopTranscription());
+        QCOMPARE(controls.stopTranscription(), RecordingStop::Saved);
         Transcription *record = engine.currentTranscription();
         const QString words = QStringLiteral("🎤 **%1:** ").arg(qtTrId("speaker.you")) + secret;
         QCOMPARE(note->content(), QString());

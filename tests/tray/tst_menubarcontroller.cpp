@@ -317,24 +317,74 @@ private Q_SLOTS:
         QCOMPARE(m_f->windows->calls, QStringList{"front"});
     }
 
-    void anEmptyTranscriptChangesNothing()
+    // A recording that recognised no word (the engine was fed nothing, or only
+    // blanks) keeps no transcript: stop and save, quitting and a Ctrl+R
+    // recording leave the note as it was (the Ctrl+R note stays), add no
+    // record, select nothing and open no window; stop and save says why.
+    void aRecordingThatHeardNothingSavesNothing_data()
     {
-        Note *note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
-        context()->save();
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("stop and save, silence") << "stop" << QString();
+        QTest::newRow("stop and save, blanks") << "stop" << QStringLiteral("  \t ");
+        QTest::newRow("quit, silence") << "quit" << QString();
+        QTest::newRow("Ctrl+R note, stop and save") << "ctrlR" << QString();
+    }
+    void aRecordingThatHeardNothingSavesNothing()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, heard);
+        Note *note = nullptr;
+        if (ending == u"ctrlR") {
+            m_f->bus->post(NotificationName::TriggerNewTranscription);
+            m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs
+                                + MenuBarController::kAutoTranscriptionDelayMs);
+            note = m_f->appState->selectedNote();
+            QVERIFY(note && m_f->appState->pendingAutoTranscription());
+            // The assistant panel answers the flag: it records into the selected note.
+            m_f->appState->setPendingAutoTranscription(false);
+            m_f->appState->setSelectedNote(nullptr);
+            m_f->windows->calls.clear();
+            m_closeRequests = 0;
+        } else {
+            note = addNote(QStringLiteral("Meeting"), QStringLiteral("Agenda"));
+        }
+        QVERIFY(context()->save());
+        const QString content = note->content();
         const Date updated = note->updatedAt();
         Transcription *transcription = m_f->engine->record(note);
-        m_f->engine->setTranscript(QString());
+        if (!heard.isEmpty())
+            m_f->engine->feedText(heard);
         m_f->appState->setIsRecordingTranscription(true);
 
-        m_f->controller->stopRecordingAndSave();
-        QCOMPARE(note->content(), QStringLiteral("Agenda"));
+        if (ending == u"quit")
+            m_f->controller->quitApplication();
+        else
+            m_f->controller->stopRecordingAndSave();
+        QVERIFY(!m_f->engine->isRecording());
+        QCOMPARE(transcription->content(), QString()); // not the live text's waiting line
+        QVERIFY(!transcription->modelContext());
+        QCOMPARE(context()->fetch<Note>(), QList<Note *>{note});
+        QCOMPARE(note->content(), content);
         QCOMPARE(note->updatedAt(), updated);
         QVERIFY(note->transcriptions().isEmpty());
-        QVERIFY(!transcription->modelContext());
+        QVERIFY(context()->fetch<Transcription>().isEmpty());
+        QVERIFY(!context()->hasChanges());
         QVERIFY(!m_f->appState->isRecordingTranscription());
         QCOMPARE(m_f->appState->selectedNote(), nullptr);
-        QVERIFY(m_f->windows->calls.isEmpty());
         QCOMPARE(m_closeRequests, 1);
+        if (ending == u"quit") {
+            QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+            QVERIFY(m_f->notices.isEmpty()); // the application is ending
+            return;
+        }
+        QVERIFY(m_f->windows->calls.isEmpty());
+        const QList<QStringList> told{
+            {qtTrId("transcription.nothingHeard.title"), qtTrId("transcription.nothingHeard.message")}};
+        QCOMPARE(m_f->notices, told);
+        // A stop with no recording says nothing.
+        m_f->controller->stopRecordingAndSave();
+        QCOMPARE(m_f->notices.size(), 1);
     }
 
     void aTranscriptWhoseNoteWasDeletedGoesIntoANewNote_data()

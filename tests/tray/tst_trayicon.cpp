@@ -6,6 +6,7 @@
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
+#include "model/Transcription.h"
 #include "platform/locale/PreferredLanguages.h"
 #include "platform/locale/Translations.h"
 #include "shell/NotificationBus.h"
@@ -162,7 +163,8 @@ private Q_SLOTS:
     }
 
     // The whole application on the audio rig: Ctrl+R makes one note, the window shows it and the
-    // recording goes into it, whether or not a tray took the icon.
+    // recording goes into it, whether or not a tray took the icon; stopped after silence, it keeps its note
+    // and saves no transcript.
     void oneCtrlRMakesOneRecordingNote()
     {
         if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
@@ -196,9 +198,13 @@ private Q_SLOTS:
         QCOMPARE(state.selectedNote(), notes.constFirst());
         QCOMPARE(app->mainWindowController()->currentNote(), notes.constFirst());
 
+        // Nothing was played: the recording heard silence, so the note stays as made, with no transcript.
         app->menuBarController()->stopRecordingAndSave();
         QTRY_VERIFY(!engine.isRecording());
-        QCOMPARE(store.context()->fetch<Note>().size(), 1);
+        QCOMPARE(store.context()->fetch<Note>(), notes);
+        QCOMPARE(notes.constFirst()->content(), QString());
+        QVERIFY(notes.constFirst()->transcriptions().isEmpty());
+        QVERIFY(store.context()->fetch<Transcription>().isEmpty());
         app.reset();
         PreferredLanguages::setOverride(std::nullopt);
     }

@@ -2,6 +2,7 @@
 
 #include "ListFadeGradient.h"
 #include "notelist/widgets/NoteListView.h"
+#include "notelist/widgets/NoteRowsView.h"
 #include "tasks/widgets/TasksFullView.h"
 
 #include <QGridLayout>
@@ -50,4 +51,9 @@ void ContentColumnView::setSearchText(const QString &text)
 QWidget *ContentColumnView::contentView() const
 {
     return m_stack->currentWidget();
+}
+
+QWidget *ContentColumnView::keyboardTarget() const
+{
+    return m_isTasksView && m_tasksView ? static_cast<QWidget *>(m_tasksView) : m_noteList->listView();
 }

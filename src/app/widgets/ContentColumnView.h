@@ -25,6 +25,8 @@ public:
 
     // The view on show: the note list ("noteList") or the tasks view ("tasksView").
     QWidget *contentView() const;
+    // Where the keyboard goes in this column: the note list's rows, or the tasks view.
+    QWidget *keyboardTarget() const;
 
 private:
     QStackedWidget *m_stack;

@@ -5,6 +5,8 @@
 #include "chat/widgets/InlineChatBar.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/widgets/DashboardView.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "note/NoteDetailController.h"
 #include "note/widgets/NoteDetailView.h"
@@ -94,6 +96,14 @@ void DetailColumnView::clear()
 QWidget *DetailColumnView::contentView() const
 {
     return m_content->currentWidget();
+}
+
+QWidget *DetailColumnView::editorView() const
+{
+    auto *screen = qobject_cast<NoteDetailView *>(m_noteScreen.data());
+    if (!screen || m_content->currentWidget() != screen || !screen->editor())
+        return nullptr;
+    return screen->editor()->editorView();
 }
 
 QWidget *DetailColumnView::noteScreen(Note *note)

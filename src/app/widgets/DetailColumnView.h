@@ -39,6 +39,8 @@ public:
     QWidget *assistantPanel() const;
     // Docks the assistant panel here, taking it from where it was.
     void adoptAssistantPanel(InlineChatBar *panel);
+    // The editor of the note screen on show, if any.
+    QWidget *editorView() const;
     // The id of the note whose screen is shown, null when none.
     QUuid shownNoteId() const { return m_noteId; }
     // The area at the foot of the column that holds the docked panel.

@@ -11,6 +11,8 @@
 #include "platform/style/Symbols.h"
 #include "sidebar/widgets/SidebarView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -115,6 +117,7 @@ bool MainView::showsMaximizedLayout() const
 
 void MainView::refresh()
 {
+    const bool focusInDetail = detailHoldsFocus();
     const bool tasks = m_controller->showsTasks();
     if (tasks != m_contentColumn->isTasksView())
         widenForTasks(tasks);
@@ -130,6 +133,40 @@ void MainView::refresh()
         m_detailColumn->adoptAssistantPanel(m_assistantPanel);
         m_layouts->setCurrentWidget(m_split);
     }
+    if (focusInDetail)
+        settleFocus();
+}
+
+// Whether the keyboard is in the note screen, dashboard or empty state on show.
+bool MainView::detailHoldsFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    for (const DetailColumnView *column : {m_detailColumn, m_maximizedNote}) {
+        const QWidget *content = column->contentView();
+        if (content && (content == focus || content->isAncestorOf(focus)))
+            return true;
+    }
+    return false;
+}
+
+// The view that held the keyboard went (another note, a deleted one, a
+// restored library): the keyboard goes to the note's editor, else to the
+// list, never on to a button that the next typed key would press.
+void MainView::settleFocus()
+{
+    const DetailColumnView *detail = showsMaximizedLayout() ? m_maximizedNote : m_detailColumn;
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *content = detail->contentView();
+    if (focus && content && content->isAncestorOf(focus) && focus->isVisible()
+        && !qobject_cast<const QAbstractButton *>(focus))
+        return; // the new view took it on purpose
+    QWidget *target = detail->editorView();
+    if (!target || !target->isVisible())
+        target = showsMaximizedLayout() ? nullptr : m_contentColumn->keyboardTarget();
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainView::setAssistantPanel(InlineChatBar *panel)

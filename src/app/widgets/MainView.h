@@ -60,6 +60,8 @@ private:
     void updateImportOverlay();
     void fadeOutImportOverlay();
     void widenForTasks(bool tasks);
+    bool detailHoldsFocus() const;
+    void settleFocus();
 
     MainWindowController *m_controller;
     QStackedWidget *m_layouts;

@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *parent)
@@ -61,6 +62,8 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
       m_backupJobs(new BackupJobs(container->mainContext(), appState, QString(), this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // A restore stores what was typed before it changes the library.
+    m_backupJobs->setWriteEdits([this] { writeOpenEdits(); });
     qApp->installEventFilter(this);
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());
@@ -108,6 +111,8 @@ void QuilletApp::storeGoogleSignIns()
 QuilletApp::~QuilletApp()
 {
     SystemAudioPermission::setAlertPresenter({});
+    if (m_trayIcon)
+        NotificationService::shared().setTrayFallback({});
     delete m_trayIcon;
     delete m_menuBar;
     delete m_settingsWindow;
@@ -193,8 +198,16 @@ void QuilletApp::setupMenuBar()
     // A saved transcript reaches a locked note only through its lock.
     services.noteText = NoteEditedText::access();
     m_menuBar = new MenuBarController(m_container->mainContext(), m_appState, m_menuBarWindows.get(), services, this);
-    if (TrayIcon::isAvailable())
-        m_trayIcon = new TrayIcon(m_menuBar, this);
+    if (!TrayIcon::isAvailable())
+        return;
+    m_trayIcon = new TrayIcon(m_menuBar, this);
+    // Where no notification server answers, the tray's bubble says what a notification would.
+    const QPointer<TrayIcon> tray = m_trayIcon;
+    NotificationService::shared().setTrayFallback({[tray] { return tray && QSystemTrayIcon::supportsMessages(); },
+                                                   [tray](const QString &title, const QString &message) {
+                                                       if (tray)
+                                                           tray->systemTrayIcon()->showMessage(title, message);
+                                                   }});
 }
 
 // The calendar synchronisation needs the Google tokens, so it waits for them.
@@ -238,13 +251,19 @@ void QuilletApp::openSupportPage()
         QDesktopServices::openUrl(page);
 }
 
+// What the note screens' editors hold goes into the notes and is saved.
+void QuilletApp::writeOpenEdits()
+{
+    const QList<NoteDetailView *> screens = m_mainWindow->findChildren<NoteDetailView *>();
+    for (NoteDetailView *screen : screens)
+        screen->flush();
+}
+
 void QuilletApp::quit()
 {
     // The open note's last edits go into the store first, so that a save that
     // fails now is asked about while the window can still ask.
-    const QList<NoteDetailView *> screens = m_mainWindow->findChildren<NoteDetailView *>();
-    for (NoteDetailView *screen : screens)
-        screen->flush();
+    writeOpenEdits();
     m_saveFailurePrompts->saveOrConfirmLossBeforeQuit();
     QCoreApplication::quit();
 }

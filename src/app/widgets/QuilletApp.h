@@ -80,6 +80,7 @@ private:
     void startCalendarSync();
     void storeGoogleSignIns();
     void setupMenuBar();
+    void writeOpenEdits();
 
     ModelContainer *m_container;
     AppState *m_appState;

@@ -12,6 +12,7 @@
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "shell/widgets/MessageBoxText.h"
+#include "transcription/RecordingController.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -85,6 +86,7 @@ InlineChatBar::InlineChatBar(AssistantPanelState *state, QWidget *parent)
     connect(state, &AssistantPanelState::voiceErrorRaised, this, &InlineChatBar::showVoiceError);
     connect(state, &AssistantPanelState::deletionRequested, this, &InlineChatBar::askToDelete, Qt::QueuedConnection);
     connect(state, &AssistantPanelState::recordingStartFailed, this, &InlineChatBar::showStartError);
+    connect(state, &AssistantPanelState::nothingHeard, this, &InlineChatBar::showNothingHeard);
     connect(&state->engine(), &ChatEngine::messagesChanged, this, &InlineChatBar::reloadMessages);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, qOverload<>(&QWidget::update));
     applyPanelHeight();
@@ -222,6 +224,19 @@ void InlineChatBar::askToDelete()
             m_state->cancelDeletion();
     });
     connect(box, &QMessageBox::rejected, this, [this] { m_state->cancelDeletion(); });
+    m_alert = box;
+    box->open();
+}
+
+void InlineChatBar::showNothingHeard()
+{
+    if (m_alert)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Information, RecordingController::nothingHeardTitle(),
+                                RecordingController::nothingHeardMessage(), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("nothingHeardAlert"));
+    box->addButton(qtTrId("action.ok"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = box;
     box->open();
 }

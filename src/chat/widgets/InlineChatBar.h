@@ -37,7 +37,7 @@ public:
     ChatMessageList *messageList() const { return m_messages; }
     TranscriptionTab *transcriptionTab() const { return m_transcription; }
     QWidget *openPanel() const { return m_openPanel; }
-    // The alert on show (voice error or deletion), if any.
+    // The alert on show (voice error, deletion, a start that failed, a recording that heard nothing), if any.
     QMessageBox *alert() const;
 
 protected:
@@ -52,6 +52,7 @@ private:
     void showVoiceError(const QString &message);
     void askToDelete();
     void showStartError(const QString &error);
+    void showNothingHeard();
     QWidget *makeChatPage();
 
     AssistantPanelState *m_state;

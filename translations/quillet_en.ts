@@ -2227,5 +2227,102 @@ Try again, or quit and lose these changes.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="attachment.error.unsupportedFormat">
+        <source>Unsupported format: %1</source>
+        <translation>Unsupported format: %1</translation>
+    </message>
+    <message id="attachment.error.unreadableFile">
+        <source>The file cannot be read (%1)</source>
+        <translation>The file cannot be read (%1)</translation>
+    </message>
+    <message id="attachment.error.failedToLoad">
+        <source>Could not load the file</source>
+        <translation>Could not load the file</translation>
+    </message>
+    <message id="attachment.error.failedToExtract">
+        <source>Could not extract the text</source>
+        <translation>Could not extract the text</translation>
+    </message>
+    <message id="attachment.error.conversionFailed">
+        <source>Could not convert the file</source>
+        <translation>Could not convert the file</translation>
+    </message>
+    <message id="noteImage.error.invalidImageData">
+        <source>The image data is not valid</source>
+        <translation>The image data is not valid</translation>
+    </message>
+    <message id="noteImage.error.unsupportedFormat">
+        <source>Unsupported image format</source>
+        <translation>Unsupported image format</translation>
+    </message>
+    <message id="noteImage.error.saveFailed">
+        <source>Could not save the image</source>
+        <translation>Could not save the image</translation>
+    </message>
+    <message id="backup.error.newerVersion">
+        <source>The backup file is from a newer version (v%1). Update Quillet to import it.</source>
+        <translation>The backup file is from a newer version (v%1). Update Quillet to import it.</translation>
+    </message>
+    <message id="backup.summary.folders" numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n folder</numerusform>
+            <numerusform>%n folders</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.notes" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.skipped" numerus="yes">
+        <source>(%n skipped)</source>
+        <translation>
+            <numerusform>(%n skipped)</numerusform>
+            <numerusform>(%n skipped)</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.permissionDenied">
+        <source>Audio permissions denied</source>
+        <translation>Audio permissions denied</translation>
+    </message>
+    <message id="transcription.error.recognizerNotAvailable">
+        <source>Speech recognizer not available</source>
+        <translation>Speech recognizer not available</translation>
+    </message>
+    <message id="transcription.error.audioEngine">
+        <source>Could not start the audio engine</source>
+        <translation>Could not start the audio engine</translation>
+    </message>
+    <message id="transcription.error.requestCreationFailed">
+        <source>Could not create the recognition request</source>
+        <translation>Could not create the recognition request</translation>
+    </message>
+    <message id="transcription.error.systemAudioNotSupported">
+        <source>Recording the computer's sound is not supported</source>
+        <translation>Recording the computer's sound is not supported</translation>
+    </message>
+    <message id="transcription.error.screenCapturePermissionDenied">
+        <source>Screen recording permission denied</source>
+        <translation>Screen recording permission denied</translation>
+    </message>
+    <message id="transcription.error.microphoneRefused">
+        <source>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</source>
+        <translation>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</translation>
+    </message>
+    <message id="transcription.error.speechRefused">
+        <source>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</source>
+        <translation>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</translation>
+    </message>
+    <message id="transcription.error.systemAudioRefused">
+        <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
+        <translation>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</translation>
+    </message>
+    <message id="transcription.waitingForAudio">
+        <source>Waiting for audio...</source>
+        <translation>Waiting for audio...</translation>
+    </message>
 </context>
 </TS>

@@ -2227,5 +2227,102 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="attachment.error.unsupportedFormat">
+        <source>Unsupported format: %1</source>
+        <translation>Formato no soportado: %1</translation>
+    </message>
+    <message id="attachment.error.unreadableFile">
+        <source>The file cannot be read (%1)</source>
+        <translation>El archivo no se puede leer (%1)</translation>
+    </message>
+    <message id="attachment.error.failedToLoad">
+        <source>Could not load the file</source>
+        <translation>No se pudo cargar el archivo</translation>
+    </message>
+    <message id="attachment.error.failedToExtract">
+        <source>Could not extract the text</source>
+        <translation>No se pudo extraer el texto</translation>
+    </message>
+    <message id="attachment.error.conversionFailed">
+        <source>Could not convert the file</source>
+        <translation>Error en la conversión del archivo</translation>
+    </message>
+    <message id="noteImage.error.invalidImageData">
+        <source>The image data is not valid</source>
+        <translation>Los datos de imagen no son válidos</translation>
+    </message>
+    <message id="noteImage.error.unsupportedFormat">
+        <source>Unsupported image format</source>
+        <translation>Formato de imagen no soportado</translation>
+    </message>
+    <message id="noteImage.error.saveFailed">
+        <source>Could not save the image</source>
+        <translation>Error al guardar la imagen</translation>
+    </message>
+    <message id="backup.error.newerVersion">
+        <source>The backup file is from a newer version (v%1). Update Quillet to import it.</source>
+        <translation>El archivo de backup es de una versión más nueva (v%1). Actualiza Quillet para importarlo.</translation>
+    </message>
+    <message id="backup.summary.folders" numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n carpetas</numerusform>
+            <numerusform>%n carpetas</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.notes" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n notas</numerusform>
+            <numerusform>%n notas</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.skipped" numerus="yes">
+        <source>(%n skipped)</source>
+        <translation>
+            <numerusform>(%n omitidos)</numerusform>
+            <numerusform>(%n omitidos)</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.permissionDenied">
+        <source>Audio permissions denied</source>
+        <translation>Permisos de audio denegados</translation>
+    </message>
+    <message id="transcription.error.recognizerNotAvailable">
+        <source>Speech recognizer not available</source>
+        <translation>Reconocedor de voz no disponible</translation>
+    </message>
+    <message id="transcription.error.audioEngine">
+        <source>Could not start the audio engine</source>
+        <translation>Error al inicializar el motor de audio</translation>
+    </message>
+    <message id="transcription.error.requestCreationFailed">
+        <source>Could not create the recognition request</source>
+        <translation>Error al crear la solicitud de reconocimiento</translation>
+    </message>
+    <message id="transcription.error.systemAudioNotSupported">
+        <source>Recording the computer's sound is not supported</source>
+        <translation>Captura de audio del sistema no soportada</translation>
+    </message>
+    <message id="transcription.error.screenCapturePermissionDenied">
+        <source>Screen recording permission denied</source>
+        <translation>Permiso de grabación de pantalla denegado</translation>
+    </message>
+    <message id="transcription.error.microphoneRefused">
+        <source>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</source>
+        <translation>Se requiere permiso de micrófono. Ve a Preferencias del Sistema &gt; Privacidad y Seguridad &gt; Micrófono.</translation>
+    </message>
+    <message id="transcription.error.speechRefused">
+        <source>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</source>
+        <translation>Se requiere permiso de reconocimiento de voz. Ve a Preferencias del Sistema &gt; Privacidad y Seguridad &gt; Reconocimiento de voz.</translation>
+    </message>
+    <message id="transcription.error.systemAudioRefused">
+        <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
+        <translation>Se requiere permiso de grabación de audio del sistema. Abre Ajustes &gt; Privacidad &gt; Solo grabación del audio del sistema.</translation>
+    </message>
+    <message id="transcription.waitingForAudio">
+        <source>Waiting for audio...</source>
+        <translation>Esperando audio...</translation>
+    </message>
 </context>
 </TS>

@@ -1,17 +1,17 @@
 #include "TranscriptionError.h"
 
+#include <QCoreApplication>
+
 QString errorDescription(TranscriptionError error)
 {
     switch (error) {
-    case TranscriptionError::PermissionDenied: return QStringLiteral("Permisos de audio denegados");
-    case TranscriptionError::RecognizerNotAvailable: return QStringLiteral("Reconocedor de voz no disponible");
-    case TranscriptionError::AudioEngineError: return QStringLiteral("Error al inicializar el motor de audio");
-    case TranscriptionError::RequestCreationFailed:
-        return QStringLiteral("Error al crear la solicitud de reconocimiento");
-    case TranscriptionError::SystemAudioNotSupported:
-        return QStringLiteral("Captura de audio del sistema no soportada");
+    case TranscriptionError::PermissionDenied: return qtTrId("transcription.error.permissionDenied");
+    case TranscriptionError::RecognizerNotAvailable: return qtTrId("transcription.error.recognizerNotAvailable");
+    case TranscriptionError::AudioEngineError: return qtTrId("transcription.error.audioEngine");
+    case TranscriptionError::RequestCreationFailed: return qtTrId("transcription.error.requestCreationFailed");
+    case TranscriptionError::SystemAudioNotSupported: return qtTrId("transcription.error.systemAudioNotSupported");
     case TranscriptionError::ScreenCapturePermissionDenied:
-        return QStringLiteral("Permiso de grabación de pantalla denegado");
+        return qtTrId("transcription.error.screenCapturePermissionDenied");
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include "attachments/PackageFolder.h"
 #include "attachments/ZipArchive.h"
 #include "platform/LocalFileName.h"
+#include "platform/locale/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +148,8 @@ class TestAttachmentImporter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QStringLiteral("en_US")))); }
+
     void importsOneFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -241,7 +244,7 @@ private Q_SLOTS:
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(failedSpy.wait());
         QCOMPARE(failedSpy.first().at(2).toString(), name);
-        QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("El archivo no se puede leer (%1)").arg(reason));
+        QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("The file cannot be read (%1)").arg(reason));
         // A folder past the caps says so, so that the note screen can tell why.
         const auto refusal = failedSpy.first().at(4).value<std::optional<AttachmentScreening::Refusal>>();
         QVERIFY(refusal);

@@ -3,6 +3,7 @@
 #include "attachments/DocxTextReader.h"
 #include "attachments/FileExtractionService.h"
 #include "attachments/PdfTextReader.h"
+#include "platform/locale/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,9 @@ class TestFileExtraction : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The readers' errors are told by their Spanish descriptions.
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QStringLiteral("es_ES")))); }
+
     void readsEachKindOfFile_data()
     {
         QTest::addColumn<QString>("name");

@@ -2324,5 +2324,69 @@ Try again, or quit and lose these changes.</translation>
         <source>Waiting for audio...</source>
         <translation>Waiting for audio...</translation>
     </message>
+    <message id="granola.import.error.invalidUrl">
+        <source>Invalid URL</source>
+        <translation>Invalid URL</translation>
+    </message>
+    <message id="granola.import.error.network">
+        <source>Network error: %1</source>
+        <translation>Network error: %1</translation>
+    </message>
+    <message id="granola.import.error.unauthorized">
+        <source>Invalid API Key. Please check your Granola API key.</source>
+        <translation>Invalid API Key. Please check your Granola API key.</translation>
+    </message>
+    <message id="granola.import.error.rateLimited">
+        <source>Rate limited. Please wait a moment and try again.</source>
+        <translation>Rate limited. Please wait a moment and try again.</translation>
+    </message>
+    <message id="granola.import.error.refused">
+        <source>The server refused the connection.</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message id="granola.import.error.closed">
+        <source>The server closed the connection.</source>
+        <translation>The server closed the connection.</translation>
+    </message>
+    <message id="granola.import.error.hostNotFound">
+        <source>The server could not be found.</source>
+        <translation>The server could not be found.</translation>
+    </message>
+    <message id="granola.import.error.timedOut">
+        <source>The server did not answer in time.</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message id="granola.import.error.insecure">
+        <source>A secure connection to the server could not be made.</source>
+        <translation>A secure connection to the server could not be made.</translation>
+    </message>
+    <message id="granola.import.error.noConnection">
+        <source>Could not connect to the server.</source>
+        <translation>Could not connect to the server.</translation>
+    </message>
+    <message id="granola.import.error.notUtf8">
+        <source>The data couldn't be read because it isn't valid UTF-8.</source>
+        <translation>The data couldn't be read because it isn't valid UTF-8.</translation>
+    </message>
+    <message id="granola.import.error.notJson">
+        <source>The data couldn't be read because it isn't valid JSON (at byte %1).</source>
+        <translation>The data couldn't be read because it isn't valid JSON (at byte %1).</translation>
+    </message>
+    <message id="granola.import.error.unreadable">
+        <source>The data couldn't be read: %1</source>
+        <translation>The data couldn't be read: %1</translation>
+    </message>
+    <message id="granola.import.error.notAnObject">
+        <source>Expected an object at %1.</source>
+        <translation>Expected an object at %1.</translation>
+    </message>
+    <message id="granola.import.error.missingKey">
+        <source>The key &quot;%1&quot; is missing at %2.</source>
+        <translation>The key &quot;%1&quot; is missing at %2.</translation>
+    </message>
+    <message id="granola.import.error.wrongType">
+        <source>The key &quot;%1&quot; has the wrong type at %2.</source>
+        <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
+    </message>
 </context>
 </TS>

@@ -2324,5 +2324,69 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Waiting for audio...</source>
         <translation>Esperando audio...</translation>
     </message>
+    <message id="granola.import.error.invalidUrl">
+        <source>Invalid URL</source>
+        <translation>URL no válida</translation>
+    </message>
+    <message id="granola.import.error.network">
+        <source>Network error: %1</source>
+        <translation>Error de red: %1</translation>
+    </message>
+    <message id="granola.import.error.unauthorized">
+        <source>Invalid API Key. Please check your Granola API key.</source>
+        <translation>Clave de API no válida. Revisa tu clave de API de Granola.</translation>
+    </message>
+    <message id="granola.import.error.rateLimited">
+        <source>Rate limited. Please wait a moment and try again.</source>
+        <translation>Demasiadas solicitudes. Espera un momento y vuelve a intentarlo.</translation>
+    </message>
+    <message id="granola.import.error.refused">
+        <source>The server refused the connection.</source>
+        <translation>El servidor rechazó la conexión.</translation>
+    </message>
+    <message id="granola.import.error.closed">
+        <source>The server closed the connection.</source>
+        <translation>El servidor cerró la conexión.</translation>
+    </message>
+    <message id="granola.import.error.hostNotFound">
+        <source>The server could not be found.</source>
+        <translation>No se encontró el servidor.</translation>
+    </message>
+    <message id="granola.import.error.timedOut">
+        <source>The server did not answer in time.</source>
+        <translation>El servidor no respondió a tiempo.</translation>
+    </message>
+    <message id="granola.import.error.insecure">
+        <source>A secure connection to the server could not be made.</source>
+        <translation>No se pudo establecer una conexión segura con el servidor.</translation>
+    </message>
+    <message id="granola.import.error.noConnection">
+        <source>Could not connect to the server.</source>
+        <translation>No se pudo conectar con el servidor.</translation>
+    </message>
+    <message id="granola.import.error.notUtf8">
+        <source>The data couldn't be read because it isn't valid UTF-8.</source>
+        <translation>No se pudieron leer los datos porque no son UTF-8 válido.</translation>
+    </message>
+    <message id="granola.import.error.notJson">
+        <source>The data couldn't be read because it isn't valid JSON (at byte %1).</source>
+        <translation>No se pudieron leer los datos porque no son JSON válido (en el byte %1).</translation>
+    </message>
+    <message id="granola.import.error.unreadable">
+        <source>The data couldn't be read: %1</source>
+        <translation>No se pudieron leer los datos: %1</translation>
+    </message>
+    <message id="granola.import.error.notAnObject">
+        <source>Expected an object at %1.</source>
+        <translation>Se esperaba un objeto en %1.</translation>
+    </message>
+    <message id="granola.import.error.missingKey">
+        <source>The key &quot;%1&quot; is missing at %2.</source>
+        <translation>Falta la clave &quot;%1&quot; en %2.</translation>
+    </message>
+    <message id="granola.import.error.wrongType">
+        <source>The key &quot;%1&quot; has the wrong type at %2.</source>
+        <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "editor/NoteBodyFormat.h"
 #include "platform/ServiceSettings.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
@@ -29,6 +30,21 @@ QString bodyNote(const QByteArray &body)
         qCInfo(lcGranolaBody).noquote() << QStringLiteral("🥣 [Granola]   Body preview: ")
                 + GranolaClient::bodyPreview(body);
     return QStringLiteral("%1 bytes").arg(body.size());
+}
+
+// A request that got no HTTP answer, told in the interface's language (Qt's own text is English).
+QString transportText(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return qtTrId("granola.import.error.refused");
+    case QNetworkReply::RemoteHostClosedError: return qtTrId("granola.import.error.closed");
+    case QNetworkReply::HostNotFoundError: return qtTrId("granola.import.error.hostNotFound");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return qtTrId("granola.import.error.timedOut");
+    case QNetworkReply::SslHandshakeFailedError: return qtTrId("granola.import.error.insecure");
+    default: break;
+    }
+    return qtTrId("granola.import.error.noConnection");
 }
 
 } // namespace
@@ -231,7 +247,7 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
     // The HTTP status decides first: Qt also flags 401, 404 or 429 as network errors.
     if (!statusAttribute.isValid()) {
         granolaDiagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
-        done({GranolaError::Kind::Transport, reply->errorString()});
+        done({GranolaError::Kind::Transport, transportText(reply->error())});
         return;
     }
     const int status = statusAttribute.toInt();
@@ -265,17 +281,15 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
 GranolaError GranolaClient::decode(const QByteArray &body, const QString &typeName, const BodyReader &read)
 {
     if (!StrictUtf8::decode(body))
-        return {GranolaError::Kind::Decode, QStringLiteral("The data couldn't be read because it isn't valid UTF-8.")};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.notUtf8")};
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {GranolaError::Kind::Decode,
-                QStringLiteral("The data couldn't be read because it isn't valid JSON (%1).")
-                    .arg(parseError.errorString())};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.notJson").arg(parseError.offset)};
     if (!document.isObject())
-        return {GranolaError::Kind::Decode, QStringLiteral("Expected an object for %1.").arg(typeName)};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.notAnObject").arg(typeName)};
     QString error;
     if (!read(document.object(), &error))
-        return {GranolaError::Kind::Decode, QStringLiteral("The data couldn't be read: ") + error};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.unreadable").arg(error)};
     return {};
 }

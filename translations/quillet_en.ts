@@ -908,14 +908,6 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>%n folders cannot be attached: each holds more than 1 GB or more than 10,000 items.</numerusform>
         </translation>
     </message>
-    <message id="attachments.tooLarge.title">
-        <source>Attached without text</source>
-        <translation>Attached without text</translation>
-    </message>
-    <message id="attachments.tooLarge.message">
-        <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
-        <translation>These files were attached, but they are too large to read, so the assistant cannot see their text:</translation>
-    </message>
     <message id="attachments.noteLocked.title">
         <source>Files not attached</source>
         <translation>Files not attached</translation>
@@ -2387,6 +2379,22 @@ Try again, or quit and lose these changes.</translation>
     <message id="granola.import.error.wrongType">
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
+    </message>
+    <message id="attachments.unread.title">
+        <source>Attached without text</source>
+        <translation>Attached without text</translation>
+    </message>
+    <message id="attachments.unread.message">
+        <source>These files were attached, but their text could not be read, so the assistant cannot see it:</source>
+        <translation>These files were attached, but their text could not be read, so the assistant cannot see it:</translation>
+    </message>
+    <message id="attachments.unread.file">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="attachments.unread.tooLarge">
+        <source>Too large to read</source>
+        <translation>Too large to read</translation>
     </message>
 </context>
 </TS>

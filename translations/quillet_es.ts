@@ -908,14 +908,6 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
             <numerusform>No se pueden adjuntar %n carpetas: cada una contiene más de 1 GB o más de 10.000 elementos.</numerusform>
         </translation>
     </message>
-    <message id="attachments.tooLarge.title">
-        <source>Attached without text</source>
-        <translation>Adjuntado sin texto</translation>
-    </message>
-    <message id="attachments.tooLarge.message">
-        <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
-        <translation>Estos archivos se adjuntaron, pero son demasiado grandes para leerlos, así que el asistente no puede ver su texto:</translation>
-    </message>
     <message id="attachments.noteLocked.title">
         <source>Files not attached</source>
         <translation>Archivos no adjuntados</translation>
@@ -2387,6 +2379,22 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="granola.import.error.wrongType">
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
+    </message>
+    <message id="attachments.unread.title">
+        <source>Attached without text</source>
+        <translation>Adjuntado sin texto</translation>
+    </message>
+    <message id="attachments.unread.message">
+        <source>These files were attached, but their text could not be read, so the assistant cannot see it:</source>
+        <translation>Estos archivos se adjuntaron, pero no se pudo leer su texto, así que el asistente no puede verlo:</translation>
+    </message>
+    <message id="attachments.unread.file">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="attachments.unread.tooLarge">
+        <source>Too large to read</source>
+        <translation>Demasiado grande para leerlo</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(std::optional<ExtractionError>)
+
 namespace {
 
 // The permission bits of a file, as chmod writes them.
@@ -421,6 +423,52 @@ private Q_SLOTS:
         QVERIFY(!draft.extractedText);
         QVERIFY(!draft.imageDescription);
         QCOMPARE(fake.chatRequests().size(), 0);
+    }
+
+    // A file that holds text but whose text could not be read says why; a
+    // file read whole, and a song or a film, which hold no text, say nothing.
+    void aFileWhoseTextCouldNotBeReadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<ExtractionError>>("readError");
+        using E = std::optional<ExtractionError>;
+        QTest::newRow("damaged docx") << "damaged.docx" << QByteArray("PK\x03\x04 cut short")
+                                      << E(ExtractionError::failedToLoad());
+        QTest::newRow("15-byte pdf") << "tiny.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
+                                     << E(ExtractionError::failedToLoad());
+        QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG\r\n")
+                                         << E(ExtractionError::failedToLoad());
+        QTest::newRow("OpenDocument text")
+            << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")));
+        QTest::newRow("source code") << "main.py" << QByteArray("print('hi')\n")
+                                     << E(ExtractionError::unsupportedFormat(QStringLiteral("py")));
+        QTest::newRow("plain text") << "words.txt" << QByteArray("plain words") << E();
+        QTest::newRow("song") << "song.mp3" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << E();
+        QTest::newRow("film") << "clip.mp4"
+                              << QByteArray("\x00\x00\x00\x18"
+                                            "ftypmp42",
+                                            12)
+                              << E();
+    }
+
+    void aFileWhoseTextCouldNotBeReadSaysWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<ExtractionError>, readError);
+        FakeAiProxy fake;
+        fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("a picture")}});
+        Fixture f;
+        const QString source = f.dir.filePath(name);
+        write(source, bytes);
+        QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
+        f.importer.start(QUuid::createUuid(), source);
+        QVERIFY(importedSpy.wait(30'000));
+        const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
+        QCOMPARE(draft.readError, readError);
+        QCOMPARE(draft.extractedText.has_value(), !readError && name.endsWith(QLatin1String(".txt")));
+        QVERIFY(!draft.tooLargeToRead);
     }
 };
 

@@ -2332,27 +2332,27 @@ Try again, or quit and lose these changes.</translation>
         <source>Rate limited. Please wait a moment and try again.</source>
         <translation>Rate limited. Please wait a moment and try again.</translation>
     </message>
-    <message id="granola.import.error.refused">
+    <message id="network.error.refused">
         <source>The server refused the connection.</source>
         <translation>The server refused the connection.</translation>
     </message>
-    <message id="granola.import.error.closed">
+    <message id="network.error.closed">
         <source>The server closed the connection.</source>
         <translation>The server closed the connection.</translation>
     </message>
-    <message id="granola.import.error.hostNotFound">
+    <message id="network.error.hostNotFound">
         <source>The server could not be found.</source>
         <translation>The server could not be found.</translation>
     </message>
-    <message id="granola.import.error.timedOut">
+    <message id="network.error.timedOut">
         <source>The server did not answer in time.</source>
         <translation>The server did not answer in time.</translation>
     </message>
-    <message id="granola.import.error.insecure">
+    <message id="network.error.insecure">
         <source>A secure connection to the server could not be made.</source>
         <translation>A secure connection to the server could not be made.</translation>
     </message>
-    <message id="granola.import.error.noConnection">
+    <message id="network.error.noConnection">
         <source>Could not connect to the server.</source>
         <translation>Could not connect to the server.</translation>
     </message>
@@ -2395,6 +2395,30 @@ Try again, or quit and lose these changes.</translation>
     <message id="attachments.unread.tooLarge">
         <source>Too large to read</source>
         <translation>Too large to read</translation>
+    </message>
+    <message id="settings.export.created">
+        <source>Created: %1</source>
+        <translation>Created: %1</translation>
+    </message>
+    <message id="settings.export.modified">
+        <source>Last modified: %1</source>
+        <translation>Last modified: %1</translation>
+    </message>
+    <message id="google.signin.error.notConfigured">
+        <source>Google OAuth not configured</source>
+        <translation>Google OAuth not configured</translation>
+    </message>
+    <message id="google.signin.error.tokenExchange">
+        <source>Token exchange failed: %1</source>
+        <translation>Token exchange failed: %1</translation>
+    </message>
+    <message id="google.signin.error.badReply">
+        <source>The reply from Google could not be read</source>
+        <translation>The reply from Google could not be read</translation>
+    </message>
+    <message id="google.signin.error.noRandom">
+        <source>No secure random numbers are available</source>
+        <translation>No secure random numbers are available</translation>
     </message>
 </context>
 </TS>

@@ -2332,27 +2332,27 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Rate limited. Please wait a moment and try again.</source>
         <translation>Demasiadas solicitudes. Espera un momento y vuelve a intentarlo.</translation>
     </message>
-    <message id="granola.import.error.refused">
+    <message id="network.error.refused">
         <source>The server refused the connection.</source>
         <translation>El servidor rechazó la conexión.</translation>
     </message>
-    <message id="granola.import.error.closed">
+    <message id="network.error.closed">
         <source>The server closed the connection.</source>
         <translation>El servidor cerró la conexión.</translation>
     </message>
-    <message id="granola.import.error.hostNotFound">
+    <message id="network.error.hostNotFound">
         <source>The server could not be found.</source>
         <translation>No se encontró el servidor.</translation>
     </message>
-    <message id="granola.import.error.timedOut">
+    <message id="network.error.timedOut">
         <source>The server did not answer in time.</source>
         <translation>El servidor no respondió a tiempo.</translation>
     </message>
-    <message id="granola.import.error.insecure">
+    <message id="network.error.insecure">
         <source>A secure connection to the server could not be made.</source>
         <translation>No se pudo establecer una conexión segura con el servidor.</translation>
     </message>
-    <message id="granola.import.error.noConnection">
+    <message id="network.error.noConnection">
         <source>Could not connect to the server.</source>
         <translation>No se pudo conectar con el servidor.</translation>
     </message>
@@ -2395,6 +2395,30 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="attachments.unread.tooLarge">
         <source>Too large to read</source>
         <translation>Demasiado grande para leerlo</translation>
+    </message>
+    <message id="settings.export.created">
+        <source>Created: %1</source>
+        <translation>Creado: %1</translation>
+    </message>
+    <message id="settings.export.modified">
+        <source>Last modified: %1</source>
+        <translation>Última modificación: %1</translation>
+    </message>
+    <message id="google.signin.error.notConfigured">
+        <source>Google OAuth not configured</source>
+        <translation>Google OAuth no está configurado</translation>
+    </message>
+    <message id="google.signin.error.tokenExchange">
+        <source>Token exchange failed: %1</source>
+        <translation>Falló el intercambio de tokens: %1</translation>
+    </message>
+    <message id="google.signin.error.badReply">
+        <source>The reply from Google could not be read</source>
+        <translation>No se pudo leer la respuesta de Google</translation>
+    </message>
+    <message id="google.signin.error.noRandom">
+        <source>No secure random numbers are available</source>
+        <translation>No hay números aleatorios seguros disponibles</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "StrictUtf8.h"
 #include "editor/NoteBodyFormat.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/NetworkErrorText.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -30,21 +31,6 @@ QString bodyNote(const QByteArray &body)
         qCInfo(lcGranolaBody).noquote() << QStringLiteral("🥣 [Granola]   Body preview: ")
                 + GranolaClient::bodyPreview(body);
     return QStringLiteral("%1 bytes").arg(body.size());
-}
-
-// A request that got no HTTP answer, told in the interface's language (Qt's own text is English).
-QString transportText(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return qtTrId("granola.import.error.refused");
-    case QNetworkReply::RemoteHostClosedError: return qtTrId("granola.import.error.closed");
-    case QNetworkReply::HostNotFoundError: return qtTrId("granola.import.error.hostNotFound");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return qtTrId("granola.import.error.timedOut");
-    case QNetworkReply::SslHandshakeFailedError: return qtTrId("granola.import.error.insecure");
-    default: break;
-    }
-    return qtTrId("granola.import.error.noConnection");
 }
 
 } // namespace
@@ -247,7 +233,7 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
     // The HTTP status decides first: Qt also flags 401, 404 or 429 as network errors.
     if (!statusAttribute.isValid()) {
         granolaDiagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
-        done({GranolaError::Kind::Transport, transportText(reply->error())});
+        done({GranolaError::Kind::Transport, NetworkErrorText::describe(reply->error())});
         return;
     }
     const int status = statusAttribute.toInt();

@@ -2420,5 +2420,33 @@ Try again, or quit and lose these changes.</translation>
         <source>No secure random numbers are available</source>
         <translation>No secure random numbers are available</translation>
     </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
+    </message>
+    <message id="transcription.error.tap">
+        <source>Failed to create process tap: %1</source>
+        <translation>Failed to create process tap: %1</translation>
+    </message>
+    <message id="transcription.error.tapFormat">
+        <source>Failed to get tap format</source>
+        <translation>Failed to get tap format</translation>
+    </message>
+    <message id="transcription.error.audioFormat">
+        <source>Failed to create AVAudioFormat from tap</source>
+        <translation>Failed to create AVAudioFormat from tap</translation>
+    </message>
+    <message id="transcription.error.aggregateDevice">
+        <source>Failed to create aggregate device</source>
+        <translation>Failed to create aggregate device</translation>
+    </message>
+    <message id="transcription.error.ioProc">
+        <source>Failed to create IO proc</source>
+        <translation>Failed to create IO proc</translation>
+    </message>
+    <message id="transcription.error.startIo">
+        <source>Failed to start IO</source>
+        <translation>Failed to start IO</translation>
+    </message>
 </context>
 </TS>

@@ -2420,5 +2420,33 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>No secure random numbers are available</source>
         <translation>No hay números aleatorios seguros disponibles</translation>
     </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>No se ha podido completar la operación. (Error %1 %2.)</translation>
+    </message>
+    <message id="transcription.error.tap">
+        <source>Failed to create process tap: %1</source>
+        <translation>No se pudo crear la toma de audio del proceso: %1</translation>
+    </message>
+    <message id="transcription.error.tapFormat">
+        <source>Failed to get tap format</source>
+        <translation>No se pudo obtener el formato de la toma</translation>
+    </message>
+    <message id="transcription.error.audioFormat">
+        <source>Failed to create AVAudioFormat from tap</source>
+        <translation>No se pudo crear el AVAudioFormat de la toma</translation>
+    </message>
+    <message id="transcription.error.aggregateDevice">
+        <source>Failed to create aggregate device</source>
+        <translation>No se pudo crear el dispositivo agregado</translation>
+    </message>
+    <message id="transcription.error.ioProc">
+        <source>Failed to create IO proc</source>
+        <translation>No se pudo crear el procedimiento de E/S</translation>
+    </message>
+    <message id="transcription.error.startIo">
+        <source>Failed to start IO</source>
+        <translation>No se pudo iniciar la E/S</translation>
+    </message>
 </context>
 </TS>

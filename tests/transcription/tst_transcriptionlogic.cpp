@@ -75,6 +75,8 @@ class TestTranscriptionLogic : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
+
     void languageResolves_data()
     {
         QTest::addColumn<QString>("value");
@@ -583,25 +585,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Spanish, nothing heard yet") << "es" << "waiting" << "Esperando audio...";
-        QTest::newRow("English, nothing heard yet") << "en" << "waiting" << "Waiting for audio...";
-        QTest::newRow("Spanish, permission denied") << "es" << "denied" << "Permisos de audio denegados";
-        QTest::newRow("English, permission denied") << "en" << "denied" << "Audio permissions denied";
-        QTest::newRow("Spanish, no recogniser") << "es" << "recognizer" << "Reconocedor de voz no disponible";
-        QTest::newRow("English, no recogniser") << "en" << "recognizer" << "Speech recognizer not available";
+        QTest::newRow("Spanish, nothing heard yet") << "es"
+                                                    << "waiting"
+                                                    << "Esperando audio...";
+        QTest::newRow("English, nothing heard yet") << "en"
+                                                    << "waiting"
+                                                    << "Waiting for audio...";
+        QTest::newRow("Spanish, permission denied") << "es"
+                                                    << "denied"
+                                                    << "Permisos de audio denegados";
+        QTest::newRow("English, permission denied") << "en"
+                                                    << "denied"
+                                                    << "Audio permissions denied";
+        QTest::newRow("Spanish, no recogniser") << "es"
+                                                << "recognizer"
+                                                << "Reconocedor de voz no disponible";
+        QTest::newRow("English, no recogniser") << "en"
+                                                << "recognizer"
+                                                << "Speech recognizer not available";
         QTest::newRow("Spanish, microphone refused")
-            << "es" << "microphone"
+            << "es"
+            << "microphone"
             << QStringLiteral("Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y "
                               "Seguridad > Micrófono.");
         QTest::newRow("English, microphone refused")
-            << "en" << "microphone"
+            << "en"
+            << "microphone"
             << "Microphone permission is required. Go to System Preferences > Privacy & Security > Microphone.";
         QTest::newRow("Spanish, computer's sound refused")
-            << "es" << "system audio"
+            << "es"
+            << "system audio"
             << QStringLiteral("Se requiere permiso de grabación de audio del sistema. Abre Ajustes > Privacidad > "
                               "Solo grabación del audio del sistema.");
+        QTest::newRow("Spanish, computer's sound not recorded")
+            << "es"
+            << "capture" << QStringLiteral("No se pudo crear la toma de audio del proceso: 6");
+        QTest::newRow("Spanish, both sides not recorded")
+            << "es"
+            << "dual capture" << QStringLiteral("No se ha podido completar la operación. (Error Dual -1.)");
         QTest::newRow("English, computer's sound refused")
-            << "en" << "system audio"
+            << "en"
+            << "system audio"
             << "Permission to record the computer's sound is required. Open Settings > Privacy > System Audio "
                "Recording Only.";
     }
@@ -623,6 +647,10 @@ private Q_SLOTS:
             shown = errorDescription(TranscriptionError::RecognizerNotAvailable);
         } else if (text == u"microphone") {
             shown = TranscriptionService::microphoneRefusedText();
+        } else if (text == u"capture") {
+            shown = RecognitionError::fromSystemHelperCapture({PulseCapture::Step::Connect, 6, QString()}).description;
+        } else if (text == u"dual capture") {
+            shown = RecognitionError::fromDualSystemCapture({PulseCapture::Step::Connect, 6, QString()}).description;
         } else {
             shown = TranscriptionService::systemAudioRefusedText();
         }

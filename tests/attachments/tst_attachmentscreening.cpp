@@ -198,7 +198,8 @@ private Q_SLOTS:
         QTest::newRow("Spanish, format") << "es" << format << "Formato no soportado: odt";
         QTest::newRow("Spanish, disk image") << "es" << diskImage << "El archivo no se puede leer (diskImage)";
         QTest::newRow("Spanish, load") << "es" << ExtractionError::failedToLoad() << "No se pudo cargar el archivo";
-        QTest::newRow("Spanish, extract") << "es" << ExtractionError::failedToExtract() << "No se pudo extraer el texto";
+        QTest::newRow("Spanish, extract")
+            << "es" << ExtractionError::failedToExtract() << "No se pudo extraer el texto";
         QTest::newRow("Spanish, conversion")
             << "es" << ExtractionError::conversionFailed() << "Error en la conversión del archivo";
         QTest::newRow("English, format") << "en" << format << "Unsupported format: odt";

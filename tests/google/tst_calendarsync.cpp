@@ -383,8 +383,8 @@ private Q_SLOTS:
         const qsizetype participants = lines.indexOf(QStringLiteral("**Participants:**"));
         QVERIFY(participants > 0);
         QCOMPARE(lines.mid(participants + 1, 3),
-                 (QStringList{QStringLiteral("- n rest of the name \u2014 n@x.com"), QStringLiteral("- line break@x.com"),
-                              QString()}));
+                 (QStringList{QStringLiteral("- n rest of the name \u2014 n@x.com"),
+                              QStringLiteral("- line break@x.com"), QString()}));
         QVERIFY(note->content().contains(
             QStringLiteral("[https://meet.example.com/a\\)b\\]](https://meet.example.com/a\\)b\\])")));
         QVERIFY(note->content().endsWith(QStringLiteral("- [ ] ")));

@@ -908,14 +908,6 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>%n folders cannot be attached: each holds more than 1 GB or more than 10,000 items.</numerusform>
         </translation>
     </message>
-    <message id="attachments.tooLarge.title">
-        <source>Attached without text</source>
-        <translation>Attached without text</translation>
-    </message>
-    <message id="attachments.tooLarge.message">
-        <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
-        <translation>These files were attached, but they are too large to read, so the assistant cannot see their text:</translation>
-    </message>
     <message id="attachments.noteLocked.title">
         <source>Files not attached</source>
         <translation>Files not attached</translation>
@@ -2318,6 +2310,235 @@ Try again, or quit and lose these changes.</translation>
     <message id="editor.imageSaveFailed.encoding">
         <source>The picture could not be encoded.</source>
         <translation>The picture could not be encoded.</translation>
+    </message>
+    <message id="attachment.error.unsupportedFormat">
+        <source>Unsupported format: %1</source>
+        <translation>Unsupported format: %1</translation>
+    </message>
+    <message id="attachment.error.unreadableFile">
+        <source>The file cannot be read (%1)</source>
+        <translation>The file cannot be read (%1)</translation>
+    </message>
+    <message id="attachment.error.failedToLoad">
+        <source>Could not load the file</source>
+        <translation>Could not load the file</translation>
+    </message>
+    <message id="attachment.error.failedToExtract">
+        <source>Could not extract the text</source>
+        <translation>Could not extract the text</translation>
+    </message>
+    <message id="attachment.error.conversionFailed">
+        <source>Could not convert the file</source>
+        <translation>Could not convert the file</translation>
+    </message>
+    <message id="noteImage.error.invalidImageData">
+        <source>The image data is not valid</source>
+        <translation>The image data is not valid</translation>
+    </message>
+    <message id="noteImage.error.unsupportedFormat">
+        <source>Unsupported image format</source>
+        <translation>Unsupported image format</translation>
+    </message>
+    <message id="noteImage.error.saveFailed">
+        <source>Could not save the image</source>
+        <translation>Could not save the image</translation>
+    </message>
+    <message id="backup.error.newerVersion">
+        <source>The backup file is from a newer version (v%1). Update Quillet to import it.</source>
+        <translation>The backup file is from a newer version (v%1). Update Quillet to import it.</translation>
+    </message>
+    <message id="backup.summary.folders" numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n folder</numerusform>
+            <numerusform>%n folders</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.notes" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.skipped" numerus="yes">
+        <source>(%n skipped)</source>
+        <translation>
+            <numerusform>(%n skipped)</numerusform>
+            <numerusform>(%n skipped)</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.permissionDenied">
+        <source>Audio permissions denied</source>
+        <translation>Audio permissions denied</translation>
+    </message>
+    <message id="transcription.error.recognizerNotAvailable">
+        <source>Speech recognizer not available</source>
+        <translation>Speech recognizer not available</translation>
+    </message>
+    <message id="transcription.error.audioEngine">
+        <source>Could not start the audio engine</source>
+        <translation>Could not start the audio engine</translation>
+    </message>
+    <message id="transcription.error.requestCreationFailed">
+        <source>Could not create the recognition request</source>
+        <translation>Could not create the recognition request</translation>
+    </message>
+    <message id="transcription.error.systemAudioNotSupported">
+        <source>Recording the computer's sound is not supported</source>
+        <translation>Recording the computer's sound is not supported</translation>
+    </message>
+    <message id="transcription.error.screenCapturePermissionDenied">
+        <source>Screen recording permission denied</source>
+        <translation>Screen recording permission denied</translation>
+    </message>
+    <message id="transcription.error.microphoneRefused">
+        <source>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</source>
+        <translation>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</translation>
+    </message>
+    <message id="transcription.error.speechRefused">
+        <source>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</source>
+        <translation>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</translation>
+    </message>
+    <message id="transcription.error.systemAudioRefused">
+        <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
+        <translation>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</translation>
+    </message>
+    <message id="transcription.waitingForAudio">
+        <source>Waiting for audio...</source>
+        <translation>Waiting for audio...</translation>
+    </message>
+    <message id="granola.import.error.invalidUrl">
+        <source>Invalid URL</source>
+        <translation>Invalid URL</translation>
+    </message>
+    <message id="granola.import.error.network">
+        <source>Network error: %1</source>
+        <translation>Network error: %1</translation>
+    </message>
+    <message id="granola.import.error.unauthorized">
+        <source>Invalid API Key. Please check your Granola API key.</source>
+        <translation>Invalid API Key. Please check your Granola API key.</translation>
+    </message>
+    <message id="granola.import.error.rateLimited">
+        <source>Rate limited. Please wait a moment and try again.</source>
+        <translation>Rate limited. Please wait a moment and try again.</translation>
+    </message>
+    <message id="network.error.refused">
+        <source>The server refused the connection.</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message id="network.error.closed">
+        <source>The server closed the connection.</source>
+        <translation>The server closed the connection.</translation>
+    </message>
+    <message id="network.error.hostNotFound">
+        <source>The server could not be found.</source>
+        <translation>The server could not be found.</translation>
+    </message>
+    <message id="network.error.timedOut">
+        <source>The server did not answer in time.</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message id="network.error.insecure">
+        <source>A secure connection to the server could not be made.</source>
+        <translation>A secure connection to the server could not be made.</translation>
+    </message>
+    <message id="network.error.noConnection">
+        <source>Could not connect to the server.</source>
+        <translation>Could not connect to the server.</translation>
+    </message>
+    <message id="granola.import.error.notUtf8">
+        <source>The data couldn't be read because it isn't valid UTF-8.</source>
+        <translation>The data couldn't be read because it isn't valid UTF-8.</translation>
+    </message>
+    <message id="granola.import.error.notJson">
+        <source>The data couldn't be read because it isn't valid JSON (at byte %1).</source>
+        <translation>The data couldn't be read because it isn't valid JSON (at byte %1).</translation>
+    </message>
+    <message id="granola.import.error.unreadable">
+        <source>The data couldn't be read: %1</source>
+        <translation>The data couldn't be read: %1</translation>
+    </message>
+    <message id="granola.import.error.notAnObject">
+        <source>Expected an object at %1.</source>
+        <translation>Expected an object at %1.</translation>
+    </message>
+    <message id="granola.import.error.missingKey">
+        <source>The key &quot;%1&quot; is missing at %2.</source>
+        <translation>The key &quot;%1&quot; is missing at %2.</translation>
+    </message>
+    <message id="granola.import.error.wrongType">
+        <source>The key &quot;%1&quot; has the wrong type at %2.</source>
+        <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
+    </message>
+    <message id="attachments.unread.title">
+        <source>Attached without text</source>
+        <translation>Attached without text</translation>
+    </message>
+    <message id="attachments.unread.message">
+        <source>These files were attached, but their text could not be read, so the assistant cannot see it:</source>
+        <translation>These files were attached, but their text could not be read, so the assistant cannot see it:</translation>
+    </message>
+    <message id="attachments.unread.file">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="attachments.unread.tooLarge">
+        <source>Too large to read</source>
+        <translation>Too large to read</translation>
+    </message>
+    <message id="settings.export.created">
+        <source>Created: %1</source>
+        <translation>Created: %1</translation>
+    </message>
+    <message id="settings.export.modified">
+        <source>Last modified: %1</source>
+        <translation>Last modified: %1</translation>
+    </message>
+    <message id="google.signin.error.notConfigured">
+        <source>Google OAuth not configured</source>
+        <translation>Google OAuth not configured</translation>
+    </message>
+    <message id="google.signin.error.tokenExchange">
+        <source>Token exchange failed: %1</source>
+        <translation>Token exchange failed: %1</translation>
+    </message>
+    <message id="google.signin.error.badReply">
+        <source>The reply from Google could not be read</source>
+        <translation>The reply from Google could not be read</translation>
+    </message>
+    <message id="google.signin.error.noRandom">
+        <source>No secure random numbers are available</source>
+        <translation>No secure random numbers are available</translation>
+    </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
+    </message>
+    <message id="transcription.error.tap">
+        <source>Failed to create process tap: %1</source>
+        <translation>Failed to create process tap: %1</translation>
+    </message>
+    <message id="transcription.error.tapFormat">
+        <source>Failed to get tap format</source>
+        <translation>Failed to get tap format</translation>
+    </message>
+    <message id="transcription.error.audioFormat">
+        <source>Failed to create AVAudioFormat from tap</source>
+        <translation>Failed to create AVAudioFormat from tap</translation>
+    </message>
+    <message id="transcription.error.aggregateDevice">
+        <source>Failed to create aggregate device</source>
+        <translation>Failed to create aggregate device</translation>
+    </message>
+    <message id="transcription.error.ioProc">
+        <source>Failed to create IO proc</source>
+        <translation>Failed to create IO proc</translation>
+    </message>
+    <message id="transcription.error.startIo">
+        <source>Failed to start IO</source>
+        <translation>Failed to start IO</translation>
     </message>
 </context>
 </TS>

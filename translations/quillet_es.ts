@@ -908,14 +908,6 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
             <numerusform>No se pueden adjuntar %n carpetas: cada una contiene más de 1 GB o más de 10.000 elementos.</numerusform>
         </translation>
     </message>
-    <message id="attachments.tooLarge.title">
-        <source>Attached without text</source>
-        <translation>Adjuntado sin texto</translation>
-    </message>
-    <message id="attachments.tooLarge.message">
-        <source>These files were attached, but they are too large to read, so the assistant cannot see their text:</source>
-        <translation>Estos archivos se adjuntaron, pero son demasiado grandes para leerlos, así que el asistente no puede ver su texto:</translation>
-    </message>
     <message id="attachments.noteLocked.title">
         <source>Files not attached</source>
         <translation>Archivos no adjuntados</translation>
@@ -2318,6 +2310,235 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="editor.imageSaveFailed.encoding">
         <source>The picture could not be encoded.</source>
         <translation>No se pudo codificar la imagen.</translation>
+    </message>
+    <message id="attachment.error.unsupportedFormat">
+        <source>Unsupported format: %1</source>
+        <translation>Formato no soportado: %1</translation>
+    </message>
+    <message id="attachment.error.unreadableFile">
+        <source>The file cannot be read (%1)</source>
+        <translation>El archivo no se puede leer (%1)</translation>
+    </message>
+    <message id="attachment.error.failedToLoad">
+        <source>Could not load the file</source>
+        <translation>No se pudo cargar el archivo</translation>
+    </message>
+    <message id="attachment.error.failedToExtract">
+        <source>Could not extract the text</source>
+        <translation>No se pudo extraer el texto</translation>
+    </message>
+    <message id="attachment.error.conversionFailed">
+        <source>Could not convert the file</source>
+        <translation>Error en la conversión del archivo</translation>
+    </message>
+    <message id="noteImage.error.invalidImageData">
+        <source>The image data is not valid</source>
+        <translation>Los datos de imagen no son válidos</translation>
+    </message>
+    <message id="noteImage.error.unsupportedFormat">
+        <source>Unsupported image format</source>
+        <translation>Formato de imagen no soportado</translation>
+    </message>
+    <message id="noteImage.error.saveFailed">
+        <source>Could not save the image</source>
+        <translation>Error al guardar la imagen</translation>
+    </message>
+    <message id="backup.error.newerVersion">
+        <source>The backup file is from a newer version (v%1). Update Quillet to import it.</source>
+        <translation>El archivo de backup es de una versión más nueva (v%1). Actualiza Quillet para importarlo.</translation>
+    </message>
+    <message id="backup.summary.folders" numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n carpetas</numerusform>
+            <numerusform>%n carpetas</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.notes" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n notas</numerusform>
+            <numerusform>%n notas</numerusform>
+        </translation>
+    </message>
+    <message id="backup.summary.skipped" numerus="yes">
+        <source>(%n skipped)</source>
+        <translation>
+            <numerusform>(%n omitidos)</numerusform>
+            <numerusform>(%n omitidos)</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.permissionDenied">
+        <source>Audio permissions denied</source>
+        <translation>Permisos de audio denegados</translation>
+    </message>
+    <message id="transcription.error.recognizerNotAvailable">
+        <source>Speech recognizer not available</source>
+        <translation>Reconocedor de voz no disponible</translation>
+    </message>
+    <message id="transcription.error.audioEngine">
+        <source>Could not start the audio engine</source>
+        <translation>Error al inicializar el motor de audio</translation>
+    </message>
+    <message id="transcription.error.requestCreationFailed">
+        <source>Could not create the recognition request</source>
+        <translation>Error al crear la solicitud de reconocimiento</translation>
+    </message>
+    <message id="transcription.error.systemAudioNotSupported">
+        <source>Recording the computer's sound is not supported</source>
+        <translation>Captura de audio del sistema no soportada</translation>
+    </message>
+    <message id="transcription.error.screenCapturePermissionDenied">
+        <source>Screen recording permission denied</source>
+        <translation>Permiso de grabación de pantalla denegado</translation>
+    </message>
+    <message id="transcription.error.microphoneRefused">
+        <source>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</source>
+        <translation>Se requiere permiso de micrófono. Ve a Preferencias del Sistema &gt; Privacidad y Seguridad &gt; Micrófono.</translation>
+    </message>
+    <message id="transcription.error.speechRefused">
+        <source>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</source>
+        <translation>Se requiere permiso de reconocimiento de voz. Ve a Preferencias del Sistema &gt; Privacidad y Seguridad &gt; Reconocimiento de voz.</translation>
+    </message>
+    <message id="transcription.error.systemAudioRefused">
+        <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
+        <translation>Se requiere permiso de grabación de audio del sistema. Abre Ajustes &gt; Privacidad &gt; Solo grabación del audio del sistema.</translation>
+    </message>
+    <message id="transcription.waitingForAudio">
+        <source>Waiting for audio...</source>
+        <translation>Esperando audio...</translation>
+    </message>
+    <message id="granola.import.error.invalidUrl">
+        <source>Invalid URL</source>
+        <translation>URL no válida</translation>
+    </message>
+    <message id="granola.import.error.network">
+        <source>Network error: %1</source>
+        <translation>Error de red: %1</translation>
+    </message>
+    <message id="granola.import.error.unauthorized">
+        <source>Invalid API Key. Please check your Granola API key.</source>
+        <translation>Clave de API no válida. Revisa tu clave de API de Granola.</translation>
+    </message>
+    <message id="granola.import.error.rateLimited">
+        <source>Rate limited. Please wait a moment and try again.</source>
+        <translation>Demasiadas solicitudes. Espera un momento y vuelve a intentarlo.</translation>
+    </message>
+    <message id="network.error.refused">
+        <source>The server refused the connection.</source>
+        <translation>El servidor rechazó la conexión.</translation>
+    </message>
+    <message id="network.error.closed">
+        <source>The server closed the connection.</source>
+        <translation>El servidor cerró la conexión.</translation>
+    </message>
+    <message id="network.error.hostNotFound">
+        <source>The server could not be found.</source>
+        <translation>No se encontró el servidor.</translation>
+    </message>
+    <message id="network.error.timedOut">
+        <source>The server did not answer in time.</source>
+        <translation>El servidor no respondió a tiempo.</translation>
+    </message>
+    <message id="network.error.insecure">
+        <source>A secure connection to the server could not be made.</source>
+        <translation>No se pudo establecer una conexión segura con el servidor.</translation>
+    </message>
+    <message id="network.error.noConnection">
+        <source>Could not connect to the server.</source>
+        <translation>No se pudo conectar con el servidor.</translation>
+    </message>
+    <message id="granola.import.error.notUtf8">
+        <source>The data couldn't be read because it isn't valid UTF-8.</source>
+        <translation>No se pudieron leer los datos porque no son UTF-8 válido.</translation>
+    </message>
+    <message id="granola.import.error.notJson">
+        <source>The data couldn't be read because it isn't valid JSON (at byte %1).</source>
+        <translation>No se pudieron leer los datos porque no son JSON válido (en el byte %1).</translation>
+    </message>
+    <message id="granola.import.error.unreadable">
+        <source>The data couldn't be read: %1</source>
+        <translation>No se pudieron leer los datos: %1</translation>
+    </message>
+    <message id="granola.import.error.notAnObject">
+        <source>Expected an object at %1.</source>
+        <translation>Se esperaba un objeto en %1.</translation>
+    </message>
+    <message id="granola.import.error.missingKey">
+        <source>The key &quot;%1&quot; is missing at %2.</source>
+        <translation>Falta la clave &quot;%1&quot; en %2.</translation>
+    </message>
+    <message id="granola.import.error.wrongType">
+        <source>The key &quot;%1&quot; has the wrong type at %2.</source>
+        <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
+    </message>
+    <message id="attachments.unread.title">
+        <source>Attached without text</source>
+        <translation>Adjuntado sin texto</translation>
+    </message>
+    <message id="attachments.unread.message">
+        <source>These files were attached, but their text could not be read, so the assistant cannot see it:</source>
+        <translation>Estos archivos se adjuntaron, pero no se pudo leer su texto, así que el asistente no puede verlo:</translation>
+    </message>
+    <message id="attachments.unread.file">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="attachments.unread.tooLarge">
+        <source>Too large to read</source>
+        <translation>Demasiado grande para leerlo</translation>
+    </message>
+    <message id="settings.export.created">
+        <source>Created: %1</source>
+        <translation>Creado: %1</translation>
+    </message>
+    <message id="settings.export.modified">
+        <source>Last modified: %1</source>
+        <translation>Última modificación: %1</translation>
+    </message>
+    <message id="google.signin.error.notConfigured">
+        <source>Google OAuth not configured</source>
+        <translation>Google OAuth no está configurado</translation>
+    </message>
+    <message id="google.signin.error.tokenExchange">
+        <source>Token exchange failed: %1</source>
+        <translation>Falló el intercambio de tokens: %1</translation>
+    </message>
+    <message id="google.signin.error.badReply">
+        <source>The reply from Google could not be read</source>
+        <translation>No se pudo leer la respuesta de Google</translation>
+    </message>
+    <message id="google.signin.error.noRandom">
+        <source>No secure random numbers are available</source>
+        <translation>No hay números aleatorios seguros disponibles</translation>
+    </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>No se ha podido completar la operación. (Error %1 %2.)</translation>
+    </message>
+    <message id="transcription.error.tap">
+        <source>Failed to create process tap: %1</source>
+        <translation>No se pudo crear la toma de audio del proceso: %1</translation>
+    </message>
+    <message id="transcription.error.tapFormat">
+        <source>Failed to get tap format</source>
+        <translation>No se pudo obtener el formato de la toma</translation>
+    </message>
+    <message id="transcription.error.audioFormat">
+        <source>Failed to create AVAudioFormat from tap</source>
+        <translation>No se pudo crear el AVAudioFormat de la toma</translation>
+    </message>
+    <message id="transcription.error.aggregateDevice">
+        <source>Failed to create aggregate device</source>
+        <translation>No se pudo crear el dispositivo agregado</translation>
+    </message>
+    <message id="transcription.error.ioProc">
+        <source>Failed to create IO proc</source>
+        <translation>No se pudo crear el procedimiento de E/S</translation>
+    </message>
+    <message id="transcription.error.startIo">
+        <source>Failed to start IO</source>
+        <translation>No se pudo iniciar la E/S</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExtractionError.h"
 #include "model/Attachment.h"
 
 #include <QDateTime>
@@ -25,6 +26,10 @@ struct AttachmentDraft
     // Not stored: the file is past the size the readers take, so it was
     // attached without its text (and, for a picture, without a description).
     bool tooLargeToRead = false;
+    // Not stored: why the text of a file that holds text could not be read (a
+    // damaged document, an OpenDocument text); none when it was read, and for
+    // songs, films and pictures that no reader takes.
+    std::optional<ExtractionError> readError;
 };
 
 Q_DECLARE_METATYPE(AttachmentDraft)

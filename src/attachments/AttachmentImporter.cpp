@@ -48,6 +48,17 @@ struct AttachmentImporter::Job
 
 namespace {
 
+// Whether a file whose text could not be read misses text: any reader's
+// failure does, and so does a document or a text that no reader takes (an
+// OpenDocument text, source code); a song or a film holds no text to miss.
+bool missesText(const AttachmentDraft &draft, const ExtractionError &error)
+{
+    if (error.kind != ExtractionError::UnsupportedFormat || draft.type == AttachmentType::Document
+        || draft.type == AttachmentType::Pdf)
+        return true;
+    return QMimeDatabase().mimeTypeForName(draft.mimeType).inherits(QStringLiteral("text/plain"));
+}
+
 // The trimmed parts that are not empty, joined by separator.
 QString joinParts(const QString &first, const QString &second, const QString &separator)
 {
@@ -206,6 +217,8 @@ void AttachmentImporter::copyAndRead(const JobPtr &job)
             if (result.ok()) {
                 draft.extractedText = result.text;
                 job->workingText = result.text;
+            } else if (missesText(draft, *result.error)) {
+                draft.readError = result.error;
             }
             draft.tooLargeToRead = result.overSizeCap;
             return true;

@@ -1,5 +1,6 @@
 #include "ExtractionError.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace {
@@ -34,11 +35,11 @@ std::optional<AttachmentRejectionReason> attachmentRejectionReasonFromRawValue(Q
 QString ExtractionError::description() const
 {
     switch (kind) {
-    case UnsupportedFormat: return QStringLiteral("Formato no soportado: ") + format;
-    case UnreadableFile: return QStringLiteral("El archivo no se puede leer (") + rawValue(reason) + QLatin1Char(')');
-    case FailedToLoad: return QStringLiteral("No se pudo cargar el archivo");
+    case UnsupportedFormat: return qtTrId("attachment.error.unsupportedFormat").arg(format);
+    case UnreadableFile: return qtTrId("attachment.error.unreadableFile").arg(rawValue(reason));
+    case FailedToLoad: return qtTrId("attachment.error.failedToLoad");
     case FailedToExtract: break;
-    case ConversionFailed: return QStringLiteral("Error en la conversión del archivo");
+    case ConversionFailed: return qtTrId("attachment.error.conversionFailed");
     }
-    return QStringLiteral("No se pudo extraer el texto");
+    return qtTrId("attachment.error.failedToExtract");
 }

@@ -24,7 +24,7 @@ struct ExtractionError
     static ExtractionError failedToExtract() { return {FailedToExtract, {}, {}}; }
     static ExtractionError conversionFailed() { return {ConversionFailed, {}, {}}; }
 
-    // The text shown to the user.
+    // The text shown to the user, in the interface's language.
     QString description() const;
 
     bool operator==(const ExtractionError &) const = default;

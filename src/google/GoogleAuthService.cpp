@@ -3,8 +3,10 @@
 #include "GooglePkce.h"
 #include "platform/ServiceSettings.h"
 #include "platform/auth/LoopbackRedirect.h"
+#include "platform/locale/NetworkErrorText.h"
 #include "shell/NotificationBus.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,8 +23,22 @@ const QStringList GoogleAuthService::kScopes = {
 
 namespace {
 
-const QString kTokenExchangeFailed = QStringLiteral("Token exchange failed: ");
-const QString kBadReply = QStringLiteral("The reply from Google could not be read");
+// The sign-in's failures, in the interface's language.
+QString notConfigured()
+{
+    return qtTrId("google.signin.error.notConfigured");
+}
+
+QString badReply()
+{
+    return qtTrId("google.signin.error.badReply");
+}
+
+// A request that got no answer: Qt's reason, told in the interface's language.
+QString unanswered(QNetworkReply *reply)
+{
+    return NetworkErrorText::describe(reply->error());
+}
 
 QNetworkRequest requestFor(const QUrl &url)
 {
@@ -123,7 +139,7 @@ void GoogleAuthService::startAuthentication()
     const std::optional<QString> verifier = GooglePkce::makeCodeVerifier();
     const std::optional<QString> state = GooglePkce::makeState();
     if (!verifier || !state) {
-        m_lastError = QStringLiteral("No secure random numbers are available");
+        m_lastError = qtTrId("google.signin.error.noRandom");
         Q_EMIT stateChanged();
         return;
     }
@@ -232,7 +248,7 @@ void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending
 {
     const QUrl url = m_settings.url(ServiceSettings::Setting::GoogleTokenUrl, QStringLiteral("/token"));
     if (url.isEmpty()) {
-        finishSignIn(QStringLiteral("Google OAuth not configured"));
+        finishSignIn(notConfigured());
         return;
     }
     QNetworkReply *reply = postForm(url,
@@ -251,16 +267,17 @@ void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending
         const QByteArray body = reply->readAll();
         if (statusOf(reply) != 200) {
             if (reply->error() != QNetworkReply::NoError && statusOf(reply) == 0) {
-                finishSignIn(reply->errorString());
+                finishSignIn(unanswered(reply));
                 return;
             }
             const QString text = QString::fromUtf8(body);
-            finishSignIn(kTokenExchangeFailed + (text.toUtf8() == body ? text : QStringLiteral("unknown")));
+            finishSignIn(qtTrId("google.signin.error.tokenExchange")
+                             .arg(text.toUtf8() == body ? text : QStringLiteral("unknown")));
             return;
         }
         const std::optional<TokenResponse> tokens = TokenResponse::fromJson(body);
         if (!tokens) {
-            finishSignIn(kBadReply);
+            finishSignIn(badReply());
             return;
         }
         fetchUserEmail(*tokens);
@@ -271,7 +288,7 @@ void GoogleAuthService::fetchUserEmail(const TokenResponse &tokens)
 {
     const QUrl url = m_settings.url(ServiceSettings::Setting::GoogleApiUrl, QStringLiteral("/oauth2/v2/userinfo"));
     if (url.isEmpty()) {
-        finishSignIn(QStringLiteral("Google OAuth not configured"));
+        finishSignIn(notConfigured());
         return;
     }
     QNetworkRequest request = requestFor(url);
@@ -284,7 +301,7 @@ void GoogleAuthService::fetchUserEmail(const TokenResponse &tokens)
         const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
         const QJsonValue email = document.object().value(QStringLiteral("email"));
         if (statusOf(reply) != 200 || !email.isString()) {
-            finishSignIn(statusOf(reply) == 0 ? reply->errorString() : kBadReply);
+            finishSignIn(statusOf(reply) == 0 ? unanswered(reply) : badReply());
             return;
         }
         m_userEmail = email.toString();

@@ -4,7 +4,9 @@
 #include "StrictUtf8.h"
 #include "editor/NoteBodyFormat.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/NetworkErrorText.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
@@ -231,7 +233,7 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
     // The HTTP status decides first: Qt also flags 401, 404 or 429 as network errors.
     if (!statusAttribute.isValid()) {
         granolaDiagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
-        done({GranolaError::Kind::Transport, reply->errorString()});
+        done({GranolaError::Kind::Transport, NetworkErrorText::describe(reply->error())});
         return;
     }
     const int status = statusAttribute.toInt();
@@ -265,17 +267,15 @@ void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, 
 GranolaError GranolaClient::decode(const QByteArray &body, const QString &typeName, const BodyReader &read)
 {
     if (!StrictUtf8::decode(body))
-        return {GranolaError::Kind::Decode, QStringLiteral("The data couldn't be read because it isn't valid UTF-8.")};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.notUtf8")};
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {GranolaError::Kind::Decode,
-                QStringLiteral("The data couldn't be read because it isn't valid JSON (%1).")
-                    .arg(parseError.errorString())};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.notJson").arg(parseError.offset)};
     if (!document.isObject())
-        return {GranolaError::Kind::Decode, QStringLiteral("Expected an object for %1.").arg(typeName)};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.notAnObject").arg(typeName)};
     QString error;
     if (!read(document.object(), &error))
-        return {GranolaError::Kind::Decode, QStringLiteral("The data couldn't be read: ") + error};
+        return {GranolaError::Kind::Decode, qtTrId("granola.import.error.unreadable").arg(error)};
     return {};
 }

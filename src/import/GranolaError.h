@@ -17,7 +17,7 @@ struct GranolaError
     };
 
     Kind kind = Kind::None;
-    QString message; // Network: "HTTP 404"; Transport and Decode: the platform's or reader's text
+    QString message; // Network: "HTTP 404"; Transport and Decode: what went wrong, in the interface's language
 
     bool isError() const { return kind != Kind::None; }
     // The localised description shown to the user.

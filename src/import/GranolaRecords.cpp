@@ -1,5 +1,6 @@
 #include "GranolaRecords.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <functional>
 
@@ -71,7 +72,7 @@ public:
             const QString at =
                 m_path + QLatin1Char('.') + key + QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
             if (!array.at(i).isObject()) {
-                failAt(at, QStringLiteral("an object"));
+                failAt(at);
                 return std::nullopt;
             }
             Reader element(array.at(i).toObject(), at, m_error);
@@ -92,16 +93,16 @@ private:
             return;
         m_ok = false;
         if (m_error) {
-            *m_error = value.isUndefined()
-                ? QStringLiteral("The key \"%1\" is missing at %2.").arg(key, m_path)
-                : QStringLiteral("The key \"%1\" has the wrong type at %2.").arg(key, m_path);
+            *m_error = value.isUndefined() ? qtTrId("granola.import.error.missingKey").arg(key, m_path)
+                                           : qtTrId("granola.import.error.wrongType").arg(key, m_path);
         }
     }
-    void failAt(const QString &at, const QString &expected)
+    // An element of a list that is not an object.
+    void failAt(const QString &at)
     {
         m_ok = false;
         if (m_error)
-            *m_error = QStringLiteral("Expected %1 at %2.").arg(expected, at);
+            *m_error = qtTrId("granola.import.error.notAnObject").arg(at);
     }
 
     QJsonObject m_object;

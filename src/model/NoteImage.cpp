@@ -5,6 +5,7 @@
 #include "platform/ImageSize.h"
 #include "platform/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -42,9 +43,9 @@ NoteImage::NoteImage(const QString &fileName, const QString &localPath, qint64 w
 QString description(NoteImageError error)
 {
     switch (error) {
-    case NoteImageError::InvalidImageData: return QStringLiteral("Los datos de imagen no son válidos");
-    case NoteImageError::UnsupportedFormat: return QStringLiteral("Formato de imagen no soportado");
-    case NoteImageError::SaveFailed: return QStringLiteral("Error al guardar la imagen");
+    case NoteImageError::InvalidImageData: return qtTrId("noteImage.error.invalidImageData");
+    case NoteImageError::UnsupportedFormat: return qtTrId("noteImage.error.unsupportedFormat");
+    case NoteImageError::SaveFailed: return qtTrId("noteImage.error.saveFailed");
     }
     return {};
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-// The image layer's own errors, each with its user-facing description.
+// The image layer's own errors, each with its description in the interface's language.
 enum class NoteImageError { InvalidImageData, UnsupportedFormat, SaveFailed };
 QString description(NoteImageError error);
 

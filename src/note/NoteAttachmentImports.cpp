@@ -233,9 +233,18 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
                        {QStringLiteral("extracted_text_length"), draft.extractedText.value_or(QString()).size()},
                        {QStringLiteral("has_image_description"), draft.imageDescription.has_value()},
                        {QStringLiteral("import_duration_ms"), pending.started.elapsed()}});
-    if (draft.tooLargeToRead)
-        Q_EMIT attachedWithoutText(pending.noteId, draft.fileName);
+    if (const std::optional<QString> reason = unreadReason(draft))
+        Q_EMIT attachedWithoutText(pending.noteId, UnreadFile{draft.fileName, *reason});
     ended(ticket);
+}
+
+std::optional<QString> NoteAttachmentImports::unreadReason(const AttachmentDraft &draft)
+{
+    if (draft.tooLargeToRead)
+        return qtTrId("attachments.unread.tooLarge");
+    if (draft.readError)
+        return draft.readError->description();
+    return std::nullopt;
 }
 
 void NoteAttachmentImports::dropImport(const AttachmentDraft &draft)

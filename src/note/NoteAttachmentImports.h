@@ -59,10 +59,17 @@ public:
         AttachmentScreening::Refusal refusal;
     };
 
+    // A file attached without its text: its name as shown, and why its text could not be read.
+    struct UnreadFile
+    {
+        QString fileName;
+        QString reason;
+    };
+
     // What the imports of a note have to tell on its screen.
     struct Notices
     {
-        QStringList unreadFiles;         // attached without their text: too large to read
+        QList<UnreadFile> unreadFiles;   // attached without their text
         QList<RefusedFile> refusedFiles; // refused once their import had started
         QStringList lockedOutFiles;      // not attached: the locked note was closed before they were in
     };
@@ -86,6 +93,9 @@ public:
     // What to tell of refused files: one paragraph for each kind of refusal
     // (a lone file named, several counted).
     static QString refusalMessage(const QList<RefusedFile> &refused);
+    // Why an imported file came without its text; none when its text was read
+    // or it holds none.
+    static std::optional<QString> unreadReason(const AttachmentDraft &draft);
     int runningCount() const { return int(m_pending.size()); }
 
     // How long the finished progress stays on screen.
@@ -102,8 +112,9 @@ public:
 Q_SIGNALS:
     // One import failed after it was started (the copy or the read failed).
     void importFailed(const QString &fileName, const QString &message);
-    // A file was attached to the note without its text: it is too large to read.
-    void attachedWithoutText(const QUuid &noteId, const QString &fileName);
+    // A file was attached to the note without its text: it is too large to
+    // read, or its reader failed (reason says which, in the interface's language).
+    void attachedWithoutText(const QUuid &noteId, const NoteAttachmentImports::UnreadFile &file);
     // A file was refused once its import had started (a folder that holds more than can be attached).
     void fileRefused(const QUuid &noteId, const NoteAttachmentImports::RefusedFile &file);
     // A file was not attached: its locked note was closed before the import ended, so its line had no place.

@@ -58,8 +58,8 @@ void NoteWorkRegistry::wire()
     m_minutes->shownLock = [this](Note *note) { return lockOf(note); };
 
     connect(m_imports, &NoteAttachmentImports::attachedWithoutText, this,
-            [this](const QUuid &noteId, const QString &fileName) {
-                addImportNotice(noteId, [&](ImportNotices &notices) { notices.unreadFiles << fileName; });
+            [this](const QUuid &noteId, const NoteAttachmentImports::UnreadFile &file) {
+                addImportNotice(noteId, [&](ImportNotices &notices) { notices.unreadFiles << file; });
             });
     connect(m_imports, &NoteAttachmentImports::fileRefused, this,
             [this](const QUuid &noteId, const NoteAttachmentImports::RefusedFile &file) {

@@ -4,11 +4,9 @@
 
 namespace BackupError {
 
-// Fixed in Spanish wherever the backup is read.
 QString incompatibleVersion(qint64 version)
 {
-    return QStringLiteral("El archivo de backup es de una versión más nueva (v%1). Actualiza Quillet para importarlo.")
-        .arg(version);
+    return qtTrId("backup.error.newerVersion").arg(version);
 }
 
 QString tooLarge()

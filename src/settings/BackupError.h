@@ -3,10 +3,9 @@
 #include <QLatin1StringView>
 #include <QString>
 
-// The backup layer's texts for the user, in the interface's language; only the
-// newer-version text is fixed in Spanish. Each names where the fault was found:
-// the record (by its position in the file) and the key, or the offset of
-// broken JSON.
+// The backup layer's texts for the user, in the interface's language. Each
+// names where the fault was found: the record (by its position in the file)
+// and the key, or the offset of broken JSON.
 namespace BackupError {
 
 QString incompatibleVersion(qint64 version);

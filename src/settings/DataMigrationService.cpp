@@ -15,6 +15,7 @@
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -397,11 +398,11 @@ QString importSummary(const ImportResult &result)
 {
     QStringList parts;
     if (result.foldersImported > 0)
-        parts.append(QString::number(result.foldersImported) + u" carpetas"_s);
+        parts.append(qtTrId("backup.summary.folders", result.foldersImported));
     if (result.notesImported > 0)
-        parts.append(QString::number(result.notesImported) + u" notas"_s);
+        parts.append(qtTrId("backup.summary.notes", result.notesImported));
     if (result.foldersSkipped > 0 || result.notesSkipped > 0)
-        parts.append(u"("_s + QString::number(result.foldersSkipped + result.notesSkipped) + u" omitidos)"_s);
+        parts.append(qtTrId("backup.summary.skipped", result.foldersSkipped + result.notesSkipped));
     return parts.join(u", "_s);
 }
 

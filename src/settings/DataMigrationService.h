@@ -67,7 +67,8 @@ struct DeletedFiles
 // attachment index rows are the caller's (see DeletedFiles::attachmentIds).
 std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error);
 
-// "3 carpetas, 10 notas, (2 omitidos)"; empty when every count is zero.
+// "3 folders, 10 notes, (2 skipped)" in the interface's language; empty when
+// every count is zero.
 QString importSummary(const ImportResult &result);
 
 } // namespace DataMigrationService

@@ -5,6 +5,7 @@
 #include "platform/locale/DateTimeFormat.h"
 #include "platform/store/ModelContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFutureWatcher>
 #include <QSet>
@@ -16,9 +17,9 @@ QString MarkdownExport::document(const Item &item)
 {
     // The numeric date with the year in full and the short time: "3/5/2025, 2:30 PM".
     const auto stamp = [](const Date &date) { return DateTimeFormat::withSkeleton(date, QStringLiteral("yMdjm")); };
-    return QStringLiteral("# ") + item.title + QStringLiteral("\n\n*Creado: ") + stamp(item.createdAt)
-        + QStringLiteral("*\n*Última modificación: ") + stamp(item.updatedAt) + QStringLiteral("*\n\n---\n\n")
-        + item.content;
+    return QStringLiteral("# ") + item.title + QStringLiteral("\n\n*")
+        + qtTrId("settings.export.created").arg(stamp(item.createdAt)) + QStringLiteral("*\n*")
+        + qtTrId("settings.export.modified").arg(stamp(item.updatedAt)) + QStringLiteral("*\n\n---\n\n") + item.content;
 }
 
 QString MarkdownExport::baseName(const QString &title)

@@ -33,7 +33,8 @@ public:
     // Starts writing into folder; with no notes nothing is written.
     void start(const QString &folder);
 
-    // The file's text: heading, created and modified lines, rule, content.
+    // The file's text: heading, created and modified lines (in the
+    // interface's language, dates included), rule, content.
     static QString document(const Item &item);
     // The title made into a file name, "/" and NUL replaced by "-".
     static QString baseName(const QString &title);

@@ -2,10 +2,17 @@
 
 #include "TranscriptText.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 using TranscriptText::characterCount;
 using TranscriptText::pendingText;
+
+QString LiveTranscript::waitingText()
+{
+    return qtTrId("transcription.waitingForAudio");
+}
 
 void LiveTranscript::reset(Date start)
 {
@@ -91,7 +98,7 @@ void LiveTranscript::rebuildTurns(const Labels &labels, Date now)
             text += QStringLiteral("\n\n");
         text += turnLine(m_liveTurns.last(), labels);
     }
-    m_liveText = text.isEmpty() ? WaitingText : TranscriptText::trimSpacesAndTabs(text);
+    m_liveText = text.isEmpty() ? waitingText() : TranscriptText::trimSpacesAndTabs(text);
 }
 
 void LiveTranscript::applyIndependent(TranscriptionCapture::Side side, const QString &text, const Labels &labels)
@@ -105,7 +112,7 @@ void LiveTranscript::applyIndependent(TranscriptionCapture::Side side, const QSt
     segment.text = combined;
     segment.speaker = label;
     m_segments.append(segment);
-    m_liveText = combined.isEmpty() ? WaitingText
+    m_liveText = combined.isEmpty() ? waitingText()
                                     : (microphone ? QStringLiteral("🎤") : QStringLiteral("🔊")) + QStringLiteral(" **")
             + label + QStringLiteral(":** ") + combined;
 }

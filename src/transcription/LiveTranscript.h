@@ -29,7 +29,8 @@ public:
     };
 
     static constexpr double TurnSilenceInterval = 3.0;
-    static inline const QString WaitingText = QStringLiteral("Esperando audio...");
+    // The live text while nothing has been heard, in the interface's language.
+    static QString waitingText();
 
     // A new recording starting at `start`.
     void reset(Date start);

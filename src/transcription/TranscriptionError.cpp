@@ -1,17 +1,17 @@
 #include "TranscriptionError.h"
 
+#include <QCoreApplication>
+
 QString errorDescription(TranscriptionError error)
 {
     switch (error) {
-    case TranscriptionError::PermissionDenied: return QStringLiteral("Permisos de audio denegados");
-    case TranscriptionError::RecognizerNotAvailable: return QStringLiteral("Reconocedor de voz no disponible");
-    case TranscriptionError::AudioEngineError: return QStringLiteral("Error al inicializar el motor de audio");
-    case TranscriptionError::RequestCreationFailed:
-        return QStringLiteral("Error al crear la solicitud de reconocimiento");
-    case TranscriptionError::SystemAudioNotSupported:
-        return QStringLiteral("Captura de audio del sistema no soportada");
+    case TranscriptionError::PermissionDenied: return qtTrId("transcription.error.permissionDenied");
+    case TranscriptionError::RecognizerNotAvailable: return qtTrId("transcription.error.recognizerNotAvailable");
+    case TranscriptionError::AudioEngineError: return qtTrId("transcription.error.audioEngine");
+    case TranscriptionError::RequestCreationFailed: return qtTrId("transcription.error.requestCreationFailed");
+    case TranscriptionError::SystemAudioNotSupported: return qtTrId("transcription.error.systemAudioNotSupported");
     case TranscriptionError::ScreenCapturePermissionDenied:
-        return QStringLiteral("Permiso de grabación de pantalla denegado");
+        return qtTrId("transcription.error.screenCapturePermissionDenied");
     }
     return {};
 }
@@ -35,7 +35,7 @@ RecognitionError RecognitionError::fromDualSystemCapture(const PulseCapture::Fai
     case Step::StreamReady: code = -5; break;
     }
     const QString domain = QStringLiteral("Dual");
-    return {domain, code, QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(domain).arg(code)};
+    return {domain, code, qtTrId("transcription.error.operationFailed").arg(domain).arg(code)};
 }
 
 RecognitionError RecognitionError::fromSystemHelperCapture(const PulseCapture::Failure &failure)
@@ -44,13 +44,12 @@ RecognitionError RecognitionError::fromSystemHelperCapture(const PulseCapture::F
     const QString domain = QStringLiteral("SystemAudioCaptureHelper");
     switch (failure.step) {
     case Step::Connect:
-    case Step::FindDevice:
-        return {domain, failure.status, QStringLiteral("Failed to create process tap: %1").arg(failure.status)};
-    case Step::ReadFormat: return {domain, failure.status, QStringLiteral("Failed to get tap format")};
-    case Step::CheckFormat: return {domain, -1, QStringLiteral("Failed to create AVAudioFormat from tap")};
-    case Step::MakeStream: return {domain, failure.status, QStringLiteral("Failed to create aggregate device")};
-    case Step::ConnectStream: return {domain, failure.status, QStringLiteral("Failed to create IO proc")};
-    case Step::StreamReady: return {domain, failure.status, QStringLiteral("Failed to start IO")};
+    case Step::FindDevice: return {domain, failure.status, qtTrId("transcription.error.tap").arg(failure.status)};
+    case Step::ReadFormat: return {domain, failure.status, qtTrId("transcription.error.tapFormat")};
+    case Step::CheckFormat: return {domain, -1, qtTrId("transcription.error.audioFormat")};
+    case Step::MakeStream: return {domain, failure.status, qtTrId("transcription.error.aggregateDevice")};
+    case Step::ConnectStream: return {domain, failure.status, qtTrId("transcription.error.ioProc")};
+    case Step::StreamReady: return {domain, failure.status, qtTrId("transcription.error.startIo")};
     }
     return {domain, failure.status, failure.text};
 }

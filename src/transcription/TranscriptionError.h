@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// The errors of the recording engine and its captures, with their fixed texts.
+// The errors of the recording engine and its captures, with their texts in the
+// interface's language.
 enum class TranscriptionError {
     PermissionDenied,
     RecognizerNotAvailable,

@@ -14,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "platform/locale/PreferredLanguages.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
@@ -136,14 +137,29 @@ void TranscriptionService::replaceTranscription(Transcription *transcription)
     Q_EMIT currentTranscriptionChanged();
 }
 
+QString TranscriptionService::microphoneRefusedText()
+{
+    return qtTrId("transcription.error.microphoneRefused");
+}
+
+QString TranscriptionService::speechRefusedText()
+{
+    return qtTrId("transcription.error.speechRefused");
+}
+
+QString TranscriptionService::systemAudioRefusedText()
+{
+    return qtTrId("transcription.error.systemAudioRefused");
+}
+
 bool TranscriptionService::requestPermissions()
 {
     if (!m_backend->speechRecognitionAuthorized()) {
-        setError(SpeechRefusedText);
+        setError(speechRefusedText());
         return false;
     }
     if (!m_backend->microphoneAvailable()) {
-        setError(MicrophoneRefusedText);
+        setError(microphoneRefusedText());
         return false;
     }
     return true;
@@ -157,7 +173,7 @@ bool TranscriptionService::systemAudioGranted()
 std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_ptr<SpeechRecognizer> recognizer)
 {
     if (m_currentSource != TranscriptionSource::Microphone && !systemAudioGranted()) {
-        setError(SystemAudioRefusedText);
+        setError(systemAudioRefusedText());
         if (m_currentSource == TranscriptionSource::SystemAudio)
             return RecognitionError::from(TranscriptionError::PermissionDenied);
         qCInfo(lcEngine) << "System audio permission not granted — mic-only mode may apply";

@@ -51,14 +51,10 @@ public:
     using Clock = std::function<Date()>;
 
     static constexpr int TurnSilenceCheckMs = 500;
-    static inline const QString MicrophoneRefusedText = QStringLiteral(
-        "Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y Seguridad > Micrófono.");
-    static inline const QString SpeechRefusedText =
-        QStringLiteral("Se requiere permiso de reconocimiento de voz. Ve a Preferencias del Sistema > Privacidad y "
-                       "Seguridad > Reconocimiento de voz.");
-    static inline const QString SystemAudioRefusedText =
-        QStringLiteral("Se requiere permiso de grabación de audio del sistema. Abre Ajustes > Privacidad > Solo "
-                       "grabación del audio del sistema.");
+    // Why a recording could not start, in the interface's language.
+    static QString microphoneRefusedText();
+    static QString speechRefusedText();
+    static QString systemAudioRefusedText();
 
     static TranscriptionService &shared();
 

@@ -7,6 +7,7 @@
 #include "attachments/PackageFolder.h"
 #include "attachments/ZipArchive.h"
 #include "platform/LocalFileName.h"
+#include "platform/locale/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(std::optional<ExtractionError>)
 
 namespace {
 
@@ -147,6 +150,8 @@ class TestAttachmentImporter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QStringLiteral("en_US")))); }
+
     void importsOneFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -241,7 +246,7 @@ private Q_SLOTS:
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(failedSpy.wait());
         QCOMPARE(failedSpy.first().at(2).toString(), name);
-        QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("El archivo no se puede leer (%1)").arg(reason));
+        QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("The file cannot be read (%1)").arg(reason));
         // A folder past the caps says so, so that the note screen can tell why.
         const auto refusal = failedSpy.first().at(4).value<std::optional<AttachmentScreening::Refusal>>();
         QVERIFY(refusal);
@@ -418,6 +423,52 @@ private Q_SLOTS:
         QVERIFY(!draft.extractedText);
         QVERIFY(!draft.imageDescription);
         QCOMPARE(fake.chatRequests().size(), 0);
+    }
+
+    // A file that holds text but whose text could not be read says why; a
+    // file read whole, and a song or a film, which hold no text, say nothing.
+    void aFileWhoseTextCouldNotBeReadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<ExtractionError>>("readError");
+        using E = std::optional<ExtractionError>;
+        QTest::newRow("damaged docx") << "damaged.docx" << QByteArray("PK\x03\x04 cut short")
+                                      << E(ExtractionError::failedToLoad());
+        QTest::newRow("15-byte pdf") << "tiny.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
+                                     << E(ExtractionError::failedToLoad());
+        QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG\r\n")
+                                         << E(ExtractionError::failedToLoad());
+        QTest::newRow("OpenDocument text")
+            << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")));
+        QTest::newRow("source code") << "main.py" << QByteArray("print('hi')\n")
+                                     << E(ExtractionError::unsupportedFormat(QStringLiteral("py")));
+        QTest::newRow("plain text") << "words.txt" << QByteArray("plain words") << E();
+        QTest::newRow("song") << "song.mp3" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << E();
+        QTest::newRow("film") << "clip.mp4"
+                              << QByteArray("\x00\x00\x00\x18"
+                                            "ftypmp42",
+                                            12)
+                              << E();
+    }
+
+    void aFileWhoseTextCouldNotBeReadSaysWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<ExtractionError>, readError);
+        FakeAiProxy fake;
+        fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("a picture")}});
+        Fixture f;
+        const QString source = f.dir.filePath(name);
+        write(source, bytes);
+        QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
+        f.importer.start(QUuid::createUuid(), source);
+        QVERIFY(importedSpy.wait(30'000));
+        const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
+        QCOMPARE(draft.readError, readError);
+        QCOMPARE(draft.extractedText.has_value(), !readError && name.endsWith(QLatin1String(".txt")));
+        QVERIFY(!draft.tooLargeToRead);
     }
 };
 

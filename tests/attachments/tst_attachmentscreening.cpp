@@ -5,6 +5,7 @@
 #include "attachments/SourceFile.h"
 #include "attachments/ZipArchive.h"
 #include "platform/LocalFileName.h"
+#include "platform/locale/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,23 +207,35 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("the words inside"));
     }
 
+    // Each error speaks the interface's language.
     void errorsDescribeThemselves_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<ExtractionError>("error");
         QTest::addColumn<QString>("description");
-        QTest::newRow("format") << ExtractionError::unsupportedFormat(QStringLiteral("odt"))
-                                << "Formato no soportado: odt";
-        QTest::newRow("disk image") << ExtractionError::unreadableFile(AttachmentRejectionReason::DiskImage)
-                                    << "El archivo no se puede leer (diskImage)";
-        QTest::newRow("load") << ExtractionError::failedToLoad() << "No se pudo cargar el archivo";
-        QTest::newRow("extract") << ExtractionError::failedToExtract() << "No se pudo extraer el texto";
-        QTest::newRow("conversion") << ExtractionError::conversionFailed() << "Error en la conversión del archivo";
+        const ExtractionError format = ExtractionError::unsupportedFormat(QStringLiteral("odt"));
+        const ExtractionError diskImage = ExtractionError::unreadableFile(AttachmentRejectionReason::DiskImage);
+        QTest::newRow("Spanish, format") << "es" << format << "Formato no soportado: odt";
+        QTest::newRow("Spanish, disk image") << "es" << diskImage << "El archivo no se puede leer (diskImage)";
+        QTest::newRow("Spanish, load") << "es" << ExtractionError::failedToLoad() << "No se pudo cargar el archivo";
+        QTest::newRow("Spanish, extract")
+            << "es" << ExtractionError::failedToExtract() << "No se pudo extraer el texto";
+        QTest::newRow("Spanish, conversion")
+            << "es" << ExtractionError::conversionFailed() << "Error en la conversión del archivo";
+        QTest::newRow("English, format") << "en" << format << "Unsupported format: odt";
+        QTest::newRow("English, disk image") << "en" << diskImage << "The file cannot be read (diskImage)";
+        QTest::newRow("English, load") << "en" << ExtractionError::failedToLoad() << "Could not load the file";
+        QTest::newRow("English, extract") << "en" << ExtractionError::failedToExtract() << "Could not extract the text";
+        QTest::newRow("English, conversion")
+            << "en" << ExtractionError::conversionFailed() << "Could not convert the file";
     }
 
     void errorsDescribeThemselves()
     {
+        QFETCH(QString, language);
         QFETCH(ExtractionError, error);
         QFETCH(QString, description);
+        QVERIFY(Translations::install(QLocale(language)));
         QCOMPARE(error.description(), description);
         if (error.kind == ExtractionError::UnreadableFile)
             QCOMPARE(attachmentRejectionReasonFromRawValue(rawValue(error.reason)), error.reason);

@@ -4,6 +4,7 @@
 #include "attachments/FileExtractionService.h"
 #include "attachments/PdfTextReader.h"
 #include "attachments/TesseractOcr.h"
+#include "platform/locale/Translations.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,9 @@ class TestFileExtraction : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The readers' errors are told by their Spanish descriptions.
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QStringLiteral("es_ES")))); }
+
     void readsEachKindOfFile_data()
     {
         QTest::addColumn<QString>("name");

@@ -366,6 +366,7 @@ private Q_SLOTS:
         fresh["summary"] = "Renamed";
         fresh["description"] = "Agenda\n- [ ] injected task";
         fresh["hangoutLink"] = "https://meet.example.com/a)b]";
+        fresh["organizer"] = QJsonObject{{"email", "n@x.com"}, {"displayName", "n\nrest\r\nof\u2028the name"}};
         rig.google.setEvents({fresh});
         CalendarEvent *event = rig.stored("m", madrid(2025, 3, 5, 11));
         rig.manager.openNote(event, rig.record, rig.db.context(), &rig.state, false);
@@ -378,6 +379,12 @@ private Q_SLOTS:
         // Invitation texts stay on their own lines: only the note's own checklist line.
         QCOMPARE(note->content().count(QStringLiteral("- [ ]")), 2);
         QVERIFY(note->content().contains(QStringLiteral("Agenda - [ ] injected task")));
+        const QStringList lines = note->content().split(u'\n');
+        const qsizetype participants = lines.indexOf(QStringLiteral("**Participants:**"));
+        QVERIFY(participants > 0);
+        QCOMPARE(lines.mid(participants + 1, 3),
+                 (QStringList{QStringLiteral("- n rest of the name \u2014 n@x.com"),
+                              QStringLiteral("- line break@x.com"), QString()}));
         QVERIFY(note->content().contains(
             QStringLiteral("[https://meet.example.com/a\\)b\\]](https://meet.example.com/a\\)b\\])")));
         QVERIFY(note->content().endsWith(QStringLiteral("- [ ] ")));

@@ -17,6 +17,7 @@
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -185,27 +186,44 @@ private Q_SLOTS:
 
     void failedSignIns_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("tokenRequests");
-        QTest::newRow("consent refused") << "consent" << QString() << 0;
-        QTest::newRow("token 400") << "token400"
+        QTest::newRow("consent refused") << "en"
+                                         << "consent" << QString() << 0;
+        QTest::newRow("token 400") << "en"
+                                   << "token400"
                                    << "Token exchange failed: {\"error\":\"invalid_grant\"}" << 1;
-        QTest::newRow("user info 401") << "userinfo401"
+        QTest::newRow("user info 401") << "en"
+                                       << "userinfo401"
                                        << "The reply from Google could not be read" << 1;
-        QTest::newRow("empty access token") << "token:{\"access_token\":\"\",\"expires_in\":3600}"
+        QTest::newRow("empty access token") << "en"
+                                            << "token:{\"access_token\":\"\",\"expires_in\":3600}"
                                             << "The reply from Google could not be read" << 1;
-        QTest::newRow("expires in 0") << "token:{\"access_token\":\"a\",\"expires_in\":0}"
+        QTest::newRow("expires in 0") << "en"
+                                      << "token:{\"access_token\":\"a\",\"expires_in\":0}"
                                       << "The reply from Google could not be read" << 1;
-        QTest::newRow("expires in -5") << "token:{\"access_token\":\"a\",\"expires_in\":-5}"
+        QTest::newRow("expires in -5") << "en"
+                                       << "token:{\"access_token\":\"a\",\"expires_in\":-5}"
                                        << "The reply from Google could not be read" << 1;
+        // Told in the interface's language.
+        QTest::newRow("Spanish, token 400")
+            << "es"
+            << "token400" << QStringLiteral("Falló el intercambio de tokens: {\"error\":\"invalid_grant\"}") << 1;
+        QTest::newRow("Spanish, user info 401") << "es"
+                                                << "userinfo401"
+                                                << "No se pudo leer la respuesta de Google" << 1;
     }
 
     void failedSignIns()
     {
+        QFETCH(QString, language);
         QFETCH(QString, failure);
         QFETCH(QString, error);
         QFETCH(int, tokenRequests);
+        QVERIFY(Translations::install(QLocale(language)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
         SignIn signIn;
         signIn.google.refuseConsent = failure == u"consent";
         if (failure == u"token400")

@@ -1,7 +1,9 @@
 #include "GranolaTestSupport.h"
 #include "import/GranolaClient.h"
+#include "platform/locale/Translations.h"
 
 #include <QLoggingCategory>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimeZone>
 
@@ -33,7 +35,11 @@ class TestGranolaClient : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { captureOutput(); }
+    void initTestCase()
+    {
+        captureOutput();
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+    }
 
     void init()
     {
@@ -198,6 +204,60 @@ private Q_SLOTS:
             QVERIFY2(outputContains(line), qPrintable(capturedOutput().join(u'\n')));
     }
 
+    // Every failure is told in the interface's language, also where no HTTP answer came.
+    void errorsSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("status"); // 0: nothing listens at the address
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Spanish, 401") << "es" << 401 << QByteArray()
+                                      << "Clave de API no válida. Revisa tu clave de API de Granola.";
+        QTest::newRow("Spanish, 429") << "es" << 429 << QByteArray()
+                                      << "Demasiadas solicitudes. Espera un momento y vuelve a intentarlo.";
+        QTest::newRow("Spanish, 500") << "es" << 500 << QByteArray() << "Error de red: HTTP 500";
+        QTest::newRow("Spanish, broken JSON")
+            << "es" << 200 << QByteArray("{\"folders\": [")
+            << QStringLiteral("No se pudieron leer los datos porque no son JSON válido (en el byte 13).");
+        QTest::newRow("Spanish, a missing key")
+            << "es" << 200 << QByteArray("{\"folders\":[]}")
+            << "No se pudieron leer los datos: Falta la clave \"hasMore\" en GranolaFoldersResponse.";
+        QTest::newRow("Spanish, an element that is no object")
+            << "es" << 200 << QByteArray("{\"folders\":[7],\"hasMore\":false}")
+            << "No se pudieron leer los datos: Se esperaba un objeto en GranolaFoldersResponse.folders[0].";
+        QTest::newRow("Spanish, refused")
+            << "es" << 0 << QByteArray() << QStringLiteral("El servidor rechazó la conexión.");
+        QTest::newRow("English, refused") << "en" << 0 << QByteArray() << "The server refused the connection.";
+        QTest::newRow("English, a missing key")
+            << "en" << 200 << QByteArray("{\"folders\":[]}")
+            << "The data couldn't be read: The key \"hasMore\" is missing at GranolaFoldersResponse.";
+    }
+
+    void errorsSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, description);
+        if (status == 0) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            m_settings->settings().setValue(ServiceSettings::Setting::GranolaApiUrl,
+                                            QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
+        } else {
+            m_server->on("GET", "/v1/folders", HttpReply::json(status, body));
+        }
+        QVERIFY(Translations::install(QLocale(language)));
+        Outcome<QList<GranolaFolder>> outcome;
+        m_client->fetchAllFolders(kApiKey, into(outcome));
+        QTRY_VERIFY(outcome.done);
+        const QString shown = outcome.error.description();
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        QCOMPARE(shown, description);
+    }
+
     // What a note holds never reaches the default log: of a body only its size
     // goes there, and its start only to a category that is off by default.
     void bodiesStayOutOfTheLog_data()
@@ -278,6 +338,7 @@ private Q_SLOTS:
         m_client->fetchAllFolders(kApiKey, into(outcome));
         QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
         QCOMPARE(outcome.error.kind, GranolaError::Kind::Transport);
+        QCOMPARE(outcome.error.description(), QStringLiteral("The server did not answer in time."));
         QVERIFY(outputContains(QStringLiteral("✗ Network/transport error for ")));
     }
 

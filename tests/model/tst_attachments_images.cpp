@@ -15,6 +15,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(AttachmentType)
+Q_DECLARE_METATYPE(NoteImageError)
 
 namespace {
 
@@ -385,7 +386,7 @@ private Q_SLOTS:
         NoteImageSaveError error;
         QVERIFY(!NoteImage::save(data, "Pasted Image.png", &error));
         QCOMPARE(error.imageError, std::optional<NoteImageError>(NoteImageError::InvalidImageData));
-        QCOMPARE(error.description(), QStringLiteral("Los datos de imagen no son válidos"));
+        QCOMPARE(error.description(), QStringLiteral("The image data is not valid"));
         QVERIFY(!QFileInfo::exists(documents()));
     }
 
@@ -397,11 +398,34 @@ private Q_SLOTS:
         QCOMPARE(filesIn(documents() + "/NoteImages"), before);
     }
 
+    // Each error speaks the interface's language.
+    void errorDescriptions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<NoteImageError>("error");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Spanish, invalid data")
+            << "es" << NoteImageError::InvalidImageData << QStringLiteral("Los datos de imagen no son válidos");
+        QTest::newRow("Spanish, unsupported format")
+            << "es" << NoteImageError::UnsupportedFormat << QStringLiteral("Formato de imagen no soportado");
+        QTest::newRow("Spanish, save failed")
+            << "es" << NoteImageError::SaveFailed << QStringLiteral("Error al guardar la imagen");
+        QTest::newRow("English, invalid data")
+            << "en" << NoteImageError::InvalidImageData << QStringLiteral("The image data is not valid");
+        QTest::newRow("English, unsupported format")
+            << "en" << NoteImageError::UnsupportedFormat << QStringLiteral("Unsupported image format");
+        QTest::newRow("English, save failed")
+            << "en" << NoteImageError::SaveFailed << QStringLiteral("Could not save the image");
+    }
     void errorDescriptions()
     {
-        QCOMPARE(description(NoteImageError::InvalidImageData), QStringLiteral("Los datos de imagen no son válidos"));
-        QCOMPARE(description(NoteImageError::UnsupportedFormat), QStringLiteral("Formato de imagen no soportado"));
-        QCOMPARE(description(NoteImageError::SaveFailed), QStringLiteral("Error al guardar la imagen"));
+        QFETCH(QString, language);
+        QFETCH(NoteImageError, error);
+        QFETCH(QString, description);
+        QVERIFY(Translations::install(QLocale(language)));
+        const QString text = ::description(error);
+        QVERIFY(Translations::install(QLocale(QLocale::English, QLocale::UnitedStates)));
+        QCOMPARE(text, description);
     }
 
     void eachSaveAddsOneNewFile()

@@ -206,6 +206,47 @@ private Q_SLOTS:
         QCOMPARE(event->noteContent(), expected);
     }
 
+    // A name or address holding a line break stays on its participant's one line.
+    void participantsStayOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("line");
+        const QString dash = QStringLiteral(" \u2014 ");
+        QTest::newRow("line feed") << "n\nrest"
+                                   << "n@example.com"
+                                   << "- n rest" + dash + "n@example.com";
+        QTest::newRow("carriage return and line feed")
+            << "Ana\r\nGarc\u00eda"
+            << "ana@example.com" << QStringLiteral("- Ana Garc\u00eda") + dash + "ana@example.com";
+        QTest::newRow("line and paragraph separators") << QStringLiteral("A\u2028B\u2029C") << "abc@example.com"
+                                                       << "- A B C" + dash + "abc@example.com";
+        QTest::newRow("vertical tab, form feed, next line")
+            << QStringLiteral("A\u000BB\u000CC\u0085D") << "d@example.com"
+            << "- A B C D" + dash + "d@example.com";
+        QTest::newRow("break at the end") << "Bo\n"
+                                          << "bo@example.com"
+                                          << "- Bo" + dash + "bo@example.com";
+        QTest::newRow("only breaks") << "\n\r\n"
+                                     << "x@example.com"
+                                     << "- x@example.com";
+        QTest::newRow("a break in the address") << "Eve"
+                                                << "eve@\nexample.com"
+                                                << "- Eve" + dash + "eve@ example.com";
+    }
+    void participantsStayOnOneLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, line);
+        auto event = meeting();
+        event->setAttendees(QList<CalendarAttendee>{{name, email}, {std::nullopt, "last@example.com"}});
+        const QStringList content = lines(event->noteContent());
+        const qsizetype heading = content.indexOf(QStringLiteral("**Participantes:**"));
+        QVERIFY(heading > 0);
+        QCOMPARE(content.mid(heading + 1, 3), (QStringList{line, "- last@example.com", ""}));
+    }
+
     void noteContentSkipsBlankParts()
     {
         auto event = meeting(QStringLiteral(" \n\t "), QStringLiteral("   "));

@@ -112,6 +112,9 @@ QString writePicture(const QTemporaryDir &dir, const QString &name)
     return path;
 }
 
+const QString kUnreadMessage =
+    QStringLiteral("These files were attached, but their text could not be read, so the assistant cannot see it:");
+
 QString token(const Attachment *attachment)
 {
     return QStringLiteral("{{attachment:%1}}").arg(attachment->id().toString(QUuid::WithoutBraces).toUpper());
@@ -438,7 +441,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2, 60'000);
         QMessageBox *alert = shown.screen->unreadFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->text(), qtTrId("attachments.tooLarge.message") + QStringLiteral("\nhuge.png"));
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Attached without text"));
+        QCOMPARE(alert->text(), kUnreadMessage + QStringLiteral("\nhuge.png: Too large to read"));
         QCOMPARE(fake.chatRequests().size(), 1); // the small one only
         for (Attachment *attachment : shown.note->attachments()) {
             if (attachment->fileName() == QLatin1String("huge.png")) {
@@ -778,7 +782,58 @@ private Q_SLOTS:
         shown.reopen(shown.note);
         QVERIFY(shown.screen->unreadFilesAlert());
         QCOMPARE(shown.screen->unreadFilesAlert()->text(),
-                 qtTrId("attachments.tooLarge.message") + QStringLiteral("\nhuge.png"));
+                 kUnreadMessage + QStringLiteral("\nhuge.png: Too large to read"));
+    }
+
+    // Every file whose text could not be read is attached and named with the
+    // reason; files read whole, and songs, which hold no text, are not.
+    void filesWhoseTextCouldNotBeReadAreNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("English") << "en"
+                                 << "Attached without text"
+                                 << QStringList{kUnreadMessage, "damaged.docx: Could not load the file",
+                                                "tiny.pdf: Could not load the file",
+                                                "letter.odt: Unsupported format: odt"};
+        QTest::newRow("Spanish")
+            << "es"
+            << "Adjuntado sin texto"
+            << QStringList{QStringLiteral("Estos archivos se adjuntaron, pero no se pudo leer su texto, así que el "
+                                          "asistente no puede verlo:"),
+                           "damaged.docx: No se pudo cargar el archivo", "tiny.pdf: No se pudo cargar el archivo",
+                           "letter.odt: Formato no soportado: odt"};
+    }
+    void filesWhoseTextCouldNotBeReadAreNamed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QVERIFY(Translations::install(QLocale(language)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        FakeAiProxy fake;
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        QTemporaryDir files;
+        // Dropped one by one, so that the alert lists them in this order.
+        const QStringList paths{
+            writeText(files, QStringLiteral("words.txt"), "plain words"),
+            writeText(files, QStringLiteral("damaged.docx"), "PK\x03\x04 not a zip at all"),
+            writeText(files, QStringLiteral("tiny.pdf"), "%PDF-1.4\n%%EOF\n"),
+            writeText(files, QStringLiteral("song.mp3"), QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)),
+            writeText(files, QStringLiteral("letter.odt"), "PK\x03\x04")};
+        for (const QString &path : paths) {
+            const qsizetype before = shown.note->attachments().size();
+            shown.screen->onFilesDropped({QUrl::fromLocalFile(path)}, std::nullopt);
+            QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == before + 1, 30'000);
+        }
+        QMessageBox *alert = shown.screen->unreadFilesAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->windowTitle(), title);
+        QCOMPARE(alert->text().split(u'\n'), lines);
+        QCOMPARE(fake.chatRequests().size(), 0); // no file here is a picture, nor a PDF that opens
+        for (Attachment *attachment : shown.note->attachments())
+            QCOMPARE(attachment->extractedText().has_value(), attachment->fileName() == u"words.txt");
     }
 
     // The note is deleted while work its screen started runs (from its

@@ -120,7 +120,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
     QVERIFY(imported.wait(20000));
     auto *message = view.findChild<QLabel *>(u"importMessage"_s);
     QVERIFY2(!message->property("isError").toBool(), qPrintable(message->text()));
-    QCOMPARE(message->text(), qtTrId("settings.backup.importSuccess") + u" 2 carpetas, 3 notas"_s);
+    QCOMPARE(message->text(), qtTrId("settings.backup.importSuccess") + u" 2 folders, 3 notes"_s);
     QCOMPARE(describe(ctx), before);
     QCOMPARE(documentsState(), documentsBefore);
     for (Note *n : ctx->fetch<Note>()) {
@@ -516,7 +516,7 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
         expected = ended.constFirst().constFirst().toString();
         QVERIFY(!expected.isEmpty());
     } else if (job == u"import") {
-        expected = qtTrId("settings.backup.importSuccess") + u" 2 carpetas, 3 notas"_s;
+        expected = qtTrId("settings.backup.importSuccess") + u" 2 folders, 3 notes"_s;
         QCOMPARE(describe(ctx), before);
     } else {
         QCOMPARE(QDir(markdownFolder.path()).entryList(QDir::Files).size(), 3);

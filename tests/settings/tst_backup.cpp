@@ -175,7 +175,7 @@ void TestBackup::roundTripGivesBackEveryField()
 
     QString summary;
     QCOMPARE(restore(ctx, file, ImportMode::Replace, &summary), QString());
-    QCOMPARE(summary, u"2 carpetas, 3 notas"_s);
+    QCOMPARE(summary, u"2 folders, 3 notes"_s);
     QCOMPARE(describe(ctx), before);
     QCOMPARE(documentsState(), documentsBefore);
     for (Note *n : ctx->fetch<Note>()) {
@@ -348,7 +348,7 @@ void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()
     QCOMPARE(exportTo(ctx, file), QString());
     QString summary;
     QCOMPARE(restore(ctx, file, ImportMode::Merge, &summary), QString());
-    QCOMPARE(summary, u"(5 omitidos)"_s);
+    QCOMPARE(summary, u"(5 skipped)"_s);
 
     // A note new to the store whose image path another record already uses gets a file of its own.
     QJsonObject root = QJsonDocument::fromJson(fileBytes(file)).object();
@@ -373,7 +373,7 @@ void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()
     QVERIFY(writeFile(file, QJsonDocument(root).toJson()));
     const auto documentsBefore = documentsState();
     QCOMPARE(restore(ctx, file, ImportMode::Merge, &summary), QString());
-    QCOMPARE(summary, u"1 notas"_s);
+    QCOMPARE(summary, u"1 note"_s);
     auto documentsAfter = documentsState();
     for (auto it = documentsBefore.cbegin(); it != documentsBefore.cend(); ++it)
         QCOMPARE(documentsAfter.take(it.key()), it.value());
@@ -385,19 +385,26 @@ void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()
 
 void TestBackup::summary_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<int>("folders");
     QTest::addColumn<int>("notes");
     QTest::addColumn<int>("skippedFolders");
     QTest::addColumn<int>("skippedNotes");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all parts") << 3 << 10 << 0 << 2 << u"3 carpetas, 10 notas, (2 omitidos)"_s;
-    QTest::newRow("one note") << 0 << 1 << 0 << 0 << u"1 notas"_s;
-    QTest::newRow("nothing") << 0 << 0 << 0 << 0 << QString();
-    QTest::newRow("skips only") << 0 << 0 << 1 << 1 << u"(2 omitidos)"_s;
+    QTest::newRow("English, all parts") << u"en"_s << 3 << 10 << 0 << 2 << u"3 folders, 10 notes, (2 skipped)"_s;
+    QTest::newRow("English, one of each") << u"en"_s << 1 << 1 << 1 << 0 << u"1 folder, 1 note, (1 skipped)"_s;
+    QTest::newRow("English, nothing") << u"en"_s << 0 << 0 << 0 << 0 << QString();
+    QTest::newRow("English, skips only") << u"en"_s << 0 << 0 << 1 << 1 << u"(2 skipped)"_s;
+    // The Spanish words are plural for every count, 1 included.
+    QTest::newRow("Spanish, all parts") << u"es"_s << 3 << 10 << 0 << 2 << u"3 carpetas, 10 notas, (2 omitidos)"_s;
+    QTest::newRow("Spanish, one of each") << u"es"_s << 1 << 1 << 1 << 0 << u"1 carpetas, 1 notas, (1 omitidos)"_s;
+    QTest::newRow("Spanish, nothing") << u"es"_s << 0 << 0 << 0 << 0 << QString();
+    QTest::newRow("Spanish, skips only") << u"es"_s << 0 << 0 << 1 << 1 << u"(2 omitidos)"_s;
 }
 
 void TestBackup::summary()
 {
+    QFETCH(QString, language);
     QFETCH(int, folders);
     QFETCH(int, notes);
     QFETCH(int, skippedFolders);
@@ -408,7 +415,10 @@ void TestBackup::summary()
     result.notesImported = notes;
     result.foldersSkipped = skippedFolders;
     result.notesSkipped = skippedNotes;
-    QCOMPARE(DataMigrationService::importSummary(result), expected);
+    QVERIFY(Translations::install(QLocale(language)));
+    const QString summary = DataMigrationService::importSummary(result);
+    Translations::install(QLocale(QLocale::English));
+    QCOMPARE(summary, expected);
 }
 
 void TestBackup::errorsSpeakTheInterfaceLanguage_data()
@@ -428,9 +438,10 @@ void TestBackup::errorsSpeakTheInterfaceLanguage_data()
                                    << uR"(The backup file is not valid: note 1, key "id": missing.)"_s;
     QTest::newRow("Spanish, note") << u"es"_s << badNote
                                    << uR"(El archivo de backup no es válido: nota 1, clave "id": falta.)"_s;
-    // The newer-version text is Spanish in every language.
     QTest::newRow("English, newer version")
-        << u"en"_s << newer
+        << u"en"_s << newer << u"The backup file is from a newer version (v2). Update Quillet to import it."_s;
+    QTest::newRow("Spanish, newer version")
+        << u"es"_s << newer
         << u"El archivo de backup es de una versión más nueva (v2). Actualiza Quillet para importarlo."_s;
 }
 

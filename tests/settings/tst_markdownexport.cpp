@@ -73,24 +73,25 @@ void TestMarkdownExport::documentHasHeadingDatesRuleAndContent_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("created");
     QTest::addColumn<QString>("updated");
-    QTest::newRow("US English") << u"en_US"_s << u"3/7/2025, 2:25\u202FPM"_s << u"3/8/2025, 2:13\u202FAM"_s;
-    QTest::newRow("Spain") << u"es_ES"_s << u"7/3/2025, 14:25"_s << u"8/3/2025, 2:13"_s;
+    QTest::newRow("US English") << u"en_US"_s << u"Created: 3/7/2025, 2:25\u202FPM"_s
+                                << u"Last modified: 3/8/2025, 2:13\u202FAM"_s;
+    QTest::newRow("Spain") << u"es_ES"_s << u"Creado: 7/3/2025, 14:25"_s << u"Última modificación: 8/3/2025, 2:13"_s;
 }
 
+// The labels speak the language of the dates they stand before: the interface's.
 void TestMarkdownExport::documentHasHeadingDatesRuleAndContent()
 {
     QFETCH(QString, locale);
     QFETCH(QString, created);
     QFETCH(QString, updated);
-    QLocale::setDefault(QLocale(locale));
+    QVERIFY(Translations::install(QLocale(locale)));
     const QString content = u"Body\n\n<!-- TRANSCRIPTIONS -->\n\n### 10:00\nhello"_s;
     // 2025-03-07 14:25:09 and 2025-03-08 02:13:20 UTC.
     const QString text = MarkdownExport::document(
         {u"Plan 2024/25"_s, content, Date::fromUnixTime(1741357509), Date::fromUnixTime(1741400000)});
+    Translations::install(QLocale(QLocale::English));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(text,
-             u"# Plan 2024/25\n\n*Creado: "_s + created + u"*\n*Última modificación: "_s + updated + u"*\n\n---\n\n"_s
-                 + content);
+    QCOMPARE(text, u"# Plan 2024/25\n\n*"_s + created + u"*\n*"_s + updated + u"*\n\n---\n\n"_s + content);
 }
 
 void TestMarkdownExport::exportThroughTheTabWritesEveryNote()
@@ -116,7 +117,7 @@ void TestMarkdownExport::exportThroughTheTabWritesEveryNote()
     QVERIFY(view.findChild<QLabel *>(u"markdownErrors"_s)->isHidden());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{u"Minutes (2).md"_s, u"Minutes.md"_s, u"Plan 2024-25.md"_s}));
-    QVERIFY(fileBytes(out.filePath(u"Plan 2024-25.md"_s)).startsWith("# Plan 2024/25\n\n*Creado: "));
+    QVERIFY(fileBytes(out.filePath(u"Plan 2024-25.md"_s)).startsWith("# Plan 2024/25\n\n*Created: "));
     QVERIFY(fileBytes(out.filePath(u"Minutes.md"_s)).endsWith("content of Minutes"));
     QVERIFY(fileBytes(out.filePath(u"Minutes (2).md"_s)).endsWith("content of Minutes"));
 }

@@ -141,7 +141,7 @@ private Q_SLOTS:
             engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, note);
         QVERIFY(error);
         QVERIFY(!engine.isRecording());
-        QCOMPARE(engine.error().value_or(QString()), TranscriptionService::SystemAudioRefusedText);
+        QCOMPARE(engine.error().value_or(QString()), TranscriptionService::systemAudioRefusedText());
         QVERIFY(shownAlert());
     }
 

@@ -89,7 +89,7 @@ void settle(TranscriptionService &engine, int quietMs = 4000)
     QString last = engine.liveText();
     QDeadlineTimer quiet(quietMs);
     const QDeadlineTimer limit(60000);
-    while ((!quiet.hasExpired() || last == LiveTranscript::WaitingText || last.isEmpty()) && !limit.hasExpired()) {
+    while ((!quiet.hasExpired() || last == LiveTranscript::waitingText() || last.isEmpty()) && !limit.hasExpired()) {
         QTest::qWait(100);
         if (engine.liveText() != last) {
             last = engine.liveText();
@@ -414,7 +414,7 @@ private Q_SLOTS:
         qputenv("PULSE_SERVER", server);
         QCOMPARE(status, AudioRecordingPermission::Status::Unknown);
         QVERIFY(failure);
-        QCOMPARE(engine.error(), std::optional<QString>(TranscriptionService::MicrophoneRefusedText));
+        QCOMPARE(engine.error(), std::optional<QString>(TranscriptionService::microphoneRefusedText()));
         QVERIFY(!engine.isRecording());
         QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
     }

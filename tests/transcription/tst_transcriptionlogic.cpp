@@ -1,4 +1,5 @@
 #include "model/TranscriptionSegment.h"
+#include "platform/locale/Translations.h"
 #include "transcription/DualAudioTranscriber.h"
 #include "transcription/LiveTranscript.h"
 #include "transcription/MicrophoneCaptureHelper.h"
@@ -9,6 +10,7 @@
 #include "transcription/SystemAudioCaptureHelper.h"
 #include "transcription/TranscriptMarkdown.h"
 #include "transcription/TranscriptText.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QTest>
 #include <cmath>
@@ -73,6 +75,8 @@ class TestTranscriptionLogic : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
+
     void languageResolves_data()
     {
         QTest::addColumn<QString>("value");
@@ -471,7 +475,7 @@ private Q_SLOTS:
         LiveTranscript t;
         t.reset(Date(1000));
         t.handleUpdate(labels, Date(1000));
-        QCOMPARE(t.liveText(), LiveTranscript::WaitingText);
+        QCOMPARE(t.liveText(), LiveTranscript::waitingText());
         QVERIFY(t.liveTurns().isEmpty());
         t.setMicrophoneText(QStringLiteral("hello there"));
         t.handleUpdate(labels, Date(1001));
@@ -538,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(t.segments().first().text, QStringLiteral("hello world"));
         QCOMPARE(t.liveText(), QStringLiteral("🎤 **You:** hello world"));
         t.applyIndependent(TranscriptionCapture::Microphone, QStringLiteral("  "), labels);
-        QCOMPARE(t.liveText(), LiveTranscript::WaitingText);
+        QCOMPARE(t.liveText(), LiveTranscript::waitingText());
     }
 
     void markdownBlocks_data()
@@ -571,6 +575,87 @@ private Q_SLOTS:
             segments.append(s);
         }
         QCOMPARE(TranscriptMarkdown::build(segments, QStringLiteral("Y")), markdown);
+    }
+
+    // --- Texts ---------------------------------------------------------------------------
+
+    // What the engine tells the user speaks the interface's language.
+    void textsSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Spanish, nothing heard yet") << "es"
+                                                    << "waiting"
+                                                    << "Esperando audio...";
+        QTest::newRow("English, nothing heard yet") << "en"
+                                                    << "waiting"
+                                                    << "Waiting for audio...";
+        QTest::newRow("Spanish, permission denied") << "es"
+                                                    << "denied"
+                                                    << "Permisos de audio denegados";
+        QTest::newRow("English, permission denied") << "en"
+                                                    << "denied"
+                                                    << "Audio permissions denied";
+        QTest::newRow("Spanish, no recogniser") << "es"
+                                                << "recognizer"
+                                                << "Reconocedor de voz no disponible";
+        QTest::newRow("English, no recogniser") << "en"
+                                                << "recognizer"
+                                                << "Speech recognizer not available";
+        QTest::newRow("Spanish, microphone refused")
+            << "es"
+            << "microphone"
+            << QStringLiteral("Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y "
+                              "Seguridad > Micrófono.");
+        QTest::newRow("English, microphone refused")
+            << "en"
+            << "microphone"
+            << "Microphone permission is required. Go to System Preferences > Privacy & Security > Microphone.";
+        QTest::newRow("Spanish, computer's sound refused")
+            << "es"
+            << "system audio"
+            << QStringLiteral("Se requiere permiso de grabación de audio del sistema. Abre Ajustes > Privacidad > "
+                              "Solo grabación del audio del sistema.");
+        QTest::newRow("Spanish, computer's sound not recorded")
+            << "es"
+            << "capture" << QStringLiteral("No se pudo crear la toma de audio del proceso: 6");
+        QTest::newRow("Spanish, both sides not recorded")
+            << "es"
+            << "dual capture" << QStringLiteral("No se ha podido completar la operación. (Error Dual -1.)");
+        QTest::newRow("English, computer's sound refused")
+            << "en"
+            << "system audio"
+            << "Permission to record the computer's sound is required. Open Settings > Privacy > System Audio "
+               "Recording Only.";
+    }
+    void textsSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QVERIFY(Translations::install(QLocale(language)));
+        QString shown;
+        if (text == u"waiting") {
+            LiveTranscript t;
+            t.reset(Date(1000));
+            t.handleUpdate({QStringLiteral("You"), QStringLiteral("Other")}, Date(1000));
+            shown = t.liveText();
+        } else if (text == u"denied") {
+            shown = RecognitionError::from(TranscriptionError::PermissionDenied).description;
+        } else if (text == u"recognizer") {
+            shown = errorDescription(TranscriptionError::RecognizerNotAvailable);
+        } else if (text == u"microphone") {
+            shown = TranscriptionService::microphoneRefusedText();
+        } else if (text == u"capture") {
+            shown = RecognitionError::fromSystemHelperCapture({PulseCapture::Step::Connect, 6, QString()}).description;
+        } else if (text == u"dual capture") {
+            shown = RecognitionError::fromDualSystemCapture({PulseCapture::Step::Connect, 6, QString()}).description;
+        } else {
+            shown = TranscriptionService::systemAudioRefusedText();
+        }
+        Translations::install(QLocale(QLocale::English));
+        QCOMPARE(shown, expected);
     }
 };
 

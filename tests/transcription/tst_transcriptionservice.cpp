@@ -96,9 +96,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<bool>>("systemAudio");
         QTest::addColumn<QString>("thrown");    // empty: it starts
         QTest::addColumn<QString>("errorText"); // the engine's error afterwards; empty: none
-        const QString denied = QStringLiteral("Permisos de audio denegados");
-        const QString mic = TranscriptionService::MicrophoneRefusedText;
-        const QString sys = TranscriptionService::SystemAudioRefusedText;
+        const QString denied = errorDescription(TranscriptionError::PermissionDenied);
+        const QString mic = TranscriptionService::microphoneRefusedText();
+        const QString sys = TranscriptionService::systemAudioRefusedText();
         const int microphoneOnly = int(TranscriptionSource::Microphone);
         const int systemOnly = int(TranscriptionSource::SystemAudio);
         const int both = int(TranscriptionSource::Both);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("system alone still needs the microphone")
             << systemOnly << false << true << std::optional<bool>(true) << denied << mic;
         QTest::newRow("no recogniser") << microphoneOnly << true << false << std::optional<bool>(true)
-                                       << QStringLiteral("Reconocedor de voz no disponible") << QString();
+                                       << errorDescription(TranscriptionError::RecognizerNotAvailable) << QString();
         QTest::newRow("system refused") << systemOnly << true << true << std::optional<bool>(false) << denied << sys;
         QTest::newRow("system, no server") << systemOnly << true << true << std::optional<bool>() << denied << sys;
         QTest::newRow("both, system refused: starts anyway")
@@ -152,7 +152,7 @@ private Q_SLOTS:
         TranscriptionService engine(*m_preferences, monitor, std::move(backend));
         const auto failure = engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr);
         QVERIFY(failure);
-        QCOMPARE(failure->description, QStringLiteral("Error al inicializar el motor de audio"));
+        QCOMPARE(failure->description, errorDescription(TranscriptionError::AudioEngineError));
         QCOMPARE(fake->aliveCaptures, 0);
         QVERIFY(!engine.isRecording());
     }

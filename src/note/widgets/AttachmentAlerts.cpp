@@ -40,10 +40,13 @@ void AttachmentAlerts::list(Listing &listing, int icon, const char *titleId, con
     listing.alert->setText(qtTrId(messageId) + QLatin1Char('\n') + listing.names.join(QLatin1Char('\n')));
 }
 
-void AttachmentAlerts::showUnread(const QStringList &names)
+void AttachmentAlerts::showUnread(const QList<NoteAttachmentImports::UnreadFile> &files)
 {
-    list(m_unread, QMessageBox::Information, QT_TRID_NOOP("attachments.tooLarge.title"),
-         QT_TRID_NOOP("attachments.tooLarge.message"), names);
+    QStringList lines;
+    for (const NoteAttachmentImports::UnreadFile &file : files)
+        lines << qtTrId("attachments.unread.file").arg(file.fileName, file.reason);
+    list(m_unread, QMessageBox::Information, QT_TRID_NOOP("attachments.unread.title"),
+         QT_TRID_NOOP("attachments.unread.message"), lines);
 }
 
 void AttachmentAlerts::showLockedOut(const QStringList &names)

@@ -11,17 +11,18 @@ class QWidget;
 
 // The alerts of a note screen about the files dropped on it: files refused
 // (a drop's own refusals open a new alert, refusals its imports find later
-// join the one that shows), files attached without their text because they
-// are too large to read, and files left out because their locked note was
-// closed before they were in. Each alert names its files as plain text and
-// takes in more files until it is closed. Main thread only.
+// join the one that shows), files attached without their text, each with the
+// reason (too large to read, or the reader failed), and files left out
+// because their locked note was closed before they were in. Each alert names
+// its files as plain text and takes in more files until it is closed. Main
+// thread only.
 class AttachmentAlerts
 {
 public:
     explicit AttachmentAlerts(QWidget *parent);
 
     void showRefused(const QList<NoteAttachmentImports::RefusedFile> &files, bool joinShown);
-    void showUnread(const QStringList &names);
+    void showUnread(const QList<NoteAttachmentImports::UnreadFile> &files);
     void showLockedOut(const QStringList &names);
     // Everything the note's imports had to tell.
     void show(const NoteAttachmentImports::Notices &notices);

@@ -71,9 +71,11 @@ void LongLineSlices::markContinuation(QTextCharFormat &lineBreakFormat)
 
 bool LongLineSlices::showsAsItStands(const QTextBlock &block)
 {
-    return block.isValid()
-        && (block.blockFormat().boolProperty(EditorAttribute::PlainLine) || continuesLine(block)
-            || continuesLine(block.next()));
+    if (!block.isValid())
+        return false;
+    const QTextBlockFormat format = block.blockFormat();
+    return format.boolProperty(EditorAttribute::PlainLine) || format.boolProperty(EditorAttribute::CodeBlock)
+        || continuesLine(block) || continuesLine(block.next());
 }
 
 void LongLineSlices::insertAsItStands(QTextCursor &cursor, QStringView text)

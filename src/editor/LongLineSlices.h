@@ -38,7 +38,8 @@ public:
     static void markContinuation(QTextCharFormat &lineBreakFormat);
 
     // Whether the block shows a line as it stands, to be written back as its
-    // characters read: a piece of a long line, a row of a table too large to draw.
+    // characters read: a piece of a long line, a row of a table too large to
+    // draw, a line of a code block.
     static bool showsAsItStands(const QTextBlock &block);
     // Puts text in at the cursor the way such a line holds it: without
     // styles, each line break a real one, a stretch longer than a piece cut

@@ -972,6 +972,17 @@ private Q_SLOTS:
         QVERIFY(screen.writtenContent() == readersBody);
     }
 
+    // A line of code is written as it stands too: pasted Markdown stays the
+    // characters it is, and its lines stay in the code block.
+    void pastingIntoCodeKeepsWhatWasWritten()
+    {
+        Screen screen(QStringLiteral("```\ncode line\n```\nafter"));
+        screen.placeCaret(screen.document()->findBlockByNumber(1).position() + 4);
+        QGuiApplication::clipboard()->setText(QStringLiteral("**x** and\n- item"));
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("```\ncode**x** and\n- item line\n```\nafter"));
+    }
+
     // Cutting a stretch of a long line and pasting it back where it was changes nothing.
     void cuttingAndPastingBackInALongLine_data() { addLongLineRows(); }
     void cuttingAndPastingBackInALongLine()

@@ -96,14 +96,18 @@ BodyLineMap BodyLineMap::ofRange(const QTextDocument *document, int start, int e
         map.m_text = std::move(raw);
         return map;
     }
-    map.m_text.reserve(raw.size() - breaks.size());
-    qsizetype from = 0;
-    for (const int at : std::as_const(breaks)) {
-        map.m_text.append(QStringView(raw).sliced(from, at - from));
-        map.m_cuts.append(map.m_text.size());
-        from = at + 1;
+    // The breaks go out in place: a note of megabytes is not copied again.
+    QChar *text = raw.data();
+    qsizetype kept = breaks.constFirst();
+    for (qsizetype k = 0; k < breaks.size(); ++k) {
+        map.m_cuts.append(kept);
+        const qsizetype from = breaks[k] + 1;
+        const qsizetype to = k + 1 < breaks.size() ? breaks[k + 1] : raw.size();
+        std::copy(text + from, text + to, text + kept);
+        kept += to - from;
     }
-    map.m_text.append(QStringView(raw).sliced(from));
+    raw.truncate(kept);
+    map.m_text = std::move(raw);
     return map;
 }
 
@@ -135,19 +139,22 @@ qsizetype BodyLineMap::fromDocument(int position) const
     return std::clamp<qsizetype>(relative - low, 0, m_text.size());
 }
 
-QString BodyLineMap::plainText() const
+QString BodyLineMap::plainText() &&
 {
-    QString plain = m_text;
+    QString plain = std::move(m_text);
+    m_cuts.clear();
     for (QChar &c : plain) {
-        switch (c.unicode()) {
+        const char16_t u = c.unicode();
+        if (u < QChar::Nbsp)
+            continue;
+        switch (u) {
+        case QChar::Nbsp: c = u' '; break;
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
         case 0xFDD0: // frame marks
         case 0xFDD1: c = u'\n'; break;
-        case QChar::Nbsp: c = u' '; break;
-        default: break;
+        default: TextStandIns::restore(&c, 1); break;
         }
     }
-    TextStandIns::restore(plain.data(), plain.size());
     return plain;
 }

@@ -51,8 +51,9 @@ public:
 
     // The text for another program, as Qt's plain text flavour gives it:
     // line breaks as "\n", no-break spaces as spaces, and the characters the
-    // document holds as stand-ins given back (TextStandIns).
-    QString plainText() const;
+    // document holds as stand-ins given back (TextStandIns). Made in place,
+    // taking the text: a selection of megabytes is copied once.
+    QString plainText() &&;
 
 private:
     QString m_text;

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace TaskLineCopy {
 
@@ -53,6 +54,15 @@ void appendAsShown(QString &copied, QStringView lines)
         *write++ = c;
     }
     copied.truncate(write - copied.constData());
+}
+
+// Whether the document holds a checkbox anywhere (asks its formats, not its text).
+bool holdsCheckboxes(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.objectType() == EditorAttribute::CheckboxObject;
+    });
 }
 
 } // namespace
@@ -103,7 +113,7 @@ std::optional<QString> checklistMarkdown(const QTextBlock &line)
 
 std::optional<QString> selectionAsMarkdown(const QTextCursor &selection)
 {
-    if (!selection.hasSelection() || !selection.document())
+    if (!selection.hasSelection() || !selection.document() || !holdsCheckboxes(selection.document()))
         return std::nullopt;
     const QTextDocument *document = selection.document();
     // The whole body lines touched; a selection that ends just after a line

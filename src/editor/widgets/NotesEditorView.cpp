@@ -271,9 +271,9 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
     const QTextCursor selection = textCursor();
     if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(selection))
         return plainTextData(*tasks);
-    const BodyLineMap shown = BodyLineMap::ofSelection(selection);
+    BodyLineMap shown = BodyLineMap::ofSelection(selection);
     if (shown.hasCuts() || shown.text().size() > RichCopyLimit)
-        return plainTextData(shown.plainText());
+        return plainTextData(std::move(shown).plainText());
     QMimeData *data = QTextEdit::createMimeDataFromSelection();
     if (data && data->hasText())
         data->setText(TextStandIns::restored(data->text()));

@@ -11,8 +11,8 @@
 // of 50 MB and 50 MB of short lines (a backup takes either): the first screen
 // shown, the whole body coming in with the longest turn of the event loop
 // meanwhile, a keystroke written back and saved, and Select All and Copy
-// with the copied text delivered (also in the 5 MB note). Prints the
-// figures against the goals at the end.
+// with the copied text delivered (also in the 5 MB note), under X11 to
+// another program. Prints the figures against the goals at the end.
 
 #include "editor/EditorObjectLocator.h"
 #include "editor/NotesTextEditor.h"
@@ -31,7 +31,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -562,6 +564,45 @@ void BM_BigCopy(benchmark::State &state)
 }
 BENCHMARK(BM_BigCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Another program (xclip) reading the text copied from the whole note
+// through the X11 clipboard, with the longest turn of the event loop
+// meanwhile. Only under X11: QT_QPA_PLATFORM=xcb xvfb-run -a ...
+void BM_BigCopyReadElsewhere(benchmark::State &state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")
+        || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        state.SkipWithError("needs X11 and xclip");
+        return;
+    }
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
+        note.open();
+        note.waitUntilIn();
+    }
+    NotesEditorView *view = note.editor()->editorView();
+    view->selectAll();
+    view->copy();
+    double longest = 0;
+    qint64 delivered = 0;
+    for (auto _ : state) {
+        const StallWatch watch;
+        QProcess xclip;
+        delivered = 0;
+        QObject::connect(&xclip, &QProcess::readyReadStandardOutput, &xclip,
+                         [&] { delivered += xclip.readAllStandardOutput().size(); });
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        while (xclip.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        delivered += xclip.readAllStandardOutput().size();
+        longest = std::max(longest, watch.longestMs());
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["delivered_bytes"] = double(delivered);
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigCopyReadElsewhere)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 class Summary : public benchmark::ConsoleReporter
 {
 public:
@@ -608,6 +649,12 @@ public:
             line("a key written back and saved", "BM_BigTypeAndSave" + suffix + "/iterations:5/real_time", 1000);
             line("select all and copy", "BM_BigCopy" + suffix + "/iterations:3/real_time/copy_ms", 1000);
             line("  the copied text delivered", "BM_BigCopy" + suffix + "/iterations:3/real_time/delivery_ms", 1000);
+            const std::string elsewhere = "BM_BigCopyReadElsewhere" + suffix + "/iterations:2/real_time";
+            line("another program reads it (X11)", elsewhere, 0);
+            const auto readStall = m_stallMs.find(elsewhere);
+            if (readStall != m_stallMs.end())
+                std::printf("  %-34s %8.3f ms  (goal: under 1000 ms: %s)\n", "  longest event-loop turn meanwhile",
+                            readStall->second, readStall->second < 1000 ? "met" : "NOT met");
         }
     }
 

@@ -46,9 +46,8 @@ bool BodyLineMap::mayHoldCuts(const QTextDocument *document)
     if (!document)
         return false;
     const QList<QTextFormat> formats = document->allFormats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
-        return format.boolProperty(EditorAttribute::ContinuesLine);
-    });
+    return std::any_of(formats.cbegin(), formats.cend(),
+                       [](const QTextFormat &format) { return format.boolProperty(EditorAttribute::ContinuesLine); });
 }
 
 BodyLineMap BodyLineMap::ofDocument(const QTextDocument *document)

@@ -53,7 +53,6 @@
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 
-#include <QScreen>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -64,6 +63,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -354,11 +354,10 @@ private Q_SLOTS:
         const QSize room = available.marginsRemoved(WindowPlacement::kFrameAllowance).size();
         QCOMPARE(window()->size(), QSize(1200, 800).boundedTo(room));
         const QRect outer(window()->pos(), window()->size().grownBy(WindowPlacement::kFrameAllowance));
-        QVERIFY2(available.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                           .arg(outer.x())
-                                                           .arg(outer.y())
-                                                           .arg(outer.width())
-                                                           .arg(outer.height())));
+        QVERIFY2(
+            available.contains(outer),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
         auto *panel = qobject_cast<InlineChatBar *>(view()->detailColumn()->assistantPanel());
         QVERIFY(panel);
         QTRY_VERIFY(panel->inputBar()->isVisible());

@@ -35,8 +35,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -1013,7 +1013,8 @@ private Q_SLOTS:
         screen.view()->paste();
         QVERIFY(screen.writtenContent() == QString(readersBody).insert(markedLineStart + offset, pasted));
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-            QVERIFY2(block.length() - 1 <= 2 * LongLineSlices::PieceLength, qPrintable(QString::number(block.length())));
+            QVERIFY2(block.length() - 1 <= 2 * LongLineSlices::PieceLength,
+                     qPrintable(QString::number(block.length())));
         QCOMPARE(BodyLineMap::lineNumber(document->lastBlock()), 5);
         screen.document()->undo();
         QVERIFY(screen.writtenContent() == readersBody);

@@ -24,8 +24,7 @@ void WindowPlacement::restore(QWidget *window, QSplitter *columns, const QSize &
         const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
         const QWindow *handle = window->windowHandle();
-        const QMargins frame =
-            handle && !handle->frameMargins().isNull() ? handle->frameMargins() : kFrameAllowance;
+        const QMargins frame = handle && !handle->frameMargins().isNull() ? handle->frameMargins() : kFrameAllowance;
         // A size below the window's minimum stays at the minimum.
         window->resize(fitted(defaultSize, available, frame));
         window->move(centred(window->size().grownBy(frame), available).topLeft());

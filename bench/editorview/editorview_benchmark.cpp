@@ -10,8 +10,9 @@
 // takes: one line of 9.4 MB of words (a folder import takes 10 MB), one word
 // of 50 MB and 50 MB of short lines (a backup takes either): the first screen
 // shown, the whole body coming in with the longest turn of the event loop
-// meanwhile, and a keystroke written back and saved. Prints the figures
-// against the goals at the end.
+// meanwhile, a keystroke written back and saved, and Select All and Copy
+// with the copied text delivered (also in the 5 MB note), under X11 to
+// another program. Prints the figures against the goals at the end.
 
 #include "editor/EditorObjectLocator.h"
 #include "editor/NotesTextEditor.h"
@@ -25,10 +26,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -346,6 +351,40 @@ void BM_LargeBodyText(benchmark::State &state)
 }
 BENCHMARK(BM_LargeBodyText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
+// Select All and Copy, then the copied text read back as another program
+// asks for it (UTF-8 plain text): the two times on the main thread, and
+// the size delivered.
+void selectAllAndCopy(benchmark::State &state, NotesEditorView *view)
+{
+    double copyMs = 0;
+    double deliveryMs = 0;
+    qsizetype delivered = 0;
+    for (auto _ : state) {
+        view->selectAll();
+        QElapsedTimer clock;
+        clock.start();
+        view->copy();
+        copyMs = std::max(copyMs, double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        delivered = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size();
+        deliveryMs = std::max(deliveryMs, double(clock.nsecsElapsed()) / 1e6);
+        QGuiApplication::clipboard()->clear();
+    }
+    QTextCursor caret = view->textCursor();
+    caret.clearSelection();
+    view->setTextCursor(caret);
+    state.counters["copy_ms"] = copyMs;
+    state.counters["delivery_ms"] = deliveryMs;
+    state.counters["delivered_bytes"] = double(delivered);
+}
+
+// The 5 MB note, a quarter of its lines tasks.
+void BM_LargeCopy(benchmark::State &state)
+{
+    selectAllAndCopy(state, largeNote().openInFull()->editorView());
+}
+BENCHMARK(BM_LargeCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // ---- Notes of any size --------------------------------------------------------------
 
 enum class BigBody { OneLine, OneWord, ManyLines };
@@ -512,6 +551,58 @@ void BM_BigTypeAndSave(benchmark::State &state)
 }
 BENCHMARK(BM_BigTypeAndSave)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Select All and Copy in the whole note, and the text delivered.
+void BM_BigCopy(benchmark::State &state)
+{
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
+        note.open();
+        note.waitUntilIn();
+    }
+    selectAllAndCopy(state, note.editor()->editorView());
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Another program (xclip) reading the text copied from the whole note
+// through the X11 clipboard, with the longest turn of the event loop
+// meanwhile. Only under X11: QT_QPA_PLATFORM=xcb xvfb-run -a ...
+void BM_BigCopyReadElsewhere(benchmark::State &state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")
+        || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        state.SkipWithError("needs X11 and xclip");
+        return;
+    }
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
+        note.open();
+        note.waitUntilIn();
+    }
+    NotesEditorView *view = note.editor()->editorView();
+    view->selectAll();
+    view->copy();
+    double longest = 0;
+    qint64 delivered = 0;
+    for (auto _ : state) {
+        const StallWatch watch;
+        QProcess xclip;
+        delivered = 0;
+        QObject::connect(&xclip, &QProcess::readyReadStandardOutput, &xclip,
+                         [&] { delivered += xclip.readAllStandardOutput().size(); });
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        while (xclip.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        delivered += xclip.readAllStandardOutput().size();
+        longest = std::max(longest, watch.longestMs());
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["delivered_bytes"] = double(delivered);
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigCopyReadElsewhere)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 class Summary : public benchmark::ConsoleReporter
 {
 public:
@@ -523,6 +614,11 @@ public:
             const auto stall = run.counters.find("longest_stall_ms");
             if (stall != run.counters.end())
                 m_stallMs[run.benchmark_name()] = stall->second.value;
+            for (const char *counter : {"copy_ms", "delivery_ms"}) {
+                const auto found = run.counters.find(counter);
+                if (found != run.counters.end())
+                    m_ms[run.benchmark_name() + "/" + counter] = found->second.value;
+            }
         }
     }
     void Finalize() override
@@ -539,6 +635,8 @@ public:
         line("keystroke", "BM_LargeKeystroke/min_time:2.000/real_time", 2);
         line("write-back (after typing stops)", "BM_LargeWriteBack/iterations:30/real_time", 16);
         line("  of which the body text", "BM_LargeBodyText/iterations:30/real_time", 0);
+        line("select all and copy", "BM_LargeCopy/iterations:3/real_time/copy_ms", 500);
+        line("  the copied text delivered", "BM_LargeCopy/iterations:3/real_time/delivery_ms", 500);
         for (int kind = 0; kind < 3; ++kind) {
             const std::string suffix = "/" + std::to_string(kind);
             std::printf("\nWith a note of %s open:\n", bigBodyName(BigBody(kind)));
@@ -549,6 +647,14 @@ public:
                 std::printf("  %-34s %8.3f ms  (goal: under 1000 ms: %s)\n", "  longest event-loop turn meanwhile",
                             stall->second, stall->second < 1000 ? "met" : "NOT met");
             line("a key written back and saved", "BM_BigTypeAndSave" + suffix + "/iterations:5/real_time", 1000);
+            line("select all and copy", "BM_BigCopy" + suffix + "/iterations:3/real_time/copy_ms", 1000);
+            line("  the copied text delivered", "BM_BigCopy" + suffix + "/iterations:3/real_time/delivery_ms", 1000);
+            const std::string elsewhere = "BM_BigCopyReadElsewhere" + suffix + "/iterations:2/real_time";
+            line("another program reads it (X11)", elsewhere, 0);
+            const auto readStall = m_stallMs.find(elsewhere);
+            if (readStall != m_stallMs.end())
+                std::printf("  %-34s %8.3f ms  (goal: under 1000 ms: %s)\n", "  longest event-loop turn meanwhile",
+                            readStall->second, readStall->second < 1000 ? "met" : "NOT met");
         }
     }
 

@@ -1,18 +1,9 @@
 #include "FindReplaceController.h"
 
+#include "editor/BodyLineMap.h"
 #include "editor/EditBlock.h"
 
 #include <QTextDocument>
-
-namespace {
-
-// The document's text with one character per position.
-QString plainText(const QTextDocument *document)
-{
-    return document->toRawText();
-}
-
-} // namespace
 
 FindReplaceController &FindReplaceController::shared()
 {
@@ -60,7 +51,7 @@ void FindReplaceController::showPanel()
     if (FindReplaceTarget *editor = target()) {
         const QTextCursor selection = editor->findSelection();
         if (selection.hasSelection())
-            setQuery(selection.selectedText());
+            setQuery(BodyLineMap::ofSelection(selection).text());
     }
     Q_EMIT panelRequested(m_activeEditor);
     updateStatus();
@@ -107,7 +98,8 @@ void FindReplaceController::updateStatus()
         setStatusText(QString());
         return;
     }
-    const qsizetype count = matches(plainText(editor->findDocument()), m_query, sensitivity()).size();
+    const qsizetype count =
+        matches(BodyLineMap::ofDocument(editor->findDocument()).text(), m_query, sensitivity()).size();
     setStatusText(count > 0 ? qtTrId("findReplace.matchCount", int(count))
 
                             : qtTrId("findReplace.noMatches"));
@@ -116,7 +108,8 @@ void FindReplaceController::updateStatus()
 void FindReplaceController::find(bool forward)
 {
     FindReplaceTarget *editor = target();
-    const QString text = editor ? plainText(editor->findDocument()) : QString();
+    const BodyLineMap shown = editor ? BodyLineMap::ofDocument(editor->findDocument()) : BodyLineMap();
+    const QString &text = shown.text();
     if (!editor || m_query.isEmpty() || text.isEmpty()) {
         updateStatus();
         return;
@@ -124,11 +117,11 @@ void FindReplaceController::find(bool forward)
     const QTextCursor selection = editor->findSelection();
     qsizetype at = -1;
     if (forward) {
-        at = text.indexOf(m_query, qMin<qsizetype>(selection.selectionEnd(), text.size()), sensitivity());
+        at = text.indexOf(m_query, shown.fromDocument(selection.selectionEnd()), sensitivity());
         if (at < 0)
             at = text.indexOf(m_query, 0, sensitivity());
     } else {
-        const int start = selection.selectionStart();
+        const qsizetype start = shown.fromDocument(selection.selectionStart());
         if (start > 0)
             at = QStringView(text).first(start).lastIndexOf(m_query, -1, sensitivity());
         if (at < 0)
@@ -136,8 +129,8 @@ void FindReplaceController::find(bool forward)
     }
     if (at >= 0) {
         QTextCursor match(editor->findDocument());
-        match.setPosition(int(at));
-        match.setPosition(int(at + m_query.size()), QTextCursor::KeepAnchor);
+        match.setPosition(shown.toDocument(at));
+        match.setPosition(shown.toDocumentEnd(at + m_query.size()), QTextCursor::KeepAnchor);
         editor->showFoundMatch(match);
     }
     updateStatus();
@@ -150,7 +143,7 @@ void FindReplaceController::replaceCurrent()
         return;
     QTextCursor selection = editor->findSelection();
     if (selection.hasSelection() && editor->isFindEditable()
-        && QString::compare(selection.selectedText(), m_query, sensitivity()) == 0) {
+        && QString::compare(BodyLineMap::ofSelection(selection).text(), m_query, sensitivity()) == 0) {
         {
             const EditBlock step(selection);
             selection.insertText(m_replacement);
@@ -167,17 +160,19 @@ void FindReplaceController::replaceAll()
     if (!editor || m_query.isEmpty())
         return;
     QTextDocument *document = editor->findDocument();
-    const QList<qsizetype> found = matches(plainText(document), m_query, sensitivity());
+    const BodyLineMap shown = BodyLineMap::ofDocument(document);
+    const QList<qsizetype> found = matches(shown.text(), m_query, sensitivity());
     if (found.isEmpty()) {
         setStatusText(qtTrId("findReplace.noMatches"));
         return;
     }
     if (editor->isFindEditable()) {
+        // From the last match to the first: the earlier matches keep their positions.
         QTextCursor cursor(document);
         const EditBlock step(cursor);
         for (auto it = found.crbegin(); it != found.crend(); ++it) {
-            cursor.setPosition(int(*it));
-            cursor.setPosition(int(*it + m_query.size()), QTextCursor::KeepAnchor);
+            cursor.setPosition(shown.toDocument(*it));
+            cursor.setPosition(shown.toDocumentEnd(*it + m_query.size()), QTextCursor::KeepAnchor);
             cursor.insertText(m_replacement);
         }
     }

@@ -26,7 +26,8 @@ public:
 // editor. Editors register themselves as the active one; the panel is a view
 // that answers panelRequested() and shows the query, the replacement, Match
 // Case and the status text held here. Searching is a plain text search of
-// the whole document, case ignored unless Match Case is on; matches never
+// the whole document as the note holds it (a long line shown in pieces is
+// one line: BodyLineMap), case ignored unless Match Case is on; matches never
 // overlap. Main thread only.
 class FindReplaceController : public QObject
 {

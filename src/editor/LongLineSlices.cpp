@@ -1,10 +1,11 @@
 #include "LongLineSlices.h"
 
+#include "BodyLineMap.h"
 #include "EditorAttributes.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
+#include <utility>
 
 namespace {
 
@@ -68,34 +69,39 @@ void LongLineSlices::markContinuation(QTextCharFormat &lineBreakFormat)
     lineBreakFormat.setProperty(EditorAttribute::ContinuesLine, true);
 }
 
-bool LongLineSlices::spansCut(const QTextCursor &selection)
+bool LongLineSlices::showsAsItStands(const QTextBlock &block)
 {
-    if (!selection.hasSelection())
+    if (!block.isValid())
         return false;
-    const QTextDocument *document = selection.document();
-    const QTextBlock last = document->findBlock(selection.selectionEnd());
-    for (QTextBlock block = document->findBlock(selection.selectionStart()).next();
-         block.isValid() && block.blockNumber() <= last.blockNumber(); block = block.next()) {
-        if (continuesLine(block))
-            return true;
-    }
-    return false;
+    const QTextBlockFormat format = block.blockFormat();
+    return format.boolProperty(EditorAttribute::PlainLine) || format.boolProperty(EditorAttribute::CodeBlock)
+        || continuesLine(block) || continuesLine(block.next());
 }
 
-QString LongLineSlices::selectedText(const QTextCursor &selection)
+void LongLineSlices::insertAsItStands(QTextCursor &cursor, QStringView text)
 {
-    const QTextDocument *document = selection.document();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
-    QString text;
-    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() <= end;
-         block = block.next()) {
-        if (block.position() > start && !continuesLine(block))
-            text += u'\n';
-        const int from = std::max(start, block.position());
-        const int to = std::min(end, block.position() + block.length() - 1);
-        if (to > from)
-            text += block.text().mid(from - block.position(), to - from);
+    // The line's last piece has the spacing below a line; the pieces above it stand close.
+    const QTextBlockFormat line = BodyLineMap::lineEnd(cursor.block()).blockFormat();
+    QTextBlockFormat piece = line;
+    piece.setBottomMargin(0);
+    const QTextCharFormat characters = EditorAttribute::typingFormat(cursor.charFormat());
+    QTextCharFormat continuation = characters;
+    markContinuation(continuation);
+    bool first = true;
+    for (const QStringView pastedLine : text.split(u'\n')) {
+        if (!std::exchange(first, false)) {
+            cursor.setBlockFormat(line);
+            cursor.insertBlock(line, characters);
+        }
+        for (qsizetype from = 0; from < pastedLine.size();) {
+            if (from > 0) {
+                cursor.setBlockFormat(piece);
+                cursor.insertBlock(line, continuation);
+            }
+            const qsizetype end = pieceEnd(pastedLine, from);
+            cursor.insertText(pastedLine.sliced(from, end - from).toString(), characters);
+            from = end;
+        }
     }
-    return text;
+    cursor.setBlockFormat(continuesLine(cursor.block().next()) ? piece : line);
 }

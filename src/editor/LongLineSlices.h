@@ -16,7 +16,7 @@ class QTextCursor;
 // was read, plus what the user typed into it. A line break the user types
 // is an ordinary one (new lines never carry the mark). Pieces end after a
 // space where one is near, never inside a surrogate pair or before a
-// combining mark.
+// combining mark. BodyLineMap reads lines and text across the cuts.
 class LongLineSlices
 {
 public:
@@ -37,9 +37,12 @@ public:
     // The character format of a piece's line break.
     static void markContinuation(QTextCharFormat &lineBreakFormat);
 
-    // The selected text as the note holds it: the cuts between pieces are
-    // no line breaks. Stand-ins are left as they are.
-    static QString selectedText(const QTextCursor &selection);
-    // Whether the selection reaches over a cut between pieces.
-    static bool spansCut(const QTextCursor &selection);
+    // Whether the block shows a line as it stands, to be written back as its
+    // characters read: a piece of a long line, a row of a table too large to
+    // draw, a line of a code block.
+    static bool showsAsItStands(const QTextBlock &block);
+    // Puts text in at the cursor the way such a line holds it: without
+    // styles, each line break a real one, a stretch longer than a piece cut
+    // for the screen. Markdown in it stays the characters it is.
+    static void insertAsItStands(QTextCursor &cursor, QStringView text);
 };

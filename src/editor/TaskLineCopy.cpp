@@ -1,15 +1,16 @@
 #include "TaskLineCopy.h"
 
+#include "BodyLineMap.h"
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "TaskDatePillAttachment.h"
 #include "TaskPriorityPillAttachment.h"
 #include "TextStandIns.h"
 
-#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace TaskLineCopy {
 
@@ -23,12 +24,45 @@ std::optional<QString> textProperty(const QTextCharFormat &format, int property)
     return value.toString();
 }
 
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator;
+}
+
 QString withoutLineBreaks(QString text)
 {
-    text.remove(u'\r');
-    text.remove(u'\n');
-    text.remove(QChar::LineSeparator);
+    text.removeIf(isLineBreak);
     return text;
+}
+
+// Lines as the characters they show, one "\n" between two: each without the
+// breaks inside it, the characters held as stand-ins given back.
+void appendAsShown(QString &copied, QStringView lines)
+{
+    const qsizetype from = copied.size();
+    copied += lines;
+    QChar *write = copied.data() + from;
+    for (const QChar *read = write, *end = copied.constData() + copied.size(); read != end; ++read) {
+        QChar c = *read;
+        if (c == QChar::ParagraphSeparator) {
+            c = u'\n';
+        } else {
+            TextStandIns::restore(&c, 1);
+            if (isLineBreak(c))
+                continue;
+        }
+        *write++ = c;
+    }
+    copied.truncate(write - copied.constData());
+}
+
+// Whether the document holds a checkbox anywhere (asks its formats, not its text).
+bool holdsCheckboxes(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.objectType() == EditorAttribute::CheckboxObject;
+    });
 }
 
 } // namespace
@@ -79,27 +113,46 @@ std::optional<QString> checklistMarkdown(const QTextBlock &line)
 
 std::optional<QString> selectionAsMarkdown(const QTextCursor &selection)
 {
-    if (!selection.hasSelection() || !selection.document())
+    if (!selection.hasSelection() || !selection.document() || !holdsCheckboxes(selection.document()))
         return std::nullopt;
     const QTextDocument *document = selection.document();
-    QTextBlock block = document->findBlock(selection.selectionStart());
-    // A selection that ends just after a line break does not touch the next line.
-    const QTextBlock last = document->findBlock(selection.selectionEnd() - 1);
-    QStringList lines;
-    bool anyTask = false;
-    for (; block.isValid(); block = block.next()) {
-        if (const std::optional<QString> task = checklistMarkdown(block)) {
-            anyTask = true;
-            lines << *task;
-        } else {
-            lines << withoutLineBreaks(TextStandIns::restored(block.text()));
-        }
-        if (block == last)
-            break;
+    // The whole body lines touched; a selection that ends just after a line
+    // break does not touch the next line.
+    const QTextBlock first = BodyLineMap::lineStart(document->findBlock(selection.selectionStart()));
+    const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(selection.selectionEnd() - 1));
+    const BodyLineMap lines = BodyLineMap::ofRange(document, first.position(), last.position() + last.length() - 1);
+    const QString &text = lines.text();
+
+    // Only a line with an object in it can be a checklist line.
+    struct Task
+    {
+        qsizetype start;
+        qsizetype end;
+        QString line;
+    };
+    QList<Task> tasks;
+    for (qsizetype at = text.indexOf(QChar::ObjectReplacementCharacter); at >= 0;) {
+        const qsizetype start = text.lastIndexOf(QChar::ParagraphSeparator, at) + 1;
+        qsizetype end = text.indexOf(QChar::ParagraphSeparator, at);
+        if (end < 0)
+            end = text.size();
+        if (std::optional<QString> task = checklistMarkdown(document->findBlock(lines.toDocument(start))))
+            tasks.append({start, end, std::move(*task)});
+        at = text.indexOf(QChar::ObjectReplacementCharacter, end);
     }
-    if (!anyTask)
+    if (tasks.isEmpty())
         return std::nullopt;
-    return lines.join(u'\n');
+
+    QString copied;
+    copied.reserve(text.size());
+    qsizetype from = 0;
+    for (const Task &task : std::as_const(tasks)) {
+        appendAsShown(copied, QStringView(text).sliced(from, task.start - from));
+        copied += task.line;
+        from = task.end;
+    }
+    appendAsShown(copied, QStringView(text).sliced(from));
+    return copied;
 }
 
 } // namespace TaskLineCopy

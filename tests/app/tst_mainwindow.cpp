@@ -64,6 +64,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -453,6 +454,53 @@ private Q_SLOTS:
         QFETCH(QRect, available);
         QFETCH(QRect, frame);
         QCOMPARE(WindowPlacement::centred(QSize(1200, 800), available), frame);
+    }
+
+    // Nothing kept: the size the window asks for, made smaller where the
+    // screen's free area, less the window's frame (or room for a title bar
+    // while the frame is not known), is smaller.
+    void aFirstWindowFitsTheFreeArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("room around") << QRect(0, 0, 1920, 1080) << WindowPlacement::kFrameAllowance << QSize(1200, 800);
+        QTest::newRow("1366 by 768 under a top bar")
+            << QRect(0, 27, 1366, 741) << WindowPlacement::kFrameAllowance << QSize(1200, 701);
+        QTest::newRow("a known frame") << QRect(0, 27, 1366, 741) << QMargins(2, 30, 2, 2) << QSize(1200, 709);
+        QTest::newRow("narrow and low") << QRect(0, 0, 1024, 600) << WindowPlacement::kFrameAllowance
+                                        << QSize(1024, 560);
+    }
+    void aFirstWindowFitsTheFreeArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, size);
+        QCOMPARE(WindowPlacement::fitted(QSize(1200, 800), available, frame), size);
+    }
+
+    // The first window stands on its screen whole, title bar and all, with
+    // the assistant's input on the screen (CTest gives the test a screen of
+    // 1366 by 768, the smallest the window is made for).
+    void theFirstWindowIsOnItsScreen()
+    {
+        showWindow();
+        const QRect available = window()->screen()->availableGeometry();
+        const QSize least = window()->minimumSizeHint().grownBy(WindowPlacement::kFrameAllowance);
+        if (least.width() > available.width() || least.height() > available.height())
+            QSKIP("the screen is smaller than the window's least size: run through CTest");
+        const QSize room = available.marginsRemoved(WindowPlacement::kFrameAllowance).size();
+        QCOMPARE(window()->size(), QSize(1200, 800).boundedTo(room));
+        const QRect outer(window()->pos(), window()->size().grownBy(WindowPlacement::kFrameAllowance));
+        QVERIFY2(
+            available.contains(outer),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        auto *panel = qobject_cast<InlineChatBar *>(view()->detailColumn()->assistantPanel());
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->inputBar()->isVisible());
+        const QRect input(panel->inputBar()->mapToGlobal(QPoint(0, 0)), panel->inputBar()->size());
+        QVERIFY(available.contains(input));
     }
 
     // The frame and the column widths of the last run come back at start.

@@ -67,6 +67,8 @@ public:
     NotesEditorView *view() const { return m_editor->editorView(); }
     QTextDocument *document() const { return view()->document(); }
     Note *note() const { return m_note; }
+    // A long body comes in a part at a time: all of it, now.
+    void finishLoading() { m_editor->textEditor()->finishLoading(); }
     QString root() const { return m_store.root(); }
     void placeCaret(int position)
     {
@@ -254,7 +256,8 @@ private Q_SLOTS:
         }
     }
 
-    // Copied checklist lines are plain text only; other text keeps rich text.
+    // Copied checklist lines are plain text only; other text keeps rich text,
+    // unless it is too large to be made rich while the window waits.
     void copiedFlavours_data()
     {
         QTest::addColumn<QString>("body");
@@ -262,6 +265,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("task") << "- [ ] Buy milk @p(high)" << QStringList{"text/plain"} << "- [ ] Buy milk @p(high)";
         QTest::newRow("paragraphs") << "one\ntwo" << QStringList{"text/html", "text/plain"} << "one\ntwo";
+        const QString large = QStringLiteral("a line of words,\u00a0no more\n").repeated(41000).chopped(1);
+        QTest::newRow("too large for rich text")
+            << large << QStringList{"text/plain"} << QString(large).replace(QChar::Nbsp, u' ');
     }
     void copiedFlavours()
     {
@@ -269,6 +275,7 @@ private Q_SLOTS:
         QFETCH(QStringList, formats);
         QFETCH(QString, text);
         PasteScreen screen(body);
+        screen.finishLoading();
         screen.select(0, screen.document()->characterCount() - 1);
         screen.view()->copy();
         const QMimeData *copied = QGuiApplication::clipboard()->mimeData();

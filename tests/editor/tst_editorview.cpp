@@ -1,5 +1,6 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
+#include "editor/BodyLineMap.h"
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorDocumentLayout.h"
@@ -16,6 +17,8 @@
 #include "editor/VideoThumbnailCache.h"
 #include "editor/WrittenLineCache.h"
 #include "editor/widgets/EditorFocuslessDatePicker.h"
+#include "editor/widgets/EditorToolbar.h"
+#include "editor/widgets/LinkSheet.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "editor/widgets/TaskDatePickerViewController.h"
@@ -33,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -77,6 +81,13 @@ public:
         QTextCursor caret = view()->textCursor();
         caret.setPosition(position);
         view()->setTextCursor(caret);
+    }
+    void select(int start, int end)
+    {
+        QTextCursor selection = view()->textCursor();
+        selection.setPosition(start);
+        selection.setPosition(end, QTextCursor::KeepAnchor);
+        view()->setTextCursor(selection);
     }
     void placeCaretAtEndOfLine(int line)
     {
@@ -174,6 +185,86 @@ int positionInLongLine(const QTextDocument *document, int offset)
         start += length;
     }
     return -1;
+}
+
+// A long line of numbered words, each found once in it, written in the
+// marks of the three inline styles: shown as it stands, those marks are
+// characters of the line.
+QString markedLongLine()
+{
+    static const char *const marks[] = {"**w%1** ", "*w%1* ", "`w%1` "};
+    QString line;
+    for (int i = 0; line.size() <= 25000; ++i)
+        line += QString::fromLatin1(marks[i % 3]).arg(i, 5, 10, QChar(u'0'));
+    return line;
+}
+const QString markedLine = markedLongLine();
+// What the readers of a long line are tried on: a task line, the long line, a task line and a short line.
+const QString readersBody =
+    QStringLiteral("- [ ] Task one @p(high)\n") + markedLine + QStringLiteral("\n- [ ] Task two\nlast line");
+const int markedLineStart = int(readersBody.indexOf(markedLine)); // in the body; its blocks start at block 1
+
+// Where piece k of the long line starts in the line (k from 0): the k-th cut.
+int cutOffset(const QTextDocument *document, int k)
+{
+    int offset = 0;
+    QTextBlock block = document->findBlockByNumber(1);
+    for (int piece = 0; piece < k; ++piece, block = block.next())
+        offset += block.length() - 1;
+    return offset;
+}
+
+// The document position of an offset in the long line; at a cut, after the
+// cut, or before it for the end of a stretch.
+int linePosition(const QTextDocument *document, int offset, bool asEnd)
+{
+    int start = 0;
+    for (QTextBlock block = document->findBlockByNumber(1); block.isValid(); block = block.next()) {
+        const int length = block.length() - 1;
+        if (offset < start + length || (asEnd && offset == start + length))
+            return block.position() + offset - start;
+        start += length;
+    }
+    return -1;
+}
+
+// Stretches of the long line around the screen's cuts, each end a cut and
+// an offset from it.
+void addLongLineRows()
+{
+    QTest::addColumn<int>("fromCut");
+    QTest::addColumn<int>("fromOffset");
+    QTest::addColumn<int>("toCut");
+    QTest::addColumn<int>("toOffset");
+    QTest::newRow("inside a piece") << 1 << 100 << 1 << 130;
+    QTest::newRow("over a cut") << 1 << -15 << 1 << 15;
+    QTest::newRow("over two cuts, some 4,000 characters") << 1 << -100 << 3 << -100;
+    QTest::newRow("from a cut") << 1 << 0 << 1 << 30;
+    QTest::newRow("up to a cut") << 2 << -30 << 2 << 0;
+}
+
+// The row's stretch: offsets in the long line and document positions.
+struct Stretch
+{
+    int from;
+    int to;
+    int start;
+    int end;
+    QString text() const { return markedLine.mid(from, to - from); }
+};
+
+Stretch longLineStretch(const QTextDocument *document)
+{
+    QFETCH(int, fromCut);
+    QFETCH(int, fromOffset);
+    QFETCH(int, toCut);
+    QFETCH(int, toOffset);
+    Stretch stretch;
+    stretch.from = cutOffset(document, fromCut) + fromOffset;
+    stretch.to = cutOffset(document, toCut) + toOffset;
+    stretch.start = linePosition(document, stretch.from, false);
+    stretch.end = linePosition(document, stretch.to, true);
+    return stretch;
 }
 
 QList<int> objectTypes(const QTextBlock &block)
@@ -776,6 +867,157 @@ private Q_SLOTS:
         screen.view()->setTextCursor(selection);
         screen.view()->copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), longLineBody.mid(longLineStart + 1000, 6000));
+    }
+
+    // A copy, cut or drag that touches a task line takes the whole lines it
+    // touches; a long line among them comes whole, without the screen's cuts.
+    void copyingTaskLinesTakesALongLineWhole_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("fromTheTaskAbove");
+        QTest::newRow("copy from the task above") << false << true;
+        QTest::newRow("copy into the task below") << false << false;
+        QTest::newRow("cut from the task above") << true << true;
+        QTest::newRow("cut into the task below") << true << false;
+    }
+    void copyingTaskLinesTakesALongLineWhole()
+    {
+        QFETCH(bool, cut);
+        QFETCH(bool, fromTheTaskAbove);
+        Screen screen(readersBody);
+        QTextDocument *document = screen.document();
+        QVERIFY(LongLineSlices::continuesLine(document->findBlockByNumber(3)));
+        QTextCursor selection(document);
+        if (fromTheTaskAbove) {
+            selection.setPosition(4); // in "Task one"
+            selection.setPosition(linePosition(document, cutOffset(document, 2) + 5, true), QTextCursor::KeepAnchor);
+        } else {
+            selection.setPosition(linePosition(document, cutOffset(document, 1) - 5, false));
+            const QTextBlock below = BodyLineMap::lineEnd(document->findBlockByNumber(1)).next();
+            selection.setPosition(below.position() + 4, QTextCursor::KeepAnchor); // in "Task two"
+        }
+        screen.view()->setTextCursor(selection);
+        const QString before = document->toRawText();
+        if (cut)
+            screen.view()->cut();
+        else
+            screen.view()->copy();
+        const QString expected = fromTheTaskAbove ? QStringLiteral("- [ ] Task one @p(high)\n") + markedLine
+                                                  : markedLine + QStringLiteral("\n- [ ] Task two");
+        QVERIFY(QGuiApplication::clipboard()->text() == expected);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+        if (cut) {
+            QVERIFY(document->toRawText().size() < before.size() - 2000);
+            document->undo();
+        }
+        QVERIFY(document->toRawText() == before);
+    }
+
+    // Find and replace search the long line as the note holds it: a match
+    // may reach over the screen's cuts; it is selected in the pieces and
+    // replaced in the line. The find field's text from a selection, and the
+    // link sheet's, hold no cut either.
+    void findingAndReplacingOverCuts_data() { addLongLineRows(); }
+    void findingAndReplacingOverCuts()
+    {
+        Screen screen(readersBody);
+        QTextDocument *document = screen.document();
+        const Stretch stretch = longLineStretch(document);
+        const QString query = stretch.text();
+        QCOMPARE(readersBody.count(query), 1);
+        FindReplaceController finder(nullptr, screen.queue());
+        finder.setActiveEditor(screen.view());
+        screen.queue().runPending();
+        QVERIFY(finder.hasActiveEditor());
+
+        screen.select(stretch.start, stretch.end);
+        finder.showPanel();
+        QVERIFY(finder.query() == query);
+        QCOMPARE(finder.statusText(), qtTrId("findReplace.matchCount", 1));
+        screen.editor()->toolbar()->openLinkSheet();
+        QVERIFY(screen.editor()->toolbar()->linkSheet());
+        QVERIFY(screen.editor()->toolbar()->linkSheet()->linkText() == query);
+        screen.editor()->toolbar()->linkSheet()->reject();
+
+        screen.placeCaret(0);
+        finder.find(true);
+        QCOMPARE(screen.view()->textCursor().selectionStart(), stretch.start);
+        QCOMPARE(screen.view()->textCursor().selectionEnd(), stretch.end);
+        const QString replaced = QString(readersBody).replace(markedLineStart + stretch.from, query.size(), "<new>");
+        finder.setReplacement(QStringLiteral("<new>"));
+        finder.replaceCurrent();
+        QVERIFY(screen.writtenContent() == replaced);
+        document->undo();
+        QVERIFY(screen.writtenContent() == readersBody);
+        finder.replaceAll();
+        QCOMPARE(finder.statusText(), qtTrId("findReplace.replacedCount", 1));
+        QVERIFY(screen.writtenContent() == replaced);
+    }
+
+    // What is pasted into a long line, which is shown and written as it
+    // stands, is stored as it was written: its Markdown marks stay.
+    void pastingIntoALongLineKeepsItsMarks_data() { addLongLineRows(); }
+    void pastingIntoALongLineKeepsItsMarks()
+    {
+        Screen screen(readersBody);
+        const Stretch stretch = longLineStretch(screen.document());
+        screen.select(stretch.start, stretch.end);
+        const QString pasted = QStringLiteral("**pasted** *text* `x`");
+        QGuiApplication::clipboard()->setText(pasted);
+        screen.view()->paste();
+        QVERIFY(screen.writtenContent()
+                == QString(readersBody).replace(markedLineStart + stretch.from, stretch.to - stretch.from, pasted));
+        // One step to undo.
+        screen.document()->undo();
+        QVERIFY(screen.writtenContent() == readersBody);
+    }
+
+    // A line of code is written as it stands too: pasted Markdown stays the
+    // characters it is, and its lines stay in the code block.
+    void pastingIntoCodeKeepsWhatWasWritten()
+    {
+        Screen screen(QStringLiteral("```\ncode line\n```\nafter"));
+        screen.placeCaret(screen.document()->findBlockByNumber(1).position() + 4);
+        QGuiApplication::clipboard()->setText(QStringLiteral("**x** and\n- item"));
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("```\ncode**x** and\n- item line\n```\nafter"));
+    }
+
+    // Cutting a stretch of a long line and pasting it back where it was changes nothing.
+    void cuttingAndPastingBackInALongLine_data() { addLongLineRows(); }
+    void cuttingAndPastingBackInALongLine()
+    {
+        Screen screen(readersBody);
+        const Stretch stretch = longLineStretch(screen.document());
+        screen.select(stretch.start, stretch.end);
+        screen.view()->cut();
+        QVERIFY(QGuiApplication::clipboard()->text() == stretch.text());
+        QVERIFY(screen.writtenContent()
+                == QString(readersBody).remove(markedLineStart + stretch.from, stretch.to - stretch.from));
+        screen.view()->paste();
+        QVERIFY(screen.writtenContent() == readersBody);
+    }
+
+    // Text of many lines pasted into a long line keeps its line breaks and
+    // its marks; a stretch longer than a piece is cut for the screen, so
+    // no block grows past two pieces.
+    void aLongPasteIntoALongLine()
+    {
+        Screen screen(readersBody);
+        QTextDocument *document = screen.document();
+        const int offset = cutOffset(document, 1) + 7;
+        screen.placeCaret(linePosition(document, offset, false));
+        const QString pasted = QStringLiteral("x").repeated(9000) + QStringLiteral("\n# not a heading, **not bold**\n")
+            + QStringLiteral("y ").repeated(2500);
+        QGuiApplication::clipboard()->setText(pasted);
+        screen.view()->paste();
+        QVERIFY(screen.writtenContent() == QString(readersBody).insert(markedLineStart + offset, pasted));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.length() - 1 <= 2 * LongLineSlices::PieceLength,
+                     qPrintable(QString::number(block.length())));
+        QCOMPARE(BodyLineMap::lineNumber(document->lastBlock()), 5);
+        screen.document()->undo();
+        QVERIFY(screen.writtenContent() == readersBody);
     }
 
     // A note with lines too long to style says so above the text, and only such a note.

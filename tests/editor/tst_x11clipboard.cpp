@@ -5,6 +5,7 @@
 // order as Ctrl+V.
 #include "TestStore.h"
 #include "editor/EditorAttributes.h"
+#include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -33,7 +34,7 @@ QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
         process.write(input);
         process.closeWriteChannel();
     }
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000))
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
         return "<xclip did not finish>";
     return process.readAllStandardOutput();
 }
@@ -132,6 +133,34 @@ private Q_SLOTS:
         const QPoint point = view()->cursorRect(at).center() + QPoint(2, 0);
         QTest::mouseClick(view()->viewport(), Qt::MiddleButton, {}, point);
         QTRY_COMPARE(objectCount(view()->document(), EditorAttribute::CheckboxObject), 2);
+    }
+
+    // Select All and Copy in a note of many megabytes (more than one X11
+    // request carries, so the text goes over in parts) offers the text
+    // alone, no rich flavours, and another program gets all of it.
+    void aBigSelectionReachesAnotherProgramWhole()
+    {
+        QString body;
+        body.reserve(20000100);
+        for (int i = 0; body.size() < 20000000; ++i)
+            body += QStringLiteral("Line %1 of a long log that goes on and on, with a few more words.\n").arg(i);
+        body.chop(1);
+        auto *note = new Note(QStringLiteral("Log"), body, std::nullopt);
+        m_store->context()->insert(note);
+        RichTextEditor editor(note, m_store->context());
+        editor.resize(800, 500);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.textEditor()->isLoading(), 120000);
+        editor.editorView()->selectAll();
+        editor.editorView()->copy();
+        const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
+        QVERIFY(targets.contains("UTF8_STRING"));
+        for (const QByteArray &target : targets)
+            QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
+        const QByteArray delivered = xclip({"-selection", "clipboard", "-o"});
+        QCOMPARE(delivered.size(), body.toUtf8().size());
+        QVERIFY(delivered == body.toUtf8());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "TestStore.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "editor/BodyLineMap.h"
 #include "editor/widgets/EditorToolbar.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -578,6 +579,45 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(order, expectedOrder);
+    }
+
+    // A line too long to lay out is shown in pieces but is one line of the
+    // body: files dropped on it, or on a line below it, go right after the
+    // line they were dropped on.
+    void aDropAroundALineShownInPiecesLandsOnItsLine_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::newRow("on the long line's last piece") << 0;
+        QTest::newRow("on the line below it") << 1;
+        QTest::newRow("two lines below it") << 2;
+    }
+
+    void aDropAroundALineShownInPiecesLandsOnItsLine()
+    {
+        QFETCH(int, line);
+        const QStringList lines{QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000), QStringLiteral("line2"),
+                                QStringLiteral("line3"), QStringLiteral("end")};
+        ShownNote shown(QStringLiteral("Trip"), lines.join(u'\n'));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        QVERIFY(view->document()->blockCount() > 10);
+        QTextBlock block = view->document()->begin();
+        for (int above = 0; above < line; ++above)
+            block = BodyLineMap::lineEnd(block).next();
+        block = BodyLineMap::lineEnd(block);
+        view->setTextCursor(QTextCursor(block));
+        view->ensureCursorVisible();
+        QTemporaryDir files;
+        dropOnBlock(view, block.blockNumber(), {QUrl::fromLocalFile(writeText(files, "notes.txt", "some words"))});
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.attachmentImportProgress(), 60'000);
+        shown.queue.advance(1000); // the editor shows the card and writes its text back
+        QCOMPARE(shown.note->attachments().size(), 1);
+        QStringList expected = lines;
+        expected.insert(line + 1, QString());
+        expected.insert(line + 2, token(shown.note->attachments().constFirst()));
+        expected.insert(line + 3, QString());
+        QCOMPARE(shown.note->content().split(u'\n'), expected);
     }
 
     // Each refusal gives its own reason; folders named like a document and

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 const QString WindowPlacement::kGeometryKey = QStringLiteral("mainWindowGeometry");
@@ -22,9 +23,11 @@ void WindowPlacement::restore(QWidget *window, QSplitter *columns, const QSize &
     if (geometry.isEmpty() || !window->restoreGeometry(geometry)) {
         const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), defaultSize);
-        const QRect frame = centred(defaultSize, available);
-        window->resize(frame.size());
-        window->move(frame.topLeft());
+        const QWindow *handle = window->windowHandle();
+        const QMargins frame = handle && !handle->frameMargins().isNull() ? handle->frameMargins() : kFrameAllowance;
+        // A size below the window's minimum stays at the minimum.
+        window->resize(fitted(defaultSize, available, frame));
+        window->move(centred(window->size().grownBy(frame), available).topLeft());
     }
     const QByteArray widths = m_preferences.byteArrayValue(kColumnsKey);
     if (columns && !widths.isEmpty())
@@ -45,4 +48,9 @@ QRect WindowPlacement::centred(const QSize &size, const QRect &available)
     // A window larger than the screen keeps its top left corner on it.
     frame.moveTopLeft(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     return frame;
+}
+
+QSize WindowPlacement::fitted(const QSize &size, const QRect &available, const QMargins &frame)
+{
+    return size.boundedTo(available.marginsRemoved(frame).size());
 }

@@ -2,6 +2,7 @@
 
 #include "LinkSheet.h"
 #include "NotesEditorView.h"
+#include "editor/BodyLineMap.h"
 #include "editor/EditorStyle.h"
 #include "editor/FindReplaceController.h"
 
@@ -154,7 +155,7 @@ void EditorToolbar::openLinkSheet()
 {
     QString text;
     if (m_view && m_view->textCursor().hasSelection())
-        text = m_view->textCursor().selectedText();
+        text = BodyLineMap::ofSelection(m_view->textCursor()).text();
     if (m_linkSheet)
         m_linkSheet->deleteLater();
     m_linkSheet = new LinkSheet(text, window());

@@ -1,6 +1,7 @@
 #include "NotesEditorView.h"
 
 #include "TaskDatePickerViewController.h"
+#include "editor/BodyLineMap.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
@@ -233,6 +234,10 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
             insertImageFile(file);
         return;
     case Kind::Address: {
+        if (pastesAsItStands()) {
+            pasteText(source->text());
+            return;
+        }
         VideoLookup *videos = VideoLookup::shared();
         if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
             insertYouTube(*videoId, paste.address);
@@ -245,26 +250,39 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
     }
 }
 
+namespace {
+
+QMimeData *plainTextData(const QString &text)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+} // namespace
+
 // A selection that touches checklist lines leaves as task lines, plain text
-// only; so does one over the screen's cuts of a long line, without them; any
+// only; so does one over the screen's cuts of a long line, without them, and
+// one too large to be turned into rich text while the window waits; any
 // other keeps Qt's rich and plain flavours, with the characters the document
 // holds as stand-ins given back.
 QMimeData *NotesEditorView::createMimeDataFromSelection() const
 {
-    if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(textCursor())) {
-        auto *data = new QMimeData;
-        data->setText(*tasks);
-        return data;
-    }
-    if (LongLineSlices::spansCut(textCursor())) {
-        auto *data = new QMimeData;
-        data->setText(TextStandIns::restored(LongLineSlices::selectedText(textCursor())));
-        return data;
-    }
+    const QTextCursor selection = textCursor();
+    if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(selection))
+        return plainTextData(*tasks);
+    BodyLineMap shown = BodyLineMap::ofSelection(selection);
+    if (shown.hasCuts() || shown.text().size() > RichCopyLimit)
+        return plainTextData(std::move(shown).plainText());
     QMimeData *data = QTextEdit::createMimeDataFromSelection();
     if (data && data->hasText())
         data->setText(TextStandIns::restored(data->text()));
     return data;
+}
+
+bool NotesEditorView::pastesAsItStands() const
+{
+    return LongLineSlices::showsAsItStands(document()->findBlock(textCursor().selectionStart()));
 }
 
 bool NotesEditorView::insertImage(const NoteImage &image)
@@ -384,6 +402,16 @@ void NotesEditorView::replaceLinkTitle(QTextCursor link, const QString &shownTex
 void NotesEditorView::pasteText(const QString &pasted)
 {
     const QString text = ClipboardPaste::normalisedLineBreaks(pasted);
+    if (pastesAsItStands()) {
+        QTextCursor caret = textCursor();
+        {
+            const EditBlock step(caret);
+            caret.removeSelectedText();
+            LongLineSlices::insertAsItStands(caret, text);
+        }
+        setTextCursor(caret);
+        return;
+    }
     const PastedMarkdownReader reader;
     QList<StyledLine> lines;
     if (PastedMarkdownReader::looksLikeMarkdown(text)) {

@@ -43,6 +43,9 @@ public:
 
     static constexpr int HorizontalInset = 50;
     static constexpr int VerticalInset = 30;
+    // A copy of a selection longer than this (in characters) is plain text
+    // only: Qt's rich flavours of a few megabytes take the window seconds.
+    static constexpr qsizetype RichCopyLimit = 1000000;
 
     explicit NotesEditorView(QWidget *parent = nullptr, MainQueue &queue = MainQueue::shared());
     ~NotesEditorView() override;
@@ -120,7 +123,9 @@ public:
     std::function<void(const QString &)> onVideoTranscript;
     // A pasted address: a link showing text, whose text later becomes the page's title.
     void insertAddressLink(const QUrl &url, const QString &text);
-    // Text at the selection, as styled lines when it looks like Markdown, in one edit block.
+    // Text at the selection, as styled lines when it looks like Markdown, in
+    // one edit block; into a line shown as it stands (a long line), as the
+    // characters it is, so that what was written is what is stored.
     void pasteText(const QString &text);
     // Fetches the titles of pasted links; replaced in tests.
     PageTitleFetcher *pageTitleFetcher() const { return m_titles; }
@@ -182,6 +187,8 @@ private:
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
     bool takesDrop(const QMimeData *data) const;
+    // Whether a paste at the selection goes in as the characters it is.
+    bool pastesAsItStands() const;
     void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;

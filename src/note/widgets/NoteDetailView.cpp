@@ -6,6 +6,7 @@
 #include "NoteHeaderView.h"
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
+#include "editor/BodyLineMap.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -447,14 +448,12 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
     if (paths.isEmpty())
         return;
     // The drop is a position in the document; pills and markers make it differ
-    // from an offset in the body, but each block is one body line: the start
-    // of that line is the place (the import moves it on to the line's end).
+    // from an offset in the body, but each block shows one body line, or a
+    // piece of a long one: the start of that line is the place (the import
+    // moves it on to the line's end).
     int line = -1;
-    if (m_editor && documentPosition) {
-        const QTextBlock block = m_editor->editorView()->document()->findBlock(*documentPosition);
-        if (block.isValid())
-            line = block.blockNumber();
-    }
+    if (m_editor && documentPosition)
+        line = BodyLineMap::lineNumber(m_editor->editorView()->document()->findBlock(*documentPosition));
     flush();
     std::optional<int> offset;
     if (line >= 0) {

@@ -3,7 +3,6 @@
 #include "TranscriptText.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 
 using TranscriptText::characterCount;

@@ -198,6 +198,23 @@ private Q_SLOTS:
             << code + "\n\n<!-- TRANSCRIPTIONS -->\n\nText" << -1
             << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
         QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n";
+        // Trimming never makes a line code: an indented "```" at the start stays text.
+        const QString m = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+        QTest::newRow("an indented fence at the start") << "   ```\nBody\n\n" + m + "\n\nText" << -1
+                                                        << "   ```\nBody\n\n\n\n" + t + "\n\n\n" + m + "\n\nText";
+        // A marker that shares its line with a fence's backticks is put on a line of its own first.
+        QTest::newRow("a marker after backticks on its line") << "```a " + m + " `\n\nText" << -1
+                                                              << "```a \n```\n\n\n\n" + t + "\n\n\n" + m + "\n\n`\n\nText";
+        // A table stays whole: the token goes below its last line, whichever line the caret is on.
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        QTest::newRow("caret on a table's header") << table + "\nnext" << 2 << table + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table's separator") << table + "\nnext" << 12 << table + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table's last row") << table + "\nnext" << 26 << table + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table at the end") << table << 0 << table + "\n\n" + t + "\n";
+        QTest::newRow("caret on a line typed with a tab")
+            << "left\tright\nc\td\nnext" << 0 << "left\tright\nc\td\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table above the transcripts")
+            << table + "\n\n" + m + "\n\nText" << 2 << table + "\n\n" + t + "\n\n\n\n" + m + "\n\nText";
     }
 
     void tokenPlacement()

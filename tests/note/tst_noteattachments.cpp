@@ -8,10 +8,13 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "model/Transcription.h"
 #include "note/AttachmentTokenInsertion.h"
+#include "note/MeetingMinutes.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
+#include "note/NoteEditedText.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteWorkRegistry.h"
@@ -24,6 +27,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "transcription/SavedTranscript.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -515,6 +519,76 @@ private Q_SLOTS:
                 QCOMPARE(attachment->imageDescription(), QStringLiteral("a blue chart"));
         }
         QVERIFY(!store.context()->hasChanges());
+    }
+
+    // Keys typed while something lands in the note (a file's line, a picture's, minutes, a transcript) are
+    // kept, in order, on the line where they were typed, above or below what came in.
+    void keysTypedWhileSomethingLandsAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a picture") << "picture";
+        QTest::newRow("minutes") << "minutes";
+        QTest::newRow("a transcript") << "transcript";
+    }
+    void keysTypedWhileSomethingLandsAreKept()
+    {
+        QFETCH(QString, kind);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"Acta breve"})"));
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta\ngamma"));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        QTextCursor caret(view->document()->findBlockByNumber(1));
+        caret.movePosition(QTextCursor::EndOfBlock);
+        view->setTextCursor(caret);
+        QString typed;
+        const auto type = [&](int word) {
+            const QString text = QStringLiteral(" w%1").arg(word);
+            QTest::keyClicks(view, text);
+            typed += text;
+            shown.queue.advance(150);
+        };
+        type(0);
+        type(1);
+        QTemporaryDir files;
+        std::function<bool()> landed;
+        if (kind == QLatin1String("file") || kind == QLatin1String("picture")) {
+            // Dropped on the first line: the file's line goes above the caret's.
+            const QString path = kind == QLatin1String("file") ? writeText(files, QStringLiteral("notes.txt"), "words")
+                                                               : writePicture(files, QStringLiteral("shot.png"));
+            shown.screen->onFilesDropped({QUrl::fromLocalFile(path)},
+                                         view->document()->findBlockByNumber(0).position());
+            landed = [&shown] { return !shown.note->attachments().isEmpty(); };
+        } else if (kind == QLatin1String("minutes")) {
+            shown.work.minutes()->start(shown.note);
+            landed = [&shown] { return shown.note->content().startsWith(QLatin1String("## ")); };
+        } else {
+            auto *transcription = new Transcription(TranscriptionSource::Microphone, QStringLiteral("en-US"),
+                                                    std::nullopt, std::nullopt);
+            shown.store.context()->insert(transcription);
+            shown.note->appendToTranscriptions(transcription);
+            QVERIFY(SavedTranscript::write(*shown.note, *transcription, QStringLiteral("### Call\nsaid"),
+                                           NoteEditedText::access()));
+            landed = [] { return true; };
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(landed(), 60'000);
+        // Keys right after it landed, before the editor shows it and after.
+        for (int word = 2; word < 6; ++word)
+            type(word);
+        shown.queue.advance(5000); // written back and saved
+        const QString content = shown.note->content();
+        QVERIFY2(content.split(u'\n').contains(QStringLiteral("beta") + typed), qPrintable(content));
+        QCOMPARE(content.count(QStringLiteral(" w")), 6);
+        QVERIFY2(content.startsWith(QLatin1String("alpha\n")) || kind == QLatin1String("minutes"), qPrintable(content));
+        if (kind == QLatin1String("file") || kind == QLatin1String("picture"))
+            QVERIFY(content.contains(token(shown.note->attachments().first())));
+        else if (kind == QLatin1String("minutes"))
+            QVERIFY(content.startsWith(QStringLiteral("## 📋 Minuta de Reunión\n\nActa breve\n\n---\n\nalpha\n")));
+        else
+            QVERIFY(content.endsWith(QStringLiteral("<!-- TRANSCRIPTIONS -->\n\n### Call\nsaid")));
+        QVERIFY(!shown.store.context()->hasChanges());
     }
 
     // Batches dropped one after the other on the same line each come right

@@ -68,6 +68,11 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
         if (view && !view->isManagingPills())
             view->ensureTaskPills();
     });
+    m_bridge->setCaret([view] { return view ? view->textCursor() : QTextCursor(); },
+                       [view](const QTextCursor &caret) {
+                           if (view)
+                               view->setTextCursor(caret);
+                       });
     connect(m_view, &NotesEditorView::textDidChange, m_bridge, &NotesTextEditor::textDidChange);
     connect(m_model, &EditorScreenModel::contentSplit, m_bridge, &NotesTextEditor::update);
     // A long note is read-only until all of it is in.

@@ -120,6 +120,34 @@ QList<Hunk> BodyMerge::hunks(const QList<QStringView> &from, const QList<QString
     return result;
 }
 
+QList<Hunk> BodyMerge::hunks(QStringView from, QStringView to)
+{
+    if (from == to)
+        return {};
+    // The common beginning, back to the start of its last line.
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(from.size(), to.size());
+    while (prefix < shorter && from[prefix] == to[prefix])
+        ++prefix;
+    const qsizetype start = prefix == 0 ? 0 : from.lastIndexOf(u'\n', prefix - 1) + 1;
+    // The common end, on to the start of its first whole line, and never into the beginning.
+    qsizetype suffix = 0;
+    while (suffix < shorter - start && from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype lineBreak = from.sliced(from.size() - suffix).indexOf(u'\n');
+    const qsizetype tail = lineBreak < 0 ? 0 : suffix - lineBreak - 1;
+    const qsizetype skippedLines = from.first(start).count(u'\n');
+    QList<Hunk> result = hunks(lines(from.sliced(start, from.size() - tail - start)),
+                               lines(to.sliced(start, to.size() - tail - start)));
+    for (Hunk &hunk : result) {
+        hunk.fromStart += skippedLines;
+        hunk.fromEnd += skippedLines;
+        hunk.toStart += skippedLines;
+        hunk.toEnd += skippedLines;
+    }
+    return result;
+}
+
 qsizetype BodyMerge::lineIn(const QList<Hunk> &hunks, qsizetype line)
 {
     qsizetype shift = 0;

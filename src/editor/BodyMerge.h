@@ -31,6 +31,9 @@ public:
     // line diff, or one run from the first line that differs to the last
     // when the texts differ in too many places to look for one.
     static QList<Hunk> hunks(const QList<QStringView> &from, const QList<QStringView> &to);
+    // The same for two whole texts, their common beginning and end passed
+    // over without being cut into lines.
+    static QList<Hunk> hunks(QStringView from, QStringView to);
     // Where a line of the first text stands in the second: lines outside
     // the runs move with the lines put in or taken out before them; a line
     // of a run goes to the same place in the run's new lines, or to the

@@ -281,7 +281,7 @@ QString withMarkerOnItsLine(const QString &content)
     if (body.endsWith(u"\n\n"))
         body.chop(2);
     const QString after = content.mid(at + TranscriptsMarker.size()).trimmed();
-    return withClosedFence(body) + QStringLiteral("\n\n") + TranscriptsMarker
+    return (body.isEmpty() ? QString() : withClosedFence(body) + QStringLiteral("\n\n")) + TranscriptsMarker
         + (after.isEmpty() ? QString() : QStringLiteral("\n\n") + after);
 }
 

@@ -169,7 +169,7 @@ void NotesTextEditor::renderKeepingCaret(const QString &shown, const QString &te
     }
     // Lines put in or taken out above the caret move it by as many blocks.
     const QList<BodyMerge::Hunk> moves =
-        shown == text ? QList<BodyMerge::Hunk>() : BodyMerge::hunks(BodyMerge::lines(shown), BodyMerge::lines(text));
+        shown == text ? QList<BodyMerge::Hunk>() : BodyMerge::hunks(QStringView(shown), QStringView(text));
     const auto moved = [&](Place at) {
         const int line = lineOf(at.block);
         at.block += int(BodyMerge::lineIn(moves, line)) - line;

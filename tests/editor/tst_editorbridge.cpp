@@ -1,5 +1,6 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
+#include "editor/BodyMerge.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorStyle.h"
 #include "editor/NoteBodyFormat.h"
@@ -650,6 +651,102 @@ private Q_SLOTS:
         editing.queue.advance(250);
         QCOMPARE(editing.note->content(), expected);
         QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), NoteBodyFormat::splitContent(expected).body);
+    }
+
+    // Two edits of one body: each side's lines stay; where both changed the same lines, theirs come first.
+    void twoEditsOfOneBodyMerge_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("different lines") << "a\nb\nc\nd"
+                                         << "a\nB\nc\nd"
+                                         << "a\nb\nc\nD"
+                                         << "a\nB\nc\nD";
+        QTest::newRow("lines put in at one place") << "a\nb"
+                                                   << "a\nx\nb"
+                                                   << "a\ny\nb"
+                                                   << "a\ny\nx\nb";
+        QTest::newRow("the same change on both sides") << "a"
+                                                       << "a\nz"
+                                                       << "a\nz"
+                                                       << "a\nz";
+        QTest::newRow("one line changed on both") << "a\nb"
+                                                  << "a\nb1"
+                                                  << "a\nb2"
+                                                  << "a\nb2\nb1";
+        QTest::newRow("theirs took out the line typed into") << "a\nb\nc"
+                                                             << "a\nb!\nc"
+                                                             << "a\nc"
+                                                             << "a\nb!\nc";
+        QTest::newRow("theirs above and below mine") << "1\n2\n3\n4\n5"
+                                                     << "1\n2\n3x\n4\n5"
+                                                     << "0\n1\n2\n3\n4\n5\n6"
+                                                     << "0\n1\n2\n3x\n4\n5\n6";
+        QTest::newRow("a line put in before a line changed") << "a\nb"
+                                                             << "a\nnew\nb"
+                                                             << "a\nB"
+                                                             << "a\nnew\nB";
+        QTest::newRow("empty body, only mine") << ""
+                                               << "x"
+                                               << ""
+                                               << "x";
+        QTest::newRow("empty body, both") << ""
+                                          << "x"
+                                          << "y"
+                                          << "y\nx";
+        QTest::newRow("theirs rewrote lines mine put one beside")
+            << "a\nb\nc\nd"
+            << "a\nb\nnew\nc\nd"
+            << "a\nB\nC\nd"
+            << "a\nB\nC\nb\nnew\nc\nd";
+    }
+    void twoEditsOfOneBodyMerge()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(QString, merged);
+        QCOMPARE(BodyMerge::merged(base, mine, theirs), merged);
+    }
+
+    // The runs between two texts, found line by line or with their common ends passed over, turn the one
+    // into the other; a line outside them moves with the lines put in or taken out above it.
+    void runsTurnOneTextIntoTheOther()
+    {
+        QRandomGenerator random(58);
+        const QStringList words{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()};
+        for (int round = 0; round < 2000; ++round) {
+            QStringList from;
+            for (int i = random.bounded(1, 12); i > 0; --i)
+                from << words[random.bounded(words.size())];
+            QStringList to = from;
+            for (int edit = random.bounded(0, 4); edit > 0; --edit) {
+                const int at = random.bounded(to.size() + 1);
+                if (random.bounded(2) == 0 || to.size() < 2)
+                    to.insert(at, words[random.bounded(words.size())] + u'!');
+                else
+                    to.removeAt(std::min<int>(at, int(to.size()) - 1));
+            }
+            const QString a = from.join(u'\n');
+            const QString b = to.join(u'\n');
+            for (const QList<BodyMerge::Hunk> &hunks :
+                 {BodyMerge::hunks(BodyMerge::lines(a), BodyMerge::lines(b)), BodyMerge::hunks(QStringView(a), QStringView(b))}) {
+                QStringList rebuilt;
+                qsizetype at = 0;
+                for (const BodyMerge::Hunk &hunk : hunks) {
+                    QVERIFY(hunk.fromStart >= at);
+                    rebuilt << from.mid(at, hunk.fromStart - at) << to.mid(hunk.toStart, hunk.toEnd - hunk.toStart);
+                    // The line after a run stands where the run's new lines end.
+                    if (hunk.fromEnd < from.size())
+                        QCOMPARE(BodyMerge::lineIn(hunks, hunk.fromEnd), hunk.toEnd);
+                    at = hunk.fromEnd;
+                }
+                rebuilt << from.mid(at);
+                QVERIFY2(rebuilt == to, qPrintable(a + u'|' + b));
+            }
+        }
     }
 
     // A change from elsewhere, with nothing typed meanwhile, leaves the caret on its line and in its place,

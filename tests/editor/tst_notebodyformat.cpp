@@ -167,6 +167,7 @@ private Q_SLOTS:
         QTest::newRow("text after the marker") << "A" + m + "T"
                                                << "A\n\n" + m + "\n\nT";
         QTest::newRow("nothing after the marker") << "A " + m << "A \n\n" + m;
+        QTest::newRow("no body, text after the marker") << m + "x" << m + "\n\nx";
     }
     void writersKeepTheMarkerOnItsOwnLine()
     {

@@ -23,6 +23,9 @@ bool edits(const QKeyEvent &key)
     default:
         break;
     }
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo)
+        || key.matches(QKeySequence::Redo))
+        return true;
     const QString text = key.text();
     return !text.isEmpty() && !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && text.front().isPrint();
 }

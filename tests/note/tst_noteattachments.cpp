@@ -591,6 +591,44 @@ private Q_SLOTS:
         QVERIFY(!shown.store.context()->hasChanges());
     }
 
+    // A file dropped on any line of a table gets its line below the whole table: a table the editor drew, or
+    // a line just typed with a tab, which the note holds as a table.
+    void aFileDroppedOnATableLineGoesBelowIt_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("typed"); // typed at the start of the note
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QString>("table");
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        QTest::newRow("header") << table + "\nnext" << QString() << 0 << table;
+        QTest::newRow("separator") << table + "\nnext" << QString() << 1 << table;
+        QTest::newRow("last row") << table + "\nnext" << QString() << 2 << table;
+        QTest::newRow("a line typed with a tab") << QStringLiteral("\nnext") << QStringLiteral("left\tright") << 0
+                                                 << QStringLiteral("| left | right |\n| --- | --- |");
+    }
+    void aFileDroppedOnATableLineGoesBelowIt()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, typed);
+        QFETCH(int, block);
+        QFETCH(QString, table);
+        ShownNote shown(QStringLiteral("Table"), content);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        if (!typed.isEmpty()) {
+            view->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(view, typed);
+            shown.queue.advance(1000);
+        }
+        QTemporaryDir files;
+        dropOnBlock(view, block, {QUrl::fromLocalFile(writeText(files, QStringLiteral("notes.txt"), "words"))});
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.attachmentImportProgress(), 60'000);
+        shown.queue.advance(1000);
+        QCOMPARE(shown.note->attachments().size(), 1);
+        QCOMPARE(shown.note->content(), table + "\n\n" + token(shown.note->attachments().first()) + "\n\nnext");
+    }
+
     // Batches dropped one after the other on the same line each come right
     // below it, newest first, the files of each in the order they came, one
     // empty line between the cards, however many batches come and however

@@ -108,6 +108,11 @@ private Q_SLOTS:
         QTest::newRow("saved below an open fence")
             << NoteBodyFormat::appendTranscript(QStringLiteral("B\n```\ncode"), QStringLiteral("### Call\nx")) << "Call"
             << "B\n```\ncode\n```";
+        // A marker typed into the body is its text: deleting the last transcript leaves it there.
+        const QString typed = NoteBodyFormat::TranscriptsMarkerAsText;
+        QTest::newRow("the only one, a marker typed in the body") << "A\n" + typed + "\nB\n\n" + marker + "\n\n### C\nx"
+                                                                  << "C"
+                                                                  << "A\n" + typed + "\nB";
         // Deleting never makes a line code: an indented "```" at the start stays text, with its spaces.
         QTest::newRow("the only one, an indented fence first") << "   ```\nB\n\n" + marker + "\n\n### Call\nx"
                                                                << "Call"

@@ -209,6 +209,10 @@ private Q_SLOTS:
         // A marker that shares its line with a fence's backticks is put on a line of its own first.
         QTest::newRow("a marker after backticks on its line") << "```a " + m + " `\n\nText" << -1
                                                               << "```a \n```\n\n\n\n" + t + "\n\n\n" + m + "\n\n`\n\nText";
+        // A marker typed into the body is its text: the token goes above the transcripts' marker, below it.
+        const QString typed = QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->");
+        QTest::newRow("a marker typed in the body") << "A\n" + typed + "\nB\n\n" + m + "\n\nText" << 0
+                                                    << "A\n\n" + t + "\n\n" + typed + "\nB\n\n\n\n" + m + "\n\nText";
         // A table stays whole: the token goes below its last line, whichever line the caret is on.
         const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
         QTest::newRow("caret on a table's header") << table + "\nnext" << 2 << table + "\n\n" + t + "\n\nnext";

@@ -24,9 +24,9 @@ using Hunk = BodyMerge::Hunk;
 // subsequence, as pairs of indices, in order (Myers' greedy diff); none when
 // more than maxEdits lines would have to be put in or taken out.
 std::optional<std::vector<std::pair<qsizetype, qsizetype>>> commonLines(const QList<QStringView> &a, qsizetype aStart,
-                                                                         qsizetype n, const QList<QStringView> &b,
-                                                                         qsizetype bStart, qsizetype m,
-                                                                         qsizetype maxEdits)
+                                                                        qsizetype n, const QList<QStringView> &b,
+                                                                        qsizetype bStart, qsizetype m,
+                                                                        qsizetype maxEdits)
 {
     const qsizetype limit = std::min(n + m, maxEdits);
     // v[k + offset]: the furthest x reached on diagonal k = x - y; one copy per step for the way back.
@@ -137,8 +137,8 @@ QList<Hunk> BodyMerge::hunks(QStringView from, QStringView to)
     const qsizetype lineBreak = from.sliced(from.size() - suffix).indexOf(u'\n');
     const qsizetype tail = lineBreak < 0 ? 0 : suffix - lineBreak - 1;
     const qsizetype skippedLines = from.first(start).count(u'\n');
-    QList<Hunk> result = hunks(lines(from.sliced(start, from.size() - tail - start)),
-                               lines(to.sliced(start, to.size() - tail - start)));
+    QList<Hunk> result =
+        hunks(lines(from.sliced(start, from.size() - tail - start)), lines(to.sliced(start, to.size() - tail - start)));
     for (Hunk &hunk : result) {
         hunk.fromStart += skippedLines;
         hunk.fromEnd += skippedLines;
@@ -244,8 +244,9 @@ QString BodyMerge::merged(const QString &base, const QString &mine, const QStrin
             grown = false;
             for (Side *side : {&my, &their}) {
                 const Hunk span{start, end, 0, 0};
-                while (!side->done() && (side->peek().fromStart < end || overlap(side->peek(), span)
-                                         || (end == start && side->peek().fromStart == start))) {
+                while (!side->done()
+                       && (side->peek().fromStart < end || overlap(side->peek(), span)
+                           || (end == start && side->peek().fromStart == start))) {
                     end = std::max(end, side->peek().fromEnd);
                     side->take();
                     grown = true;

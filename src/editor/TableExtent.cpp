@@ -59,7 +59,8 @@ QTextBlock lastBlock(const QTextBlock &block)
     QList<QStringView> lines;
     for (const QString &text : std::as_const(texts))
         lines.append(text);
-    const std::optional<qsizetype> last = NoteBodyFormat::lastTableLine(lines, block.blockNumber() - first.blockNumber());
+    const std::optional<qsizetype> last =
+        NoteBodyFormat::lastTableLine(lines, block.blockNumber() - first.blockNumber());
     return last ? blocks[*last] : QTextBlock();
 }
 

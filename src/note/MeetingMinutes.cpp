@@ -77,8 +77,7 @@ QString MeetingMinutes::prepended(const QString &answer, const QString &current)
 {
     // The answer is body text: a code block it leaves open ends with it, and a marker in it is text.
     return QStringLiteral("## 📋 Minuta de Reunión\n\n")
-        + NoteBodyFormat::storedBody(NoteBodyFormat::withClosedFence(answer)) + QStringLiteral("\n\n---\n\n")
-        + current;
+        + NoteBodyFormat::storedBody(NoteBodyFormat::withClosedFence(answer)) + QStringLiteral("\n\n---\n\n") + current;
 }
 
 bool MeetingMinutes::isGenerating(const Note *note) const

@@ -615,9 +615,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theirs"); // the note's new content
         QTest::addColumn<QString>("expected");
         const QString token = "{{attachment:" + NoteBodyFormat::uuidText(QUuid::createUuid()) + "}}";
-        QTest::newRow("a file's line below another line")
-            << "alpha\n\n" + token + "\n\nbeta one\ngamma"
-            << "alpha\n\n" + token + "\n\nbeta one two three\ngamma";
+        QTest::newRow("a file's line below another line") << "alpha\n\n" + token + "\n\nbeta one\ngamma"
+                                                          << "alpha\n\n" + token + "\n\nbeta one two three\ngamma";
         QTest::newRow("minutes at the top") << "## Minutes\n\nsaid\n\n---\n\nalpha\nbeta one\ngamma"
                                             << "## Minutes\n\nsaid\n\n---\n\nalpha\nbeta one two three\ngamma";
         QTest::newRow("a line changed below") << "alpha\nbeta one\n- [x] gamma"
@@ -627,9 +626,8 @@ private Q_SLOTS:
         QTest::newRow("a transcript") << "alpha\nbeta one\ngamma\n\n" + marker + "\n\n### Call\nsaid"
                                       << "alpha\nbeta one two three\ngamma\n\n" + marker + "\n\n### Call\nsaid";
         // Where the other change rewrote the very line typed into, both versions stay.
-        QTest::newRow("the same line changed")
-            << "alpha\nBETA one\ngamma"
-            << "alpha\nBETA one\nbeta one two three\ngamma";
+        QTest::newRow("the same line changed") << "alpha\nBETA one\ngamma"
+                                               << "alpha\nBETA one\nbeta one two three\ngamma";
     }
     void keysTypedWhileAChangeComesAreKept()
     {
@@ -696,11 +694,10 @@ private Q_SLOTS:
                                           << "x"
                                           << "y"
                                           << "y\nx";
-        QTest::newRow("theirs rewrote lines mine put one beside")
-            << "a\nb\nc\nd"
-            << "a\nb\nnew\nc\nd"
-            << "a\nB\nC\nd"
-            << "a\nB\nC\nb\nnew\nc\nd";
+        QTest::newRow("theirs rewrote lines mine put one beside") << "a\nb\nc\nd"
+                                                                  << "a\nb\nnew\nc\nd"
+                                                                  << "a\nB\nC\nd"
+                                                                  << "a\nB\nC\nb\nnew\nc\nd";
     }
     void twoEditsOfOneBodyMerge()
     {
@@ -731,8 +728,8 @@ private Q_SLOTS:
             }
             const QString a = from.join(u'\n');
             const QString b = to.join(u'\n');
-            for (const QList<BodyMerge::Hunk> &hunks :
-                 {BodyMerge::hunks(BodyMerge::lines(a), BodyMerge::lines(b)), BodyMerge::hunks(QStringView(a), QStringView(b))}) {
+            for (const QList<BodyMerge::Hunk> &hunks : {BodyMerge::hunks(BodyMerge::lines(a), BodyMerge::lines(b)),
+                                                        BodyMerge::hunks(QStringView(a), QStringView(b))}) {
                 QStringList rebuilt;
                 qsizetype at = 0;
                 for (const BodyMerge::Hunk &hunk : hunks) {
@@ -850,10 +847,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("a line of its own, above transcripts")
-            << "Intro\n\n" + marker + "\n\n### Call\ntext" << "\n" + marker + "\nafter";
-        QTest::newRow("a line of its own, no transcripts") << "Intro" << "\n" + marker + "\nafter";
-        QTest::newRow("inside a line") << "Intro\n\n" + marker + "\n\n### Call\ntext" << " see " + marker + " here";
+        QTest::newRow("a line of its own, above transcripts") << "Intro\n\n" + marker + "\n\n### Call\ntext"
+                                                              << "\n" + marker + "\nafter";
+        QTest::newRow("a line of its own, no transcripts") << "Intro"
+                                                           << "\n" + marker + "\nafter";
+        QTest::newRow("inside a line") << "Intro\n\n" + marker + "\n\n### Call\ntext"
+                                       << " see " + marker + " here";
     }
     void aMarkerTypedInTheBodyStaysThere()
     {

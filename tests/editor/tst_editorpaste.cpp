@@ -341,7 +341,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("typed"); // typed into the empty note instead
         QTest::addColumn<int>("caretBlock");
-        QTest::addColumn<bool>("picture"); // else a video's card
+        QTest::addColumn<bool>("picture");  // else a video's card
         QTest::addColumn<QString>("table"); // what the note holds above the inserted line
         QTest::addColumn<QString>("below");
         const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
@@ -350,10 +350,9 @@ private Q_SLOTS:
             for (int block = 0; block < 3; ++block)
                 QTest::addRow("%s, drawn table, line %d", kind, block)
                     << table + "\nnext" << QString() << block << picture << table << "\n\nnext";
-            QTest::addRow("%s, a line typed with a tab", kind)
-                << QString() << "left\tright\nc\td\nnext" << 0 << picture
-                << "| left | right |\n| --- | --- |\n| c | d |"
-                << "\n\nnext";
+            QTest::addRow("%s, a line typed with a tab", kind) << QString() << "left\tright\nc\td\nnext" << 0 << picture
+                                                               << "| left | right |\n| --- | --- |\n| c | d |"
+                                                               << "\n\nnext";
         }
     }
     void onATableLineItGoesBelowTheTable()

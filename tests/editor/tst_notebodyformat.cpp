@@ -184,7 +184,8 @@ private Q_SLOTS:
         QCOMPARE(NoteBodyFormat::splitContent(once).body, after.body);
         QCOMPARE(NoteBodyFormat::splitContent(once).transcripts,
                  std::optional<QString>("X" + (before.transcripts ? "\n\n" + *before.transcripts : QString())));
-        QCOMPARE(NoteBodyFormat::splitContent(NoteBodyFormat::appendTranscript(once, QStringLiteral("Y"))).transcripts->left(4),
+        QCOMPARE(NoteBodyFormat::splitContent(NoteBodyFormat::appendTranscript(once, QStringLiteral("Y")))
+                     .transcripts->left(4),
                  QStringLiteral("Y\n\nX"));
     }
 

@@ -118,8 +118,9 @@ private Q_SLOTS:
                                                                << "Call"
                                                                << "   ```\nB";
         // A marker that shares its line with a fence's backticks stays the marker, on a line of its own.
-        QTest::newRow("a marker after backticks on its line")
-            << "```a " + marker + " `\n\n### One\na" << "`" << "```a \n```\n\n" + marker + "\n\n### One\na";
+        QTest::newRow("a marker after backticks on its line") << "```a " + marker + " `\n\n### One\na"
+                                                              << "`"
+                                                              << "```a \n```\n\n" + marker + "\n\n### One\na";
         QTest::newRow("a marker after backticks, the only one") << "``` `x` " + marker + "\n\n### One\na"
                                                                 << "One"
                                                                 << "``` `x`";

@@ -204,11 +204,11 @@ private Q_SLOTS:
         QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n";
         // Trimming never makes a line code: an indented "```" at the start stays text.
         const QString m = QStringLiteral("<!-- TRANSCRIPTIONS -->");
-        QTest::newRow("an indented fence at the start") << "   ```\nBody\n\n" + m + "\n\nText" << -1
-                                                        << "   ```\nBody\n\n\n\n" + t + "\n\n\n" + m + "\n\nText";
+        QTest::newRow("an indented fence at the start")
+            << "   ```\nBody\n\n" + m + "\n\nText" << -1 << "   ```\nBody\n\n\n\n" + t + "\n\n\n" + m + "\n\nText";
         // A marker that shares its line with a fence's backticks is put on a line of its own first.
-        QTest::newRow("a marker after backticks on its line") << "```a " + m + " `\n\nText" << -1
-                                                              << "```a \n```\n\n\n\n" + t + "\n\n\n" + m + "\n\n`\n\nText";
+        QTest::newRow("a marker after backticks on its line")
+            << "```a " + m + " `\n\nText" << -1 << "```a \n```\n\n\n\n" + t + "\n\n\n" + m + "\n\n`\n\nText";
         // A marker typed into the body is its text: the token goes above the transcripts' marker, below it.
         const QString typed = QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->");
         QTest::newRow("a marker typed in the body") << "A\n" + typed + "\nB\n\n" + m + "\n\nText" << 0
@@ -569,8 +569,8 @@ private Q_SLOTS:
             shown.work.minutes()->start(shown.note);
             landed = [&shown] { return shown.note->content().startsWith(QLatin1String("## ")); };
         } else {
-            auto *transcription = new Transcription(TranscriptionSource::Microphone, QStringLiteral("en-US"),
-                                                    std::nullopt, std::nullopt);
+            auto *transcription =
+                new Transcription(TranscriptionSource::Microphone, QStringLiteral("en-US"), std::nullopt, std::nullopt);
             shown.store.context()->insert(transcription);
             shown.note->appendToTranscriptions(transcription);
             QVERIFY(SavedTranscript::write(*shown.note, *transcription, QStringLiteral("### Call\nsaid"),

@@ -561,8 +561,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
         f.screen->flush();
         const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(f.note->content());
-        QCOMPARE(parts.body,
-                 "## 📋 Minuta de Reunión\n\nActa " + marker + " y\n```\ncódigo\n```\n\n---\n\nNotes");
+        QCOMPARE(parts.body, "## 📋 Minuta de Reunión\n\nActa " + marker + " y\n```\ncódigo\n```\n\n---\n\nNotes");
         QCOMPARE(parts.transcripts, std::optional<QString>(QStringLiteral("### Call\nsaid")));
     }
 

@@ -83,9 +83,8 @@ private Q_SLOTS:
         // The first part read would end inside the emoji's surrogate pair, where no marker pattern matches.
         QString markerLines = (marker(kImageId) + u'\n').repeated(315);
         markerLines += QString(16383 - markerLines.size(), u'\n'); // the emoji starts at the 16,384th unit
-        QTest::newRow("the first part's last unit starts an emoji")
-            << markerLines + QStringLiteral("😀 tail ") + words.repeated(200)
-            << QStringLiteral("😀") + (QStringLiteral(" tail ") + words.repeated(5)).left(99);
+        QTest::newRow("the first part's last unit starts an emoji") << markerLines + QStringLiteral("😀 tail ")
+                + words.repeated(200) << QStringLiteral("😀") + (QStringLiteral(" tail ") + words.repeated(5)).left(99);
         QTest::newRow("megabytes of marks")
             << QString(3000000, u'*') + QStringLiteral(" last words") << QStringLiteral("last words");
     }

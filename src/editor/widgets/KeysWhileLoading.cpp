@@ -18,10 +18,8 @@ bool edits(const QKeyEvent &key)
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        break;
+    case Qt::Key_Backtab: return true;
+    default: break;
     }
     if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Undo)
         || key.matches(QKeySequence::Redo))
@@ -59,8 +57,7 @@ bool KeysWhileLoading::eventFilter(QObject *watched, QEvent *event)
         if (m_held.empty() && static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
             return false;
         break;
-    default:
-        return false;
+    default: return false;
     }
     m_held.emplace_back(event->clone());
     return true;

@@ -74,10 +74,13 @@ QString withoutTrailingSpace(const QString &text)
 
 // Joins a body and the transcripts after it. The body's trailing blank lines
 // are dropped first, so that repeated edits do not push the transcripts down,
-// and a code fence it leaves open is closed, so that the marker stays one.
+// and a code fence it leaves open is closed, so that the marker stays one. A
+// marker written in the body is the body's text.
 QString withTail(const QString &body, const std::optional<QString> &tail)
 {
-    return tail ? NoteBodyFormat::withClosedFence(withoutTrailingSpace(body)) + QStringLiteral("\n\n") + *tail : body;
+    const QString stored = NoteBodyFormat::storedBody(body);
+    return tail ? NoteBodyFormat::withClosedFence(withoutTrailingSpace(stored)) + QStringLiteral("\n\n") + *tail
+                : stored;
 }
 
 } // namespace

@@ -163,25 +163,65 @@ qsizetype fenceAfterLines(QStringView text, qsizetype from, qsizetype to, qsizet
 
 } // namespace
 
-qsizetype transcriptsMarkerAt(QStringView content)
+namespace {
+
+// Where the text of the line that holds position begins and ends (before its line break).
+std::pair<qsizetype, qsizetype> lineAround(QStringView text, qsizetype position)
+{
+    const qsizetype start = position == 0 ? 0 : text.lastIndexOf(u'\n', position - 1) + 1;
+    const qsizetype end = text.indexOf(u'\n', position);
+    return {start, end < 0 ? text.size() : end};
+}
+
+// Calls visit(lineStart, lineEnd) for every line holding needle that stands outside fenced code blocks, in order,
+// until visit returns false. A line that opens a fence holds its info text, which is code too.
+template<typename Visit> void forLinesOutsideCode(QStringView text, QStringView needle, Visit visit)
 {
     qsizetype open = 0; // the fence open before lineStart
     qsizetype lineStart = 0;
-    for (qsizetype at = content.indexOf(TranscriptsMarker); at >= 0;
-         at = content.indexOf(TranscriptsMarker, lineStart)) {
-        const qsizetype markerLine = at == 0 ? 0 : content.lastIndexOf(u'\n', at - 1) + 1;
-        open = fenceAfterLines(content, lineStart, markerLine, open);
-        qsizetype lineEnd = content.indexOf(u'\n', at);
-        if (lineEnd < 0)
-            lineEnd = content.size();
-        // A line that opens a fence holds its info text, which is code too.
-        const qsizetype after = fenceAfter(open, content.sliced(markerLine, lineEnd - markerLine));
-        if (open == 0 && after == 0)
-            return at;
+    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, lineStart)) {
+        const auto [line, lineEnd] = lineAround(text, at);
+        open = fenceAfterLines(text, lineStart, line, open);
+        const qsizetype after = fenceAfter(open, text.sliced(line, lineEnd - line));
+        if (open == 0 && after == 0 && !visit(line, lineEnd))
+            return;
         open = after;
         lineStart = lineEnd + 1;
+        if (lineStart > text.size())
+            return;
     }
-    return -1;
+}
+
+// The text with every from outside fenced code blocks written as to (neither holds a backtick or a line break,
+// so no line changes whether it is code).
+QString replacedOutsideCode(const QString &text, const QString &from, const QString &to)
+{
+    if (!text.contains(from))
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    forLinesOutsideCode(text, from, [&](qsizetype line, qsizetype lineEnd) {
+        result += QStringView(text).sliced(copied, line - copied);
+        result += text.sliced(line, lineEnd - line).replace(from, to);
+        copied = lineEnd;
+        return true;
+    });
+    if (copied == 0)
+        return text;
+    result += QStringView(text).sliced(copied);
+    return result;
+}
+
+} // namespace
+
+qsizetype transcriptsMarkerAt(QStringView content)
+{
+    qsizetype found = -1;
+    forLinesOutsideCode(content, TranscriptsMarker, [&](qsizetype line, qsizetype) {
+        found = content.indexOf(TranscriptsMarker, line);
+        return false;
+    });
+    return found;
 }
 
 QStringView textBeforeTranscripts(QStringView content)
@@ -198,23 +238,51 @@ QString withClosedFence(const QString &text)
     return text + (text.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + QString(open, u'`');
 }
 
+QString storedBody(const QString &body)
+{
+    return replacedOutsideCode(body, TranscriptsMarker, TranscriptsMarkerAsText);
+}
+
+QString shownBody(const QString &body)
+{
+    return replacedOutsideCode(body, TranscriptsMarkerAsText, TranscriptsMarker);
+}
+
 ContentParts splitContent(const QString &content)
 {
     const qsizetype at = transcriptsMarkerAt(content);
     if (at < 0)
-        return {content, std::nullopt};
+        return {shownBody(content), std::nullopt};
     QString body = content.left(at);
     if (body.endsWith(u"\n\n"))
         body.chop(2);
     const QString transcripts = content.mid(at + TranscriptsMarker.size()).trimmed();
-    return {body, transcripts.isEmpty() ? std::nullopt : std::optional<QString>(transcripts)};
+    return {shownBody(body), transcripts.isEmpty() ? std::nullopt : std::optional<QString>(transcripts)};
 }
 
 QString joinContent(const QString &body, const std::optional<QString> &transcripts)
 {
     if (!transcripts)
-        return body;
-    return withClosedFence(body) + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n") + *transcripts;
+        return storedBody(body);
+    return withClosedFence(storedBody(body)) + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n")
+        + *transcripts;
+}
+
+QString withMarkerOnItsLine(const QString &content)
+{
+    const qsizetype at = transcriptsMarkerAt(content);
+    if (at < 0)
+        return content;
+    const auto [line, lineEnd] = lineAround(content, at);
+    if (line == at && lineEnd == at + TranscriptsMarker.size())
+        return content;
+    // The body and the transcripts as the split reads them, joined again.
+    QString body = content.left(at);
+    if (body.endsWith(u"\n\n"))
+        body.chop(2);
+    const QString after = content.mid(at + TranscriptsMarker.size()).trimmed();
+    return (body.isEmpty() ? QString() : withClosedFence(body) + QStringLiteral("\n\n")) + TranscriptsMarker
+        + (after.isEmpty() ? QString() : QStringLiteral("\n\n") + after);
 }
 
 QString appendTranscript(const QString &content, const QString &transcript)
@@ -223,9 +291,28 @@ QString appendTranscript(const QString &content, const QString &transcript)
     if (at < 0)
         return withClosedFence(content) + QStringLiteral("\n\n") + TranscriptsMarker + QStringLiteral("\n\n")
             + transcript;
-    QString result = content;
-    result.insert(at + TranscriptsMarker.size(), QStringLiteral("\n\n") + transcript);
+    QString result = withMarkerOnItsLine(content);
+    result.insert(transcriptsMarkerAt(result) + TranscriptsMarker.size(), QStringLiteral("\n\n") + transcript);
     return result;
+}
+
+qsizetype blankLinesAtStart(QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size() && text[at].isSpace(); ++at) {
+        if (text[at] == u'\n')
+            start = at + 1;
+    }
+    return start;
+}
+
+QString withoutBlankEnds(const QString &text)
+{
+    const qsizetype start = blankLinesAtStart(text);
+    qsizetype end = text.size();
+    while (end > start && text[end - 1].isSpace())
+        --end;
+    return text.sliced(start, end - start);
 }
 
 QString withoutTranscriptHeadings(QString text)
@@ -645,6 +732,63 @@ BodyBlock blockAt(const QStringList &lines, qsizetype index)
 BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index)
 {
     return blockIn(lines, index);
+}
+
+bool mayBeTableLine(QStringView line)
+{
+    return isPipeRow(line) || isTableSeparatorRow(line) || (line.contains(u'\t') && !isBlank(line));
+}
+
+std::optional<qsizetype> lastTableLine(const QList<QStringView> &lines, qsizetype index)
+{
+    // No table goes on into a line from above a line that cannot be a table's.
+    qsizetype first = index;
+    while (first > 0 && mayBeTableLine(lines[first - 1]))
+        --first;
+    for (qsizetype at = first; at <= index;) {
+        const BodyBlock block = blockAt(lines, at);
+        const qsizetype count = std::max<qsizetype>(1, block.lineCount);
+        if (at + count > index)
+            return block.kind == LineKind::Table ? std::optional(at + count - 1) : std::nullopt;
+        at += count;
+    }
+    return std::nullopt;
+}
+
+qsizetype tableEndAt(QStringView text, qsizetype lineStart)
+{
+    const auto lineEnd = [text](qsizetype start) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        return end < 0 ? text.size() : end;
+    };
+    if (!mayBeTableLine(text.sliced(lineStart, lineEnd(lineStart) - lineStart)))
+        return -1;
+    // The lines that may be the table's, around the line.
+    qsizetype first = lineStart;
+    while (first > 0) {
+        const qsizetype previous = first - 1 == 0 ? 0 : text.lastIndexOf(u'\n', first - 2) + 1;
+        if (!mayBeTableLine(text.sliced(previous, first - 1 - previous)))
+            break;
+        first = previous;
+    }
+    if (fenceAfterLines(text, 0, first, 0) != 0)
+        return -1;
+    QList<QStringView> lines;
+    qsizetype index = -1;
+    for (qsizetype at = first;;) {
+        const qsizetype end = lineEnd(at);
+        const QStringView line = text.sliced(at, end - at);
+        if (at > lineStart && !mayBeTableLine(line))
+            break;
+        if (at == lineStart)
+            index = lines.size();
+        lines.append(line);
+        if (end == text.size())
+            break;
+        at = end + 1;
+    }
+    const std::optional<qsizetype> last = lastTableLine(lines, index);
+    return last ? qsizetype(lines[*last].data() - text.data()) + lines[*last].size() : -1;
 }
 
 QList<LineKind> classifyBody(const QString &body)

@@ -16,12 +16,13 @@ namespace NoteBodyFormat {
 // ---- Content: body and transcripts --------------------------------------
 
 inline const QString TranscriptsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+// The marker as body text: a zero-width space after "<!" keeps it reading as it does but makes it no marker.
+inline const QString TranscriptsMarkerAsText = QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->");
 
 struct ContentParts
 {
-    QString body;
-    // The text after the marker, trimmed; absent without a marker or when only
-    // white space follows it.
+    QString body; // as the editor shows it (shownBody)
+    // The text after the marker, trimmed; absent without a marker or when only white space follows it.
     std::optional<QString> transcripts;
 };
 
@@ -30,14 +31,29 @@ struct ContentParts
 qsizetype transcriptsMarkerAt(QStringView content);
 // The content before that marker, untrimmed; all of it without one.
 QStringView textBeforeTranscripts(QStringView content);
+// A body as it is stored: each marker outside code written as text (TranscriptsMarkerAsText), so that a marker
+// typed or pasted into the body stays the body's text and the transcripts begin where they did.
+QString storedBody(const QString &body);
+// A stored body as the editor shows it: what storedBody wrote as text is the marker again.
+QString shownBody(const QString &body);
 // Splits at that marker; exactly one trailing "\n\n" of the body belongs to the separator.
 ContentParts splitContent(const QString &content);
 // The body alone, or body + "\n\n" + marker + "\n\n" + transcripts, a fence the body leaves open closed first
-// (so that the marker is found).
+// (so that the marker is found); the body stored (storedBody) either way.
 QString joinContent(const QString &body, const std::optional<QString> &transcripts);
+// The content with its marker on a line of its own: where other text shares the marker's line, the body and the
+// transcripts as the split reads them are joined again (the body's fence closed); otherwise the content as it is.
+// Writers that work at the marker start from here, so that what the body shows as code stays code and the marker
+// stays the one found.
+QString withMarkerOnItsLine(const QString &content);
 // Adds a transcript: behind a new marker, or directly after the existing one (newest first). A body that ends
 // inside an open code fence gets its fence closed first, so the new marker is found.
 QString appendTranscript(const QString &content, const QString &transcript);
+// The length of the whole blank lines (white space up to a line break) the text begins with.
+qsizetype blankLinesAtStart(QStringView text);
+// The text without its leading blank lines and its trailing white space. The first line keeps its indentation,
+// so no line changes whether it is code (an indented "```" opens no fence).
+QString withoutBlankEnds(const QString &text);
 // Outside text (a video's title, description or captions) that goes into the transcripts part, with every "## "
 // written "##" + no-break space: it then holds no "### " and no "## YouTube:", the headings that open a transcript.
 QString withoutTranscriptHeadings(QString text);
@@ -136,6 +152,15 @@ struct BodyBlock
 // whose text holds a tab keeps its kind.
 BodyBlock blockAt(const QStringList &lines, qsizetype index);
 BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index);
+
+// Whether a line may be one of a table's: a pipe row, a separator row, or a line holding a tab that is not blank.
+bool mayBeTableLine(QStringView line);
+// The index of the last line of the table that holds lines[index]; none when that line is no table's. No fenced
+// code block is open before the first line.
+std::optional<qsizetype> lastTableLine(const QList<QStringView> &lines, qsizetype index);
+// Where the table that holds the line beginning at lineStart ends (after its last line's text); -1 when that line
+// is no table's (a line of a fenced code block is none).
+qsizetype tableEndAt(QStringView text, qsizetype lineStart);
 
 // The kind of every line of a body (after marker-only lines are joined).
 QList<LineKind> classifyBody(const QString &body);

@@ -1,5 +1,6 @@
 #include "NotesTextEditor.h"
 
+#include "BodyMerge.h"
 #include "LongLineSlices.h"
 #include "NoteBodyLoader.h"
 #include "NotesMarkdownReader.h"
@@ -8,7 +9,10 @@
 #include "platform/store/ModelContext.h"
 
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +44,7 @@ void NotesTextEditor::finishLoading()
 
 void NotesTextEditor::loadingFinished()
 {
+    placeCaret();
     Q_EMIT loadingChanged(false);
     m_warmUp->start();
 }
@@ -70,6 +75,12 @@ QString NotesTextEditor::content() const
 void NotesTextEditor::setNote(Note *note)
 {
     m_note = note;
+}
+
+void NotesTextEditor::setCaret(std::function<QTextCursor()> read, std::function<void(const QTextCursor &)> write)
+{
+    m_readCaret = std::move(read);
+    m_writeCaret = std::move(write);
 }
 
 bool NotesTextEditor::canWriteBack() const
@@ -117,8 +128,72 @@ void NotesTextEditor::update()
         return;
     const bool sizeChanged = m_lastKnownFontSize != m_fontSize;
     const QString body = content();
-    if (body != m_lastKnownContent || sizeChanged)
-        render(body);
+    if (body == m_lastKnownContent && !sizeChanged)
+        return;
+    // Edits not written back yet stay, together with the change made elsewhere; the write-back
+    // that waits for them writes both.
+    QString shown = m_lastKnownContent;
+    if (hasPendingWriteBack()) {
+        m_loader->finish();
+        shown = m_lines->markdown();
+    }
+    renderKeepingCaret(shown, BodyMerge::merged(m_lastKnownContent, shown, body));
+    m_lastKnownContent = body;
+}
+
+NotesTextEditor::Place NotesTextEditor::place(int position) const
+{
+    const QTextBlock block = m_document->findBlock(position);
+    return {block.blockNumber(), position - block.position()};
+}
+
+int NotesTextEditor::lineOf(int block) const
+{
+    if (!m_showsLongLines)
+        return block;
+    int line = block;
+    for (QTextBlock it = m_document->findBlockByNumber(block); it.isValid() && it.blockNumber() > 0;
+         it = it.previous()) {
+        if (LongLineSlices::continuesLine(it))
+            --line;
+    }
+    return line;
+}
+
+void NotesTextEditor::renderKeepingCaret(const QString &shown, const QString &text)
+{
+    const QTextCursor caret = m_readCaret && m_document ? m_readCaret() : QTextCursor();
+    if (caret.isNull() || caret.document() != m_document) {
+        render(text);
+        return;
+    }
+    // Lines put in or taken out above the caret move it by as many blocks.
+    const QList<BodyMerge::Hunk> moves =
+        shown == text ? QList<BodyMerge::Hunk>() : BodyMerge::hunks(QStringView(shown), QStringView(text));
+    const auto moved = [&](Place at) {
+        const int line = lineOf(at.block);
+        at.block += int(BodyMerge::lineIn(moves, line)) - line;
+        return at;
+    };
+    m_caretToPlace = std::pair(moved(place(caret.anchor())), moved(place(caret.position())));
+    render(text);
+    if (!m_loader->isLoading())
+        placeCaret();
+}
+
+void NotesTextEditor::placeCaret()
+{
+    const std::optional<std::pair<Place, Place>> places = std::exchange(m_caretToPlace, std::nullopt);
+    if (!places || !m_document || !m_writeCaret)
+        return;
+    const auto position = [this](const Place &at) {
+        const QTextBlock block = m_document->findBlockByNumber(std::clamp(at.block, 0, m_document->blockCount() - 1));
+        return block.position() + std::clamp(at.offset, 0, block.length() - 1);
+    };
+    QTextCursor caret(m_document);
+    caret.setPosition(position(places->first));
+    caret.setPosition(position(places->second), QTextCursor::KeepAnchor);
+    m_writeCaret(caret);
 }
 
 void NotesTextEditor::textDidChange()

@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextCursor>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class Note;
 class NoteBodyLoader;
@@ -35,7 +37,10 @@ class WrittenLineCache;
 // can be run at once (leaving the note, closing the window, quitting), and
 // an outside change that arrived while the write-back flag was up is
 // rendered when the flag comes down, before the next write-back could
-// overwrite it.
+// overwrite it. An outside change that meets edits not yet written back
+// (typed while the flag was up, or before the change came) is shown merged
+// with them (BodyMerge), and they are written back as usual; the caret
+// stays on its line, wherever the change put lines in or took them out.
 class NotesTextEditor : public QObject
 {
     Q_OBJECT
@@ -67,6 +72,9 @@ public:
     // The configured editor font size; update() renders again when it changed.
     void setFontSize(qreal size) { m_fontSize = size; }
     qreal fontSize() const { return m_fontSize; }
+
+    // The view's caret, read before a render from outside and put back on its line after it.
+    void setCaret(std::function<QTextCursor()> read, std::function<void(const QTextCursor &)> write);
 
     // Called for each text change that is handled, before the write-back is
     // scheduled: the view's pill upkeep.
@@ -112,8 +120,21 @@ Q_SIGNALS:
     void longLinesChanged(bool shown);
 
 private:
+    // A place in the document as a block and a position in it.
+    struct Place
+    {
+        int block = 0;
+        int offset = 0;
+    };
+
     bool canWriteBack() const;
     void render(const QString &body);
+    // Renders text in place of shown (the body the document shows now), the caret kept on its line.
+    void renderKeepingCaret(const QString &shown, const QString &text);
+    Place place(int position) const;
+    // The body line of a block (the pieces of a long line are one line).
+    int lineOf(int block) const;
+    void placeCaret();
     void writeBack();
     void raiseDebounceFlag(int duration);
     void cancelPendingWriteBack();
@@ -127,6 +148,10 @@ private:
     QPointer<Note> m_note;
     qreal m_fontSize = 18;
     std::function<void()> m_textChangeHook;
+    std::function<QTextCursor()> m_readCaret;
+    std::function<void(const QTextCursor &)> m_writeCaret;
+    // Anchor and position of the caret to put back once the document holds their blocks.
+    std::optional<std::pair<Place, Place>> m_caretToPlace;
     WrittenLineCache *m_lines;
     NoteBodyLoader *m_loader;
     QTimer *m_warmUp;

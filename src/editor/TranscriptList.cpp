@@ -112,11 +112,12 @@ QList<Item> items(const QString &transcripts)
     return list;
 }
 
-QString removeTranscript(const QString &content, const Item &item)
+QString removeTranscript(const QString &stored, const Item &item)
 {
+    const QString content = NoteBodyFormat::withMarkerOnItsLine(stored);
     const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(content);
     if (marker < 0)
-        return content;
+        return stored;
     const qsizetype start = transcriptsStart(content, marker);
     const QString transcripts = trimmedEnd(content.mid(start));
     // The item must still be one of the transcripts as they stand now.
@@ -125,7 +126,7 @@ QString removeTranscript(const QString &content, const Item &item)
         return other.start == item.start && other.end == item.end && other.title == item.title;
     });
     if (!present)
-        return content;
+        return stored;
     const QString before = trimmedEnd(content.left(start + item.start));
     const QString after = transcripts.mid(item.end).trimmed();
     QString joined = after.isEmpty() ? before : before + QStringLiteral("\n\n") + after;
@@ -133,7 +134,7 @@ QString removeTranscript(const QString &content, const Item &item)
         return joined;
     // No transcript left: the marker goes too (joined starts with the content up to it).
     joined.remove(marker, NoteBodyFormat::TranscriptsMarker.size());
-    return joined.trimmed();
+    return NoteBodyFormat::withoutBlankEnds(joined);
 }
 
 } // namespace TranscriptList

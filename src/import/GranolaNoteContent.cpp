@@ -12,8 +12,7 @@ QString neutralised(const QString &text)
     if (!text.contains(NoteBodyFormat::TranscriptsMarker))
         return text;
     QString result = text;
-    // A zero-width space after "<!" keeps the text as it reads but makes it no marker.
-    return result.replace(NoteBodyFormat::TranscriptsMarker, QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->"));
+    return result.replace(NoteBodyFormat::TranscriptsMarker, NoteBodyFormat::TranscriptsMarkerAsText);
 }
 
 QString transcriptText(const QList<GranolaSegment> &segments)

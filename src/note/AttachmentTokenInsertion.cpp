@@ -39,8 +39,10 @@ qsizetype insertBlock(const QString &block, QString &text, std::optional<int> cu
             break;
         }
     }
-    // A line break or the end: never inside a character.
-    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), position);
+    // A line break or the end: never inside a character. A table stays whole: the block goes below its last line.
+    const qsizetype lineStart = position == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    const qsizetype tableEnd = NoteBodyFormat::tableEndAt(text, lineStart);
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), tableEnd >= 0 ? tableEnd : position);
     if (lineEnd < 0) {
         const qsizetype at = text.size();
         text += block;
@@ -56,20 +58,21 @@ qsizetype insertBlock(const QString &block, QString &text, std::optional<int> cu
 QString withToken(const QString &content, const QString &token, std::optional<int> cursor, int *blockEnd)
 {
     const QString tokenBlock = block(token);
-    const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(content);
-    QString text = marker < 0 ? content : content.left(marker);
-    qsizetype end = insertBlock(tokenBlock, text, cursor);
+    const QString text = NoteBodyFormat::withMarkerOnItsLine(content);
+    const qsizetype marker = NoteBodyFormat::transcriptsMarkerAt(text);
+    QString body = marker < 0 ? text : text.left(marker);
+    qsizetype end = insertBlock(tokenBlock, body, cursor);
     if (marker >= 0) {
-        text += QStringLiteral("\n\n") + content.mid(marker);
-        // Trimming the front moves everything after it.
-        const qsizetype leading =
-            std::find_if_not(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }) - text.cbegin();
-        text = text.trimmed();
-        end = std::clamp<qsizetype>(end - leading, 0, text.size());
+        body += QStringLiteral("\n\n");
+        body += QStringView(text).sliced(marker);
+        // Blank lines trimmed away at the start move everything after them.
+        end = std::clamp<qsizetype>(end - NoteBodyFormat::blankLinesAtStart(body), 0, body.size());
+        body = NoteBodyFormat::withoutBlankEnds(body);
+        end = std::min<qsizetype>(end, body.size());
     }
     if (blockEnd)
         *blockEnd = int(end);
-    return text;
+    return body;
 }
 
 } // namespace AttachmentTokenInsertion

@@ -14,7 +14,8 @@ QString block(const QString &token);
 // Inserts block into text at cursor (a UTF-16 offset; none appends it, after
 // closing a code fence the text leaves open):
 // the cursor is clamped to the text, moved past a token it falls inside,
-// then on to the end of its line, and the block goes there. Where an empty
+// then on to the end of its line (of a table's last line, for a line of a
+// table), and the block goes there. Where an empty
 // line follows already (the block of a file dropped there before) or only
 // the text's last line break, the block's own last line break is left out,
 // so that cards dropped on one line stay one empty line apart. Returns where

@@ -3,6 +3,7 @@
 #include "ErrorReportText.h"
 #include "NoteEditedText.h"
 #include "ai/GeminiService.h"
+#include "editor/NoteBodyFormat.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/FutureResult.h"
@@ -74,7 +75,9 @@ QString MeetingMinutes::dateText(const QDate &date)
 
 QString MeetingMinutes::prepended(const QString &answer, const QString &current)
 {
-    return QStringLiteral("## 📋 Minuta de Reunión\n\n") + answer + QStringLiteral("\n\n---\n\n") + current;
+    // The answer is body text: a code block it leaves open ends with it, and a marker in it is text.
+    return QStringLiteral("## 📋 Minuta de Reunión\n\n")
+        + NoteBodyFormat::storedBody(NoteBodyFormat::withClosedFence(answer)) + QStringLiteral("\n\n---\n\n") + current;
 }
 
 bool MeetingMinutes::isGenerating(const Note *note) const

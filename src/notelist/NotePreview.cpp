@@ -111,7 +111,8 @@ QString text(const QString &content)
     // same first characters as the whole body, without reading megabytes.
     const QStringView all = body(content);
     for (qsizetype window = kFirstWindow; window < all.size(); window *= 4) {
-        const QStringView part = all.left(window);
+        // A window cut inside a surrogate pair is no valid text: no pattern would match in it.
+        const QStringView part = all.left(all[window - 1].isHighSurrogate() ? window - 1 : window);
         if (!closesItsMarkers(part))
             continue;
         const QString preview = cleaned(part);

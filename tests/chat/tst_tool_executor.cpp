@@ -262,6 +262,23 @@ private Q_SLOTS:
         QVERIFY2(sealed.constFirst().startsWith("read_note(Active): LOCKED"), qPrintable(sealed.constFirst()));
     }
 
+    // A marker the assistant writes into a body is the body's text: the transcripts stay where they were.
+    void aMarkerInANewBodyIsItsText()
+    {
+        Run run;
+        run.active->setContent("Intro\n\n" + kMarker + "\nT");
+        QCOMPARE(run.call("replace_note_content", Args{{"new_content", "New\n" + kMarker + "\nafter"}}),
+                 QStringList{"chat.tool.noteUpdated"});
+        const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(run.active->content());
+        QCOMPARE(parts.body, "New\n" + kMarker + "\nafter");
+        QCOMPARE(parts.transcripts, std::optional<QString>("T"));
+        // Without transcripts, it makes none.
+        run.active->setContent(QStringLiteral("Intro"));
+        run.call("replace_note_content", Args{{"new_content", "New\n" + kMarker + "\nafter"}});
+        QCOMPARE(NoteBodyFormat::splitContent(run.active->content()).transcripts, std::optional<QString>());
+        QCOMPARE(NoteBodyFormat::splitContent(run.active->content()).body, "New\n" + kMarker + "\nafter");
+    }
+
     // A marker written in code is the code's text, and a body that leaves a code fence open gets it closed
     // before the transcripts: the tools keep the transcripts where the editor and the panel find them.
     void codeFencesKeepTheTranscriptsApart()

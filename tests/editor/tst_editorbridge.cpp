@@ -1,5 +1,6 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
+#include "editor/BodyMerge.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorStyle.h"
 #include "editor/NoteBodyFormat.h"
@@ -72,7 +73,21 @@ struct Editing
     }
     QString shown() const { return document.toPlainText(); }
 
+    // A caret of the test's own, as the view's caret is the editor's: renders put it back on its line.
+    void useCaret()
+    {
+        caret = QTextCursor(&document);
+        bridge->setCaret([this] { return caret; }, [this](const QTextCursor &placed) { caret = placed; });
+    }
+    void caretToEndOfLine(int block)
+    {
+        caret = QTextCursor(document.findBlockByNumber(block));
+        caret.movePosition(QTextCursor::EndOfBlock);
+    }
+    void typeAtCaret(const QString &text) { caret.insertText(text); }
+
     ManualMainQueue queue;
+    QTextCursor caret;
     Note *note;
     QTextDocument document;
     std::unique_ptr<EditorScreenModel> model;
@@ -593,6 +608,174 @@ private Q_SLOTS:
         QCOMPARE(editing.note->content(), QStringLiteral("Theirs?"));
     }
 
+    // Keys typed while the write-back flag is up, after a change came from elsewhere, stay: the change and the
+    // keys are both shown and both written back, on the line where the keys were typed.
+    void keysTypedWhileAChangeComesAreKept_data()
+    {
+        QTest::addColumn<QString>("theirs"); // the note's new content
+        QTest::addColumn<QString>("expected");
+        const QString token = "{{attachment:" + NoteBodyFormat::uuidText(QUuid::createUuid()) + "}}";
+        QTest::newRow("a file's line below another line") << "alpha\n\n" + token + "\n\nbeta one\ngamma"
+                                                          << "alpha\n\n" + token + "\n\nbeta one two three\ngamma";
+        QTest::newRow("minutes at the top") << "## Minutes\n\nsaid\n\n---\n\nalpha\nbeta one\ngamma"
+                                            << "## Minutes\n\nsaid\n\n---\n\nalpha\nbeta one two three\ngamma";
+        QTest::newRow("a line changed below") << "alpha\nbeta one\n- [x] gamma"
+                                              << "alpha\nbeta one two three\n- [x] gamma";
+        QTest::newRow("lines taken out above") << "beta one\ngamma"
+                                               << "beta one two three\ngamma";
+        QTest::newRow("a transcript") << "alpha\nbeta one\ngamma\n\n" + marker + "\n\n### Call\nsaid"
+                                      << "alpha\nbeta one two three\ngamma\n\n" + marker + "\n\n### Call\nsaid";
+        // Where the other change rewrote the very line typed into, both versions stay.
+        QTest::newRow("the same line changed") << "alpha\nBETA one\ngamma"
+                                               << "alpha\nBETA one\nbeta one two three\ngamma";
+    }
+    void keysTypedWhileAChangeComesAreKept()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(QString, expected);
+        TestStore store;
+        Editing editing(store, QStringLiteral("alpha\nbeta\ngamma"));
+        editing.useCaret();
+        editing.caretToEndOfLine(1);
+        editing.typeAtCaret(QStringLiteral(" one"));
+        editing.queue.advance(250); // written back: the flag is up
+        QCOMPARE(editing.note->content(), QStringLiteral("alpha\nbeta one\ngamma"));
+        QVERIFY(editing.bridge->isUpdatingFromDebounce());
+        editing.note->setContent(theirs);
+        editing.typeAtCaret(QStringLiteral(" two"));
+        editing.queue.advance(NotesTextEditor::SyncFlagDuration); // the change is shown now, with the key
+        QVERIFY(!editing.bridge->isUpdatingFromDebounce());
+        editing.typeAtCaret(QStringLiteral(" three"));
+        editing.queue.advance(250);
+        QCOMPARE(editing.note->content(), expected);
+        QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), NoteBodyFormat::splitContent(expected).body);
+    }
+
+    // Two edits of one body: each side's lines stay; where both changed the same lines, theirs come first.
+    void twoEditsOfOneBodyMerge_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("different lines") << "a\nb\nc\nd"
+                                         << "a\nB\nc\nd"
+                                         << "a\nb\nc\nD"
+                                         << "a\nB\nc\nD";
+        QTest::newRow("lines put in at one place") << "a\nb"
+                                                   << "a\nx\nb"
+                                                   << "a\ny\nb"
+                                                   << "a\ny\nx\nb";
+        QTest::newRow("the same change on both sides") << "a"
+                                                       << "a\nz"
+                                                       << "a\nz"
+                                                       << "a\nz";
+        QTest::newRow("one line changed on both") << "a\nb"
+                                                  << "a\nb1"
+                                                  << "a\nb2"
+                                                  << "a\nb2\nb1";
+        QTest::newRow("theirs took out the line typed into") << "a\nb\nc"
+                                                             << "a\nb!\nc"
+                                                             << "a\nc"
+                                                             << "a\nb!\nc";
+        QTest::newRow("theirs above and below mine") << "1\n2\n3\n4\n5"
+                                                     << "1\n2\n3x\n4\n5"
+                                                     << "0\n1\n2\n3\n4\n5\n6"
+                                                     << "0\n1\n2\n3x\n4\n5\n6";
+        QTest::newRow("a line put in before a line changed") << "a\nb"
+                                                             << "a\nnew\nb"
+                                                             << "a\nB"
+                                                             << "a\nnew\nB";
+        QTest::newRow("empty body, only mine") << ""
+                                               << "x"
+                                               << ""
+                                               << "x";
+        QTest::newRow("empty body, both") << ""
+                                          << "x"
+                                          << "y"
+                                          << "y\nx";
+        QTest::newRow("theirs rewrote lines mine put one beside") << "a\nb\nc\nd"
+                                                                  << "a\nb\nnew\nc\nd"
+                                                                  << "a\nB\nC\nd"
+                                                                  << "a\nB\nC\nb\nnew\nc\nd";
+    }
+    void twoEditsOfOneBodyMerge()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(QString, merged);
+        QCOMPARE(BodyMerge::merged(base, mine, theirs), merged);
+    }
+
+    // The runs between two texts, found line by line or with their common ends passed over, turn the one
+    // into the other; a line outside them moves with the lines put in or taken out above it.
+    void runsTurnOneTextIntoTheOther()
+    {
+        QRandomGenerator random(58);
+        const QStringList words{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()};
+        for (int round = 0; round < 2000; ++round) {
+            QStringList from;
+            for (int i = random.bounded(1, 12); i > 0; --i)
+                from << words[random.bounded(words.size())];
+            QStringList to = from;
+            for (int edit = random.bounded(0, 4); edit > 0; --edit) {
+                const int at = random.bounded(to.size() + 1);
+                if (random.bounded(2) == 0 || to.size() < 2)
+                    to.insert(at, words[random.bounded(words.size())] + u'!');
+                else
+                    to.removeAt(std::min<int>(at, int(to.size()) - 1));
+            }
+            const QString a = from.join(u'\n');
+            const QString b = to.join(u'\n');
+            for (const QList<BodyMerge::Hunk> &hunks : {BodyMerge::hunks(BodyMerge::lines(a), BodyMerge::lines(b)),
+                                                        BodyMerge::hunks(QStringView(a), QStringView(b))}) {
+                QStringList rebuilt;
+                qsizetype at = 0;
+                for (const BodyMerge::Hunk &hunk : hunks) {
+                    QVERIFY(hunk.fromStart >= at);
+                    rebuilt << from.mid(at, hunk.fromStart - at) << to.mid(hunk.toStart, hunk.toEnd - hunk.toStart);
+                    // The line after a run stands where the run's new lines end.
+                    if (hunk.fromEnd < from.size())
+                        QCOMPARE(BodyMerge::lineIn(hunks, hunk.fromEnd), hunk.toEnd);
+                    at = hunk.fromEnd;
+                }
+                rebuilt << from.mid(at);
+                QVERIFY2(rebuilt == to, qPrintable(a + u'|' + b));
+            }
+        }
+    }
+
+    // A change from elsewhere, with nothing typed meanwhile, leaves the caret on its line and in its place,
+    // also when lines come or go above it.
+    void theCaretStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lines put in above") << "top\n\nmore\nalpha\nbeta\ngamma"
+                                            << "top\n\nmore\nalpha\nbe!ta\ngamma";
+        QTest::newRow("a line taken out above") << "beta\ngamma"
+                                                << "be!ta\ngamma";
+        QTest::newRow("lines put in below") << "alpha\nbeta\n\nnew\ngamma"
+                                            << "alpha\nbe!ta\n\nnew\ngamma";
+        QTest::newRow("a table drawn above") << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbeta\ngamma"
+                                             << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbe!ta\ngamma";
+    }
+    void theCaretStaysOnItsLine()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(QString, expected);
+        TestStore store;
+        Editing editing(store, QStringLiteral("alpha\nbeta\ngamma"));
+        editing.useCaret();
+        editing.caret = QTextCursor(editing.document.findBlockByNumber(1));
+        editing.caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+        editing.note->setContent(theirs);
+        editing.typeAtCaret(QStringLiteral("!"));
+        editing.queue.advance(250);
+        QCOMPARE(editing.note->content(), expected);
+    }
+
     void noteInNoStoreIsEditedButNotWritten()
     {
         TestStore store;
@@ -656,6 +839,48 @@ private Q_SLOTS:
         note->setContent(QStringLiteral("B"));
         QCOMPARE(splits.count(), 1);
         QCOMPARE(model.body(), QStringLiteral("B"));
+    }
+
+    // The marker typed or pasted into the body stays the body's text when it is saved and read again: the
+    // text after it stays in the editor and the transcripts stay the note's transcripts.
+    void aMarkerTypedInTheBodyStaysThere_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a line of its own, above transcripts") << "Intro\n\n" + marker + "\n\n### Call\ntext"
+                                                              << "\n" + marker + "\nafter";
+        QTest::newRow("a line of its own, no transcripts") << "Intro"
+                                                           << "\n" + marker + "\nafter";
+        QTest::newRow("inside a line") << "Intro\n\n" + marker + "\n\n### Call\ntext"
+                                       << " see " + marker + " here";
+    }
+    void aMarkerTypedInTheBodyStaysThere()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, typed);
+        TestStore store;
+        const std::optional<QString> transcripts = NoteBodyFormat::splitContent(content).transcripts;
+        const QString body = NoteBodyFormat::splitContent(content).body + typed;
+        {
+            Editing editing(store, content);
+            editing.type(typed);
+            editing.queue.advance(250);
+            editing.queue.advance(1000);
+            QCOMPARE(editing.shown(), body);
+            QCOMPARE(editing.model->transcripts(), transcripts);
+            QVERIFY(store.context()->save());
+            QCOMPARE(editing.note->content().count(marker), transcripts ? 1 : 0);
+        }
+        // Read again, as the note's next screen reads it.
+        Note *note = store.context()->fetch<Note>(FetchDescriptor<Note>{}).first();
+        EditorScreenModel model(note, store.context());
+        QCOMPARE(model.body(), body);
+        QCOMPARE(model.transcripts(), transcripts);
+        QTextDocument document;
+        NotesTextEditor bridge(&document);
+        bridge.setContent([&model] { return model.body(); }, [&model](const QString &text) { model.setBody(text); });
+        bridge.loadInitialContent();
+        QCOMPARE(document.toPlainText(), body);
     }
 
     void appendTranscript_data()

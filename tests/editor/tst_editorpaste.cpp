@@ -6,6 +6,7 @@
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/PageTitleFetcher.h"
+#include "editor/VideoLookup.h"
 #include "editor/widgets/ImagePreviewWindow.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -119,6 +121,19 @@ QMimeData *textData(const QString &text)
     data->setText(text);
     return data;
 }
+
+// A video service that knows every address as the video "abc" and never answers: the card stays a placeholder.
+class SilentVideoLookup : public VideoLookup
+{
+public:
+    std::optional<QString> videoId(const QUrl &) const override { return QStringLiteral("abc"); }
+    void details(const QString &, QObject *, std::function<void(const std::optional<Details> &)>) override {}
+    void thumbnail(const QString &, QObject *, std::function<void(const QImage &)>) override {}
+    void transcript(const QString &, const Details &, const QStringList &, QObject *,
+                    std::function<void(const std::optional<QString> &)>) override
+    {
+    }
+};
 
 } // namespace
 
@@ -327,6 +342,55 @@ private Q_SLOTS:
         QApplication::sendEvent(screen.view()->viewport(), &drop);
         QCOMPARE(screen.document()->toPlainText(), QStringLiteral("al\n") + object + QStringLiteral("\npha beta"));
         QCOMPARE(screen.note()->images().size(), 1);
+    }
+
+    // A picture or a video's card put on a line of a table goes below the whole table, so the table stays
+    // one: a table the editor drew, or a line typed with a tab, which the note holds as a table.
+    void onATableLineItGoesBelowTheTable_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("typed"); // typed into the empty note instead
+        QTest::addColumn<int>("caretBlock");
+        QTest::addColumn<bool>("picture");  // else a video's card
+        QTest::addColumn<QString>("table"); // what the note holds above the inserted line
+        QTest::addColumn<QString>("below");
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        for (const bool picture : {true, false}) {
+            const char *kind = picture ? "picture" : "card";
+            for (int block = 0; block < 3; ++block)
+                QTest::addRow("%s, drawn table, line %d", kind, block)
+                    << table + "\nnext" << QString() << block << picture << table << "\n\nnext";
+            QTest::addRow("%s, a line typed with a tab", kind) << QString() << "left\tright\nc\td\nnext" << 0 << picture
+                                                               << "| left | right |\n| --- | --- |\n| c | d |"
+                                                               << "\n\nnext";
+        }
+    }
+    void onATableLineItGoesBelowTheTable()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, typed);
+        QFETCH(int, caretBlock);
+        QFETCH(bool, picture);
+        QFETCH(QString, table);
+        QFETCH(QString, below);
+        SilentVideoLookup videos;
+        VideoLookup::setShared(&videos);
+        const auto forget = qScopeGuard([] { VideoLookup::setShared(nullptr); });
+        PasteScreen screen(content);
+        if (!typed.isEmpty())
+            screen.view()->textCursor().insertText(typed);
+        // The caret inside the line's first characters.
+        screen.placeCaret(screen.document()->findBlockByNumber(caretBlock).position() + 1);
+        QString line;
+        if (picture) {
+            const std::unique_ptr<NoteImage> image = NoteImage::save(pngBytes(), QStringLiteral("shot.png"));
+            QVERIFY(image && screen.view()->insertImage(*image));
+            line = "{{img:" + image->id().toString(QUuid::WithoutBraces).toUpper() + "}}";
+        } else {
+            screen.paste(textData(QStringLiteral("https://video.example/watch?v=abc")));
+            line = QStringLiteral("{{youtube:abc|Loading...}}");
+        }
+        QCOMPARE(screen.writtenContent(), table + "\n" + line + below);
     }
 
     // An image whose file is gone places nothing and makes no record.

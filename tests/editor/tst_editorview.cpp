@@ -19,6 +19,7 @@
 #include "editor/widgets/EditorFocuslessDatePicker.h"
 #include "editor/widgets/EditorToolbar.h"
 #include "editor/widgets/LinkSheet.h"
+#include "editor/widgets/KeysWhileLoading.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "editor/widgets/TaskDatePickerViewController.h"
@@ -1058,6 +1059,31 @@ private Q_SLOTS:
         QVERIFY(bridge->writtenLines()->markdown() == body);
         screen.type(QStringLiteral("!"));
         QVERIFY(screen.writtenContent() == body + u'!');
+    }
+
+    // Keys typed while a long note comes in anew, after a change made elsewhere put a file's line above the
+    // caret, wait for it and land in order on the caret's line; so do keys typed while it first opens.
+    void keysTypedWhileALongNoteComesInAreKept()
+    {
+        const QString rest = QStringLiteral("words and more words\n").repeated(20000);
+        Screen screen("alpha\nbeta\n" + rest);
+        NotesTextEditor *bridge = screen.editor()->textEditor();
+        QVERIFY(bridge->isLoading());
+        screen.placeCaret(0);
+        screen.type(QStringLiteral("An "));
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge->isLoading(), 60000);
+        QVERIFY(screen.writtenContent() == "An alpha\nbeta\n" + rest);
+        screen.queue().advance(1000);
+        screen.placeCaretAtEndOfLine(1);
+        const QString line = "{{attachment:" + NoteBodyFormat::uuidText(QUuid::createUuid()) + "}}";
+        screen.note()->setContent("An alpha\n\n" + line + "\n\nbeta\n" + rest);
+        QVERIFY(bridge->isLoading());
+        QVERIFY(screen.view()->isReadOnly());
+        screen.type(QStringLiteral(" typed"));
+        QVERIFY(screen.editor()->keysWhileLoading()->heldCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge->isLoading(), 60000);
+        QCOMPARE(screen.editor()->keysWhileLoading()->heldCount(), 0);
+        QVERIFY(screen.writtenContent() == "An alpha\n\n" + line + "\n\nbeta typed\n" + rest);
     }
 
     void appendTranscriptAndInsertedImages()

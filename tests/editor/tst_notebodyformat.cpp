@@ -22,6 +22,12 @@ QString kindsText(const QList<LineKind> &kinds)
     return list.join(u' ');
 }
 
+// The body as a split gives it back after a join: with transcripts behind it, a fence it leaves open is closed.
+QString withClosedFenceWhen(const QString &body, bool closed)
+{
+    return closed ? NoteBodyFormat::withClosedFence(body) : body;
+}
+
 } // namespace
 
 class TestNoteBodyFormat : public QObject
@@ -102,6 +108,148 @@ private Q_SLOTS:
         QCOMPARE(joined, "B\n```\ncode\n```\n\n" + TranscriptsMarker + "\n\nT");
         QCOMPARE(NoteBodyFormat::splitContent(joined).transcripts, std::optional<QString>("T"));
         QCOMPARE(joinContent("B\n```\ncode", std::nullopt), QStringLiteral("B\n```\ncode"));
+    }
+
+    // A marker typed or pasted into the body is the body's text: stored, it is no marker, and read back it is
+    // the body's again, while the transcripts stay where they were; one written in code stays as it is.
+    void aMarkerInTheBodyStaysBodyText_data()
+    {
+        QTest::addColumn<QString>("body");
+        const QString m = TranscriptsMarker;
+        QTest::newRow("a line of its own") << "Before\n" + m + "\nAfter";
+        QTest::newRow("the first line") << m + "\nAfter";
+        QTest::newRow("inside a line, twice") << "a " + m + " b " + m;
+        QTest::newRow("the last line") << "Before\n\n" + m;
+        QTest::newRow("in a code block") << "```\n" + m + "\n```\nafter " + m;
+        QTest::newRow("below a fence the body leaves open") << "text " + m + "\n```\n" + m;
+        QTest::newRow("on a fence's opening line") << "```" + m + "\ncode\n```";
+    }
+    void aMarkerInTheBodyStaysBodyText()
+    {
+        QFETCH(QString, body);
+        for (const std::optional<QString> &transcripts :
+             {std::optional<QString>(), std::optional<QString>(QStringLiteral("### Call\ntext"))}) {
+            const QString stored = joinContent(body, transcripts);
+            const ContentParts parts = NoteBodyFormat::splitContent(stored);
+            QCOMPARE(parts.body, withClosedFenceWhen(body, transcripts.has_value()));
+            QCOMPARE(parts.transcripts, transcripts);
+            // Every reader finds the transcripts where they were put: after the body.
+            const qsizetype at = NoteBodyFormat::transcriptsMarkerAt(stored);
+            QCOMPARE(at >= 0, transcripts.has_value());
+            if (at >= 0)
+                QVERIFY(stored.endsWith("\n\n" + TranscriptsMarker + "\n\n" + *transcripts));
+            // A transcript added later goes to the transcripts, and the body stays as it is.
+            const QString added = NoteBodyFormat::appendTranscript(stored, QStringLiteral("### Next\nmore"));
+            QCOMPARE(NoteBodyFormat::splitContent(added).body, withClosedFence(body));
+            QVERIFY(NoteBodyFormat::splitContent(added).transcripts->startsWith(QLatin1String("### Next\nmore")));
+        }
+        // Code is stored as it stands.
+        const ContentParts code = NoteBodyFormat::splitContent("```\n" + TranscriptsMarker + "\n```");
+        QCOMPARE(code.body, "```\n" + TranscriptsMarker + "\n```");
+        QCOMPARE(storedBody(code.body), code.body);
+        QCOMPARE(storedBody(QStringLiteral("no marker")), QStringLiteral("no marker"));
+        QCOMPARE(storedBody("a " + TranscriptsMarker), "a " + TranscriptsMarkerAsText);
+    }
+
+    // A writer at the marker never changes what the body shows as code: a marker that shares its line with a
+    // fence's backticks is put on a line of its own below the body, as the split reads them.
+    void writersKeepTheMarkerOnItsOwnLine_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("expected");
+        const QString m = TranscriptsMarker;
+        QTest::newRow("alone on its line") << "Intro\n\n" + m + "\n\nT"
+                                           << "Intro\n\n" + m + "\n\nT";
+        QTest::newRow("backticks and a backtick after the marker") << "```a " + m + " `\n\nT"
+                                                                   << "```a \n```\n\n" + m + "\n\n`\n\nT";
+        QTest::newRow("a backtick before the marker") << "``` `x` " + m + "\n\nT"
+                                                      << "``` `x` \n\n" + m + "\n\nT";
+        QTest::newRow("text after the marker") << "A" + m + "T"
+                                               << "A\n\n" + m + "\n\nT";
+        QTest::newRow("nothing after the marker") << "A " + m << "A \n\n" + m;
+        QTest::newRow("no body, text after the marker") << m + "x" << m + "\n\nx";
+    }
+    void writersKeepTheMarkerOnItsOwnLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, expected);
+        QCOMPARE(withMarkerOnItsLine(content), expected);
+        const ContentParts before = NoteBodyFormat::splitContent(content);
+        const ContentParts after = NoteBodyFormat::splitContent(expected);
+        QCOMPARE(after.transcripts, before.transcripts);
+        QCOMPARE(fencedLines(after.body.split(u'\n')).mid(0, before.body.count(u'\n') + 1),
+                 fencedLines(before.body.split(u'\n')));
+        // A transcript added to such a note is one of its transcripts, and a second one too.
+        const QString once = NoteBodyFormat::appendTranscript(content, QStringLiteral("X"));
+        QCOMPARE(NoteBodyFormat::splitContent(once).body, after.body);
+        QCOMPARE(NoteBodyFormat::splitContent(once).transcripts,
+                 std::optional<QString>("X" + (before.transcripts ? "\n\n" + *before.transcripts : QString())));
+        QCOMPARE(NoteBodyFormat::splitContent(NoteBodyFormat::appendTranscript(once, QStringLiteral("Y")))
+                     .transcripts->left(4),
+                 QStringLiteral("Y\n\nX"));
+    }
+
+    // Leading blank lines go, the first line's indentation stays: an indented "```" is no fence.
+    void withoutBlankEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("indented fence first") << "   ```\nbody\n\n"
+                                              << "   ```\nbody";
+        QTest::newRow("blank lines before it") << "\n \t\n   ```\nbody"
+                                               << "   ```\nbody";
+        QTest::newRow("white space only") << " \n\t \n"
+                                          << "";
+        QTest::newRow("a line's own spaces at the end") << "a  \n\n"
+                                                        << "a";
+    }
+    void withoutBlankEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(NoteBodyFormat::withoutBlankEnds(text), expected);
+        if (!expected.isEmpty())
+            QCOMPARE(text.indexOf(expected), NoteBodyFormat::blankLinesAtStart(text));
+    }
+
+    // The table that holds a line, from its first line to its last, whichever of its lines it is.
+    void tableEndAt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("lastLine"); // -1: the line is no table's
+        const QString pipes = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |");
+        for (int line = 0; line < 4; ++line)
+            QTest::addRow("pipe table, line %d", line) << "above\n" + pipes + "\nbelow" << line + 1 << 4;
+        QTest::newRow("line above a pipe table") << "above\n" + pipes << 0 << -1;
+        QTest::newRow("line below a pipe table") << pipes + "\nbelow" << 4 << -1;
+        QTest::newRow("a header without a separator") << "| a | b |\n| 1 | 2 |\nafter" << 0 << 1;
+        QTest::newRow("tab table, first row") << "left\tright\nc\td\nafter" << 0 << 1;
+        QTest::newRow("tab table, last row") << "left\tright\nc\td" << 1 << 1;
+        QTest::newRow("one tab line") << "left\tright" << 0 << 0;
+        QTest::newRow("a task holding a tab") << "- [ ] a\tb\nc\td" << 0 << -1;
+        QTest::newRow("a tab row below a task") << "- [ ] a\tb\nc\td\ne\tf" << 1 << 2;
+        QTest::newRow("a table in a code block") << "```\n| a | b |\n| 1 | 2 |\n```" << 1 << -1;
+        QTest::newRow("a fence opened above the rows") << "```\ncode\n| a | b |\n| 1 | 2 |" << 2 << -1;
+        QTest::newRow("a separator row alone") << "text\n| --- |\nmore" << 1 << -1;
+        QTest::newRow("two tables one after the other") << "| a |\n\n| b |\n| c |" << 2 << 3;
+    }
+    void tableEndAt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(int, lastLine);
+        const QStringList lines = text.split(u'\n');
+        qsizetype lineStart = 0;
+        for (int i = 0; i < line; ++i)
+            lineStart += lines[i].size() + 1;
+        qsizetype expected = -1;
+        if (lastLine >= 0) {
+            expected = 0;
+            for (int i = 0; i <= lastLine; ++i)
+                expected += lines[i].size() + (i < lastLine ? 1 : 0);
+        }
+        QCOMPARE(NoteBodyFormat::tableEndAt(text, lineStart), expected);
     }
 
     void appendTranscript_data()

@@ -108,6 +108,22 @@ private Q_SLOTS:
         QTest::newRow("saved below an open fence")
             << NoteBodyFormat::appendTranscript(QStringLiteral("B\n```\ncode"), QStringLiteral("### Call\nx")) << "Call"
             << "B\n```\ncode\n```";
+        // A marker typed into the body is its text: deleting the last transcript leaves it there.
+        const QString typed = NoteBodyFormat::TranscriptsMarkerAsText;
+        QTest::newRow("the only one, a marker typed in the body") << "A\n" + typed + "\nB\n\n" + marker + "\n\n### C\nx"
+                                                                  << "C"
+                                                                  << "A\n" + typed + "\nB";
+        // Deleting never makes a line code: an indented "```" at the start stays text, with its spaces.
+        QTest::newRow("the only one, an indented fence first") << "   ```\nB\n\n" + marker + "\n\n### Call\nx"
+                                                               << "Call"
+                                                               << "   ```\nB";
+        // A marker that shares its line with a fence's backticks stays the marker, on a line of its own.
+        QTest::newRow("a marker after backticks on its line") << "```a " + marker + " `\n\n### One\na"
+                                                              << "`"
+                                                              << "```a \n```\n\n" + marker + "\n\n### One\na";
+        QTest::newRow("a marker after backticks, the only one") << "``` `x` " + marker + "\n\n### One\na"
+                                                                << "One"
+                                                                << "``` `x`";
     }
     void remove()
     {
@@ -121,6 +137,13 @@ private Q_SLOTS:
                                        [&](const TranscriptList::Item &candidate) { return candidate.title == title; });
         QVERIFY(item != items.cend());
         QCOMPARE(TranscriptList::removeTranscript(content, *item), result);
+        // The body keeps what it showed as code, and the transcripts left are still found.
+        const NoteBodyFormat::ContentParts before = NoteBodyFormat::splitContent(content);
+        const NoteBodyFormat::ContentParts after = NoteBodyFormat::splitContent(result);
+        const QStringList bodyLines = before.body.split(u'\n');
+        QCOMPARE(NoteBodyFormat::fencedLines(after.body.split(u'\n')).mid(0, bodyLines.size()),
+                 NoteBodyFormat::fencedLines(bodyLines));
+        QCOMPARE(after.transcripts.has_value(), TranscriptList::items(*before.transcripts).size() > 1);
     }
 
     // An item read before the content changed under it removes nothing.

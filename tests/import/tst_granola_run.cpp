@@ -358,7 +358,12 @@ private Q_SLOTS:
         const QString transcript = GranolaNoteContent::transcriptText({said});
         const QString content = GranolaNoteContent::noteContent(summary, transcript, Date::fromUnixTime(1709649000));
         const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(content);
-        QCOMPARE(parts.body, body);
+        QString stored = NoteBodyFormat::textBeforeTranscripts(content).toString();
+        if (stored.endsWith(u"\n\n"))
+            stored.chop(2);
+        QCOMPARE(stored, body);
+        // The editor shows the marker the summary held, as text of the body.
+        QCOMPARE(parts.body, NoteBodyFormat::shownBody(body));
         QVERIFY(parts.transcripts);
         QVERIFY2(parts.transcripts->startsWith(u"### Mar 5, 2:30\u202FPM"), qPrintable(*parts.transcripts));
         QVERIFY2(parts.transcripts->endsWith(transcriptEnd), qPrintable(*parts.transcripts));

@@ -9,11 +9,13 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "model/Transcription.h"
 #include "note/AttachmentTokenInsertion.h"
 #include "note/MeetingMinutes.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
 #include "note/NoteDetailController.h"
+#include "note/NoteEditedText.h"
 #include "note/NoteLockController.h"
 #include "note/NoteLockService.h"
 #include "note/NoteWorkRegistry.h"
@@ -26,6 +28,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "transcription/SavedTranscript.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -230,6 +233,27 @@ private Q_SLOTS:
             << code + "\n\n<!-- TRANSCRIPTIONS -->\n\nText" << -1
             << code + "\n\n\n\n" + t + "\n\n\n<!-- TRANSCRIPTIONS -->\n\nText";
         QTest::newRow("an open fence at the end") << "Notes\n```\ncode" << -1 << "Notes\n```\ncode\n```\n\n" + t + "\n";
+        // Trimming never makes a line code: an indented "```" at the start stays text.
+        const QString m = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+        QTest::newRow("an indented fence at the start")
+            << "   ```\nBody\n\n" + m + "\n\nText" << -1 << "   ```\nBody\n\n\n\n" + t + "\n\n\n" + m + "\n\nText";
+        // A marker that shares its line with a fence's backticks is put on a line of its own first.
+        QTest::newRow("a marker after backticks on its line")
+            << "```a " + m + " `\n\nText" << -1 << "```a \n```\n\n\n\n" + t + "\n\n\n" + m + "\n\n`\n\nText";
+        // A marker typed into the body is its text: the token goes above the transcripts' marker, below it.
+        const QString typed = QStringLiteral("<!\u200B-- TRANSCRIPTIONS -->");
+        QTest::newRow("a marker typed in the body") << "A\n" + typed + "\nB\n\n" + m + "\n\nText" << 0
+                                                    << "A\n\n" + t + "\n\n" + typed + "\nB\n\n\n\n" + m + "\n\nText";
+        // A table stays whole: the token goes below its last line, whichever line the caret is on.
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        QTest::newRow("caret on a table's header") << table + "\nnext" << 2 << table + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table's separator") << table + "\nnext" << 12 << table + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table's last row") << table + "\nnext" << 26 << table + "\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table at the end") << table << 0 << table + "\n\n" + t + "\n";
+        QTest::newRow("caret on a line typed with a tab")
+            << "left\tright\nc\td\nnext" << 0 << "left\tright\nc\td\n\n" + t + "\n\nnext";
+        QTest::newRow("caret on a table above the transcripts")
+            << table + "\n\n" + m + "\n\nText" << 2 << table + "\n\n" + t + "\n\n\n\n" + m + "\n\nText";
     }
 
     void tokenPlacement()
@@ -531,6 +555,114 @@ private Q_SLOTS:
                 QCOMPARE(attachment->imageDescription(), QStringLiteral("a blue chart"));
         }
         QVERIFY(!store.context()->hasChanges());
+    }
+
+    // Keys typed while something lands in the note (a file's line, a picture's, minutes, a transcript) are
+    // kept, in order, on the line where they were typed, above or below what came in.
+    void keysTypedWhileSomethingLandsAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a picture") << "picture";
+        QTest::newRow("minutes") << "minutes";
+        QTest::newRow("a transcript") << "transcript";
+    }
+    void keysTypedWhileSomethingLandsAreKept()
+    {
+        QFETCH(QString, kind);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"Acta breve"})"));
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta\ngamma"));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        QTextCursor caret(view->document()->findBlockByNumber(1));
+        caret.movePosition(QTextCursor::EndOfBlock);
+        view->setTextCursor(caret);
+        QString typed;
+        const auto type = [&](int word) {
+            const QString text = QStringLiteral(" w%1").arg(word);
+            QTest::keyClicks(view, text);
+            typed += text;
+            shown.queue.advance(150);
+        };
+        type(0);
+        type(1);
+        QTemporaryDir files;
+        std::function<bool()> landed;
+        if (kind == QLatin1String("file") || kind == QLatin1String("picture")) {
+            // Dropped on the first line: the file's line goes above the caret's.
+            const QString path = kind == QLatin1String("file") ? writeText(files, QStringLiteral("notes.txt"), "words")
+                                                               : writePicture(files, QStringLiteral("shot.png"));
+            shown.screen->onFilesDropped({QUrl::fromLocalFile(path)},
+                                         view->document()->findBlockByNumber(0).position());
+            landed = [&shown] { return !shown.note->attachments().isEmpty(); };
+        } else if (kind == QLatin1String("minutes")) {
+            shown.work.minutes()->start(shown.note);
+            landed = [&shown] { return shown.note->content().startsWith(QLatin1String("## ")); };
+        } else {
+            auto *transcription =
+                new Transcription(TranscriptionSource::Microphone, QStringLiteral("en-US"), std::nullopt, std::nullopt);
+            shown.store.context()->insert(transcription);
+            shown.note->appendToTranscriptions(transcription);
+            QVERIFY(SavedTranscript::write(*shown.note, *transcription, QStringLiteral("### Call\nsaid"),
+                                           NoteEditedText::access()));
+            landed = [] { return true; };
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(landed(), 60'000);
+        // Keys right after it landed, before the editor shows it and after.
+        for (int word = 2; word < 6; ++word)
+            type(word);
+        shown.queue.advance(5000); // written back and saved
+        const QString content = shown.note->content();
+        QVERIFY2(content.split(u'\n').contains(QStringLiteral("beta") + typed), qPrintable(content));
+        QCOMPARE(content.count(QStringLiteral(" w")), 6);
+        QVERIFY2(content.startsWith(QLatin1String("alpha\n")) || kind == QLatin1String("minutes"), qPrintable(content));
+        if (kind == QLatin1String("file") || kind == QLatin1String("picture"))
+            QVERIFY(content.contains(token(shown.note->attachments().first())));
+        else if (kind == QLatin1String("minutes"))
+            QVERIFY(content.startsWith(QStringLiteral("## 📋 Minuta de Reunión\n\nActa breve\n\n---\n\nalpha\n")));
+        else
+            QVERIFY(content.endsWith(QStringLiteral("<!-- TRANSCRIPTIONS -->\n\n### Call\nsaid")));
+        QVERIFY(!shown.store.context()->hasChanges());
+    }
+
+    // A file dropped on any line of a table gets its line below the whole table: a table the editor drew, or
+    // a line just typed with a tab, which the note holds as a table.
+    void aFileDroppedOnATableLineGoesBelowIt_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("typed"); // typed at the start of the note
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QString>("table");
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        QTest::newRow("header") << table + "\nnext" << QString() << 0 << table;
+        QTest::newRow("separator") << table + "\nnext" << QString() << 1 << table;
+        QTest::newRow("last row") << table + "\nnext" << QString() << 2 << table;
+        QTest::newRow("a line typed with a tab") << QStringLiteral("\nnext") << QStringLiteral("left\tright") << 0
+                                                 << QStringLiteral("| left | right |\n| --- | --- |");
+    }
+    void aFileDroppedOnATableLineGoesBelowIt()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, typed);
+        QFETCH(int, block);
+        QFETCH(QString, table);
+        ShownNote shown(QStringLiteral("Table"), content);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        if (!typed.isEmpty()) {
+            view->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(view, typed);
+            shown.queue.advance(1000);
+        }
+        QTemporaryDir files;
+        dropOnBlock(view, block, {QUrl::fromLocalFile(writeText(files, QStringLiteral("notes.txt"), "words"))});
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.attachmentImportProgress(), 60'000);
+        shown.queue.advance(1000);
+        QCOMPARE(shown.note->attachments().size(), 1);
+        QCOMPARE(shown.note->content(), table + "\n\n" + token(shown.note->attachments().first()) + "\n\nnext");
     }
 
     // Batches dropped one after the other on the same line each come right

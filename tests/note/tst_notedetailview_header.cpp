@@ -6,6 +6,7 @@
 #include "TestStore.h"
 #include "ai/GeminiService.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/AppSettings.h"
@@ -575,6 +576,23 @@ private Q_SLOTS:
         f.screen->controller()->startMeetingMinutes();
         QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
         QCOMPARE(f.note->content(), QStringLiteral("## 📋 Minuta de Reunión\n\n\n\n---\n\nNotes"));
+    }
+
+    // Minutes are body text: a code block they leave open ends with them, and a transcripts marker in them is
+    // text, so the note's own text and transcripts stay what they were.
+    void minutesAreBodyText()
+    {
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(200, R"({"text":"Acta <!-- TRANSCRIPTIONS --> y\n```\ncódigo"})"));
+        const QString marker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+        Fixture f("Notes\n\n" + marker + "\n\n### Call\nsaid");
+        f.open();
+        f.screen->controller()->startMeetingMinutes();
+        QTRY_VERIFY(!f.m_appState.isGeneratingSummary());
+        f.screen->flush();
+        const NoteBodyFormat::ContentParts parts = NoteBodyFormat::splitContent(f.note->content());
+        QCOMPARE(parts.body, "## 📋 Minuta de Reunión\n\nActa " + marker + " y\n```\ncódigo\n```\n\n---\n\nNotes");
+        QCOMPARE(parts.transcripts, std::optional<QString>(QStringLiteral("### Call\nsaid")));
     }
 
     void minutesOfAnOpenLockedNoteAreSealed()

@@ -80,6 +80,11 @@ private Q_SLOTS:
         QTest::newRow("a marker across the first part's end") << QString(16380, u'#') + QStringLiteral("{{youtube:abc|")
                 + QString(100, u'T') + QStringLiteral("}}")
                 + words.repeated(200000) << words.repeated(5).left(100);
+        // The first part read would end inside the emoji's surrogate pair, where no marker pattern matches.
+        QString markerLines = (marker(kImageId) + u'\n').repeated(315);
+        markerLines += QString(16383 - markerLines.size(), u'\n'); // the emoji starts at the 16,384th unit
+        QTest::newRow("the first part's last unit starts an emoji") << markerLines + QStringLiteral("😀 tail ")
+                + words.repeated(200) << QStringLiteral("😀") + (QStringLiteral(" tail ") + words.repeated(5)).left(99);
         QTest::newRow("megabytes of marks")
             << QString(3000000, u'*') + QStringLiteral(" last words") << QStringLiteral("last words");
     }

@@ -267,9 +267,10 @@ private Q_SLOTS:
         QTest::newRow("with the marker and an older transcript")
             << QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### 1 Dec\nOld.") << QStringLiteral("New.")
             << QStringLiteral("Agenda\n\n<!-- TRANSCRIPTIONS -->\n\n### started\nNew.\n\n### 1 Dec\nOld.");
+        // What shared the marker's line stays apart from the new transcript.
         QTest::newRow("two markers: after the first")
             << QStringLiteral("<!-- TRANSCRIPTIONS -->x<!-- TRANSCRIPTIONS -->") << QStringLiteral("T")
-            << QStringLiteral("<!-- TRANSCRIPTIONS -->\n\n### started\nTx<!-- TRANSCRIPTIONS -->");
+            << QStringLiteral("<!-- TRANSCRIPTIONS -->\n\n### started\nT\n\nx<!-- TRANSCRIPTIONS -->");
         // A code block left open is closed first, so that the transcript is no code and the marker is found.
         QTest::newRow("a body ending in an open fence")
             << QStringLiteral("Agenda\n```\nlet a = 1;") << QStringLiteral("T")

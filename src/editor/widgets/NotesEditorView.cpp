@@ -20,6 +20,7 @@
 #include "editor/PageTitleFetcher.h"
 #include "editor/PastedMarkdownReader.h"
 #include "editor/SchemeOverlay.h"
+#include "editor/TableExtent.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
 #include "editor/TextStandIns.h"
@@ -298,7 +299,8 @@ bool NotesEditorView::insertImage(const NoteImage &image)
     QTextCursor caret = textCursor();
     {
         const EditBlock step(caret);
-        caret.insertText(QStringLiteral("\n"), m_formats.body());
+        if (!moveBelowTable(caret))
+            caret.insertText(QStringLiteral("\n"), m_formats.body());
         caret.insertText(QString(EditorText::ObjectCharacter), picture);
         caret.insertText(QStringLiteral("\n"), m_formats.body());
     }
@@ -309,6 +311,17 @@ bool NotesEditorView::insertImage(const NoteImage &image)
     setCurrentCharFormat(typing);
     if (onImageInserted)
         onImageInserted(image.id());
+    return true;
+}
+
+// A picture or a card put on a line of a table goes below the whole table, on a new line of its own.
+bool NotesEditorView::moveBelowTable(QTextCursor &caret) const
+{
+    const QTextBlock last = TableExtent::lastBlock(caret.block());
+    if (!last.isValid())
+        return false;
+    caret.setPosition(EditorText::lineTextEnd(last));
+    caret.insertBlock(m_formats.bodyBlock(), m_formats.body());
     return true;
 }
 
@@ -368,6 +381,7 @@ void NotesEditorView::insertYouTube(const QString &videoId, const QUrl &url)
     QTextCursor caret = textCursor();
     {
         const EditBlock step(caret);
+        moveBelowTable(caret);
         caret.insertText(VideoCardJob::placeholderText(videoId), grey);
         caret.insertText(QStringLiteral("\n"), m_formats.body());
     }

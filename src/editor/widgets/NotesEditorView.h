@@ -104,15 +104,17 @@ public:
 
     // ---- Paste, drops and images ----------------------------------------------
     // Places a stored note image at the selection: a line feed, the picture,
-    // a line feed; then tells onImageInserted. Nothing when its file cannot
-    // be read as an image.
+    // a line feed (on a table's line: below the whole table, the picture on
+    // a line of its own); then tells onImageInserted. Nothing when its file
+    // cannot be read as an image.
     bool insertImage(const NoteImage &image);
     // Saves image data as a new note image ("Pasted Image.png") and places it.
     bool insertImageData(const QByteArray &data);
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
-    // A pasted video address: a grey placeholder line, later the video's card
-    // (or a link to it) and its transcript through onVideoTranscript.
+    // A pasted video address: a grey placeholder line (below the whole table
+    // on a table's line), later the video's card (or a link to it) and its
+    // transcript through onVideoTranscript.
     void insertYouTube(const QString &videoId, const QUrl &url);
     // The note shown, where a video card lands when the view is gone before the video's details.
     void setNote(Note *note);
@@ -189,6 +191,7 @@ private:
     bool takesDrop(const QMimeData *data) const;
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
+    bool moveBelowTable(QTextCursor &caret) const;
     void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;

@@ -3,6 +3,7 @@
 #include "EditorToolbar.h"
 #include "FindReplacePanel.h"
 #include "ImagePreviewWindow.h"
+#include "KeysWhileLoading.h"
 #include "NotesEditorView.h"
 #include "TranscriptsPanel.h"
 #include "editor/EditorScreenModel.h"
@@ -68,10 +69,16 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
         if (view && !view->isManagingPills())
             view->ensureTaskPills();
     });
+    m_bridge->setCaret([view] { return view ? view->textCursor() : QTextCursor(); },
+                       [view](const QTextCursor &caret) {
+                           if (view)
+                               view->setTextCursor(caret);
+                       });
     connect(m_view, &NotesEditorView::textDidChange, m_bridge, &NotesTextEditor::textDidChange);
     connect(m_model, &EditorScreenModel::contentSplit, m_bridge, &NotesTextEditor::update);
-    // A long note is read-only until all of it is in.
+    // A long note is read-only until all of it is in; keys typed meanwhile wait for it.
     connect(m_bridge, &NotesTextEditor::loadingChanged, m_view, &QTextEdit::setReadOnly);
+    m_keysWhileLoading = new KeysWhileLoading(m_view, m_bridge);
     const QPointer<NotesTextEditor> bridge(m_bridge);
     m_view->onFlushMarkdown = [bridge](NotesEditorView *) {
         if (bridge)

@@ -12,6 +12,7 @@
 class AppSettings;
 class EditorToolbar;
 class EditorScreenModel;
+class KeysWhileLoading;
 class LiveQueryModel;
 class ModelContext;
 class Note;
@@ -60,6 +61,8 @@ public:
     TranscriptsPanel *transcriptsPanel() const { return m_transcripts; }
     // The line under the toolbar that says long lines are shown as they stand.
     QLabel *longLinesNotice() const { return m_longLinesNotice; }
+    // Holds the keys typed while a long note is still coming in.
+    KeysWhileLoading *keysWhileLoading() const { return m_keysWhileLoading; }
     // Told the files dropped on the text and the offset of the drop.
     std::function<void(const QList<QUrl> &, std::optional<int>)> onFilesDropped;
 
@@ -89,6 +92,7 @@ private:
     NotesTextEditor *m_bridge;
     TranscriptsPanel *m_transcripts = nullptr;
     QLabel *m_longLinesNotice;
+    KeysWhileLoading *m_keysWhileLoading = nullptr;
     LiveQueryModel *m_settings = nullptr;
     bool m_focusOnAppear = false;
     bool m_appeared = false;

@@ -315,8 +315,8 @@ ToolOutcome ToolExecutor::updateTaskPriority(const ToolArgumentMap &arguments, Q
     const TaskPriority priority =
         word ? taskPriorityFromRawValue(*word).value_or(TaskPriority::None) : TaskPriority::None;
     rewriteTaskLine(*found, [priority](const QString &line) { return TaskLine::withPriority(line, priority); });
-    results.append(lineAbout(found->note, "chat.tool.taskPriorityChanged", {found->task.title()},
-                             "chat.tool.lockedNoteChanged"));
+    results.append(
+        lineAbout(found->note, "chat.tool.taskPriorityChanged", {found->task.title()}, "chat.tool.lockedNoteChanged"));
     return ToolOutcome::Changed;
 }
 
@@ -371,8 +371,8 @@ ToolOutcome ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringLi
     }
     results.append(lineAbout(active, "chat.tool.taskCreated", {title}, "chat.tool.lockedNoteChanged"));
     if (!due && !isRemoval(dateValue))
-        results.append(lineAbout(active, "chat.tool.dueDateRefused", {title, *dateValue},
-                                 "chat.tool.lockedDueDateRefused"));
+        results.append(
+            lineAbout(active, "chat.tool.dueDateRefused", {title, *dateValue}, "chat.tool.lockedDueDateRefused"));
     return ToolOutcome::Changed;
 }
 

@@ -24,10 +24,10 @@ public:
     // What the calls of one pass came to.
     struct Result
     {
-        QStringList lines; // every result line, in order: what the model is told
+        QStringList lines;     // every result line, in order: what the model is told
         QStringList keptLines; // the lines a conversation may keep: none holding a locked note's text
-        bool changed = false; // at least one call changed something
-        bool refused = false; // at least one call was refused
+        bool changed = false;  // at least one call changed something
+        bool refused = false;  // at least one call was refused
 
         // The lines told as done when something changed, as not done when calls were refused and
         // nothing changed, and as they stand when the calls only read; "" without lines.

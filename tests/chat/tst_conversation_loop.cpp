@@ -365,8 +365,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tasksView");
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("line");
-        QTest::newRow("note view, complete") << false << "mark_task_complete" << "chat.tool.noteLocked Groceries";
-        QTest::newRow("note view, priority") << false << "update_task_priority" << "chat.tool.noteLocked Groceries";
+        QTest::newRow("note view, complete") << false << "mark_task_complete"
+                                             << "chat.tool.noteLocked Groceries";
+        QTest::newRow("note view, priority") << false << "update_task_priority"
+                                             << "chat.tool.noteLocked Groceries";
         const QString sealedTasks = "chat.tool.tasksLocked chat.tool.quotedTitle Groceries";
         QTest::newRow("Tasks view, complete") << true << "mark_task_complete" << sealedTasks;
         QTest::newRow("Tasks view, priority") << true << "update_task_priority" << sealedTasks;
@@ -383,10 +385,10 @@ private Q_SLOTS:
         lock.relock(chat.note);
         if (tasksView)
             chat.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
-        chat.proxy.server().once(
-            "POST", FakeAiProxy::ChatPath,
-            reply("Marked it done.", {call(tool, {{"title", "Buy milk"}, {"priority", "high"}}),
-                                      call("mark_task_complete", {{"title", "Buy milk"}})}));
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
+                                 reply("Marked it done.",
+                                       {call(tool, {{"title", "Buy milk"}, {"priority", "high"}}),
+                                        call("mark_task_complete", {{"title", "Buy milk"}})}));
         chat.engine.send("milk is done, and it matters");
         QVERIFY(chat.answered());
         QCOMPARE(chat.proxy.chatRequests().size(), 1);
@@ -403,16 +405,15 @@ private Q_SLOTS:
         NoteLockService lock;
         chat.engine.workspace().setNoteLock(lock);
         QVERIFY(lock.enableLock(chat.note, "482916"));
-        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
-                                 reply("", {call("read_note", {{"title", "Groceries"}}),
-                                            call("create_task", {{"title", "Saffron"}})}));
+        chat.proxy.server().once(
+            "POST", FakeAiProxy::ChatPath,
+            reply("", {call("read_note", {{"title", "Groceries"}}), call("create_task", {{"title", "Saffron"}})}));
         chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("Added."));
         chat.engine.send("add saffron");
         QVERIFY(chat.answered());
         QCOMPARE(chat.proxy.chatRequests().size(), 2);
-        QVERIFY(chat.lastTurn(1).startsWith(
-            "Tool results:\nchat.tool.done read_note(Groceries): - [ ] Buy milk "
-            "chat.tool.lockedNoteChanged Groceries\n\n"));
+        QVERIFY(chat.lastTurn(1).startsWith("Tool results:\nchat.tool.done read_note(Groceries): - [ ] Buy milk "
+                                            "chat.tool.lockedNoteChanged Groceries\n\n"));
         QCOMPARE(chat.lastReply(), "Added.\n\nchat.tool.done chat.tool.lockedNoteChanged Groceries");
         QCOMPARE(lock.draftText(chat.note), "- [ ] Buy milk\n- [ ] Saffron");
         for (const ChatMessage *message : chat.messages()) {

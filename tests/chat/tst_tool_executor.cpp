@@ -126,8 +126,8 @@ private Q_SLOTS:
         QTest::newRow("complete all matching") << "mark_task_complete" << QVariantMap{{"task_title", "milk"}}
                                                << "Intro\n- [x] Buy milk\n- [x] Milk run\n- [x] Call Ana"
                                                << "chat.tool.taskCompleted milk" << changed;
-        QTest::newRow("complete nothing matched")
-            << "mark_task_complete" << QVariantMap{{"title", "bread"}} << intro << "chat.tool.taskNotFound bread" << noTask;
+        QTest::newRow("complete nothing matched") << "mark_task_complete" << QVariantMap{{"title", "bread"}} << intro
+                                                  << "chat.tool.taskNotFound bread" << noTask;
         QTest::newRow("uncomplete") << "mark_task_incomplete" << QVariantMap{{"task", "ana"}}
                                     << "Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [ ] Call Ana"
                                     << "chat.tool.taskUncompleted ana" << changed;
@@ -142,9 +142,11 @@ private Q_SLOTS:
             << "delete_task" << QVariantMap{{"name", "Bread"}} << intro << "chat.tool.taskNotFound Bread" << noTask;
         QTest::newRow("append") << "append_to_note" << QVariantMap{{"content", "- [ ] New 2026-12-20"}}
                                 << intro + "\n\n- [ ] New @due(2026-12-20)"
-                                << "chat.tool.contentAppended" << "chat.tool.contentAppended";
+                                << "chat.tool.contentAppended"
+                                << "chat.tool.contentAppended";
         QTest::newRow("replace") << "replace_note_content" << QVariantMap{{"new_content", "Fresh\n* b"}} << "Fresh\n- b"
-                                 << "chat.tool.noteUpdated" << "chat.tool.noteUpdated";
+                                 << "chat.tool.noteUpdated"
+                                 << "chat.tool.noteUpdated";
         QTest::newRow("find and replace") << "find_and_replace" << QVariantMap{{"find", "milk"}, {"replace", "tea"}}
                                           << "Intro\n- [ ] Buy tea\n- [ ] Milk run\n- [x] Call Ana"
                                           << "chat.tool.findReplace milk tea" << changed;
@@ -260,8 +262,8 @@ private Q_SLOTS:
         run.lock.relock(run.active);
         const QStringList refused{"chat.tool.tasksLocked chat.tool.quotedTitle Active"};
         const Args milk{{"title", "Milk run"}, {"priority", "high"}, {"due", "tomorrow"}};
-        for (const char *tool :
-             {"mark_task_complete", "mark_task_incomplete", "update_task_priority", "update_task_due_date", "delete_task"}) {
+        for (const char *tool : {"mark_task_complete", "mark_task_incomplete", "update_task_priority",
+                                 "update_task_due_date", "delete_task"}) {
             QCOMPARE(run.call(QString::fromLatin1(tool), milk), refused);
             QCOMPARE(run.outcome, ToolOutcome::Refused);
         }
@@ -293,12 +295,11 @@ private Q_SLOTS:
                                   << QStringList{changed} << true;
         QTest::newRow("due date") << "update_task_due_date" << QVariantMap{{"title", "Buy milk"}, {"due", "tomorrow"}}
                                   << QStringList{changed} << true;
-        QTest::newRow("due date refused") << "update_task_due_date"
-                                          << QVariantMap{{"title", "Buy milk"}, {"due", "2026-02-30"}}
-                                          << QStringList{noDate} << false;
-        QTest::newRow("created, date refused")
-            << "create_task" << QVariantMap{{"title", "Quokka"}, {"due", "whenever"}} << QStringList{changed, noDate}
-            << true;
+        QTest::newRow("due date refused")
+            << "update_task_due_date" << QVariantMap{{"title", "Buy milk"}, {"due", "2026-02-30"}}
+            << QStringList{noDate} << false;
+        QTest::newRow("created, date refused") << "create_task" << QVariantMap{{"title", "Quokka"}, {"due", "whenever"}}
+                                               << QStringList{changed, noDate} << true;
     }
     void linesAboutAnOpenLockedNoteKeepItsTextOut()
     {

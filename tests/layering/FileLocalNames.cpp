@@ -63,7 +63,8 @@ private:
 // unqualified name and "(", and no "=" before it.
 QString declaredName(const QString &line)
 {
-    static const QRegularExpression declaration(u"^[A-Za-z_][\\w:<>,\\s\\*&\\[\\]]*?[\\s\\*&>]([A-Za-z_]\\w*)\\s*\\("_s);
+    static const QRegularExpression declaration(
+        u"^[A-Za-z_][\\w:<>,\\s\\*&\\[\\]]*?[\\s\\*&>]([A-Za-z_]\\w*)\\s*\\("_s);
     static const QStringList notNames{u"operator"_s, u"return"_s, u"if"_s, u"while"_s, u"for"_s, u"switch"_s};
     const QRegularExpressionMatch match = declaration.match(line);
     if (!match.hasMatch() || line.left(match.capturedStart(1)).contains(u'='))

@@ -7,7 +7,9 @@
 # - Linker: lld where the compiler is clang.
 # - Unity build (QUILLET_UNITY_BUILD, on by default): the two libraries compile in batches of files, so
 #   Qt's headers and templates are parsed and instantiated once a batch instead of once a file. Names
-#   local to a file (anonymous namespaces, statics) must therefore be unique within its folder.
+#   local to a file (anonymous namespaces, statics) must therefore be unique within its batch and no file
+#   has a using-directive at file scope (tst_filelocalnames checks both); CI's sanitizer half builds with
+#   it off, so that every file compiles on its own too.
 # - Debug information: QUILLET_DEBUG_INFO=OFF adds -g0 (CI's plain build does not need it).
 # - Compiler cache: ccache when installed, unless CCACHE_DISABLE is set (CI starts with an empty cache,
 #   where ccache only adds a preprocessing pass to every compile).

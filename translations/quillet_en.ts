@@ -1352,6 +1352,37 @@ Try again, or quit and lose these changes.</translation>
         <source>The note “%1” is locked; nothing was changed. Its text can be changed once the user opens it.</source>
         <translation>The note “%1” is locked; nothing was changed. Its text can be changed once the user opens it.</translation>
     </message>
+    <message id="chat.tool.notDone">
+        <source>Not done:</source>
+        <translation>Not done:</translation>
+    </message>
+    <message id="chat.tool.lockedNoteChanged">
+        <source>The locked note “%1” was changed as asked; what changed is not repeated here, since conversations are not locked.</source>
+        <translation>The locked note “%1” was changed as asked; what changed is not repeated here, since conversations are not locked.</translation>
+    </message>
+    <message id="chat.tool.lockedTaskNotFound">
+        <source>No task of the locked note “%1” matched; nothing changed.</source>
+        <translation>No task of the locked note “%1” matched; nothing changed.</translation>
+    </message>
+    <message id="chat.tool.lockedTextNotFound">
+        <source>The text was not found in the locked note “%1”; nothing changed.</source>
+        <translation>The text was not found in the locked note “%1”; nothing changed.</translation>
+    </message>
+    <message id="chat.tool.lockedDueDateRefused">
+        <source>A due date of the locked note “%1” was not changed: the value given is not a valid date.</source>
+        <translation>A due date of the locked note “%1” was not changed: the value given is not a valid date.</translation>
+    </message>
+    <message id="chat.tool.quotedTitle">
+        <source>“%1”</source>
+        <translation>“%1”</translation>
+    </message>
+    <message id="chat.tool.tasksLocked" numerus="yes">
+        <source>No task matched in the notes that can be read. The locked notes %1 cannot be searched, so nothing was changed; their tasks can be changed once the user opens them.</source>
+        <translation>
+            <numerusform>No task matched in the notes that can be read. The locked note %1 cannot be searched, so nothing was changed; its tasks can be changed once the user opens it.</numerusform>
+            <numerusform>No task matched in the notes that can be read. The locked notes %1 cannot be searched, so nothing was changed; their tasks can be changed once the user opens them.</numerusform>
+        </translation>
+    </message>
     <message id="chat.tool.contentAppended">
         <source>Content added to the note.</source>
         <translation>Content added to the note.</translation>

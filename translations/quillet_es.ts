@@ -1352,6 +1352,37 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The note “%1” is locked; nothing was changed. Its text can be changed once the user opens it.</source>
         <translation>La nota «%1» está bloqueada; no se cambió nada. Su texto se podrá cambiar cuando el usuario la abra.</translation>
     </message>
+    <message id="chat.tool.notDone">
+        <source>Not done:</source>
+        <translation>No se hizo:</translation>
+    </message>
+    <message id="chat.tool.lockedNoteChanged">
+        <source>The locked note “%1” was changed as asked; what changed is not repeated here, since conversations are not locked.</source>
+        <translation>La nota bloqueada «%1» se cambió como se pidió; lo cambiado no se repite aquí, porque las conversaciones no se bloquean.</translation>
+    </message>
+    <message id="chat.tool.lockedTaskNotFound">
+        <source>No task of the locked note “%1” matched; nothing changed.</source>
+        <translation>Ninguna tarea de la nota bloqueada «%1» coincide; no se cambió nada.</translation>
+    </message>
+    <message id="chat.tool.lockedTextNotFound">
+        <source>The text was not found in the locked note “%1”; nothing changed.</source>
+        <translation>No se encontró el texto en la nota bloqueada «%1»; no se cambió nada.</translation>
+    </message>
+    <message id="chat.tool.lockedDueDateRefused">
+        <source>A due date of the locked note “%1” was not changed: the value given is not a valid date.</source>
+        <translation>No se cambió una fecha de vencimiento de la nota bloqueada «%1»: el valor dado no es una fecha válida.</translation>
+    </message>
+    <message id="chat.tool.quotedTitle">
+        <source>“%1”</source>
+        <translation>«%1»</translation>
+    </message>
+    <message id="chat.tool.tasksLocked" numerus="yes">
+        <source>No task matched in the notes that can be read. The locked notes %1 cannot be searched, so nothing was changed; their tasks can be changed once the user opens them.</source>
+        <translation>
+            <numerusform>Ninguna tarea coincide en las notas que se pueden leer. En la nota bloqueada %1 no se puede buscar, así que no se cambió nada; sus tareas se podrán cambiar cuando el usuario la abra.</numerusform>
+            <numerusform>Ninguna tarea coincide en las notas que se pueden leer. En las notas bloqueadas %1 no se puede buscar, así que no se cambió nada; sus tareas se podrán cambiar cuando el usuario las abra.</numerusform>
+        </translation>
+    </message>
     <message id="chat.tool.contentAppended">
         <source>Content added to the note.</source>
         <translation>Contenido añadido a la nota.</translation>

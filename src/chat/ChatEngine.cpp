@@ -119,8 +119,7 @@ ChatSession *ChatEngine::startVoiceConversation()
 
 QFuture<QString> ChatEngine::handleVoiceToolCalls(const GeminiFunctionCalls &calls)
 {
-    return FutureResult::then(m_tools->run(calls), this,
-                              [](const QStringList &lines) { return ToolPass::text(lines); });
+    return FutureResult::then(m_tools->run(calls), this, [](const ToolPass::Result &result) { return result.text(); });
 }
 
 void ChatEngine::appendVoiceUserTranscript(const QString &piece)

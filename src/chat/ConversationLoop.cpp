@@ -129,20 +129,23 @@ void ConversationLoop::onReply(const GeminiResult<ChatReply> &result)
         return;
     }
     m_state = State::RunningTools;
-    FutureResult::onResult(m_tools.run(m_calls), this, [this](const QStringList &lines) { afterToolPass(lines); });
+    FutureResult::onResult(m_tools.run(m_calls), this,
+                           [this](const ToolPass::Result &result) { afterToolPass(result); });
 }
 
-void ConversationLoop::afterToolPass(const QStringList &lines)
+void ConversationLoop::afterToolPass(const ToolPass::Result &result)
 {
-    const QString passText = ToolPass::text(lines);
+    const QString passText = result.text();
     const bool needsFollowUp = std::any_of(m_calls.cbegin(), m_calls.cend(), [](const GeminiFunctionCall &call) {
         return ToolExecutor::isInformationTool(call.name);
     });
     const bool informationOnly = std::all_of(m_calls.cbegin(), m_calls.cend(), [](const GeminiFunctionCall &call) {
         return ToolExecutor::isInformationTool(call.name);
     });
-    if (!informationOnly && !passText.isEmpty())
-        m_collected.append(passText);
+    // The stored reply keeps what the pass did, never a locked note's text that a tool read for the model.
+    const QString keptText = result.keptText();
+    if (!informationOnly && !keptText.isEmpty())
+        m_collected.append(keptText);
     if (!needsFollowUp) {
         finish();
         return;

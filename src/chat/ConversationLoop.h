@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ToolPass.h"
 #include "ai/ChatReply.h"
 #include "ai/GeminiResult.h"
 
@@ -13,13 +14,13 @@ class ChatGateway;
 class ChatMessageStore;
 class ChatWorkspace;
 class ToolExecutor;
-class ToolPass;
 struct ChatRequest;
 
 // Turns one user message into one stored answer: asks the model with the
 // current context, runs the tools its reply calls, sends the results of
 // reading tools back (at most ten requests per message) and stores the last
-// reply followed by the result lines of the tools that changed something.
+// reply followed by the result lines of the tools that changed something (a
+// pass that changed nothing is not told as done; see ToolPass::Result).
 //
 // A state machine on the main thread: Requesting (awaiting the model),
 // RunningTools (a tool pass, which may await the calendar), Idle. Stop is a
@@ -53,7 +54,7 @@ private:
 
     void sendRequest();
     void onReply(const GeminiResult<ChatReply> &result);
-    void afterToolPass(const QStringList &lines);
+    void afterToolPass(const ToolPass::Result &result);
     void finish();
     void end(const QString &storedText);
     bool stoppedAt();

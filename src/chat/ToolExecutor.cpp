@@ -104,7 +104,7 @@ bool ToolExecutor::isInformationTool(const QString &name)
     return names.contains(name);
 }
 
-void ToolExecutor::execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results)
 {
     static const QHash<QString, Tool> tools{
         {QStringLiteral("mark_task_complete"), &ToolExecutor::markTaskComplete},
@@ -131,8 +131,8 @@ void ToolExecutor::execute(const QString &name, const ToolArgumentMap &arguments
         {QStringLiteral("search_notes"), &ToolExecutor::searchNotes},
         {QStringLiteral("list_tasks"), &ToolExecutor::listTasks},
     };
-    if (const Tool tool = tools.value(name))
-        (this->*tool)(arguments, results);
+    const Tool tool = tools.value(name);
+    return tool ? (this->*tool)(arguments, results) : ToolOutcome::Nothing;
 }
 
 AttachmentText::Split ToolExecutor::partsOf(const Note *note) const
@@ -182,9 +182,41 @@ bool ToolExecutor::refusesSealed(const Note *note, QStringList &results) const
     return true;
 }
 
+std::optional<ToolOutcome> ToolExecutor::stopsAtActiveNote(QStringList &results) const
+{
+    const Note *note = m_workspace.activeNote();
+    if (!note)
+        return ToolOutcome::Nothing;
+    if (refusesSealed(note, results))
+        return ToolOutcome::Refused;
+    return std::nullopt;
+}
+
 bool ToolExecutor::refusesSealedActiveNote(QStringList &results) const
 {
     return !m_workspace.isTasksView() && refusesSealed(m_workspace.activeNote(), results);
+}
+
+ToolOutcome ToolExecutor::taskNotFoundBeyondSealed(QStringList &results) const
+{
+    QStringList sealed;
+    const QList<Note *> notes = m_workspace.notes();
+    for (const Note *note : notes) {
+        if (m_workspace.isSealed(note))
+            sealed.append(ToolTexts::line("chat.tool.quotedTitle", {note->title()}));
+    }
+    if (sealed.isEmpty())
+        return ToolOutcome::Nothing;
+    results.append(
+        ToolTexts::countedLine("chat.tool.tasksLocked", int(sealed.size()), {sealed.join(QStringLiteral(", "))}));
+    return ToolOutcome::Refused;
+}
+
+QString ToolExecutor::lineAbout(const Note *note, const char *key, const QStringList &values, const char *lockedKey)
+{
+    if (note && note->isLocked())
+        return ToolTexts::line(lockedKey, {note->title()});
+    return ToolTexts::line(key, values);
 }
 
 // A task's line rewritten in its note's text (the task was read from that text).
@@ -234,79 +266,91 @@ std::optional<ToolExecutor::FoundTask> ToolExecutor::findTask(const std::optiona
     return std::nullopt;
 }
 
-void ToolExecutor::markTaskComplete(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::markTaskComplete(const ToolArgumentMap &arguments, QStringList &results)
 {
-    switchTask(arguments, results, true);
+    return switchTask(arguments, results, true);
 }
 
-void ToolExecutor::markTaskIncomplete(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::markTaskIncomplete(const ToolArgumentMap &arguments, QStringList &results)
 {
-    switchTask(arguments, results, false);
+    return switchTask(arguments, results, false);
 }
 
-void ToolExecutor::switchTask(const ToolArgumentMap &arguments, QStringList &results, bool done)
+ToolOutcome ToolExecutor::switchTask(const ToolArgumentMap &arguments, QStringList &results, bool done)
 {
     const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
     if (!title)
-        return;
+        return ToolOutcome::Nothing;
     const char *doneKey = done ? "chat.tool.taskCompleted" : "chat.tool.taskUncompleted";
     if (m_workspace.isTasksView()) {
-        if (const std::optional<FoundTask> found = findTask(title)) {
-            rewriteTaskLine(*found, [done](const QString &line) { return TaskLine::withCompletion(line, done); });
-            results.append(ToolTexts::line(doneKey, {found->task.title()}));
-        }
-        return;
+        const std::optional<FoundTask> found = findTask(title);
+        if (!found)
+            return taskNotFoundBeyondSealed(results);
+        rewriteTaskLine(*found, [done](const QString &line) { return TaskLine::withCompletion(line, done); });
+        results.append(lineAbout(found->note, doneKey, {found->task.title()}, "chat.tool.lockedNoteChanged"));
+        return ToolOutcome::Changed;
     }
-    if (!m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
-        return;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
+    Note *note = m_workspace.activeNote();
     const QStringList lines = bodyLines();
     const QStringList changed =
         done ? TaskLineEditing::markCompleted(lines, *title) : TaskLineEditing::markPending(lines, *title);
     if (changed == lines) {
-        results.append(ToolTexts::line("chat.tool.taskNotFound", {*title}));
-        return;
+        results.append(lineAbout(note, "chat.tool.taskNotFound", {*title}, "chat.tool.lockedTaskNotFound"));
+        return ToolOutcome::Refused;
     }
     setBody(changed.join(u'\n'));
-    results.append(ToolTexts::line(doneKey, {*title}));
+    results.append(lineAbout(note, doneKey, {*title}, "chat.tool.lockedNoteChanged"));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::updateTaskPriority(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::updateTaskPriority(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
-    if (!title || refusesSealedActiveNote(results))
-        return;
+    if (!title)
+        return ToolOutcome::Nothing;
+    if (refusesSealedActiveNote(results))
+        return ToolOutcome::Refused;
     const std::optional<FoundTask> found = findTask(title);
     if (!found)
-        return;
+        return taskNotFoundBeyondSealed(results);
     const std::optional<QString> word =
         ToolArguments::normalizedPriority(ToolArguments::first(arguments, {arg("priority"), arg("p"), arg("level")}));
     const TaskPriority priority =
         word ? taskPriorityFromRawValue(*word).value_or(TaskPriority::None) : TaskPriority::None;
     rewriteTaskLine(*found, [priority](const QString &line) { return TaskLine::withPriority(line, priority); });
-    results.append(ToolTexts::line("chat.tool.taskPriorityChanged", {found->task.title()}));
+    results.append(
+        lineAbout(found->note, "chat.tool.taskPriorityChanged", {found->task.title()}, "chat.tool.lockedNoteChanged"));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::updateTaskDueDate(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::updateTaskDueDate(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
-    if (!title || refusesSealedActiveNote(results))
-        return;
+    if (!title)
+        return ToolOutcome::Nothing;
+    if (refusesSealedActiveNote(results))
+        return ToolOutcome::Refused;
     const std::optional<FoundTask> found = findTask(title);
     if (!found)
-        return;
+        return taskNotFoundBeyondSealed(results);
     const std::optional<QString> value = ToolArguments::first(arguments, kDateKeys);
     const DueChange change = dueChangeFrom(value, m_workspace.now().date());
     if (change.refused) {
-        results.append(ToolTexts::line("chat.tool.dueDateRefused", {found->task.title(), value.value_or(QString())}));
-        return;
+        results.append(lineAbout(found->note, "chat.tool.dueDateRefused",
+                                 {found->task.title(), value.value_or(QString())}, "chat.tool.lockedDueDateRefused"));
+        return ToolOutcome::Refused;
     }
     // The day the date falls on in the current time zone.
     const std::optional<QDate> day = change.due ? std::optional(change.due->toDateTime().date()) : std::nullopt;
     rewriteTaskLine(*found, [day](const QString &line) { return TaskLine::withDueDate(line, day); });
-    results.append(ToolTexts::line("chat.tool.taskDueChanged", {found->task.title()}));
+    results.append(
+        lineAbout(found->note, "chat.tool.taskDueChanged", {found->task.title()}, "chat.tool.lockedNoteChanged"));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &results)
 {
     qCDebug(lcChatTools) << "create_task with" << (arguments ? arguments->size() : 0) << "arguments";
     const QString title =
@@ -321,94 +365,113 @@ void ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringList &res
     const std::optional<QString> due = ToolArguments::normalizedDueDate(dateValue, m_workspace.now().date());
     if (due)
         line += QStringLiteral(" @due(") + *due + u')';
-    if (Note *active = m_workspace.activeNote()) {
+    Note *active = m_workspace.activeNote();
+    if (active) {
         if (refusesSealed(active, results))
-            return;
+            return ToolOutcome::Refused;
         setBody(withoutTrailingSpace(body()) + u'\n' + line);
     } else {
         m_workspace.context()->insert(new Note(qtTrId("note.new"), line, std::nullopt));
         m_workspace.save();
     }
-    results.append(ToolTexts::line("chat.tool.taskCreated", {title}));
+    results.append(lineAbout(active, "chat.tool.taskCreated", {title}, "chat.tool.lockedNoteChanged"));
     if (!due && !isRemoval(dateValue))
-        results.append(ToolTexts::line("chat.tool.dueDateRefused", {title, *dateValue}));
+        results.append(
+            lineAbout(active, "chat.tool.dueDateRefused", {title, *dateValue}, "chat.tool.lockedDueDateRefused"));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::deleteTask(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::first(arguments, kTaskKeys);
     if (!title)
-        return;
+        return ToolOutcome::Nothing;
     if (m_workspace.isTasksView()) {
         const std::optional<FoundTask> found = findTask(title);
         if (!found)
-            return;
+            return taskNotFoundBeyondSealed(results);
         QStringList lines = m_workspace.noteText(found->note).value_or(QString()).split(u'\n');
         if (found->task.lineIndex() >= lines.size())
-            return;
+            return ToolOutcome::Nothing;
         lines.removeAt(found->task.lineIndex());
-        results.append(ToolTexts::line("chat.tool.taskDeleted", {found->task.title()}));
+        results.append(
+            lineAbout(found->note, "chat.tool.taskDeleted", {found->task.title()}, "chat.tool.lockedNoteChanged"));
         writeContent(found->note, lines.join(u'\n'), &results);
-        return;
+        return ToolOutcome::Changed;
     }
-    if (!m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
-        return;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
+    Note *note = m_workspace.activeNote();
     const QStringList lines = bodyLines();
     const QStringList kept = TaskLineEditing::removeTaskLines(lines, *title);
     if (kept.size() == lines.size()) {
-        results.append(ToolTexts::line("chat.tool.taskNotFound", {*title}));
-        return;
+        results.append(lineAbout(note, "chat.tool.taskNotFound", {*title}, "chat.tool.lockedTaskNotFound"));
+        return ToolOutcome::Refused;
     }
-    results.append(ToolTexts::line("chat.tool.taskDeleted", {*title}));
+    results.append(lineAbout(note, "chat.tool.taskDeleted", {*title}, "chat.tool.lockedNoteChanged"));
     setBody(kept.join(u'\n'), &results);
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::appendToNote(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::appendToNote(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> content = ToolArguments::direct(arguments, arg("content"));
-    if (!content || !m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
-        return;
+    if (!content)
+        return ToolOutcome::Nothing;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
     setBody(withoutTrailingSpace(body()) + QStringLiteral("\n\n") + TaskLineEditing::normalizeTaskMarkers(*content));
     results.append(ToolTexts::line("chat.tool.contentAppended"));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::updateNoteTitle(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::updateNoteTitle(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::direct(arguments, arg("new_title"));
+    if (!title)
+        return ToolOutcome::Nothing;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
     Note *note = m_workspace.activeNote();
-    if (!title || !note || refusesSealed(note, results))
-        return;
     note->setTitle(*title);
     note->setUpdatedAt(m_workspace.nowDate());
     m_workspace.save();
     results.append(ToolTexts::line("chat.tool.titleChanged", {*title}));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::replaceNoteContent(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::replaceNoteContent(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> content = ToolArguments::direct(arguments, arg("new_content"));
-    if (!content || !m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
-        return;
+    if (!content)
+        return ToolOutcome::Nothing;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
     results.append(ToolTexts::line("chat.tool.noteUpdated"));
     setBody(TaskLineEditing::normalizeTaskMarkers(*content), &results);
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::findAndReplace(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::findAndReplace(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> find = ToolArguments::direct(arguments, arg("find"));
     const std::optional<QString> replacement = ToolArguments::direct(arguments, arg("replace"));
-    if (!find || !replacement || !m_workspace.activeNote() || refusesSealed(m_workspace.activeNote(), results))
-        return;
+    if (!find || !replacement)
+        return ToolOutcome::Nothing;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
+    Note *note = m_workspace.activeNote();
     const QString current = body();
     if (find->isEmpty() || !current.contains(*find)) {
-        results.append(ToolTexts::line("chat.tool.findReplaceNoMatch", {*find}));
-        return;
+        results.append(lineAbout(note, "chat.tool.findReplaceNoMatch", {*find}, "chat.tool.lockedTextNotFound"));
+        return ToolOutcome::Refused;
     }
-    results.append(ToolTexts::line("chat.tool.findReplace", {*find, *replacement}));
+    results.append(lineAbout(note, "chat.tool.findReplace", {*find, *replacement}, "chat.tool.lockedNoteChanged"));
     setBody(QString(current).replace(*find, *replacement), &results);
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::createNote(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::createNote(const ToolArgumentMap &arguments, QStringList &results)
 {
     QString title = ToolArguments::direct(arguments, arg("title")).value_or(QString()).trimmed();
     if (title.isEmpty())
@@ -429,13 +492,14 @@ void ToolExecutor::createNote(const ToolArgumentMap &arguments, QStringList &res
     if (m_workspace.appState())
         m_workspace.appState()->setSelectedNote(note);
     results.append(ToolTexts::line("chat.tool.noteCreated", {title}));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::createFolder(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::createFolder(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> name = ToolArguments::direct(arguments, arg("name"));
     if (!name)
-        return;
+        return ToolOutcome::Nothing;
     const QString icon = ToolArguments::direct(arguments, arg("icon")).value_or(QStringLiteral("folder"));
     const QString color = ToolArguments::direct(arguments, arg("color")).value_or(QStringLiteral("#007AFF"));
     std::optional<QUuid> parentId;
@@ -447,73 +511,80 @@ void ToolExecutor::createFolder(const ToolArgumentMap &arguments, QStringList &r
     m_workspace.context()->insert(new Folder(*name, icon, color, parentId, 0));
     m_workspace.save();
     results.append(ToolTexts::line("chat.tool.folderCreated", {*name}));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::moveNoteToFolder(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::moveNoteToFolder(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> folderName = ToolArguments::direct(arguments, arg("folder_name"));
+    if (!folderName)
+        return ToolOutcome::Nothing;
+    if (const std::optional<ToolOutcome> stop = stopsAtActiveNote(results))
+        return *stop;
     Note *note = m_workspace.activeNote();
-    if (!folderName || !note || refusesSealed(note, results))
-        return;
     const Folder *folder = ToolArguments::folderNamed(*folderName, m_workspace.folders());
     if (!folder) {
         results.append(ToolTexts::line("chat.tool.folderNotFound", {*folderName}));
-        return;
+        return ToolOutcome::Refused;
     }
     note->setFolderId(folder->id());
     note->setUpdatedAt(m_workspace.nowDate());
     m_workspace.save();
     results.append(ToolTexts::line("chat.tool.noteMoved", {*folderName}));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::renameFolder(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::renameFolder(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> current = ToolArguments::direct(arguments, arg("current_name"));
     const std::optional<QString> newName = ToolArguments::direct(arguments, arg("new_name"));
     if (!current || !newName)
-        return;
+        return ToolOutcome::Nothing;
     Folder *folder = ToolArguments::findFolder(*current, m_workspace.folders());
     if (!folder) {
         results.append(ToolTexts::line("chat.tool.folderNotFound", {*current}));
-        return;
+        return ToolOutcome::Refused;
     }
     const QString trimmed = TaskLineEditing::trimmedSpaces(*newName);
     if (trimmed.isEmpty())
-        return;
+        return ToolOutcome::Nothing;
     folder->setName(trimmed);
     m_workspace.save();
     results.append(ToolTexts::line("chat.tool.folderRenamed", {*newName}));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::openNote(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::openNote(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
     if (!title)
-        return;
+        return ToolOutcome::Nothing;
     Note *note = ToolArguments::findNote(*title, m_workspace.notes());
     if (!note) {
         results.append(ToolTexts::line("chat.tool.noteNotFound", {*title}));
-        return;
+        return ToolOutcome::Refused;
     }
     if (m_workspace.appState())
         m_workspace.appState()->setSelectedNote(note);
     results.append(ToolTexts::line("chat.tool.noteOpened", {note->title()}));
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::listFolders(const ToolArgumentMap &, QStringList &results)
+ToolOutcome ToolExecutor::listFolders(const ToolArgumentMap &, QStringList &results)
 {
     results.append(NoteListings::listFolders(m_workspace.notes(), m_workspace.folders()));
+    return ToolOutcome::Read;
 }
 
-void ToolExecutor::openFolder(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::openFolder(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> name = ToolArguments::direct(arguments, arg("name"));
     if (!name)
-        return;
+        return ToolOutcome::Nothing;
     Folder *folder = ToolArguments::findFolder(*name, m_workspace.folders());
     if (!folder) {
         results.append(ToolTexts::line("chat.tool.folderNotFound", {*name}));
-        return;
+        return ToolOutcome::Refused;
     }
     if (AppState *state = m_workspace.appState()) {
         state->setSelectedNote(nullptr);
@@ -530,9 +601,10 @@ void ToolExecutor::openFolder(const ToolArgumentMap &arguments, QStringList &res
         line += u' ' + QString::number(members.size()) + QStringLiteral(" notes:\n")
             + NoteListings::numberedTitleLines(members.first(std::min<qsizetype>(members.size(), 50))).join(u'\n');
     results.append(line);
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::deleteNote(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::deleteNote(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
     const QList<Note *> pending = pendingDeletion();
@@ -542,25 +614,26 @@ void ToolExecutor::deleteNote(const ToolArgumentMap &arguments, QStringList &res
         });
         if (!same) {
             results.append(ToolTexts::line("chat.tool.deleteBulkRefused"));
-            return;
+            return ToolOutcome::Refused;
         }
         Q_EMIT deletionConfirmationRequested();
         results.append(ToolTexts::line("chat.tool.deleteAlreadyPending", {pending.constFirst()->title()}));
-        return;
+        return ToolOutcome::Changed;
     }
     if (!title)
-        return;
+        return ToolOutcome::Nothing;
     Note *note = ToolArguments::findNote(*title, m_workspace.notes());
     if (!note) {
         results.append(ToolTexts::line("chat.tool.noteNotFound", {*title}));
-        return;
+        return ToolOutcome::Refused;
     }
     // The deletion would not take a sealed note (AssistantNoteDeletion): it is not offered.
     if (refusesSealed(note, results))
-        return;
+        return ToolOutcome::Refused;
     m_pendingDeletion = {note};
     Q_EMIT deletionConfirmationRequested();
     results.append(ToolTexts::line("chat.tool.deleteConfirmRequested", {note->title()}));
+    return ToolOutcome::Changed;
 }
 
 QList<Note *> ToolExecutor::pendingDeletion() const
@@ -587,6 +660,21 @@ void ToolExecutor::cancelDeletion()
 
 namespace {
 
+// What a draft's outcome comes to: one handed to the mail application is a change; one the user dismissed or that
+// could not be opened is not; one the portal never confirmed is neither, and its line says so.
+ToolOutcome emailDraftOutcome(EmailDraftOutcome outcome)
+{
+    switch (outcome) {
+    case EmailDraftOutcome::Opened:
+    case EmailDraftOutcome::HandedOver:
+    case EmailDraftOutcome::LinkOpened: return ToolOutcome::Changed;
+    case EmailDraftOutcome::Dismissed:
+    case EmailDraftOutcome::NotOpened: return ToolOutcome::Refused;
+    case EmailDraftOutcome::Unconfirmed: break;
+    }
+    return ToolOutcome::Nothing;
+}
+
 // The tool's line for a draft's outcome: a link without the files the draft had, or with a cut body, says so.
 QString emailDraftLine(EmailDraftOutcome outcome, bool hadFiles, bool cut)
 {
@@ -608,7 +696,7 @@ QString emailDraftLine(EmailDraftOutcome outcome, bool hadFiles, bool cut)
 
 } // namespace
 
-QFuture<QString> ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments)
+QFuture<ToolExecutor::DraftResult> ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments)
 {
     const Note *note = m_workspace.activeNote();
     const QString noteBody = body();
@@ -637,51 +725,54 @@ QFuture<QString> ToolExecutor::createEmailDraft(const ToolArgumentMap &arguments
     const bool hadFiles = !files.isEmpty();
     const bool cut = EmailDrafts::isCutForLink(text);
     return FutureResult::then(
-        m_email.openDraft(recipients, subject, text, files), this,
-        [hadFiles, cut](EmailDraftOutcome outcome) { return emailDraftLine(outcome, hadFiles, cut); });
+        m_email.openDraft(recipients, subject, text, files), this, [hadFiles, cut](EmailDraftOutcome outcome) {
+            return DraftResult{emailDraftLine(outcome, hadFiles, cut), emailDraftOutcome(outcome)};
+        });
 }
 
-void ToolExecutor::readNote(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::readNote(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
     if (!title)
-        return;
+        return ToolOutcome::Nothing;
     const Note *note = ToolArguments::noteTitled(*title, m_workspace.notes());
     if (!note) {
         results.append(QStringLiteral("read_note(") + *title + QStringLiteral("): NOT FOUND"));
-        return;
+        return ToolOutcome::Read;
     }
     const std::optional<QString> noteText = m_workspace.noteText(note);
     if (!noteText) {
         results.append(QStringLiteral("read_note(") + *title
                        + QStringLiteral("): LOCKED — the note is locked; its text can be read and changed only "
                                         "after the user opens it."));
-        return;
+        return ToolOutcome::Read;
     }
     const AttachmentText::Split split = AttachmentText::split(*noteText);
     const QString text = split.tail ? split.body.trimmed() : *noteText;
     results.append(QStringLiteral("read_note(") + *title + QStringLiteral("): ") + text
                    + AttachmentText::attachedFilesText(note));
+    return note->isLocked() ? ToolOutcome::ReadLocked : ToolOutcome::Read;
 }
 
-void ToolExecutor::replaceOtherNoteContent(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::replaceOtherNoteContent(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> title = ToolArguments::direct(arguments, arg("title"));
     const std::optional<QString> content = ToolArguments::direct(arguments, arg("new_content"));
     if (!title || !content)
-        return;
+        return ToolOutcome::Nothing;
     Note *note = ToolArguments::noteTitled(*title, m_workspace.notes());
     if (!note) {
         results.append(QStringLiteral("Note \"") + *title + QStringLiteral("\" not found"));
-        return;
+        return ToolOutcome::Refused;
     }
     if (refusesSealed(note, results))
-        return;
+        return ToolOutcome::Refused;
     results.append(ToolTexts::line("chat.tool.noteUpdated") + QStringLiteral(" (") + *title + u')');
     writeContent(note, withTail(TaskLineEditing::normalizeChecklist(*content), partsOf(note).tail), &results);
+    return ToolOutcome::Changed;
 }
 
-void ToolExecutor::listNotes(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::listNotes(const ToolArgumentMap &arguments, QStringList &results)
 {
     const QString sortBy = ToolArguments::direct(arguments, arg("sort_by")).value_or(QStringLiteral("created"));
     bool ok = false;
@@ -690,17 +781,19 @@ void ToolExecutor::listNotes(const ToolArgumentMap &arguments, QStringList &resu
         limit = 20;
     results.append(NoteListings::listNotes(m_workspace.notes(), m_workspace.folders(), m_workspace.scopeFolderId(),
                                            sortBy, limit));
+    return ToolOutcome::Read;
 }
 
-void ToolExecutor::searchNotes(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::searchNotes(const ToolArgumentMap &arguments, QStringList &results)
 {
     const std::optional<QString> query = ToolArguments::direct(arguments, arg("query"));
     if (!query)
-        return;
+        return ToolOutcome::Nothing;
     results.append(NoteListings::searchNotes(m_workspace.notes(), m_workspace.scopeFolderId(), *query));
+    return ToolOutcome::Read;
 }
 
-void ToolExecutor::listTasks(const ToolArgumentMap &arguments, QStringList &results)
+ToolOutcome ToolExecutor::listTasks(const ToolArgumentMap &arguments, QStringList &results)
 {
     const QString scope = ToolArguments::first(arguments, {arg("scope"), arg("range"), arg("filter")})
                               .value_or(QStringLiteral("all"))
@@ -709,4 +802,5 @@ void ToolExecutor::listTasks(const ToolArgumentMap &arguments, QStringList &resu
         ToolArguments::first(arguments, {arg("include_completed"), arg("completed")}).value_or(QString()).toLower()
         == QLatin1String("true");
     results.append(TaskListing::listTasks(m_workspace.notes(), scope, includeCompleted, m_workspace.now().date()));
+    return ToolOutcome::Read;
 }

@@ -2,6 +2,7 @@
 
 #include "AttachmentText.h"
 #include "ToolArguments.h"
+#include "ToolOutcome.h"
 
 #include <QFuture>
 #include <QObject>
@@ -19,10 +20,13 @@ class ParsedTask;
 // mode alike: changes notes, tasks, folders and the selection through the
 // store's own operations (never a path, command or query taken from the
 // arguments) and appends at most one result line for the model. A locked note
-// open in this run is read and changed through its draft, sealed at once; a
-// sealed one (locked and not open) refuses every change with a line that says
-// so. Deleting a note only asks the user: the note waits in pendingDeletion()
-// until the panel's confirmation carries it out or drops it. Main thread only.
+// open in this run is read and changed through its draft, sealed at once, and
+// the lines about it name the note but never repeat its text (conversations
+// are stored as they are, unlocked); a sealed one (locked and not open) refuses
+// every change with a line that says so, also when a task asked for by name may
+// be in it. Deleting a note only asks the user: the note waits in
+// pendingDeletion() until the panel's confirmation carries it out or drops it.
+// Main thread only.
 class ToolExecutor : public QObject
 {
     Q_OBJECT
@@ -33,9 +37,17 @@ public:
     // The tools that only read, whose results the model needs before it goes on.
     static bool isInformationTool(const QString &name);
 
-    void execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results);
-    // create_email_draft: its result line once the draft is handed over, opened or could not be opened.
-    QFuture<QString> createEmailDraft(const ToolArgumentMap &arguments);
+    // Appends the call's result line, if any, and tells what the call came to.
+    ToolOutcome execute(const QString &name, const ToolArgumentMap &arguments, QStringList &results);
+
+    // The line of create_email_draft and what the call came to.
+    struct DraftResult
+    {
+        QString line;
+        ToolOutcome outcome;
+    };
+    // create_email_draft: its result once the draft is handed over, opened or could not be opened.
+    QFuture<DraftResult> createEmailDraft(const ToolArgumentMap &arguments);
 
     QList<Note *> pendingDeletion() const;
     // The pending notes, leaving none pending.
@@ -48,33 +60,33 @@ Q_SIGNALS:
     void deletionConfirmationRequested();
 
 private:
-    using Tool = void (ToolExecutor::*)(const ToolArgumentMap &, QStringList &);
+    using Tool = ToolOutcome (ToolExecutor::*)(const ToolArgumentMap &, QStringList &);
     struct FoundTask;
 
-    void markTaskComplete(const ToolArgumentMap &arguments, QStringList &results);
-    void markTaskIncomplete(const ToolArgumentMap &arguments, QStringList &results);
-    void switchTask(const ToolArgumentMap &arguments, QStringList &results, bool done);
-    void updateTaskPriority(const ToolArgumentMap &arguments, QStringList &results);
-    void updateTaskDueDate(const ToolArgumentMap &arguments, QStringList &results);
-    void createTask(const ToolArgumentMap &arguments, QStringList &results);
-    void deleteTask(const ToolArgumentMap &arguments, QStringList &results);
-    void appendToNote(const ToolArgumentMap &arguments, QStringList &results);
-    void updateNoteTitle(const ToolArgumentMap &arguments, QStringList &results);
-    void replaceNoteContent(const ToolArgumentMap &arguments, QStringList &results);
-    void findAndReplace(const ToolArgumentMap &arguments, QStringList &results);
-    void createNote(const ToolArgumentMap &arguments, QStringList &results);
-    void createFolder(const ToolArgumentMap &arguments, QStringList &results);
-    void moveNoteToFolder(const ToolArgumentMap &arguments, QStringList &results);
-    void renameFolder(const ToolArgumentMap &arguments, QStringList &results);
-    void openNote(const ToolArgumentMap &arguments, QStringList &results);
-    void listFolders(const ToolArgumentMap &arguments, QStringList &results);
-    void openFolder(const ToolArgumentMap &arguments, QStringList &results);
-    void deleteNote(const ToolArgumentMap &arguments, QStringList &results);
-    void readNote(const ToolArgumentMap &arguments, QStringList &results);
-    void replaceOtherNoteContent(const ToolArgumentMap &arguments, QStringList &results);
-    void listNotes(const ToolArgumentMap &arguments, QStringList &results);
-    void searchNotes(const ToolArgumentMap &arguments, QStringList &results);
-    void listTasks(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome markTaskComplete(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome markTaskIncomplete(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome switchTask(const ToolArgumentMap &arguments, QStringList &results, bool done);
+    ToolOutcome updateTaskPriority(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome updateTaskDueDate(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome createTask(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome deleteTask(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome appendToNote(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome updateNoteTitle(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome replaceNoteContent(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome findAndReplace(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome createNote(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome createFolder(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome moveNoteToFolder(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome renameFolder(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome openNote(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome listFolders(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome openFolder(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome deleteNote(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome readNote(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome replaceOtherNoteContent(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome listNotes(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome searchNotes(const ToolArgumentMap &arguments, QStringList &results);
+    ToolOutcome listTasks(const ToolArgumentMap &arguments, QStringList &results);
 
     // The active note's task named title, else the first such task of the
     // notes, newest first.
@@ -86,8 +98,17 @@ private:
     void writeContent(Note *note, const QString &content, QStringList *results);
     // True, with a result line saying the note is locked, when the note is sealed.
     bool refusesSealed(const Note *note, QStringList &results) const;
+    // Why a tool that changes the active note stops before it: no active note (Nothing) or a sealed one
+    // (Refused, with its line); none when the tool may go on.
+    std::optional<ToolOutcome> stopsAtActiveNote(QStringList &results) const;
     // The same for the active note, outside the Tasks view (where tasks are looked for in every note).
     bool refusesSealedActiveNote(QStringList &results) const;
+    // A task asked for by name was not found in the notes that can be read: refused with a line naming the
+    // sealed notes it may be in, when there are any; otherwise no line, as for any task not found.
+    ToolOutcome taskNotFoundBeyondSealed(QStringList &results) const;
+    // The line of key with its values, or, about a locked note, the line of lockedKey with only the note's
+    // title: what a tool wrote into a locked note is not repeated where conversations are stored.
+    static QString lineAbout(const Note *note, const char *key, const QStringList &values, const char *lockedKey);
     void rewriteTaskLine(const FoundTask &found, const std::function<QString(const QString &)> &rewrite,
                          QStringList *results = nullptr);
     // A note's text (its content, or an open locked note's draft) split at its transcripts; empty when sealed.

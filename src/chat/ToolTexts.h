@@ -8,5 +8,7 @@
 namespace ToolTexts {
 
 QString line(const char *id, const QStringList &values = {});
+// The same for a key with singular and plural forms, chosen by count.
+QString countedLine(const char *id, int count, const QStringList &values);
 
 } // namespace ToolTexts

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-using namespace NoteBodyFormat;
-
 void NormalTables::addLine(QStringView line)
 {
     if (!line.contains(u'\n')) {
@@ -41,9 +39,9 @@ qsizetype NormalTables::addStandingAlone(QStringView lines, bool joinsAbove)
 // fence (both begin with a backtick): take() would put it as it is.
 bool NormalTables::standsAlone(QStringView line, bool mayHoldTabOrBreak)
 {
-    if (line.startsWith(u'`') || isPipeRow(line) || isTableSeparatorRow(line))
+    if (line.startsWith(u'`') || NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTableSeparatorRow(line))
         return false;
-    return !mayHoldTabOrBreak || (!line.contains(u'\n') && !isTabRow(line));
+    return !mayHoldTabOrBreak || (!line.contains(u'\n') && !NoteBodyFormat::isTabRow(line));
 }
 
 NormalTables::NormalTables(qsizetype expectedLength, QString buffer)
@@ -85,23 +83,24 @@ bool NormalTables::tableTakes(QStringView text, Role role, bool mayHoldTab)
 {
     if (m_table != Table::None) {
         const bool continues = m_table == Table::Tabs
-            ? mayHoldTab && isTabRow(text)
-            : role != Role::Unknown || isPipeRow(text) || isTableSeparatorRow(text);
+            ? mayHoldTab && NoteBodyFormat::isTabRow(text)
+            : role != Role::Unknown || NoteBodyFormat::isPipeRow(text) || NoteBodyFormat::isTableSeparatorRow(text);
         if (continues)
             return true;
         writeTable();
     }
     // Inside fenced code every line stays as it is.
     if (m_fence > 0) {
-        if (closesFence(text, m_fence))
+        if (NoteBodyFormat::closesFence(text, m_fence))
             m_fence = 0;
         return false;
     }
-    if ((m_fence = fenceOpening(text)) > 0)
+    if ((m_fence = NoteBodyFormat::fenceOpening(text)) > 0)
         return false;
     // A table begins at a pipe row that is no separator, or at a tab row.
-    const bool pipeRow = role == Role::Row || (role == Role::Unknown && isPipeRow(text) && !isTableSeparatorRow(text));
-    if (pipeRow || (mayHoldTab && isTabRow(text))) {
+    const bool pipeRow = role == Role::Row
+        || (role == Role::Unknown && NoteBodyFormat::isPipeRow(text) && !NoteBodyFormat::isTableSeparatorRow(text));
+    if (pipeRow || (mayHoldTab && NoteBodyFormat::isTabRow(text))) {
         m_table = pipeRow ? Table::Pipes : Table::Tabs;
         return true;
     }
@@ -110,21 +109,22 @@ bool NormalTables::tableTakes(QStringView text, Role role, bool mayHoldTab)
 
 void NormalTables::writeTable()
 {
-    QList<Alignment> alignments;
+    QList<NoteBodyFormat::Alignment> alignments;
     bool aligned = false;
     qsizetype columns = 1;
     QList<Line *> rows;
     for (Line &line : m_tableLines) {
         if (m_table == Table::Tabs) {
-            line.cells = tableCells(tabLineAsPipeRow(line.text));
+            line.cells = NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(line.text));
             line.role = Role::Unknown; // its cells are not those of its text
-        } else if (line.role == Role::Separator || (line.role == Role::Unknown && isTableSeparatorRow(line.text))) {
+        } else if (line.role == Role::Separator
+                   || (line.role == Role::Unknown && NoteBodyFormat::isTableSeparatorRow(line.text))) {
             if (!aligned)
-                alignments = tableAlignments(line.text);
+                alignments = NoteBodyFormat::tableAlignments(line.text);
             aligned = true;
             continue;
         } else if (line.role == Role::Unknown) {
-            line.cells = tableCells(line.text);
+            line.cells = NoteBodyFormat::tableCells(line.text);
         }
         columns = qMax(columns, line.cells.size());
         rows.append(&line);
@@ -137,10 +137,10 @@ void NormalTables::writeTable()
         } else {
             while (row.cells.size() < columns)
                 row.cells.append(QString());
-            put(tableRow(row.cells));
+            put(NoteBodyFormat::tableRow(row.cells));
         }
         if (r == 0)
-            put(tableSeparator(columns, alignments));
+            put(NoteBodyFormat::tableSeparator(columns, alignments));
     }
     m_tableLines.clear();
     m_table = Table::None;

@@ -58,6 +58,8 @@ public:
     std::optional<QString> userEmail() const { return m_userEmail; }
     QString userEmailText() const { return m_userEmail.value_or(QString()); }
     bool isAuthenticating() const { return m_isAuthenticating; }
+    // A redirect's code is being exchanged with Google (the tokens, then the account's address).
+    bool isExchangingCode() const { return !m_reply.isNull(); }
     std::optional<QString> lastError() const { return m_lastError; }
     // The restored state of a stored sign-in (the settings window on load).
     void restore(const QString &email);

@@ -15,7 +15,6 @@
 #include <QUuid>
 #include <cmath>
 
-using namespace Backup;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,9 +36,9 @@ public:
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
 
-    Library library(const QJsonObject &root, qint64 version)
+    Backup::Library library(const QJsonObject &root, qint64 version)
     {
-        Library lib;
+        Backup::Library lib;
         lib.version = version;
         m_where = BackupError::documentPlace();
         lib.exportDate = date(root, "exportDate"_L1);
@@ -180,9 +179,9 @@ private:
         return *decoded;
     }
 
-    FolderRecord folder(const QJsonObject &o)
+    Backup::FolderRecord folder(const QJsonObject &o)
     {
-        FolderRecord f;
+        Backup::FolderRecord f;
         f.id = uuid(o, "id"_L1);
         f.name = text(o, "name"_L1);
         f.icon = text(o, "icon"_L1);
@@ -194,9 +193,9 @@ private:
         return f;
     }
 
-    NoteRecord note(const QJsonObject &o)
+    Backup::NoteRecord note(const QJsonObject &o)
     {
-        NoteRecord n;
+        Backup::NoteRecord n;
         n.id = uuid(o, "id"_L1);
         n.title = text(o, "title"_L1);
         n.content = text(o, "content"_L1);
@@ -224,21 +223,21 @@ private:
         }
         for (qsizetype i = 0; i < images.size() && !failed(); ++i) {
             m_where = BackupError::childPlace(notePlace, "images"_L1, int(i) + 1);
-            if (std::optional<ImageRecord> img = image(object(images[i])))
+            if (std::optional<Backup::ImageRecord> img = image(object(images[i])))
                 n.images.append(*img);
         }
         for (qsizetype i = 0; i < attachments.size() && !failed(); ++i) {
             m_where = BackupError::childPlace(notePlace, "attachments"_L1, int(i) + 1);
-            if (std::optional<AttachmentRecord> a = attachment(object(attachments[i])))
+            if (std::optional<Backup::AttachmentRecord> a = attachment(object(attachments[i])))
                 n.attachments.append(*a);
         }
         m_where = notePlace;
         return n;
     }
 
-    TranscriptRecord transcript(const QJsonObject &o)
+    Backup::TranscriptRecord transcript(const QJsonObject &o)
     {
-        TranscriptRecord t;
+        Backup::TranscriptRecord t;
         t.id = uuid(o, "id"_L1);
         t.content = text(o, "content"_L1);
         t.startedAt = date(o, "startedAt"_L1);
@@ -251,9 +250,9 @@ private:
         return t;
     }
 
-    MessageRecord message(const QJsonObject &o)
+    Backup::MessageRecord message(const QJsonObject &o)
     {
-        MessageRecord m;
+        Backup::MessageRecord m;
         m.id = uuid(o, "id"_L1);
         m.content = text(o, "content"_L1);
         m.role = text(o, "role"_L1);
@@ -290,9 +289,9 @@ private:
         return staged;
     }
 
-    std::optional<ImageRecord> image(const QJsonObject &o)
+    std::optional<Backup::ImageRecord> image(const QJsonObject &o)
     {
-        ImageRecord i;
+        Backup::ImageRecord i;
         i.id = uuid(o, "id"_L1);
         i.fileName = text(o, "fileName"_L1);
         i.localPath = text(o, "localPath"_L1);
@@ -305,9 +304,9 @@ private:
         return i.filePath.isEmpty() ? std::nullopt : std::optional(i);
     }
 
-    std::optional<AttachmentRecord> attachment(const QJsonObject &o)
+    std::optional<Backup::AttachmentRecord> attachment(const QJsonObject &o)
     {
-        AttachmentRecord a;
+        Backup::AttachmentRecord a;
         a.id = uuid(o, "id"_L1);
         a.fileName = text(o, "fileName"_L1);
         a.fileExtension = text(o, "fileExtension"_L1);
@@ -322,9 +321,9 @@ private:
         return a.filePath.isEmpty() ? std::nullopt : std::optional(a);
     }
 
-    SettingsRecord settings(const QJsonObject &o)
+    Backup::SettingsRecord settings(const QJsonObject &o)
     {
-        SettingsRecord s;
+        Backup::SettingsRecord s;
         s.defaultTranscriptionLanguage = text(o, "defaultTranscriptionLanguage"_L1);
         s.autoDetectLanguage = boolean(o, "autoDetectLanguage"_L1);
         s.transcriptionQuality = text(o, "transcriptionQuality"_L1);
@@ -418,7 +417,7 @@ BackupReader::Result BackupReader::read(const QString &filePath, const QString &
         return result;
     }
     StrictReader reader(documents, staging);
-    Library library = reader.library(root, qint64(version.toDouble()));
+    Backup::Library library = reader.library(root, qint64(version.toDouble()));
     if (reader.failed()) {
         QDir(staging).removeRecursively();
         result.error = reader.error();

@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using namespace Backup;
-
 constexpr qsizetype kFlushSize = 256 * 1024;
 constexpr qint64 kFileChunk = 3 * 64 * 1024; // a multiple of 3: Base64 pieces join without padding
 
@@ -196,7 +194,7 @@ void addFileData(QList<Field> &fields, QLatin1StringView key, const QString &pat
     fields.append({key, [file](JsonOut &out) { out.base64File(*file); }});
 }
 
-void writeFolder(JsonOut &out, const FolderRecord &f)
+void writeFolder(JsonOut &out, const Backup::FolderRecord &f)
 {
     QList<Field> fields{uuid("id"_L1, f.id),
                         text("name"_L1, f.name),
@@ -210,7 +208,7 @@ void writeFolder(JsonOut &out, const FolderRecord &f)
     out.object(fields);
 }
 
-void writeTranscript(JsonOut &out, const TranscriptRecord &t)
+void writeTranscript(JsonOut &out, const Backup::TranscriptRecord &t)
 {
     QList<Field> fields{uuid("id"_L1, t.id),
                         text("content"_L1, t.content),
@@ -226,13 +224,13 @@ void writeTranscript(JsonOut &out, const TranscriptRecord &t)
     out.object(fields);
 }
 
-void writeMessage(JsonOut &out, const MessageRecord &m)
+void writeMessage(JsonOut &out, const Backup::MessageRecord &m)
 {
     out.object({uuid("id"_L1, m.id), text("content"_L1, m.content), text("role"_L1, m.role),
                 text("status"_L1, m.status), date("createdAt"_L1, m.createdAt)});
 }
 
-void writeImage(JsonOut &out, const ImageRecord &i)
+void writeImage(JsonOut &out, const Backup::ImageRecord &i)
 {
     QList<Field> fields{uuid("id"_L1, i.id),
                         text("fileName"_L1, i.fileName),
@@ -245,7 +243,7 @@ void writeImage(JsonOut &out, const ImageRecord &i)
     out.object(fields);
 }
 
-void writeAttachment(JsonOut &out, const AttachmentRecord &a)
+void writeAttachment(JsonOut &out, const Backup::AttachmentRecord &a)
 {
     QList<Field> fields{uuid("id"_L1, a.id),
                         text("fileName"_L1, a.fileName),
@@ -263,7 +261,7 @@ void writeAttachment(JsonOut &out, const AttachmentRecord &a)
     out.object(fields);
 }
 
-void writeNote(JsonOut &out, const NoteRecord &n)
+void writeNote(JsonOut &out, const Backup::NoteRecord &n)
 {
     QList<Field> fields{
         uuid("id"_L1, n.id),
@@ -272,10 +270,11 @@ void writeNote(JsonOut &out, const NoteRecord &n)
         date("createdAt"_L1, n.createdAt),
         date("updatedAt"_L1, n.updatedAt),
         boolean("isPinned"_L1, n.isPinned),
-        {"transcriptions"_L1, [&n](JsonOut &o) { o.array<TranscriptRecord>(n.transcriptions, writeTranscript); }},
-        {"chatMessages"_L1, [&n](JsonOut &o) { o.array<MessageRecord>(n.chatMessages, writeMessage); }},
-        {"images"_L1, [&n](JsonOut &o) { o.array<ImageRecord>(n.images, writeImage); }},
-        {"attachments"_L1, [&n](JsonOut &o) { o.array<AttachmentRecord>(n.attachments, writeAttachment); }},
+        {"transcriptions"_L1,
+         [&n](JsonOut &o) { o.array<Backup::TranscriptRecord>(n.transcriptions, writeTranscript); }},
+        {"chatMessages"_L1, [&n](JsonOut &o) { o.array<Backup::MessageRecord>(n.chatMessages, writeMessage); }},
+        {"images"_L1, [&n](JsonOut &o) { o.array<Backup::ImageRecord>(n.images, writeImage); }},
+        {"attachments"_L1, [&n](JsonOut &o) { o.array<Backup::AttachmentRecord>(n.attachments, writeAttachment); }},
     };
     if (n.folderId)
         fields.append(uuid("folderId"_L1, *n.folderId));
@@ -292,7 +291,7 @@ void writeNote(JsonOut &out, const NoteRecord &n)
     out.object(fields);
 }
 
-void writeSettings(JsonOut &out, const SettingsRecord &s)
+void writeSettings(JsonOut &out, const Backup::SettingsRecord &s)
 {
     out.object({text("defaultTranscriptionLanguage"_L1, s.defaultTranscriptionLanguage),
                 boolean("autoDetectLanguage"_L1, s.autoDetectLanguage),
@@ -311,14 +310,14 @@ void writeSettings(JsonOut &out, const SettingsRecord &s)
 
 BackupWriter::BackupWriter(QIODevice *device) : m_device(device) {}
 
-bool BackupWriter::write(const Library &library)
+bool BackupWriter::write(const Backup::Library &library)
 {
     JsonOut out(m_device);
     QList<Field> fields{
         integer("version"_L1, library.version),
         date("exportDate"_L1, library.exportDate),
-        {"folders"_L1, [&library](JsonOut &o) { o.array<FolderRecord>(library.folders, writeFolder); }},
-        {"notes"_L1, [&library](JsonOut &o) { o.array<NoteRecord>(library.notes, writeNote); }},
+        {"folders"_L1, [&library](JsonOut &o) { o.array<Backup::FolderRecord>(library.folders, writeFolder); }},
+        {"notes"_L1, [&library](JsonOut &o) { o.array<Backup::NoteRecord>(library.notes, writeNote); }},
     };
     if (library.settings)
         fields.append({"settings"_L1, [&library](JsonOut &o) { writeSettings(o, *library.settings); }});

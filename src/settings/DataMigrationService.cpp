@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-using namespace Backup;
 using namespace Qt::StringLiterals;
 
 namespace DataMigrationService {
@@ -31,20 +30,20 @@ namespace {
 const QString kImages = u"NoteImages"_s;
 const QString kAttachments = u"Attachments"_s;
 
-NoteRecord noteRecord(Note *note)
+Backup::NoteRecord noteRecord(Note *note)
 {
-    NoteRecord n{note->id(),
-                 note->title(),
-                 note->content(),
-                 note->createdAt(),
-                 note->updatedAt(),
-                 note->isPinned(),
-                 note->folderId(),
-                 {},
-                 {},
-                 {},
-                 {},
-                 {}};
+    Backup::NoteRecord n{note->id(),
+                         note->title(),
+                         note->content(),
+                         note->createdAt(),
+                         note->updatedAt(),
+                         note->isPinned(),
+                         note->folderId(),
+                         {},
+                         {},
+                         {},
+                         {},
+                         {}};
     n.lock = {note->isLocked(), note->lockMethod(), note->encryptedContent(), note->lockSalt(), note->wrappedKey()};
     for (Transcription *t : note->transcriptions())
         n.transcriptions.append({t->id(), t->content(), t->startedAt(), t->endedAt(), t->duration(),
@@ -61,7 +60,7 @@ NoteRecord noteRecord(Note *note)
     return n;
 }
 
-SettingsRecord settingsRecord(AppSettings *s)
+Backup::SettingsRecord settingsRecord(AppSettings *s)
 {
     return {s->defaultTranscriptionLanguage(),
             s->autoDetectLanguage(),
@@ -146,7 +145,7 @@ void moveFilesIn(const QList<Move> &moves)
     }
 }
 
-void applySettings(AppSettings *s, const SettingsRecord &r)
+void applySettings(AppSettings *s, const Backup::SettingsRecord &r)
 {
     s->setDefaultTranscriptionLanguage(r.defaultTranscriptionLanguage);
     s->setAutoDetectLanguage(r.autoDetectLanguage);
@@ -211,7 +210,7 @@ public:
         m_taken.remove(QString());
     }
 
-    void folder(const FolderRecord &r)
+    void folder(const Backup::FolderRecord &r)
     {
         if (m_folderIds.contains(r.id)) {
             ++result.foldersSkipped;
@@ -225,7 +224,7 @@ public:
         ++result.foldersImported;
     }
 
-    void note(const NoteRecord &r)
+    void note(const Backup::NoteRecord &r)
     {
         if (m_noteIds.contains(r.id)) {
             ++result.notesSkipped;
@@ -241,7 +240,7 @@ public:
         n->setEncryptedContent(r.lock.encryptedContent);
         n->setLockSalt(r.lock.lockSalt);
         n->setWrappedKey(r.lock.wrappedKey);
-        for (const TranscriptRecord &t : r.transcriptions) {
+        for (const Backup::TranscriptRecord &t : r.transcriptions) {
             auto *tr = new Transcription(sourceOf(t.source), t.language, t.meetingTitle, std::nullopt);
             tr->setId(t.id);
             tr->setContent(t.content);
@@ -251,14 +250,14 @@ public:
             tr->setStatusRawValue(t.status);
             n->appendToTranscriptions(tr);
         }
-        for (const MessageRecord &m : r.chatMessages) {
+        for (const Backup::MessageRecord &m : r.chatMessages) {
             auto *msg = new ChatMessage(m.content, roleOf(m.role), std::nullopt);
             msg->setId(m.id);
             msg->setStatusRawValue(m.status);
             msg->setCreatedAt(m.createdAt);
             n->appendToChatMessages(msg);
         }
-        for (const ImageRecord &i : r.images) {
+        for (const Backup::ImageRecord &i : r.images) {
             const QString path =
                 placeFile(i.localPath, i.filePath, kImages, i.id, m_documents, m_replace, m_taken, moves);
             auto *img = new NoteImage(i.fileName, path, i.width, i.height, i.fileSize);
@@ -266,7 +265,7 @@ public:
             img->setCreatedAt(i.createdAt);
             n->appendToImages(img);
         }
-        for (const AttachmentRecord &a : r.attachments) {
+        for (const Backup::AttachmentRecord &a : r.attachments) {
             const QString path =
                 placeFile(a.localPath, a.filePath, kAttachments, a.id, m_documents, m_replace, m_taken, moves);
             auto *att =
@@ -285,7 +284,7 @@ public:
         ++result.notesImported;
     }
 
-    void settings(const std::optional<SettingsRecord> &r)
+    void settings(const std::optional<Backup::SettingsRecord> &r)
     {
         if (!r)
             return;
@@ -328,9 +327,9 @@ private:
 
 } // namespace
 
-Library snapshot(ModelContext *context)
+Backup::Library snapshot(ModelContext *context)
 {
-    Library library;
+    Backup::Library library;
     library.exportDate = Date::now();
     for (Folder *f : context->fetch<Folder>())
         library.folders.append(
@@ -343,15 +342,15 @@ Library snapshot(ModelContext *context)
     return library;
 }
 
-std::optional<ImportResult> importLibrary(ModelContext *context, Library library, ImportMode mode, QString *error,
-                                          const QString &documentsFolder)
+std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library library, ImportMode mode,
+                                          QString *error, const QString &documentsFolder)
 {
     const QString documents = documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder;
     Restorer restorer(context, mode, documents);
     restorer.prepare();
-    for (const FolderRecord &f : std::as_const(library.folders))
+    for (const Backup::FolderRecord &f : std::as_const(library.folders))
         restorer.folder(f);
-    for (const NoteRecord &n : std::as_const(library.notes))
+    for (const Backup::NoteRecord &n : std::as_const(library.notes))
         restorer.note(n);
     restorer.settings(library.settings);
 

@@ -46,6 +46,15 @@ namespace {
 // and a button would take its "&" for a shortcut. No slash, so it can name a folder too.
 const QString kMarkup = QStringLiteral("<a href=x-quillet:run>R&D <b>bold");
 
+// Whether a shown text holds the markup read as more than text: rich text drops its tags ("R&D bold"), a
+// button takes "&D" for a shortcut ("RD <b>bold"), and text escaped twice shows its entities.
+bool showsTheMarkupMisread(const QString &text)
+{
+    static const QStringList traces{QStringLiteral("D bold"), QStringLiteral("RD "), QStringLiteral("&lt;"),
+                                    QStringLiteral("&gt;"), QStringLiteral("&amp;")};
+    return std::any_of(traces.cbegin(), traces.cend(), [&text](const QString &trace) { return text.contains(trace); });
+}
+
 // What Qt shows for a label's or a tool tip's text in the given format.
 QString shown(const QString &text, Qt::TextFormat format)
 {
@@ -316,8 +325,11 @@ private Q_SLOTS:
     {
         QFETCH(Place, place);
         const QStringList texts = place();
+        // The place shows the text as written, and none of its texts shows it read as markup.
         QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) { return text.contains(kMarkup); }),
                  qPrintable(texts.join(QStringLiteral(" | "))));
+        for (const QString &text : texts)
+            QVERIFY2(!showsTheMarkupMisread(text), qPrintable(text));
     }
 };
 

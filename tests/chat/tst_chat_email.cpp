@@ -44,10 +44,10 @@ private:
         // The tool's line, once the turn may go on.
         QString createDraft(const ToolArgumentMap &arguments = std::nullopt)
         {
-            const QFuture<QString> line = executor.createEmailDraft(arguments);
-            if (!QTest::qWaitFor([&line] { return line.isFinished(); }, 20000) || line.resultCount() == 0)
+            const QFuture<ToolExecutor::DraftResult> draft = executor.createEmailDraft(arguments);
+            if (!QTest::qWaitFor([&draft] { return draft.isFinished(); }, 20000) || draft.resultCount() == 0)
                 return QStringLiteral("<no line>");
-            return line.result();
+            return draft.result().line;
         }
 
         // An attached file of the note, on disk.

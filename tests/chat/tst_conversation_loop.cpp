@@ -12,6 +12,7 @@
 #include "chat/VoicePrompt.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
+#include "note/NoteLockService.h"
 #include "platform/ServiceSettings.h"
 #include "shell/AnalyticsService.h"
 
@@ -123,8 +124,14 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("toolCall");
         QTest::addColumn<QString>("resultLine");
         QTest::addColumn<QString>("noteContent");
+        // A pass is told as done when it changed something, as not done when it was refused, and as it stands
+        // when it only read (every pass here also searches, which reads).
+        QTest::addColumn<QString>("intro");
         const auto row = [](const char *name, const QJsonObject &args, const QString &line, const QString &content) {
-            QTest::newRow(name) << call(QString::fromLatin1(name), args) << line << content;
+            const QString intro = !line.startsWith("chat.tool.") ? QString()
+                : line.contains("NotFound")                      ? QStringLiteral("chat.tool.notDone ")
+                                                                 : QStringLiteral("chat.tool.done ");
+            QTest::newRow(name) << call(QString::fromLatin1(name), args) << line << content << intro;
         };
         row("mark_task_complete", {{"title", "milk"}}, "chat.tool.taskCompleted milk", "- [x] Buy milk");
         row("mark_task_incomplete", {{"title", "milk"}}, "chat.tool.taskNotFound milk", "- [ ] Buy milk");
@@ -164,6 +171,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, toolCall);
         QFETCH(QString, resultLine);
         QFETCH(QString, noteContent);
+        QFETCH(QString, intro);
         Chat chat;
         // Together with a reading tool every pass is answered with a follow-up.
         chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
@@ -178,7 +186,7 @@ private Q_SLOTS:
         const QString turn = chat.lastTurn(1);
         QVERIFY(turn.startsWith(prefix) && turn.endsWith(suffix));
         const QString pass = turn.mid(prefix.size(), turn.size() - prefix.size() - suffix.size());
-        QVERIFY2(pass.startsWith("chat.tool.done " + resultLine), qPrintable(pass));
+        QVERIFY2(pass.startsWith(intro + resultLine), qPrintable(pass));
         QVERIFY(pass.endsWith(" search_notes(qqq): No notes found matching 'qqq'"));
         const bool reading = QStringList{"read_note", "list_notes", "search_notes", "list_tasks"}.contains(
             toolCall.value("name").toString());
@@ -194,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return chat.calendar.calls == 1; }));
         chat.calendar.answer("calendar_events (none)");
         QVERIFY(chat.answered());
-        QVERIFY(chat.lastTurn(1).startsWith("Tool results:\nchat.tool.done calendar_events (none)\n\n"));
+        QVERIFY(chat.lastTurn(1).startsWith("Tool results:\ncalendar_events (none)\n\n"));
         QCOMPARE(chat.lastReply(), "Your day.");
     }
 
@@ -344,6 +352,75 @@ private Q_SLOTS:
                                               {"create_task", QHash<QString, QString>{{"title", "Ham"}}}});
         QVERIFY(QTest::qWaitFor([&] { return failed.isFinished(); }));
         QCOMPARE(failed.result(), "chat.tool.done chat.tool.emailDraftFailed chat.tool.taskCreated Ham");
+        QFuture<QString> refused =
+            chat.engine.handleVoiceToolCalls({{"create_email_draft", QHash<QString, QString>{{"to", "a@b.co"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return refused.isFinished(); }));
+        QCOMPARE(refused.result(), "chat.tool.notDone chat.tool.emailDraftFailed");
+    }
+
+    // A pass that changed nothing is not told as done, whatever the model says it did: its refusals follow
+    // the model's text as not done.
+    void aPassThatChangedNothingIsNotToldAsDone_data()
+    {
+        QTest::addColumn<bool>("tasksView");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("note view, complete") << false << "mark_task_complete"
+                                             << "chat.tool.noteLocked Groceries";
+        QTest::newRow("note view, priority") << false << "update_task_priority"
+                                             << "chat.tool.noteLocked Groceries";
+        const QString sealedTasks = "chat.tool.tasksLocked chat.tool.quotedTitle Groceries";
+        QTest::newRow("Tasks view, complete") << true << "mark_task_complete" << sealedTasks;
+        QTest::newRow("Tasks view, priority") << true << "update_task_priority" << sealedTasks;
+    }
+    void aPassThatChangedNothingIsNotToldAsDone()
+    {
+        QFETCH(bool, tasksView);
+        QFETCH(QString, tool);
+        QFETCH(QString, line);
+        Chat chat;
+        NoteLockService lock;
+        chat.engine.workspace().setNoteLock(lock);
+        QVERIFY(lock.enableLock(chat.note, "482916"));
+        lock.relock(chat.note);
+        if (tasksView)
+            chat.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
+                                 reply("Marked it done.",
+                                       {call(tool, {{"title", "Buy milk"}, {"priority", "high"}}),
+                                        call("mark_task_complete", {{"title", "Buy milk"}})}));
+        chat.engine.send("milk is done, and it matters");
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.proxy.chatRequests().size(), 1);
+        QCOMPARE(chat.lastReply(), "Marked it done.\n\nchat.tool.notDone " + line + " " + line);
+        QVERIFY(chat.note->encryptedContent());
+    }
+
+    // Conversations are stored as they are: the stored reply keeps what a pass did to an open locked note
+    // without its text, and leaves out the note's text that a tool read for the model, which the follow-up
+    // still gets.
+    void aLockedNotesTextStaysOutOfTheStoredReply()
+    {
+        Chat chat;
+        NoteLockService lock;
+        chat.engine.workspace().setNoteLock(lock);
+        QVERIFY(lock.enableLock(chat.note, "482916"));
+        chat.proxy.server().once(
+            "POST", FakeAiProxy::ChatPath,
+            reply("", {call("read_note", {{"title", "Groceries"}}), call("create_task", {{"title", "Saffron"}})}));
+        chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("Added."));
+        chat.engine.send("add saffron");
+        QVERIFY(chat.answered());
+        QCOMPARE(chat.proxy.chatRequests().size(), 2);
+        QVERIFY(chat.lastTurn(1).startsWith("Tool results:\nchat.tool.done read_note(Groceries): - [ ] Buy milk "
+                                            "chat.tool.lockedNoteChanged Groceries\n\n"));
+        QCOMPARE(chat.lastReply(), "Added.\n\nchat.tool.done chat.tool.lockedNoteChanged Groceries");
+        QCOMPARE(lock.draftText(chat.note), "- [ ] Buy milk\n- [ ] Saffron");
+        for (const ChatMessage *message : chat.messages()) {
+            QVERIFY(!message->content().contains("milk"));
+            QVERIFY(!message->content().contains("Saffron"));
+        }
+        lock.relock(chat.note);
     }
 
     void voiceTranscriptsGrowLiveMessages()

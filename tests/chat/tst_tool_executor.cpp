@@ -28,16 +28,20 @@ struct Run
         fixture.state.setSelectedNote(active);
     }
 
+    // The call's result lines; outcome tells what it came to.
     QStringList call(const QString &name, const ToolArgumentMap &arguments = std::nullopt)
     {
         QStringList results;
+        outcome = ToolOutcome::Nothing;
         if (name == u"create_email_draft") {
-            const QFuture<QString> line = executor.createEmailDraft(arguments);
-            if (QTest::qWaitFor([&line] { return line.isFinished(); }) && line.resultCount() > 0)
-                results.append(line.result());
+            const QFuture<ToolExecutor::DraftResult> draft = executor.createEmailDraft(arguments);
+            if (QTest::qWaitFor([&draft] { return draft.isFinished(); }) && draft.resultCount() > 0) {
+                results.append(draft.result().line);
+                outcome = draft.result().outcome;
+            }
             return results;
         }
-        executor.execute(name, arguments, results);
+        outcome = executor.execute(name, arguments, results);
         return results;
     }
 
@@ -62,6 +66,7 @@ struct Run
     ToolExecutor executor;
     NoteLockService lock;
     Note *active = nullptr;
+    ToolOutcome outcome = ToolOutcome::Nothing; // of the last call
 };
 
 Args args(const QVariantMap &arguments)
@@ -101,6 +106,7 @@ private Q_SLOTS:
             args.insert(it.key(), it.value().toString());
         const QString before = run.active->content();
         QCOMPARE(run.call(name, args), QStringList());
+        QCOMPARE(run.outcome, ToolOutcome::Nothing);
         QCOMPARE(run.active->content(), before);
         QCOMPARE(run.fixture.workspace.folders().constFirst()->name(), "Work");
     }
@@ -111,36 +117,43 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("arguments");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("line");
+        // The line when the note is locked (and open): it names the note, never its text.
+        QTest::addColumn<QString>("lockedLine");
+        const QString changed = "chat.tool.lockedNoteChanged Active";
+        const QString noTask = "chat.tool.lockedTaskNotFound Active";
+        const QString noText = "chat.tool.lockedTextNotFound Active";
         const QString intro = "Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [x] Call Ana";
         QTest::newRow("complete all matching") << "mark_task_complete" << QVariantMap{{"task_title", "milk"}}
                                                << "Intro\n- [x] Buy milk\n- [x] Milk run\n- [x] Call Ana"
-                                               << "chat.tool.taskCompleted milk";
-        QTest::newRow("complete nothing matched")
-            << "mark_task_complete" << QVariantMap{{"title", "bread"}} << intro << "chat.tool.taskNotFound bread";
+                                               << "chat.tool.taskCompleted milk" << changed;
+        QTest::newRow("complete nothing matched") << "mark_task_complete" << QVariantMap{{"title", "bread"}} << intro
+                                                  << "chat.tool.taskNotFound bread" << noTask;
         QTest::newRow("uncomplete") << "mark_task_incomplete" << QVariantMap{{"task", "ana"}}
                                     << "Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [ ] Call Ana"
-                                    << "chat.tool.taskUncompleted ana";
+                                    << "chat.tool.taskUncompleted ana" << changed;
         QTest::newRow("create with markers")
             << "create_task" << QVariantMap{{"title", "Pay"}, {"priority", "alta"}, {"due", QStringLiteral("mañana")}}
             << intro + "\n- [ ] Pay @p(high) @due(2026-12-12)"
-            << "chat.tool.taskCreated Pay";
+            << "chat.tool.taskCreated Pay" << changed;
         QTest::newRow("delete") << "delete_task" << QVariantMap{{"name", "Buy"}}
                                 << "Intro\n- [ ] Milk run\n- [x] Call Ana"
-                                << "chat.tool.taskDeleted Buy";
+                                << "chat.tool.taskDeleted Buy" << changed;
         QTest::newRow("delete nothing matched")
-            << "delete_task" << QVariantMap{{"name", "Bread"}} << intro << "chat.tool.taskNotFound Bread";
+            << "delete_task" << QVariantMap{{"name", "Bread"}} << intro << "chat.tool.taskNotFound Bread" << noTask;
         QTest::newRow("append") << "append_to_note" << QVariantMap{{"content", "- [ ] New 2026-12-20"}}
                                 << intro + "\n\n- [ ] New @due(2026-12-20)"
+                                << "chat.tool.contentAppended"
                                 << "chat.tool.contentAppended";
         QTest::newRow("replace") << "replace_note_content" << QVariantMap{{"new_content", "Fresh\n* b"}} << "Fresh\n- b"
+                                 << "chat.tool.noteUpdated"
                                  << "chat.tool.noteUpdated";
         QTest::newRow("find and replace") << "find_and_replace" << QVariantMap{{"find", "milk"}, {"replace", "tea"}}
                                           << "Intro\n- [ ] Buy tea\n- [ ] Milk run\n- [x] Call Ana"
-                                          << "chat.tool.findReplace milk tea";
+                                          << "chat.tool.findReplace milk tea" << changed;
         QTest::newRow("find nothing") << "find_and_replace" << QVariantMap{{"find", "zzz"}, {"replace", "y"}} << intro
-                                      << "chat.tool.findReplaceNoMatch zzz";
+                                      << "chat.tool.findReplaceNoMatch zzz" << noText;
         QTest::newRow("find empty") << "find_and_replace" << QVariantMap{{"find", ""}, {"replace", "y"}} << intro
-                                    << "chat.tool.findReplaceNoMatch ";
+                                    << "chat.tool.findReplaceNoMatch " << noText;
     }
     void editsActiveNote()
     {
@@ -164,10 +177,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QVariantMap, arguments);
         QFETCH(QString, body);
-        QFETCH(QString, line);
+        QFETCH(QString, lockedLine);
         Run run;
         run.lockActive(false);
-        QCOMPARE(run.call(name, args(arguments)), QStringList{line});
+        QCOMPARE(run.call(name, args(arguments)), QStringList{lockedLine});
         const QString text = body + "\n\n" + kMarker + "\nT";
         QCOMPARE(run.active->content(), QString());
         QCOMPARE(run.lock.draftText(run.active), text);
@@ -212,6 +225,7 @@ private Q_SLOTS:
         QSignalSpy asked(&run.executor, &ToolExecutor::deletionConfirmationRequested);
 
         QCOMPARE(run.call(name, args(arguments)), QStringList{"chat.tool.noteLocked Active"});
+        QCOMPARE(run.outcome, ToolOutcome::Refused);
         QCOMPARE(run.active->content(), QString());
         QCOMPARE(run.active->encryptedContent(), sealed);
         QCOMPARE(run.active->title(), "Active");
@@ -224,29 +238,82 @@ private Q_SLOTS:
         QCOMPARE(run.textAfterRestart(), text);
     }
 
-    // In the Tasks view the tools look for tasks in the notes they can read: an open locked note's draft,
-    // never a sealed note.
-    void theTasksViewReadsOpenDraftsAndPassesSealedNotesBy()
+    // In the Tasks view the tools look for tasks in the notes they can read: an open locked note's draft
+    // (changed through the draft, its lines naming the note without its text), never a sealed note. A task
+    // that no note that can be read holds may be in a sealed one: the tool is refused with a line naming the
+    // sealed notes, in the Tasks view and, for the tools that look in every note, outside it too.
+    void theTasksViewReadsOpenDraftsAndRefusesForSealedNotes()
     {
         Run run;
+        Note *other = run.fixture.note("Other", "- [ ] Pay rent", {}, 5);
         run.lockActive(false);
         run.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
-        QCOMPARE(run.call("mark_task_complete", Args{{"title", "Buy milk"}}),
-                 QStringList{"chat.tool.taskCompleted Buy milk"});
-        QCOMPARE(run.call("update_task_priority", Args{{"title", "Milk run"}, {"priority", "low"}}),
-                 QStringList{"chat.tool.taskPriorityChanged Milk run"});
-        QCOMPARE(run.call("update_task_due_date", Args{{"title", "Milk run"}, {"due", "2026-12-24"}}),
-                 QStringList{"chat.tool.taskDueChanged Milk run"});
-        QCOMPARE(run.call("delete_task", Args{{"title", "Call Ana"}}), QStringList{"chat.tool.taskDeleted Call Ana"});
+        const QStringList changed{"chat.tool.lockedNoteChanged Active"};
+        QCOMPARE(run.call("mark_task_complete", Args{{"title", "Buy milk"}}), changed);
+        QCOMPARE(run.outcome, ToolOutcome::Changed);
+        QCOMPARE(run.call("update_task_priority", Args{{"title", "Milk run"}, {"priority", "low"}}), changed);
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", "Milk run"}, {"due", "2026-12-24"}}), changed);
+        QCOMPARE(run.call("delete_task", Args{{"title", "Call Ana"}}), changed);
         const QString text = "Intro\n- [x] Buy milk\n- [ ] Milk run @p(low) @due(2026-12-24)\n\n" + kMarker + "\nT";
         QCOMPARE(run.lock.draftText(run.active), text);
         QCOMPARE(run.active->content(), QString());
         QCOMPARE(run.textAfterRestart(), text);
 
         run.lock.relock(run.active);
-        QCOMPARE(run.call("mark_task_incomplete", Args{{"title", "Buy milk"}}), QStringList());
-        QCOMPARE(run.call("update_task_priority", Args{{"title", "Milk run"}, {"priority", "high"}}), QStringList());
+        const QStringList refused{"chat.tool.tasksLocked chat.tool.quotedTitle Active"};
+        const Args milk{{"title", "Milk run"}, {"priority", "high"}, {"due", "tomorrow"}};
+        for (const char *tool : {"mark_task_complete", "mark_task_incomplete", "update_task_priority",
+                                 "update_task_due_date", "delete_task"}) {
+            QCOMPARE(run.call(QString::fromLatin1(tool), milk), refused);
+            QCOMPARE(run.outcome, ToolOutcome::Refused);
+        }
+        // Outside the Tasks view, with a note that can be read selected, priority and due date look in every note.
+        run.fixture.state.setSidebarSelection(AppState::SidebarItem::home());
+        run.fixture.state.setSelectedNote(other);
+        for (const char *tool : {"update_task_priority", "update_task_due_date"})
+            QCOMPARE(run.call(QString::fromLatin1(tool), milk), refused);
         QCOMPARE(run.textAfterRestart(), text);
+        QCOMPARE(other->content(), "- [ ] Pay rent");
+        // A task that a note that can be read holds is changed as before.
+        QCOMPARE(run.call("update_task_priority", Args{{"title", "pay rent"}, {"priority", "low"}}),
+                 QStringList{"chat.tool.taskPriorityChanged Pay rent"});
+        QCOMPARE(other->content(), "- [ ] Pay rent @p(low)");
+    }
+
+    // Conversations are stored as they are: a line about an open locked note names the note but never
+    // repeats what it holds or what a tool wrote into it (see anOpenLockedNoteTakesTheChangeIntoItsDraft for
+    // the tools that edit lines); here the tools that find a task by name and the due dates they refuse.
+    void linesAboutAnOpenLockedNoteKeepItsTextOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("changes");
+        const QString changed = "chat.tool.lockedNoteChanged Active";
+        const QString noDate = "chat.tool.lockedDueDateRefused Active";
+        QTest::newRow("priority") << "update_task_priority" << QVariantMap{{"title", "Buy milk"}, {"priority", "high"}}
+                                  << QStringList{changed} << true;
+        QTest::newRow("due date") << "update_task_due_date" << QVariantMap{{"title", "Buy milk"}, {"due", "tomorrow"}}
+                                  << QStringList{changed} << true;
+        QTest::newRow("due date refused")
+            << "update_task_due_date" << QVariantMap{{"title", "Buy milk"}, {"due", "2026-02-30"}}
+            << QStringList{noDate} << false;
+        QTest::newRow("created, date refused") << "create_task" << QVariantMap{{"title", "Quokka"}, {"due", "whenever"}}
+                                               << QStringList{changed, noDate} << true;
+    }
+    void linesAboutAnOpenLockedNoteKeepItsTextOut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, changes);
+        Run run;
+        run.lockActive(false);
+        const QString before = run.lock.draftText(run.active);
+        QCOMPARE(run.call(name, args(arguments)), lines);
+        QCOMPARE(run.outcome, changes ? ToolOutcome::Changed : ToolOutcome::Refused);
+        QCOMPARE(run.lock.draftText(run.active) != before, changes);
+        QCOMPARE(run.active->content(), QString());
     }
 
     // The model reads a locked note only while it is open; a sealed one says so instead of reading as empty.
@@ -256,8 +323,10 @@ private Q_SLOTS:
         run.lockActive(false);
         QCOMPARE(run.call("read_note", Args{{"title", "Active"}}),
                  QStringList{"read_note(Active): Intro\n- [ ] Buy milk\n- [ ] Milk run\n- [x] Call Ana"});
+        QCOMPARE(run.outcome, ToolOutcome::ReadLocked); // for the model only
         run.lock.relock(run.active);
         const QStringList sealed = run.call("read_note", Args{{"title", "Active"}});
+        QCOMPARE(run.outcome, ToolOutcome::Read);
         QCOMPARE(sealed.size(), 1);
         QVERIFY2(sealed.constFirst().startsWith("read_note(Active): LOCKED"), qPrintable(sealed.constFirst()));
     }
@@ -323,6 +392,7 @@ private Q_SLOTS:
         QCOMPARE(run.call("delete_task", Args{{"title", "Report"}}), QStringList{"chat.tool.taskDeleted Report"});
         QCOMPARE(other->content(), "- [ ] Pay rent @p(high) @due(2026-12-18)");
         QCOMPARE(run.call("mark_task_complete", Args{{"title", "nowhere"}}), QStringList());
+        QCOMPARE(run.outcome, ToolOutcome::Nothing);
     }
 
     // A value that names no real day is refused with a result that says so; the date stays.
@@ -436,6 +506,7 @@ private Q_SLOTS:
         QCOMPARE(run.fixture.workspace.folders().last()->parentId(), work->id());
         QCOMPARE(run.call("move_note_to_folder", Args{{"folder_name", "Nope"}}),
                  QStringList{"chat.tool.folderNotFound Nope"});
+        QCOMPARE(run.outcome, ToolOutcome::Refused);
         QCOMPARE(run.call("move_note_to_folder", Args{{"folder_name", "sub"}}), QStringList{"chat.tool.noteMoved sub"});
         QCOMPARE(run.call("rename_folder", Args{{"current_name", "wor"}, {"new_name", " Jobs "}}),
                  QStringList{"chat.tool.folderRenamed  Jobs "});
@@ -505,8 +576,10 @@ private Q_SLOTS:
         QCOMPARE(run.email.drafts[0].subject, "Active");
         QCOMPARE(run.email.drafts[0].body, "Hi");
         QCOMPARE(run.email.drafts[0].attachments, QList<QUrl>()); // the marker names no attachment of the note
+        QCOMPARE(run.outcome, ToolOutcome::Changed);
         run.email.opens = false;
         QCOMPARE(run.call("create_email_draft", std::nullopt), QStringList{"chat.tool.emailDraftFailed"});
+        QCOMPARE(run.outcome, ToolOutcome::Refused);
     }
 
     // The draft's files are the note's attachments whose stored path stays
@@ -553,6 +626,7 @@ private Q_SLOTS:
         QCOMPARE(run.call("list_tasks", Args{{"range", "TOMORROW"}, {"completed", "yes"}}),
                  QStringList{"list_tasks(scope: tomorrow): no pending tasks."});
         QCOMPARE(run.call("list_folders"), QStringList{"list_folders: the user has no folders yet."});
+        QCOMPARE(run.outcome, ToolOutcome::Read);
     }
 };
 

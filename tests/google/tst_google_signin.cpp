@@ -176,9 +176,11 @@ private Q_SLOTS:
         QVERIFY(record->calendarSyncEnabled());
         GoogleTokenStore::shared().waitForWrites();
 
-        // A second delivery of the same redirect is dropped before any exchange.
+        // A second delivery of the same redirect is dropped before any exchange: nothing goes to Google, so
+        // no answer can come later.
         signIn.auth.handleCallback(redirect);
-        QTest::qWait(50);
+        QVERIFY(!signIn.auth.isExchangingCode());
+        QVERIFY(!signIn.auth.isAuthenticating());
         QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
         QCOMPARE(completed.size(), 1);
         QVERIFY(!signIn.auth.lastError());
@@ -278,7 +280,8 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(reply->readAll());
         QVERIFY(page.contains(qtTrId("google.signin.strayPage.message").toHtmlEscaped()));
         QVERIFY(!page.contains(qtTrId("google.signin.page.message").toHtmlEscaped()));
-        QTest::qWait(50);
+        // The listener answered the request in one go: had it taken the code, the exchange would be under way.
+        QVERIFY(!signIn.auth.isExchangingCode());
         QVERIFY(signIn.auth.isAuthenticating());
         QVERIFY(!signIn.auth.lastError());
         QVERIFY(signIn.google.requests("POST", "/token").isEmpty());
@@ -291,7 +294,25 @@ private Q_SLOTS:
 
         // No sign-in under way at all.
         signIn.auth.handleCallback(QUrl(QStringLiteral("http://127.0.0.1:1/?code=4/y&state=any")));
+        QVERIFY(!signIn.auth.isExchangingCode());
         QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
+    }
+
+    // The sign-in's own redirect, handed to the application, starts the exchange at once and ends it with
+    // Google's answer (here a refusal of a code it never gave).
+    void theOwnRedirectStartsTheExchangeAtOnce()
+    {
+        SignIn signIn;
+        signIn.auth.startAuthentication();
+        const QUrlQuery query(signIn.opened.first());
+        QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        redirect.setQuery("code=4/unknown&state=" + query.queryItemValue(QStringLiteral("state")));
+        signIn.auth.handleCallback(redirect);
+        QVERIFY(signIn.auth.isExchangingCode());
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(!signIn.auth.isExchangingCode());
+        QVERIFY(!signIn.auth.isAuthenticated());
+        QVERIFY(signIn.auth.lastError().value_or(QString()).startsWith(QStringLiteral("Token exchange failed")));
     }
 
     // A browser's spare connection that stays idle, and stray requests, leave
@@ -323,9 +344,9 @@ private Q_SLOTS:
         // A head that does not end within 8 KB.
         QCOMPARE(statusOf("GET /?" + QByteArray(LoopbackRedirect::kMaxRequestBytes - 6, 'a')),
                  QByteArray("HTTP/1.1 431 Error"));
+        // Each was answered in one go, none taken for the redirect.
         QVERIFY(signIn.auth.isAuthenticating());
-        QTest::qWait(50);
-        QVERIFY(signIn.auth.isAuthenticating());
+        QVERIFY(!signIn.auth.isExchangingCode());
 
         QVERIFY(signIn.playBrowser().isValid());
         QVERIFY(signIn.waitUntilIdle());

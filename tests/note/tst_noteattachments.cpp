@@ -119,6 +119,27 @@ QString writePicture(const QTemporaryDir &dir, const QString &name)
 const QString kUnreadMessage =
     QStringLiteral("These files were attached, but their text could not be read, so the assistant cannot see it:");
 
+// Whether the importer has read the file of the given attachment (or of any, with a null id) again.
+bool readAgain(const QSignalSpy &read, const QUuid &attachmentId)
+{
+    return std::any_of(read.cbegin(), read.cend(), [&attachmentId](const QList<QVariant> &arguments) {
+        return attachmentId.isNull() || arguments.at(0).toUuid() == attachmentId;
+    });
+}
+
+// Waits until every job queued on the importer's worker before this call has run and its answer has reached
+// the main thread: the worker takes its jobs one at a time, in order, so a file read queued now comes back
+// only after them.
+bool workerDrained(AttachmentImporter &importer)
+{
+    QTemporaryDir dir;
+    const QString path = writeText(dir, QStringLiteral("drained.txt"), "drained");
+    const QUuid id = QUuid::createUuid();
+    QSignalSpy read(&importer, &AttachmentImporter::textRead);
+    importer.reread(id, path);
+    return QTest::qWaitFor([&] { return readAgain(read, id); }, 30'000);
+}
+
 QString token(const Attachment *attachment)
 {
     return QStringLiteral("{{attachment:%1}}").arg(attachment->id().toString(QUuid::WithoutBraces).toUpper());
@@ -895,6 +916,7 @@ private Q_SLOTS:
 
         ManualMainQueue queue;
         NoteWorkRegistry work(store.context(), &appState);
+        QSignalSpy read(work.importer(), &AttachmentImporter::textRead);
         NoteDetailView screen(store.context(), &appState, &work, nullptr, queue);
         screen.setNote(note);
         note->removeFromAttachments(gone);
@@ -902,7 +924,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(pdf->extractedText()->contains(QLatin1String("harbour meeting")), 30'000);
         LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
         QTRY_VERIFY(index.chunkCount(pdf->id()) > 0);
-        QTest::qWait(200);
+        // The deleted record's file is read as well; once what its text led to has run, nothing is indexed.
+        QTRY_VERIFY_WITH_TIMEOUT(readAgain(read, goneId), 30'000);
+        QVERIFY(workerDrained(*work.importer()));
         QCOMPARE(index.chunkCount(goneId), 0);
 
         // The line of the PDF goes: the record, the copy and the rows go with it.
@@ -1171,7 +1195,10 @@ private Q_SLOTS:
         QCOMPARE(work->imports()->runningCount(), 0);
         appState.setCancelAttachmentImportRequested(true); // a second press changes nothing
         QTRY_COMPARE_WITH_TIMEOUT(attachmentCopies(), QStringList(), 10'000);
-        QTest::qWait(300);
+        // The description asked for is called off on the wire, so no answer can come, and whatever the cancelled
+        // imports had queued on the worker has run and answered: none of it reached the note.
+        QTRY_COMPARE(fake.server().openConnections(), 0);
+        QVERIFY(workerDrained(*work->importer()));
         QCOMPARE(note->content(), QStringLiteral("alpha"));
         QCOMPARE(note->attachments().size(), 0);
         QVERIFY(!store.context()->hasChanges());

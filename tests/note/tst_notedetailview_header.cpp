@@ -68,6 +68,18 @@ QString hoverTip(const QWidget *widget)
     return tip && widget->toolTip().isEmpty() ? tip->text() : QString();
 }
 
+// Waits until every event tracked before this call has been prepared: events are prepared in the order in
+// which they are tracked, so a search tracked now is prepared after all of them.
+bool everyEventPrepared(AnalyticsService &analytics, const QSignalSpy &prepared)
+{
+    const auto marker = [](const QList<QVariant> &event) {
+        return event.at(0).toString() == QLatin1String("search_performed")
+            && event.at(1).toMap().value(QStringLiteral("query_length")).toInt() == -1;
+    };
+    analytics.trackSearch(-1, -1);
+    return QTest::qWaitFor([&] { return std::any_of(prepared.cbegin(), prepared.cend(), marker); });
+}
+
 } // namespace
 
 class TestNoteDetailViewHeader : public QObject
@@ -267,19 +279,19 @@ private Q_SLOTS:
             QCOMPARE(alert->informativeText(),
                      place == u"full disk" ? QStringLiteral("There is no room left on the disk.")
                                            : QStringLiteral("That folder does not exist."));
-            QTRY_VERIFY(!prepared.isEmpty());
-            bool found = false;
+            QVERIFY(everyEventPrepared(f.analytics, prepared));
+            int found = 0;
             for (const QList<QVariant> &event : prepared) {
                 const QVariantMap properties = event.at(1).toMap();
                 if (event.at(0).toString() != QStringLiteral("error_occurred")
-                    && properties.value(QStringLiteral("error_type")).toString() != QStringLiteral("markdown_export"))
+                    || properties.value(QStringLiteral("error_type")).toString() != QStringLiteral("markdown_export"))
                     continue;
-                found = true;
+                ++found;
                 const QString message = properties.value(QStringLiteral("error_message")).toString();
                 QVERIFY2(!message.contains(folder), qPrintable(message));
                 QVERIFY(message.size() <= 200);
             }
-            QVERIFY(found);
+            QCOMPARE(found, 1);
             alert->close();
         }
         qputenv("QUILLET_ANALYTICS_TOKEN", "");
@@ -332,7 +344,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(outside));
         QVERIFY(QFile::exists(image));
         f.queue.advance(NoteAutosave::SaveDelay); // the dropped edit never saves
-        QTRY_VERIFY(!prepared.isEmpty());
+        QVERIFY(!f.context()->hasChanges());
+        QVERIFY(everyEventPrepared(f.analytics, prepared));
         int deletions = 0;
         for (const QList<QVariant> &event : prepared)
             deletions += event.at(0).toString() == QStringLiteral("note_deleted");
@@ -665,7 +678,8 @@ private Q_SLOTS:
             }
             return results;
         };
-        QTRY_COMPARE(summaries(), QList<bool>{false});
+        QVERIFY(everyEventPrepared(f.analytics, prepared));
+        QCOMPARE(summaries(), QList<bool>{false});
     }
 
     void forceCursorView_data()
@@ -781,12 +795,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.open();
         QWidget *body = f.screen->editor()->editorView();
-        if (focused) {
-            QTRY_COMPARE(QApplication::focusWidget(), body);
-        } else {
-            QCoreApplication::processEvents();
-            QVERIFY(QApplication::focusWidget() != body);
-        }
+        // The focus moves on the screen's next turn, which opening it has run: at once, or never.
+        QCOMPARE(QApplication::focusWidget() == body, focused);
     }
 
     void newNoteActions()

@@ -166,6 +166,8 @@ void TestAdvancedSettings::cancelledPickersDoNothing()
         return std::optional<ImportMode>();
     };
     view.confirmDeleteAll = [] { return false; };
+    QSignalSpy exported(m_jobs.get(), &BackupJobs::exportFinished);
+    QSignalSpy imported(m_jobs.get(), &BackupJobs::importFinished);
     view.exportBackup();
     view.importBackup();
     QVERIFY(!modeAsked);
@@ -173,7 +175,11 @@ void TestAdvancedSettings::cancelledPickersDoNothing()
     view.importBackup(); // the mode sheet is cancelled
     QVERIFY(modeAsked);
     view.deleteAll();
-    QTest::qWait(50);
+    // A job starts at once when asked for, and every one ends with its signal: none runs, so none can end.
+    QVERIFY(!m_jobs->isExporting());
+    QVERIFY(!m_jobs->isImporting());
+    QVERIFY(exported.isEmpty());
+    QVERIFY(imported.isEmpty());
     QCOMPARE(describe(ctx), before);
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(view.findChild<QPushButton *>(u"importBackup"_s)->isEnabled());

@@ -32,7 +32,7 @@ QToolButton *symbolButton(const QString &name, QWidget *parent, int size = 26)
     return button;
 }
 
-QColor faded(NamedColor name, float alpha)
+QColor namedColourAtAlpha(NamedColor name, float alpha)
 {
     QColor colour = NamedColors::color(name);
     colour.setAlphaF(alpha);
@@ -60,7 +60,7 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     recording->setObjectName(QStringLiteral("recordingGroup"));
     recording->setAttribute(Qt::WA_StyledBackground);
     recording->setStyleSheet(QStringLiteral("#recordingGroup { background: %1; border-radius: 12px; }")
-                                 .arg(faded(NamedColor::SecondaryLabel, 0.08F).name(QColor::HexArgb)));
+                                 .arg(namedColourAtAlpha(NamedColor::SecondaryLabel, 0.08F).name(QColor::HexArgb)));
     auto *group = new QHBoxLayout(recording);
     group->setContentsMargins(10, 8, 10, 8);
     group->setSpacing(8);
@@ -153,9 +153,9 @@ void InputBar::refresh()
     using Control = AssistantPanelState::TrailingControl;
     const Control control = m_state->trailingControl();
     const bool enabled = m_state->isSendEnabled();
-    m_send->setIcon(
-        Symbols::icon(QStringLiteral("arrow.up.circle.fill"),
-                      enabled ? NamedColors::color(NamedColor::SystemGreen) : faded(NamedColor::SecondaryLabel, 0.3F)));
+    m_send->setIcon(Symbols::icon(QStringLiteral("arrow.up.circle.fill"),
+                                  enabled ? NamedColors::color(NamedColor::SystemGreen)
+                                          : namedColourAtAlpha(NamedColor::SecondaryLabel, 0.3F)));
     m_send->setEnabled(control != Control::RecordingSend || enabled);
     const bool silent = m_state->voiceRepliesSilent();
     m_mute->setIcon(
@@ -205,9 +205,11 @@ void InputBar::fitFieldHeight()
 
 void InputBar::applyFieldStyle(bool focused)
 {
-    const QColor border = focused ? faded(NamedColor::SystemGreen, 0.4F) : faded(NamedColor::SecondaryLabel, 0.15F);
+    const QColor border = focused ? namedColourAtAlpha(NamedColor::SystemGreen, 0.4F)
+                                  : namedColourAtAlpha(NamedColor::SecondaryLabel, 0.15F);
     m_field->setStyleSheet(
         QStringLiteral("QPlainTextEdit#chatInput { background: %1; border: 1px solid %2; border-radius: 18px; "
                        "padding: 10px 16px; }")
-            .arg(faded(NamedColor::SecondaryLabel, 0.05F).name(QColor::HexArgb), border.name(QColor::HexArgb)));
+            .arg(namedColourAtAlpha(NamedColor::SecondaryLabel, 0.05F).name(QColor::HexArgb),
+                 border.name(QColor::HexArgb)));
 }

@@ -31,7 +31,7 @@ QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
-QColor faded(QColor color, float opacity)
+QColor scaledOpacity(QColor color, float opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
@@ -153,7 +153,7 @@ void MarkdownReplyView::insertBlock(QTextCursor &cursor, const MarkdownBlock &bl
     case Kind::CodeBlock: {
         QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         code.setPixelSize(kCodeSize);
-        text = textFormat(code, faded(m_textColor, 0.9F));
+        text = textFormat(code, scaledOpacity(m_textColor, 0.9F));
         format.setTopMargin(format.topMargin() + kCodePadding);
         format.setBottomMargin(kCodePadding);
         format.setLeftMargin(kCodePadding);
@@ -178,12 +178,12 @@ void MarkdownReplyView::insertBlock(QTextCursor &cursor, const MarkdownBlock &bl
     }
     case Kind::BulletItem:
     case Kind::NumberedItem: {
-        QTextCharFormat marker = textFormat(body, faded(m_textColor, 0.6F));
+        QTextCharFormat marker = textFormat(body, scaledOpacity(m_textColor, 0.6F));
         qreal minimum = 0;
         if (block.kind == Kind::NumberedItem) {
             QFont number = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             number.setPixelSize(kBodySize);
-            marker = textFormat(number, faded(m_textColor, 0.6F));
+            marker = textFormat(number, scaledOpacity(m_textColor, 0.6F));
             minimum = kNumberColumn;
         }
         const qreal column = insertMarker(

@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <cmath>
 
-using namespace TaskRowPainting;
-
 namespace {
 
 constexpr qreal kChevronFontSize = 10;
@@ -27,29 +25,30 @@ constexpr qreal kBadgeFontSize = 12;
 constexpr int kBadgeHorizontalPadding = 8;
 constexpr int kBadgeVerticalPadding = 2;
 
-const RowFont &titleFont()
+const TaskRowPainting::RowFont &titleFont()
 {
-    return rowFont(kTitleFontSize, Fonts::Weight::Semibold);
+    return TaskRowPainting::rowFont(kTitleFontSize, Fonts::Weight::Semibold);
 }
-const RowFont &openFont()
+const TaskRowPainting::RowFont &openFont()
 {
-    return rowFont(kOpenTextFontSize);
+    return TaskRowPainting::rowFont(kOpenTextFontSize);
 }
-const RowFont &badgeFont()
+const TaskRowPainting::RowFont &badgeFont()
 {
-    return rowFont(kBadgeFontSize, Fonts::Weight::Medium);
+    return TaskRowPainting::rowFont(kBadgeFontSize, Fonts::Weight::Medium);
 }
 
 QSize openNoteSize()
 {
-    const RowFont &font = openFont();
-    const int width = symbolSize(kOpenIconFontSize) + kOpenSpacing + font.labelWidth(qtTrId("tasks.openNote"));
+    const TaskRowPainting::RowFont &font = openFont();
+    const int width =
+        TaskRowPainting::symbolSize(kOpenIconFontSize) + kOpenSpacing + font.labelWidth(qtTrId("tasks.openNote"));
     return QSize(width + 2 * kOpenHorizontalPadding, font.height() + 2 * kOpenVerticalPadding);
 }
 
 QSize badgeSize(const QString &text)
 {
-    const RowFont &font = badgeFont();
+    const TaskRowPainting::RowFont &font = badgeFont();
     return QSize(font.labelWidth(text) + 2 * kBadgeHorizontalPadding, font.height() + 2 * kBadgeVerticalPadding);
 }
 
@@ -127,12 +126,12 @@ void TaskGroupHeader::paint(QPainter *painter) const
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const int chevron = symbolSize(kChevronFontSize);
+    const int chevron = TaskRowPainting::symbolSize(kChevronFontSize);
     painter->save();
     painter->translate(QRectF(m_chevron).center());
     painter->rotate(m_content.chevronAngle);
-    drawSymbol(painter, QRect(-chevron / 2, -chevron / 2, chevron, chevron), QStringLiteral("chevron.right"),
-               NamedColors::color(NamedColor::SecondaryLabel));
+    TaskRowPainting::drawSymbol(painter, QRect(-chevron / 2, -chevron / 2, chevron, chevron),
+                                QStringLiteral("chevron.right"), NamedColors::color(NamedColor::SecondaryLabel));
     painter->restore();
 
     painter->setFont(titleFont().font);
@@ -141,18 +140,19 @@ void TaskGroupHeader::paint(QPainter *painter) const
                       titleFont().metrics.elidedText(m_content.title, Qt::ElideRight, m_title.width()));
 
     const QColor accent = NamedColors::color(NamedColor::Accent);
-    fillCapsule(painter, m_openNote, withOpacity(accent, 0.1));
+    TaskRowPainting::fillCapsule(painter, m_openNote, TaskRowPainting::withOpacity(accent, 0.1));
     const QRect open = m_openNote.adjusted(kOpenHorizontalPadding, kOpenVerticalPadding, -kOpenHorizontalPadding,
                                            -kOpenVerticalPadding);
-    const int icon = symbolSize(kOpenIconFontSize);
-    drawSymbol(painter, QRect(open.left(), open.top(), icon, open.height()), QStringLiteral("doc.text"), accent);
+    const int icon = TaskRowPainting::symbolSize(kOpenIconFontSize);
+    TaskRowPainting::drawSymbol(painter, QRect(open.left(), open.top(), icon, open.height()),
+                                QStringLiteral("doc.text"), accent);
     painter->setFont(openFont().font);
     painter->setPen(accent);
     painter->drawText(open.adjusted(icon + kOpenSpacing, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                       qtTrId("tasks.openNote"));
 
     const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
-    fillCapsule(painter, m_badge, withOpacity(secondary, 0.1));
+    TaskRowPainting::fillCapsule(painter, m_badge, TaskRowPainting::withOpacity(secondary, 0.1));
     painter->setFont(badgeFont().font);
     painter->setPen(secondary);
     painter->drawText(m_badge, Qt::AlignCenter, m_content.badgeText());

@@ -11,8 +11,6 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-using namespace TaskRowPainting;
-
 namespace {
 
 constexpr qreal kCheckboxFontSize = 18;
@@ -27,14 +25,14 @@ constexpr int kPriorityLabelSpacing = 4;
 constexpr int kPillSpacing = 3;
 constexpr int kMaximumTitleLines = 2;
 
-const RowFont &controlFont()
+const TaskRowPainting::RowFont &controlFont()
 {
-    return rowFont(kControlFontSize, Fonts::Weight::Medium);
+    return TaskRowPainting::rowFont(kControlFontSize, Fonts::Weight::Medium);
 }
 
-const RowFont &titleRowFont(bool isCompleted)
+const TaskRowPainting::RowFont &titleRowFont(bool isCompleted)
 {
-    return rowFont(kRowTitleFontSize, Fonts::Weight::Regular, isCompleted);
+    return TaskRowPainting::rowFont(kRowTitleFontSize, Fonts::Weight::Regular, isCompleted);
 }
 
 QString priorityLabelText(const TaskItemRow::Content &content)
@@ -44,12 +42,13 @@ QString priorityLabelText(const TaskItemRow::Content &content)
 
 int checkboxSize()
 {
-    return symbolSize(kCheckboxFontSize) + 2;
+    return TaskRowPainting::symbolSize(kCheckboxFontSize) + 2;
 }
 
 // Draws text word-wrapped in rect, at most maxLines lines, the last one
 // elided when the text goes on.
-void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, const RowFont &rowFont, int maxLines)
+void drawWrapped(QPainter *painter, const QRect &rect, const QString &text, const TaskRowPainting::RowFont &rowFont,
+                 int maxLines)
 {
     const QFont &font = rowFont.font;
     const QFontMetricsF &metrics = rowFont.metrics;
@@ -110,21 +109,22 @@ QFont TaskItemRow::titleFont(bool isCompleted)
 
 QSize TaskItemRow::priorityMenuSize(const Content &content)
 {
-    const RowFont &metrics = controlFont();
+    const TaskRowPainting::RowFont &metrics = controlFont();
     int width = metrics.labelWidth(priorityLabelText(content));
     if (content.priority != TaskPriority::None)
         width += kPriorityDot + kPriorityLabelSpacing;
-    width += kPriorityLabelSpacing + symbolSize(kRowChevronFontSize);
+    width += kPriorityLabelSpacing + TaskRowPainting::symbolSize(kRowChevronFontSize);
     return QSize(width + 2 * kPillHorizontalPadding, metrics.height() + 2 * kPillVerticalPadding);
 }
 
 QSize TaskItemRow::dateControlSize(const Content &content)
 {
-    const RowFont &metrics = controlFont();
+    const TaskRowPainting::RowFont &metrics = controlFont();
     if (!content.dueDateLabel)
-        return QSize(symbolSize(kControlFontSize) + 2 * kPillHorizontalPadding,
+        return QSize(TaskRowPainting::symbolSize(kControlFontSize) + 2 * kPillHorizontalPadding,
                      metrics.height() + 2 * kPillVerticalPadding);
-    const int width = symbolSize(kPillCalendarFontSize) + kPillSpacing + metrics.labelWidth(*content.dueDateLabel);
+    const int width =
+        TaskRowPainting::symbolSize(kPillCalendarFontSize) + kPillSpacing + metrics.labelWidth(*content.dueDateLabel);
     return QSize(width + 2 * kPillHorizontalPadding, metrics.height() + 2 * kPillVerticalPadding);
 }
 
@@ -204,12 +204,13 @@ void TaskItemRow::paint(QPainter *painter) const
     if (m_isHovered) {
         QPainterPath background;
         background.addRoundedRect(QRectF(m_rect), 6, 6);
-        painter->fillPath(background, withOpacity(NamedColors::color(NamedColor::Label), 0.04));
+        painter->fillPath(background, TaskRowPainting::withOpacity(NamedColors::color(NamedColor::Label), 0.04));
     }
 
     const bool done = m_content.isCompleted;
-    drawSymbol(painter, m_checkbox, done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-               NamedColors::color(done ? NamedColor::SystemGreen : NamedColor::SecondaryLabel));
+    TaskRowPainting::drawSymbol(painter, m_checkbox,
+                                done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                                NamedColors::color(done ? NamedColor::SystemGreen : NamedColor::SecondaryLabel));
 
     painter->setPen(NamedColors::color(done ? NamedColor::SecondaryLabel : NamedColor::Label));
     drawWrapped(painter, m_title, m_content.title, titleRowFont(done), kMaximumTitleLines);
@@ -223,13 +224,14 @@ void TaskItemRow::paint(QPainter *painter) const
 
 void TaskItemRow::paintPriorityMenu(QPainter *painter) const
 {
-    fillCapsule(painter, m_priorityMenu, withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.08));
+    TaskRowPainting::fillCapsule(painter, m_priorityMenu,
+                                 TaskRowPainting::withOpacity(NamedColors::color(NamedColor::SecondaryLabel), 0.08));
     const QRect inner = m_priorityMenu.adjusted(kPillHorizontalPadding, kPillVerticalPadding, -kPillHorizontalPadding,
                                                 -kPillVerticalPadding);
     int x = inner.left();
     QColor textColor = NamedColors::color(NamedColor::SecondaryLabel);
     if (m_content.priority != TaskPriority::None) {
-        textColor = priorityColor(m_content.priority);
+        textColor = TaskRowPainting::priorityColor(m_content.priority);
         const QRectF dot(x, inner.center().y() - kPriorityDot / 2.0 + 0.5, kPriorityDot, kPriorityDot);
         painter->setPen(Qt::NoPen);
         painter->setBrush(textColor);
@@ -242,9 +244,9 @@ void TaskItemRow::paintPriorityMenu(QPainter *painter) const
     painter->setPen(textColor);
     painter->drawText(QRect(x, inner.top(), textWidth, inner.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     x += textWidth + kPriorityLabelSpacing;
-    const int chevron = symbolSize(kRowChevronFontSize);
-    drawSymbol(painter, QRect(x, inner.top(), chevron, inner.height()), QStringLiteral("chevron.down"),
-               NamedColors::color(NamedColor::TertiaryLabel));
+    const int chevron = TaskRowPainting::symbolSize(kRowChevronFontSize);
+    TaskRowPainting::drawSymbol(painter, QRect(x, inner.top(), chevron, inner.height()), QStringLiteral("chevron.down"),
+                                NamedColors::color(NamedColor::TertiaryLabel));
 }
 
 void TaskItemRow::paintDateControl(QPainter *painter) const
@@ -253,14 +255,15 @@ void TaskItemRow::paintDateControl(QPainter *painter) const
                                                -kPillVerticalPadding);
     if (!m_content.dueDateLabel) {
         const QColor secondary = NamedColors::color(NamedColor::SecondaryLabel);
-        fillCapsule(painter, m_dateControl, withOpacity(secondary, 0.08));
-        drawSymbol(painter, inner, QStringLiteral("calendar"), secondary);
+        TaskRowPainting::fillCapsule(painter, m_dateControl, TaskRowPainting::withOpacity(secondary, 0.08));
+        TaskRowPainting::drawSymbol(painter, inner, QStringLiteral("calendar"), secondary);
         return;
     }
-    const QColor color = urgencyColor(m_content.urgency);
-    fillCapsule(painter, m_dateControl, withOpacity(color, 0.1));
-    const int icon = symbolSize(kPillCalendarFontSize);
-    drawSymbol(painter, QRect(inner.left(), inner.top(), icon, inner.height()), QStringLiteral("calendar"), color);
+    const QColor color = TaskRowPainting::urgencyColor(m_content.urgency);
+    TaskRowPainting::fillCapsule(painter, m_dateControl, TaskRowPainting::withOpacity(color, 0.1));
+    const int icon = TaskRowPainting::symbolSize(kPillCalendarFontSize);
+    TaskRowPainting::drawSymbol(painter, QRect(inner.left(), inner.top(), icon, inner.height()),
+                                QStringLiteral("calendar"), color);
     painter->setFont(controlFont().font);
     painter->setPen(color);
     painter->drawText(inner.adjusted(icon + kPillSpacing, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,

@@ -358,6 +358,34 @@ private Q_SLOTS:
         QCOMPARE(refused.result(), "chat.tool.notDone chat.tool.emailDraftFailed");
     }
 
+    // An e-mail draft counts as done only once the mail application has it; one the user dismissed or that
+    // could not be opened is not done, and one whose fate is unknown is told as it is, neither done nor not.
+    void anEmailDraftIsDoneOnlyWhenTheMailApplicationHasIt_data()
+    {
+        QTest::addColumn<EmailDraftOutcome>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("opened") << EmailDraftOutcome::Opened << "chat.tool.done chat.tool.emailDraftCreated";
+        QTest::newRow("handed over") << EmailDraftOutcome::HandedOver
+                                     << "chat.tool.done chat.tool.emailDraftHandedOver";
+        QTest::newRow("link opened") << EmailDraftOutcome::LinkOpened << "chat.tool.done chat.tool.emailDraftCreated";
+        QTest::newRow("dismissed") << EmailDraftOutcome::Dismissed << "chat.tool.notDone chat.tool.emailDraftDismissed";
+        QTest::newRow("not opened") << EmailDraftOutcome::NotOpened << "chat.tool.notDone chat.tool.emailDraftFailed";
+        QTest::newRow("unconfirmed") << EmailDraftOutcome::Unconfirmed << "chat.tool.emailDraftUnconfirmed";
+    }
+
+    void anEmailDraftIsDoneOnlyWhenTheMailApplicationHasIt()
+    {
+        QFETCH(EmailDraftOutcome, outcome);
+        QFETCH(QString, text);
+        Chat chat;
+        chat.engine.startVoiceConversation();
+        chat.email.outcome = outcome;
+        QFuture<QString> result =
+            chat.engine.handleVoiceToolCalls({{"create_email_draft", QHash<QString, QString>{{"to", "a@b.co"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }));
+        QCOMPARE(result.result(), text);
+    }
+
     // A pass that changed nothing is not told as done, whatever the model says it did: its refusals follow
     // the model's text as not done.
     void aPassThatChangedNothingIsNotToldAsDone_data()

@@ -564,6 +564,27 @@ void BM_BigCopy(benchmark::State &state)
 }
 BENCHMARK(BM_BigCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Select All in the whole note: the selection, and what follows it on the
+// main thread (the toolbar turning its style controls on or off for it).
+void BM_BigSelectAll(benchmark::State &state)
+{
+    BigNote &note = bigNote(BigBody(state.range(0)));
+    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
+        note.open();
+        note.waitUntilIn();
+    }
+    NotesEditorView *view = note.editor()->editorView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->moveCursor(QTextCursor::Start);
+        state.ResumeTiming();
+        view->selectAll();
+    }
+    view->moveCursor(QTextCursor::Start);
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigSelectAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // Another program (xclip) reading the text copied from the whole note
 // through the X11 clipboard, with the longest turn of the event loop
 // meanwhile. Only under X11: QT_QPA_PLATFORM=xcb xvfb-run -a ...

@@ -13,7 +13,6 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <algorithm>
 #include <functional>
 
 namespace FormattingCommands {
@@ -252,10 +251,19 @@ bool canStyleCharacters(const QTextCursor &caret)
 
 bool canStyleLines(const QTextCursor &caret)
 {
+    // The lines of selectedLines(), looked at until one takes styles: from
+    // the first selected line through the one where the selection ends (a
+    // line that begins there included, not an empty last one).
     const QTextDocument *document = caret.document();
-    const QList<Range> lines = selectedLines(caret);
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const Range &line) { return !leavesLine(document, line.position); });
+    const int length = EditorText::length(document);
+    const QTextBlock first = document->findBlock(qMin(caret.selectionStart(), length));
+    for (QTextBlock block = first; block.isValid() && block.position() <= caret.selectionEnd(); block = block.next()) {
+        if (block != first && block.position() >= length)
+            break;
+        if (takesStyles(block))
+            return true;
+    }
+    return false;
 }
 
 QFont currentFont(const QTextCursor &caret, int index, const EditorFormats &formats)

@@ -269,16 +269,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("offset"); // -1: the end of the line
         QTest::addColumn<QString>("written");
         const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000);
-        QTest::newRow("a numbered line of code") << "intro\n```\n1. x\n```\nafter" << 2 << -1
-                                                 << "intro\n```\n1. x\ny\n```\nafter";
+        QTest::newRow("a numbered line of code")
+            << "intro\n```\n1. x\n```\nafter" << 2 << -1 << "intro\n```\n1. x\ny\n```\nafter";
         QTest::newRow("an empty numbered item of code") << "```\n3. \n```" << 1 << -1 << "```\n3. \ny\n```";
         QTest::newRow("a bullet of code") << "```\n- x\n```" << 1 << -1 << "```\n- x\ny\n```";
         QTest::newRow("inside a line of code") << "```\nlet x\n```" << 1 << 3 << "```\nlet\ny x\n```";
         QTest::newRow("the end of the opening fence") << "```js\nx\n```" << 0 << -1 << "```js\ny\nx\n```";
         QTest::newRow("the end of the closing fence") << "```\nx\n```\nafter" << 2 << -1 << "```\nx\n```\ny\nafter";
         // The caret stays before the fence, which typing would change: nothing is typed.
-        QTest::newRow("the start of the opening fence") << "intro\n```\nx\n```" << 1 << 0
-                                                        << "intro\n\n```\nx\n```";
+        QTest::newRow("the start of the opening fence") << "intro\n```\nx\n```" << 1 << 0 << "intro\n\n```\nx\n```";
         QTest::newRow("a fence never closed") << "```\nx" << 1 << -1 << "```\nx\ny";
         QTest::newRow("a long numbered line") << "1. " + words << 0 << 10 << "1. lorem i\ny" + words.mid(7);
     }

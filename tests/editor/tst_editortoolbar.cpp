@@ -158,8 +158,8 @@ private Q_SLOTS:
     {
         Fixture fixture(QStringLiteral("ab\n```\ncode\n```\ncd"), 0, 0);
         EditorToolbar &toolbar = *fixture.toolbar;
-        const QStringList styles{"bold", "italic", "underline", "strikethrough", "checklist", "list.bullet",
-                                 "list.number"};
+        const QStringList styles{"bold",      "italic",      "underline",  "strikethrough",
+                                 "checklist", "list.bullet", "list.number"};
         const auto stylesOn = [&](bool on) {
             if (toolbar.styleButton()->isEnabled() != on)
                 return false;

@@ -268,20 +268,23 @@ Stretch longLineStretch(const QTextDocument *document)
     return stretch;
 }
 
-// Lines shown and written as they stand, each in a body of its own: the line's number in the body.
+// Lines shown and written as they stand, each in a body of its own: the
+// line's number in the body, and whether it is shown in pieces.
 struct AsItStandsLine
 {
     const char *name;
     QString body;
     int line;
+    bool inPieces;
 };
 
 const AsItStandsLine asItStandsLines[] = {
-    {"a 25,000-character line", readersBody, 1},
-    {"a task line", QStringLiteral("- [ ] ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000)
-                        + QStringLiteral("@p(high)\nlast line"),
-     0},
-    {"a code line", QStringLiteral("intro\n```\nlet total = 1\n```\nafter"), 2},
+    {"a 25,000-character line", readersBody, 1, true},
+    {"a task line",
+     QStringLiteral("- [ ] ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000)
+         + QStringLiteral("@p(high)\nlast line"),
+     0, true},
+    {"a code line", QStringLiteral("intro\n```\nlet total = 1\n```\nafter"), 2, false},
 };
 
 // The first block of a body line.
@@ -1066,15 +1069,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("from"); // in the line
         QTest::addColumn<int>("to");
         QTest::addColumn<QString>("command");
-        const QStringList commands{"link",          "bold",        "italic",      "underline",
-                                   "strikethrough", "checklist",   "list.bullet", "list.number",
-                                   "menu 0",        "menu 1",      "menu 2",      "menu 4"};
+        const QStringList commands{"link",        "bold",        "italic", "underline", "strikethrough", "checklist",
+                                   "list.bullet", "list.number", "menu 0", "menu 1",    "menu 2",        "menu 4"};
         for (const AsItStandsLine &kind : asItStandsLines) {
-            const bool code = kind.line == 2;
-            const int cut = int(LongLineSlices::pieceEnd(
-                QStringView(kind.body).sliced(lineStartInBody(kind.body, kind.line)), 0));
+            const int cut =
+                int(LongLineSlices::pieceEnd(QStringView(kind.body).sliced(lineStartInBody(kind.body, kind.line)), 0));
             QList<std::tuple<const char *, int, int>> selections{{"the caret", 4, 4}, {"a word", 4, 9}};
-            if (!code)
+            if (kind.inPieces)
                 selections.append({"over a cut", cut - 15, cut + 15});
             for (const auto &[selection, from, to] : selections) {
                 for (const QString &command : commands) {

@@ -128,8 +128,8 @@ private Q_SLOTS:
         const QString code = QStringLiteral("```\ncode\n```");
         QTest::newRow("bold over text into code") << "ab\n" + code << 0 << -1 << "bold"
                                                   << "**ab**\n" + code;
-        QTest::newRow("italic from code into text, in the text's font") << code + "\nab" << 0 << -1 << "italic"
-                                                                          << code + "\n*ab*";
+        QTest::newRow("italic from code into text, in the text's font")
+            << code + "\nab" << 0 << -1 << "italic" << code + "\n*ab*";
         QTest::newRow("strikethrough decided by the first text character")
             << code + "\n~~ab~~ cd" << 0 << -1 << "strikethrough" << code + "\nab cd";
         QTest::newRow("heading 2 around code") << "ab\n" + code + "\ncd" << 0 << -1 << "heading2"

@@ -34,8 +34,7 @@ bool takesStyles(const QTextBlock &block)
 QList<Range> styledStretches(const QTextDocument *document, int from, int to)
 {
     QList<Range> stretches;
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
         if (!takesStyles(block))
             continue;
         const int start = qMax(from, block.position());
@@ -453,7 +452,8 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
         // Written as it stands: the Markdown a link is written as, in characters.
         const EditBlock step(caret);
         caret.removeSelectedText();
-        LongLineSlices::insertAsItStands(caret, InlineMarkup::write({InlineMarkup::Run{text, InlineMarkup::Link, href}}));
+        LongLineSlices::insertAsItStands(caret,
+                                         InlineMarkup::write({InlineMarkup::Run{text, InlineMarkup::Link, href}}));
         return true;
     }
     QTextCharFormat link = formats.body();

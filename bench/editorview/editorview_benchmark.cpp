@@ -503,6 +503,17 @@ BigNote &bigNote(BigBody kind)
     return *theBigNote;
 }
 
+// The big note of that kind, open, with all of its body in.
+BigNote &openBigNote(BigBody kind)
+{
+    BigNote &note = bigNote(kind);
+    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
+        note.open();
+        note.waitUntilIn();
+    }
+    return note;
+}
+
 // Opening the note up to the paint of its first screen.
 void BM_BigFirstPaint(benchmark::State &state)
 {
@@ -534,11 +545,7 @@ BENCHMARK(BM_BigLoad)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealT
 // autosave after a pause in typing does.
 void BM_BigTypeAndSave(benchmark::State &state)
 {
-    BigNote &note = bigNote(BigBody(state.range(0)));
-    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
-        note.open();
-        note.waitUntilIn();
-    }
+    BigNote &note = openBigNote(BigBody(state.range(0)));
     NotesEditorView *view = note.editor()->editorView();
     QTextCursor caret(view->document()->findBlockByNumber(view->document()->blockCount() / 2));
     view->setTextCursor(caret);
@@ -554,15 +561,28 @@ BENCHMARK(BM_BigTypeAndSave)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->U
 // Select All and Copy in the whole note, and the text delivered.
 void BM_BigCopy(benchmark::State &state)
 {
-    BigNote &note = bigNote(BigBody(state.range(0)));
-    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
-        note.open();
-        note.waitUntilIn();
-    }
+    BigNote &note = openBigNote(BigBody(state.range(0)));
     selectAllAndCopy(state, note.editor()->editorView());
     state.SetLabel(note.name());
 }
 BENCHMARK(BM_BigCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Select All in the whole note: the selection, and what follows it on the
+// main thread (the toolbar turning its style controls on or off for it).
+void BM_BigSelectAll(benchmark::State &state)
+{
+    BigNote &note = openBigNote(BigBody(state.range(0)));
+    NotesEditorView *view = note.editor()->editorView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->moveCursor(QTextCursor::Start);
+        state.ResumeTiming();
+        view->selectAll();
+    }
+    view->moveCursor(QTextCursor::Start);
+    state.SetLabel(note.name());
+}
+BENCHMARK(BM_BigSelectAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Another program (xclip) reading the text copied from the whole note
 // through the X11 clipboard, with the longest turn of the event loop
@@ -574,11 +594,7 @@ void BM_BigCopyReadElsewhere(benchmark::State &state)
         state.SkipWithError("needs X11 and xclip");
         return;
     }
-    BigNote &note = bigNote(BigBody(state.range(0)));
-    if (!note.editor() || note.editor()->textEditor()->isLoading()) {
-        note.open();
-        note.waitUntilIn();
-    }
+    BigNote &note = openBigNote(BigBody(state.range(0)));
     NotesEditorView *view = note.editor()->editorView();
     view->selectAll();
     view->copy();

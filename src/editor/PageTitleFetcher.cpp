@@ -93,15 +93,20 @@ PageTitleFetcher::PageTitleFetcher(QObject *parent) : QObject(parent), m_network
 
 void PageTitleFetcher::fetch(const QUrl &url, Done done)
 {
+    Done answer = [self = QPointer(this), url, done = std::move(done)](const std::optional<QString> &title) {
+        done(title);
+        if (self)
+            Q_EMIT self->answered(url);
+    };
     if (!isWebAddress(url)) {
-        QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
+        QTimer::singleShot(0, this, [answer = std::move(answer)] { answer(std::nullopt); });
         return;
     }
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", userAgent);
     request.setRawHeader("Accept", "text/html");
     request.setMaximumRedirectsAllowed(MaxRedirects);
-    new TitleRequest(m_network->get(request), std::move(done));
+    new TitleRequest(m_network->get(request), std::move(answer));
 }
 
 QString PageTitleFetcher::decodeBody(const QByteArray &body)

@@ -39,6 +39,10 @@ public:
     // Text of the body bytes read so far: UTF-8 without a cut last sequence, else Latin-1.
     static QString decodeBody(const QByteArray &body);
 
+Q_SIGNALS:
+    // A fetch of url has ended, with a title or without, and its done has run.
+    void answered(const QUrl &url);
+
 private:
     QNetworkAccessManager *m_network;
 };

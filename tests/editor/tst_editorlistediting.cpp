@@ -3,6 +3,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/commands/ListEditing.h"
 
@@ -255,6 +256,53 @@ private Q_SLOTS:
         caret.insertText(QStringLiteral("intro"));
         QCOMPARE(markdown(*doc), written);
         QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
+    }
+
+    // Return in a line shown as it stands breaks the line and does nothing
+    // else: no list goes on and no item is emptied there. A new line of code
+    // is code where the fence holds it, as the note read again shows it:
+    // below the closing fence, or left above the opening one, it is a body line.
+    void returnInALineAsItStandsOnlyBreaksIt_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("offset"); // -1: the end of the line
+        QTest::addColumn<QString>("written");
+        const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000);
+        QTest::newRow("a numbered line of code")
+            << "intro\n```\n1. x\n```\nafter" << 2 << -1 << "intro\n```\n1. x\ny\n```\nafter";
+        QTest::newRow("an empty numbered item of code") << "```\n3. \n```" << 1 << -1 << "```\n3. \ny\n```";
+        QTest::newRow("a bullet of code") << "```\n- x\n```" << 1 << -1 << "```\n- x\ny\n```";
+        QTest::newRow("inside a line of code") << "```\nlet x\n```" << 1 << 3 << "```\nlet\ny x\n```";
+        QTest::newRow("the end of the opening fence") << "```js\nx\n```" << 0 << -1 << "```js\ny\nx\n```";
+        QTest::newRow("the end of the closing fence") << "```\nx\n```\nafter" << 2 << -1 << "```\nx\n```\ny\nafter";
+        // The caret stays before the fence, which typing would change: nothing is typed.
+        QTest::newRow("the start of the opening fence") << "intro\n```\nx\n```" << 1 << 0 << "intro\n\n```\nx\n```";
+        QTest::newRow("a fence never closed") << "```\nx" << 1 << -1 << "```\nx\ny";
+        QTest::newRow("a long numbered line") << "1. " + words << 0 << 10 << "1. lorem i\ny" + words.mid(7);
+    }
+    void returnInALineAsItStandsOnlyBreaksIt()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(int, offset);
+        QFETCH(QString, written);
+        const auto doc = document(body);
+        const QTextBlock block = doc->findBlockByNumber(line);
+        QTextCursor caret = caretAt(doc.get(), offset < 0 ? EditorText::lineTextEnd(block) : block.position() + offset);
+        ListEditing::insertNewline(caret, EditorFormats());
+        // Then "y" is typed, where the row's written body has it.
+        if (written.count(u'y') > body.count(u'y'))
+            caret.insertText(QStringLiteral("y"));
+        QCOMPARE(markdown(*doc), written);
+        const auto codeLines = [](const QTextDocument &document) {
+            QList<bool> code;
+            for (QTextBlock at = document.begin(); at.isValid(); at = at.next())
+                code.append(at.blockFormat().boolProperty(EditorAttribute::CodeBlock));
+            return code;
+        };
+        if (!LongLineSlices::holdsLongLine(written))
+            QCOMPARE(codeLines(*doc), codeLines(*document(written)));
     }
 
     void returnIsOneUndoStep_data()

@@ -248,6 +248,7 @@ private Q_SLOTS:
                       .withDelay(std::chrono::milliseconds(300)));
         const QString address = server.url(QStringLiteral("/page")).toString();
         PasteScreen screen(QStringLiteral("See "));
+        QSignalSpy answered(screen.view()->pageTitleFetcher(), &PageTitleFetcher::answered);
         screen.placeCaret(4);
         screen.paste(textData(QStringLiteral(" ") + address + QStringLiteral("\n")));
         const QTextCharFormat link = EditorTestSupport::formatAt(screen.document()->firstBlock(), 5);
@@ -261,12 +262,13 @@ private Q_SLOTS:
         }
         QVERIFY(server.waitForRequests(1));
         QCOMPARE(server.requests().first().header("accept"), QByteArray("text/html"));
+        // The title's answer has been taken, or given up.
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().toUrl(), QUrl(address));
         if (editBeforeAnswer) {
-            QTest::qWait(600);
-            QVERIFY(screen.document()->toPlainText().contains(QStringLiteral("X")));
-            QVERIFY(!screen.document()->toPlainText().contains(QStringLiteral("Página")));
+            QCOMPARE(screen.document()->toPlainText(), QStringLiteral("See ") + QString(address).insert(2, u'X'));
         } else {
-            QTRY_COMPARE(screen.document()->toPlainText(), QStringLiteral("See Página & más"));
+            QCOMPARE(screen.document()->toPlainText(), QStringLiteral("See Página & más"));
             QCOMPARE(EditorTestSupport::formatAt(screen.document()->firstBlock(), 5).anchorHref(), address);
         }
     }

@@ -150,6 +150,52 @@ private Q_SLOTS:
         QCOMPARE(fixture.markdown(), expected);
     }
 
+    // Lines of code keep no style: the style menu and the style and list
+    // buttons are off while only such lines are selected, and on again as
+    // soon as the selection reaches a line that takes styles; the link and
+    // the other buttons stay on. A new text in the view counts as well.
+    void styleControlsFollowTheSelection()
+    {
+        Fixture fixture(QStringLiteral("ab\n```\ncode\n```\ncd"), 0, 0);
+        EditorToolbar &toolbar = *fixture.toolbar;
+        const QStringList styles{"bold",      "italic",      "underline",  "strikethrough",
+                                 "checklist", "list.bullet", "list.number"};
+        const auto stylesOn = [&](bool on) {
+            if (toolbar.styleButton()->isEnabled() != on)
+                return false;
+            for (const QString &name : styles) {
+                if (toolbar.button(name)->isEnabled() != on)
+                    return false;
+            }
+            for (const QString &name : {"link", "photo", "text.magnifyingglass"}) {
+                if (!toolbar.button(name)->isEnabled())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(stylesOn(true));
+        fixture.select(8, 8); // in "code"
+        QVERIFY(stylesOn(false));
+        fixture.select(3, 15); // the fences and the code
+        QVERIFY(stylesOn(false));
+        fixture.select(8, 17); // from the code into "cd"
+        QVERIFY(stylesOn(true));
+        fixture.select(1, 8); // from "ab" into the code
+        QVERIFY(stylesOn(true));
+        // Up to the start of "cd": the line commands take that line, the character styles have nothing.
+        fixture.select(3, 16);
+        QVERIFY(!toolbar.button(QStringLiteral("bold"))->isEnabled());
+        QVERIFY(toolbar.button(QStringLiteral("list.bullet"))->isEnabled());
+        QVERIFY(toolbar.styleButton()->isEnabled());
+        fixture.select(9, 9);
+        QVERIFY(stylesOn(false));
+        // The same place in a new text without code.
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        NotesMarkdownReader(context).read(QStringLiteral("plain text only"), fixture.view->document());
+        QVERIFY(stylesOn(true));
+    }
+
     void underlineButton()
     {
         Fixture fixture(QStringLiteral("ab"), 0, 2);

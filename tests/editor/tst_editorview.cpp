@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -266,6 +267,43 @@ Stretch longLineStretch(const QTextDocument *document)
     stretch.start = linePosition(document, stretch.from, false);
     stretch.end = linePosition(document, stretch.to, true);
     return stretch;
+}
+
+// Lines shown and written as they stand, each in a body of its own: the
+// line's number in the body, and whether it is shown in pieces.
+struct AsItStandsLine
+{
+    const char *name;
+    QString body;
+    int line;
+    bool inPieces;
+};
+
+const AsItStandsLine asItStandsLines[] = {
+    {"a 25,000-character line", readersBody, 1, true},
+    {"a task line",
+     QStringLiteral("- [ ] ") + QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000)
+         + QStringLiteral("@p(high)\nlast line"),
+     0, true},
+    {"a code line", QStringLiteral("intro\n```\nlet total = 1\n```\nafter"), 2, false},
+};
+
+// The first block of a body line.
+QTextBlock firstBlockOfLine(const QTextDocument *document, int line)
+{
+    QTextBlock block = document->firstBlock();
+    while (block.isValid() && BodyLineMap::lineNumber(block) < line)
+        block = block.next();
+    return block;
+}
+
+// Where a body line begins in the body.
+qsizetype lineStartInBody(const QString &body, int line)
+{
+    qsizetype start = 0;
+    for (int i = 0; i < line; ++i)
+        start = body.indexOf(u'\n', start) + 1;
+    return start;
 }
 
 QList<int> objectTypes(const QTextBlock &block)
@@ -1019,6 +1057,92 @@ private Q_SLOTS:
         QCOMPARE(BodyLineMap::lineNumber(document->lastBlock()), 5);
         screen.document()->undo();
         QVERIFY(screen.writtenContent() == readersBody);
+    }
+
+    // A line shown and written as it stands keeps what the user enters: a
+    // link goes in as the characters of its Markdown, in place of the
+    // selection; the style, heading and list controls are off there, and
+    // their commands, called anyway, leave the line as it was.
+    void commandsInALineWrittenAsItStands_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("from"); // in the line
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("command");
+        const QStringList commands{"link",        "bold",        "italic", "underline", "strikethrough", "checklist",
+                                   "list.bullet", "list.number", "menu 0", "menu 1",    "menu 2",        "menu 4"};
+        for (const AsItStandsLine &kind : asItStandsLines) {
+            const int cut =
+                int(LongLineSlices::pieceEnd(QStringView(kind.body).sliced(lineStartInBody(kind.body, kind.line)), 0));
+            QList<std::tuple<const char *, int, int>> selections{{"the caret", 4, 4}, {"a word", 4, 9}};
+            if (kind.inPieces)
+                selections.append({"over a cut", cut - 15, cut + 15});
+            for (const auto &[selection, from, to] : selections) {
+                for (const QString &command : commands) {
+                    QTest::addRow("%s, %s: %s", kind.name, selection, qPrintable(command))
+                        << kind.body << kind.line << from << to << command;
+                }
+            }
+        }
+    }
+    void commandsInALineWrittenAsItStands()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, command);
+        Screen screen(body);
+        QTextDocument *document = screen.document();
+        const QTextBlock first = firstBlockOfLine(document, line);
+        QVERIFY(LongLineSlices::showsAsItStands(first));
+        const QTextBlock last = BodyLineMap::lineEnd(first);
+        const BodyLineMap shown = BodyLineMap::ofRange(document, first.position(), last.position() + last.length() - 1);
+        screen.select(shown.toDocument(from), shown.toDocumentEnd(to));
+        QVERIFY(!document->isUndoAvailable());
+        const QTextCharFormat typing = screen.view()->currentCharFormat();
+        EditorToolbar *toolbar = screen.editor()->toolbar();
+
+        if (command == u"link") {
+            QVERIFY(toolbar->button(command)->isEnabled());
+            toolbar->button(command)->click();
+            LinkSheet *sheet = toolbar->linkSheet();
+            QVERIFY(sheet);
+            sheet->textField()->setText(QStringLiteral("site"));
+            sheet->urlField()->setText(QStringLiteral("example.com/page"));
+            sheet->insertButton()->click();
+            const QString link = QStringLiteral("[site](https://example.com/page)");
+            const QString expected = QString(body).replace(lineStartInBody(body, line) + from, to - from, link);
+            QVERIFY(screen.writtenContent() == expected);
+            // One step to undo.
+            document->undo();
+            QVERIFY(screen.writtenContent() == body);
+            return;
+        }
+        const bool fromMenu = command.startsWith(u"menu ");
+        QWidget *control = fromMenu ? static_cast<QWidget *>(toolbar->styleButton()) : toolbar->button(command);
+        QVERIFY(control);
+        QVERIFY(!control->isEnabled());
+        // The command itself, as the control would run it.
+        if (fromMenu) {
+            toolbar->styleMenu()->actions().at(command.section(u' ', 1).toInt())->trigger();
+        } else {
+            NotesEditorView *view = screen.view();
+            const QHash<QString, void (NotesEditorView::*)()> buttons{
+                {"bold", &NotesEditorView::toggleBold},
+                {"italic", &NotesEditorView::toggleItalic},
+                {"underline", &NotesEditorView::toggleUnderline},
+                {"strikethrough", &NotesEditorView::toggleStrikethrough},
+                {"checklist", &NotesEditorView::toggleChecklist},
+                {"list.bullet", &NotesEditorView::toggleBulletList},
+                {"list.number", &NotesEditorView::toggleNumberedList},
+            };
+            (view->*buttons.value(command))();
+        }
+        QVERIFY(!document->isUndoAvailable());
+        QCOMPARE(screen.view()->currentCharFormat(), typing);
+        QVERIFY(screen.writtenContent() == body);
     }
 
     // A note with lines too long to style says so above the text, and only such a note.

@@ -124,6 +124,28 @@ private Q_SLOTS:
                                              << "[site](https://example.com/p)";
         QTest::newRow("link replaces selection") << "a b" << 2 << 3 << "link c d.e"
                                                  << "a [c](https://d.e)";
+        // Lines of code are written as they stand: the commands change the other lines only.
+        const QString code = QStringLiteral("```\ncode\n```");
+        QTest::newRow("bold over text into code") << "ab\n" + code << 0 << -1 << "bold"
+                                                  << "**ab**\n" + code;
+        QTest::newRow("italic from code into text, in the text's font")
+            << code + "\nab" << 0 << -1 << "italic" << code + "\n*ab*";
+        QTest::newRow("strikethrough decided by the first text character")
+            << code + "\n~~ab~~ cd" << 0 << -1 << "strikethrough" << code + "\nab cd";
+        QTest::newRow("heading 2 around code") << "ab\n" + code + "\ncd" << 0 << -1 << "heading2"
+                                               << "## ab\n" + code + "\n## cd";
+        QTest::newRow("body around code") << "# ab\n" + code + "\n# cd" << 0 << -1 << "body"
+                                          << "ab\n" + code + "\ncd";
+        QTest::newRow("checklist around code") << "ab\n" + code + "\ncd" << 0 << -1 << "checklist"
+                                               << "- [ ] ab\n" + code + "\n- [ ] cd";
+        QTest::newRow("bullets around code") << "ab\n" + code + "\ncd" << 0 << -1 << "bullet"
+                                             << "- ab\n" + code + "\n- cd";
+        QTest::newRow("numbers around code count the text lines") << "ab\n" + code + "\ncd" << 0 << -1 << "numbered"
+                                                                  << "1. ab\n" + code + "\n2. cd";
+        QTest::newRow("link in code as its Markdown") << code << 6 << 6 << "link x y.z/(a)"
+                                                      << "```\nco[x](https://y.z/(a))de\n```";
+        QTest::newRow("link over a word of code") << code << 4 << 8 << "link x y.z"
+                                                  << "```\n[x](https://y.z)\n```";
     }
 
     void commandWritesBodyAndUndoesInOneStep()

@@ -6,6 +6,8 @@
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
+#include "editor/InlineMarkup.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/commands/ListEditing.h"
 
@@ -18,8 +20,37 @@ namespace FormattingCommands {
 namespace {
 
 using EditorText::ObjectCharacter;
+using EditorText::Range;
 
 constexpr QChar bullet = u'\u2022';
+
+// A line shown as it stands is written as its characters: it keeps no style.
+bool takesStyles(const QTextBlock &block)
+{
+    return !LongLineSlices::showsAsItStands(block);
+}
+
+// The stretches of [from, to) in lines that take styles, neighbours joined.
+QList<Range> styledStretches(const QTextDocument *document, int from, int to)
+{
+    QList<Range> stretches;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        if (!takesStyles(block))
+            continue;
+        const int start = qMax(from, block.position());
+        const int end = qMin(to, block.position() + block.length());
+        if (!stretches.isEmpty() && stretches.last().end() == start)
+            stretches.last().length = end - stretches.last().position;
+        else
+            stretches.append({start, end - start});
+    }
+    return stretches;
+}
+
+QList<Range> selectedStretches(const QTextCursor &caret)
+{
+    return styledStretches(caret.document(), caret.selectionStart(), caret.selectionEnd());
+}
 
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
 {
@@ -36,18 +67,22 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
-// The reference font of the bold and italic toggles.
-QFont referenceFont(const QTextCursor &caret, const EditorFormats &formats)
+// The bold and italic toggles: the reference font (the first selected
+// character that takes styles, or the one before the caret) with its trait
+// toggled, over the selected stretches or as the typing font.
+void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
 {
-    int index = caret.hasSelection() ? caret.selectionStart() : caret.position() - 1;
+    if (!canStyleCharacters(caret))
+        return;
+    const QList<Range> stretches = caret.hasSelection() ? selectedStretches(caret) : QList<Range>();
+    int index = caret.hasSelection() ? stretches.first().position : caret.position() - 1;
     if (index < 1)
         index = 0;
-    return currentFont(caret, index, formats);
-}
-
-void setFontOverSelection(QTextCursor &caret, const QFont &font)
-{
-    QTextDocument *document = caret.document();
+    QFont font = currentFont(caret, index, formats);
+    if (bold)
+        font.setWeight(font.weight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+    else
+        font.setItalic(!font.italic());
     if (!caret.hasSelection()) {
         QTextCharFormat typing = caret.charFormat();
         EditorStyle::setFont(typing, font);
@@ -55,18 +90,10 @@ void setFontOverSelection(QTextCursor &caret, const QFont &font)
         return;
     }
     const EditBlock step(caret);
-    EditorText::changeFormats(document, caret.selectionStart(), caret.selectionEnd(),
-                              [&](QTextCharFormat &format) { EditorStyle::setFont(format, font); });
-}
-
-void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
-{
-    QFont font = referenceFont(caret, formats);
-    if (bold)
-        font.setWeight(font.weight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
-    else
-        font.setItalic(!font.italic());
-    setFontOverSelection(caret, font);
+    for (const Range &stretch : stretches) {
+        EditorText::changeFormats(caret.document(), stretch.position, stretch.end(),
+                                  [&](QTextCharFormat &format) { EditorStyle::setFont(format, font); });
+    }
 }
 
 // Underline or strikethrough: present (any style) or not, set as a single line, or taken away.
@@ -95,6 +122,8 @@ const LineAttribute strikethrough{[](const QTextCharFormat &f) { return f.fontSt
 
 void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
 {
+    if (!canStyleCharacters(caret))
+        return;
     QTextDocument *document = caret.document();
     if (!caret.hasSelection()) {
         QTextCharFormat typing = caret.charFormat();
@@ -102,23 +131,34 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
         caret.setCharFormat(typing);
         return;
     }
-    const bool on = !attribute.isSet(EditorText::charFormatAt(document, caret.selectionStart()));
+    const QList<Range> stretches = selectedStretches(caret);
+    const bool on = !attribute.isSet(EditorText::charFormatAt(document, stretches.first().position));
     const EditBlock step(caret);
-    EditorText::changeFormats(document, caret.selectionStart(), caret.selectionEnd(),
-                              [&](QTextCharFormat &format) { attribute.set(format, on); });
+    for (const Range &stretch : stretches) {
+        EditorText::changeFormats(document, stretch.position, stretch.end(),
+                                  [&](QTextCharFormat &format) { attribute.set(format, on); });
+    }
 }
 
-QList<EditorText::Range> selectedLines(const QTextCursor &caret)
+QList<Range> selectedLines(const QTextCursor &caret)
 {
     return ListEditing::lineRanges(caret.document(), caret.selectionStart(),
                                    caret.selectionEnd() - caret.selectionStart());
+}
+
+// Whether a line command leaves the line at index (in the text as it is now) alone.
+bool leavesLine(const QTextDocument *document, int index)
+{
+    return !takesStyles(document->findBlock(index));
 }
 
 void setLineFonts(QTextCursor &caret, const std::function<void(QTextCharFormat &)> &change)
 {
     QTextDocument *document = caret.document();
     const EditBlock step(caret);
-    for (const EditorText::Range &line : selectedLines(caret)) {
+    for (const Range &line : selectedLines(caret)) {
+        if (leavesLine(document, line.position))
+            continue;
         EditorText::changeFormats(document, line.position, line.end(), change);
         QTextCursor block(document->findBlock(line.position));
         QTextCharFormat blockChars = block.blockCharFormat();
@@ -192,6 +232,38 @@ void putCaret(QTextCursor &caret, int position)
 }
 
 } // namespace
+
+bool canStyleCharacters(const QTextCursor &caret)
+{
+    if (!caret.hasSelection())
+        return takesStyles(caret.block());
+    const int from = caret.selectionStart();
+    const int to = caret.selectionEnd();
+    for (QTextBlock block = caret.document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        // A character of the line's text, not only its line break.
+        if (takesStyles(block) && qMax(from, block.position()) < qMin(to, EditorText::lineTextEnd(block)))
+            return true;
+    }
+    return false;
+}
+
+bool canStyleLines(const QTextCursor &caret)
+{
+    // The lines of selectedLines(), looked at until one takes styles: from
+    // the first selected line through the one where the selection ends (a
+    // line that begins there included, not an empty last one).
+    const QTextDocument *document = caret.document();
+    const int length = EditorText::length(document);
+    const QTextBlock first = document->findBlock(qMin(caret.selectionStart(), length));
+    for (QTextBlock block = first; block.isValid() && block.position() <= caret.selectionEnd(); block = block.next()) {
+        if (block != first && block.position() >= length)
+            break;
+        if (takesStyles(block))
+            return true;
+    }
+    return false;
+}
 
 QFont currentFont(const QTextCursor &caret, int index, const EditorFormats &formats)
 {
@@ -284,11 +356,13 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
 void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
 {
     QTextDocument *document = caret.document();
-    const QList<EditorText::Range> lines = selectedLines(caret);
+    const QList<Range> lines = selectedLines(caret);
     const EditBlock step(caret);
     int shift = 0;
-    for (const EditorText::Range &line : lines) {
+    for (const Range &line : lines) {
         int at = line.position + shift;
+        if (leavesLine(document, at))
+            continue;
         if (ListEditing::lineHasCheckbox(document, at)) {
             const int before = EditorText::length(document);
             removeCheckbox(document, at, formats);
@@ -308,11 +382,13 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
 void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
 {
     QTextDocument *document = caret.document();
-    const QList<EditorText::Range> lines = selectedLines(caret);
+    const QList<Range> lines = selectedLines(caret);
     const EditBlock step(caret);
     int shift = 0;
-    for (const EditorText::Range &line : lines) {
+    for (const Range &line : lines) {
         int at = line.position + shift;
+        if (leavesLine(document, at))
+            continue;
         if (lineBeginsWithBullet(document, at)) {
             removeAt(document, at, 3);
             QTextCursor(document->findBlock(at)).setBlockFormat(formats.bodyBlock());
@@ -332,12 +408,14 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
 void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
 {
     QTextDocument *document = caret.document();
-    const QList<EditorText::Range> lines = selectedLines(caret);
+    const QList<Range> lines = selectedLines(caret);
     const EditBlock step(caret);
     int shift = 0;
     qint64 number = 1;
-    for (const EditorText::Range &line : lines) {
+    for (const Range &line : lines) {
         int at = line.position + shift;
+        if (leavesLine(document, at))
+            continue;
         if (const int count = numberPrefixLength(document, at); count > 0) {
             removeAt(document, at, count);
             shift -= count;
@@ -369,11 +447,20 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     const QUrl address = linkAddress(url);
     if (address.isEmpty())
         return false;
+    const QString href = address.toString(QUrl::FullyEncoded);
+    if (!takesStyles(caret.document()->findBlock(caret.selectionStart()))) {
+        // Written as it stands: the Markdown a link is written as, in characters.
+        const EditBlock step(caret);
+        caret.removeSelectedText();
+        LongLineSlices::insertAsItStands(caret,
+                                         InlineMarkup::write({InlineMarkup::Run{text, InlineMarkup::Link, href}}));
+        return true;
+    }
     QTextCharFormat link = formats.body();
     link.setForeground(EditorStyle::shared().color(EditorStyle::Color::Link));
     link.setFontUnderline(true);
     link.setAnchor(true);
-    link.setAnchorHref(address.toString(QUrl::FullyEncoded));
+    link.setAnchorHref(href);
     {
         const EditBlock step(caret);
         caret.insertText(text, link);

@@ -15,7 +15,21 @@ class QTextDocument;
 // undo stack. "caret" is a copy of the view's cursor: a command with an empty
 // selection changes its typing format, and every command leaves it where the
 // view's caret belongs.
+//
+// A line shown as it stands (a line of code, a line too long to style:
+// LongLineSlices) is written back as its characters, so a style or a list
+// prefix put into it would be dropped on saving: the style, heading and list
+// commands leave such lines alone and change the rest of the selection, and
+// their controls are off where nothing else is selected. A link keeps its
+// text and address there as the characters of its Markdown.
 namespace FormattingCommands {
+
+// Whether bold, italic, underline and strikethrough have something to
+// change: selected characters of a line that takes styles, or, without a
+// selection, the typing style of such a line.
+bool canStyleCharacters(const QTextCursor &caret);
+// Whether the heading, body and list commands have a selected line that takes styles.
+bool canStyleLines(const QTextCursor &caret);
 
 // The font at index: the character's font inside the text, the caret's
 // typing font at or past its end.
@@ -51,7 +65,8 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
 // The address a link gets: url as it stands when it holds "://", else with
 // "https://" in front; an empty URL when the result does not parse strictly.
 QUrl linkAddress(const QString &url);
-// Inserts text as a link to url at the caret, in place of the selection.
+// Inserts text as a link to url at the caret, in place of the selection;
+// into a line shown as it stands, as the characters "[text](address)".
 // Nothing (false) when either is empty or the address does not parse.
 bool insertLink(QTextCursor &caret, const QString &text, const QString &url, const EditorFormats &formats);
 

@@ -5,6 +5,8 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
+#include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -144,6 +146,62 @@ void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool new
     caret.setCharFormat(typing);
 }
 
+bool isCodeLine(const QTextBlock &block)
+{
+    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+}
+
+// The backticks of the fence open before the block, read over the lines of
+// code above it (a line shown in pieces is read from its first piece).
+qsizetype fenceOpenBefore(const QTextBlock &block)
+{
+    QTextBlock first = block;
+    while (isCodeLine(first.previous()))
+        first = first.previous();
+    qsizetype open = 0;
+    for (QTextBlock line = first; line.isValid() && line != block; line = line.next()) {
+        if (!LongLineSlices::continuesLine(line))
+            open = NoteBodyFormat::fenceAfter(open, line.text());
+    }
+    return open;
+}
+
+// A line that the fence no longer holds: a body line, typed in the body style.
+void makeBodyLine(const QTextBlock &block, const EditorFormats &formats)
+{
+    QTextCursor line(block);
+    line.setBlockFormat(formats.bodyBlock());
+    line.setBlockCharFormat(formats.body());
+    if (block.length() > 1) {
+        line.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
+        line.setCharFormat(formats.body());
+    }
+}
+
+// Return in a line of code: a line break and nothing more, and the new line
+// is code as long as the fence holds it: a line below the closing fence, or
+// left above the opening one, is a body line.
+void breakCodeLine(QTextCursor &caret, const EditorFormats &formats)
+{
+    const QTextBlock block = caret.block();
+    // A line shown in pieces is no fence line.
+    const bool fenceMayMove = !LongLineSlices::continuesLine(block) && !LongLineSlices::continuesLine(block.next());
+    const qsizetype openBefore = fenceMayMove ? fenceOpenBefore(block) : 0;
+    const QTextCharFormat typing = EditorAttribute::typingFormat(caret.charFormat());
+    caret.insertBlock(block.blockFormat(), typing);
+    caret.setCharFormat(typing);
+    if (!fenceMayMove)
+        return;
+    const QTextBlock head = caret.block().previous();
+    const QTextBlock tail = caret.block();
+    if (openBefore == 0 && NoteBodyFormat::fenceOpening(head.text()) == 0)
+        makeBodyLine(head, formats);
+    if (NoteBodyFormat::fenceAfter(openBefore, head.text()) == 0 && NoteBodyFormat::fenceOpening(tail.text()) == 0) {
+        makeBodyLine(tail, formats);
+        caret.setCharFormat(formats.body());
+    }
+}
+
 } // namespace
 
 ListKind listKind(const QTextBlock &block)
@@ -188,8 +246,15 @@ bool isEmptyListItem(const QString &lineText, const ListKind &kind)
 void insertNewline(QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.document()->findBlock(caret.selectionStart());
-    ListKind kind = EditorText::length(caret.document()) > 0 ? listKind(block) : ListKind{};
+    // A line shown as it stands is edited as its characters: no list goes on in it.
+    const bool asItStands = LongLineSlices::showsAsItStands(block);
+    ListKind kind = EditorText::length(caret.document()) > 0 && !asItStands ? listKind(block) : ListKind{};
     const EditBlock step(caret);
+    if (isCodeLine(block)) {
+        caret.removeSelectedText();
+        breakCodeLine(caret, formats);
+        return;
+    }
     if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)) {
         endListItem(caret, block, formats);
         return;

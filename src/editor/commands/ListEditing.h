@@ -43,7 +43,8 @@ bool isEmptyListItem(const QString &lineText, const ListKind &kind);
 // colour, body font), that continues the list: the next number (none after
 // the largest 64-bit number), a bullet, a quote bar, or an open checkbox (the
 // caret first goes to the end of a checklist line so that its text and pills
-// stay together).
+// stay together). In a line shown as it stands only the line breaks: a line
+// of code goes on in code, in its style, wherever the fence still holds it.
 void insertNewline(QTextCursor &caret, const EditorFormats &formats);
 
 // Prefixes, inserted at the caret (a selection is not replaced), the caret

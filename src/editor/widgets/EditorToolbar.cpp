@@ -5,6 +5,7 @@
 #include "editor/BodyLineMap.h"
 #include "editor/EditorStyle.h"
 #include "editor/FindReplaceController.h"
+#include "editor/commands/FormattingCommands.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,19 +47,25 @@ EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(p
     layout->addWidget(m_styleButton);
     addSeparator();
 
-    addButton(QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); });
-    addButton(QStringLiteral("italic"), "editor.tooltip.italic", [this] { runOnView(&NotesEditorView::toggleItalic); });
-    addButton(QStringLiteral("underline"), "editor.tooltip.underline",
-              [this] { runOnView(&NotesEditorView::toggleUnderline); });
-    addButton(QStringLiteral("strikethrough"), "editor.tooltip.strikethrough",
-              [this] { runOnView(&NotesEditorView::toggleStrikethrough); });
+    m_characterStyleButtons = {
+        addButton(QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); }),
+        addButton(QStringLiteral("italic"), "editor.tooltip.italic",
+                  [this] { runOnView(&NotesEditorView::toggleItalic); }),
+        addButton(QStringLiteral("underline"), "editor.tooltip.underline",
+                  [this] { runOnView(&NotesEditorView::toggleUnderline); }),
+        addButton(QStringLiteral("strikethrough"), "editor.tooltip.strikethrough",
+                  [this] { runOnView(&NotesEditorView::toggleStrikethrough); }),
+    };
     addSeparator();
-    addButton(QStringLiteral("checklist"), "editor.tooltip.checklist",
-              [this] { runOnView(&NotesEditorView::toggleChecklist); });
-    addButton(QStringLiteral("list.bullet"), "editor.tooltip.bulletList",
-              [this] { runOnView(&NotesEditorView::toggleBulletList); });
-    addButton(QStringLiteral("list.number"), "editor.tooltip.numberedList",
-              [this] { runOnView(&NotesEditorView::toggleNumberedList); });
+    m_lineStyleButtons = {
+        m_styleButton,
+        addButton(QStringLiteral("checklist"), "editor.tooltip.checklist",
+                  [this] { runOnView(&NotesEditorView::toggleChecklist); }),
+        addButton(QStringLiteral("list.bullet"), "editor.tooltip.bulletList",
+                  [this] { runOnView(&NotesEditorView::toggleBulletList); }),
+        addButton(QStringLiteral("list.number"), "editor.tooltip.numberedList",
+                  [this] { runOnView(&NotesEditorView::toggleNumberedList); }),
+    };
     addSeparator();
     addButton(QStringLiteral("link"), "editor.tooltip.link", [this] { openLinkSheet(); });
     addButton(QStringLiteral("photo"), "editor.tooltip.image", [this] { runOnView(&NotesEditorView::chooseImages); });
@@ -70,6 +77,14 @@ EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(p
     addSeparator();
     addButton(QStringLiteral("text.magnifyingglass"), "findReplace.menu", [this] { openFindPanel(); });
     layout->addStretch();
+
+    if (m_view) {
+        connect(m_view, &QTextEdit::cursorPositionChanged, this, &EditorToolbar::updateCommandStates);
+        connect(m_view, &QTextEdit::selectionChanged, this, &EditorToolbar::updateCommandStates);
+        // A new text can make the caret's line one shown as it stands.
+        connect(m_view->document(), &QTextDocument::contentsChanged, this, &EditorToolbar::updateCommandStates);
+        updateCommandStates();
+    }
 }
 
 // A tool button whose label is a row of the name and the chevron symbol,
@@ -149,6 +164,19 @@ void EditorToolbar::runOnView(const std::function<void(NotesEditorView *)> &comm
 {
     if (m_view)
         command(m_view);
+}
+
+void EditorToolbar::updateCommandStates()
+{
+    if (!m_view)
+        return;
+    const QTextCursor caret = m_view->textCursor();
+    const bool characters = FormattingCommands::canStyleCharacters(caret);
+    const bool lines = FormattingCommands::canStyleLines(caret);
+    for (QToolButton *button : std::as_const(m_characterStyleButtons))
+        button->setEnabled(characters);
+    for (QToolButton *button : std::as_const(m_lineStyleButtons))
+        button->setEnabled(lines);
 }
 
 void EditorToolbar::openLinkSheet()

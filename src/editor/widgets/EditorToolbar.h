@@ -15,7 +15,10 @@ class QMenu;
 // italic, underline, strikethrough, the three list toggles, a link, images,
 // file attachments (only while there is an attach handler) and find and
 // replace. Each button calls its command on the text view and does nothing
-// else; without a view the commands do nothing.
+// else; without a view the commands do nothing. The style menu and the
+// style and list buttons are off while the caret or selection is only in
+// lines shown as they stand (code, lines too long to style), which keep no
+// style.
 class EditorToolbar : public QWidget
 {
     Q_OBJECT
@@ -50,11 +53,15 @@ private:
     void addSeparator();
     void runOnView(const std::function<void(NotesEditorView *)> &command);
     void openFindPanel();
+    // Turns the style menu and the style and list buttons on or off for the view's selection.
+    void updateCommandStates();
 
     QPointer<NotesEditorView> m_view;
     QToolButton *m_styleButton = nullptr;
     QMenu *m_styleMenu = nullptr;
     QList<QToolButton *> m_buttons;
+    QList<QToolButton *> m_characterStyleButtons; // bold, italic, underline, strikethrough
+    QList<QToolButton *> m_lineStyleButtons;      // the style menu and the list toggles
     QToolButton *m_attachButton = nullptr;
     AttachHandler m_attach;
     QPointer<LinkSheet> m_linkSheet;

@@ -1,6 +1,7 @@
 #include "KeysWhileLoading.h"
 
 #include "editor/NotesTextEditor.h"
+#include "model/Note.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -1,5 +1,7 @@
 #include "InlineMarkup.h"
 
+#include "NoteBodyFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -244,6 +246,23 @@ struct Parsing
 
     const QString &matched() const { return masking ? masked : text; }
 
+    // A star that begins the text, after spaces and tabs only (or a numbered
+    // item's number), and is followed by a space or a tab bullets a list item
+    // ("* item *x* end"): no emphasis opens or closes there.
+    void maskBullet()
+    {
+        qsizetype at = NoteBodyFormat::numberedPrefixLength(text);
+        while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+            ++at;
+        if (at + 1 >= text.size() || text[at] != u'*' || (text[at + 1] != u' ' && text[at + 1] != u'\t'))
+            return;
+        if (!masking) {
+            masked = text;
+            masking = true;
+        }
+        masked[at] = QChar(0xE002);
+    }
+
     // Link addresses are literal too: no emphasis pass looks inside them.
     // Links are found before any emphasis, as in CommonMark: their edges
     // stay where they are found, their addresses are literal.
@@ -358,6 +377,24 @@ struct Parsing
         }
     }
 
+    // The style an emphasis over [start, end) gives: its pass's, except that
+    // single stars right round a bold text ("***x***") make it bold italic.
+    unsigned emphasis(const Pass &pass, qsizetype start, qsizetype end) const
+    {
+        if (pass.style != Italic)
+            return pass.style;
+        bool bold = false;
+        for (qsizetype i = start; i < end; ++i) {
+            const unsigned style = styles[size_t(i)];
+            if (style & Code)
+                continue;
+            if (style != Bold)
+                return Italic;
+            bold = true;
+        }
+        return bold ? Bold | Italic : Italic;
+    }
+
     // Every match of the pass, from the last to the first, is replaced by its
     // inner text with the pass's style; code keeps its style.
     void run(const Pass &pass)
@@ -371,12 +408,13 @@ struct Parsing
             const qsizetype inner = match.inner;
             const qsizetype innerEnd = match.innerEnd;
             const qsizetype end = match.end;
+            const unsigned given = emphasis(pass, inner, innerEnd);
             erase(innerEnd, end - innerEnd);
             erase(start, inner - start);
             for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
                 unsigned &style = styles[size_t(i)];
                 if (!(style & Code))
-                    style = pass.style;
+                    style = given;
             }
         }
     }
@@ -558,20 +596,27 @@ bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
     return false;
 }
 
-// The runs with the parts of plain runs and link texts that finder gives turned into code.
-QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder)
+// Which runs withCode() looks into: plain runs and link texts, or emphases too.
+enum class CodeIn { PlainAndLinks, EmphasisToo };
+
+// The runs with the parts of plain runs and link texts (and of emphases, when
+// asked) that finder gives turned into code; an emphasis's part is code alone.
+QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder,
+                    CodeIn in = CodeIn::PlainAndLinks)
 {
     QList<Run> result;
     for (const Run &run : runs) {
-        if (run.style != Plain && run.style != Link) {
+        const bool emphasis = in == CodeIn::EmphasisToo && isEmphasis(run.style);
+        if (run.style != Plain && run.style != Link && !emphasis) {
             appendMerged(result, run);
             continue;
         }
+        const unsigned code = emphasis ? unsigned(Code) : run.style | Code;
         qsizetype at = 0;
         for (const auto &range : finder(run.text)) {
             appendMerged(result, Run{run.text.mid(at, range.first - at), run.style, run.href});
-            appendMerged(result,
-                         Run{run.text.mid(range.first, range.second - range.first), run.style | Code, run.href});
+            appendMerged(result, Run{run.text.mid(range.first, range.second - range.first), code,
+                                     emphasis ? QString() : run.href});
             at = range.second;
         }
         appendMerged(result, Run{run.text.mid(at), run.style, run.href});
@@ -686,6 +731,8 @@ QList<Run> parse(const QString &text)
         parsing.append(view.sliced(plainFrom), Plain);
     else
         parsing.setPlain(text);
+    if (marks.star)
+        parsing.maskBullet();
     if (marks.bracket)
         parsing.findLinks(passes().back());
     for (const Pass &pass : passes()) {
@@ -928,7 +975,7 @@ QString Writer::finish()
 {
     // Plain text alone, the most common line, is written as it stands.
     const bool guarded = m_keepAsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                             return piece.style == Plain && (piece.marks & AtMark);
+                             return (piece.style == Plain || isEmphasis(piece.style)) && (piece.marks & AtMark);
                          });
     const bool allPlain =
         std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });
@@ -963,7 +1010,7 @@ QString Writer::finish()
     bool demoted = false;
     QList<Run> runs = reduced(pieces, m_keep, &demoted);
     if (m_keepAsText)
-        runs = withCode(runs, m_keepAsText);
+        runs = withCode(runs, m_keepAsText, CodeIn::EmphasisToo);
     Rendered rendered = render(runs);
     if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
@@ -997,7 +1044,7 @@ QString Writer::finish()
         if (attempt > 0)
             runs = plainWhereMarked(runs);
         if (m_keepAsText)
-            runs = withCode(runs, m_keepAsText);
+            runs = withCode(runs, m_keepAsText, CodeIn::EmphasisToo);
         runs = withCode(runs, markupCharacters);
     }
     return rendered.text;

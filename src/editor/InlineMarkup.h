@@ -15,10 +15,12 @@
 // over the text outside code spans: their addresses are literal and their
 // edges stay. Then bold, italic and strikethrough run in this order, each
 // match replacing the styling of the text it covers (no nesting), except that
-// code stays code ("**a `b` c**" is bold "a ", code "b", bold " c") and that
-// an emphasis holds whole links or stays inside a link's text ("[*](*x*)" is
-// a link showing "*" to the address "*x*"). A link's text is link text,
-// keeping its code spans.
+// code stays code ("**a `b` c**" is bold "a ", code "b", bold " c"), that
+// single stars right round a bold text make it bold italic ("***x***"), and
+// that an emphasis holds whole links or stays inside a link's text ("[*](*x*)"
+// is a link showing "*" to the address "*x*"). A star that bullets a list
+// item ("* item *x* end", after spaces and tabs or a number only) is text. A
+// link's text is link text, keeping its code spans.
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks
@@ -39,7 +41,7 @@ enum Style : unsigned {
 struct Run
 {
     QString text;
-    unsigned style = Plain; // Style flags; reading gives one of them, or Link | Code
+    unsigned style = Plain; // Style flags; reading gives one of them, Bold | Italic or Link | Code
     QString href;           // the link's address as written, when style has Link
 
     bool sameStyle(const Run &other) const { return style == other.style && href == other.href; }
@@ -68,8 +70,8 @@ public:
 
     explicit Writer(Keep keep = Keep::AllStyles) : m_keep(keep) {}
     void append(QStringView text, unsigned style, const QString &href);
-    // Text that plain runs must keep as text (the [start, end) ranges that
-    // finder gives for a run's text) is written as code.
+    // Text that plain runs and emphases must keep as text (the [start, end)
+    // ranges that finder gives for a run's text) is written as code.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
     QString finish();
 

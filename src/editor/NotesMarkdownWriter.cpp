@@ -62,6 +62,12 @@ QString withoutObjects(QStringView text)
     return storage.isNull() ? plain.toString() : storage;
 }
 
+// What a task title is trimmed of: spaces, tabs, carriage returns and no-break spaces.
+bool isTitleEdge(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
+}
+
 QStringView trimmedTitle(QStringView text);
 
 // A task title's markup, trimmed.
@@ -84,6 +90,7 @@ struct FormatInfo
     bool headingMark = false;
     bool standIn = false;
     bool columnBreak = false;
+    bool doneStrike = false; // struck through because its task is done
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
@@ -105,6 +112,7 @@ struct FormatInfo
         headingMark = format.boolProperty(HeadingMark);
         standIn = format.boolProperty(StandIn);
         columnBreak = format.boolProperty(TableColumnBreak);
+        doneStrike = format.boolProperty(DoneStrike);
         size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
@@ -412,15 +420,19 @@ struct LineScan
         return std::nullopt;
     }
 
-    // The title keeps its links and code spans; a pill marker in its text is
-    // written as a code span, so that it stays title text.
+    // The title keeps its inline markup, all but the strikethrough its task's
+    // being done gives it; a pill marker in its text is written as a code
+    // span, so that it stays title text.
     NotesMarkdownWriter::TaskParts taskParts() const
     {
         NotesMarkdownWriter::TaskParts parts;
-        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        InlineMarkup::Writer title;
         title.keepAsText(NoteBodyFormat::markerRanges);
+        // The title's markup is written from its first character on, as the
+        // reader reads it: not from the checkbox and the space after it.
+        bool opening = true;
         for (const Piece &piece : pieces) {
-            const QStringView pieceText = piece.text;
+            QStringView pieceText = piece.text;
             for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0;
                  i = pieceText.indexOf(objectCharacter, i + 1)) {
                 if (piece.info->priority)
@@ -428,7 +440,14 @@ struct LineScan
                 if (piece.info->dueDate)
                     parts.dueDate = *piece.info->dueDate;
             }
-            title.append(pieceText, piece.info->style, piece.info->href);
+            if (opening && piece.info->style == InlineMarkup::Plain) {
+                while (!pieceText.isEmpty() && (pieceText.front() == objectCharacter || isTitleEdge(pieceText.front())))
+                    pieceText = pieceText.sliced(1);
+            }
+            opening = opening && pieceText.isEmpty();
+            const unsigned style = piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough)
+                                                          : piece.info->style;
+            title.append(pieceText, style, piece.info->href);
         }
         parts.title = taskTitle(title.finish());
         return parts;
@@ -437,12 +456,11 @@ struct LineScan
 
 QStringView trimmedTitle(QStringView text)
 {
-    const auto isEdge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp; };
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isEdge(text[start]))
+    while (start < end && isTitleEdge(text[start]))
         ++start;
-    while (end > start && isEdge(text[end - 1]))
+    while (end > start && isTitleEdge(text[end - 1]))
         --end;
     return text.sliced(start, end - start);
 }
@@ -544,15 +562,14 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     case LineKind::Quote: return listLine(QStringLiteral("> "), rewrittenInline(written.mid(2), InlineMarkup::Italic));
     case LineKind::OpenTask:
     case LineKind::DoneTask: {
-        const bool done = kind == LineKind::DoneTask;
         const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(written.mid(6));
-        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        InlineMarkup::Writer title;
         title.keepAsText(NoteBodyFormat::markerRanges);
-        const unsigned struck = done ? InlineMarkup::Strikethrough : InlineMarkup::Plain;
         const QList<InlineMarkup::Run> runs = InlineMarkup::parse(task.title);
         for (const InlineMarkup::Run &run : runs)
-            title.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | struck, run.href);
-        return NoteBodyFormat::taskLine(done, taskTitle(title.finish()), task.priority, task.dueDate);
+            title.append(run.text, run.style, run.href);
+        return NoteBodyFormat::taskLine(kind == LineKind::DoneTask, taskTitle(title.finish()), task.priority,
+                                        task.dueDate);
     }
     // A fence would take the lines after it into code, or end a fence
     // further down: a text line that looks like one stays text.

@@ -224,13 +224,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("digest");
         const QList<std::pair<const char *, const char *>> digests = {
             {"readme-small", "3a1e2a4832df41046e99a0fc8a56142cbac8270a0e00505dd8fcfe5eb77459fc"},
-            {"readme", "65a79a6e2a8cec062c8f74c9ce736d6641b71d0236df88db27141d7830ff0873"},
-            {"readme-large", "f82656942759990110ab8121d00d2f7ef6491f26696d253338a65a19cf481ac8"},
+            {"readme", "885a8c9b7c5ecfda1193fc3a509436bd4a6c6193fedbc42f121712103cbbb580"},
+            {"readme-large", "4c8d1af5227ceb6782bd43b31e0716ae8478e6e24cfcab9a58eea515db124965"},
             {"changelog", "97940c87f24821d1caa6222c840f06ae0aa3f8110c8f0e8b4643a5cc6f3e3723"},
             {"changelog-long", "cda1a21fa86da269d1051ebb174b7c8b14cb155b3c1e8b21ec13f978f1162ecf"},
             {"changelog-huge", "78d14fc0d19700aab1e0c7ac22b475ffd087623a2c2f65e08c03cf8932a39fd4"},
-            {"changelog-release-tool", "49554188bc84e6429fefcf4a4a7f46e62c41add42d88c4e2e1072a736070356f"},
-            {"changelog-release-tool-long", "2140def160734fd5290fc8e4bc9b6b92ea21df2c26c9ea82029000598c5e0234"},
+            {"changelog-release-tool", "950c1a8fe8bea3250065d496cad15f946512b2dc155fae3fbde80376167e0e09"},
+            {"changelog-release-tool-long", "e7340ab57db82025e5a2c9876ffb5f724f8ef20aa7ef9aa24955ffb13946e424"},
             {"api-page", "62aefb7e800ae59fef109e7bd9c7caeb4b2ee22b1be2a4fa4465cb48fb301f16"},
             {"api-http", "01e2cef7e65a1a52774d62b31d1b778855a49762bfd5c9c530bbef9b4055f6a5"},
             {"api-stream-long", "8692f9a1d818a9b05675367a90d1cfc2dc00fe014fa2100e2ce3e0ae1f8a2b43"},

@@ -207,6 +207,19 @@ QStringView spanContent(QStringView text, const SpanAt &span)
     return content;
 }
 
+// Where the star that bullets a list item stands in a text ("* item *x* end"):
+// a star that begins the text, after spaces and tabs only (or a numbered
+// item's number), followed by a space or a tab. -1 when there is none.
+qsizetype bulletStar(QStringView text)
+{
+    qsizetype at = NoteBodyFormat::numberedPrefixLength(text);
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    if (at + 1 >= text.size() || text[at] != u'*' || (text[at + 1] != u' ' && text[at + 1] != u'\t'))
+        return -1;
+    return at;
+}
+
 // A text being parsed: its characters with a style and a link per character.
 struct Parsing
 {
@@ -246,15 +259,11 @@ struct Parsing
 
     const QString &matched() const { return masking ? masked : text; }
 
-    // A star that begins the text, after spaces and tabs only (or a numbered
-    // item's number), and is followed by a space or a tab bullets a list item
-    // ("* item *x* end"): no emphasis opens or closes there.
+    // A star that bullets a list item opens or closes no emphasis.
     void maskBullet()
     {
-        qsizetype at = NoteBodyFormat::numberedPrefixLength(text);
-        while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
-            ++at;
-        if (at + 1 >= text.size() || text[at] != u'*' || (text[at + 1] != u' ' && text[at + 1] != u'\t'))
+        const qsizetype at = bulletStar(text);
+        if (at < 0)
             return;
         if (!masking) {
             masked = text;
@@ -881,21 +890,42 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
     cut(text.size());
 }
 
+bool Writer::reachesOverCode(qsizetype from, unsigned style) const
+{
+    // As render() does: over white space, code and links up to a run of the
+    // same emphasis, with code or a link between.
+    bool overCode = false;
+    for (qsizetype next = from; next < m_pieces.size(); ++next) {
+        const Piece &piece = m_pieces[next];
+        if (piece.style == style && overCode)
+            return true;
+        const bool code = piece.style == Code || (piece.style & Link);
+        if (!code && !(piece.style == Plain && isBlank(piece.text)))
+            return false;
+        overCode = overCode || code;
+    }
+    return false;
+}
+
 std::optional<QString> Writer::simpleMarkup() const
 {
     // Characters of plain text that no mark can pair with are no markup:
     // parentheses, which only count right after a "]" (a link's "](") and up
     // to the ")" that ends its address, so with no bracket in any text and no
-    // markup in any address they stand outside every link ("(see [a](b))");
-    // a line's only star when no run is italic (bold marks pair among
-    // themselves before italic ones are sought: "* **scope:** x"); and a
-    // line's only tilde (strikethrough wants two pairs). In code only
+    // markup in any address they stand outside every link ("(see [a](b))"),
+    // also in a link's text ("[`open()`](u)"); a line's only star when no run
+    // is italic (bold marks pair among themselves before italic ones are
+    // sought: "* **scope:** x") or when it bullets the line ("* item *x*");
+    // and a line's only tilde (strikethrough wants two pairs). In code only
     // backticks count: reading takes code spans first, and nothing pairs
     // with the characters inside one.
-    const bool loneStar = m_stars == 1 && !m_italic;
+    const bool bulleted = !m_pieces.isEmpty() && m_pieces.first().style == Plain
+        && (m_pieces.first().marks & StarMark) && bulletStar(m_pieces.first().text) >= 0;
+    const bool loneStar = m_stars == 1 && (!m_italic || bulleted);
     const bool loneTilde = m_tildes == 1;
     const unsigned char plainMarkup =
         markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0) & ~(loneTilde ? TildeMark : 0);
+    const unsigned char linkMarkup = markupMarks & ~ParenthesisMark;
     const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
     // First whether every run is simple: no markup characters, no marks side
     // by side, no emphasis with white space at its edges or code after it.
@@ -908,6 +938,7 @@ std::optional<QString> Writer::simpleMarkup() const
             ++end;
         const unsigned char markup = first.style == Plain ? plainMarkup
             : first.style == Code                         ? static_cast<unsigned char>(BacktickMark)
+            : (first.style & Link)                        ? linkMarkup
                                                           : markupMarks;
         for (qsizetype p = i; p < end; ++p) {
             if (m_pieces[p].marks & markup)
@@ -923,11 +954,8 @@ std::optional<QString> Writer::simpleMarkup() const
         if (isEmphasis(first.style)) {
             if (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace())
                 return std::nullopt;
-            qsizetype next = end;
-            while (next < m_pieces.size() && m_pieces[next].style == Plain && isBlank(m_pieces[next].text))
-                ++next;
-            if (next < m_pieces.size() && (m_pieces[next].style == Code || (m_pieces[next].style & Link)))
-                return std::nullopt; // an emphasis that may reach over code or a link
+            if (reachesOverCode(end, first.style))
+                return std::nullopt; // written round the code or links up to its next run
         }
         previous = first.style;
         i = end;
@@ -975,7 +1003,7 @@ QString Writer::finish()
 {
     // Plain text alone, the most common line, is written as it stands.
     const bool guarded = m_keepAsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                             return (piece.style == Plain || isEmphasis(piece.style)) && (piece.marks & AtMark);
+                             return !(piece.style & Code) && (piece.marks & AtMark);
                          });
     const bool allPlain =
         std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });

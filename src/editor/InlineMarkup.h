@@ -86,6 +86,9 @@ private:
 
     // The markup of pieces that need none of the care below, or none.
     std::optional<QString> simpleMarkup() const;
+    // Whether an emphasis of style that ends before piece from is written
+    // round the code and links after it, up to a later run of its style.
+    bool reachesOverCode(qsizetype from, unsigned style) const;
 
     Keep m_keep;
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()

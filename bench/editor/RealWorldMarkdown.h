@@ -387,10 +387,14 @@ inline QString apiReference(int classes, quint32 seed)
     return lines.join(u'\n');
 }
 
-// Release notes as a project's release page lists them: a heading per
-// release, sections of many short one-line items, each naming the code it
-// touches in a code span and linking its pull request and author; now and
-// then a contributor list and a "Full changelog" comparison link.
+// Release notes as projects' release pages list them: a heading per release,
+// sections of many short one-line items ("- " or, in some projects, "* "
+// bullets), each naming the code it touches in a code span and linking its
+// pull request and author. The items take the forms such pages use: a bold
+// scope, a bold "Breaking:" before code, a "[BREAKING]" tag, dependency
+// bumps with "~" version ranges, links to API entries whose text is code
+// with parentheses, a word in italics. Now and then a contributor list and
+// a "Full changelog" comparison link.
 inline QString releaseNotes(int releases, quint32 seed)
 {
     detail::Sequence random(seed);
@@ -399,10 +403,12 @@ inline QString releaseNotes(int releases, quint32 seed)
     static const QStringList verbs{"Fix",    "Add",   "Support", "Handle", "Speed up", "Document",
                                    "Remove", "Allow", "Reject",  "Rename", "Bump"};
     static const QStringList areas{"cli", "core", "http", "parser", "docs", "build", "tls", "cache"};
+    static const QStringList classes{"Client", "Stream", "Parser", "Session", "Buffer", "Queue"};
     QStringList lines{"# Releases", ""};
     for (int r = 0; r < releases; ++r) {
         const QString version = QString("v%1.%2.%3").arg(5 - r / 60).arg((releases - r) / 5 % 20).arg(r % 5);
         const QString previous = QString("v%1.%2.%3").arg(5 - r / 60).arg((releases - r) / 5 % 20).arg(r % 5 + 1);
+        const QString bullet = random.below(3) == 0 ? QStringLiteral("* ") : QStringLiteral("- ");
         lines << "## " + version + " (2024-" + QString::number(1 + r % 12).rightJustified(2, u'0') + "-"
                 + QString::number(1 + r % 28).rightJustified(2, u'0') + ")"
               << "";
@@ -417,7 +423,35 @@ inline QString releaseNotes(int releases, quint32 seed)
                 const QString object = detail::words().at(random.below(30));
                 const QString symbol = object + "_" + detail::words().at(random.below(30));
                 const QString rest = detail::sentence(random, 2, 7).toLower();
-                QString item = "- **" + area + ":** " + verb + " `" + symbol + "()` " + rest;
+                QString item = bullet;
+                switch (random.below(7)) {
+                case 0: item += "[BREAKING] " + verb + " `" + symbol + "` " + rest; break;
+                case 1: {
+                    const int major = random.below(5);
+                    const int minor = random.below(20);
+                    item += "Bump `" + object + "` from ~" + QString::number(major) + "." + QString::number(minor)
+                        + " to ~" + QString::number(major) + "." + QString::number(minor + 1);
+                    break;
+                }
+                case 2: {
+                    const QString type = classes.at(random.below(int(classes.size())));
+                    item += "**Breaking:** `" + symbol + "()` now returns [`" + type + "`](https://docs.acme.dev/api/"
+                        + type.toLower() + ") " + rest;
+                    break;
+                }
+                case 3: {
+                    const QString type = classes.at(random.below(int(classes.size())));
+                    item += verb + " [`" + type + "::" + object + "()`](https://docs.acme.dev/api/" + type.toLower()
+                        + "#" + object + ") " + rest;
+                    break;
+                }
+                case 4: {
+                    const QString word = detail::words().at(random.below(30));
+                    item += verb + " *" + word + "* in `" + symbol + "` " + rest;
+                    break;
+                }
+                default: item += "**" + area + ":** " + verb + " `" + symbol + "()` " + rest; break;
+                }
                 if (random.below(3) == 0) {
                     const QString flag = detail::words().at(random.below(30));
                     item += " with `--" + flag + "`";

@@ -864,6 +864,8 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
         if (end > start) {
             m_pieces.append(Piece{text.sliced(start, end - start), written, address, marks});
             m_italic = m_italic || (written & Italic);
+            if (written == Plain)
+                m_plainMarks |= marks;
         }
         start = end + 1;
         marks = 0;
@@ -888,6 +890,63 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
         m_tildes += mark == TildeMark;
     }
     cut(text.size());
+}
+
+bool Writer::tildesApart() const
+{
+    // Strikethrough wants "~~": without a struck run and with no two tildes
+    // side by side in plain text, tildes pair with nothing.
+    bool tildeBefore = false;
+    for (const Piece &piece : m_pieces) {
+        if (piece.style == Strikethrough)
+            return false;
+        if (piece.style != Plain || !(piece.marks & TildeMark)) {
+            tildeBefore = piece.style == Plain && piece.text.back() == u'~';
+            continue;
+        }
+        for (QChar c : piece.text) {
+            if (c == u'~' && tildeBefore)
+                return false;
+            tildeBefore = c == u'~';
+        }
+    }
+    return true;
+}
+
+bool Writer::plainBracketsMakeNoLink() const
+{
+    // A link is read from a "[" up to the first "]" after it, when "(" comes
+    // right after that "]": plain brackets begin none when no plain "]" has a
+    // "(" right after it and every plain "[" has a plain "]" after it before
+    // the next link (whose brackets would close it otherwise).
+    bool open = false;
+    bool closeBefore = false;
+    for (const Piece &piece : m_pieces) {
+        if (piece.style & Link) {
+            if (open)
+                return false;
+            closeBefore = false;
+            continue;
+        }
+        if (piece.style != Plain) {
+            closeBefore = false;
+            continue;
+        }
+        if (!(piece.marks & (BracketMark | ParenthesisMark))) {
+            closeBefore = false;
+            continue;
+        }
+        for (QChar c : piece.text) {
+            if (closeBefore && c == u'(')
+                return false;
+            closeBefore = c == u']';
+            if (c == u'[')
+                open = true;
+            else if (c == u']')
+                open = false;
+        }
+    }
+    return true;
 }
 
 bool Writer::reachesOverCode(qsizetype from, unsigned style) const
@@ -916,15 +975,18 @@ std::optional<QString> Writer::simpleMarkup() const
     // also in a link's text ("[`open()`](u)"); a line's only star when no run
     // is italic (bold marks pair among themselves before italic ones are
     // sought: "* **scope:** x") or when it bullets the line ("* item *x*");
-    // and a line's only tilde (strikethrough wants two pairs). In code only
-    // backticks count: reading takes code spans first, and nothing pairs
-    // with the characters inside one.
+    // a line's only tilde (strikethrough wants two pairs), or tildes of plain
+    // text never side by side ("~1.2 to ~1.3"); and brackets of plain text
+    // that begin no link ("[BREAKING]"). In code only backticks count:
+    // reading takes code spans first, and nothing pairs with the characters
+    // inside one. Where a style was not written, its text goes the careful way.
     const bool bulleted = !m_pieces.isEmpty() && m_pieces.first().style == Plain
         && (m_pieces.first().marks & StarMark) && bulletStar(m_pieces.first().text) >= 0;
     const bool loneStar = m_stars == 1 && (!m_italic || bulleted);
-    const bool loneTilde = m_tildes == 1;
-    const unsigned char plainMarkup =
-        markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0) & ~(loneTilde ? TildeMark : 0);
+    const bool inertTildes = m_tildes == 1 || (m_tildes > 1 && !m_dropped && tildesApart());
+    const bool inertBrackets = !m_dropped && (m_plainMarks & BracketMark) && plainBracketsMakeNoLink();
+    const unsigned char plainMarkup = markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0)
+        & ~(inertTildes ? TildeMark : 0) & ~(inertBrackets ? BracketMark : 0);
     const unsigned char linkMarkup = markupMarks & ~ParenthesisMark;
     const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
     // First whether every run is simple: no markup characters, no marks side
@@ -949,8 +1011,8 @@ std::optional<QString> Writer::simpleMarkup() const
             return std::nullopt;
         if ((first.style & Link) && holdsMarkup(first.href))
             return std::nullopt;
-        if (first.style == Code && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
-            return std::nullopt; // padding is the general writer's
+        if ((first.style & Code) && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
+            return std::nullopt; // padding is the general writer's, also in a link's text
         if (isEmphasis(first.style)) {
             if (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace())
                 return std::nullopt;

@@ -86,6 +86,10 @@ private:
 
     // The markup of pieces that need none of the care below, or none.
     std::optional<QString> simpleMarkup() const;
+    // Whether no two tildes of plain text stand side by side and no run is struck through.
+    bool tildesApart() const;
+    // Whether the brackets of plain text begin no link.
+    bool plainBracketsMakeNoLink() const;
     // Whether an emphasis of style that ends before piece from is written
     // round the code and links after it, up to a later run of its style.
     bool reachesOverCode(qsizetype from, unsigned style) const;
@@ -95,6 +99,7 @@ private:
     std::function<Ranges(QStringView)> m_keepAsText;
     bool m_dropped = false; // a piece had a style that is not written
     bool m_italic = false;  // a piece is written italic
+    unsigned char m_plainMarks = 0; // the marks of the pieces written plain
     qsizetype m_stars = 0;  // the "*" of all pieces
     qsizetype m_tildes = 0; // the "~" of all pieces
 };

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -29,13 +30,21 @@ constexpr QChar horizontalBar(0x2500); // ─
 constexpr QChar crossBar(0x253C);      // ┼
 constexpr QChar verticalBar(0x2502);   // │
 
+// The editor's keys and marks are missing from most formats: whether one is
+// there is asked before its value is copied out.
 std::optional<QString> textProperty(const QTextFormat &format, int key)
 {
-    // A missing property reads as an invalid value: one look-up for both.
+    if (!format.hasProperty(key))
+        return std::nullopt;
     const QVariant value = format.property(key);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
+}
+
+bool mark(const QTextFormat &format, int key)
+{
+    return format.hasProperty(key) && format.boolProperty(key);
 }
 
 qreal fontSize(const QTextCharFormat &format)
@@ -109,10 +118,10 @@ struct FormatInfo
         if (!attachmentMarker && objectType == NoteFileObject)
             attachmentMarker = NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
         isChecked = objectType == CheckboxObject && CheckboxAttachment::isChecked(format);
-        headingMark = format.boolProperty(HeadingMark);
-        standIn = format.boolProperty(StandIn);
-        columnBreak = format.boolProperty(TableColumnBreak);
-        doneStrike = format.boolProperty(DoneStrike);
+        headingMark = mark(format, HeadingMark);
+        standIn = mark(format, StandIn);
+        columnBreak = mark(format, TableColumnBreak);
+        doneStrike = mark(format, DoneStrike);
         size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
@@ -125,7 +134,7 @@ struct FormatInfo
 
     void readStyle(const QTextCharFormat &format)
     {
-        const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+        const bool code = format.fontFixedPitch() || mark(format, EditorAttribute::CodeSpan);
         if (format.isAnchor() && !format.anchorHref().isEmpty()) {
             style = InlineMarkup::Link | (code ? InlineMarkup::Code : InlineMarkup::Plain);
             href = format.anchorHref();
@@ -645,13 +654,26 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     return asTextLine(written);
 }
 
-// The line as written on its own, with what joining it asks.
-WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block)
+// Whether some block of the document may be a later piece of a long line:
+// whether any of its formats carries the mark (a block's line break has one
+// of them), which most documents' do not.
+bool mayHoldPiecesOfLongLines(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.hasProperty(EditorAttribute::ContinuesLine);
+    });
+}
+
+// The line as written on its own, with what joining it asks; pieces: whether
+// the block may be a later piece of a long line.
+WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block,
+                         bool pieces = true)
 {
     WrittenLine written = writeLine(line, blockInfo);
     written.code = blockInfo.codeBlock;
     written.plain = blockInfo.plainLine;
-    written.joinsAbove = LongLineSlices::continuesLine(block);
+    written.joinsAbove = pieces && LongLineSlices::continuesLine(block);
     // A line holds a tab or a line break only where its text or a value written from a format does.
     written.mayHoldTabOrBreak = line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks;
     return written;
@@ -667,10 +689,11 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     // follow from their lengths, without asking the document for each.
     const bool flat = document->rootFrame()->childFrames().isEmpty();
     WrittenLineJoiner joiner(document->characterCount());
+    const bool pieces = mayHoldPiecesOfLongLines(document);
     int position = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const LineScan line(block, cache, documentText, flat ? position : block.position());
-        joiner.add(joinableLine(line, cache.blockInfo(block), block));
+        joiner.add(joinableLine(line, cache.blockInfo(block), block, pieces));
         position += block.length();
     }
     return joiner.finish();

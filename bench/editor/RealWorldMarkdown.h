@@ -7,12 +7,11 @@
 // examples in fenced code, notes as quotes, numbered steps), library API
 // references (a heading per class and member, code spans and links in every
 // paragraph), release notes (long lists of short items, each with code and
-// links), manuals (long
-// nested lists, procedures, block quotes), link-heavy curated lists, pages of
-// images, pages of wide tables, READMEs written with HTML blocks, long code
-// listings and running meeting notes with tasks. Generated, so the same
-// documents come out on every run; the word stock varies the line lengths
-// the way real pages do.
+// links), manuals (long nested lists, procedures, block quotes), link-heavy
+// curated lists, pages of images, pages of wide tables, READMEs written with
+// HTML blocks, long code listings and running meeting notes with tasks.
+// Generated, so the same documents come out on every run; the word stock
+// varies the line lengths the way real pages do.
 
 #include <QList>
 #include <QString>

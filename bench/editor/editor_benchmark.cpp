@@ -12,6 +12,9 @@
 // spell does not fall on one side only. Qt's Markdown export asks the font
 // database whether each format's font is fixed-pitch: its one-time set-up
 // is done before any measurement (warmUp), so that no figure carries it.
+// writer-instructions.sh counts, with callgrind, the instructions the writer
+// and toMarkdown() take on the real-world-shaped documents: figures that a
+// busy machine does not change.
 
 #include "RealWorldMarkdown.h"
 #include "editor/NotesMarkdownReader.h"

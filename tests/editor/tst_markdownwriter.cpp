@@ -322,6 +322,26 @@ private Q_SLOTS:
                                                  << "- a **word** b";
         QTest::newRow("italic round bold and more") << "*a **b** c*"
                                                     << "*a b c*";
+        // Shapes of release notes and API pages: plain brackets and tildes
+        // that make no markup, links whose text is code, an emphasis before code.
+        QTest::newRow("bracketed tag") << "- [BREAKING] Remove `x` ([#1](https://e.org/1))"
+                                       << "- [BREAKING] Remove `x` ([#1](https://e.org/1))";
+        QTest::newRow("plain bracket before a link") << "[a [b](u)"
+                                                     << "[a [b](u)";
+        QTest::newRow("brackets between links") << "[x](u) [y] (z)"
+                                                << "[x](u) [y] (z)";
+        QTest::newRow("version ranges") << "Bump `a` from ~1.2 to ~1.3"
+                                        << "Bump `a` from ~1.2 to ~1.3";
+        QTest::newRow("a tilde beside a strikethrough") << "a ~~b~~ ~1"
+                                                        << "a ~~b~~ ~1";
+        QTest::newRow("bold before code") << "**Breaking:** `f()` now returns [`T`](https://e.org/t)"
+                                          << "**Breaking:** `f()` now returns [`T`](https://e.org/t)";
+        QTest::newRow("bold round code") << "**a** `b` **c**"
+                                         << "**a `b` c**";
+        QTest::newRow("code link with parentheses") << "Fix [`T::f()`](https://e.org/t#f) now"
+                                                    << "Fix [`T::f()`](https://e.org/t#f) now";
+        QTest::newRow("code link padded") << "[`  a  `](u)"
+                                          << "[`  a  `](u)";
     }
     void normalForm()
     {

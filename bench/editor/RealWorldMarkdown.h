@@ -287,11 +287,19 @@ inline QString apiPage(int endpoints, quint32 seed)
 inline QString apiReference(int classes, quint32 seed)
 {
     detail::Sequence random(seed);
-    static const QStringList types{"str", "int", "bytes", "float", "bool", "Duration", "Mapping[str, str]",
-                                   "Iterable[bytes]", "Callable[[Event], None]", "Optional[Token]"};
-    static const QStringList verbs{"send",  "close", "open",  "read",    "write",  "flush", "retry",
+    static const QStringList types{"str",
+                                   "int",
+                                   "bytes",
+                                   "float",
+                                   "bool",
+                                   "Duration",
+                                   "Mapping[str, str]",
+                                   "Iterable[bytes]",
+                                   "Callable[[Event], None]",
+                                   "Optional[Token]"};
+    static const QStringList verbs{"send",  "close", "open",   "read",    "write",  "flush", "retry",
                                    "fetch", "parse", "cancel", "connect", "listen", "reset", "drain"};
-    static const QStringList nouns{"Client", "Stream", "Session", "Buffer", "Parser",   "Queue", "Worker",
+    static const QStringList nouns{"Client", "Stream", "Session", "Buffer", "Parser",   "Queue",  "Worker",
                                    "Token",  "Schema", "Cache",   "Event",  "Response", "Request"};
     const auto code = [&](detail::Sequence &r) {
         const int kind = r.below(4);
@@ -370,7 +378,8 @@ inline QString apiReference(int classes, quint32 seed)
             if (random.below(3) == 0) {
                 const QString raised = reference(random);
                 const QString reason = detail::sentence(random, 3, 8).toLower();
-                lines << "**Raises:** " + raised + " – " + reason + "." << "";
+                lines << "**Raises:** " + raised + " – " + reason + "."
+                      << "";
             }
             if (random.below(5) == 0) {
                 lines << "```python"
@@ -468,7 +477,8 @@ inline QString releaseNotes(int releases, quint32 seed)
                 const QString login = account + QString::number(random.below(90));
                 people << "[@" + login + "](https://github.com/" + login + ")";
             }
-            lines << "Thanks to " + people.join(", ") + " for their first contributions." << "";
+            lines << "Thanks to " + people.join(", ") + " for their first contributions."
+                  << "";
         }
         lines << "**Full changelog**: [" + previous + "..." + version + "](https://github.com/acme/stream/compare/"
                 + previous + "..." + version + ")"

@@ -624,8 +624,9 @@ QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(Q
         qsizetype at = 0;
         for (const auto &range : finder(run.text)) {
             appendMerged(result, Run{run.text.mid(at, range.first - at), run.style, run.href});
-            appendMerged(result, Run{run.text.mid(range.first, range.second - range.first), code,
-                                     emphasis ? QString() : run.href});
+            appendMerged(
+                result,
+                Run{run.text.mid(range.first, range.second - range.first), code, emphasis ? QString() : run.href});
             at = range.second;
         }
         appendMerged(result, Run{run.text.mid(at), run.style, run.href});
@@ -980,8 +981,8 @@ std::optional<QString> Writer::simpleMarkup() const
     // that begin no link ("[BREAKING]"). In code only backticks count:
     // reading takes code spans first, and nothing pairs with the characters
     // inside one. Where a style was not written, its text goes the careful way.
-    const bool bulleted = !m_pieces.isEmpty() && m_pieces.first().style == Plain
-        && (m_pieces.first().marks & StarMark) && bulletStar(m_pieces.first().text) >= 0;
+    const bool bulleted = !m_pieces.isEmpty() && m_pieces.first().style == Plain && (m_pieces.first().marks & StarMark)
+        && bulletStar(m_pieces.first().text) >= 0;
     const bool loneStar = m_stars == 1 && (!m_italic || bulleted);
     const bool inertTildes = m_tildes == 1 || (m_tildes > 1 && !m_dropped && tildesApart());
     const bool inertBrackets = !m_dropped && (m_plainMarks & BracketMark) && plainBracketsMakeNoLink();

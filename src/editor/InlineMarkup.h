@@ -97,11 +97,11 @@ private:
     Keep m_keep;
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
-    bool m_dropped = false; // a piece had a style that is not written
-    bool m_italic = false;  // a piece is written italic
+    bool m_dropped = false;         // a piece had a style that is not written
+    bool m_italic = false;          // a piece is written italic
     unsigned char m_plainMarks = 0; // the marks of the pieces written plain
-    qsizetype m_stars = 0;  // the "*" of all pieces
-    qsizetype m_tildes = 0; // the "~" of all pieces
+    qsizetype m_stars = 0;          // the "*" of all pieces
+    qsizetype m_tildes = 0;         // the "~" of all pieces
 };
 
 // A code span holding text exactly: enough backticks, padded when needed.

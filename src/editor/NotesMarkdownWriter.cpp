@@ -99,7 +99,7 @@ struct FormatInfo
     bool headingMark = false;
     bool standIn = false;
     bool columnBreak = false;
-    bool doneStrike = false; // struck through because its task is done
+    bool doneStrike = false;          // struck through because its task is done
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
@@ -454,8 +454,8 @@ struct LineScan
                     pieceText = pieceText.sliced(1);
             }
             opening = opening && pieceText.isEmpty();
-            const unsigned style = piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough)
-                                                          : piece.info->style;
+            const unsigned style =
+                piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
             title.append(pieceText, style, piece.info->href);
         }
         parts.title = taskTitle(title.finish());
@@ -660,9 +660,8 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
 bool mayHoldPiecesOfLongLines(const QTextDocument *document)
 {
     const QList<QTextFormat> formats = document->allFormats();
-    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
-        return format.hasProperty(EditorAttribute::ContinuesLine);
-    });
+    return std::any_of(formats.cbegin(), formats.cend(),
+                       [](const QTextFormat &format) { return format.hasProperty(EditorAttribute::ContinuesLine); });
 }
 
 // The line as written on its own, with what joining it asks; pieces: whether

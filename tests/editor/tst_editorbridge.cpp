@@ -346,9 +346,11 @@ private Q_SLOTS:
             QStringLiteral("!"), QStringLiteral("```\n| a |\na\tb\n```\nend!"));
         const QString styledTitle = QStringLiteral("buy **milk** and *eggs* and ~~old~~ end");
         add("styled task titles beside a line typed in",
-            QStringLiteral("- [ ] ") + styledTitle + QStringLiteral("\n- [x] ") + styledTitle + QStringLiteral("\nplain"),
+            QStringLiteral("- [ ] ") + styledTitle + QStringLiteral("\n- [x] ") + styledTitle
+                + QStringLiteral("\nplain"),
             LineEdit::Append, 2, QStringLiteral("!"),
-            QStringLiteral("- [ ] ") + styledTitle + QStringLiteral("\n- [x] ") + styledTitle + QStringLiteral("\nplain!"));
+            QStringLiteral("- [ ] ") + styledTitle + QStringLiteral("\n- [x] ") + styledTitle
+                + QStringLiteral("\nplain!"));
         add("a star-bulleted item beside a line typed in", QStringLiteral("* item *x* end\na - ***word*** b\nplain"),
             LineEdit::Append, 2, QStringLiteral("!"), QStringLiteral("* item *x* end\na - **word** b\nplain!"));
         add("task markers typed below a task", QStringLiteral("- [ ] Pay rent\nnote"), LineEdit::Replace, 1,

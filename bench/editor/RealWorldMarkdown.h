@@ -4,12 +4,14 @@
 // project READMEs, long changelogs (release headings, sections, bullets
 // nested two and three deep, issue and commit links, code spans), API
 // reference pages (endpoint headings, parameter tables, JSON and shell
-// examples in fenced code, notes as quotes, numbered steps), manuals (long
-// nested lists, procedures, block quotes), link-heavy curated lists, pages of
-// images, pages of wide tables, READMEs written with HTML blocks, long code
-// listings and running meeting notes with tasks. Generated, so the same
-// documents come out on every run; the word stock varies the line lengths
-// the way real pages do.
+// examples in fenced code, notes as quotes, numbered steps), library API
+// references (a heading per class and member, code spans and links in every
+// paragraph), release notes (long lists of short items, each with code and
+// links), manuals (long nested lists, procedures, block quotes), link-heavy
+// curated lists, pages of images, pages of wide tables, READMEs written with
+// HTML blocks, long code listings and running meeting notes with tasks.
+// Generated, so the same documents come out on every run; the word stock
+// varies the line lengths the way real pages do.
 
 #include <QList>
 #include <QString>
@@ -272,6 +274,215 @@ inline QString apiPage(int endpoints, quint32 seed)
                 lines << QString::number(s + 1) + ". " + detail::richSentence(random, 5, 15);
             lines << "";
         }
+    }
+    return lines.join(u'\n');
+}
+
+// A library's API reference, as documentation generators write it: a module
+// heading, then per class a heading, a paragraph and its members, each under
+// a heading of its own with the signature in code; every paragraph holds
+// several code spans (names, values, types) and links to other entries and
+// to outside documentation; parameters and exceptions as short bullets, a
+// version note in italics now and then, and a short example.
+inline QString apiReference(int classes, quint32 seed)
+{
+    detail::Sequence random(seed);
+    static const QStringList types{"str",
+                                   "int",
+                                   "bytes",
+                                   "float",
+                                   "bool",
+                                   "Duration",
+                                   "Mapping[str, str]",
+                                   "Iterable[bytes]",
+                                   "Callable[[Event], None]",
+                                   "Optional[Token]"};
+    static const QStringList verbs{"send",  "close", "open",   "read",    "write",  "flush", "retry",
+                                   "fetch", "parse", "cancel", "connect", "listen", "reset", "drain"};
+    static const QStringList nouns{"Client", "Stream", "Session", "Buffer", "Parser",   "Queue",  "Worker",
+                                   "Token",  "Schema", "Cache",   "Event",  "Response", "Request"};
+    const auto code = [&](detail::Sequence &r) {
+        const int kind = r.below(4);
+        const QString word = detail::words().at(r.below(int(detail::words().size())));
+        if (kind == 0)
+            return "`" + word + "`";
+        if (kind == 1)
+            return "`" + types.at(r.below(int(types.size()))) + "`";
+        if (kind == 2)
+            return QStringLiteral("`None`");
+        return "`" + word + "_" + detail::words().at(r.below(30)) + "=True`";
+    };
+    const auto reference = [&](detail::Sequence &r) {
+        const QString noun = nouns.at(r.below(int(nouns.size())));
+        const QString verb = verbs.at(r.below(int(verbs.size())));
+        switch (r.below(3)) {
+        case 0: return "[`" + noun + "`](#acme.stream." + noun + ")";
+        case 1: return "[`" + noun + "." + verb + "()`](#acme.stream." + noun + "." + verb + ")";
+        default: {
+            const QString topic = detail::words().at(r.below(30));
+            return "[" + topic + " handling](https://docs.acme.dev/guide/" + topic + ".html#" + verb + ")";
+        }
+        }
+    };
+    // A sentence with a code span or a link in every few words.
+    const auto paragraph = [&](detail::Sequence &r, int sentences) {
+        QStringList parts;
+        for (int s = 0; s < sentences; ++s) {
+            QString text = detail::sentence(r, 3, 9);
+            for (int m = 0, marks = 1 + r.below(3); m < marks; ++m) {
+                const bool link = r.below(2);
+                const QString mark = link ? reference(r) : code(r);
+                const QString more = detail::sentence(r, 1, 5).toLower();
+                text += " " + mark + " " + more;
+            }
+            parts << text + ".";
+        }
+        return parts.join(u' ');
+    };
+    QStringList lines{"# `acme.stream` reference", "", paragraph(random, 3), "", "## Contents", ""};
+    QStringList classNames;
+    for (int c = 0; c < classes; ++c) {
+        classNames << nouns.at(c % nouns.size()) + (c < nouns.size() ? QString() : QString::number(c / nouns.size()));
+        lines << "- [`" + classNames.last() + "`](#acme.stream." + classNames.last() + ")";
+    }
+    lines << "";
+    for (int c = 0; c < classes; ++c) {
+        const QString name = classNames.at(c);
+        lines << "## class `acme.stream." + name + "`"
+              << "" << paragraph(random, 2 + random.below(3)) << "";
+        if (random.below(3) == 0)
+            lines << "*New in version 2." + QString::number(random.below(12)) + ".*"
+                  << "";
+        for (int m = 0, members = 3 + random.below(8); m < members; ++m) {
+            const QString verb = verbs.at(random.below(int(verbs.size())));
+            const QString first = detail::words().at(random.below(30));
+            const QString second = detail::words().at(random.below(30));
+            lines << "### `" + name + "." + verb + "(" + first + ", *, " + second + "=None)`"
+                  << "" << paragraph(random, 1 + random.below(3)) << "";
+            if (random.below(3) > 0) {
+                lines << "**Parameters:**"
+                      << "";
+                for (const QString &parameter : {first, second}) {
+                    const QString parameterType = types.at(random.below(int(types.size())));
+                    const QString description = detail::sentence(random, 3, 10).toLower();
+                    QString item = "- `" + parameter + "` (`" + parameterType + "`) – " + description;
+                    if (random.below(2) == 0)
+                        item += ", see " + reference(random);
+                    lines << item + ".";
+                }
+                lines << "";
+            }
+            const QString returned = reference(random);
+            lines << "**Returns:** " + returned + " or `None` when the " + name.toLower() + " is closed."
+                  << "";
+            if (random.below(3) == 0) {
+                const QString raised = reference(random);
+                const QString reason = detail::sentence(random, 3, 8).toLower();
+                lines << "**Raises:** " + raised + " – " + reason + "."
+                      << "";
+            }
+            if (random.below(5) == 0) {
+                lines << "```python"
+                      << "client = acme.stream." + name + "(" + code(random).remove(u'`') + ")"
+                      << "result = client." + verb + "(" + first + ")"
+                      << "```"
+                      << "";
+            }
+            if (random.below(6) == 0)
+                lines << "> **Note:** " + paragraph(random, 1) << "";
+        }
+    }
+    return lines.join(u'\n');
+}
+
+// Release notes as projects' release pages list them: a heading per release,
+// sections of many short one-line items ("- " or, in some projects, "* "
+// bullets), each naming the code it touches in a code span and linking its
+// pull request and author. The items take the forms such pages use: a bold
+// scope, a bold "Breaking:" before code, a "[BREAKING]" tag, dependency
+// bumps with "~" version ranges, links to API entries whose text is code
+// with parentheses, a word in italics. Now and then a contributor list and
+// a "Full changelog" comparison link.
+inline QString releaseNotes(int releases, quint32 seed)
+{
+    detail::Sequence random(seed);
+    static const QStringList sections{"### Features", "### Bug fixes", "### Performance", "### Documentation",
+                                      "### Internal"};
+    static const QStringList verbs{"Fix",    "Add",   "Support", "Handle", "Speed up", "Document",
+                                   "Remove", "Allow", "Reject",  "Rename", "Bump"};
+    static const QStringList areas{"cli", "core", "http", "parser", "docs", "build", "tls", "cache"};
+    static const QStringList classes{"Client", "Stream", "Parser", "Session", "Buffer", "Queue"};
+    QStringList lines{"# Releases", ""};
+    for (int r = 0; r < releases; ++r) {
+        const QString version = QString("v%1.%2.%3").arg(5 - r / 60).arg((releases - r) / 5 % 20).arg(r % 5);
+        const QString previous = QString("v%1.%2.%3").arg(5 - r / 60).arg((releases - r) / 5 % 20).arg(r % 5 + 1);
+        const QString bullet = random.below(3) == 0 ? QStringLiteral("* ") : QStringLiteral("- ");
+        lines << "## " + version + " (2024-" + QString::number(1 + r % 12).rightJustified(2, u'0') + "-"
+                + QString::number(1 + r % 28).rightJustified(2, u'0') + ")"
+              << "";
+        for (int s = 0, count = 1 + random.below(4); s < count; ++s) {
+            lines << sections.at((r + s) % sections.size()) << "";
+            for (int i = 0, items = 3 + random.below(14); i < items; ++i) {
+                const QString pull = QString::number(1000 + random.below(9000));
+                const QString account = detail::words().at(random.below(30));
+                const QString author = account + QString::number(random.below(90));
+                const QString area = areas.at(random.below(int(areas.size())));
+                const QString verb = verbs.at(random.below(int(verbs.size())));
+                const QString object = detail::words().at(random.below(30));
+                const QString symbol = object + "_" + detail::words().at(random.below(30));
+                const QString rest = detail::sentence(random, 2, 7).toLower();
+                QString item = bullet;
+                switch (random.below(7)) {
+                case 0: item += "[BREAKING] " + verb + " `" + symbol + "` " + rest; break;
+                case 1: {
+                    const int major = random.below(5);
+                    const int minor = random.below(20);
+                    item += "Bump `" + object + "` from ~" + QString::number(major) + "." + QString::number(minor)
+                        + " to ~" + QString::number(major) + "." + QString::number(minor + 1);
+                    break;
+                }
+                case 2: {
+                    const QString type = classes.at(random.below(int(classes.size())));
+                    item += "**Breaking:** `" + symbol + "()` now returns [`" + type + "`](https://docs.acme.dev/api/"
+                        + type.toLower() + ") " + rest;
+                    break;
+                }
+                case 3: {
+                    const QString type = classes.at(random.below(int(classes.size())));
+                    item += verb + " [`" + type + "::" + object + "()`](https://docs.acme.dev/api/" + type.toLower()
+                        + "#" + object + ") " + rest;
+                    break;
+                }
+                case 4: {
+                    const QString word = detail::words().at(random.below(30));
+                    item += verb + " *" + word + "* in `" + symbol + "` " + rest;
+                    break;
+                }
+                default: item += "**" + area + ":** " + verb + " `" + symbol + "()` " + rest; break;
+                }
+                if (random.below(3) == 0) {
+                    const QString flag = detail::words().at(random.below(30));
+                    item += " with `--" + flag + "`";
+                }
+                item += " ([#" + pull + "](https://github.com/acme/stream/pull/" + pull + ")) by [@" + author
+                    + "](https://github.com/" + author + ")";
+                lines << item;
+            }
+            lines << "";
+        }
+        if (random.below(4) == 0) {
+            QStringList people;
+            for (int p = 0, count = 2 + random.below(5); p < count; ++p) {
+                const QString account = detail::words().at(random.below(30));
+                const QString login = account + QString::number(random.below(90));
+                people << "[@" + login + "](https://github.com/" + login + ")";
+            }
+            lines << "Thanks to " + people.join(", ") + " for their first contributions."
+                  << "";
+        }
+        lines << "**Full changelog**: [" + previous + "..." + version + "](https://github.com/acme/stream/compare/"
+                + previous + "..." + version + ")"
+              << "";
     }
     return lines.join(u'\n');
 }
@@ -863,6 +1074,10 @@ inline const QList<Document> &documents()
         {"api-page", apiPage(8, 7)},
         {"api-http", apiPage(40, 8)},
         {"api-stream-long", apiPage(160, 9)},
+        {"api-reference", apiReference(13, 20)},
+        {"api-reference-long", apiReference(60, 21)},
+        {"release-notes", releaseNotes(40, 22)},
+        {"release-notes-long", releaseNotes(240, 23)},
         {"manual", manual(12, 12)},
         {"manual-long", manual(60, 13)},
         {"awesome-list", awesomeList(40, 14)},

@@ -3,6 +3,7 @@
 // 50,000 lines: inline marks, tasks, lists, headings, quotes, and a table
 // every 200 lines; and on a set of real-world-shaped documents (READMEs, long
 // changelogs with nested lists and links, API pages with code and tables,
+// library API references and release notes thick with code spans and links,
 // manuals, link lists, image pages, wide tables, HTML blocks, code listings,
 // meeting notes: RealWorldMarkdown.h). Prints the ratios of the CPU times at the end (below
 // 1: ours is faster); the CPU time, so that a busy machine does not skew them.
@@ -11,6 +12,9 @@
 // spell does not fall on one side only. Qt's Markdown export asks the font
 // database whether each format's font is fixed-pitch: its one-time set-up
 // is done before any measurement (warmUp), so that no figure carries it.
+// writer-instructions.sh counts, with callgrind, the instructions the writer
+// and toMarkdown() take on the real-world-shaped documents: figures that a
+// busy machine does not change.
 
 #include "RealWorldMarkdown.h"
 #include "editor/NotesMarkdownReader.h"

@@ -53,6 +53,10 @@ enum Mark : int {
     // Character format of a block's line break: the block is a piece of the
     // long line above, cut for the screen only (see LongLineSlices).
     ContinuesLine,
+    // Character format: the text is struck through because its task is done,
+    // not by a strikethrough of its own (which a done task's title may hold
+    // as well, and which is written back).
+    DoneStrike,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

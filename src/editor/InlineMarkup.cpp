@@ -1,5 +1,7 @@
 #include "InlineMarkup.h"
 
+#include "NoteBodyFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -205,6 +207,19 @@ QStringView spanContent(QStringView text, const SpanAt &span)
     return content;
 }
 
+// Where the star that bullets a list item stands in a text ("* item *x* end"):
+// a star that begins the text, after spaces and tabs only (or a numbered
+// item's number), followed by a space or a tab. -1 when there is none.
+qsizetype bulletStar(QStringView text)
+{
+    qsizetype at = NoteBodyFormat::numberedPrefixLength(text);
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    if (at + 1 >= text.size() || text[at] != u'*' || (text[at + 1] != u' ' && text[at + 1] != u'\t'))
+        return -1;
+    return at;
+}
+
 // A text being parsed: its characters with a style and a link per character.
 struct Parsing
 {
@@ -243,6 +258,19 @@ struct Parsing
     }
 
     const QString &matched() const { return masking ? masked : text; }
+
+    // A star that bullets a list item opens or closes no emphasis.
+    void maskBullet()
+    {
+        const qsizetype at = bulletStar(text);
+        if (at < 0)
+            return;
+        if (!masking) {
+            masked = text;
+            masking = true;
+        }
+        masked[at] = QChar(0xE002);
+    }
 
     // Link addresses are literal too: no emphasis pass looks inside them.
     // Links are found before any emphasis, as in CommonMark: their edges
@@ -358,6 +386,24 @@ struct Parsing
         }
     }
 
+    // The style an emphasis over [start, end) gives: its pass's, except that
+    // single stars right round a bold text ("***x***") make it bold italic.
+    unsigned emphasis(const Pass &pass, qsizetype start, qsizetype end) const
+    {
+        if (pass.style != Italic)
+            return pass.style;
+        bool bold = false;
+        for (qsizetype i = start; i < end; ++i) {
+            const unsigned style = styles[size_t(i)];
+            if (style & Code)
+                continue;
+            if (style != Bold)
+                return Italic;
+            bold = true;
+        }
+        return bold ? Bold | Italic : Italic;
+    }
+
     // Every match of the pass, from the last to the first, is replaced by its
     // inner text with the pass's style; code keeps its style.
     void run(const Pass &pass)
@@ -371,12 +417,13 @@ struct Parsing
             const qsizetype inner = match.inner;
             const qsizetype innerEnd = match.innerEnd;
             const qsizetype end = match.end;
+            const unsigned given = emphasis(pass, inner, innerEnd);
             erase(innerEnd, end - innerEnd);
             erase(start, inner - start);
             for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
                 unsigned &style = styles[size_t(i)];
                 if (!(style & Code))
-                    style = pass.style;
+                    style = given;
             }
         }
     }
@@ -558,20 +605,28 @@ bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
     return false;
 }
 
-// The runs with the parts of plain runs and link texts that finder gives turned into code.
-QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder)
+// Which runs withCode() looks into: plain runs and link texts, or emphases too.
+enum class CodeIn { PlainAndLinks, EmphasisToo };
+
+// The runs with the parts of plain runs and link texts (and of emphases, when
+// asked) that finder gives turned into code; an emphasis's part is code alone.
+QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder,
+                    CodeIn in = CodeIn::PlainAndLinks)
 {
     QList<Run> result;
     for (const Run &run : runs) {
-        if (run.style != Plain && run.style != Link) {
+        const bool emphasis = in == CodeIn::EmphasisToo && isEmphasis(run.style);
+        if (run.style != Plain && run.style != Link && !emphasis) {
             appendMerged(result, run);
             continue;
         }
+        const unsigned code = emphasis ? unsigned(Code) : run.style | Code;
         qsizetype at = 0;
         for (const auto &range : finder(run.text)) {
             appendMerged(result, Run{run.text.mid(at, range.first - at), run.style, run.href});
-            appendMerged(result,
-                         Run{run.text.mid(range.first, range.second - range.first), run.style | Code, run.href});
+            appendMerged(
+                result,
+                Run{run.text.mid(range.first, range.second - range.first), code, emphasis ? QString() : run.href});
             at = range.second;
         }
         appendMerged(result, Run{run.text.mid(at), run.style, run.href});
@@ -686,6 +741,8 @@ QList<Run> parse(const QString &text)
         parsing.append(view.sliced(plainFrom), Plain);
     else
         parsing.setPlain(text);
+    if (marks.star)
+        parsing.maskBullet();
     if (marks.bracket)
         parsing.findLinks(passes().back());
     for (const Pass &pass : passes()) {
@@ -808,6 +865,8 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
         if (end > start) {
             m_pieces.append(Piece{text.sliced(start, end - start), written, address, marks});
             m_italic = m_italic || (written & Italic);
+            if (written == Plain)
+                m_plainMarks |= marks;
         }
         start = end + 1;
         marks = 0;
@@ -834,21 +893,102 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
     cut(text.size());
 }
 
+bool Writer::tildesApart() const
+{
+    // Strikethrough wants "~~": without a struck run and with no two tildes
+    // side by side in plain text, tildes pair with nothing.
+    bool tildeBefore = false;
+    for (const Piece &piece : m_pieces) {
+        if (piece.style == Strikethrough)
+            return false;
+        if (piece.style != Plain || !(piece.marks & TildeMark)) {
+            tildeBefore = piece.style == Plain && piece.text.back() == u'~';
+            continue;
+        }
+        for (QChar c : piece.text) {
+            if (c == u'~' && tildeBefore)
+                return false;
+            tildeBefore = c == u'~';
+        }
+    }
+    return true;
+}
+
+bool Writer::plainBracketsMakeNoLink() const
+{
+    // A link is read from a "[" up to the first "]" after it, when "(" comes
+    // right after that "]": plain brackets begin none when no plain "]" has a
+    // "(" right after it and every plain "[" has a plain "]" after it before
+    // the next link (whose brackets would close it otherwise).
+    bool open = false;
+    bool closeBefore = false;
+    for (const Piece &piece : m_pieces) {
+        if (piece.style & Link) {
+            if (open)
+                return false;
+            closeBefore = false;
+            continue;
+        }
+        if (piece.style != Plain) {
+            closeBefore = false;
+            continue;
+        }
+        if (!(piece.marks & (BracketMark | ParenthesisMark))) {
+            closeBefore = false;
+            continue;
+        }
+        for (QChar c : piece.text) {
+            if (closeBefore && c == u'(')
+                return false;
+            closeBefore = c == u']';
+            if (c == u'[')
+                open = true;
+            else if (c == u']')
+                open = false;
+        }
+    }
+    return true;
+}
+
+bool Writer::reachesOverCode(qsizetype from, unsigned style) const
+{
+    // As render() does: over white space, code and links up to a run of the
+    // same emphasis, with code or a link between.
+    bool overCode = false;
+    for (qsizetype next = from; next < m_pieces.size(); ++next) {
+        const Piece &piece = m_pieces[next];
+        if (piece.style == style && overCode)
+            return true;
+        const bool code = piece.style == Code || (piece.style & Link);
+        if (!code && !(piece.style == Plain && isBlank(piece.text)))
+            return false;
+        overCode = overCode || code;
+    }
+    return false;
+}
+
 std::optional<QString> Writer::simpleMarkup() const
 {
     // Characters of plain text that no mark can pair with are no markup:
     // parentheses, which only count right after a "]" (a link's "](") and up
     // to the ")" that ends its address, so with no bracket in any text and no
-    // markup in any address they stand outside every link ("(see [a](b))");
-    // a line's only star when no run is italic (bold marks pair among
-    // themselves before italic ones are sought: "* **scope:** x"); and a
-    // line's only tilde (strikethrough wants two pairs). In code only
-    // backticks count: reading takes code spans first, and nothing pairs
-    // with the characters inside one.
-    const bool loneStar = m_stars == 1 && !m_italic;
-    const bool loneTilde = m_tildes == 1;
-    const unsigned char plainMarkup =
-        markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0) & ~(loneTilde ? TildeMark : 0);
+    // markup in any address they stand outside every link ("(see [a](b))"),
+    // also in a link's text ("[`open()`](u)"); a line's only star when no run
+    // is italic (bold marks pair among themselves before italic ones are
+    // sought: "* **scope:** x") or when it bullets the line ("* item *x*");
+    // a line's only tilde (strikethrough wants two pairs), or tildes of plain
+    // text never side by side ("~1.2 to ~1.3"); and brackets of plain text
+    // that begin no link ("[BREAKING]"). In code only backticks count:
+    // reading takes code spans first, and nothing pairs with the characters
+    // inside one. Where a style was not written, its text goes the careful way.
+    const bool bulleted = !m_pieces.isEmpty() && m_pieces.first().style == Plain && (m_pieces.first().marks & StarMark)
+        && bulletStar(m_pieces.first().text) >= 0;
+    const bool loneStar = m_stars == 1 && (!m_italic || bulleted);
+    const bool inertTildes = m_tildes == 1 || (m_tildes > 1 && !m_dropped && tildesApart());
+    const bool inertBrackets = !m_dropped && (m_plainMarks & BracketMark) && plainBracketsMakeNoLink();
+    const unsigned char plainMarkup = markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0)
+        & ~(inertTildes ? TildeMark : 0) & ~(inertBrackets ? BracketMark : 0);
+    const unsigned char linkMarkup = markupMarks & ~ParenthesisMark;
     const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
     // First whether every run is simple: no markup characters, no marks side
     // by side, no emphasis with white space at its edges or code after it.
@@ -861,6 +1001,7 @@ std::optional<QString> Writer::simpleMarkup() const
             ++end;
         const unsigned char markup = first.style == Plain ? plainMarkup
             : first.style == Code                         ? static_cast<unsigned char>(BacktickMark)
+            : (first.style & Link)                        ? linkMarkup
                                                           : markupMarks;
         for (qsizetype p = i; p < end; ++p) {
             if (m_pieces[p].marks & markup)
@@ -871,16 +1012,13 @@ std::optional<QString> Writer::simpleMarkup() const
             return std::nullopt;
         if ((first.style & Link) && holdsMarkup(first.href))
             return std::nullopt;
-        if (first.style == Code && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
-            return std::nullopt; // padding is the general writer's
+        if ((first.style & Code) && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
+            return std::nullopt; // padding is the general writer's, also in a link's text
         if (isEmphasis(first.style)) {
             if (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace())
                 return std::nullopt;
-            qsizetype next = end;
-            while (next < m_pieces.size() && m_pieces[next].style == Plain && isBlank(m_pieces[next].text))
-                ++next;
-            if (next < m_pieces.size() && (m_pieces[next].style == Code || (m_pieces[next].style & Link)))
-                return std::nullopt; // an emphasis that may reach over code or a link
+            if (reachesOverCode(end, first.style))
+                return std::nullopt; // written round the code or links up to its next run
         }
         previous = first.style;
         i = end;
@@ -928,7 +1066,7 @@ QString Writer::finish()
 {
     // Plain text alone, the most common line, is written as it stands.
     const bool guarded = m_keepAsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                             return piece.style == Plain && (piece.marks & AtMark);
+                             return !(piece.style & Code) && (piece.marks & AtMark);
                          });
     const bool allPlain =
         std::all_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) { return piece.style == Plain; });
@@ -963,7 +1101,7 @@ QString Writer::finish()
     bool demoted = false;
     QList<Run> runs = reduced(pieces, m_keep, &demoted);
     if (m_keepAsText)
-        runs = withCode(runs, m_keepAsText);
+        runs = withCode(runs, m_keepAsText, CodeIn::EmphasisToo);
     Rendered rendered = render(runs);
     if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
@@ -997,7 +1135,7 @@ QString Writer::finish()
         if (attempt > 0)
             runs = plainWhereMarked(runs);
         if (m_keepAsText)
-            runs = withCode(runs, m_keepAsText);
+            runs = withCode(runs, m_keepAsText, CodeIn::EmphasisToo);
         runs = withCode(runs, markupCharacters);
     }
     return rendered.text;

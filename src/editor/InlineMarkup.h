@@ -15,10 +15,12 @@
 // over the text outside code spans: their addresses are literal and their
 // edges stay. Then bold, italic and strikethrough run in this order, each
 // match replacing the styling of the text it covers (no nesting), except that
-// code stays code ("**a `b` c**" is bold "a ", code "b", bold " c") and that
-// an emphasis holds whole links or stays inside a link's text ("[*](*x*)" is
-// a link showing "*" to the address "*x*"). A link's text is link text,
-// keeping its code spans.
+// code stays code ("**a `b` c**" is bold "a ", code "b", bold " c"), that
+// single stars right round a bold text make it bold italic ("***x***"), and
+// that an emphasis holds whole links or stays inside a link's text ("[*](*x*)"
+// is a link showing "*" to the address "*x*"). A star that bullets a list
+// item ("* item *x* end", after spaces and tabs or a number only) is text. A
+// link's text is link text, keeping its code spans.
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks
@@ -39,7 +41,7 @@ enum Style : unsigned {
 struct Run
 {
     QString text;
-    unsigned style = Plain; // Style flags; reading gives one of them, or Link | Code
+    unsigned style = Plain; // Style flags; reading gives one of them, Bold | Italic or Link | Code
     QString href;           // the link's address as written, when style has Link
 
     bool sameStyle(const Run &other) const { return style == other.style && href == other.href; }
@@ -68,8 +70,8 @@ public:
 
     explicit Writer(Keep keep = Keep::AllStyles) : m_keep(keep) {}
     void append(QStringView text, unsigned style, const QString &href);
-    // Text that plain runs must keep as text (the [start, end) ranges that
-    // finder gives for a run's text) is written as code.
+    // Text that plain runs and emphases must keep as text (the [start, end)
+    // ranges that finder gives for a run's text) is written as code.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
     QString finish();
 
@@ -84,14 +86,22 @@ private:
 
     // The markup of pieces that need none of the care below, or none.
     std::optional<QString> simpleMarkup() const;
+    // Whether no two tildes of plain text stand side by side and no run is struck through.
+    bool tildesApart() const;
+    // Whether the brackets of plain text begin no link.
+    bool plainBracketsMakeNoLink() const;
+    // Whether an emphasis of style that ends before piece from is written
+    // round the code and links after it, up to a later run of its style.
+    bool reachesOverCode(qsizetype from, unsigned style) const;
 
     Keep m_keep;
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
-    bool m_dropped = false; // a piece had a style that is not written
-    bool m_italic = false;  // a piece is written italic
-    qsizetype m_stars = 0;  // the "*" of all pieces
-    qsizetype m_tildes = 0; // the "~" of all pieces
+    bool m_dropped = false;         // a piece had a style that is not written
+    bool m_italic = false;          // a piece is written italic
+    unsigned char m_plainMarks = 0; // the marks of the pieces written plain
+    qsizetype m_stars = 0;          // the "*" of all pieces
+    qsizetype m_tildes = 0;         // the "~" of all pieces
 };
 
 // A code span holding text exactly: enough backticks, padded when needed.

@@ -91,6 +91,8 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_bold.setFontWeight(QFont::Bold);
     m_italic = m_base;
     m_italic.setFontItalic(true);
+    m_boldItalic = m_bold;
+    m_boldItalic.setFontItalic(true);
     m_strike = m_base;
     m_strike.setForeground(style.color(Color::SecondaryLabel));
     m_strike.setFontStrikeOut(true);
@@ -121,6 +123,7 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_doneTitle = m_base;
     m_doneTitle.setForeground(style.color(Color::SecondaryLabel));
     m_doneTitle.setFontStrikeOut(true);
+    m_doneTitle.setProperty(EditorAttribute::DoneStrike, true);
     m_quoteText = m_italic;
     m_quoteText.setForeground(style.color(Color::SecondaryLabel));
     m_checklistBlock = EditorStyle::checklistBlockFormat();
@@ -419,6 +422,13 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
         format = base;
         format.setFontItalic(true);
         return format;
+    case InlineMarkup::Bold | InlineMarkup::Italic:
+        if (body)
+            return m_boldItalic;
+        format = base;
+        format.setFontWeight(QFont::Bold);
+        format.setFontItalic(true);
+        return format;
     case InlineMarkup::Strikethrough:
         if (body)
             return m_strike;
@@ -478,12 +488,17 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     line.runs.reserve(8);
     line.runs.append({objectCharacterText, m_checkboxes[isChecked ? 1 : 0]});
     line.runs.append({QString(QChar::Nbsp), m_base});
+    // A done title is struck through and dimmed; text struck through of its
+    // own keeps its strikethrough unmarked, so that it is written back.
     for (StyledRun &run : applyInlineStyles(task.title, m_base)) {
         if (isChecked && run.format == m_base) {
             run.format = m_doneTitle;
         } else if (isChecked) {
             run.format.setForeground(style.color(Color::SecondaryLabel));
-            run.format.setFontStrikeOut(true);
+            if (!run.format.fontStrikeOut()) {
+                run.format.setFontStrikeOut(true);
+                run.format.setProperty(EditorAttribute::DoneStrike, true);
+            }
         }
         line.runs.append(std::move(run));
     }

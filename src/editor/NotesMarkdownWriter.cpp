@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -29,13 +30,21 @@ constexpr QChar horizontalBar(0x2500); // ─
 constexpr QChar crossBar(0x253C);      // ┼
 constexpr QChar verticalBar(0x2502);   // │
 
+// The editor's keys and marks are missing from most formats: whether one is
+// there is asked before its value is copied out.
 std::optional<QString> textProperty(const QTextFormat &format, int key)
 {
-    // A missing property reads as an invalid value: one look-up for both.
+    if (!format.hasProperty(key))
+        return std::nullopt;
     const QVariant value = format.property(key);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
+}
+
+bool mark(const QTextFormat &format, int key)
+{
+    return format.hasProperty(key) && format.boolProperty(key);
 }
 
 qreal fontSize(const QTextCharFormat &format)
@@ -62,6 +71,12 @@ QString withoutObjects(QStringView text)
     return storage.isNull() ? plain.toString() : storage;
 }
 
+// What a task title is trimmed of: spaces, tabs, carriage returns and no-break spaces.
+bool isTitleEdge(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
+}
+
 QStringView trimmedTitle(QStringView text);
 
 // A task title's markup, trimmed.
@@ -84,6 +99,7 @@ struct FormatInfo
     bool headingMark = false;
     bool standIn = false;
     bool columnBreak = false;
+    bool doneStrike = false;          // struck through because its task is done
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
@@ -102,9 +118,10 @@ struct FormatInfo
         if (!attachmentMarker && objectType == NoteFileObject)
             attachmentMarker = NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
         isChecked = objectType == CheckboxObject && CheckboxAttachment::isChecked(format);
-        headingMark = format.boolProperty(HeadingMark);
-        standIn = format.boolProperty(StandIn);
-        columnBreak = format.boolProperty(TableColumnBreak);
+        headingMark = mark(format, HeadingMark);
+        standIn = mark(format, StandIn);
+        columnBreak = mark(format, TableColumnBreak);
+        doneStrike = mark(format, DoneStrike);
         size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
@@ -117,7 +134,7 @@ struct FormatInfo
 
     void readStyle(const QTextCharFormat &format)
     {
-        const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+        const bool code = format.fontFixedPitch() || mark(format, EditorAttribute::CodeSpan);
         if (format.isAnchor() && !format.anchorHref().isEmpty()) {
             style = InlineMarkup::Link | (code ? InlineMarkup::Code : InlineMarkup::Plain);
             href = format.anchorHref();
@@ -412,15 +429,19 @@ struct LineScan
         return std::nullopt;
     }
 
-    // The title keeps its links and code spans; a pill marker in its text is
-    // written as a code span, so that it stays title text.
+    // The title keeps its inline markup, all but the strikethrough its task's
+    // being done gives it; a pill marker in its text is written as a code
+    // span, so that it stays title text.
     NotesMarkdownWriter::TaskParts taskParts() const
     {
         NotesMarkdownWriter::TaskParts parts;
-        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        InlineMarkup::Writer title;
         title.keepAsText(NoteBodyFormat::markerRanges);
+        // The title's markup is written from its first character on, as the
+        // reader reads it: not from the checkbox and the space after it.
+        bool opening = true;
         for (const Piece &piece : pieces) {
-            const QStringView pieceText = piece.text;
+            QStringView pieceText = piece.text;
             for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0;
                  i = pieceText.indexOf(objectCharacter, i + 1)) {
                 if (piece.info->priority)
@@ -428,7 +449,14 @@ struct LineScan
                 if (piece.info->dueDate)
                     parts.dueDate = *piece.info->dueDate;
             }
-            title.append(pieceText, piece.info->style, piece.info->href);
+            if (opening && piece.info->style == InlineMarkup::Plain) {
+                while (!pieceText.isEmpty() && (pieceText.front() == objectCharacter || isTitleEdge(pieceText.front())))
+                    pieceText = pieceText.sliced(1);
+            }
+            opening = opening && pieceText.isEmpty();
+            const unsigned style =
+                piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
+            title.append(pieceText, style, piece.info->href);
         }
         parts.title = taskTitle(title.finish());
         return parts;
@@ -437,12 +465,11 @@ struct LineScan
 
 QStringView trimmedTitle(QStringView text)
 {
-    const auto isEdge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp; };
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isEdge(text[start]))
+    while (start < end && isTitleEdge(text[start]))
         ++start;
-    while (end > start && isEdge(text[end - 1]))
+    while (end > start && isTitleEdge(text[end - 1]))
         --end;
     return text.sliced(start, end - start);
 }
@@ -544,15 +571,14 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
     case LineKind::Quote: return listLine(QStringLiteral("> "), rewrittenInline(written.mid(2), InlineMarkup::Italic));
     case LineKind::OpenTask:
     case LineKind::DoneTask: {
-        const bool done = kind == LineKind::DoneTask;
         const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(written.mid(6));
-        InlineMarkup::Writer title(InlineMarkup::Keep::LinksAndCode);
+        InlineMarkup::Writer title;
         title.keepAsText(NoteBodyFormat::markerRanges);
-        const unsigned struck = done ? InlineMarkup::Strikethrough : InlineMarkup::Plain;
         const QList<InlineMarkup::Run> runs = InlineMarkup::parse(task.title);
         for (const InlineMarkup::Run &run : runs)
-            title.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | struck, run.href);
-        return NoteBodyFormat::taskLine(done, taskTitle(title.finish()), task.priority, task.dueDate);
+            title.append(run.text, run.style, run.href);
+        return NoteBodyFormat::taskLine(kind == LineKind::DoneTask, taskTitle(title.finish()), task.priority,
+                                        task.dueDate);
     }
     // A fence would take the lines after it into code, or end a fence
     // further down: a text line that looks like one stays text.
@@ -628,13 +654,25 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     return asTextLine(written);
 }
 
-// The line as written on its own, with what joining it asks.
-WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block)
+// Whether some block of the document may be a later piece of a long line:
+// whether any of its formats carries the mark (a block's line break has one
+// of them), which most documents' do not.
+bool mayHoldPiecesOfLongLines(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(),
+                       [](const QTextFormat &format) { return format.hasProperty(EditorAttribute::ContinuesLine); });
+}
+
+// The line as written on its own, with what joining it asks; pieces: whether
+// the block may be a later piece of a long line.
+WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block,
+                         bool pieces = true)
 {
     WrittenLine written = writeLine(line, blockInfo);
     written.code = blockInfo.codeBlock;
     written.plain = blockInfo.plainLine;
-    written.joinsAbove = LongLineSlices::continuesLine(block);
+    written.joinsAbove = pieces && LongLineSlices::continuesLine(block);
     // A line holds a tab or a line break only where its text or a value written from a format does.
     written.mayHoldTabOrBreak = line.propertiesHoldTabOrBreak || line.facts->tabs || line.facts->breaks;
     return written;
@@ -650,10 +688,11 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     // follow from their lengths, without asking the document for each.
     const bool flat = document->rootFrame()->childFrames().isEmpty();
     WrittenLineJoiner joiner(document->characterCount());
+    const bool pieces = mayHoldPiecesOfLongLines(document);
     int position = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const LineScan line(block, cache, documentText, flat ? position : block.position());
-        joiner.add(joinableLine(line, cache.blockInfo(block), block));
+        joiner.add(joinableLine(line, cache.blockInfo(block), block, pieces));
         position += block.length();
     }
     return joiner.finish();

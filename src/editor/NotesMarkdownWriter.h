@@ -38,9 +38,10 @@ public:
         QString priority = QStringLiteral("none");
         std::optional<QString> dueDate;
     };
-    // The title, and the priority and date of the line's pills: read from the
-    // pill objects, or from the pill keys on an object character; text typed
-    // after a pill is title text whatever it inherited.
+    // The title with its inline markup (a done task's own strikethrough is
+    // not written), and the priority and date of the line's pills: read from
+    // the pill objects, or from the pill keys on an object character; text
+    // typed after a pill is title text whatever it inherited.
     static TaskParts taskLineParts(const QTextBlock &block);
 
     // The line's text with inline markup, neighbouring runs of the same style merged.

@@ -359,6 +359,15 @@ private Q_SLOTS:
             QStringLiteral("| a | b |\n| --- | --- |\nend"));
         add("a table in fenced code stays", QStringLiteral("```\n| a |\na\tb\n```\nend"), LineEdit::Append, 4,
             QStringLiteral("!"), QStringLiteral("```\n| a |\na\tb\n```\nend!"));
+        const QString styledTitle = QStringLiteral("buy **milk** and *eggs* and ~~old~~ end");
+        add("styled task titles beside a line typed in",
+            QStringLiteral("- [ ] ") + styledTitle + QStringLiteral("\n- [x] ") + styledTitle
+                + QStringLiteral("\nplain"),
+            LineEdit::Append, 2, QStringLiteral("!"),
+            QStringLiteral("- [ ] ") + styledTitle + QStringLiteral("\n- [x] ") + styledTitle
+                + QStringLiteral("\nplain!"));
+        add("a star-bulleted item beside a line typed in", QStringLiteral("* item *x* end\na - ***word*** b\nplain"),
+            LineEdit::Append, 2, QStringLiteral("!"), QStringLiteral("* item *x* end\na - **word** b\nplain!"));
         add("task markers typed below a task", QStringLiteral("- [ ] Pay rent\nnote"), LineEdit::Replace, 1,
             QStringLiteral("@p(high)"), QStringLiteral("- [ ] Pay rent\n`@p(high)`"));
         add("a task made above a line of task markers", QStringLiteral("Pay rent\n@due(2025-03-01)"), LineEdit::Replace,

@@ -511,6 +511,29 @@ private Q_SLOTS:
         QVERIFY(!doc->isUndoAvailable());
     }
 
+    // Checking a task strikes its title through; unchecking takes that away
+    // again, but not the title's own styles: the bold, italic and struck
+    // text of the title stay as they were and are written back.
+    void toggleCheckboxKeepsTheTitlesOwnStyles()
+    {
+        const QString title = QStringLiteral("buy **milk** and *eggs* and ~~old~~ end");
+        const auto doc = document(QStringLiteral("- [ ] ") + title + QStringLiteral(" @p(low)"));
+        const QTextBlock line = doc->firstBlock();
+        const int old = line.text().indexOf(QStringLiteral("old"));
+        const int buy = line.text().indexOf(QStringLiteral("buy"));
+        QVERIFY(formatAt(line, old).fontStrikeOut());
+        QVERIFY(!formatAt(line, buy).fontStrikeOut());
+
+        QVERIFY(ListEditing::toggleCheckbox(doc.get(), 0));
+        QCOMPARE(markdown(*doc), QStringLiteral("- [x] ") + title + QStringLiteral(" @p(low)"));
+        QVERIFY(formatAt(line, buy).fontStrikeOut());
+
+        QVERIFY(ListEditing::toggleCheckbox(doc.get(), 0));
+        QCOMPARE(markdown(*doc), QStringLiteral("- [ ] ") + title + QStringLiteral(" @p(low)"));
+        QVERIFY(!formatAt(line, buy).fontStrikeOut());
+        QVERIFY(formatAt(line, old).fontStrikeOut());
+    }
+
     void toggleNeedsACheckbox()
     {
         const auto doc = document(QStringLiteral("- [ ] a\nplain"));

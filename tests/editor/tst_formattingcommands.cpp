@@ -118,6 +118,13 @@ private Q_SLOTS:
                                 << "ab *cd*";
         QTest::newRow("strikethrough by first char") << "~~ab~~ cd" << 0 << 5 << "strikethrough"
                                                      << "ab cd";
+        // A task title keeps the styles the commands give it (its text starts at 2).
+        QTest::newRow("bold in a done title") << "- [x] buy milk" << 6 << 10 << "bold"
+                                              << "- [x] buy **milk**";
+        QTest::newRow("italic in an open title") << "- [ ] buy milk" << 6 << 10 << "italic"
+                                                 << "- [ ] buy *milk*";
+        QTest::newRow("strikethrough in an open title") << "- [ ] buy milk @p(low)" << 6 << 10 << "strikethrough"
+                                                        << "- [ ] buy ~~milk~~ @p(low)";
         QTest::newRow("link with scheme") << "see " << -1 << -1 << "link here http://a.b/c?x=1"
                                           << "see [here](http://a.b/c?x=1)";
         QTest::newRow("link without scheme") << "x" << 0 << 1 << "link site example.com/p"

@@ -68,8 +68,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("struck");
         QTest::addColumn<bool>("link");
-        QTest::newRow("bold italic reads as italic") << "***x***"
-                                                     << "x" << int(QFont::Normal) << true << false << false;
+        QTest::newRow("bold italic") << "***x***"
+                                     << "x" << int(QFont::Bold) << true << false << false;
         QTest::newRow("bold strike reads as strike") << "**~~x~~**"
                                                      << "x" << int(QFont::Normal) << false << true << false;
         QTest::newRow("bold link reads as link") << "**[x](u)**"
@@ -92,6 +92,67 @@ private Q_SLOTS:
         QCOMPARE(format.fontItalic(), italic);
         QCOMPARE(format.fontStrikeOut(), struck);
         QCOMPARE(format.isAnchor(), link);
+    }
+
+    // A star and a space that bullet a list item open no emphasis; single
+    // stars right round bold text make it bold italic. Each character's
+    // style: "." plain, "b" bold, "i" italic, "B" bold italic.
+    void starsOfListItemsAndBoldItalic_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("styles");
+        QTest::newRow("star bullet") << "* item *x* end"
+                                     << "* item x end"
+                                     << ".......i....";
+        QTest::newRow("indented star bullet") << "  * nested *x*"
+                                              << "  * nested x"
+                                              << "...........i";
+        QTest::newRow("star bullet in a bullet") << "- * a *x*"
+                                                 << "\u2022  * a x"
+                                                 << ".......i";
+        QTest::newRow("italic at the start") << "*item* x"
+                                             << "item x"
+                                             << "iiii..";
+        QTest::newRow("bold italic after a dash") << "a - ***word*** b"
+                                                  << "a - word b"
+                                                  << "....BBBB..";
+        QTest::newRow("bold italic in a star bullet") << "* a - ***word***"
+                                                      << "* a - word"
+                                                      << "......BBBB";
+        QTest::newRow("italic round bold and more") << "*a **b** c*"
+                                                    << "a b c"
+                                                    << "iiiii";
+    }
+    void starsOfListItemsAndBoldItalic()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QFETCH(QString, styles);
+        const auto document = read(line);
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), shown);
+        QString found;
+        for (int i = 0; i < block.length() - 1; ++i) {
+            const QTextCharFormat format = formatAt(block, i);
+            const bool bold = format.fontWeight() >= QFont::Bold;
+            found += bold && format.fontItalic() ? u'B' : bold ? u'b' : format.fontItalic() ? u'i' : u'.';
+        }
+        QCOMPARE(found, styles);
+    }
+
+    // A done title is struck through as done; text struck through of its own
+    // is told apart, so that its strikethrough is written back.
+    void doneTitleStrikeIsToldFromTheTitlesOwn()
+    {
+        const auto document = read("- [x] a ~~b~~ `c` **d**");
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text().mid(2, 7), QStringLiteral("a b c d"));
+        for (int i = 2; i < 9; i += 2) {
+            const QTextCharFormat format = formatAt(block, i);
+            QVERIFY(format.fontStrikeOut());
+            QCOMPARE(format.boolProperty(EditorAttribute::DoneStrike), block.text()[i] != u'b');
+        }
     }
 
     void headingTakesItsFontOverInlineStyles()

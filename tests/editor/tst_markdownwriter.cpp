@@ -102,8 +102,8 @@ private Q_SLOTS:
                                             << "- [ ]  @p(high)";
         QTest::newRow("none priority dropped") << "- [ ] x @p(none)"
                                                << "- [ ] x";
-        QTest::newRow("markup dropped from titles") << "- [ ] **Buy** milk"
-                                                    << "- [ ] Buy milk";
+        QTest::newRow("markup kept in titles") << "- [ ] **Buy** milk"
+                                               << "- [ ] **Buy** milk";
         QTest::newRow("box without space") << "- [ ]"
                                            << "- [ ]";
         QTest::newRow("video marker alone") << "See {{youtube:abc123|Demo}} later"
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QTest::newRow("numbered as written") << "007. *x*"
                                              << "007. *x*";
         QTest::newRow("bold italic") << "***x***"
-                                     << "*x*";
+                                     << "**x**";
         QTest::newRow("bold strike") << "**~~x~~**"
                                      << "~~x~~";
         QTest::newRow("bold link") << "**[t](u)**"
@@ -279,6 +279,69 @@ private Q_SLOTS:
                                                                    << "- [ ] `x";
         QTest::newRow("italic over a quote prefix") << ">* x*"
                                                     << "> x";
+        // A task title keeps its inline markup, open or done.
+        for (const char *box : {"- [ ] ", "- [x] "}) {
+            const QString prefix = QString::fromLatin1(box);
+            const auto task = [&](const char *name, const QString &title) {
+                QTest::newRow(qPrintable(prefix + name)) << prefix + title << prefix + title;
+            };
+            task("bold, italic and struck title", "buy **milk** and *eggs* and ~~old~~ end");
+            task("bold title", "**all bold**");
+            task("italic title", "*all italic*");
+            task("struck title", "~~all struck~~");
+            task("link and code in a title", "read [doc](https://e.org/a) with `code` now");
+            task("code link in a title", "call [`open()`](https://e.org/open) first");
+            task("styles and pills", "**Pay** ~~rent~~ `now` @p(high) @due(2025-03-01)");
+            task("star bullet in a title", "* item *x* end");
+        }
+        QTest::newRow("bold italic in a done title") << "- [x] a - ***word*** b"
+                                                     << "- [x] a - **word** b";
+        QTest::newRow("marker in a bold title stays title text") << "- [ ] **see `@p(high)` now** @p(low)"
+                                                                 << "- [ ] **see `@p(high)` now** @p(low)";
+        // A star and a space bullet a list item: the star opens no emphasis.
+        QTest::newRow("star bullet, italic") << "* item *x* end"
+                                             << "* item *x* end";
+        QTest::newRow("star bullet, bold") << "* item **x** end"
+                                           << "* item **x** end";
+        QTest::newRow("indented star bullet") << "  * nested *x* end"
+                                              << "  * nested *x* end";
+        QTest::newRow("star bullet in a bullet") << "- * item *x* end"
+                                                 << "- * item *x* end";
+        QTest::newRow("star bullet in a numbered item") << "1. * item *x* end"
+                                                        << "1. * item *x* end";
+        QTest::newRow("italic at the start") << "*item* x"
+                                             << "*item* x";
+        // Single stars right round bold text make it bold italic, written bold.
+        QTest::newRow("bold italic after a dash") << "a - ***word*** b"
+                                                  << "a - **word** b";
+        QTest::newRow("bold italic in a star bullet after a dash") << "* a - ***word*** b"
+                                                                   << "* a - **word** b";
+        QTest::newRow("bold italic in a star bullet") << "* - ***word***"
+                                                      << "* - **word**";
+        QTest::newRow("bold italic in a bullet") << "- a ***word*** b"
+                                                 << "- a **word** b";
+        QTest::newRow("italic round bold and more") << "*a **b** c*"
+                                                    << "*a b c*";
+        // Shapes of release notes and API pages: plain brackets and tildes
+        // that make no markup, links whose text is code, an emphasis before code.
+        QTest::newRow("bracketed tag") << "- [BREAKING] Remove `x` ([#1](https://e.org/1))"
+                                       << "- [BREAKING] Remove `x` ([#1](https://e.org/1))";
+        QTest::newRow("plain bracket before a link") << "[a [b](u)"
+                                                     << "[a [b](u)";
+        QTest::newRow("brackets between links") << "[x](u) [y] (z)"
+                                                << "[x](u) [y] (z)";
+        QTest::newRow("version ranges") << "Bump `a` from ~1.2 to ~1.3"
+                                        << "Bump `a` from ~1.2 to ~1.3";
+        QTest::newRow("a tilde beside a strikethrough") << "a ~~b~~ ~1"
+                                                        << "a ~~b~~ ~1";
+        QTest::newRow("bold before code") << "**Breaking:** `f()` now returns [`T`](https://e.org/t)"
+                                          << "**Breaking:** `f()` now returns [`T`](https://e.org/t)";
+        QTest::newRow("bold round code") << "**a** `b` **c**"
+                                         << "**a `b` c**";
+        QTest::newRow("code link with parentheses") << "Fix [`T::f()`](https://e.org/t#f) now"
+                                                    << "Fix [`T::f()`](https://e.org/t#f) now";
+        QTest::newRow("code link padded") << "[`  a  `](u)"
+                                          << "[`  a  `](u)";
     }
     void normalForm()
     {

@@ -112,12 +112,14 @@ const LineAttribute underline{[](const QTextCharFormat &f) { return f.fontUnderl
                                       f.clearProperty(QTextFormat::FontUnderline);
                                   }
                               }};
+// A strikethrough set or taken away by the user is the text's own, whether or not its task is done.
 const LineAttribute strikethrough{[](const QTextCharFormat &f) { return f.fontStrikeOut(); },
                                   [](QTextCharFormat &f, bool on) {
                                       if (on)
                                           f.setFontStrikeOut(true);
                                       else
                                           f.clearProperty(QTextFormat::FontStrikeOut);
+                                      f.clearProperty(EditorAttribute::DoneStrike);
                                   }};
 
 void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
@@ -345,6 +347,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
             if (text.objectType() != QTextFormat::NoObject)
                 return;
             text.setFontStrikeOut(false);
+            text.clearProperty(EditorAttribute::DoneStrike);
             EditorFormats::setDefaultColor(text);
         });
     }

@@ -84,6 +84,7 @@ void resetTypingStyle(QTextCursor &caret, const EditorFormats &formats)
         return;
     QTextCharFormat typing = formats.withBodyFont(EditorAttribute::typingFormat(caret.charFormat()));
     typing.setFontStrikeOut(false);
+    typing.clearProperty(EditorAttribute::DoneStrike);
     EditorFormats::setDefaultColor(typing);
     caret.setCharFormat(typing);
 }
@@ -138,8 +139,10 @@ void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool new
     typing.clearProperty(QTextFormat::TextUnderlineStyle);
     typing.clearProperty(QTextFormat::FontUnderline);
     typing.clearProperty(EditorAttribute::HeadingMark);
-    if (newTask)
+    if (newTask) {
         typing.setFontStrikeOut(false); // a new item is open, whatever the one above was
+        typing.clearProperty(EditorAttribute::DoneStrike);
+    }
     EditorFormats::setDefaultColor(typing);
     typing = formats.withBodyFont(typing);
     caret.setBlockCharFormat(typing);
@@ -331,11 +334,13 @@ void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats
                                   [&](QTextCharFormat &format) {
                                       format = formats.withBodyFont(format);
                                       format.setFontStrikeOut(false);
+                                      format.clearProperty(EditorAttribute::DoneStrike);
                                   });
         QTextCursor line(block);
         line.setBlockFormat(formats.bodyBlock());
         QTextCharFormat blockChars = formats.withBodyFont(block.charFormat());
         blockChars.setFontStrikeOut(false);
+        blockChars.clearProperty(EditorAttribute::DoneStrike);
         line.setBlockCharFormat(blockChars);
         resetTypingStyle(caret, formats);
     }
@@ -403,17 +408,25 @@ bool toggleCheckbox(QTextDocument *document, int index)
     const int start = index + 2;
     const int lineEnd = EditorText::lineTextEnd(document->findBlock(index));
     // Only the title is struck through; the spaces around the pills would
-    // show as dashes. Unchecking clears the whole line.
+    // show as dashes. Unchecking clears the whole line, but for text struck
+    // through of its own, which keeps its strikethrough.
     const int end = checked ? taskTitleEnd(document, start, lineEnd) : lineEnd;
     if (start < end && start < EditorText::length(document)) {
         EditorText::changeFormats(document, start, end, [&](QTextCharFormat &text) {
             if (text.objectType() != QTextFormat::NoObject)
                 return; // the pills keep their look
-            text.setFontStrikeOut(checked);
-            if (checked)
+            const bool ownStrike = text.fontStrikeOut() && !text.boolProperty(EditorAttribute::DoneStrike);
+            if (checked) {
                 text.setForeground(dimmed);
-            else
+                if (!ownStrike) {
+                    text.setFontStrikeOut(true);
+                    text.setProperty(EditorAttribute::DoneStrike, true);
+                }
+            } else if (!ownStrike) {
+                text.setFontStrikeOut(false);
+                text.clearProperty(EditorAttribute::DoneStrike);
                 EditorFormats::setDefaultColor(text);
+            }
         });
     }
     return true;

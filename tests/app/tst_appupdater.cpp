@@ -106,14 +106,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("status"); // 0: no server answers
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        QTest::newRow("English, status") << "en" << 404 << QByteArray()
-                                         << "The update feed answered with status 404.";
+        QTest::newRow("English, status") << "en" << 404 << QByteArray() << "The update feed answered with status 404.";
         QTest::newRow("Spanish, status") << "es" << 500 << QByteArray()
                                          << "El canal de actualizaciones respondió con el estado 500.";
         QTest::newRow("Spanish, too large") << "es" << 200 << QByteArray(AppUpdater::kMaximumFeedSize + 1, ' ')
                                             << "El canal de actualizaciones es demasiado grande.";
-        QTest::newRow("Spanish, not a feed") << "es" << 200 << QByteArray("<rss/>")
-                                             << "No se pudo leer el canal de actualizaciones.";
+        QTest::newRow("Spanish, not a feed")
+            << "es" << 200 << QByteArray("<rss/>") << "No se pudo leer el canal de actualizaciones.";
         QTest::newRow("Spanish, no server") << "es" << 0 << QByteArray() << "El servidor rechazó la conexión.";
     }
     void failuresSpeakTheInterfaceLanguage()

@@ -349,9 +349,10 @@ private Q_SLOTS:
         jobs->importBackup(file, mode);
         QVERIFY(restored.wait(20000));
         const QString error = restored.constFirst().constFirst().toString();
-        QCOMPARE(error,
-                 QStringLiteral(
-                     "The backup was not imported: your notes could not be saved (injected fault). Nothing was changed."));
+        QCOMPARE(
+            error,
+            QStringLiteral(
+                "The backup was not imported: your notes could not be saved (injected fault). Nothing was changed."));
         QCOMPARE(m_notices, QStringList{qtTrId("settings.backup.notice.importFailed") + u'|' + error});
         QVERIFY(!prompts()->message());
         QVERIFY(!prompts()->monitor()->isFailing());

@@ -672,17 +672,26 @@ void TestStoreBehaviour::errorsSpeakTheInterfaceLanguage_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expected"); // %1 the store's path
     QTest::newRow("English, held by another program")
-        << "en" << "locked" << "The changes could not be saved: another program is using the store";
+        << "en"
+        << "locked"
+        << "The changes could not be saved: another program is using the store";
     QTest::newRow("Spanish, held by another program")
-        << "es" << "locked" << "Los cambios no se pudieron guardar: otro programa está usando el almacén";
-    QTest::newRow("English, another application's database")
-        << "en" << "other" << "The file “%1” is not a Quillet store.";
-    QTest::newRow("Spanish, another application's database")
-        << "es" << "other" << "El archivo «%1» no es un almacén de Quillet.";
-    QTest::newRow("Spanish, a missing table")
-        << "es" << "damaged" << "El almacén «%1» está dañado: falta la tabla «NoteImage».";
+        << "es"
+        << "locked"
+        << "Los cambios no se pudieron guardar: otro programa está usando el almacén";
+    QTest::newRow("English, another application's database") << "en"
+                                                             << "other"
+                                                             << "The file “%1” is not a Quillet store.";
+    QTest::newRow("Spanish, another application's database") << "es"
+                                                             << "other"
+                                                             << "El archivo «%1» no es un almacén de Quillet.";
+    QTest::newRow("Spanish, a missing table") << "es"
+                                              << "damaged"
+                                              << "El almacén «%1» está dañado: falta la tabla «NoteImage».";
     QTest::newRow("Spanish, not a database")
-        << "es" << "garbage" << "El archivo «%1» no es un almacén de Quillet (no es una base de datos).";
+        << "es"
+        << "garbage"
+        << "El archivo «%1» no es un almacén de Quillet (no es una base de datos).";
 }
 
 void TestStoreBehaviour::errorsSpeakTheInterfaceLanguage()

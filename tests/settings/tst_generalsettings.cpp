@@ -303,9 +303,8 @@ void TestGeneralSettings::aFailedEntrySaysWhy_data()
                                         << u"Could not create the folder of the login entry %1"_s;
     QTest::newRow("Spanish, no folder") << u"es"_s << u"autostart"_s << true
                                         << u"No se pudo crear la carpeta de la entrada de inicio de sesión %1"_s;
-    QTest::newRow("Spanish, not removable")
-        << u"es"_s << u"autostart/com.quillet.Quillet.desktop/x"_s << false
-        << u"No se pudo quitar la entrada de inicio de sesión %1"_s;
+    QTest::newRow("Spanish, not removable") << u"es"_s << u"autostart/com.quillet.Quillet.desktop/x"_s << false
+                                            << u"No se pudo quitar la entrada de inicio de sesión %1"_s;
 }
 
 void TestGeneralSettings::aFailedEntrySaysWhy()

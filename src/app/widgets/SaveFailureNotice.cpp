@@ -103,13 +103,8 @@ void SaveFailureNotice::applyColors()
 {
     QPalette colors = palette();
     QColor tint = NamedColors::color(NamedColor::SystemOrange);
-    tint.setAlpha(kNoticeTintAlpha);
-    const QColor base = NamedColors::color(NamedColor::WindowBackground);
-    // The tint laid over the window's background, opaque, so that nothing behind shows through.
-    const qreal a = tint.alphaF();
-    colors.setColor(QPalette::Window, QColor::fromRgbF(float(base.redF() * (1 - a) + tint.redF() * a),
-                                                       float(base.greenF() * (1 - a) + tint.greenF() * a),
-                                                       float(base.blueF() * (1 - a) + tint.blueF() * a)));
+    tint.setAlpha(kNoticeTintAlpha); // over the window's own background
+    colors.setColor(QPalette::Window, tint);
     colors.setColor(QPalette::WindowText, NamedColors::color(NamedColor::Label));
     setPalette(colors);
 }

@@ -1,15 +1,14 @@
 #include "SaveFailurePrompts.h"
 
-#include "MainView.h"
-#include "MainWindow.h"
 #include "SaveFailureNotice.h"
 #include "app/SaveFailureMonitor.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-SaveFailurePrompts::SaveFailurePrompts(SaveFailureMonitor *monitor, MainWindow *window, QObject *parent)
-    : QObject(parent), m_monitor(monitor), m_window(window),
+SaveFailurePrompts::SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, NoticePlace placeNotice,
+                                       QObject *parent)
+    : QObject(parent), m_monitor(monitor), m_window(window), m_placeNotice(std::move(placeNotice)),
       m_askAtQuit([this](const QStringList &notes, const StoreError &error) { return ask(notes, error); })
 {
     connect(monitor, &SaveFailureMonitor::messageRequested, this, &SaveFailurePrompts::showMessage);
@@ -23,10 +22,10 @@ SaveFailurePrompts::SaveFailurePrompts(SaveFailureMonitor *monitor, MainWindow *
 // window and takes no key.
 void SaveFailurePrompts::showMessage(const QString &title, const QString &text)
 {
-    if (m_message || !m_window)
+    if (m_message || !m_window || !m_placeNotice)
         return;
     m_message = new SaveFailureNotice(title, text);
-    m_window->mainView()->addNotice(m_message);
+    m_placeNotice(m_message);
 }
 
 void SaveFailurePrompts::saveOrConfirmLossBeforeQuit()

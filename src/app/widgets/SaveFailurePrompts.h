@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-class MainWindow;
+class QWidget;
 class SaveFailureMonitor;
 class SaveFailureNotice;
 
@@ -24,7 +24,12 @@ public:
     enum class QuitChoice { Retry, QuitAndLose };
     using QuitQuestion = std::function<QuitChoice(const QStringList &notes, const StoreError &error)>;
 
-    SaveFailurePrompts(SaveFailureMonitor *monitor, MainWindow *window, QObject *parent = nullptr);
+    // Puts the notice in the window (the main view's place for notices),
+    // which owns it from then on.
+    using NoticePlace = std::function<void(QWidget *notice)>;
+
+    SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, NoticePlace placeNotice,
+                       QObject *parent = nullptr);
 
     // Tests answer the question themselves; the default asks in a dialog.
     void setQuitQuestion(QuitQuestion question) { m_askAtQuit = std::move(question); }
@@ -42,7 +47,8 @@ private:
     QuitChoice ask(const QStringList &notes, const StoreError &error);
 
     SaveFailureMonitor *m_monitor;
-    QPointer<MainWindow> m_window;
+    QPointer<QWidget> m_window;
+    NoticePlace m_placeNotice;
     QPointer<SaveFailureNotice> m_message;
     QuitQuestion m_askAtQuit;
 };

@@ -386,8 +386,10 @@ bool ModelContext::loadInitialRecords(StoreError *error, std::function<void()> w
     if (m_firstReadFailure.isEmpty())
         return true;
     if (error)
-        *error = StoreError{StoreError::Kind::Corrupt, m_database->path(),
-                            StoreErrorText::damaged(m_database->path(), m_firstReadFailure), {}};
+        *error = StoreError{StoreError::Kind::Corrupt,
+                            m_database->path(),
+                            StoreErrorText::damaged(m_database->path(), m_firstReadFailure),
+                            {}};
     return false;
 }
 

@@ -323,8 +323,8 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
     if (!inMemory) {
         const QFileInfo info(path);
         if (!AppPaths::ensurePrivateFolder(info.absolutePath())) {
-            *error = makeError(StoreError::Kind::CannotOpen, path,
-                               StoreErrorText::cannotCreateFolder(info.absolutePath()));
+            *error =
+                makeError(StoreError::Kind::CannotOpen, path, StoreErrorText::cannotCreateFolder(info.absolutePath()));
             return nullptr;
         }
         if (!info.exists()) {

@@ -2562,7 +2562,7 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     </message>
     <message id="store.reason.malformed">
         <source>its contents are malformed</source>
-        <translation>su contenido está dañado</translation>
+        <translation>su contenido no es válido</translation>
     </message>
     <message id="store.reason.noMemory">
         <source>there is not enough memory</source>

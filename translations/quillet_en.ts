@@ -2571,5 +2571,165 @@ Try again, or quit and lose these changes.</translation>
         <source>Failed to start IO</source>
         <translation>Failed to start IO</translation>
     </message>
+    <message id="store.reason.busy">
+        <source>another program is using the store</source>
+        <translation>another program is using the store</translation>
+    </message>
+    <message id="store.reason.diskFull">
+        <source>there is no room left on the disk</source>
+        <translation>there is no room left on the disk</translation>
+    </message>
+    <message id="store.reason.readOnly">
+        <source>the store can only be read, not written</source>
+        <translation>the store can only be read, not written</translation>
+    </message>
+    <message id="store.reason.noPermission">
+        <source>there is no permission to change the store</source>
+        <translation>there is no permission to change the store</translation>
+    </message>
+    <message id="store.reason.io">
+        <source>the disk reported a fault</source>
+        <translation>the disk reported a fault</translation>
+    </message>
+    <message id="store.reason.malformed">
+        <source>its contents are malformed</source>
+        <translation>its contents are malformed</translation>
+    </message>
+    <message id="store.reason.noMemory">
+        <source>there is not enough memory</source>
+        <translation>there is not enough memory</translation>
+    </message>
+    <message id="store.reason.cannotOpen">
+        <source>the file cannot be opened</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message id="store.error.saveFailed">
+        <source>The changes could not be saved: %1</source>
+        <translation>The changes could not be saved: %1</translation>
+    </message>
+    <message id="store.error.readOnly">
+        <source>This store is open read-only; changes cannot be saved.</source>
+        <translation>This store is open read-only; changes cannot be saved.</translation>
+    </message>
+    <message id="store.error.folder">
+        <source>The folder “%1” could not be created.</source>
+        <translation>The folder “%1” could not be created.</translation>
+    </message>
+    <message id="store.error.create">
+        <source>The store “%1” could not be created: %2</source>
+        <translation>The store “%1” could not be created: %2</translation>
+    </message>
+    <message id="store.error.open">
+        <source>The store “%1” could not be opened: %2</source>
+        <translation>The store “%1” could not be opened: %2</translation>
+    </message>
+    <message id="store.error.notAStore">
+        <source>The file “%1” is not a Quillet store.</source>
+        <translation>The file “%1” is not a Quillet store.</translation>
+    </message>
+    <message id="store.error.notADatabase">
+        <source>The file “%1” is not a Quillet store (it is not a database).</source>
+        <translation>The file “%1” is not a Quillet store (it is not a database).</translation>
+    </message>
+    <message id="store.error.newerVersion">
+        <source>The store “%1” was written by a newer version of Quillet (schema %2); this version reads schema %3. The file was left untouched.</source>
+        <translation>The store “%1” was written by a newer version of Quillet (schema %2); this version reads schema %3. The file was left untouched.</translation>
+    </message>
+    <message id="store.error.damaged">
+        <source>The store “%1” is damaged: %2</source>
+        <translation>The store “%1” is damaged: %2</translation>
+    </message>
+    <message id="store.damage.shortLog">
+        <source>its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; saved changes are missing.</source>
+        <translation>its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; saved changes are missing.</translation>
+    </message>
+    <message id="store.damage.table">
+        <source>the table “%1” is missing.</source>
+        <translation>the table “%1” is missing.</translation>
+    </message>
+    <message id="store.damage.index">
+        <source>the index “%1” is missing.</source>
+        <translation>the index “%1” is missing.</translation>
+    </message>
+    <message id="store.damage.noAnswer">
+        <source>its check gave no answer.</source>
+        <translation>its check gave no answer.</translation>
+    </message>
+    <message id="store.damage.readFailed">
+        <source>reading %1 failed: %2</source>
+        <translation>reading %1 failed: %2</translation>
+    </message>
+    <message id="backup.error.refusedByStore">
+        <source>The backup was not imported: your notes could not be saved (%1). Nothing was changed.</source>
+        <translation>The backup was not imported: your notes could not be saved (%1). Nothing was changed.</translation>
+    </message>
+    <message id="backup.error.typingNotSaved">
+        <source>The backup was not imported, so that nothing you typed is lost: your latest changes could not be saved first (%1). Nothing was changed; your changes are kept and Quillet will try again.</source>
+        <translation>The backup was not imported, so that nothing you typed is lost: your latest changes could not be saved first (%1). Nothing was changed; your changes are kept and Quillet will try again.</translation>
+    </message>
+    <message id="attachments.copy.folderTooLarge">
+        <source>the folder holds more than can be attached</source>
+        <translation>the folder holds more than can be attached</translation>
+    </message>
+    <message id="attachments.copy.cancelled">
+        <source>cancelled</source>
+        <translation>cancelled</translation>
+    </message>
+    <message id="attachments.copy.unreadableFolder">
+        <source>a folder inside cannot be read</source>
+        <translation>a folder inside cannot be read</translation>
+    </message>
+    <message id="attachments.copy.noFolder">
+        <source>could not create the attachment folder</source>
+        <translation>could not create the attachment folder</translation>
+    </message>
+    <message id="attachments.copy.notAFile">
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message id="attachments.copy.cannotOpen">
+        <source>the file cannot be opened</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message id="attachments.copy.readFailed">
+        <source>the file could not be read to the end</source>
+        <translation>the file could not be read to the end</translation>
+    </message>
+    <message id="attachments.zip.empty">
+        <source>the folder holds no files</source>
+        <translation>the folder holds no files</translation>
+    </message>
+    <message id="attachments.zip.create">
+        <source>could not create the archive</source>
+        <translation>could not create the archive</translation>
+    </message>
+    <message id="attachments.zip.add">
+        <source>could not add a file of the folder</source>
+        <translation>could not add a file of the folder</translation>
+    </message>
+    <message id="attachments.zip.write">
+        <source>could not write the archive (%1)</source>
+        <translation>could not write the archive (%1)</translation>
+    </message>
+    <message id="loginItem.error.remove">
+        <source>Could not remove the login entry %1</source>
+        <translation>Could not remove the login entry %1</translation>
+    </message>
+    <message id="loginItem.error.folder">
+        <source>Could not create the folder of the login entry %1</source>
+        <translation>Could not create the folder of the login entry %1</translation>
+    </message>
+    <message id="update.error.status">
+        <source>The update feed answered with status %1.</source>
+        <translation>The update feed answered with status %1.</translation>
+    </message>
+    <message id="update.error.tooLarge">
+        <source>The update feed is too large.</source>
+        <translation>The update feed is too large.</translation>
+    </message>
+    <message id="update.error.unreadable">
+        <source>The update feed could not be read.</source>
+        <translation>The update feed could not be read.</translation>
+    </message>
 </context>
 </TS>

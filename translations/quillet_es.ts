@@ -2571,5 +2571,165 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Failed to start IO</source>
         <translation>No se pudo iniciar la E/S</translation>
     </message>
+    <message id="store.reason.busy">
+        <source>another program is using the store</source>
+        <translation>otro programa está usando el almacén</translation>
+    </message>
+    <message id="store.reason.diskFull">
+        <source>there is no room left on the disk</source>
+        <translation>no queda espacio en el disco</translation>
+    </message>
+    <message id="store.reason.readOnly">
+        <source>the store can only be read, not written</source>
+        <translation>el almacén es de solo lectura</translation>
+    </message>
+    <message id="store.reason.noPermission">
+        <source>there is no permission to change the store</source>
+        <translation>no hay permiso para modificar el almacén</translation>
+    </message>
+    <message id="store.reason.io">
+        <source>the disk reported a fault</source>
+        <translation>el disco informó de un fallo</translation>
+    </message>
+    <message id="store.reason.malformed">
+        <source>its contents are malformed</source>
+        <translation>su contenido no es válido</translation>
+    </message>
+    <message id="store.reason.noMemory">
+        <source>there is not enough memory</source>
+        <translation>no hay memoria suficiente</translation>
+    </message>
+    <message id="store.reason.cannotOpen">
+        <source>the file cannot be opened</source>
+        <translation>el archivo no se puede abrir</translation>
+    </message>
+    <message id="store.error.saveFailed">
+        <source>The changes could not be saved: %1</source>
+        <translation>Los cambios no se pudieron guardar: %1</translation>
+    </message>
+    <message id="store.error.readOnly">
+        <source>This store is open read-only; changes cannot be saved.</source>
+        <translation>Este almacén está abierto solo para lectura; los cambios no se pueden guardar.</translation>
+    </message>
+    <message id="store.error.folder">
+        <source>The folder “%1” could not be created.</source>
+        <translation>No se pudo crear la carpeta «%1».</translation>
+    </message>
+    <message id="store.error.create">
+        <source>The store “%1” could not be created: %2</source>
+        <translation>No se pudo crear el almacén «%1»: %2</translation>
+    </message>
+    <message id="store.error.open">
+        <source>The store “%1” could not be opened: %2</source>
+        <translation>No se pudo abrir el almacén «%1»: %2</translation>
+    </message>
+    <message id="store.error.notAStore">
+        <source>The file “%1” is not a Quillet store.</source>
+        <translation>El archivo «%1» no es un almacén de Quillet.</translation>
+    </message>
+    <message id="store.error.notADatabase">
+        <source>The file “%1” is not a Quillet store (it is not a database).</source>
+        <translation>El archivo «%1» no es un almacén de Quillet (no es una base de datos).</translation>
+    </message>
+    <message id="store.error.newerVersion">
+        <source>The store “%1” was written by a newer version of Quillet (schema %2); this version reads schema %3. The file was left untouched.</source>
+        <translation>El almacén «%1» lo escribió una versión más nueva de Quillet (esquema %2); esta versión lee el esquema %3. El archivo no se ha tocado.</translation>
+    </message>
+    <message id="store.error.damaged">
+        <source>The store “%1” is damaged: %2</source>
+        <translation>El almacén «%1» está dañado: %2</translation>
+    </message>
+    <message id="store.damage.shortLog">
+        <source>its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; saved changes are missing.</source>
+        <translation>su registro de escritura «%1-wal» tiene %2 bytes de los %3 que anota su índice; faltan cambios guardados.</translation>
+    </message>
+    <message id="store.damage.table">
+        <source>the table “%1” is missing.</source>
+        <translation>falta la tabla «%1».</translation>
+    </message>
+    <message id="store.damage.index">
+        <source>the index “%1” is missing.</source>
+        <translation>falta el índice «%1».</translation>
+    </message>
+    <message id="store.damage.noAnswer">
+        <source>its check gave no answer.</source>
+        <translation>su comprobación no dio respuesta.</translation>
+    </message>
+    <message id="store.damage.readFailed">
+        <source>reading %1 failed: %2</source>
+        <translation>no se pudo leer %1: %2</translation>
+    </message>
+    <message id="backup.error.refusedByStore">
+        <source>The backup was not imported: your notes could not be saved (%1). Nothing was changed.</source>
+        <translation>No se importó la copia de seguridad: tus notas no se pudieron guardar (%1). No se cambió nada.</translation>
+    </message>
+    <message id="backup.error.typingNotSaved">
+        <source>The backup was not imported, so that nothing you typed is lost: your latest changes could not be saved first (%1). Nothing was changed; your changes are kept and Quillet will try again.</source>
+        <translation>No se importó la copia de seguridad, para no perder nada de lo que escribiste: tus últimos cambios no se pudieron guardar antes (%1). No se cambió nada; tus cambios se conservan y Quillet volverá a intentarlo.</translation>
+    </message>
+    <message id="attachments.copy.folderTooLarge">
+        <source>the folder holds more than can be attached</source>
+        <translation>la carpeta contiene más de lo que se puede adjuntar</translation>
+    </message>
+    <message id="attachments.copy.cancelled">
+        <source>cancelled</source>
+        <translation>cancelado</translation>
+    </message>
+    <message id="attachments.copy.unreadableFolder">
+        <source>a folder inside cannot be read</source>
+        <translation>no se puede leer una carpeta de dentro</translation>
+    </message>
+    <message id="attachments.copy.noFolder">
+        <source>could not create the attachment folder</source>
+        <translation>no se pudo crear la carpeta de adjuntos</translation>
+    </message>
+    <message id="attachments.copy.notAFile">
+        <source>not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message id="attachments.copy.cannotOpen">
+        <source>the file cannot be opened</source>
+        <translation>el archivo no se puede abrir</translation>
+    </message>
+    <message id="attachments.copy.readFailed">
+        <source>the file could not be read to the end</source>
+        <translation>el archivo no se pudo leer hasta el final</translation>
+    </message>
+    <message id="attachments.zip.empty">
+        <source>the folder holds no files</source>
+        <translation>la carpeta no contiene archivos</translation>
+    </message>
+    <message id="attachments.zip.create">
+        <source>could not create the archive</source>
+        <translation>no se pudo crear el archivo comprimido</translation>
+    </message>
+    <message id="attachments.zip.add">
+        <source>could not add a file of the folder</source>
+        <translation>no se pudo añadir un archivo de la carpeta</translation>
+    </message>
+    <message id="attachments.zip.write">
+        <source>could not write the archive (%1)</source>
+        <translation>no se pudo escribir el archivo comprimido (%1)</translation>
+    </message>
+    <message id="loginItem.error.remove">
+        <source>Could not remove the login entry %1</source>
+        <translation>No se pudo quitar la entrada de inicio de sesión %1</translation>
+    </message>
+    <message id="loginItem.error.folder">
+        <source>Could not create the folder of the login entry %1</source>
+        <translation>No se pudo crear la carpeta de la entrada de inicio de sesión %1</translation>
+    </message>
+    <message id="update.error.status">
+        <source>The update feed answered with status %1.</source>
+        <translation>El canal de actualizaciones respondió con el estado %1.</translation>
+    </message>
+    <message id="update.error.tooLarge">
+        <source>The update feed is too large.</source>
+        <translation>El canal de actualizaciones es demasiado grande.</translation>
+    </message>
+    <message id="update.error.unreadable">
+        <source>The update feed could not be read.</source>
+        <translation>No se pudo leer el canal de actualizaciones.</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "AppUpdater.h"
 
 #include "platform/ServiceSettings.h"
+#include "platform/locale/NetworkErrorText.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -58,13 +59,13 @@ void AppUpdater::replyFinished(bool userInitiated)
     UpdateCheckResult result;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status > 299)) {
-        result.error = QStringLiteral("The update feed answered with status %1.").arg(status);
+        result.error = qtTrId("update.error.status").arg(status);
     } else if (reply->error() != QNetworkReply::NoError) {
-        result.error = reply->errorString();
+        result.error = NetworkErrorText::describe(reply->error());
     } else {
         const QByteArray document = reply->read(kMaximumFeedSize + 1);
         if (document.size() > kMaximumFeedSize)
-            result.error = QStringLiteral("The update feed is too large.");
+            result.error = qtTrId("update.error.tooLarge");
         else
             result = parseFeed(document, m_currentVersion);
     }
@@ -92,7 +93,7 @@ UpdateCheckResult AppUpdater::parseFeed(const QByteArray &document, const QVersi
     const QString version = feed.value(QStringLiteral("version")).toString().trimmed();
     const QVersionNumber offered = QVersionNumber::fromString(version);
     if (parseError.error != QJsonParseError::NoError || !json.isObject() || offered.isNull()) {
-        result.error = QStringLiteral("The update feed could not be read.");
+        result.error = qtTrId("update.error.unreadable");
         return result;
     }
     result.version = version;

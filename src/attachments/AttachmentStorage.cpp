@@ -8,6 +8,7 @@
 #include "platform/DocumentPath.h"
 #include "platform/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,16 +32,16 @@ AttachmentStorage::Copy packIn(const QString &source, const QString &folder, con
     const PackageFolder::Contents contents =
         PackageFolder::read(source, PackageFolder::kMaxBytes, PackageFolder::kMaxEntries, cancel);
     if (contents.pastCaps) {
-        AttachmentStorage::Copy copy = failed(localPath, QStringLiteral("the folder holds more than can be attached"));
+        AttachmentStorage::Copy copy = failed(localPath, qtTrId("attachments.copy.folderTooLarge"));
         copy.pastSizeCap = true;
         return copy;
     }
     if (contents.cancelled)
-        return failed(localPath, QStringLiteral("cancelled"));
+        return failed(localPath, qtTrId("attachments.copy.cancelled"));
     if (!contents.readable)
-        return failed(localPath, QStringLiteral("a folder inside cannot be read"));
+        return failed(localPath, qtTrId("attachments.copy.unreadableFolder"));
     if (!AppPaths::ensurePrivateFolder(folder))
-        return failed(localPath, QStringLiteral("could not create the attachment folder"));
+        return failed(localPath, qtTrId("attachments.copy.noFolder"));
     std::vector<ZipArchive::Member> members;
     members.reserve(contents.files.size());
     for (const PackageFolder::File &file : contents.files)
@@ -69,12 +70,12 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
         return packIn(source, folder, localPath, cancel);
     // Anything but a regular file (a pipe named x.txt, a device) could block forever.
     if (!info.isFile())
-        return failed(localPath, QStringLiteral("not a regular file"));
+        return failed(localPath, qtTrId("attachments.copy.notAFile"));
     if (!AppPaths::ensurePrivateFolder(folder))
-        return failed(localPath, QStringLiteral("could not create the attachment folder"));
+        return failed(localPath, qtTrId("attachments.copy.noFolder"));
     QFile in;
     if (!info.open(in))
-        return failed(localPath, QStringLiteral("the file cannot be opened"));
+        return failed(localPath, qtTrId("attachments.copy.cannotOpen"));
     const QString target = QDir(folder).filePath(name);
     WholeFile out(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!out.open())
@@ -82,7 +83,7 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
     while (!in.atEnd()) {
         if (cancel && cancel->load()) {
             out.cancelWriting();
-            return failed(localPath, QStringLiteral("cancelled"));
+            return failed(localPath, qtTrId("attachments.copy.cancelled"));
         }
         const QByteArray block = in.read(kBlockSize);
         if (block.isEmpty() && in.error() != QFileDevice::NoError)
@@ -92,7 +93,7 @@ Copy copyIn(const QString &source, const QString &documentsFolder, const std::at
     }
     if (in.error() != QFileDevice::NoError) {
         out.cancelWriting();
-        return failed(localPath, in.errorString());
+        return failed(localPath, qtTrId("attachments.copy.readFailed"));
     }
     if (!out.commit())
         return failed(localPath, out.reason());

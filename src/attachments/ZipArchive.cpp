@@ -1,5 +1,6 @@
 #include "ZipArchive.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstring>
 #include <zip.h>
@@ -71,19 +72,19 @@ bool ZipArchive::pack(const std::vector<Member> &members, const QString &path, c
                       QString *error)
 {
     if (members.empty()) {
-        *error = QStringLiteral("the folder holds no files");
+        *error = qtTrId("attachments.zip.empty");
         return false;
     }
     int status = 0;
     std::unique_ptr<zip, Closer> archive(
         zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &status));
     if (!archive) {
-        *error = QStringLiteral("could not create the archive");
+        *error = qtTrId("attachments.zip.create");
         return false;
     }
     for (const Member &member : members) {
         if (cancel && cancel->load()) {
-            *error = QStringLiteral("cancelled");
+            *error = qtTrId("attachments.copy.cancelled");
             return false; // discarded: nothing was written
         }
         // A length of 0 would mean "to the end": an empty file is added as no bytes.
@@ -92,13 +93,13 @@ bool ZipArchive::pack(const std::vector<Member> &members, const QString &path, c
             : zip_source_buffer(archive.get(), nullptr, 0, 0);
         if (!source || zip_file_add(archive.get(), member.name.constData(), source, ZIP_FL_ENC_GUESS) < 0) {
             zip_source_free(source);
-            *error = QStringLiteral("could not add a file of the folder");
+            *error = qtTrId("attachments.zip.add");
             return false;
         }
     }
     // Closing reads the files and writes the archive (to a temporary file, renamed when whole).
     if (zip_close(archive.get()) < 0) {
-        *error = QString::fromUtf8(zip_strerror(archive.get()));
+        *error = qtTrId("attachments.zip.write").arg(QString::fromUtf8(zip_strerror(archive.get())));
         return false;
     }
     archive.release();

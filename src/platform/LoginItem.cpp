@@ -81,7 +81,7 @@ bool setEnabled(bool enabled, QString *error)
     // The earlier entry goes either way: the one named by the application id replaces it.
     if (QFileInfo::exists(earlierEntryPath()) && !QFile::remove(earlierEntryPath())) {
         if (error)
-            *error = QStringLiteral("Could not remove %1").arg(earlierEntryPath());
+            *error = qtTrId("loginItem.error.remove").arg(QDir::toNativeSeparators(earlierEntryPath()));
         return false;
     }
     const QString path = entryPath();
@@ -89,12 +89,12 @@ bool setEnabled(bool enabled, QString *error)
         if (!QFileInfo::exists(path) || QFile::remove(path))
             return true;
         if (error)
-            *error = QStringLiteral("Could not remove %1").arg(path);
+            *error = qtTrId("loginItem.error.remove").arg(QDir::toNativeSeparators(path));
         return false;
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         if (error)
-            *error = QStringLiteral("Could not create the folder of %1").arg(path);
+            *error = qtTrId("loginItem.error.folder").arg(QDir::toNativeSeparators(path));
         return false;
     }
     return WholeFile::save(path, entryText(QCoreApplication::applicationFilePath()), error);

@@ -29,6 +29,16 @@ QString stagingFailed(const QString &reason)
     return qtTrId("backup.error.staging").arg(reason);
 }
 
+QString refusedByStore(const QString &reason)
+{
+    return qtTrId("backup.error.refusedByStore").arg(reason);
+}
+
+QString typingNotSaved(const QString &reason)
+{
+    return qtTrId("backup.error.typingNotSaved").arg(reason);
+}
+
 QString invalidValue(const QString &place, QLatin1StringView key, const QString &why)
 {
     return qtTrId("backup.error.invalidValue").arg(place, key, why);

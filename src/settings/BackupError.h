@@ -13,6 +13,10 @@ QString tooLarge();
 QString unreadableFile(const QString &reason);
 QString badJson(const QString &reason, qint64 offset);
 QString stagingFailed(const QString &reason);
+// The store refused the restored library; it was rolled back.
+QString refusedByStore(const QString &reason);
+// What was typed could not be saved, so the restore did not begin.
+QString typingNotSaved(const QString &reason);
 QString invalidValue(const QString &place, QLatin1StringView key, const QString &why);
 QString notAnObject(const QString &place);
 

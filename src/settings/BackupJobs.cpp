@@ -1,5 +1,6 @@
 #include "BackupJobs.h"
 
+#include "BackupError.h"
 #include "BackupExport.h"
 #include "BackupRestore.h"
 #include "MarkdownExport.h"
@@ -22,7 +23,7 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
     m_restore->setDocumentsFolder(documentsFolder);
     m_leftovers =
         BackupRestore::removeLeftovers(documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder);
-    m_restore->setBeforeApply([this] { beforeRestore(); });
+    m_restore->setBeforeApply([this] { return beforeRestore(); });
     connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
         if (!hasViewer())
             m_unseen.exportError = error;
@@ -56,21 +57,25 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
 }
 
 // Right before the read library goes into the store. What the user typed is
-// saved first, so that a restore the store refuses rolls back to it. A merge
-// keeps every note, so the open one stays open; a replacement deletes them
-// all, so the window lets go of the open note until the restore has ended.
-void BackupJobs::beforeRestore()
+// saved first, so that a restore the store refuses rolls back to it; while it
+// cannot be saved the restore does not begin, since its rollback would drop
+// the typing (which stays pending, as after any refused save). A merge keeps
+// every note, so the open one stays open; a replacement deletes them all, so
+// the window lets go of the open note until the restore has ended.
+QString BackupJobs::beforeRestore()
 {
+    m_replacedNoteId.reset();
     if (m_writeEdits)
         m_writeEdits();
-    if (m_context)
-        m_context->save(); // a refused save keeps the changes pending
-    m_replacedNoteId.reset();
+    StoreError refusal;
+    if (m_context && !m_context->save(&refusal))
+        return BackupError::typingNotSaved(refusal.shortReason());
     if (m_importMode != ImportMode::Replace || !m_appState)
-        return;
+        return {};
     m_replacedNoteId = m_appState->selectedNoteId();
     if (m_replacedNoteId)
         m_appState->setSelectedNote(nullptr);
+    return {};
 }
 
 // A replaced library that still holds the note that was open (restored from

@@ -25,9 +25,10 @@ class ModelContext;
 // that comes while no tab exists is kept for the next tab, and one that comes
 // while no tab is on screen is also told in a desktop notification. Made once
 // at start, when it also removes the staging folders that a restore cut short
-// by a crash left in Documents. A restore first stores what was typed; a
-// merge leaves the open note open, a replacement shows it again when the
-// backup brings it back. Main thread only.
+// by a crash left in Documents. A restore first stores what was typed, and
+// does not begin while that cannot be saved; a merge leaves the open note
+// open, a replacement shows it again when the backup brings it back. Main
+// thread only.
 class BackupJobs : public QObject
 {
     Q_OBJECT
@@ -52,7 +53,8 @@ public:
     // Posts a notification; by default through the desktop's notification service.
     void setNotify(Notify notify) { m_notify = std::move(notify); }
     // Writes what the open editors hold into their notes; run right before a
-    // restore changes the store, which then saves it first.
+    // restore changes the store, which then saves it first (a refused save
+    // keeps it pending and stops the restore).
     void setWriteEdits(std::function<void()> writeEdits) { m_writeEdits = std::move(writeEdits); }
 
     bool isExporting() const;
@@ -97,7 +99,7 @@ private:
     bool hasViewer();
     bool isOnScreen();
     void ended(const QString &title, const QString &body);
-    void beforeRestore();
+    QString beforeRestore();
     void afterRestore();
 
     QPointer<ModelContext> m_context;

@@ -29,8 +29,11 @@ void BackupRestore::start(const QString &filePath, ImportMode mode)
             finish(read.error, {});
             return;
         }
-        if (m_beforeApply)
-            m_beforeApply();
+        if (const QString refusal = m_beforeApply ? m_beforeApply() : QString(); !refusal.isEmpty()) {
+            QDir(read.stagingFolder).removeRecursively();
+            finish(refusal, {});
+            return;
+        }
         QString error;
         const std::optional<ImportResult> result =
             DataMigrationService::importLibrary(m_context, std::move(*read.library), mode, &error, m_documents);

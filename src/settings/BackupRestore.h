@@ -14,7 +14,9 @@ class ModelContext;
 // one save, the staged files move into place, the staging folder goes and the
 // restored attachments are indexed again on a worker. A file over 2 GiB is
 // refused unread. beforeApply runs on the main thread right before the store
-// changes (the application clears its selection there).
+// changes (the application stores what was typed and clears its selection
+// there); a reason it answers ends the restore with that error, nothing
+// changed.
 class BackupRestore : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,10 @@ class BackupRestore : public QObject
 public:
     explicit BackupRestore(ModelContext *context, QObject *parent = nullptr);
 
-    void setBeforeApply(std::function<void()> hook) { m_beforeApply = std::move(hook); }
+    // Answers why the restore must not go on, or an empty text.
+    using BeforeApply = std::function<QString()>;
+
+    void setBeforeApply(BeforeApply hook) { m_beforeApply = std::move(hook); }
     void setDocumentsFolder(const QString &folder) { m_documents = folder; }
     bool isRunning() const { return m_running; }
     void start(const QString &filePath, ImportMode mode);
@@ -45,6 +50,6 @@ private:
 
     ModelContext *m_context;
     QString m_documents;
-    std::function<void()> m_beforeApply;
+    BeforeApply m_beforeApply;
     bool m_running = false;
 };

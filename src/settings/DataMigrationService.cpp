@@ -1,5 +1,6 @@
 #include "DataMigrationService.h"
 
+#include "BackupError.h"
 #include "model/AppSettings.h"
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
@@ -355,10 +356,9 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
     restorer.settings(library.settings);
 
     StoreError storeError;
-    if (!context->save(&storeError)) {
-        context->rollback();
+    if (!context->saveOrRollBack(&storeError)) {
         if (error)
-            *error = storeError.description();
+            *error = BackupError::refusedByStore(storeError.shortReason());
         return std::nullopt;
     }
     AppPaths::ensurePrivateFolder(documents + u'/' + kImages);
@@ -375,8 +375,7 @@ std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error
     if (!settings.isEmpty())
         context->remove(settings.first());
     StoreError storeError;
-    if (!context->save(&storeError)) {
-        context->rollback();
+    if (!context->saveOrRollBack(&storeError)) {
         if (error)
             *error = storeError.description();
         return std::nullopt;

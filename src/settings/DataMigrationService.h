@@ -44,8 +44,9 @@ Backup::Library snapshot(ModelContext *context);
 
 // Puts library into the store in one save. Replace deletes the library first,
 // in the same transaction; merge skips folders and notes whose id is already
-// stored. On a refused save the context is rolled back, nothing on disk has
-// moved, error is set and none is returned. After the save the staged files
+// stored. Save what else is pending first: on a refused save the context is
+// rolled back, nothing on disk has moved, error (the restore's own text) is set
+// and none is returned. After the save the staged files
 // move into place (merge never overwrites another record's file: such a file
 // is renamed "<folder>/<uuid>.<ext>") and, when replacing, the files of the
 // old records that were not rewritten are removed.

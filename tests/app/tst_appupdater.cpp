@@ -3,6 +3,7 @@
 #include "app/SupportPage.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/Translations.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,6 +97,46 @@ private Q_SLOTS:
         QCOMPARE(result.outcome, outcome);
         QVERIFY(result.userInitiated);
         QCOMPARE(server.requestLines().constFirst(), QByteArray("GET /feed.json HTTP/1.1"));
+    }
+
+    // Why a check failed, in the interface's language.
+    void failuresSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("status"); // 0: no server answers
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("English, status") << "en" << 404 << QByteArray() << "The update feed answered with status 404.";
+        QTest::newRow("Spanish, status") << "es" << 500 << QByteArray()
+                                         << "El canal de actualizaciones respondió con el estado 500.";
+        QTest::newRow("Spanish, too large") << "es" << 200 << QByteArray(AppUpdater::kMaximumFeedSize + 1, ' ')
+                                            << "El canal de actualizaciones es demasiado grande.";
+        QTest::newRow("Spanish, not a feed")
+            << "es" << 200 << QByteArray("<rss/>") << "No se pudo leer el canal de actualizaciones.";
+        QTest::newRow("Spanish, no server") << "es" << 0 << QByteArray() << "El servidor rechazó la conexión.";
+    }
+    void failuresSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        LocalHttpServer server;
+        server.setResponse(status, body);
+        m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl,
+                             server.url(QStringLiteral("/feed.json")).toString());
+        if (status == 0)
+            server.close();
+        QVERIFY(Translations::install(QLocale(language)));
+        AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
+        QSignalSpy finished(&updater, &AppUpdater::checkFinished);
+        updater.checkForUpdates(true);
+        const bool answered = finished.wait();
+        Translations::install(QLocale(QLocale::English));
+        QVERIFY(answered);
+        const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
+        QCOMPARE(result.outcome, Outcome::Failed);
+        QCOMPARE(result.error, error);
     }
 
     void automaticChecksAnnounceANewVersionOnce()

@@ -574,7 +574,8 @@ private Q_SLOTS:
         QVERIFY(failed.wait(60'000));
         QVERIFY(lock);
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::SaveFailed);
-        QVERIFY2(failed.constFirst().constFirst().value<StoreError>().description().contains(u"locked"),
+        QVERIFY2(failed.constFirst().constFirst().value<StoreError>().description().contains(
+                     u"another program is using the store"),
                  qPrintable(failed.constFirst().constFirst().value<StoreError>().description()));
         QCOMPARE(all<Note>(), QList<Note *>{own});
         QVERIFY(context->autosaveEnabled());

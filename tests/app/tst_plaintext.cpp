@@ -4,6 +4,7 @@
 #include "app/AppUpdater.h"
 #include "app/SaveFailureMonitor.h"
 #include "app/widgets/Alert.h"
+#include "app/widgets/SaveFailureNotice.h"
 #include "app/widgets/SaveFailurePrompts.h"
 #include "app/widgets/StoreOpening.h"
 #include "app/widgets/UpdateNotice.h"
@@ -162,7 +163,7 @@ QStringList quitQuestion()
     note->setContent(QStringLiteral("Changed"));
     QWidget window;
     SaveFailureMonitor monitor(store.context());
-    SaveFailurePrompts prompts(&monitor, &window);
+    SaveFailurePrompts prompts(&monitor, &window, {});
     return shownInModalBox([&] { prompts.saveOrConfirmLossBeforeQuit(); });
 }
 
@@ -277,7 +278,7 @@ private Q_SLOTS:
             TestStore store;
             QWidget window;
             SaveFailureMonitor monitor(store.context());
-            SaveFailurePrompts prompts(&monitor, &window);
+            SaveFailurePrompts prompts(&monitor, &window, [&window](QWidget *notice) { notice->setParent(&window); });
             Q_EMIT monitor.messageRequested(QStringLiteral("Not saved"), kMarkup);
             return prompts.message() ? shownTexts(prompts.message()) : QStringList();
         });

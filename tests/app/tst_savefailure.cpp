@@ -1,18 +1,28 @@
 #include "TestStore.h"
 #include "app/SaveFailureMonitor.h"
+#include "app/widgets/DetailColumnView.h"
+#include "app/widgets/MainView.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/QuilletApp.h"
+#include "app/widgets/SaveFailureNotice.h"
 #include "app/widgets/SaveFailurePrompts.h"
 #include "model/Note.h"
+#include "note/widgets/NoteDetailView.h"
+#include "platform/AppPaths.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
+#include "platform/store/ModelContext.h"
+#include "settings/BackupJobs.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 
-#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QLoggingCategory>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -22,7 +32,8 @@
 namespace {
 
 // Something outside the application that keeps the store from being written
-// for a while, and gives write access back.
+// for a while, and gives write access back: another process writing ("lock"),
+// or a database that refuses changed notes ("fault") or new ones ("new notes").
 class WriteBlock
 {
 public:
@@ -32,7 +43,9 @@ public:
     void start()
     {
         if (m_how == u"lock")
-            m_lock.emplace(m_db, SQLite::TransactionBehavior::IMMEDIATE); // another process writing
+            m_lock.emplace(m_db, SQLite::TransactionBehavior::IMMEDIATE);
+        else if (m_how == u"new notes")
+            m_db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
         else
             m_db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
     }
@@ -43,16 +56,19 @@ public:
         else
             m_db.exec("DROP TRIGGER refuse;");
     }
-    QStringList storedTitles()
-    {
-        QStringList titles;
-        SQLite::Statement query(m_db, "SELECT title FROM Note ORDER BY title");
-        while (query.executeStep())
-            titles.append(QString::fromStdString(query.getColumn(0).getString()));
-        return titles;
-    }
+    QStringList storedTitles() { return column("SELECT title FROM Note ORDER BY title"); }
+    QStringList storedContents() { return column("SELECT content FROM Note ORDER BY title"); }
 
 private:
+    QStringList column(const char *sql)
+    {
+        QStringList values;
+        SQLite::Statement query(m_db, sql);
+        while (query.executeStep())
+            values.append(QString::fromStdString(query.getColumn(0).getString()));
+        return values;
+    }
+
     SQLite::Database m_db;
     QString m_how;
     std::optional<SQLite::Transaction> m_lock;
@@ -60,10 +76,77 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(ImportMode)
+
 // The application on a store that stops accepting saves during the run.
 class TestSaveFailure : public QObject
 {
     Q_OBJECT
+
+    MainWindow *window() const { return m_app->mainWindow(); }
+    SaveFailurePrompts *prompts() const { return m_app->saveFailurePrompts(); }
+    // Every store_save error reported to analytics.
+    static int saveErrorsIn(const QSignalSpy &analytics)
+    {
+        int errors = 0;
+        for (const QList<QVariant> &event : analytics) {
+            if (event.at(0).toString() == u"error_occurred"
+                && event.at(1).toMap().value(QStringLiteral("error_type")).toString() == u"store_save")
+                ++errors;
+        }
+        return errors;
+    }
+    // Opens the note in the window with the keyboard in its editor, at the end of its text.
+    QWidget *typeInto(Note *note)
+    {
+        window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window()))
+            return nullptr;
+        m_state->selectNote(note);
+        DetailColumnView *column = window()->mainView()->detailColumn();
+        if (!QTest::qWaitFor([column] { return column->editorView() && column->editorView()->isVisible(); }))
+            return nullptr;
+        QWidget *editor = column->editorView();
+        editor->setFocus();
+        if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor; }))
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        return editor;
+    }
+    // Each key goes where the keyboard is, as a user's would.
+    void type(const QString &keys)
+    {
+        for (const QChar key : keys) {
+            if (key == u'\n')
+                press(Qt::Key_Return);
+            else
+                QTest::keyClick(keyboardTarget(), key.toLatin1());
+        }
+    }
+    void press(Qt::Key key) { QTest::keyClick(keyboardTarget(), key); }
+    QWidget *keyboardTarget() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus : window();
+    }
+    // What the open note's editor holds, written into the note.
+    void writeBackTheEditor()
+    {
+        if (auto *screen = qobject_cast<NoteDetailView *>(window()->mainView()->detailColumn()->contentView()))
+            screen->flush();
+    }
+    // A backup of the library as it is now, in m_out; its notice is not kept.
+    QString exportBackup()
+    {
+        BackupJobs *jobs = m_app->backupJobs();
+        const QString file = m_out.filePath(QStringLiteral("library.quillet"));
+        QSignalSpy exported(jobs, &BackupJobs::exportFinished);
+        jobs->exportBackup(file);
+        if (!exported.wait(20000) || !exported.constFirst().constFirst().toString().isEmpty())
+            return {};
+        m_notices.clear();
+        return file;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -86,12 +169,17 @@ private Q_SLOTS:
         m_preferences = std::make_unique<Preferences>(m_store->root() + QStringLiteral("/Quillet.conf"));
         m_state = std::make_unique<AppState>(*m_preferences);
         m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
-        m_app->start({});
+        m_app->backupJobs()->setNotify(
+            [this](const QString &title, const QString &body) { m_notices.append(title + u'|' + body); });
+        m_notices.clear();
+        // The window alone, without the launch: its permission alert would take the keys typed here.
+        m_app->mainWindow()->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
         AnalyticsService::shared().initialize();
     }
     void cleanup()
     {
+        Translations::install(QLocale(QLocale::English));
         m_app.reset();
         m_state.reset();
         m_preferences.reset();
@@ -103,7 +191,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("reason");
         QTest::newRow("another process holds the store") << "lock"
-                                                         << "database is locked";
+                                                         << "another program is using the store";
         QTest::newRow("the database refuses the write") << "fault"
                                                         << "injected fault";
     }
@@ -111,75 +199,227 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(QString, reason);
-        SaveFailurePrompts *prompts = m_app->saveFailurePrompts();
         QSignalSpy analytics(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
+        QSignalSpy failures(m_store->context(), &ModelContext::saveFailed);
         WriteBlock block(m_store->path(), how);
         block.start();
 
         m_a->setTitle(QStringLiteral("Alpha 2"));
-        QTRY_VERIFY(prompts->message());
-        QMessageBox *message = prompts->message();
+        QTRY_VERIFY(prompts()->message());
+        SaveFailureNotice *message = prompts()->message();
         QVERIFY(message->isVisible());
-        QCOMPARE(message->windowModality(), Qt::NonModal);
-        QCOMPARE(message->parentWidget(), m_app->mainWindow());
+        // Inside the window, blocking nothing.
+        QVERIFY(window()->isAncestorOf(message));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QVERIFY2(message->text().contains(QStringLiteral("kept")) && message->text().contains(reason),
                  qPrintable(message->text()));
         // The window keeps answering: a second change fails too, without a second message.
         m_b->setTitle(QStringLiteral("Beta 2"));
-        QTest::qWait(50);
-        QCOMPARE(m_app->mainWindow()->findChildren<QMessageBox *>().size(), 1);
-        QTRY_VERIFY(!analytics.isEmpty());
-        int errors = 0;
-        for (const QList<QVariant> &event : std::as_const(analytics)) {
-            if (event.at(0).toString() == u"error_occurred") {
-                ++errors;
-                QCOMPARE(event.at(1).toMap().value(QStringLiteral("error_type")).toString(),
-                         QStringLiteral("store_save"));
-            }
-        }
-        QCOMPARE(errors, 1);
+        QTRY_COMPARE(failures.size(), 2);
+        QCOMPARE(window()->findChildren<SaveFailureNotice *>().size(), 1);
+        QTRY_COMPARE(saveErrorsIn(analytics), 1);
         QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 
         // Write access returns: the timed retry saves both changes and the message goes.
         block.stop();
-        prompts->monitor()->setRetryInterval(20);
-        QTRY_VERIFY(!prompts->monitor()->isFailing());
+        prompts()->monitor()->setRetryInterval(20);
+        QTRY_VERIFY(!prompts()->monitor()->isFailing());
         QVERIFY(!m_store->context()->hasChanges());
-        QTRY_VERIFY(!prompts->message());
+        QTRY_VERIFY(!prompts()->message());
         QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha 2"), QStringLiteral("Beta 2")}));
+    }
+
+    // The failure comes while the user types: every key goes on into the
+    // note, spaces and Returns included, and none closes the message unread.
+    void typingGoesOnThroughAFailure()
+    {
+        QWidget *editor = typeInto(m_a);
+        QVERIFY(editor);
+        WriteBlock block(m_store->path(), QStringLiteral("fault"));
+        block.start();
+
+        QString typed;
+        const QDeadlineTimer patience(20000);
+        while (!prompts()->message() && !patience.hasExpired()) {
+            type(QStringLiteral(" x"));
+            typed += QStringLiteral(" x");
+            QTest::qWait(20); // a typist's pace, so that the editor writes its text back
+        }
+        QVERIFY(prompts()->message());
+        type(QStringLiteral("\n more words \nend"));
+
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(QApplication::activeWindow(), window());
+        QVERIFY(prompts()->message() && prompts()->message()->isVisible());
+        writeBackTheEditor();
+        const QString expected = QStringLiteral("a") + typed + QStringLiteral("\n more words \nend");
+        QCOMPARE(m_a->content(), expected);
+        QVERIFY(m_store->context()->hasChanges());
+        QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        // Read, it is closed by a click, and the keyboard stays in the note.
+        QTest::mouseClick(prompts()->message()->okButton(), Qt::LeftButton);
+        QTRY_VERIFY(!prompts()->message());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        block.stop();
+        prompts()->monitor()->setRetryInterval(20);
+        QTRY_VERIFY(!prompts()->monitor()->isFailing());
+        QCOMPARE(block.storedContents(), (QStringList{expected, QStringLiteral("b")}));
+    }
+
+    // The keyboard reaches the message only when the user tabs to it, and
+    // goes back to where it was when the message is closed with it.
+    void theMessageTakesTheKeyboardOnlyOnPurpose()
+    {
+        QLineEdit *search = window()->mainView()->searchField();
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        search->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        WriteBlock block(m_store->path(), QStringLiteral("fault"));
+        block.start();
+        m_a->setTitle(QStringLiteral("Alpha 2"));
+        QTRY_VERIFY(prompts()->message());
+        QCOMPARE(QApplication::focusWidget(), search);
+
+        QPushButton *ok = prompts()->message()->okButton();
+        ok->setFocus(Qt::TabFocusReason); // as Tab brings it
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_Space);
+        QTRY_VERIFY(!prompts()->message());
+        QCOMPARE(QApplication::focusWidget(), search);
+        block.stop();
     }
 
     // Dismissed, the message stays away for the rest of the run: later changes
     // and the timed retries fail silently while the store stays unwritable.
     void aDismissedMessageStaysAwayWhileSavesFail()
     {
-        SaveFailurePrompts *prompts = m_app->saveFailurePrompts();
+        QSignalSpy failures(m_store->context(), &ModelContext::saveFailed);
         WriteBlock block(m_store->path(), QStringLiteral("fault"));
         block.start();
         m_a->setTitle(QStringLiteral("Alpha 2"));
-        QTRY_VERIFY(prompts->message());
-        prompts->message()->button(QMessageBox::Ok)->click();
-        QTRY_VERIFY(!prompts->message());
+        QTRY_VERIFY(prompts()->message());
+        prompts()->message()->okButton()->click();
+        QTRY_VERIFY(!prompts()->message());
 
-        prompts->monitor()->setRetryInterval(20);
+        prompts()->monitor()->setRetryInterval(20);
         m_b->setTitle(QStringLiteral("Beta 2"));
-        QTest::qWait(200);
-        QVERIFY(prompts->monitor()->isFailing());
-        QVERIFY(!prompts->message());
-        QVERIFY(m_app->mainWindow()->findChildren<QMessageBox *>().isEmpty());
+        QTRY_VERIFY(failures.size() >= 3); // the change and a timed retry
+        QVERIFY(prompts()->monitor()->isFailing());
+        QVERIFY(!prompts()->message());
+        QVERIFY(window()->findChildren<SaveFailureNotice *>().isEmpty());
         QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 
         // Saving works again and fails once more: still not shown a second time in this run.
         block.stop();
-        QTRY_VERIFY(!prompts->monitor()->isFailing());
+        QTRY_VERIFY(!prompts()->monitor()->isFailing());
         block.start();
+        failures.clear();
         m_a->setTitle(QStringLiteral("Alpha 3"));
-        QTest::qWait(100);
-        QVERIFY(prompts->monitor()->isFailing());
-        QVERIFY(!prompts->message());
+        QTRY_VERIFY(!failures.isEmpty());
+        QVERIFY(prompts()->monitor()->isFailing());
+        QVERIFY(!prompts()->message());
         block.stop();
-        QTRY_VERIFY(!prompts->monitor()->isFailing());
+        QTRY_VERIFY(!prompts()->monitor()->isFailing());
         QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha 3"), QStringLiteral("Beta 2")}));
+    }
+
+    // A restore the store refuses is rolled back whole: it is told as a
+    // restore that changed nothing, not as changes kept for a retry.
+    void aRefusedRestoreIsToldAsARestore_data()
+    {
+        QTest::addColumn<ImportMode>("mode");
+        QTest::newRow("merge") << ImportMode::Merge;
+        QTest::newRow("replace") << ImportMode::Replace;
+    }
+    void aRefusedRestoreIsToldAsARestore()
+    {
+        QFETCH(ImportMode, mode);
+        const QString file = exportBackup();
+        QVERIFY(!file.isEmpty());
+        m_store->context()->remove(m_b); // a merge has a note to bring back
+        QVERIFY(m_store->context()->save());
+        QSignalSpy analytics(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
+        WriteBlock block(m_store->path(), QStringLiteral("new notes"));
+        block.start();
+
+        BackupJobs *jobs = m_app->backupJobs();
+        QSignalSpy restored(jobs, &BackupJobs::importFinished);
+        jobs->importBackup(file, mode);
+        QVERIFY(restored.wait(20000));
+        const QString error = restored.constFirst().constFirst().toString();
+        QCOMPARE(
+            error,
+            QStringLiteral(
+                "The backup was not imported: your notes could not be saved (injected fault). Nothing was changed."));
+        QCOMPARE(m_notices, QStringList{qtTrId("settings.backup.notice.importFailed") + u'|' + error});
+        QVERIFY(!prompts()->message());
+        QVERIFY(!prompts()->monitor()->isFailing());
+        QCOMPARE(saveErrorsIn(analytics), 0);
+        QVERIFY(!m_store->context()->hasChanges());
+        QCOMPARE(m_store->context()->fetch<Note>(), QList<Note *>{m_a});
+        block.stop();
+        QCOMPARE(block.storedTitles(), QStringList{QStringLiteral("Alpha")});
+    }
+
+    // Typing that cannot be saved holds a restore back: its rollback would
+    // drop the typing. The restore says why, in the interface's language;
+    // the typing stays pending, told and retried as any failed save, and is
+    // stored once the store takes it.
+    void aRestoreWaitsForTypingThatCannotBeSaved_data()
+    {
+        QTest::addColumn<ImportMode>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("merge, English")
+            << ImportMode::Merge << "en"
+            << "The backup was not imported, so that nothing you typed is lost: your latest changes could not be "
+               "saved first (injected fault). Nothing was changed; your changes are kept and Quillet will try again.";
+        QTest::newRow("replace, Spanish")
+            << ImportMode::Replace << "es"
+            << "No se importó la copia de seguridad, para no perder nada de lo que escribiste: tus últimos cambios "
+               "no se pudieron guardar antes (injected fault). No se cambió nada; tus cambios se conservan y "
+               "Quillet volverá a intentarlo.";
+    }
+    void aRestoreWaitsForTypingThatCannotBeSaved()
+    {
+        QFETCH(ImportMode, mode);
+        QFETCH(QString, language);
+        QFETCH(QString, error);
+        const QString file = exportBackup();
+        QVERIFY(!file.isEmpty());
+        m_store->context()->remove(m_b); // the backup brings back a note the library no longer has
+        QVERIFY(m_store->context()->save());
+        QWidget *editor = typeInto(m_a);
+        QVERIFY(editor);
+        WriteBlock block(m_store->path(), QStringLiteral("fault"));
+        block.start();
+        QVERIFY(Translations::install(QLocale(language)));
+
+        type(QStringLiteral(" typed"));
+        BackupJobs *jobs = m_app->backupJobs();
+        QSignalSpy restored(jobs, &BackupJobs::importFinished);
+        jobs->importBackup(file, mode);
+        QVERIFY(restored.wait(20000));
+        QCOMPARE(restored.constFirst().constFirst().toString(), error);
+        QCOMPARE(m_notices, QStringList{qtTrId("settings.backup.notice.importFailed") + u'|' + error});
+
+        // Nothing was restored; the typing is pending, and the failed save is told as such.
+        QCOMPARE(m_store->context()->fetch<Note>(), QList<Note *>{m_a});
+        QCOMPARE(m_a->content(), QStringLiteral("a typed"));
+        QVERIFY(m_store->context()->hasChanges());
+        QVERIFY(prompts()->monitor()->isFailing());
+        QVERIFY(prompts()->message());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(block.storedContents(), QStringList{QStringLiteral("a")});
+        QCOMPARE(QDir(AppPaths::documentsFolder()).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden),
+                 QStringList());
+
+        block.stop();
+        prompts()->monitor()->setRetryInterval(20);
+        QTRY_VERIFY(!prompts()->monitor()->isFailing());
+        QCOMPARE(block.storedContents(), QStringList{QStringLiteral("a typed")});
     }
 
     void quittingAsksBeforeDroppingChanges_data()
@@ -191,16 +431,15 @@ private Q_SLOTS:
     void quittingAsksBeforeDroppingChanges()
     {
         QFETCH(bool, loseThem);
-        SaveFailurePrompts *prompts = m_app->saveFailurePrompts();
         WriteBlock block(m_store->path(), QStringLiteral("lock"));
         block.start();
         m_b->setTitle(QStringLiteral("Beta 2"));
-        QTRY_VERIFY(prompts->monitor()->isFailing());
+        QTRY_VERIFY(prompts()->monitor()->isFailing());
 
         QList<QStringList> asked;
-        prompts->setQuitQuestion([&](const QStringList &notes, const StoreError &error) {
+        prompts()->setQuitQuestion([&](const QStringList &notes, const StoreError &error) {
             asked.append(notes);
-            [&] { QVERIFY(error.description().contains(QStringLiteral("locked"))); }();
+            [&] { QVERIFY(error.description().contains(QStringLiteral("another program is using the store"))); }();
             if (loseThem)
                 return SaveFailurePrompts::QuitChoice::QuitAndLose;
             if (asked.size() == 2)
@@ -223,7 +462,7 @@ private Q_SLOTS:
     {
         m_a->setTitle(QStringLiteral("Alpha 2"));
         int asked = 0;
-        m_app->saveFailurePrompts()->setQuitQuestion([&asked](const QStringList &, const StoreError &) {
+        prompts()->setQuitQuestion([&asked](const QStringList &, const StoreError &) {
             ++asked;
             return SaveFailurePrompts::QuitChoice::QuitAndLose;
         });
@@ -232,32 +471,48 @@ private Q_SLOTS:
         QVERIFY(!m_store->context()->hasChanges());
     }
 
+    // The message and the store's reason inside it speak the interface's language.
     void theMessageIsTranslated_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("storeReason");
         QTest::newRow("en") << "en"
                             << "Quillet could not save your changes. They are kept and Quillet will try again. "
-                               "Reason: disk full";
+                               "Reason: disk full"
+                            << "Quillet could not save your changes. They are kept and Quillet will try again. "
+                               "Reason: The changes could not be saved: another program is using the store";
         QTest::newRow("es") << "es"
                             << "Quillet no pudo guardar tus cambios. Se conservan y Quillet volverá a intentarlo. "
-                               "Motivo: disk full";
+                               "Motivo: disk full"
+                            << "Quillet no pudo guardar tus cambios. Se conservan y Quillet volverá a intentarlo. "
+                               "Motivo: Los cambios no se pudieron guardar: otro programa está usando el almacén";
     }
     void theMessageIsTranslated()
     {
         QFETCH(QString, language);
         QFETCH(QString, text);
-        Translations::install(QLocale(language));
-        const StoreError error{StoreError::Kind::SaveFailed, QString(), QStringLiteral("disk full")};
+        QFETCH(QString, storeReason);
+        QVERIFY(Translations::install(QLocale(language)));
+        const StoreError error{StoreError::Kind::SaveFailed, QString(), QStringLiteral("disk full"), {}};
         QCOMPARE(SaveFailureMonitor::messageText(error), text);
-        Translations::install(QLocale(QLocale::English));
+
+        WriteBlock block(m_store->path(), QStringLiteral("lock"));
+        block.start();
+        m_a->setTitle(QStringLiteral("Alpha 2"));
+        QTRY_VERIFY(prompts()->message());
+        QCOMPARE(prompts()->message()->text(), storeReason);
+        QCOMPARE(prompts()->message()->okButton()->text(), qtTrId("action.ok"));
+        block.stop();
     }
 
 private:
+    QTemporaryDir m_out;
     std::unique_ptr<TestStore> m_store;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QuilletApp> m_app;
+    QStringList m_notices;
     Note *m_a = nullptr;
     Note *m_b = nullptr;
 };

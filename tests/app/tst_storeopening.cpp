@@ -1,6 +1,7 @@
 #include "DamagedStore.h"
 #include "app/widgets/StoreOpening.h"
 #include "model/Note.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
 
 #include <QApplication>
@@ -26,7 +27,11 @@ class TestStoreOpening : public QObject
 
 private Q_SLOTS:
     // The store's own console lines about unreadable rows are not what is tested here.
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("quillet.store.warning=false")); }
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("quillet.store.warning=false"));
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
+    }
 
     void aDamagedStoreIsExplainedAndLeftAlone_data()
     {

@@ -439,18 +439,30 @@ private Q_SLOTS:
         QVERIFY(PackageFolder::read(folder, 1 << 20, 100, &cancel).cancelled);
     }
 
+    // A refused copy leaves nothing and says why in the interface's language.
     void refusedCopiesLeaveNothing_data()
     {
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<bool>("cancelled");
-        QTest::newRow("fifo") << true << false;
-        QTest::newRow("cancelled") << false << true;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("fifo") << true << false << "en"
+                              << "not a regular file";
+        QTest::newRow("fifo, Spanish") << true << false << "es"
+                                       << "no es un archivo normal";
+        QTest::newRow("cancelled") << false << true << "en"
+                                   << "cancelled";
+        QTest::newRow("cancelled, Spanish") << false << true << "es"
+                                            << "cancelado";
     }
 
     void refusedCopiesLeaveNothing()
     {
         QFETCH(bool, fifo);
         QFETCH(bool, cancelled);
+        QFETCH(QString, language);
+        QFETCH(QString, error);
+        QVERIFY(Translations::install(QLocale(language)));
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("x.txt"));
         if (fifo)
@@ -460,8 +472,9 @@ private Q_SLOTS:
         const std::atomic_bool cancel = cancelled;
         const QString documents = dir.filePath(QStringLiteral("Documents"));
         const AttachmentStorage::Copy copy = AttachmentStorage::copyIn(source, documents, &cancel);
+        Translations::install(QLocale(QLocale::English));
         QVERIFY(copy.absolutePath.isEmpty());
-        QVERIFY(!copy.error.isEmpty());
+        QCOMPARE(copy.error, error);
         QCOMPARE(QDir(QDir(documents).filePath(QStringLiteral("Attachments")))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());

@@ -9,6 +9,7 @@
 #include "model/NoteTask.h"
 #include "model/Transcription.h"
 #include "platform/AppPaths.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
 
 #include <QFile>
@@ -79,6 +80,7 @@ class TestStoreBehaviour : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void newStoreIsPrivate();
     void existingDataIsMadePrivate_data();
     void existingDataIsMadePrivate();
@@ -99,6 +101,9 @@ private Q_SLOTS:
     void movingATaskBetweenNotesIsSaved();
     void failedSaveRollsBackAndKeepsChangesPending();
     void rollbackRestoresWhatTheStoreHolds();
+    void aRefusedWholeSaveIsRolledBackForTheCallerToTell();
+    void errorsSpeakTheInterfaceLanguage_data();
+    void errorsSpeakTheInterfaceLanguage();
     void autosaveSavesAtTheEndOfTheTurn();
     void failedAutosaveReportsOnceAndRetries();
     void damagedStoresAreRefusedUntouched_data();
@@ -120,6 +125,11 @@ private Q_SLOTS:
     void aLargeStoreLoadsInPartsAsItIsStored_data();
     void aLargeStoreLoadsInPartsAsItIsStored();
 };
+
+void TestStoreBehaviour::initTestCase()
+{
+    QVERIFY(Translations::install(QLocale(QLocale::English)));
+}
 
 void TestStoreBehaviour::newStoreIsPrivate()
 {
@@ -616,6 +626,106 @@ void TestStoreBehaviour::failedSaveRollsBackAndKeepsChangesPending()
         if (n->title() == u"kept")
             QCOMPARE(n->content(), QStringLiteral("unsaved text"));
     }
+}
+
+// A change that goes in whole or not at all: refused, it leaves nothing
+// pending and is not signalled as a failed save, which would promise a retry.
+void TestStoreBehaviour::aRefusedWholeSaveIsRolledBackForTheCallerToTell()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *kept = new Note(QStringLiteral("kept"), QStringLiteral("saved text"), std::nullopt);
+    ctx->insert(kept);
+    QVERIFY(ctx->save());
+    QVERIFY(execOnFile(
+        store.path(),
+        "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;"));
+    QSignalSpy failures(ctx, &ModelContext::saveFailed);
+    ctx->remove(kept);
+    auto *fresh = new Note(QStringLiteral("fresh"), QString(), std::nullopt);
+    ctx->insert(fresh);
+
+    StoreError error;
+    QVERIFY(!ctx->saveOrRollBack(&error));
+    QCOMPARE(error.kind, StoreError::Kind::SaveFailed);
+    QCOMPARE(error.shortReason(), QStringLiteral("injected fault"));
+    QCOMPARE(error.description(), QStringLiteral("The changes could not be saved: injected fault"));
+    QVERIFY(failures.isEmpty());
+    QVERIFY(!ctx->hasChanges());
+    QVERIFY(fresh->isDeleted());
+    QCOMPARE(ctx->fetch<Note>(), QList<Note *>{kept});
+
+    // Taken, it is saved as any save.
+    QVERIFY(execOnFile(store.path(), "DROP TRIGGER fail_insert;"));
+    kept->setTitle(QStringLiteral("renamed"));
+    QVERIFY(ctx->saveOrRollBack(&error));
+    QVERIFY(!ctx->hasChanges());
+    QVERIFY(store.reopen());
+    QCOMPARE(store.context()->fetch<Note>().constFirst()->title(), QStringLiteral("renamed"));
+}
+
+// The store's reasons speak the interface's language; a file's path is kept
+// as it is.
+void TestStoreBehaviour::errorsSpeakTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("expected"); // %1 the store's path
+    QTest::newRow("English, held by another program")
+        << "en"
+        << "locked"
+        << "The changes could not be saved: another program is using the store";
+    QTest::newRow("Spanish, held by another program")
+        << "es"
+        << "locked"
+        << "Los cambios no se pudieron guardar: otro programa está usando el almacén";
+    QTest::newRow("English, another application's database") << "en"
+                                                             << "other"
+                                                             << "The file “%1” is not a Quillet store.";
+    QTest::newRow("Spanish, another application's database") << "es"
+                                                             << "other"
+                                                             << "El archivo «%1» no es un almacén de Quillet.";
+    QTest::newRow("Spanish, a missing table") << "es"
+                                              << "damaged"
+                                              << "El almacén «%1» está dañado: falta la tabla «NoteImage».";
+    QTest::newRow("Spanish, not a database")
+        << "es"
+        << "garbage"
+        << "El archivo «%1» no es un almacén de Quillet (no es una base de datos).";
+}
+
+void TestStoreBehaviour::errorsSpeakTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, setup);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+    StoreError error;
+    QVERIFY(Translations::install(QLocale(language)));
+    if (setup == u"locked") {
+        TestStore store;
+        store.context()->insert(new Note(QStringLiteral("one"), QString(), std::nullopt));
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(store.path()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(!store.context()->save(&error));
+        sqlite3_close(other);
+    } else {
+        if (setup == u"other") {
+            QVERIFY(execOnFile(path, "CREATE TABLE recipes (name TEXT);"));
+        } else if (setup == u"damaged") {
+            QVERIFY(ModelContainer::create(QuilletSchema::schema(), {path}, &error));
+            QVERIFY(execOnFile(path, "DROP TABLE NoteImage;"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'z'));
+        }
+        QVERIFY(!ModelContainer::create(QuilletSchema::schema(), {path}, &error));
+    }
+    Translations::install(QLocale(QLocale::English));
+    QCOMPARE(error.description(), expected.contains(u"%1") ? expected.arg(path) : expected);
 }
 
 void TestStoreBehaviour::rollbackRestoresWhatTheStoreHolds()

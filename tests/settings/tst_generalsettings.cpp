@@ -7,6 +7,7 @@
 #include "shell/CurrentSettings.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void anEarlierEntryIsReplaced();
     void loginSwitchFollowsTheEntry();
     void failedRegistrationRevertsOnce();
+    void aFailedEntrySaysWhy_data();
+    void aFailedEntrySaysWhy();
     void revealOpensTheDocumentsFolder();
 
 private:
@@ -288,6 +291,39 @@ void TestGeneralSettings::failedRegistrationRevertsOnce()
     box->click();
     QVERIFY(!box->isChecked());
     QCOMPARE(calls, 1);
+}
+
+void TestGeneralSettings::aFailedEntrySaysWhy_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("blocker"); // what stands where the entry or its folder goes
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<QString>("expected"); // %1 the entry's path
+    QTest::newRow("English, no folder") << u"en"_s << u"autostart"_s << true
+                                        << u"Could not create the folder of the login entry %1"_s;
+    QTest::newRow("Spanish, no folder") << u"es"_s << u"autostart"_s << true
+                                        << u"No se pudo crear la carpeta de la entrada de inicio de sesión %1"_s;
+    QTest::newRow("Spanish, not removable") << u"es"_s << u"autostart/com.quillet.Quillet.desktop/x"_s << false
+                                            << u"No se pudo quitar la entrada de inicio de sesión %1"_s;
+}
+
+void TestGeneralSettings::aFailedEntrySaysWhy()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, blocker);
+    QFETCH(bool, enable);
+    QFETCH(QString, expected);
+    const QString blocking = m_config->filePath(blocker);
+    QVERIFY(QDir().mkpath(QFileInfo(blocking).absolutePath()));
+    QFile file(blocking);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(Translations::install(QLocale(language)));
+    QString error;
+    const bool done = LoginItem::setEnabled(enable, &error);
+    Translations::install(QLocale(QLocale::English));
+    QVERIFY(!done);
+    QCOMPARE(error, expected.arg(QDir::toNativeSeparators(LoginItem::entryPath())));
 }
 
 void TestGeneralSettings::revealOpensTheDocumentsFolder()

@@ -38,7 +38,7 @@ QColor mixed(const QColor &base, const QColor &over, qreal amount)
 } // namespace
 
 MainView::MainView(MainWindowController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_layouts(new QStackedWidget(this)),
+    : QWidget(parent), m_controller(controller), m_layout(new QVBoxLayout(this)), m_layouts(new QStackedWidget(this)),
       m_split(new ColumnSplitter(Qt::Horizontal, m_layouts)),
       m_contentColumn(new ContentColumnView(controller->modelContext(), controller->appState(), m_split)),
       m_detailColumn(new DetailColumnView(controller, m_split)),
@@ -73,9 +73,9 @@ MainView::MainView(MainWindowController *controller, QWidget *parent)
 
     m_layouts->addWidget(m_split);
     m_layouts->addWidget(m_maximizedNote);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_layouts);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_layouts);
 
     applyColors();
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, &MainView::applyColors);
@@ -113,6 +113,12 @@ QWidget *MainView::makeSidebarColumn()
 bool MainView::showsMaximizedLayout() const
 {
     return m_layouts->currentWidget() == m_maximizedNote;
+}
+
+void MainView::addNotice(QWidget *notice)
+{
+    m_layout->insertWidget(m_layout->indexOf(m_layouts), notice);
+    notice->show();
 }
 
 void MainView::refresh()

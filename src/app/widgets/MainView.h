@@ -12,12 +12,14 @@ class InlineChatBar;
 class MainWindowController;
 class QLineEdit;
 class QStackedWidget;
+class QVBoxLayout;
 class SearchTracker;
 
 // The main window's content. Normally three columns side by side: the
 // sidebar with the window's search field, the note list (or the all-tasks
 // view), and the detail column. While a note is maximised, that note's
-// screen alone. Over both, the progress card of running attachment imports.
+// screen alone. Over both, the progress card of running attachment imports;
+// above both, the application's notices.
 class MainView : public QWidget
 {
     Q_OBJECT
@@ -46,6 +48,9 @@ public:
     SearchTracker *searchTracker() const { return m_searchTracker; }
     AttachmentImportOverlay *importOverlay() const { return m_importOverlay; }
     bool showsMaximizedLayout() const;
+    // Puts a message of the application's own above the columns, in both
+    // layouts; showing it moves no keyboard. The view owns it from then on.
+    void addNotice(QWidget *notice);
 
     // Shows what the controller says: the layout, the columns' views.
     void refresh();
@@ -64,6 +69,7 @@ private:
     void settleFocus();
 
     MainWindowController *m_controller;
+    QVBoxLayout *m_layout;
     QStackedWidget *m_layouts;
     ColumnSplitter *m_split;
     QWidget *m_sidebarColumn = nullptr;

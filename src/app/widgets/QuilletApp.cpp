@@ -3,6 +3,7 @@
 #include "AboutPanel.h"
 #include "AppMenuBarWindows.h"
 #include "DesktopLaunch.h"
+#include "MainView.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
 #include "SaveFailurePrompts.h"
@@ -57,7 +58,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
       m_mainWindow(new MainWindow(m_controller)),
       m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this)),
       m_saveFailureMonitor(new SaveFailureMonitor(container->mainContext(), this)),
-      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, this)),
+      m_saveFailurePrompts(new SaveFailurePrompts(
+          m_saveFailureMonitor, m_mainWindow,
+          [view = m_mainWindow->mainView()](QWidget *notice) { view->addNotice(notice); }, this)),
       // Also clears what restores cut short by a crash left in Documents.
       m_backupJobs(new BackupJobs(container->mainContext(), appState, QString(), this))
 {

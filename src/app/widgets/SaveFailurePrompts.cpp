@@ -1,31 +1,31 @@
 #include "SaveFailurePrompts.h"
 
+#include "SaveFailureNotice.h"
 #include "app/SaveFailureMonitor.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-SaveFailurePrompts::SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, QObject *parent)
-    : QObject(parent), m_monitor(monitor), m_window(window),
+SaveFailurePrompts::SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, NoticePlace placeNotice,
+                                       QObject *parent)
+    : QObject(parent), m_monitor(monitor), m_window(window), m_placeNotice(std::move(placeNotice)),
       m_askAtQuit([this](const QStringList &notes, const StoreError &error) { return ask(notes, error); })
 {
     connect(monitor, &SaveFailureMonitor::messageRequested, this, &SaveFailurePrompts::showMessage);
     connect(monitor, &SaveFailureMonitor::recovered, this, [this] {
         if (m_message)
-            m_message->close();
+            m_message->dismiss();
     });
 }
 
+// The failure comes while the user may be typing: the notice sits in the
+// window and takes no key.
 void SaveFailurePrompts::showMessage(const QString &title, const QString &text)
 {
-    if (m_message)
+    if (m_message || !m_window || !m_placeNotice)
         return;
-    m_message = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, m_window);
-    m_message->setObjectName(QStringLiteral("saveFailedMessage"));
-    m_message->setTextFormat(Qt::PlainText); // the store's error names its file
-    m_message->setWindowModality(Qt::NonModal);
-    m_message->setAttribute(Qt::WA_DeleteOnClose);
-    m_message->show();
+    m_message = new SaveFailureNotice(title, text);
+    m_placeNotice(m_message);
 }
 
 void SaveFailurePrompts::saveOrConfirmLossBeforeQuit()
@@ -56,7 +56,7 @@ SaveFailurePrompts::QuitChoice SaveFailurePrompts::ask(const QStringList &notes,
     return box.clickedButton() == quit ? QuitChoice::QuitAndLose : QuitChoice::Retry;
 }
 
-QMessageBox *SaveFailurePrompts::message() const
+SaveFailureNotice *SaveFailurePrompts::message() const
 {
     return m_message;
 }

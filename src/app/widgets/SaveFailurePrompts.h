@@ -7,14 +7,15 @@
 #include <QStringList>
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 class SaveFailureMonitor;
+class SaveFailureNotice;
 
-// The window's side of failed saves: the message, shown without blocking the
-// window, that the changes are kept and will be retried; and at quit, while
-// changes cannot be saved, the question whether to try again or to quit and
-// lose the changes of the listed notes.
+// The window's side of failed saves: the notice in the main window that the
+// changes are kept and will be retried, which neither blocks the window nor
+// takes a key from the user; and at quit, while changes cannot be saved, the
+// question whether to try again or to quit and lose the changes of the listed
+// notes.
 class SaveFailurePrompts : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,12 @@ public:
     enum class QuitChoice { Retry, QuitAndLose };
     using QuitQuestion = std::function<QuitChoice(const QStringList &notes, const StoreError &error)>;
 
-    SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, QObject *parent = nullptr);
+    // Puts the notice in the window (the main view's place for notices),
+    // which owns it from then on.
+    using NoticePlace = std::function<void(QWidget *notice)>;
+
+    SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, NoticePlace placeNotice,
+                       QObject *parent = nullptr);
 
     // Tests answer the question themselves; the default asks in a dialog.
     void setQuitQuestion(QuitQuestion question) { m_askAtQuit = std::move(question); }
@@ -33,8 +39,8 @@ public:
     void saveOrConfirmLossBeforeQuit();
 
     SaveFailureMonitor *monitor() const { return m_monitor; }
-    // The message while it is shown.
-    QMessageBox *message() const;
+    // The notice while it is shown.
+    SaveFailureNotice *message() const;
 
 private:
     void showMessage(const QString &title, const QString &text);
@@ -42,6 +48,7 @@ private:
 
     SaveFailureMonitor *m_monitor;
     QPointer<QWidget> m_window;
-    QPointer<QMessageBox> m_message;
+    NoticePlace m_placeNotice;
+    QPointer<SaveFailureNotice> m_message;
     QuitQuestion m_askAtQuit;
 };

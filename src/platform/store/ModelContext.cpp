@@ -1,6 +1,7 @@
 #include "ModelContext.h"
 
 #include "StoreDatabase.h"
+#include "StoreErrorText.h"
 #include "StoreLogEraser.h"
 
 #include <QCoreApplication>
@@ -185,6 +186,19 @@ void ModelContext::answerHeldSaves(const StoreError &answer)
 
 bool ModelContext::save(StoreError *error)
 {
+    return write(error, true);
+}
+
+bool ModelContext::saveOrRollBack(StoreError *error)
+{
+    if (write(error, false))
+        return true;
+    rollback();
+    return false;
+}
+
+bool ModelContext::write(StoreError *error, bool signalFailure)
+{
     Q_ASSERT(QThread::currentThread() == thread());
     if (!hasChanges())
         return true;
@@ -197,8 +211,7 @@ bool ModelContext::save(StoreError *error)
     }
     if (!m_allowsSave) {
         if (error)
-            *error = StoreError{StoreError::Kind::ReadOnly, m_database->path(),
-                                QStringLiteral("This store is open read-only; changes cannot be saved.")};
+            *error = StoreError{StoreError::Kind::ReadOnly, m_database->path(), StoreErrorText::readOnly(), {}};
         return false;
     }
 
@@ -224,11 +237,13 @@ bool ModelContext::save(StoreError *error)
         m_database->rollback();
         for (Record *r : std::as_const(newlyStored))
             r->m_pk = 0;
-        const QString message = QStringLiteral("The changes could not be saved: %1").arg(QString::fromUtf8(e.what()));
-        const StoreError failure{StoreError::Kind::SaveFailed, m_database->path(), message};
+        const QString reason = StoreErrorText::reason(e);
+        const StoreError failure{StoreError::Kind::SaveFailed, m_database->path(), StoreErrorText::saveFailed(reason),
+                                 reason};
         if (error)
             *error = failure;
-        Q_EMIT saveFailed(failure);
+        if (signalFailure)
+            Q_EMIT saveFailed(failure);
         return false;
     }
 
@@ -371,9 +386,10 @@ bool ModelContext::loadInitialRecords(StoreError *error, std::function<void()> w
     if (m_firstReadFailure.isEmpty())
         return true;
     if (error)
-        *error = StoreError{StoreError::Kind::Corrupt, m_database->path(),
-                            QStringLiteral("The store “%1” is damaged: %2")
-                                .arg(QDir::toNativeSeparators(m_database->path()), m_firstReadFailure)};
+        *error = StoreError{StoreError::Kind::Corrupt,
+                            m_database->path(),
+                            StoreErrorText::damaged(m_database->path(), m_firstReadFailure),
+                            {}};
     return false;
 }
 
@@ -421,8 +437,7 @@ void ModelContext::readFailed(const QByteArray &what, const std::exception &e)
 {
     qCWarning(lcStore).noquote() << "💾 [Store] Reading" << what << "failed:" << e.what();
     if (m_firstReadFailure.isEmpty())
-        m_firstReadFailure =
-            QStringLiteral("reading %1 failed: %2").arg(QString::fromUtf8(what), QString::fromUtf8(e.what()));
+        m_firstReadFailure = StoreErrorText::readFailed(QString::fromUtf8(what), StoreErrorText::reason(e));
 }
 
 Record *ModelContext::materialize(const EntityDescription &entity, qint64 pk, SQLite::Statement &row)

@@ -39,6 +39,12 @@ public:
     // Saves every pending change; returns false and fills error when the
     // database refused them, in which case nothing was written.
     bool save(StoreError *error = nullptr);
+    // Saves every pending change, or none: when the database refuses them
+    // they are all dropped (rollback()) instead of staying pending. Nothing
+    // being left to retry, such a refusal is the caller's to tell and is not
+    // signalled as saveFailed. For a change that must go in whole or not at
+    // all (a restored library); save what else is pending first.
+    bool saveOrRollBack(StoreError *error = nullptr);
     bool hasChanges() const;
     // Drops every pending change: pending inserts leave the context, deleted
     // records come back and changed ones read their stored values again, so
@@ -150,6 +156,7 @@ private:
     void recordDidChange(Record *record, int index);
     void markDirty(Record *record);
     void nullifyLinksTo(Record *record);
+    bool write(StoreError *error, bool signalFailure);
     void scheduleAutosave();
     void autosave();
     void adopt(Record *record);

@@ -3,6 +3,7 @@
 #include "Date.h"
 #include "MappedReadVfs.h"
 #include "Record.h"
+#include "StoreErrorText.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -176,7 +177,7 @@ QVariant readValue(SQLite::Statement &stmt, int index, AttributeType type)
 
 StoreError makeError(StoreError::Kind kind, const QString &path, const QString &message)
 {
-    return StoreError{kind, path, message};
+    return StoreError{kind, path, message, {}};
 }
 
 bool schemaObjectExists(SQLite::Database &db, const char *type, const char *name)
@@ -205,8 +206,7 @@ QByteArray ownerIndexName(const EntityDescription &entity)
 
 StoreError damaged(const QString &path, const QString &reason)
 {
-    return makeError(StoreError::Kind::Corrupt, path,
-                     QStringLiteral("The store “%1” is damaged: %2").arg(QDir::toNativeSeparators(path), reason));
+    return makeError(StoreError::Kind::Corrupt, path, StoreErrorText::damaged(path, reason));
 }
 
 // The write-ahead log's index (the "-shm" file) that a process left behind
@@ -238,12 +238,7 @@ bool walIndexMatchesLog(const QString &path, StoreError *error)
     const qint64 actual = QFileInfo(path + QStringLiteral("-wal")).size();
     if (actual >= needed)
         return true;
-    *error = damaged(path,
-                     QStringLiteral("its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; "
-                                    "saved changes are missing.")
-                         .arg(QDir::toNativeSeparators(path))
-                         .arg(actual)
-                         .arg(needed));
+    *error = damaged(path, StoreErrorText::logShorterThanIndex(path, actual, needed));
     return false;
 }
 
@@ -251,7 +246,6 @@ bool walIndexMatchesLog(const QString &path, StoreError *error)
 // (a new store), or fills error.
 bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, StoreError *error)
 {
-    const QString shown = QDir::toNativeSeparators(path);
     if (!walIndexMatchesLog(path, error))
         return false;
     try {
@@ -264,8 +258,7 @@ bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, S
         }
         *isEmpty = false;
         if (!tableExists(db, kMetadataTable)) {
-            *error = makeError(StoreError::Kind::NotAStore, path,
-                               QStringLiteral("The file “%1” is not a Quillet store.").arg(shown));
+            *error = makeError(StoreError::Kind::NotAStore, path, StoreErrorText::notAStore(path));
             return false;
         }
         SQLite::Statement meta(db, "SELECT value FROM Z_METADATA WHERE key='schemaVersion'");
@@ -273,43 +266,34 @@ bool inspectExisting(const Schema &schema, const QString &path, bool *isEmpty, S
             ? QVersionNumber::fromString(QString::fromUtf8(meta.getColumn(0).getText()))
             : QVersionNumber();
         if (stored.isNull()) {
-            *error = makeError(StoreError::Kind::NotAStore, path,
-                               QStringLiteral("The file “%1” is not a Quillet store.").arg(shown));
+            *error = makeError(StoreError::Kind::NotAStore, path, StoreErrorText::notAStore(path));
             return false;
         }
         if (QVersionNumber::compare(stored, schema.version()) > 0) {
             *error = makeError(StoreError::Kind::NewerVersion, path,
-                               QStringLiteral("The store “%1” was written by a newer version of Quillet (schema %2); "
-                                              "this version reads schema %3. The file was left untouched.")
-                                   .arg(shown, stored.toString(), schema.version().toString()));
+                               StoreErrorText::newerVersion(path, stored.toString(), schema.version().toString()));
             return false;
         }
         for (const EntityDescription *entity : schema.entities()) {
             if (!tableExists(db, entity->name().constData())) {
-                *error =
-                    damaged(path, QStringLiteral("the table “%1” is missing.").arg(QString::fromUtf8(entity->name())));
+                *error = damaged(path, StoreErrorText::tableMissing(QString::fromUtf8(entity->name())));
                 return false;
             }
             if (entity->owner() && !indexExists(db, ownerIndexName(*entity))) {
-                *error = damaged(
-                    path, QStringLiteral("the index “%1” is missing.").arg(QString::fromUtf8(ownerIndexName(*entity))));
+                *error = damaged(path, StoreErrorText::indexMissing(QString::fromUtf8(ownerIndexName(*entity))));
                 return false;
             }
         }
         return true;
     } catch (const SQLite::Exception &e) {
         const int code = e.getErrorCode();
-        if (code == SQLITE_NOTADB) {
-            *error =
-                makeError(StoreError::Kind::NotAStore, path,
-                          QStringLiteral("The file “%1” is not a Quillet store (it is not a database).").arg(shown));
-        } else if (code == SQLITE_CORRUPT) {
-            *error = damaged(path, QString::fromUtf8(e.what()));
-        } else {
-            *error = makeError(
-                StoreError::Kind::CannotOpen, path,
-                QStringLiteral("The store “%1” could not be opened: %2").arg(shown, QString::fromUtf8(e.what())));
-        }
+        if (code == SQLITE_NOTADB)
+            *error = makeError(StoreError::Kind::NotAStore, path, StoreErrorText::notADatabase(path));
+        else if (code == SQLITE_CORRUPT)
+            *error = damaged(path, StoreErrorText::reason(e));
+        else
+            *error = makeError(StoreError::Kind::CannotOpen, path,
+                               StoreErrorText::cannotOpen(path, StoreErrorText::reason(e)));
         return false;
     }
 }
@@ -339,15 +323,13 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
     if (!inMemory) {
         const QFileInfo info(path);
         if (!AppPaths::ensurePrivateFolder(info.absolutePath())) {
-            *error = makeError(StoreError::Kind::CannotOpen, path,
-                               QStringLiteral("The folder “%1” could not be created.").arg(info.absolutePath()));
+            *error =
+                makeError(StoreError::Kind::CannotOpen, path, StoreErrorText::cannotCreateFolder(info.absolutePath()));
             return nullptr;
         }
         if (!info.exists()) {
             if (!createPrivateFile(path)) {
-                *error = makeError(StoreError::Kind::CannotOpen, path,
-                                   QStringLiteral("The store “%1” could not be created: %2")
-                                       .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(errno))));
+                *error = makeError(StoreError::Kind::CannotOpen, path, StoreErrorText::cannotCreate(path, errno));
                 return nullptr;
             }
             isNew = true;
@@ -369,9 +351,8 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
         if (isNew)
             store->createTables();
     } catch (const SQLite::Exception &e) {
-        *error = makeError(StoreError::Kind::CannotOpen, path,
-                           QStringLiteral("The store “%1” could not be opened: %2")
-                               .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
+        *error =
+            makeError(StoreError::Kind::CannotOpen, path, StoreErrorText::cannotOpen(path, StoreErrorText::reason(e)));
         return nullptr;
     }
     return store;
@@ -384,13 +365,13 @@ StoreError StoreDatabase::quickCheck(const QString &path)
         // The first problem is enough to refuse the store.
         SQLite::Statement check(db, "PRAGMA quick_check(1)");
         if (!check.executeStep())
-            return damaged(path, QStringLiteral("its check gave no answer."));
+            return damaged(path, StoreErrorText::checkGaveNoAnswer());
         const QString result = QString::fromUtf8(check.getColumn(0).getText());
         if (result != u"ok")
             return damaged(path, result);
         return {};
     } catch (const SQLite::Exception &e) {
-        return damaged(path, QString::fromUtf8(e.what()));
+        return damaged(path, StoreErrorText::reason(e));
     }
 }
 

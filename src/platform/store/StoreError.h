@@ -19,7 +19,10 @@ struct StoreError
     Kind kind = Kind::None;
     QString path;
     QString message;
+    QString reason; // SaveFailed: why, without the sentence around it
 
     bool isError() const { return kind != Kind::None; }
     QString description() const { return message; }
+    // Why, for a text that tells the failure in words of its own.
+    QString shortReason() const { return reason.isEmpty() ? message : reason; }
 };

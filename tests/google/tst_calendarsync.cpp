@@ -133,7 +133,7 @@ struct Rig
         return QTest::qWaitFor(
             [&] {
                 return manager.findChildren<QDBusPendingCallWatcher *>().isEmpty() && notifications.queuedPosts() == 0
-                    && notifications.findChildren<QDBusPendingCallWatcher *>().isEmpty();
+                    && notifications.postsAwaitingAnswer() == 0;
             },
             5000);
     }

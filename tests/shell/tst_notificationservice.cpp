@@ -4,7 +4,6 @@
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "shell/NotificationService.h"
 
-#include <QDBusPendingCallWatcher>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -48,11 +47,8 @@ private:
     // Waits until every post has been handed to the server and the server has answered each.
     static bool postsAnswered(NotificationService &service)
     {
-        return QTest::qWaitFor(
-            [&service] {
-                return service.queuedPosts() == 0 && service.findChildren<QDBusPendingCallWatcher *>().isEmpty();
-            },
-            5000);
+        return QTest::qWaitFor([&service] { return service.queuedPosts() == 0 && service.postsAwaitingAnswer() == 0; },
+                               5000);
     }
 
 private Q_SLOTS:

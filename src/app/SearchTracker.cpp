@@ -19,7 +19,11 @@ void SearchTracker::setSearchText(const QString &text)
     m_searchText = text;
     if (text.isEmpty())
         return;
-    QTimer::singleShot(m_settleDelayMs, this, [this, text] { trackSearchIfUnchanged(text); });
+    ++m_pendingChecks;
+    QTimer::singleShot(m_settleDelayMs, this, [this, text] {
+        --m_pendingChecks;
+        trackSearchIfUnchanged(text);
+    });
 }
 
 void SearchTracker::trackSearchIfUnchanged(const QString &query)

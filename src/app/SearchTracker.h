@@ -30,6 +30,8 @@ public:
     QString searchText() const { return m_searchText; }
     // The field's text changed.
     void setSearchText(const QString &text);
+    // The checks scheduled that have not run yet.
+    int pendingChecks() const { return m_pendingChecks; }
 
     // Reports query when it is still the field's text and not empty.
     void trackSearchIfUnchanged(const QString &query);
@@ -42,4 +44,5 @@ private:
     Reporter m_reporter;
     QString m_searchText;
     int m_settleDelayMs = kSettleDelayMs;
+    int m_pendingChecks = 0;
 };

@@ -140,9 +140,19 @@ void AnalyticsService::track(AnalyticsEvent event, const QVariantMap &properties
         return;
     // The payload takes the identity of the moment it is built, after the
     // caller's current work.
+    ++m_scheduled;
     QMetaObject::invokeMethod(
-        this, [this, name = analyticsEventName(event), properties] { sendEvent(name, properties); },
+        this,
+        [this, name = analyticsEventName(event), properties] {
+            --m_scheduled;
+            sendEvent(name, properties);
+        },
         Qt::QueuedConnection);
+}
+
+int AnalyticsService::pendingCount() const
+{
+    return m_scheduled + (m_sender ? m_sender->pendingCount() : 0);
 }
 
 std::optional<std::pair<QUrl, QString>> AnalyticsService::endpoint(const QString &path) const

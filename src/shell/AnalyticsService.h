@@ -43,6 +43,9 @@ public:
     QString distinctId() const { return m_distinctId; }
     QVariantMap superProperties() const { return m_superProperties; }
     std::optional<QDateTime> sessionStartTime() const { return m_sessionStartTime; }
+    // The work not yet ended: events tracked and not yet built, and payloads handed to the network that have
+    // not had their answer (or failed).
+    int pendingCount() const;
 
     // Loads or makes the identity, sets the super properties, reports
     // "app_opened" and starts the session; once per run.
@@ -94,5 +97,6 @@ private:
     std::optional<QDateTime> m_sessionStartTime;
     QString m_distinctId;
     QVariantMap m_superProperties;
+    int m_scheduled = 0; // events tracked, not yet built
     std::unique_ptr<AnalyticsSender> m_sender;
 };

@@ -113,7 +113,9 @@ void NotificationFeed::syncServerNotifications()
         Q_EMIT syncFinished();
         return;
     }
+    ++m_askingToPost;
     m_notifications.currentSettings(this, [this](const NotificationSettings &settings) {
+        --m_askingToPost;
         if (!settings.allowsPosting() || m_isSyncing) {
             Q_EMIT syncFinished();
             return;

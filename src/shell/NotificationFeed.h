@@ -44,6 +44,8 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     bool isConfigured() const;
     bool isSyncing() const { return m_isSyncing; }
+    // A pass is under way: asking whether it may post, or fetching and posting.
+    bool isPassUnderWay() const { return m_askingToPost > 0 || m_isSyncing; }
     bool isPolling() const { return m_pollTimer.isActive(); }
 
     // A pass now, one every half hour, and one when Quillet becomes active at
@@ -79,6 +81,7 @@ private:
     QNetworkAccessManager *m_network;
     QTimer m_pollTimer;
     bool m_isSyncing = false;
+    int m_askingToPost = 0; // questions to the notification server under way
     bool m_didObserveActivation = false;
     std::optional<QDateTime> m_lastActivateSync;
     Clock m_clock;

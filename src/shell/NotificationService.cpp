@@ -163,7 +163,9 @@ void NotificationService::deliver(const Post &post, const std::optional<QStringL
     notification.body = capabilities->contains(QStringLiteral("body-markup")) ? escapeMarkup(text) : text;
     notification.actions = actionsFor(post.category);
     notification.hints = {{QStringLiteral("desktop-entry"), kAppId}, {QStringLiteral("sound-name"), kSoundName}};
+    ++m_awaitingAnswer;
     m_desktop->notify(notification, this, [this, post](std::optional<uint> id, const QString &error) {
+        --m_awaitingAnswer;
         if (!id) {
             qCWarning(lcNotifications).noquote() << "🔔 [Notif] add() FAILED category=" + post.category + ": " + error;
             post.report(false);

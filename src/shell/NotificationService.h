@@ -98,6 +98,8 @@ public:
     bool openDeepLink(const QString &link);
     // Posts queued and not yet handed to the server.
     qsizetype queuedPosts() const { return m_queue.size(); }
+    // Posts handed to the server whose answer has not come yet.
+    int postsAwaitingAnswer() const { return m_awaitingAnswer; }
 
     // Whether the feed's texts should be Spanish: the first preferred language
     // begins with "es".
@@ -156,6 +158,7 @@ private:
     QList<Post> m_queue;
     bool m_drainScheduled = false;
     bool m_fetchingCapabilities = false;
+    int m_awaitingAnswer = 0;
     QHash<uint, Posted> m_posted; // until the bubble closes or is answered
     TrayFallback m_tray;
     std::function<bool(const QUrl &)> m_openUrl;

@@ -26,6 +26,8 @@ public:
     explicit AudioRecordingPermission(Probe probe, QObject *parent = nullptr);
 
     Status status() const { return m_status; }
+    // A probe of refreshInBackground() is under way.
+    bool isChecking() const { return m_checking; }
     static QString rawValue(Status status);
 
     // Reads the permission again (one probe) and returns it.

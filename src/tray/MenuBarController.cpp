@@ -215,7 +215,7 @@ void MenuBarController::handleTaskCompletion(NoteTask *task)
     markTaskCompleted(task);
     m_context->save(); // a refused save keeps the change pending
     const QUuid id = task->id();
-    m_services.queue->schedule(kForgetCompletedTaskDelayMs, this, [this, id] { forgetCompletedTask(id); });
+    later(kForgetCompletedTaskDelayMs, [this, id] { forgetCompletedTask(id); });
 }
 
 // The note's checklist line changes with the record, so that the note, the
@@ -272,7 +272,7 @@ Note *MenuBarController::createNewNote()
 Note *MenuBarController::createNoteAndStartTranscription()
 {
     Note *note = createNewNote();
-    m_services.queue->schedule(kAutoTranscriptionDelayMs, this, [this] { requestAutomaticTranscription(); });
+    later(kAutoTranscriptionDelayMs, [this] { requestAutomaticTranscription(); });
     return note;
 }
 
@@ -311,7 +311,7 @@ void MenuBarController::openEventNoteAndTranscribe(CalendarEvent *event)
     m_appState->setSidebarSelection(AppState::SidebarItem::home());
     m_services.calendar->openNote(event, settings.value(0), m_context, m_appState, false);
     openMainWindowAtRightThird();
-    m_services.queue->schedule(kMeetingRecordingDelayMs, this, [this] { requestAutomaticTranscription(); });
+    later(kMeetingRecordingDelayMs, [this] { requestAutomaticTranscription(); });
 }
 
 // ---- recording actions
@@ -391,14 +391,23 @@ void MenuBarController::openAppThenRun(int delayMs, std::function<void()> action
 {
     closePanel();
     openMainWindow();
-    m_services.queue->schedule(delayMs, this, std::move(action));
+    later(delayMs, std::move(action));
+}
+
+void MenuBarController::later(int delayMs, std::function<void()> work)
+{
+    ++m_workPutOff;
+    m_services.queue->schedule(delayMs, this, [this, work = std::move(work)] {
+        --m_workPutOff;
+        work();
+    });
 }
 
 void MenuBarController::openMainWindow()
 {
     m_windows->bringMainWindowToFront();
-    m_services.queue->schedule(kActivateDelayMs, this, [this] { m_windows->activateApplication(); });
-    m_services.queue->schedule(kFocusDelayMs, this, [this] { m_windows->focusMainWindow(); });
+    later(kActivateDelayMs, [this] { m_windows->activateApplication(); });
+    later(kFocusDelayMs, [this] { m_windows->focusMainWindow(); });
 }
 
 void MenuBarController::openMainWindowAtRightThird()
@@ -406,15 +415,15 @@ void MenuBarController::openMainWindowAtRightThird()
     m_windows->bringMainWindowToFront();
     m_windows->placeMainWindowInRightThird();
     // A window that had to be reopened is placed once it exists.
-    m_services.queue->schedule(kPlaceWindowDelayMs, this, [this] { m_windows->placeMainWindowInRightThird(); });
-    m_services.queue->schedule(kActivateDelayMs, this, [this] { m_windows->activateApplication(); });
+    later(kPlaceWindowDelayMs, [this] { m_windows->placeMainWindowInRightThird(); });
+    later(kActivateDelayMs, [this] { m_windows->activateApplication(); });
 }
 
 void MenuBarController::openPreferences()
 {
     closePanel();
     m_windows->bringMainWindowToFront();
-    m_services.queue->schedule(kSettingsDelayMs, this, [this] { m_windows->openSettingsWindow(); });
+    later(kSettingsDelayMs, [this] { m_windows->openSettingsWindow(); });
 }
 
 // A running recording is stopped and its transcript kept in its note before

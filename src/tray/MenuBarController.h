@@ -122,6 +122,10 @@ public:
     void openPreferences();
     void quitApplication();
 
+    // What the controller has put off (opening the window, a new note, a recording's start, forgetting a ticked
+    // task) and has not run yet.
+    int workPutOff() const { return m_workPutOff; }
+
     // Creates an empty note without folder and selects it on home.
     Note *createNewNote();
     // The same, then asks the assistant to record into it.
@@ -149,6 +153,8 @@ private:
     Note *saveTranscript(Note *recordingNote);
     bool heardNothing() const;
     void closePanel();
+    // Runs work after delayMs on the collaborators' main queue, while the controller lives.
+    void later(int delayMs, std::function<void()> work);
 
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
@@ -159,4 +165,5 @@ private:
     LiveQueryModel *m_upcomingEvents;
     QSet<QUuid> m_recentlyCompletedTaskIds;
     mutable std::optional<QList<NoteTask *>> m_displayedTasks;
+    int m_workPutOff = 0;
 };

@@ -1,4 +1,6 @@
+#include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
+#include "RequestsEnded.h"
 #include "ai/GeminiService.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
@@ -30,7 +32,8 @@ public:
     // The "error_occurred" events built so far, as "type|message|context".
     QStringList errorEvents()
     {
-        QTest::qWait(20); // events are built on a later turn of the event loop
+        if (!everyEventPrepared(analytics, events))
+            return {QStringLiteral("the events were never prepared")};
         QStringList errors;
         for (const QList<QVariant> &event : std::as_const(events)) {
             if (event.at(0).toString() != QLatin1String("error_occurred"))
@@ -258,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidUrl);
         QCOMPARE(described(result.error(), "en_US"), QStringLiteral("Could not connect to server"));
         QCOMPARE(described(result.error(), "es_MX"), QStringLiteral("No se pudo conectar al servidor"));
-        QTest::qWait(50);
+        QVERIFY(requestsEnded(gateway.service));
         QCOMPARE(proxy.server().requests().size(), 0);
         QCOMPARE(gateway.errorEvents(), QStringList());
     }

@@ -155,6 +155,25 @@ QByteArray spoken(const QByteArray &pcm)
 
 const QByteArray kTurnComplete = R"({"serverContent":{"turnComplete":true}})";
 
+// The real sound side, counting what the conversation hands it to play.
+class CountingAudio : public LiveVoiceAudio
+{
+public:
+    bool microphoneAvailable() override { return real.microphoneAvailable(); }
+    bool start(Handlers handlers) override { return real.start(std::move(handlers)); }
+    void stop() override { real.stop(); }
+    void play(const QByteArray &pcm24k) override
+    {
+        playedBytes += pcm24k.size();
+        real.play(pcm24k);
+    }
+    void flush() override { real.flush(); }
+    bool isHeadphoneOutput() override { return real.isHeadphoneOutput(); }
+
+    QtLiveVoiceAudio real;
+    qsizetype playedBytes = 0;
+};
+
 // Records a sink's monitor (what the computer plays there) at 24 kHz.
 class Listener
 {
@@ -216,7 +235,7 @@ private Q_SLOTS:
         m_proxy->answer(QString::fromLatin1(LiveVoiceProtocol::TokenPath),
                         HttpReply::json(200, R"({"token":"rig-token","model":"m1"})"));
         m_proxy->answer(QString::fromLatin1(LiveVoiceProtocol::UsagePath), HttpReply::json(200, "{}"));
-        m_audio = std::make_unique<QtLiveVoiceAudio>();
+        m_audio = std::make_unique<CountingAudio>();
         m_service = std::make_unique<LiveVoiceService>(m_settings, m_analytics, *m_audio, MainQueue::shared(),
                                                        [] { return m_clock.elapsed(); });
         m_closes.clear();
@@ -298,7 +317,10 @@ private Q_SLOTS:
             QTest::qWait(50);
         QCOMPARE(audioMessages(), during);
         QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, 3000));
-        QVERIFY2(sent.elapsed() >= replyMs, qPrintable(QString::number(sent.elapsed())));
+        // The first block after the reply came once the microphone had opened again: the reply played, and the
+        // microphone stayed shut for a while after it.
+        QVERIFY2(sent.elapsed() >= replyMs + LiveVoiceService::MicReopenMs,
+                 qPrintable(QString::number(sent.elapsed())));
         QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         // What a busy machine's sound server still holds of the reply plays out before the stop.
@@ -332,7 +354,10 @@ private Q_SLOTS:
         QVERIFY(!m_service->micSuppressed());
         QVERIFY2(audioMessages() >= before + 8, qPrintable(QString::number(audioMessages() - before)));
         m_live->sendText(kTurnComplete);
-        QTest::qWait(500);
+        // The turn is over: nothing of the reply was handed to the speaker.
+        QTRY_VERIFY(!m_service->isModelSpeaking());
+        QCOMPARE(m_audio->playedBytes, 0);
+        QTest::qWait(500); // what a wrongly played reply would make heard reaches the recording
         m_service->stop();
         const QList<qint16> heard = listener.stop();
         QVERIFY(!heard.isEmpty());
@@ -451,7 +476,7 @@ private:
     AnalyticsService m_analytics;
     std::unique_ptr<FakeAiProxy> m_proxy;
     std::unique_ptr<FakeLiveServer> m_live;
-    std::unique_ptr<QtLiveVoiceAudio> m_audio;
+    std::unique_ptr<CountingAudio> m_audio;
     std::unique_ptr<LiveVoiceService> m_service;
     QList<std::optional<QString>> m_closes;
 };

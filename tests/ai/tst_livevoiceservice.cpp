@@ -1,6 +1,8 @@
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
+#include "FutureSettled.h"
 #include "ManualMainQueue.h"
+#include "RequestsEnded.h"
 #include "ai/LiveVoiceAudio.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceService.h"
@@ -40,10 +42,10 @@ public:
     void flush() override { ++flushes; }
     bool isHeadphoneOutput() override { return headphones; }
 
-    void capture(double level)
+    void capture(double level, char sample = '\x01')
     {
         if (running && handlers.block)
-            handlers.block(QByteArray(3200, '\x01'), level);
+            handlers.block(QByteArray(3200, sample), level);
     }
 
     bool microphone = true;
@@ -111,8 +113,30 @@ public:
         live.sendText(json);
         QVERIFY(handled.wait(5000));
     }
-    void settle(int ms = 100) { QTest::qWait(ms); }
+    // Waits until the sockets of ended conversations are gone: nothing more can come from them.
+    bool socketsGone()
+    {
+        return QTest::qWaitFor([this] { return service.findChildren<QWebSocket *>().isEmpty(); }, 5000);
+    }
+    // Sends a block of quiet sound (too quiet to count as speech) and waits until it reaches the server: one
+    // socket keeps its order, so whatever the service sent before it has arrived. The microphone must be open.
+    bool everythingSentArrived()
+    {
+        const auto markers = [this] { return live.messages(QStringLiteral("realtimeInput")).size() - sound().size(); };
+        const qsizetype before = markers();
+        audio.capture(0, kMarkerSample);
+        return QTest::qWaitFor([&] { return markers() > before; }, 5000);
+    }
+    // The blocks of sound the server got, the quiet markers left out.
+    QList<QJsonObject> sound() const
+    {
+        const QString marker = QString::fromLatin1(QByteArray(3200, kMarkerSample).toBase64());
+        QList<QJsonObject> blocks = live.messages(QStringLiteral("realtimeInput"));
+        blocks.removeIf([&marker](const QJsonObject &block) { return block[u"audio"][u"data"].toString() == marker; });
+        return blocks;
+    }
 
+    static constexpr char kMarkerSample = '\x7f';
     QTemporaryDir home;
     Preferences preferences;
     ServiceSettings settings;
@@ -151,7 +175,7 @@ private Q_SLOTS:
         rig.start(); // a second start while connecting changes nothing
         QVERIFY(rig.waitForStatus(LiveVoiceService::Status::Listening));
         rig.start();
-        rig.settle();
+        QVERIFY(requestsEnded(rig.service));
         QCOMPARE(rig.tokenRequests(), 1);
         QCOMPARE(rig.live.connectionCount(), 1);
         QCOMPARE(rig.live.refusedCount(), 0);
@@ -245,7 +269,8 @@ private Q_SLOTS:
             rig.live.closeLatest();
         }
         QVERIFY(QTest::qWaitFor([&] { return !rig.closes.isEmpty(); }, 5000));
-        rig.settle();
+        QVERIFY(requestsEnded(rig.service));
+        QVERIFY(rig.socketsGone());
         QCOMPARE(rig.closes, (QList<std::optional<QString>>{error}));
         QCOMPARE(rig.service.errorMessage(), error);
         QCOMPARE(rig.service.status(), LiveVoiceService::Status::Idle);
@@ -302,16 +327,20 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         Rig rig;
         QList<GeminiFunctionCalls> handled;
+        QList<QFuture<QString>> answers;
         if (handler) {
-            rig.service.onToolCalls = [&handled](const GeminiFunctionCalls &calls) {
+            rig.service.onToolCalls = [&handled, &answers](const GeminiFunctionCalls &calls) {
                 handled.append(calls);
-                return QtFuture::makeReadyFuture(QStringLiteral("R"));
+                answers.append(QtFuture::makeReadyFuture(QStringLiteral("R")));
+                return answers.constLast();
             };
         }
         QVERIFY(rig.startListening());
         rig.serverSays(message);
         rig.queue.runPending(); // answers are sent on a later turn
-        rig.settle();
+        for (const QFuture<QString> &answer : std::as_const(answers))
+            QVERIFY(futureSettled(answer));
+        QVERIFY(rig.everythingSentArrived());
         const QList<QJsonObject> sent = rig.live.messages(QStringLiteral("toolResponse"));
         QCOMPARE(sent.size(), responses.size());
         for (qsizetype i = 0; i < sent.size(); ++i)
@@ -375,7 +404,7 @@ private Q_SLOTS:
         rig.queue.advance(19800);
         QCOMPARE(rig.live.messages(QStringLiteral("clientContent")).size(), 0);
         rig.queue.advance(400);
-        rig.settle();
+        QVERIFY(rig.everythingSentArrived());
         const QList<QJsonObject> goodbyes = rig.live.messages(QStringLiteral("clientContent"));
         if (modelSpeaking) {
             QCOMPARE(goodbyes.size(), 0);
@@ -435,16 +464,16 @@ private Q_SLOTS:
         QVERIFY(rig.startListening(mute));
         rig.serverSays(speech(500));
         rig.audio.capture(20);
-        rig.settle();
-        QCOMPARE(rig.live.messages(QStringLiteral("realtimeInput")).size(), sentWhileSpeaking ? 1 : 0);
         QCOMPARE(rig.audio.played.size(), played);
         if (!sentWhileSpeaking)
             QCOMPARE(rig.service.micLevel(), 0.0);
         rig.serverSays(kTurnComplete);
         rig.queue.advance(1000);
+        // The open microphone's quiet block comes after whatever the block above became.
+        QVERIFY(rig.everythingSentArrived());
+        QCOMPARE(rig.sound().size(), sentWhileSpeaking ? 1 : 0);
         rig.audio.capture(20);
-        const int expected = sentWhileSpeaking ? 2 : 1;
-        QVERIFY(rig.live.waitForMessages(QStringLiteral("realtimeInput"), expected));
+        QVERIFY(QTest::qWaitFor([&] { return rig.sound().size() == (sentWhileSpeaking ? 2 : 1); }, 5000));
     }
 
     // A quick stop and start: the first conversation's late token opens no
@@ -459,7 +488,9 @@ private Q_SLOTS:
         rig.start();
         rig.service.stop();
         QVERIFY(rig.startListening());
-        rig.settle(500);
+        // Both tokens have come and been handled; the service holds the one socket it opened.
+        QVERIFY(requestsEnded(rig.service));
+        QCOMPARE(rig.service.findChildren<QWebSocket *>().size(), 1);
         QCOMPARE(rig.tokenRequests(), 2);
         QCOMPARE(rig.live.connectionCount(), 1);
         QCOMPARE(rig.live.messages(QStringLiteral("setup")).size(), 1);
@@ -473,7 +504,8 @@ private Q_SLOTS:
         pending.start();
         pending.addResult(QStringLiteral("old answer"));
         pending.finish();
-        rig.settle();
+        QVERIFY(futureSettled(pending.future()));
+        QVERIFY(rig.everythingSentArrived());
         QCOMPARE(rig.live.messages(QStringLiteral("toolResponse")).size(), 0);
         rig.queue.advance(9000);
         QCOMPARE(rig.service.status(), LiveVoiceService::Status::Listening);

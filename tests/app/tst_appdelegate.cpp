@@ -330,19 +330,18 @@ private Q_SLOTS:
         NotificationRouter router(std::move(actions));
         connect(&service, &NotificationService::responseReceived, &router, &NotificationRouter::route);
 
-        service.post(QStringLiteral("Title"), QString(), QStringLiteral("Body"), category, userInfo);
-        QVERIFY(server.waitForNotifyCalls(1));
-        QTest::qWait(50);
+        // The service knows the bubble once the server's answer has reached it.
+        std::optional<bool> delivered;
+        service.post(QStringLiteral("Title"), QString(), QStringLiteral("Body"), category, userInfo, this,
+                     [&delivered](bool taken) { delivered = taken; });
+        QVERIFY(QTest::qWaitFor([&delivered] { return delivered.has_value(); }, 5000));
+        QVERIFY(*delivered);
         const uint id = server.notifyCalls().constLast().id;
         if (action.isEmpty())
             server.emitNotificationClosed(id, reason);
         else
             server.emitActionInvoked(id, action);
-        if (expected.isEmpty())
-            QTest::qWait(200);
-        else
-            QTRY_COMPARE(m_log.size(), expected.size());
-        QTest::qWait(20);
+        QVERIFY(server.signalsReached(*service.findChild<FreedesktopNotifications *>()));
         QCOMPARE(m_log, expected);
     }
 

@@ -134,7 +134,8 @@ private Q_SLOTS:
         HoverTooltip *tooltip = HoverTooltip::attach(w.button, QStringLiteral("New note"));
         enter(w.button);
         QVERIFY(tooltip->bubble());
-        QTest::qWait(200);
+        // The window system has shown the bubble: whatever showing it does to the active window has been done.
+        QVERIFY(QTest::qWaitForWindowExposed(tooltip->bubble()));
         QCOMPARE(QApplication::focusWidget(), w.field);
         QCOMPARE(QApplication::activeWindow(), activeBefore);
     }

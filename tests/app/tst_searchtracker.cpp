@@ -27,10 +27,10 @@ private:
         tracker->setReporter([this](int length, int count) { m_reports.append({length, count}); });
         return tracker;
     }
-    void settle()
+    // Waits until every check the tracker scheduled has run.
+    static bool settled(const SearchTracker &tracker)
     {
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
+        return QTest::qWaitFor([&tracker] { return tracker.pendingChecks() == 0; }, 5000);
     }
 
 private Q_SLOTS:
@@ -68,12 +68,12 @@ private Q_SLOTS:
         tracker->setSearchText(QStringLiteral("b"));
         tracker->setSearchText(QStringLiteral("bu"));
         tracker->setSearchText(QStringLiteral("budget"));
-        settle();
+        QVERIFY(settled(*tracker));
         QCOMPARE(m_reports, (QList<Report>{{6, 3}}));
 
         m_reports.clear();
         tracker->setSearchText(QStringLiteral("🏖️"));
-        settle();
+        QVERIFY(settled(*tracker));
         QCOMPARE(m_reports, (QList<Report>{{1, 1}}));
     }
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
         auto tracker = makeTracker();
         tracker->setSearchText(QStringLiteral("budget"));
         tracker->setSearchText(QString());
-        settle();
+        QVERIFY(settled(*tracker));
         QVERIFY(m_reports.isEmpty());
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         tracker->setSearchText(QStringLiteral("budget"));
         tracker->setSearchText(QStringLiteral("budge"));
         tracker->setSearchText(QStringLiteral("budget"));
-        settle();
+        QVERIFY(settled(*tracker));
         QCOMPARE(m_reports, (QList<Report>{{6, 3}, {6, 3}}));
     }
 

@@ -1,4 +1,6 @@
 #include "FakeAiProxy.h"
+#include "FutureSettled.h"
+#include "RequestsEnded.h"
 #include "ai/GeminiService.h"
 #include "ai/RequestAbort.h"
 #include "attachments/AttachmentImporter.h"
@@ -336,7 +338,10 @@ private Q_SLOTS:
         QCOMPARE(cancelledSpy.size(), 3);
         QCOMPARE(f.importer.runningCount(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(f.copies(), QStringList(), 30'000);
-        QTest::qWait(200);
+        // The descriptions asked for are called off (no answer can come), and what the imports had queued on
+        // the worker has run and answered.
+        QVERIFY(requestsEnded(GeminiService::shared()));
+        QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
         QCOMPARE(importedSpy.size(), 0);
         QCOMPARE(cancelledSpy.size(), 3);
     }

@@ -1,6 +1,7 @@
 #include "FakeVideoSite.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
+#include "RequestsEnded.h"
 #include "TestStore.h"
 #include "attachments/YouTubeService.h"
 #include "attachments/YouTubeVideoLookup.h"
@@ -154,7 +155,8 @@ private Q_SLOTS:
         QVERIFY(player.target.contains("key=test-key"));
         const int expectedRequests = !hasDetails ? 1 : foreignCaptions ? 3 : 4;
         QVERIFY(server.waitForRequests(expectedRequests));
-        QTest::qWait(200);
+        // Every answer has come and been handled.
+        QVERIFY(requestsEnded(service));
         if (editor) {
             queue.advance(NotesTextEditor::DebounceInterval);
             QCOMPARE(hasDetails && hasThumbnail && !foreignCaptions

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -72,7 +73,8 @@ private Q_SLOTS:
             QMutexLocker lock(&mutex);
             return !indexed.isEmpty();
         }));
-        QTest::qWait(50);
+        // Texts are indexed on the application's thread pool: once it has done all it was given, none is left.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
         QCOMPARE(indexed, QStringList{"notes.txt=  Hello file  "});
         QCOMPARE(backfill.pendingItems().size(), 2); // tried again next time
         Q_UNUSED(image);

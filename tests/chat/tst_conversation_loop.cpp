@@ -3,6 +3,7 @@
 #include "FakeAiProxy.h"
 #include "FakeCalendarTool.h"
 #include "FakeEmailOpener.h"
+#include "FutureSettled.h"
 #include "ai/ChatPromptBlocks.h"
 #include "ai/GeminiService.h"
 #include "chat/ChatEngine.h"
@@ -26,6 +27,25 @@ namespace {
 
 using ChatReplies::call;
 using ChatReplies::reply;
+
+// The real gateway, keeping the answer of each request it was asked for.
+class RecordingGateway : public ChatGateway
+{
+public:
+    explicit RecordingGateway(GeminiService &service) : m_real(service) {}
+    QFuture<GeminiResult<ChatReply>> chat(const ChatRequest &request) override
+    {
+        answers.append(m_real.chat(request));
+        return answers.constLast();
+    }
+    QString cleanResponseText(const QString &text) const override { return m_real.cleanResponseText(text); }
+    void abort() override { m_real.abort(); }
+
+    QList<QFuture<GeminiResult<ChatReply>>> answers;
+
+private:
+    GeminiChatGateway m_real;
+};
 
 // The real gateway against the fake proxy, with the engine on a fixture store.
 struct Chat
@@ -62,7 +82,7 @@ struct Chat
     ServiceSettings settings;
     AnalyticsService analytics;
     GeminiService service;
-    GeminiChatGateway gateway;
+    RecordingGateway gateway;
     FakeCalendarTool calendar;
     FakeEmailOpener email;
     ChatEngine engine;
@@ -267,7 +287,9 @@ private Q_SLOTS:
         chat.engine.stop();
         QVERIFY(!chat.engine.isLoading());
         QCOMPARE(chat.lastReply(), "chat.generationStopped");
-        QTest::qWait(500);
+        // The request's answer has ended (called off, or come late) and the loop has had it.
+        QCOMPARE(chat.gateway.answers.size(), 1);
+        QVERIFY(futureSettled(chat.gateway.answers.constFirst(), 5000));
         QCOMPARE(chat.messages().size(), 2);
         QCOMPARE(chat.note->content(), "- [ ] Buy milk");
     }

@@ -298,11 +298,12 @@ private Q_SLOTS:
         const auto atEnd = [bar] { return bar->value() > 0 && bar->maximum() - bar->value() <= 16; };
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_VERIFY(atEnd());
-        QTest::qWait(ChatMessageList::kScrollAnimationMs + 100); // the scroll's animation ends
+        ChatMessageList *list = b.bar.messageList();
+        QTRY_VERIFY(!list->isScrolling());
         // The reader scrolls up; a reload with the same messages leaves the view where it is.
         bar->setValue(0);
         Q_EMIT b.state.conversationChanged();
-        QTest::qWait(150);
+        QTRY_VERIFY(!list->isScrolling());
         QCOMPARE(bar->value(), 0);
         // A new message brings the end (the loading row under it) into view.
         QVERIFY(b.state.sendMessage(QStringLiteral("one more")));
@@ -589,8 +590,13 @@ private Q_SLOTS:
         bar->setValue(0); // the user reads from the top
         QVERIFY(!b.state.transcriptShouldAutoScroll());
         turns.append(turn(40, QStringLiteral("new"), true));
+        const int end = bar->maximum();
         b.recorder.setTurns(turns);
-        QTest::qWait(50);
+        // The new line is laid out (the end moves) and what that asked of the tab has run: nothing follows it.
+        QTRY_VERIFY(bar->maximum() > end);
+        TranscriptionTab *tab = b.bar.transcriptionTab();
+        QCoreApplication::sendPostedEvents(tab, QEvent::MetaCall);
+        QCOMPARE(tab->followAnimation()->state(), QAbstractAnimation::Stopped);
         QCOMPARE(bar->value(), 0);
         bar->setValue(bar->maximum());
         QVERIFY(b.state.transcriptShouldAutoScroll());

@@ -1,5 +1,6 @@
 #include "DashboardFixture.h"
 #include "FakeAiProxy.h"
+#include "RequestsEnded.h"
 #include "ai/GeminiService.h"
 #include "dashboard/DashboardSummary.h"
 #include "dashboard/SummaryPrompt.h"
@@ -121,7 +122,7 @@ private Q_SLOTS:
         fixture.storeCache(QStringLiteral("Stored **summary**"), fixture.now.addSecs(-7200),
                            SummaryPrompt::signature(fixture.figures()));
         fixture.summary.appear();
-        QTest::qWait(100);
+        QVERIFY(requestsEnded(fixture.gateway));
         QCOMPARE(fixture.requests(), 0);
         QVERIFY(!fixture.summary.isLoading());
         QCOMPARE(fixture.summary.text(), QStringLiteral("Stored <b>summary</b>"));
@@ -166,7 +167,7 @@ private Q_SLOTS:
         fixture.summary.generate();
         fixture.summary.generate();
         QVERIFY(fixture.finished());
-        QTest::qWait(50);
+        QVERIFY(requestsEnded(fixture.gateway));
         QCOMPARE(fixture.requests(), 1);
     }
 
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(language));
         SummaryFixture fixture;
         fixture.summary.appear();
-        QTest::qWait(50);
+        QVERIFY(requestsEnded(fixture.gateway));
         QCOMPARE(fixture.requests(), 0);
         QCOMPARE(fixture.summary.text(), DashboardSummary::welcomeText(spanish));
         QVERIFY(fixture.summary.text().startsWith(spanish ? QStringLiteral("¡Bienvenido a Quillet!")

@@ -1,3 +1,4 @@
+#include "ManualMainQueue.h"
 #include "editor/FindReplaceController.h"
 #include "platform/locale/Translations.h"
 
@@ -199,19 +200,23 @@ private Q_SLOTS:
     // registered hides the panel's editor too.
     void registrationFollowsTheEditorsEditableFlag()
     {
-        FindReplaceController controller;
+        ManualMainQueue queue;
+        FindReplaceController controller(nullptr, queue);
         FakeEditor editor(QStringLiteral("text"));
         editor.editable = false;
         controller.setActiveEditor(&editor);
         QCOMPARE(controller.activeEditor(), &editor);
-        QTest::qWait(1);
+        queue.runPending(); // the next turn
         QVERIFY(!controller.hasActiveEditor());
         editor.editable = true;
         controller.setActiveEditor(&editor);
-        QTRY_VERIFY(controller.hasActiveEditor());
+        QVERIFY(!controller.hasActiveEditor());
+        queue.runPending();
+        QVERIFY(controller.hasActiveEditor());
         controller.setActiveEditor(nullptr);
         QVERIFY(controller.hasActiveEditor());
-        QTRY_VERIFY(!controller.hasActiveEditor());
+        queue.runPending();
+        QVERIFY(!controller.hasActiveEditor());
     }
 
     void switchingEditorsForgetsTheFirst()

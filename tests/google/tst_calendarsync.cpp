@@ -1,6 +1,7 @@
 #include "FakeGoogle.h"
 #include "FakeNotificationServer.h"
 #include "GoogleTestClock.h"
+#include "RequestsEnded.h"
 #include "TestStore.h"
 #include "google/CalendarSyncManager.h"
 #include "google/GoogleAuthService.h"
@@ -19,6 +20,7 @@
 #include "shell/NotificationService.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,6 +124,19 @@ struct Rig
         return event;
     }
     qsizetype listings() const { return google.requests("GET", FakeGoogle::kEventsPath).size(); }
+    // Waits until every request to Google has had its answer and been handled.
+    bool requestsEnded() { return ::requestsEnded(calendar) && ::requestsEnded(auth); }
+    // Waits until every call the reminders made on the bus has had its answer and been handled: the manager's
+    // questions for the server's capabilities and the posts of notifications.
+    bool remindersSettled(const NotificationService &notifications) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return manager.findChildren<QDBusPendingCallWatcher *>().isEmpty() && notifications.queuedPosts() == 0
+                    && notifications.postsAwaitingAnswer() == 0;
+            },
+            5000);
+    }
     // Runs what the manager put off, as if its delays had passed.
     void runScheduled()
     {
@@ -254,7 +269,7 @@ private Q_SLOTS:
             rig.record->setCalendarSyncEnabled(false);
         rig.manager.syncNow();
         QVERIFY(!rig.manager.isSyncing());
-        QTest::qWait(20);
+        QVERIFY(rig.requestsEnded());
         QVERIFY(rig.google.server().requests().isEmpty());
     }
 
@@ -285,7 +300,8 @@ private Q_SLOTS:
         NotificationBus::shared().post(NotificationName::GoogleAuthDisconnected);
         QVERIFY(!rig.manager.isSyncing());
         QVERIFY(rig.google.server().waitForRequests(1));
-        QTest::qWait(300);
+        // The listing's answer has come and been handled.
+        QVERIFY(rig.requestsEnded());
         QVERIFY(rig.events().isEmpty());
         QVERIFY(!rig.manager.lastSyncDate());
     }
@@ -452,11 +468,11 @@ private Q_SLOTS:
         rig.stored("m", rig.now.addSecs(secondsAhead));
         rig.manager.checkUpcomingMeetings();
         rig.manager.checkUpcomingMeetings(); // overlapping check
-        QTest::qWait(100);
+        QVERIFY(rig.remindersSettled(notifications));
         QCOMPARE(rig.banners.size(), reminded ? 1 : 0);
         rig.now = rig.now.addSecs(30);
         rig.manager.checkUpcomingMeetings();
-        QTest::qWait(50);
+        QVERIFY(rig.remindersSettled(notifications));
         QCOMPARE(rig.banners.size(), (reminded || (secondsAhead - 30 > 0 && secondsAhead - 30 <= 120)) ? 1 : 0);
     }
 
@@ -468,7 +484,7 @@ private Q_SLOTS:
         rig.manager.setNotificationService(&notifications);
         rig.stored("holiday", rig.now.addSecs(60))->setIsAllDay(true);
         rig.manager.checkUpcomingMeetings();
-        QTest::qWait(100);
+        QVERIFY(rig.remindersSettled(notifications));
         QVERIFY(rig.banners.isEmpty());
         QVERIFY(rig.manager.notifiedEventIds().isEmpty());
     }
@@ -498,7 +514,7 @@ private Q_SLOTS:
         rig.manager.checkUpcomingMeetings();
         QVERIFY(QTest::qWaitFor([&] { return !rig.banners.isEmpty() || (notified && !server.notifyCalls().isEmpty()); },
                                 5000));
-        QTest::qWait(50);
+        QVERIFY(rig.remindersSettled(notifications));
         QCOMPARE(rig.banners.size(), notified ? 0 : 1);
         if (notified) {
             const auto call = server.notifyCalls().first();

@@ -1,4 +1,5 @@
 #include "GranolaTestSupport.h"
+#include "RequestsEnded.h"
 #include "import/GranolaClient.h"
 #include "platform/locale/Translations.h"
 
@@ -326,7 +327,7 @@ private Q_SLOTS:
         m_client->fetchAllFolders(kApiKey, into(outcome));
         QTRY_VERIFY(outcome.done);
         QVERIFY(outcome.error.isError());
-        QTest::qWait(50);
+        QVERIFY(requestsEnded(*m_client));
         QVERIFY(other.requests().isEmpty());
     }
 
@@ -357,7 +358,7 @@ private Q_SLOTS:
         m_client->fetchAllFolders(kApiKey, into(outcome));
         QTRY_VERIFY(outcome.done);
         QCOMPARE(outcome.error.kind, GranolaError::Kind::NotConfigured);
-        QTest::qWait(20);
+        QVERIFY(requestsEnded(*m_client));
         QVERIFY(m_server->requests().isEmpty());
     }
 

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QThread>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,15 @@ qint64 leafPageAt(const QString &path, const char *table, double fraction)
 template<class T> qsizetype countOf(ModelContext *context)
 {
     return context->fetch<T>().size();
+}
+
+// Waits until the work queued for the context's thread before this call has run: queued calls run in order.
+bool queuedWorkRan(ModelContext *context)
+{
+    auto ran = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        context, [ran] { *ran = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([ran] { return *ran; }, 5000);
 }
 
 } // namespace
@@ -805,12 +815,14 @@ void TestStoreBehaviour::failedAutosaveReportsOnceAndRetries()
     QVERIFY(execOnFile(
         store.path(), "CREATE TRIGGER fail_insert BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     QSignalSpy failed(ctx, &ModelContext::autosaveFailed);
+    QSignalSpy refused(ctx, &ModelContext::saveFailed);
     QSignalSpy saved(ctx, &ModelContext::didSave);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Autosave failed")));
     ctx->insert(new Note(QStringLiteral("one"), QString(), std::nullopt));
     QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(refused.size(), 1);
     ctx->insert(new Note(QStringLiteral("two"), QString(), std::nullopt));
-    QTest::qWait(50);
+    QTRY_COMPARE(refused.size(), 2); // the second autosave was refused too
     QCOMPARE(failed.size(), 1);
     QVERIFY(ctx->hasChanges());
 
@@ -896,7 +908,7 @@ void TestStoreBehaviour::aCheckInTheBackgroundRefusesBeforeAnySave()
     QCOMPARE(int(refusal.kind), int(StoreError::Kind::Corrupt));
     QVERIFY2(refusal.description().contains(path), qPrintable(refusal.description()));
     QVERIFY(!ctx->save());
-    QTest::qWait(20);
+    QVERIFY(queuedWorkRan(ctx)); // an autosave queued by then has had its turn
     QCOMPARE(saved.size(), 0);
     container.reset();
     QVERIFY(fileBytes(path) == before);

@@ -1,3 +1,4 @@
+#include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
 #include "FakeMailDesktop.h"
 #include "ManualMainQueue.h"
@@ -66,18 +67,6 @@ QString hoverTip(const QWidget *widget)
 {
     const HoverTooltip *tip = HoverTooltip::of(widget);
     return tip && widget->toolTip().isEmpty() ? tip->text() : QString();
-}
-
-// Waits until every event tracked before this call has been prepared: events are prepared in the order in
-// which they are tracked, so a search tracked now is prepared after all of them.
-bool everyEventPrepared(AnalyticsService &analytics, const QSignalSpy &prepared)
-{
-    const auto marker = [](const QList<QVariant> &event) {
-        return event.at(0).toString() == QLatin1String("search_performed")
-            && event.at(1).toMap().value(QStringLiteral("query_length")).toInt() == -1;
-    };
-    analytics.trackSearch(-1, -1);
-    return QTest::qWaitFor([&] { return std::any_of(prepared.cbegin(), prepared.cend(), marker); });
 }
 
 } // namespace

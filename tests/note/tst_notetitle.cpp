@@ -1,5 +1,7 @@
 #include "FakeAiProxy.h"
 #include "NoteScreenFixture.h"
+#include "RequestsEnded.h"
+#include "ai/GeminiService.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -209,7 +211,8 @@ private Q_SLOTS:
         f.clearTitle(true);
         QCOMPARE(f.first->title(), NoteTitleGenerator::untitled());
         QVERIFY(f.saved());
-        QTest::qWait(50);
+        // Every request of the application's AI gateway has ended.
+        QVERIFY(requestsEnded(GeminiService::shared()));
         QCOMPARE(fake.chatRequests().size(), 0);
     }
 

@@ -61,8 +61,8 @@ private Q_SLOTS:
         search.start(SearchNeedle(QStringLiteral("needle")), given);
         search.start(SearchNeedle(QStringLiteral("title 12")), given);
         QVERIFY(!search.isWorkingOn("needle"));
-        QTRY_COMPARE(answered.size(), 1);
-        QTest::qWait(50);
+        // The later search's answer comes last: whatever the earlier one told came before it.
+        QTRY_COMPARE(search.answeredNeedle(), QByteArray("title 12"));
         QCOMPARE(answered.size(), 1);
         QCOMPARE(search.answeredNeedle(), QByteArray("title 12"));
         QVERIFY(search.holds(24) && search.holds(240) && !search.holds(26));

@@ -1,3 +1,4 @@
+#include "FutureSettled.h"
 #include "NoteListFixture.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
@@ -319,7 +320,9 @@ private Q_SLOTS:
 
         // A note without attachments starts no clean-up.
         f.controller.deleteNote(f.third);
-        QTest::qWait(50);
+        // The index runs its work in order, and a clean-up tells of its end before its work is over: once work
+        // queued now has ended and been seen, a clean-up queued before it would have been told.
+        QVERIFY(futureSettled(f.index.runInOrder([] {})));
         QCOMPARE(cleaned.count(), 1);
     }
 

@@ -465,7 +465,9 @@ private Q_SLOTS:
             QCOMPARE(rowTitles(f.view->model()), after);
             QTRY_VERIFY_WITH_TIMEOUT(!f.view->model()->hasHeldOrder(), 3 * NoteListOrderHold::kStillMs);
         } else {
-            QTest::qWait(NoteListOrderHold::kStillMs + 200);
+            // The second of stillness runs out while the menu is open.
+            QVERIFY(f.view->orderHold()->isTimingStillness());
+            QTRY_VERIFY_WITH_TIMEOUT(!f.view->orderHold()->isTimingStillness(), 3 * NoteListOrderHold::kStillMs);
             QCOMPARE(rowTitles(f.view->model()), before); // the menu is still open
             QCursor::setPos(f.window.mapToGlobal(QPoint(-50, -50)));
             menu->close();

@@ -1,3 +1,4 @@
+#include "FutureSettled.h"
 #include "platform/FutureResult.h"
 
 #include <QPromise>
@@ -43,7 +44,7 @@ private Q_SLOTS:
         FutureResult::onResult(promise.future(), &receiver, [&](int) { called = true; });
         promise.future().cancel();
         promise.finish();
-        QTest::qWait(50);
+        QVERIFY(futureSettled(promise.future()));
         QVERIFY(!called);
     }
 

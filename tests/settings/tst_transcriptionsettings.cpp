@@ -271,8 +271,9 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     view.show();
     QVERIFY(mic.wait(10000));
     QVERIFY(!view.findChild<PermissionRow *>(u"microphonePermission"_s)->isGranted());
-    QTest::qWait(200);
-    QTRY_VERIFY_WITH_TIMEOUT(permission.status() != AudioRecordingPermission::Status::Authorized, 5000);
+    // The system sound's probe has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(!permission.isChecking(), 5000);
+    QVERIFY(permission.status() != AudioRecordingPermission::Status::Authorized);
     QVERIFY(!view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
     qunsetenv("PULSE_SERVER");
 }

@@ -44,14 +44,28 @@ class TestAnalytics : public QObject
     Q_OBJECT
 
 private:
-    // The events that reached "/track" since the last call, at least `count`.
+    // Waits until every event tracked so far has been built and sent, and every payload not yet answered has
+    // reached the server: the service is the server's one client, so each request there without an answer is
+    // one of the payloads it waits for, and when they are as many, none is still on its way.
+    bool nothingOnItsWay()
+    {
+        return QTest::qWaitFor(
+            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); },
+            5000);
+    }
+    // The events that reached "/track" since the last call, at least `count`, once nothing more is on its way.
     QList<QJsonObject> sentEvents(int count)
     {
         const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
-        if (!QTest::qWaitFor([&] { return tracked().size() >= m_consumed + count; }, 5000))
+        if (!QTest::qWaitFor([&] { return tracked().size() >= m_consumed + count; }, 5000) || !nothingOnItsWay())
             return {};
-        QTest::qWait(50); // anything more that was on its way
+        return takeEvents();
+    }
+    // The events that reached "/track" since the last call.
+    QList<QJsonObject> takeEvents()
+    {
         QList<QJsonObject> events;
+        const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
         const QList<RecordedRequest> requests = tracked();
         for (qsizetype i = m_consumed; i < requests.size(); ++i)
             events.append(decodedPayload(requests.at(i)));
@@ -66,12 +80,8 @@ private:
         return out;
     }
     QJsonObject properties(const QJsonObject &event) { return event.value(QStringLiteral("properties")).toObject(); }
-    // Nothing (more) reaches the server in a while.
-    bool staysQuiet()
-    {
-        QTest::qWait(300);
-        return m_server->requests().size() == m_consumed;
-    }
+    // Nothing (more) reached the server once nothing is on its way.
+    bool staysQuiet() { return nothingOnItsWay() && m_server->requests().size() == m_consumed; }
     // What the application does at quit (AppDelegate::applicationWillTerminate).
     void quit()
     {
@@ -233,9 +243,6 @@ private Q_SLOTS:
         m_server->on("POST", QStringLiteral("/engage"), HttpReply::text(200, "1").withDelay(300ms));
         m_service->track(AnalyticsEvent::GoogleConnected);
         m_service->identify(QStringLiteral("me@example.com"));
-        QVERIFY(QTest::qWaitFor([this] { return !m_server->requests("POST", QStringLiteral("/engage")).isEmpty(); }));
-        QTest::qWait(150);
-        // The alias waits for the profile's answer.
         const auto aliases = [this] {
             QList<QJsonObject> out;
             for (const RecordedRequest &request : m_server->requests("POST", QStringLiteral("/track"))) {
@@ -244,8 +251,21 @@ private Q_SLOTS:
             }
             return out;
         };
-        QVERIFY(aliases().isEmpty());
         QTRY_COMPARE(aliases().size(), 1);
+        // The alias waited for the profile's answer: the server had sent it when the alias came.
+        const QList<RecordedRequest> &requests = m_server->requests();
+        const auto isAlias = [](const RecordedRequest &request) {
+            return decodedPayload(request).value("event").toString() == u"$create_alias";
+        };
+        const qsizetype engage = std::find_if(requests.cbegin(), requests.cend(),
+                                              [](const RecordedRequest &request) { return request.path == u"/engage"; })
+            - requests.cbegin();
+        const qsizetype aliasRequest = std::find_if(requests.cbegin(), requests.cend(), isAlias) - requests.cbegin();
+        QVERIFY(engage < aliasRequest);
+        const qsizetype engageAnswered = m_server->answered().indexOf(engage);
+        QVERIFY(engageAnswered >= 0);
+        QVERIFY2(engageAnswered < requests.at(aliasRequest).answersSentBefore,
+                 qPrintable(QString::number(requests.at(aliasRequest).answersSentBefore)));
 
         const QJsonObject profile = decodedPayload(m_server->requests("POST", QStringLiteral("/engage")).constFirst());
         QCOMPARE(profile.value("$token").toString(), QString::fromLatin1(kToken));
@@ -332,7 +352,8 @@ private Q_SLOTS:
         quit();
         QVERIFY2(timer.elapsed() < 1500, QByteArray::number(timer.elapsed()));
         m_consumed = 4;
-        const QList<QJsonObject> events = sentEvents(2);
+        QVERIFY(nothingOnItsWay());
+        const QList<QJsonObject> events = takeEvents();
         QCOMPARE(names(events), (QStringList{"session_ended", "app_closed"}));
         QVERIFY(properties(events.first()).value("duration").toDouble() >= 0.0);
     }

@@ -49,23 +49,19 @@ private:
     // Runs one pass to its end.
     bool pass()
     {
-        const auto calls = [this] { return m_desktop ? m_desktop->notifyCalls().size() : qsizetype(0); };
-        const qsizetype before = calls();
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->syncServerNotifications();
         if (finished.isEmpty() && !finished.wait(5000))
             return false;
-        // Posts leave from later event-loop turns and then travel over the bus: wait for the queue to empty,
-        // then until no further call has reached the fake server for a while (longer while none has).
-        if (!QTest::qWaitFor([this] { return m_notifications->queuedPosts() == 0; }, 5000))
-            return false;
-        qsizetype seen = calls();
-        int window = seen == before ? 500 : 200;
-        while (QTest::qWaitFor([&calls, seen] { return calls() != seen; }, window)) {
-            seen = calls();
-            window = 200;
-        }
-        return !m_feed->isSyncing();
+        return postsAnswered() && !m_feed->isSyncing();
+    }
+    // Posts leave from later event-loop turns and then travel over the bus: waits until every post has been
+    // handed to the server and has its answer.
+    bool postsAnswered()
+    {
+        return QTest::qWaitFor(
+            [this] { return m_notifications->queuedPosts() == 0 && m_notifications->postsAwaitingAnswer() == 0; },
+            5000);
     }
     QStringList delivered() const { return m_preferences->stringListValue(NotificationFeed::kDeliveredKey); }
 
@@ -333,8 +329,9 @@ private Q_SLOTS:
             now = start.addSecs(seconds);
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-            QTest::qWait(150);
-            QTRY_VERIFY(!m_feed->isSyncing());
+            // The activation has started a pass or not: one started has ended.
+            QTRY_VERIFY(!m_feed->isPassUnderWay());
+            QVERIFY(!m_feed->isSyncing());
             QVERIFY2(m_backend->requests().size() == requests, qPrintable(QString::number(seconds)));
         }
     }

@@ -27,16 +27,28 @@ private:
             return std::nullopt;
         return answer;
     }
-    // Posts one notification and returns the server's id for it.
+    // Posts one notification and returns the server's id for it once the service has the server's answer.
     uint posted(FakeNotificationServer &server, NotificationService &service, const QString &category,
                 const QVariantMap &userInfo = {})
     {
-        const qsizetype before = server.notifyCalls().size();
-        service.post(QStringLiteral("Title"), QString(), QStringLiteral("Body"), category, userInfo);
-        if (!server.waitForNotifyCalls(before + 1))
+        std::optional<bool> delivered;
+        service.post(QStringLiteral("Title"), QString(), QStringLiteral("Body"), category, userInfo, this,
+                     [&delivered](bool taken) { delivered = taken; });
+        if (!QTest::qWaitFor([&delivered] { return delivered.has_value(); }, 5000) || !*delivered)
             return 0;
-        QTest::qWait(50); // the reply reaches the service
         return server.notifyCalls().constLast().id;
+    }
+    // Waits until the service has had every signal the server (or the impostor) sent before this call.
+    static bool signalsHandled(FakeNotificationServer &server, NotificationService &service)
+    {
+        auto *client = service.findChild<FreedesktopNotifications *>();
+        return client && server.signalsReached(*client);
+    }
+    // Waits until every post has been handed to the server and the server has answered each.
+    static bool postsAnswered(NotificationService &service)
+    {
+        return QTest::qWaitFor([&service] { return service.queuedPosts() == 0 && service.postsAwaitingAnswer() == 0; },
+                               5000);
     }
 
 private Q_SLOTS:
@@ -91,7 +103,7 @@ private Q_SLOTS:
             service->post(QStringLiteral("Standup"), QString(), QStringLiteral("In 5 minutes"),
                           NotificationService::kMeetingReminderCategory, {});
         QVERIFY(server.waitForNotifyCalls(2));
-        QTest::qWait(100);
+        QVERIFY(postsAnswered(*service));
         QCOMPARE(server.notifyCalls().size(), 2);
         for (const FakeNotificationServer::NotifyCall &call : server.notifyCalls()) {
             QCOMPARE(call.replacesId, 0u);
@@ -123,9 +135,12 @@ private Q_SLOTS:
         server.setFailingNotify(refused);
         auto service = makeService();
         QTest::ignoreMessage(type, line.toUtf8().constData());
+        std::optional<bool> delivered;
         service->post(QStringLiteral("Standup"), QString(), QStringLiteral("B"),
-                      NotificationService::kMeetingReminderCategory, {});
-        QTest::qWait(300);
+                      NotificationService::kMeetingReminderCategory, {}, this,
+                      [&delivered](bool taken) { delivered = taken; });
+        QVERIFY(QTest::qWaitFor([&delivered] { return delivered.has_value(); }, 5000));
+        QCOMPARE(*delivered, !refused);
     }
 
     void aBurstLeavesInOrderWithoutHoldingUpTheCaller()
@@ -188,7 +203,7 @@ private Q_SLOTS:
 
         server.emitActionInvoked(id, QStringLiteral("OPEN_LINK"), /*fromImpostor=*/true);
         server.emitActionInvoked(id + 100, QStringLiteral("default"));
-        QTest::qWait(200);
+        QVERIFY(signalsHandled(server, *service));
         QCOMPARE(responses.size(), 0);
 
         server.emitActionInvoked(id, QStringLiteral("OPEN_LINK"));
@@ -200,7 +215,7 @@ private Q_SLOTS:
 
         // Answered once: a second click on the same bubble is not ours any more.
         server.emitActionInvoked(id, QStringLiteral("default"));
-        QTest::qWait(200);
+        QVERIFY(signalsHandled(server, *service));
         QCOMPARE(responses.size(), 1);
     }
 
@@ -229,7 +244,7 @@ private Q_SLOTS:
         server.emitNotificationClosed(id, reason);
         // A closed bubble takes no more answers.
         server.emitActionInvoked(id, QStringLiteral("default"));
-        QTest::qWait(200);
+        QVERIFY(signalsHandled(server, *service));
         QCOMPARE(responses.size(), dismissed ? 1 : 0);
         if (dismissed)
             QCOMPARE(responses.constFirst().constFirst().value<NotificationResponse>().actionIdentifier,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/notifications/FreedesktopNotifications.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -69,6 +71,25 @@ public:
     bool waitForNotifyCalls(qsizetype count, int timeoutMs = 5000)
     {
         return QTest::qWaitFor([this, count] { return m_notifyCalls.size() >= count; }, timeoutMs);
+    }
+
+    // An id the server never hands out.
+    static constexpr uint kUnknownId = 0xffffffffu;
+    // Waits until client has had every signal sent before this call, the impostor's too: a click on a bubble
+    // the server never showed, sent now, reaches it after them (the bus passes messages on in the order it
+    // takes them in, and it has taken in the impostor's before the impostor's send returns).
+    bool signalsReached(FreedesktopNotifications &client, int timeoutMs = 5000)
+    {
+        bool reached = false;
+        const QMetaObject::Connection seen = QObject::connect(&client, &FreedesktopNotifications::actionInvoked,
+                                                              &client, [&reached](uint id, const QString &) {
+                                                                  if (id == kUnknownId)
+                                                                      reached = true;
+                                                              });
+        emitActionInvoked(kUnknownId, QStringLiteral("default"));
+        const bool ok = QTest::qWaitFor([&reached] { return reached; }, timeoutMs);
+        QObject::disconnect(seen);
+        return ok;
     }
 
     void emitActionInvoked(uint id, const QString &actionKey, bool fromImpostor = false)
@@ -158,7 +179,12 @@ private:
             m_impostorName = m_connectionName + QStringLiteral("-impostor");
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_impostorName);
         }
-        QDBusConnection(m_impostorName).send(signal);
+        const QDBusConnection impostor(m_impostorName);
+        impostor.send(signal);
+        // A call to the bus on the same connection: once it is answered, the bus has taken the signal in.
+        impostor.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     }
 
     QString m_connectionName;

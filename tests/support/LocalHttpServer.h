@@ -98,7 +98,13 @@ public:
             lines.append(request.requestLine());
         return lines;
     }
-    void clearRequests() { m_requests.clear(); }
+    void clearRequests()
+    {
+        m_requests.clear();
+        m_answered.clear();
+    }
+    // The requests (by their place in requests()) whose answer the server has begun to send, in that order.
+    const QList<qsizetype> &answered() const { return m_answered; }
 
     // Spins the event loop until at least `count` requests have arrived.
     bool waitForRequests(qsizetype count, int timeoutMs = 5000)
@@ -141,8 +147,9 @@ private:
                     return;
                 buffer->clear();
                 disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
+                request.answersSentBefore = m_answered.size();
                 m_requests.append(request);
-                answer(socket, replyFor(request));
+                answer(socket, replyFor(request), m_requests.size() - 1);
             });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -252,14 +259,15 @@ private:
         return text + "\r\n";
     }
 
-    void answer(QTcpSocket *socket, const HttpReply &reply)
+    void answer(QTcpSocket *socket, const HttpReply &reply, qsizetype request)
     {
         if (reply.kind == HttpReply::Kind::NoAnswer)
             return;
         QPointer<QTcpSocket> guarded(socket);
-        QTimer::singleShot(reply.delay, socket, [guarded, reply] {
+        QTimer::singleShot(reply.delay, socket, [this, guarded, reply, request] {
             if (!guarded)
                 return;
+            m_answered.append(request);
             if (reply.kind == HttpReply::Kind::Whole)
                 sendWhole(guarded, reply);
             else
@@ -317,4 +325,5 @@ private:
     QList<Route> m_queued;
     HttpReply m_fallback = HttpReply::text(404, "not found");
     QList<RecordedRequest> m_requests;
+    QList<qsizetype> m_answered;
 };

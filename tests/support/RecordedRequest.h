@@ -15,6 +15,7 @@ struct RecordedRequest
     QByteArray rawQuery;                          // the query as sent, without the "?"
     QList<QPair<QByteArray, QByteArray>> headers; // in the order sent, names as sent
     QByteArray body;                              // de-chunked when sent chunked
+    qsizetype answersSentBefore = 0;              // the answers the server had begun to send when it came
 
     // The first value of a header, matched without regard to case; empty when absent.
     QByteArray header(const QByteArray &name) const

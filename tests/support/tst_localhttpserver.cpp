@@ -113,20 +113,51 @@ private Q_SLOTS:
         QCOMPARE(server.requestLines().constLast(), QByteArray("PUT /echo HTTP/1.1"));
     }
 
+    // The answers are recorded in the order they begin to go out, and each request knows how many had when it
+    // came: what a test needs to tell that a request waited for an earlier answer.
+    void recordsTheOrderOfAnswers()
+    {
+        LocalHttpServer server;
+        server.on("GET", QStringLiteral("/slow"), HttpReply::text(200, "slow").withDelay(60s));
+        server.on("GET", QStringLiteral("/fast"), HttpReply::text(200, "fast"));
+        std::unique_ptr<QNetworkReply> slow(get(server.url(QStringLiteral("/slow"))));
+        QVERIFY(server.waitForRequests(1));
+        std::unique_ptr<QNetworkReply> fast(get(server.url(QStringLiteral("/fast"))));
+        QTRY_VERIFY(fast->isFinished());
+        std::unique_ptr<QNetworkReply> last(get(server.url(QStringLiteral("/fast"))));
+        QTRY_VERIFY(last->isFinished());
+        QVERIFY(!slow->isFinished());
+        QCOMPARE(server.answered(), (QList<qsizetype>{1, 2}));
+        QCOMPARE(server.requests().at(0).answersSentBefore, 0);
+        QCOMPARE(server.requests().at(1).answersSentBefore, 0);
+        QCOMPARE(server.requests().at(2).answersSentBefore, 1);
+        slow->abort();
+        server.clearRequests();
+        QVERIFY(server.answered().isEmpty());
+    }
+
     void noAnswerAndEndlessStreamsHoldTheLineUntilTheClientLeaves_data()
     {
         QTest::addColumn<HttpReply>("reply");
-        QTest::newRow("no answer") << HttpReply::noAnswer();
-        QTest::newRow("endless") << HttpReply::endless(200, "data: tick\n\n", 5ms);
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no answer") << HttpReply::noAnswer() << false;
+        QTest::newRow("endless") << HttpReply::endless(200, "data: tick\n\n", 5ms) << true;
     }
     void noAnswerAndEndlessStreamsHoldTheLineUntilTheClientLeaves()
     {
         QFETCH(HttpReply, reply);
+        QFETCH(bool, answered);
         LocalHttpServer server;
         server.on("GET", QStringLiteral("/hang"), reply);
+        server.on("GET", QStringLiteral("/next"), HttpReply::text(200, "next"));
         std::unique_ptr<QNetworkReply> answer(get(server.url(QStringLiteral("/hang"))));
         QVERIFY(server.waitForRequests(1));
-        QTest::qWait(100);
+        // A later request answered at once: by then the server has begun whatever answer it gives the first.
+        std::unique_ptr<QNetworkReply> next(get(server.url(QStringLiteral("/next"))));
+        QTRY_VERIFY(next->isFinished());
+        QCOMPARE(server.answered().contains(0), answered);
+        if (answered) // the stream goes on, tick after tick
+            QTRY_VERIFY(answer->bytesAvailable() >= 20 * qsizetype(sizeof("data: tick\n\n") - 1));
         QVERIFY(!answer->isFinished());
         QCOMPARE(server.openConnections(), 1);
         answer->abort();

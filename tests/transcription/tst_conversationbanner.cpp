@@ -1,5 +1,6 @@
 #include "FakeDetectorMachine.h"
 #include "ManualMainQueue.h"
+#include "XEventsHandled.h"
 #include "platform/Preferences.h"
 #include "shell/NotificationBus.h"
 #include "transcription/SystemAudioMonitor.h"
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QVERIFY(window->height() >= NotificationBanner::kMinimumHeight);
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("the offscreen platform activates every window it shows; the X11 run checks the focus");
-        QTest::qWait(100);
+        // Whatever showing the offer did to the focus has reached the application.
+        QVERIFY(xEventsHandled(QGuiApplication::primaryScreen()->availableGeometry().bottomLeft() + QPoint(20, -80)));
         QCOMPARE(QApplication::activeWindow(), &main);
     }
 

@@ -1,3 +1,4 @@
+#include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "WordErrorRate.h"
 #include "model/Note.h"
@@ -300,9 +301,9 @@ private Q_SLOTS:
             QCOMPARE(exitCode, 0);
         }
         QTRY_COMPARE_WITH_TIMEOUT(offers.size(), 1, 20000);
-        QTest::qWait(1000);
+        QVERIFY(monitor.isOfferShown()); // what keeps a second offer away while the first is up
+        monitor.stopMonitoring();        // its recognition ends: no offer can come any more
         QCOMPARE(offers.size(), 1);
-        monitor.stopMonitoring();
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
@@ -328,8 +329,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, listening);
         m_preferences->setValue(QStringLiteral("listeningForConversations"), listening);
+        ManualMainQueue queue;
         SystemAudioMonitor monitor;
         monitor.setPreferences(m_preferences.get());
+        monitor.setMainQueue(&queue);
         TranscriptionService engine(*m_preferences, monitor);
         monitor.startMonitoring();
         monitor.startMonitoring(); // a second start opens nothing more
@@ -338,7 +341,7 @@ private Q_SLOTS:
         monitor.pauseForTranscription();                           // as whoever starts a recording does
         QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + 1); // the recording's own stream only
         engine.stopRecording();
-        QTest::qWait(300);
+        queue.runPending(); // the detector listens again on the next turn
         QCOMPARE(monitor.isMonitoring(), listening);
         QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + (listening ? 1 : 0));
         monitor.stopMonitoring();

@@ -1,5 +1,6 @@
 #include "FakeDetectorMachine.h"
 #include "FakeTranscriptionBackend.h"
+#include "ManualMainQueue.h"
 #include "PlainTextOnDisk.h"
 #include "TestStore.h"
 #include "model/AppSettings.h"
@@ -69,9 +70,11 @@ private Q_SLOTS:
         if (listening.isValid())
             m_preferences->setValue(QStringLiteral("listeningForConversations"), listening);
         FakeDetectorMachine machine; // outlives the monitor, which stops its tap when it goes
+        ManualMainQueue queue;
         SystemAudioMonitor monitor;
         monitor.setMachine(machine.machine());
         monitor.setPreferences(m_preferences.get());
+        monitor.setMainQueue(&queue);
         TranscriptionService engine(*m_preferences, monitor, std::make_unique<FakeBackend>());
         Note note(QStringLiteral("Meeting"), QString(), std::nullopt);
         QCOMPARE(engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, &note), std::nullopt);
@@ -84,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(transcription);
         QCOMPARE(transcription->statusRawValue(), QStringLiteral("completed"));
         QVERIFY(transcription->endedAt());
-        QTest::qWait(20); // listening resumes on the next turn
+        queue.runPending(); // listening resumes on the next turn
         QCOMPARE(monitor.isMonitoring(), resumes);
     }
 

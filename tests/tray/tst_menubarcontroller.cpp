@@ -11,6 +11,7 @@
 #include "tray/LiveTextExcerpt.h"
 #include "tray/MenuBarController.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -534,11 +535,14 @@ private Q_SLOTS:
         QCOMPARE(m_f->preferences->boolValue(MenuBarController::kListeningKey, !listening), listening);
         QCOMPARE(m_f->monitor->isMonitoring(), listening);
         m_f->monitor->stopMonitoring(); // the recording took the audio
+        ManualMainQueue detectorQueue;
+        m_f->monitor->setMainQueue(&detectorQueue);
+        const auto restore = qScopeGuard([this] { m_f->monitor->setMainQueue(nullptr); });
         Note *note = addNote(QStringLiteral("Meeting"), QString());
         m_f->engine->record(note);
         m_f->engine->setTranscript(QString());
         m_f->controller->stopRecordingAndSave();
-        QTest::qWait(20); // listening resumes on the next turn
+        detectorQueue.runPending(); // listening resumes on the next turn
         QCOMPARE(m_f->monitor->isMonitoring(), listening);
     }
 

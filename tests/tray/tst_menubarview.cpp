@@ -116,10 +116,12 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(QStringLiteral("seconds")), qPrintable(shown));
         QTRY_VERIFY_WITH_TIMEOUT(date->text() != shown, 3000);
 
+        QVERIFY(row.isClockRunning());
         row.hide();
+        QVERIFY(!row.isClockRunning()); // no clock runs for a closed panel
         const QString whileClosed = date->text();
-        QTest::qWait(1100);
-        QCOMPARE(date->text(), whileClosed); // no clock runs for a closed panel
+        QTest::qWait(1100); // a second passes while it is closed
+        QCOMPARE(date->text(), whileClosed);
         row.show();
         QVERIFY2(date->text() != whileClosed, qPrintable(date->text()));
     }

@@ -1,4 +1,5 @@
 #include "MenuBarFixture.h"
+#include "XEventsHandled.h"
 #include "app/MainWindowController.h"
 #include "app/widgets/MainWindow.h"
 #include "app/widgets/MenuCommands.h"
@@ -132,8 +133,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         QVERIFY(clickAt(icon.center()));
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
-        QTest::qWait(1000);
+        // Every event of that click has been handled.
+        QVERIFY(xEventsHandled(QPoint(200, screen.bottom() - 100)));
         QVERIFY(!panel->isVisible());
+        QTest::qWait(1000); // past the moment in which a click on the icon counts as the one that closed the panel
 
         // So does "CloseMenuBarPopover".
         QVERIFY(clickAt(icon.center()));
@@ -191,7 +194,8 @@ private Q_SLOTS:
         QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+R")));
         TranscriptionService &engine = TranscriptionService::shared();
         QTRY_VERIFY_WITH_TIMEOUT(engine.isRecording(), 20000);
-        QTest::qWait(2 * MenuBarController::kNewTranscriptionDelayMs); // time for any second answer
+        // What the controller put off has run: any second answer to the keys has been given.
+        QTRY_COMPARE(app->menuBarController()->workPutOff(), 0);
         const QList<Note *> notes = store.context()->fetch<Note>();
         QCOMPARE(notes.size(), 1);
         QCOMPARE(engine.recordingNote(), notes.constFirst());

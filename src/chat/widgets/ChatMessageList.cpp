@@ -90,6 +90,11 @@ bool ChatMessageList::isLoadingShown() const
     return !m_loadingRow->isHidden();
 }
 
+bool ChatMessageList::isScrolling() const
+{
+    return m_scrollsDue > 0 || m_scroll->state() == QAbstractAnimation::Running;
+}
+
 QList<ChatBubble *> ChatMessageList::bubbles() const
 {
     return m_order;
@@ -121,7 +126,11 @@ void ChatMessageList::showEvent(QShowEvent *event)
 void ChatMessageList::scrollLater(int delayMs, Target target, bool animated)
 {
     // The scroll reads the list as it is when it runs.
-    QTimer::singleShot(delayMs, this, [this, target, animated] { scrollTo(target, animated); });
+    ++m_scrollsDue;
+    QTimer::singleShot(delayMs, this, [this, target, animated] {
+        --m_scrollsDue;
+        scrollTo(target, animated);
+    });
 }
 
 QWidget *ChatMessageList::lastRow() const

@@ -38,6 +38,8 @@ public:
     // A live voice message grew: keep it, or the loading row, in view at once.
     void followVoiceTick();
     bool isLoadingShown() const;
+    // A scroll to the newest message (or the loading row) is due or under way.
+    bool isScrolling() const;
     InlineLoadingView *loadingRow() const { return m_loadingRow; }
     QList<ChatBubble *> bubbles() const;
     // The height it asks for and never goes beyond.
@@ -60,6 +62,7 @@ private:
     QPropertyAnimation *m_scroll;
     bool m_loading = false;
     bool m_thinking = false;
+    int m_scrollsDue = 0;
     int m_preferredHeight = 300;
     QHash<QUuid, ChatBubble *> m_bubbles;
     QList<ChatBubble *> m_order;

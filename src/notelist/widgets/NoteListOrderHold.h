@@ -26,6 +26,8 @@ public:
     // Holds the order while menu is open (a row's context or move menu).
     void holdWhileOpen(QMenu *menu);
     bool isMenuOpen() const { return !m_menu.isNull() && m_menuOpen; }
+    // The second of stillness is being timed: when it runs out, a held order is applied (unless a menu is open).
+    bool isTimingStillness() const { return m_still.isActive(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -21,6 +21,8 @@ public:
 
     Note *note() const { return m_note; }
     QLabel *dateLabel() const { return m_date; }
+    // The date is waiting to be written again when its "… ago" changes.
+    bool isClockRunning() const { return m_clock.isActive(); }
 
 protected:
     void showEvent(QShowEvent *event) override;

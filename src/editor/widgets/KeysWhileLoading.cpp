@@ -46,7 +46,8 @@ KeysWhileLoading::~KeysWhileLoading() = default;
 
 bool KeysWhileLoading::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view || m_releasing || !m_bridge || !m_bridge->isLoading())
+    // The view as a plain object: while it is being destroyed it is no longer a text edit.
+    if (watched != parent() || m_releasing || !m_bridge || !m_bridge->isLoading())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -55,11 +55,21 @@ void AttachmentAlerts::showLockedOut(const QStringList &names)
          QT_TRID_NOOP("attachments.noteLocked.message"), names);
 }
 
+void AttachmentAlerts::showFailed(const QList<NoteAttachmentImports::FailedFile> &files)
+{
+    QStringList lines;
+    for (const NoteAttachmentImports::FailedFile &file : files)
+        lines << qtTrId("attachments.failed.file").arg(file.fileName, file.reason);
+    list(m_failed, QMessageBox::Warning, QT_TRID_NOOP("attachments.failed.title"),
+         QT_TRID_NOOP("attachments.failed.message"), lines);
+}
+
 void AttachmentAlerts::show(const NoteAttachmentImports::Notices &notices)
 {
     showRefused(notices.refusedFiles, true);
     showUnread(notices.unreadFiles);
     showLockedOut(notices.lockedOutFiles);
+    showFailed(notices.failedFiles);
 }
 
 QMessageBox *AttachmentAlerts::refused() const
@@ -75,4 +85,9 @@ QMessageBox *AttachmentAlerts::unread() const
 QMessageBox *AttachmentAlerts::lockedOut() const
 {
     return m_lockedOut.alert;
+}
+
+QMessageBox *AttachmentAlerts::failed() const
+{
+    return m_failed.alert;
 }

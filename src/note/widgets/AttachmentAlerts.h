@@ -12,7 +12,8 @@ class QWidget;
 // The alerts of a note screen about the files dropped on it: files refused
 // (a drop's own refusals open a new alert, refusals its imports find later
 // join the one that shows), files attached without their text, each with the
-// reason (too large to read, or the reader failed), and files left out
+// reason (too large to read, or the reader failed), files that could not be
+// attached, each with the reason (their copy failed), and files left out
 // because their locked note was closed before they were in. Each alert names
 // its files as plain text and takes in more files until it is closed. Main
 // thread only.
@@ -24,6 +25,7 @@ public:
     void showRefused(const QList<NoteAttachmentImports::RefusedFile> &files, bool joinShown);
     void showUnread(const QList<NoteAttachmentImports::UnreadFile> &files);
     void showLockedOut(const QStringList &names);
+    void showFailed(const QList<NoteAttachmentImports::FailedFile> &files);
     // Everything the note's imports had to tell.
     void show(const NoteAttachmentImports::Notices &notices);
 
@@ -31,6 +33,7 @@ public:
     QMessageBox *refused() const;
     QMessageBox *unread() const;
     QMessageBox *lockedOut() const;
+    QMessageBox *failed() const;
 
 private:
     struct Listing
@@ -47,4 +50,5 @@ private:
     QList<NoteAttachmentImports::RefusedFile> m_refusedFiles;
     Listing m_unread;
     Listing m_lockedOut;
+    Listing m_failed;
 };

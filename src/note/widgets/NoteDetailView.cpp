@@ -479,6 +479,11 @@ QMessageBox *NoteDetailView::lockedOutFilesAlert() const
     return m_attachmentAlerts.lockedOut();
 }
 
+QMessageBox *NoteDetailView::failedFilesAlert() const
+{
+    return m_attachmentAlerts.failed();
+}
+
 // ---- Sharing and deleting ------------------------------------------------------
 
 void NoteDetailView::copyMarkdown()

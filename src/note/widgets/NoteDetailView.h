@@ -45,9 +45,9 @@ class RichTextEditor;
 // screen. A locked note shows its locked view until it is
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
-// files, files attached without their text because they are too large to read, and files left out
-// because the note was locked before they were in, are named in alerts (AttachmentAlerts). Main thread
-// only.
+// files, files attached without their text because they are too large to read, files that could not
+// be copied and files left out because the note was locked before they were in, are named in alerts
+// (AttachmentAlerts). Main thread only.
 class NoteDetailView : public QWidget
 {
     Q_OBJECT
@@ -107,6 +107,8 @@ public:
     QMessageBox *unreadFilesAlert() const;
     // The alert naming files left out because the note was locked before they were in, while it shows.
     QMessageBox *lockedOutFilesAlert() const;
+    // The alert naming files that could not be attached, each with the reason, while it shows.
+    QMessageBox *failedFilesAlert() const;
 
     // Imports dropped or picked files into the shown note, after the body
     // line of documentPosition (the end of the body without one).

@@ -27,10 +27,13 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "transcription/SavedTranscript.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -515,15 +518,59 @@ private Q_SLOTS:
             QVERIFY(!shown.screen->failedFilesAlert());
             shown.reopen(shown.note);
         }
-        QMessageBox *alert = shown.screen->failedFilesAlert();
+        NoticeStrip *alert = shown.screen->failedFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->windowTitle(), title);
-        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QCOMPARE(alert->title(), title);
         QCOMPARE(alert->text().split(u'\n'), lines);
         QVERIFY(!shown.screen->unreadFilesAlert() && !shown.screen->refusedFilesAlert());
         // Told once: the note's next screen has nothing more to say.
         shown.reopen(shown.note);
         QVERIFY(!shown.screen->failedFilesAlert());
+    }
+
+    // What the imports tell by themselves comes while the user may be typing:
+    // it takes no key, every key goes on into the note, and a Return does
+    // not close it unread.
+    void aFailureToldLaterTakesNoKey()
+    {
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        shown.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        view->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        view->moveCursor(QTextCursor::End);
+        QFile blocker(AppPaths::documentsFolder() + QStringLiteral("/Attachments"));
+        QVERIFY(QDir().mkpath(AppPaths::documentsFolder()) && blocker.open(QIODevice::WriteOnly));
+        QTemporaryDir files;
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(writeText(files, QStringLiteral("notes.txt"), "words"))},
+                                     std::nullopt);
+
+        QString typed;
+        const auto type = [&](const QString &keys) {
+            for (const QChar key : keys) {
+                // Each key goes where the keyboard is, as a user's would.
+                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &shown.window;
+                if (key == u'\n')
+                    QTest::keyClick(target, Qt::Key_Return);
+                else
+                    QTest::keyClick(target, key.toLatin1());
+            }
+            typed += keys;
+        };
+        const QDeadlineTimer patience(30'000);
+        while (!shown.screen->failedFilesAlert() && !patience.hasExpired()) {
+            type(QStringLiteral(" x"));
+            QTest::qWait(10); // a typist's pace, while the file is copied
+        }
+        QVERIFY(shown.screen->failedFilesAlert());
+        type(QStringLiteral("\n more \nwords"));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(QApplication::activeWindow(), &shown.window);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(shown.screen->failedFilesAlert()->isVisible());
+        QCOMPARE(view->document()->toPlainText(), QStringLiteral("alpha") + typed);
     }
 
     // A batch's own counts: a new batch replaces the running one's; the end
@@ -569,9 +616,9 @@ private Q_SLOTS:
         const QString small = writePicture(files, QStringLiteral("small.png"));
         shown.screen->onFilesDropped({QUrl::fromLocalFile(big), QUrl::fromLocalFile(small)}, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2, 60'000);
-        QMessageBox *alert = shown.screen->unreadFilesAlert();
+        NoticeStrip *alert = shown.screen->unreadFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->windowTitle(), QStringLiteral("Attached without text"));
+        QCOMPARE(alert->title(), QStringLiteral("Attached without text"));
         QCOMPARE(alert->text(), kUnreadMessage + QStringLiteral("\nhuge.png: Too large to read"));
         QCOMPARE(fake.chatRequests().size(), 1); // the small one only
         for (Attachment *attachment : shown.note->attachments()) {
@@ -1107,9 +1154,9 @@ private Q_SLOTS:
             shown.screen->onFilesDropped({QUrl::fromLocalFile(path)}, std::nullopt);
             QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == before + 1, 30'000);
         }
-        QMessageBox *alert = shown.screen->unreadFilesAlert();
+        NoticeStrip *alert = shown.screen->unreadFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->windowTitle(), title);
+        QCOMPARE(alert->title(), title);
         QCOMPARE(alert->text().split(u'\n'), lines);
         QCOMPARE(fake.chatRequests().size(), 0); // no file here is a picture, nor a PDF that opens
         for (Attachment *attachment : shown.note->attachments())

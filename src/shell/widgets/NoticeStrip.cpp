@@ -22,10 +22,9 @@ constexpr int kNoticeTintAlpha = 40;
 NoticeStrip::NoticeStrip(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
                          QWidget *parent)
     : QFrame(parent), m_tint(tint), m_icon(new QLabel(this)), m_title(new QLabel(title, this)),
-      m_text(new QLabel(text, this)), m_buttons(new QWidget(this))
+      m_text(new QLabel(this)), m_buttons(new QWidget(this))
 {
     setAccessibleName(title);
-    setAccessibleDescription(text);
     setAutoFillBackground(true);
     setFrameShape(QFrame::NoFrame);
 
@@ -39,7 +38,7 @@ NoticeStrip::NoticeStrip(const QString &symbol, NamedColor tint, const QString &
         label->setTextFormat(Qt::PlainText); // names and reasons from outside show as written
         label->setWordWrap(true);
     }
-    m_text->setVisible(!text.isEmpty());
+    setText(text);
     auto *buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
 
@@ -66,6 +65,13 @@ QString NoticeStrip::title() const
 QString NoticeStrip::text() const
 {
     return m_text->text();
+}
+
+void NoticeStrip::setText(const QString &text)
+{
+    m_text->setText(text);
+    m_text->setVisible(!text.isEmpty());
+    setAccessibleDescription(text);
 }
 
 QPushButton *NoticeStrip::addButton(const QString &text, const QString &objectName, std::function<void()> action)

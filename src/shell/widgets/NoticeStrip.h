@@ -29,6 +29,7 @@ public:
 
     QString title() const;
     QString text() const;
+    void setText(const QString &text);
     // Adds a button after the others; pressing it runs action, then closes the notice.
     QPushButton *addButton(const QString &text, const QString &objectName, std::function<void()> action = {});
 

@@ -228,8 +228,7 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
 }
 
 void NoteAttachmentImports::failed(const QUuid &ticket, const QUuid &noteId, const QString &fileName,
-                                   const QString &message,
-                                   const std::optional<AttachmentScreening::Refusal> &refusal)
+                                   const QString &message, const std::optional<AttachmentScreening::Refusal> &refusal)
 {
     m_analytics.trackAttachmentImportFailed(QFileInfo(fileName).suffix().toLower(),
                                             refusal ? rawValue(refusal->reason) : QStringLiteral("extraction_failed"));

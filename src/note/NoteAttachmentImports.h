@@ -59,20 +59,17 @@ public:
         AttachmentScreening::Refusal refusal;
     };
 
-    // A file attached without its text: its name as shown, and why its text could not be read.
-    struct UnreadFile
+    // A file's name as shown, and why something could not be done with it,
+    // in the interface's language.
+    struct FileReason
     {
         QString fileName;
         QString reason;
     };
-
-    // A file that could not be attached (its copy into the note's files
-    // failed): its name as shown, and why, in the interface's language.
-    struct FailedFile
-    {
-        QString fileName;
-        QString reason;
-    };
+    // A file attached without its text, and why its text could not be read.
+    using UnreadFile = FileReason;
+    // A file that could not be attached (its copy into the note's files failed), and why.
+    using FailedFile = FileReason;
 
     // What the imports of a note have to tell on its screen.
     struct Notices

@@ -103,6 +103,17 @@ class TestSaveFailure : public QObject
         }
         return errors;
     }
+    // Types " typed" into Alpha while block refuses the change, with the
+    // interface in language; the editor, or null when it could not be opened.
+    QWidget *typeWhileChangesAreRefused(WriteBlock &block, const QString &language)
+    {
+        QWidget *editor = m_typing->openForTyping(m_a);
+        block.start();
+        if (!editor || !Translations::install(QLocale(language)))
+            return nullptr;
+        m_typing->type(QStringLiteral(" typed"));
+        return editor;
+    }
     // A backup of the library as it is now, in m_out; its notice is not kept.
     QString exportBackup()
     {
@@ -361,13 +372,9 @@ private Q_SLOTS:
         QVERIFY(!file.isEmpty());
         m_store->context()->remove(m_b); // the backup brings back a note the library no longer has
         QVERIFY(m_store->context()->save());
-        QWidget *editor = m_typing->openForTyping(m_a);
-        QVERIFY(editor);
         WriteBlock block(m_store->path(), QStringLiteral("fault"));
-        block.start();
-        QVERIFY(Translations::install(QLocale(language)));
-
-        m_typing->type(QStringLiteral(" typed"));
+        QWidget *editor = typeWhileChangesAreRefused(block, language);
+        QVERIFY(editor);
         BackupJobs *jobs = m_app->backupJobs();
         QSignalSpy restored(jobs, &BackupJobs::importFinished);
         jobs->importBackup(file, mode);
@@ -514,12 +521,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QString, error);
-        QWidget *editor = m_typing->openForTyping(m_a);
-        QVERIFY(editor);
         WriteBlock block(m_store->path(), QStringLiteral("fault"));
-        block.start();
-        QVERIFY(Translations::install(QLocale(language)));
-        m_typing->type(QStringLiteral(" typed"));
+        QWidget *editor = typeWhileChangesAreRefused(block, language);
+        QVERIFY(editor);
 
         QCOMPARE(m_app->backupJobs()->deleteAllNotes(), error);
         QCOMPARE(m_store->context()->fetch<Note>(), (QList<Note *>{m_a, m_b}));

@@ -58,8 +58,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         Translations::install(QLocale(QLocale::English));
-        m_feed.setResponse(200,
-                           "{\"version\":\"99.0\",\"url\":\"https://127.0.0.1:9/download\",\"notes\":\"Faster notes.\"}");
+        m_feed.setResponse(
+            200, "{\"version\":\"99.0\",\"url\":\"https://127.0.0.1:9/download\",\"notes\":\"Faster notes.\"}");
         qputenv("QUILLET_UPDATE_FEED_URL", m_feed.url().toString().toUtf8());
     }
     void init()
@@ -113,8 +113,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeWindow(), window());
         QCOMPARE(QApplication::focusWidget(), editor);
         QCOMPARE(strip()->title(), qtTrId("update.available.title"));
-        QCOMPARE(strip()->text(), qtTrId("update.available.message").arg(QStringLiteral("99.0"))
-                                      + QStringLiteral("\nFaster notes."));
+        QCOMPARE(strip()->text(),
+                 qtTrId("update.available.message").arg(QStringLiteral("99.0")) + QStringLiteral("\nFaster notes."));
         for (const char *name : {"updateDownload", "updateLater"}) {
             QVERIFY(button(name));
             QVERIFY(!button(name)->isDefault() && !button(name)->autoDefault());

@@ -27,9 +27,9 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
-#include "shell/widgets/NoticeStrip.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "transcription/SavedTranscript.h"
 
 #include <QApplication>
@@ -459,15 +459,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         const QStringList fullDisk{QStringLiteral("These files could not be attached, so the note does not hold them:"),
                                    QStringLiteral("minutes.txt: There is no room left on the disk.")};
-        QTest::newRow("full disk") << "full disk" << "en" << false << "Files not attached" << fullDisk;
-        QTest::newRow("full disk, another note shown meanwhile")
-            << "full disk" << "en" << true << "Files not attached" << fullDisk;
+        QTest::newRow("full disk") << "full disk"
+                                   << "en" << false << "Files not attached" << fullDisk;
+        QTest::newRow("full disk, another note shown meanwhile") << "full disk"
+                                                                 << "en" << true << "Files not attached" << fullDisk;
         QTest::newRow("full disk, Spanish")
-            << "full disk" << "es" << false << "Archivos no adjuntados"
+            << "full disk"
+            << "es" << false << "Archivos no adjuntados"
             << QStringList{QStringLiteral("Estos archivos no se pudieron adjuntar, así que la nota no los tiene:"),
                            QStringLiteral("minutes.txt: No queda espacio en el disco.")};
         QTest::newRow("a file where the attachments' folder goes")
-            << "no folder" << "en" << false << "Files not attached"
+            << "no folder"
+            << "en" << false << "Files not attached"
             << QStringList{QStringLiteral("These files could not be attached, so the note does not hold them:"),
                            QStringLiteral("minutes.txt: could not create the attachment folder"),
                            QStringLiteral("notes.txt: could not create the attachment folder")};
@@ -505,9 +508,9 @@ private Q_SLOTS:
         if (away)
             shown.reopen(other);
 
-        QTRY_VERIFY_WITH_TIMEOUT(
-            shown.screen->attachmentImports()->runningCount() == 0 && !shown.appState.attachmentImportProgress(),
-            30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.screen->attachmentImports()->runningCount() == 0
+                                     && !shown.appState.attachmentImportProgress(),
+                                 30'000);
         const bool roomForNotes = place == u"full disk";
         QCOMPARE(shown.note->attachments().size(), roomForNotes ? 1 : 0);
         for (const Attachment *attachment : shown.note->attachments())

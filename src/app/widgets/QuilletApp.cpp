@@ -68,8 +68,7 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
       m_mainWindow(new MainWindow(m_controller)),
       m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, noticePlace(m_mainWindow), this)),
       m_saveFailureMonitor(new SaveFailureMonitor(container->mainContext(), this)),
-      m_saveFailurePrompts(
-          new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, noticePlace(m_mainWindow), this)),
+      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, noticePlace(m_mainWindow), this)),
       // Also clears what restores cut short by a crash left in Documents.
       m_backupJobs(new BackupJobs(container->mainContext(), appState, QString(), this))
 {

@@ -40,13 +40,24 @@ void AttachmentAlerts::list(Listing &listing, const QString &symbol, NamedColor 
     listing.notice->setText(qtTrId(messageId) + QLatin1Char('\n') + listing.names.join(QLatin1Char('\n')));
 }
 
-void AttachmentAlerts::showUnread(const QList<NoteAttachmentImports::UnreadFile> &files)
+namespace {
+
+// One line a file: its name and the reason, as lineId words them.
+QStringList reasonLines(const QList<NoteAttachmentImports::FileReason> &files, const char *lineId)
 {
     QStringList lines;
-    for (const NoteAttachmentImports::UnreadFile &file : files)
-        lines << qtTrId("attachments.unread.file").arg(file.fileName, file.reason);
+    for (const NoteAttachmentImports::FileReason &file : files)
+        lines << qtTrId(lineId).arg(file.fileName, file.reason);
+    return lines;
+}
+
+} // namespace
+
+void AttachmentAlerts::showUnread(const QList<NoteAttachmentImports::UnreadFile> &files)
+{
     list(m_unread, QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemBlue,
-         QT_TRID_NOOP("attachments.unread.title"), QT_TRID_NOOP("attachments.unread.message"), lines);
+         QT_TRID_NOOP("attachments.unread.title"), QT_TRID_NOOP("attachments.unread.message"),
+         reasonLines(files, QT_TRID_NOOP("attachments.unread.file")));
 }
 
 void AttachmentAlerts::showLockedOut(const QStringList &names)
@@ -57,11 +68,9 @@ void AttachmentAlerts::showLockedOut(const QStringList &names)
 
 void AttachmentAlerts::showFailed(const QList<NoteAttachmentImports::FailedFile> &files)
 {
-    QStringList lines;
-    for (const NoteAttachmentImports::FailedFile &file : files)
-        lines << qtTrId("attachments.failed.file").arg(file.fileName, file.reason);
     list(m_failed, QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
-         QT_TRID_NOOP("attachments.failed.title"), QT_TRID_NOOP("attachments.failed.message"), lines);
+         QT_TRID_NOOP("attachments.failed.title"), QT_TRID_NOOP("attachments.failed.message"),
+         reasonLines(files, QT_TRID_NOOP("attachments.failed.file")));
 }
 
 void AttachmentAlerts::show(const NoteAttachmentImports::Notices &notices)

@@ -81,8 +81,7 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, NoteWo
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
       m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
       m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)), m_work(work),
-      m_notices(new QVBoxLayout),
-      m_attachmentAlerts(this, [this](QWidget *notice) {
+      m_notices(new QVBoxLayout), m_attachmentAlerts(this, [this](QWidget *notice) {
           m_notices->addWidget(notice);
           notice->show();
       })

@@ -28,8 +28,7 @@ NoticeStrip::NoticeStrip(const QString &symbol, NamedColor tint, const QString &
     setAutoFillBackground(true);
     setFrameShape(QFrame::NoFrame);
 
-    m_icon->setPixmap(
-        Symbols::icon(symbol).pixmap(QSize(kNoticeIconSize, kNoticeIconSize), devicePixelRatioF()));
+    m_icon->setPixmap(Symbols::icon(symbol).pixmap(QSize(kNoticeIconSize, kNoticeIconSize), devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignTop);
     QFont bold = m_title->font();
     bold.setBold(true);

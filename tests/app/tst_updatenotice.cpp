@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,13 +169,19 @@ private Q_SLOTS:
     // A check the user asked for answers in a box, whatever it found.
     void aCheckAskedForAnswersInABox()
     {
+        PageOpener browser;
         QSignalSpy checked(&AppUpdater::shared(), &AppUpdater::checkFinished);
         AppUpdater::shared().checkForUpdates(true);
         QVERIFY(checked.wait(20000));
         QVERIFY(!strip());
-        QWidget *box = m_app->updateNotice()->currentNotice();
-        QVERIFY(box && box->isWindow());
-        box->close();
+        auto *box = qobject_cast<QMessageBox *>(m_app->updateNotice()->currentNotice());
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->text(), qtTrId("update.available.title"));
+        // Return only puts it away: the download page opens on purpose only.
+        QCOMPARE(box->defaultButton()->text(), qtTrId("update.later"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!m_app->updateNotice()->currentNotice());
+        QCOMPARE(browser.opened, QList<QUrl>());
     }
 
 private:

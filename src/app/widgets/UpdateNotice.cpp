@@ -42,7 +42,8 @@ void UpdateNotice::showBox(const UpdateCheckResult &result)
             const QUrl page = result.downloadPage;
             connect(download, &QPushButton::clicked, box, [page] { QDesktopServices::openUrl(page); });
         }
-        box->addButton(qtTrId("update.later"), QMessageBox::RejectRole);
+        // Return, typed by a user who went back to a note meanwhile, only puts the box away.
+        box->setDefaultButton(box->addButton(qtTrId("update.later"), QMessageBox::RejectRole));
         break;
     }
     case UpdateCheckResult::Outcome::UpToDate:

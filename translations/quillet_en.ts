@@ -194,12 +194,12 @@
         </translation>
     </message>
     <message id="import.failed.title">
-        <source>The import could not be saved</source>
-        <translation>The import could not be saved</translation>
+        <source>The notes were not imported</source>
+        <translation>The notes were not imported</translation>
     </message>
     <message id="import.failed.message">
-        <source>The imported notes could not be saved: %1</source>
-        <translation>The imported notes could not be saved: %1</translation>
+        <source>The folder was not imported: its notes could not be saved (%1). Nothing was changed.</source>
+        <translation>The folder was not imported: its notes could not be saved (%1). Nothing was changed.</translation>
     </message>
     <message id="settings.title">
         <source>Settings</source>
@@ -2174,6 +2174,14 @@ Try again, or quit and lose these changes.</translation>
         <source>Reset</source>
         <translation>Reset</translation>
     </message>
+    <message id="settings.deleteAll.refused">
+        <source>Your notes were not deleted: the change could not be saved (%1). Nothing was changed.</source>
+        <translation>Your notes were not deleted: the change could not be saved (%1). Nothing was changed.</translation>
+    </message>
+    <message id="settings.deleteAll.typingNotSaved">
+        <source>Your notes were not deleted, so that nothing you typed is lost: your latest changes could not be saved first (%1). Nothing was changed; your changes are kept and Quillet will try again.</source>
+        <translation>Your notes were not deleted, so that nothing you typed is lost: your latest changes could not be saved first (%1). Nothing was changed; your changes are kept and Quillet will try again.</translation>
+    </message>
     <message id="settings.deleteWarning">
         <source>Deletes every note and your settings. Folders stay. This cannot be undone.</source>
         <translation>Deletes every note and your settings. Folders stay. This cannot be undone.</translation>
@@ -2502,6 +2510,18 @@ Try again, or quit and lose these changes.</translation>
     <message id="granola.import.error.wrongType">
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
+    </message>
+    <message id="attachments.failed.title">
+        <source>Files not attached</source>
+        <translation>Files not attached</translation>
+    </message>
+    <message id="attachments.failed.message">
+        <source>These files could not be attached, so the note does not hold them:</source>
+        <translation>These files could not be attached, so the note does not hold them:</translation>
+    </message>
+    <message id="attachments.failed.file">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
     <message id="attachments.unread.title">
         <source>Attached without text</source>

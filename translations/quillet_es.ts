@@ -194,12 +194,12 @@
         </translation>
     </message>
     <message id="import.failed.title">
-        <source>The import could not be saved</source>
-        <translation>No se pudo guardar la importación</translation>
+        <source>The notes were not imported</source>
+        <translation>No se importaron las notas</translation>
     </message>
     <message id="import.failed.message">
-        <source>The imported notes could not be saved: %1</source>
-        <translation>No se pudieron guardar las notas importadas: %1</translation>
+        <source>The folder was not imported: its notes could not be saved (%1). Nothing was changed.</source>
+        <translation>No se importó la carpeta: sus notas no se pudieron guardar (%1). No se cambió nada.</translation>
     </message>
     <message id="settings.title">
         <source>Settings</source>
@@ -2174,6 +2174,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Reset</source>
         <translation>Restablecer</translation>
     </message>
+    <message id="settings.deleteAll.refused">
+        <source>Your notes were not deleted: the change could not be saved (%1). Nothing was changed.</source>
+        <translation>Tus notas no se borraron: el cambio no se pudo guardar (%1). No se cambió nada.</translation>
+    </message>
+    <message id="settings.deleteAll.typingNotSaved">
+        <source>Your notes were not deleted, so that nothing you typed is lost: your latest changes could not be saved first (%1). Nothing was changed; your changes are kept and Quillet will try again.</source>
+        <translation>Tus notas no se borraron, para no perder nada de lo que escribiste: tus últimos cambios no se pudieron guardar antes (%1). No se cambió nada; tus cambios se conservan y Quillet volverá a intentarlo.</translation>
+    </message>
     <message id="settings.deleteWarning">
         <source>Deletes every note and your settings. Folders stay. This cannot be undone.</source>
         <translation>Borra todas las notas y tus ajustes. Las carpetas se conservan. No se puede deshacer.</translation>
@@ -2502,6 +2510,18 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="granola.import.error.wrongType">
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
+    </message>
+    <message id="attachments.failed.title">
+        <source>Files not attached</source>
+        <translation>Archivos no adjuntados</translation>
+    </message>
+    <message id="attachments.failed.message">
+        <source>These files could not be attached, so the note does not hold them:</source>
+        <translation>Estos archivos no se pudieron adjuntar, así que la nota no los tiene:</translation>
+    </message>
+    <message id="attachments.failed.file">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
     <message id="attachments.unread.title">
         <source>Attached without text</source>

@@ -72,8 +72,9 @@ void FolderImport::finish()
 {
     m_running = false;
     m_entries.clear();
+    // A refusal is told as this import's own failure, not as changes kept for a retry: its records leave again.
     StoreError error;
-    const bool saved = m_context->save(&error);
+    const bool saved = m_context->saveOrReport(&error);
     if (!saved)
         discardInserted();
     m_inserted.clear();

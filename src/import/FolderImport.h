@@ -19,7 +19,9 @@ class Record;
 // the event loop so that the window keeps answering, and saved once at the
 // end: the context's autosave is held meanwhile, so the import is one
 // transaction. Only a successful save counts as success; when it fails, the
-// import's records leave the context again and nothing of it is stored.
+// import's records leave the context again, nothing of it is stored, and the
+// refusal is the import's own to tell (failed), not a failed save of changes
+// kept for a retry; other changes (typed meanwhile) stay pending.
 // Existing notes and folders are never matched: importing a folder twice
 // creates everything twice.
 class FolderImport : public QObject

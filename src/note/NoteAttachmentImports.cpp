@@ -40,18 +40,7 @@ NoteAttachmentImports::NoteAttachmentImports(ModelContext *context, AppState *ap
 {
     connect(importer, &AttachmentImporter::stageChanged, this, &NoteAttachmentImports::stageChanged);
     connect(importer, &AttachmentImporter::imported, this, &NoteAttachmentImports::imported);
-    connect(importer, &AttachmentImporter::failed, this,
-            [this](const QUuid &ticket, const QUuid &noteId, const QString &fileName, const QString &message,
-                   std::optional<AttachmentScreening::Refusal> refusal) {
-                m_analytics.trackAttachmentImportFailed(QFileInfo(fileName).suffix().toLower(),
-                                                        refusal ? rawValue(refusal->reason)
-                                                                : QStringLiteral("extraction_failed"));
-                Q_EMIT importFailed(fileName, message);
-                // Refused on the worker (a folder past the caps): told as the drop's own refusals are.
-                if (refusal)
-                    Q_EMIT fileRefused(noteId, RefusedFile{fileName, *refusal});
-                ended(ticket);
-            });
+    connect(importer, &AttachmentImporter::failed, this, &NoteAttachmentImports::failed);
     // A cancelled import has left the books already (see cancelRequested()).
     connect(importer, &AttachmentImporter::textRead, this, &NoteAttachmentImports::storeRereadText);
     if (context)
@@ -235,6 +224,22 @@ void NoteAttachmentImports::imported(const QUuid &ticket, const QUuid &, const A
                        {QStringLiteral("import_duration_ms"), pending.started.elapsed()}});
     if (const std::optional<QString> reason = unreadReason(draft))
         Q_EMIT attachedWithoutText(pending.noteId, UnreadFile{draft.fileName, *reason});
+    ended(ticket);
+}
+
+void NoteAttachmentImports::failed(const QUuid &ticket, const QUuid &noteId, const QString &fileName,
+                                   const QString &message, const std::optional<AttachmentScreening::Refusal> &refusal)
+{
+    m_analytics.trackAttachmentImportFailed(QFileInfo(fileName).suffix().toLower(),
+                                            refusal ? rawValue(refusal->reason) : QStringLiteral("extraction_failed"));
+    // A cancelled import, or one of a note deleted meanwhile, has left the books and ends without a word.
+    if (m_pending.contains(ticket)) {
+        // Refused on the worker (a folder past the caps): told as the drop's own refusals are.
+        if (refusal)
+            Q_EMIT fileRefused(noteId, RefusedFile{fileName, *refusal});
+        else
+            Q_EMIT importFailed(noteId, FailedFile{fileName, message});
+    }
     ended(ticket);
 }
 

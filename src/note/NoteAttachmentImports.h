@@ -59,12 +59,17 @@ public:
         AttachmentScreening::Refusal refusal;
     };
 
-    // A file attached without its text: its name as shown, and why its text could not be read.
-    struct UnreadFile
+    // A file's name as shown, and why something could not be done with it,
+    // in the interface's language.
+    struct FileReason
     {
         QString fileName;
         QString reason;
     };
+    // A file attached without its text, and why its text could not be read.
+    using UnreadFile = FileReason;
+    // A file that could not be attached (its copy into the note's files failed), and why.
+    using FailedFile = FileReason;
 
     // What the imports of a note have to tell on its screen.
     struct Notices
@@ -72,6 +77,7 @@ public:
         QList<UnreadFile> unreadFiles;   // attached without their text
         QList<RefusedFile> refusedFiles; // refused once their import had started
         QStringList lockedOutFiles;      // not attached: the locked note was closed before they were in
+        QList<FailedFile> failedFiles;   // not attached: they could not be copied
     };
 
     // Paths are taken as platform/LocalFileName carries them, so that a name
@@ -110,8 +116,10 @@ public:
     void removeOrphans(Note *note);
 
 Q_SIGNALS:
-    // One import failed after it was started (the copy or the read failed).
-    void importFailed(const QString &fileName, const QString &message);
+    // A file could not be attached after its import started: its copy
+    // failed (no room, no permission, unreadable). Not for files refused by
+    // their import (fileRefused) nor for imports cancelled or of a deleted note.
+    void importFailed(const QUuid &noteId, const NoteAttachmentImports::FailedFile &file);
     // A file was attached to the note without its text: it is too large to
     // read, or its reader failed (reason says which, in the interface's language).
     void attachedWithoutText(const QUuid &noteId, const NoteAttachmentImports::UnreadFile &file);
@@ -134,6 +142,8 @@ private:
     void startBatch(Note *note, const QStringList &accepted, std::optional<int> insertionIndex);
     void stageChanged(const QUuid &ticket, const QString &fileName, AttachmentImportStage stage);
     void imported(const QUuid &ticket, const QUuid &noteId, const AttachmentDraft &draft);
+    void failed(const QUuid &ticket, const QUuid &noteId, const QString &fileName, const QString &message,
+                const std::optional<AttachmentScreening::Refusal> &refusal);
     void dropImport(const AttachmentDraft &draft);
     void recordRemoved(Record *record);
     void ended(const QUuid &ticket);

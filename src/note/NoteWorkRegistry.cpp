@@ -65,6 +65,10 @@ void NoteWorkRegistry::wire()
             [this](const QUuid &noteId, const NoteAttachmentImports::RefusedFile &file) {
                 addImportNotice(noteId, [&](ImportNotices &notices) { notices.refusedFiles << file; });
             });
+    connect(m_imports, &NoteAttachmentImports::importFailed, this,
+            [this](const QUuid &noteId, const NoteAttachmentImports::FailedFile &file) {
+                addImportNotice(noteId, [&](ImportNotices &notices) { notices.failedFiles << file; });
+            });
     connect(m_imports, &NoteAttachmentImports::fileLockedOut, this,
             [this](const QUuid &noteId, const QString &fileName) {
                 addImportNotice(noteId, [&](ImportNotices &notices) { notices.lockedOutFiles << fileName; });

@@ -34,7 +34,8 @@ class NoteTitleGenerator;
 // Keeps AppState's isGeneratingSummary true while minutes are written for any
 // note, and ends the summarize offer once minutes are in. What must be told on
 // the note's screen (minutes that failed, files attached without their text,
-// refused by their import or left out because the note was locked meanwhile)
+// refused by their import, that could not be copied, or left out because the
+// note was locked meanwhile)
 // is kept until a screen of that note takes it. Main thread only.
 class NoteWorkRegistry : public QObject
 {

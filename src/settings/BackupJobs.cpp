@@ -4,7 +4,10 @@
 #include "BackupExport.h"
 #include "BackupRestore.h"
 #include "MarkdownExport.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "model/Folder.h"
 #include "model/Note.h"
+#include "note/NoteDeletion.h"
 #include "platform/AppPaths.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
@@ -65,16 +68,54 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
 QString BackupJobs::beforeRestore()
 {
     m_replacedNoteId.reset();
-    if (m_writeEdits)
-        m_writeEdits();
-    StoreError refusal;
-    if (m_context && !m_context->save(&refusal))
-        return BackupError::typingNotSaved(refusal.shortReason());
+    if (const std::optional<QString> refusal = saveTyping())
+        return BackupError::typingNotSaved(*refusal);
     if (m_importMode != ImportMode::Replace || !m_appState)
         return {};
     m_replacedNoteId = m_appState->selectedNoteId();
     if (m_replacedNoteId)
         m_appState->setSelectedNote(nullptr);
+    return {};
+}
+
+// A refused save keeps the typing pending and is told as any failed save (the window's notice).
+std::optional<QString> BackupJobs::saveTyping()
+{
+    if (m_writeEdits)
+        m_writeEdits();
+    StoreError refusal;
+    if (m_context && !m_context->save(&refusal))
+        return refusal.shortReason();
+    return std::nullopt;
+}
+
+// What was typed is saved first, so that a deletion the store refuses rolls
+// back to it; while it cannot be saved nothing is deleted, since that
+// rollback would drop the typing.
+QString BackupJobs::deleteAllNotes()
+{
+    if (!m_context)
+        return {};
+    if (const std::optional<QString> refusal = saveTyping())
+        return qtTrId("settings.deleteAll.typingNotSaved").arg(*refusal);
+    const QPointer<Note> shown = m_appState ? m_appState->selectedNote() : nullptr;
+    const QPointer<Folder> folder = m_appState ? m_appState->selectedFolder() : nullptr;
+    if (m_appState) {
+        m_appState->setSelectedNote(nullptr);
+        m_appState->setSelectedFolder(nullptr);
+    }
+    QString error;
+    const std::optional<DataMigrationService::DeletedFiles> deleted =
+        DataMigrationService::deleteAllNotes(m_context, &error);
+    if (!deleted) {
+        // Rolled back: the library is as it was, so is the window.
+        if (m_appState) {
+            m_appState->setSelectedFolder(folder && !folder->isDeleted() ? folder.data() : nullptr);
+            m_appState->setSelectedNote(shown && !shown->isDeleted() ? shown.data() : nullptr);
+        }
+        return error;
+    }
+    NoteDeletion::removeIndexRows(deleted->attachmentIds, LocalAttachmentIndex::shared());
     return {};
 }
 

@@ -27,8 +27,9 @@ class ModelContext;
 // at start, when it also removes the staging folders that a restore cut short
 // by a crash left in Documents. A restore first stores what was typed, and
 // does not begin while that cannot be saved; a merge leaves the open note
-// open, a replacement shows it again when the backup brings it back. Main
-// thread only.
+// open, a replacement shows it again when the backup brings it back. Deleting
+// every note, which the same tab offers, stores what was typed first in the
+// same way. Main thread only.
 class BackupJobs : public QObject
 {
     Q_OBJECT
@@ -53,8 +54,8 @@ public:
     // Posts a notification; by default through the desktop's notification service.
     void setNotify(Notify notify) { m_notify = std::move(notify); }
     // Writes what the open editors hold into their notes; run right before a
-    // restore changes the store, which then saves it first (a refused save
-    // keeps it pending and stops the restore).
+    // restore or the deletion of every note changes the store, which then
+    // saves it first (a refused save keeps it pending and stops the change).
     void setWriteEdits(std::function<void()> writeEdits) { m_writeEdits = std::move(writeEdits); }
 
     bool isExporting() const;
@@ -64,6 +65,13 @@ public:
     void exportBackup(const QString &filePath);
     void importBackup(const QString &filePath, ImportMode mode);
     void exportMarkdown(const QString &folder);
+    // Deletes every note and the settings record with their files and index
+    // rows (DataMigrationService::deleteAllNotes), once what was typed is
+    // saved. Returns why nothing was deleted, in the interface's language:
+    // the typing could not be saved (it stays pending), or the store refused
+    // the deletion (rolled back); empty when done. A refusal shows the note
+    // that was open again.
+    QString deleteAllNotes();
 
     // A tab that shows the jobs, for as long as it lives; isOnScreen says
     // whether the user can see it now.
@@ -100,6 +108,8 @@ private:
     bool isOnScreen();
     void ended(const QString &title, const QString &body);
     QString beforeRestore();
+    // Writes the open editors back and saves; the store's reason when it refused.
+    std::optional<QString> saveTyping();
     void afterRestore();
 
     QPointer<ModelContext> m_context;

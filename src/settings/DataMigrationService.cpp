@@ -377,7 +377,7 @@ std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error
     StoreError storeError;
     if (!context->saveOrRollBack(&storeError)) {
         if (error)
-            *error = storeError.description();
+            *error = qtTrId("settings.deleteAll.refused").arg(storeError.shortReason());
         return std::nullopt;
     }
     for (const QString &localPath : files.imagePaths) {

@@ -62,8 +62,9 @@ struct DeletedFiles
 };
 
 // Deletes every note (with what it owns) and the first settings record, and
-// saves at once; folders, chat sessions and calendar events stay. A refused
-// save rolls back and returns none with error set. Afterwards the notes' image
+// saves at once; folders, chat sessions and calendar events stay. Save what
+// else is pending first: a refused save rolls back and returns none with error
+// set (that nothing was deleted, and the store's reason). Afterwards the notes' image
 // and attachment files are removed and the Google tokens cleared; the
 // attachment index rows are the caller's (see DeletedFiles::attachmentIds).
 std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error);

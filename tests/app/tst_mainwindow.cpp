@@ -1106,7 +1106,9 @@ private Q_SLOTS:
         Q_EMIT controller.importRequested();
         QTRY_COMPARE(m_alerts.size(), 1);
         QCOMPARE(m_alerts.constFirst().style, Alert::Style::Warning);
-        QCOMPARE(m_alerts.constFirst().title, QStringLiteral("The import could not be saved"));
+        QCOMPARE(m_alerts.constFirst().title, QStringLiteral("The notes were not imported"));
+        QVERIFY2(m_alerts.constFirst().text.endsWith(QStringLiteral("Nothing was changed.")),
+                 qPrintable(m_alerts.constFirst().text));
     }
 
     void theGranolaImportOpensAsASheet()

@@ -185,7 +185,7 @@ QStringList updateNotice(const UpdateCheckResult &result)
     ServiceSettings settings(preferences);
     AppUpdater updater(settings, QStringLiteral("1.0.0"));
     QWidget window;
-    UpdateNotice notice(&updater, &window);
+    UpdateNotice notice(&updater, &window, [&window](QWidget *strip) { strip->setParent(&window); });
     notice.show(result);
     return notice.currentNotice() ? shownTexts(notice.currentNotice()) : QStringList();
 }
@@ -287,6 +287,14 @@ private Q_SLOTS:
             UpdateCheckResult result;
             result.outcome = UpdateCheckResult::Outcome::UpdateAvailable;
             result.version = kMarkup;
+            return updateNotice(result);
+        });
+        QTest::newRow("update available, asked for") << Place([] {
+            UpdateCheckResult result;
+            result.outcome = UpdateCheckResult::Outcome::UpdateAvailable;
+            result.userInitiated = true;
+            result.version = kMarkup;
+            result.notes = kMarkup;
             return updateNotice(result);
         });
         QTest::newRow("update notes") << Place([] {

@@ -1,4 +1,6 @@
 #include "TestStore.h"
+#include "WindowTyping.h"
+#include "app/MainWindowController.h"
 #include "app/SaveFailureMonitor.h"
 #include "app/widgets/DetailColumnView.h"
 #include "app/widgets/MainView.h"
@@ -6,6 +8,7 @@
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/SaveFailureNotice.h"
 #include "app/widgets/SaveFailurePrompts.h"
+#include "model/Folder.h"
 #include "model/Note.h"
 #include "note/widgets/NoteDetailView.h"
 #include "platform/AppPaths.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -33,7 +37,8 @@ namespace {
 
 // Something outside the application that keeps the store from being written
 // for a while, and gives write access back: another process writing ("lock"),
-// or a database that refuses changed notes ("fault") or new ones ("new notes").
+// or a database that refuses changed notes ("fault"), new ones ("new notes")
+// or deletions ("deletions").
 class WriteBlock
 {
 public:
@@ -46,6 +51,8 @@ public:
             m_lock.emplace(m_db, SQLite::TransactionBehavior::IMMEDIATE);
         else if (m_how == u"new notes")
             m_db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
+        else if (m_how == u"deletions")
+            m_db.exec("CREATE TRIGGER refuse BEFORE DELETE ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
         else
             m_db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
     }
@@ -96,44 +103,16 @@ class TestSaveFailure : public QObject
         }
         return errors;
     }
-    // Opens the note in the window with the keyboard in its editor, at the end of its text.
-    QWidget *typeInto(Note *note)
+    // Types " typed" into Alpha while block refuses the change, with the
+    // interface in language; the editor, or null when it could not be opened.
+    QWidget *typeWhileChangesAreRefused(WriteBlock &block, const QString &language)
     {
-        window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window()))
+        QWidget *editor = m_typing->openForTyping(m_a);
+        block.start();
+        if (!editor || !Translations::install(QLocale(language)))
             return nullptr;
-        m_state->selectNote(note);
-        DetailColumnView *column = window()->mainView()->detailColumn();
-        if (!QTest::qWaitFor([column] { return column->editorView() && column->editorView()->isVisible(); }))
-            return nullptr;
-        QWidget *editor = column->editorView();
-        editor->setFocus();
-        if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor; }))
-            return nullptr;
-        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        m_typing->type(QStringLiteral(" typed"));
         return editor;
-    }
-    // Each key goes where the keyboard is, as a user's would.
-    void type(const QString &keys)
-    {
-        for (const QChar key : keys) {
-            if (key == u'\n')
-                press(Qt::Key_Return);
-            else
-                QTest::keyClick(keyboardTarget(), key.toLatin1());
-        }
-    }
-    void press(Qt::Key key) { QTest::keyClick(keyboardTarget(), key); }
-    QWidget *keyboardTarget() const
-    {
-        QWidget *focus = QApplication::focusWidget();
-        return focus ? focus : window();
-    }
-    // What the open note's editor holds, written into the note.
-    void writeBackTheEditor()
-    {
-        if (auto *screen = qobject_cast<NoteDetailView *>(window()->mainView()->detailColumn()->contentView()))
-            screen->flush();
     }
     // A backup of the library as it is now, in m_out; its notice is not kept.
     QString exportBackup()
@@ -175,11 +154,13 @@ private Q_SLOTS:
         // The window alone, without the launch: its permission alert would take the keys typed here.
         m_app->mainWindow()->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+        m_typing = std::make_unique<WindowTyping>(m_app->mainWindow(), m_state.get());
         AnalyticsService::shared().initialize();
     }
     void cleanup()
     {
         Translations::install(QLocale(QLocale::English));
+        m_typing.reset();
         m_app.reset();
         m_state.reset();
         m_preferences.reset();
@@ -233,7 +214,7 @@ private Q_SLOTS:
     // note, spaces and Returns included, and none closes the message unread.
     void typingGoesOnThroughAFailure()
     {
-        QWidget *editor = typeInto(m_a);
+        QWidget *editor = m_typing->openForTyping(m_a);
         QVERIFY(editor);
         WriteBlock block(m_store->path(), QStringLiteral("fault"));
         block.start();
@@ -241,17 +222,17 @@ private Q_SLOTS:
         QString typed;
         const QDeadlineTimer patience(20000);
         while (!prompts()->message() && !patience.hasExpired()) {
-            type(QStringLiteral(" x"));
+            m_typing->type(QStringLiteral(" x"));
             typed += QStringLiteral(" x");
             QTest::qWait(20); // a typist's pace, so that the editor writes its text back
         }
         QVERIFY(prompts()->message());
-        type(QStringLiteral("\n more words \nend"));
+        m_typing->type(QStringLiteral("\n more words \nend"));
 
         QCOMPARE(QApplication::focusWidget(), editor);
         QCOMPARE(QApplication::activeWindow(), window());
         QVERIFY(prompts()->message() && prompts()->message()->isVisible());
-        writeBackTheEditor();
+        m_typing->writeBackTheEditor();
         const QString expected = QStringLiteral("a") + typed + QStringLiteral("\n more words \nend");
         QCOMPARE(m_a->content(), expected);
         QVERIFY(m_store->context()->hasChanges());
@@ -391,13 +372,9 @@ private Q_SLOTS:
         QVERIFY(!file.isEmpty());
         m_store->context()->remove(m_b); // the backup brings back a note the library no longer has
         QVERIFY(m_store->context()->save());
-        QWidget *editor = typeInto(m_a);
-        QVERIFY(editor);
         WriteBlock block(m_store->path(), QStringLiteral("fault"));
-        block.start();
-        QVERIFY(Translations::install(QLocale(language)));
-
-        type(QStringLiteral(" typed"));
+        QWidget *editor = typeWhileChangesAreRefused(block, language);
+        QVERIFY(editor);
         BackupJobs *jobs = m_app->backupJobs();
         QSignalSpy restored(jobs, &BackupJobs::importFinished);
         jobs->importBackup(file, mode);
@@ -420,6 +397,148 @@ private Q_SLOTS:
         prompts()->monitor()->setRetryInterval(20);
         QTRY_VERIFY(!prompts()->monitor()->isFailing());
         QCOMPARE(block.storedContents(), QStringList{QStringLiteral("a typed")});
+    }
+
+    // A folder import the store refuses is taken back whole and told in the
+    // import's own report as an import that changed nothing, not as changes
+    // kept for a retry. What was typed meanwhile stays, and is stored.
+    void aRefusedFolderImportIsToldAsAnImport_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << "en" << false << "The notes were not imported"
+                                 << "The folder was not imported: its notes could not be saved (injected fault). "
+                                    "Nothing was changed.";
+        QTest::newRow("Spanish, typing in a note meanwhile")
+            << "es" << true << "No se importaron las notas"
+            << "No se importó la carpeta: sus notas no se pudieron guardar (injected fault). No se cambió nada.";
+    }
+    void aRefusedFolderImportIsToldAsAnImport()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, typing);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        for (const QString &name : {QStringLiteral("one.md"), QStringLiteral("two.txt")}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("imported words") > 0);
+        }
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Sub")));
+        QList<Alert> alerts;
+        window()->setAlertPresenter([&alerts](const Alert &alert) { alerts.append(alert); });
+        QWidget *editor = typing ? m_typing->openForTyping(m_a) : nullptr;
+        QVERIFY(!typing || editor);
+        QSignalSpy analytics(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
+        WriteBlock block(m_store->path(), QStringLiteral("new notes"));
+        block.start();
+        QVERIFY(Translations::install(QLocale(language)));
+
+        const QList<Folder *> folders = m_store->context()->fetch<Folder>();
+        MainWindowController *controller = m_app->mainWindowController();
+        QSignalSpy failed(controller, &MainWindowController::importFailed);
+        QVERIFY(controller->importFolder(folder.path()));
+        if (typing)
+            m_typing->type(QStringLiteral(" typed"));
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(alerts, (QList<Alert>{Alert{Alert::Style::Warning, title, message}}));
+        QVERIFY(!prompts()->message());
+        QCOMPARE(saveErrorsIn(analytics), 0);
+        QCOMPARE(m_store->context()->fetch<Note>().size(), 2);
+        QCOMPARE(m_store->context()->fetch<Folder>(), folders);
+
+        if (typing) {
+            QCOMPARE(QApplication::focusWidget(), editor);
+            m_typing->writeBackTheEditor();
+            QCOMPARE(m_a->content(), QStringLiteral("a typed"));
+        }
+        // Only new notes are refused: the rest, what was typed included, is stored as usual.
+        QTRY_VERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!prompts()->monitor()->isFailing());
+        QVERIFY(!prompts()->message());
+        block.stop();
+        QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+        QCOMPARE(block.storedContents(),
+                 (QStringList{typing ? QStringLiteral("a typed") : QStringLiteral("a"), QStringLiteral("b")}));
+    }
+
+    // Deleting every note saves what was typed first; a deletion the store
+    // refuses is rolled back to it and told as a deletion that changed
+    // nothing, and the note that was open shows again.
+    void aRefusedDeleteAllKeepsTheTyping_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("English") << "en"
+                                 << "Your notes were not deleted: the change could not be saved (injected fault). "
+                                    "Nothing was changed.";
+        QTest::newRow("Spanish") << "es"
+                                 << "Tus notas no se borraron: el cambio no se pudo guardar (injected fault). No se "
+                                    "cambió nada.";
+    }
+    void aRefusedDeleteAllKeepsTheTyping()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, error);
+        QWidget *editor = m_typing->openForTyping(m_a);
+        QVERIFY(editor);
+        QSignalSpy analytics(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
+        m_typing->type(QStringLiteral(" typed"));
+        WriteBlock block(m_store->path(), QStringLiteral("deletions"));
+        block.start();
+        QVERIFY(Translations::install(QLocale(language)));
+
+        QCOMPARE(m_app->backupJobs()->deleteAllNotes(), error);
+        QCOMPARE(m_store->context()->fetch<Note>(), (QList<Note *>{m_a, m_b}));
+        QCOMPARE(m_a->content(), QStringLiteral("a typed"));
+        QVERIFY(!m_store->context()->hasChanges());
+        QVERIFY(!prompts()->message());
+        QCOMPARE(saveErrorsIn(analytics), 0);
+        QCOMPARE(m_state->selectedNote(), m_a);
+        block.stop();
+        QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a typed"), QStringLiteral("b")}));
+    }
+
+    // While what was typed cannot be saved nothing is deleted, since a refused
+    // deletion would take the typing back with it. The deletion says why; the
+    // typing stays pending, told and retried as any failed save.
+    void deleteAllWaitsForTypingThatCannotBeSaved_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("English") << "en"
+                                 << "Your notes were not deleted, so that nothing you typed is lost: your latest "
+                                    "changes could not be saved first (injected fault). Nothing was changed; your "
+                                    "changes are kept and Quillet will try again.";
+        QTest::newRow("Spanish") << "es"
+                                 << "Tus notas no se borraron, para no perder nada de lo que escribiste: tus últimos "
+                                    "cambios no se pudieron guardar antes (injected fault). No se cambió nada; tus "
+                                    "cambios se conservan y Quillet volverá a intentarlo.";
+    }
+    void deleteAllWaitsForTypingThatCannotBeSaved()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, error);
+        WriteBlock block(m_store->path(), QStringLiteral("fault"));
+        QWidget *editor = typeWhileChangesAreRefused(block, language);
+        QVERIFY(editor);
+
+        QCOMPARE(m_app->backupJobs()->deleteAllNotes(), error);
+        QCOMPARE(m_store->context()->fetch<Note>(), (QList<Note *>{m_a, m_b}));
+        QCOMPARE(m_a->content(), QStringLiteral("a typed"));
+        QVERIFY(m_store->context()->hasChanges());
+        QVERIFY(prompts()->monitor()->isFailing());
+        QVERIFY(prompts()->message());
+        QCOMPARE(m_state->selectedNote(), m_a);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        block.stop();
+        prompts()->monitor()->setRetryInterval(20);
+        QTRY_VERIFY(!prompts()->monitor()->isFailing());
+        QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a typed"), QStringLiteral("b")}));
     }
 
     void quittingAsksBeforeDroppingChanges_data()
@@ -512,6 +631,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QuilletApp> m_app;
+    std::unique_ptr<WindowTyping> m_typing;
     QStringList m_notices;
     Note *m_a = nullptr;
     Note *m_b = nullptr;

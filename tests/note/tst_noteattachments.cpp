@@ -1,5 +1,6 @@
 #include "FakeAiProxy.h"
 #include "ManualMainQueue.h"
+#include "SmallDisk.h"
 #include "TestStore.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/LocalAttachmentIndex.h"
@@ -28,8 +29,11 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "transcription/SavedTranscript.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -442,6 +446,136 @@ private Q_SLOTS:
         NoteLockService::shared().relock(shown.note);
     }
 
+    // A file that cannot be copied into the note's files is not attached, and
+    // the note's screen names it with the reason: at once, or, when another
+    // note was shown meanwhile, the next time the note is shown. The other
+    // files of the drop are attached as usual.
+    void aFileThatCannotBeCopiedIsNamed_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList fullDisk{QStringLiteral("These files could not be attached, so the note does not hold them:"),
+                                   QStringLiteral("minutes.txt: There is no room left on the disk.")};
+        QTest::newRow("full disk") << "full disk"
+                                   << "en" << false << "Files not attached" << fullDisk;
+        QTest::newRow("full disk, another note shown meanwhile") << "full disk"
+                                                                 << "en" << true << "Files not attached" << fullDisk;
+        QTest::newRow("full disk, Spanish")
+            << "full disk"
+            << "es" << false << "Archivos no adjuntados"
+            << QStringList{QStringLiteral("Estos archivos no se pudieron adjuntar, así que la nota no los tiene:"),
+                           QStringLiteral("minutes.txt: No queda espacio en el disco.")};
+        QTest::newRow("a file where the attachments' folder goes")
+            << "no folder"
+            << "en" << false << "Files not attached"
+            << QStringList{QStringLiteral("These files could not be attached, so the note does not hold them:"),
+                           QStringLiteral("minutes.txt: could not create the attachment folder"),
+                           QStringLiteral("notes.txt: could not create the attachment folder")};
+    }
+    void aFileThatCannotBeCopiedIsNamed()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, language);
+        QFETCH(bool, away);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        SmallDisk disk(64);
+        if (place == u"full disk" && !disk.isMounted())
+            QSKIP(disk.skipReason());
+        QVERIFY(Translations::install(QLocale(language)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        auto *other = new Note(QStringLiteral("Other"), QStringLiteral("beta"), std::nullopt);
+        shown.store.context()->insert(other);
+        shown.store.context()->save();
+        // The attachments' folder is a disk too small for the minutes, or cannot be made at all.
+        const QString attachments = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
+        QVERIFY(QDir().mkpath(AppPaths::documentsFolder()));
+        if (place == u"full disk") {
+            QVERIFY(QFile::link(disk.path(), attachments));
+        } else {
+            QFile blocker(attachments);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QTemporaryDir files;
+        const QString minutes = writeText(files, QStringLiteral("minutes.txt"), QByteArray(1024 * 1024, 'x'));
+        const QString notes = writeText(files, QStringLiteral("notes.txt"), "a few words");
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(minutes)}, std::nullopt);
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(notes)}, std::nullopt);
+        if (away)
+            shown.reopen(other);
+
+        QTRY_VERIFY_WITH_TIMEOUT(shown.screen->attachmentImports()->runningCount() == 0
+                                     && !shown.appState.attachmentImportProgress(),
+                                 30'000);
+        const bool roomForNotes = place == u"full disk";
+        QCOMPARE(shown.note->attachments().size(), roomForNotes ? 1 : 0);
+        for (const Attachment *attachment : shown.note->attachments())
+            QCOMPARE(attachment->fileName(), QStringLiteral("notes.txt"));
+        QCOMPARE(shown.note->content().count(QStringLiteral("{{attachment:")), roomForNotes ? 1 : 0);
+        QCOMPARE(other->content(), QStringLiteral("beta"));
+        if (away) {
+            QVERIFY(!shown.screen->failedFilesAlert());
+            shown.reopen(shown.note);
+        }
+        NoticeStrip *alert = shown.screen->failedFilesAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), title);
+        QCOMPARE(alert->text().split(u'\n'), lines);
+        QVERIFY(!shown.screen->unreadFilesAlert() && !shown.screen->refusedFilesAlert());
+        // Told once: the note's next screen has nothing more to say.
+        shown.reopen(shown.note);
+        QVERIFY(!shown.screen->failedFilesAlert());
+    }
+
+    // What the imports tell by themselves comes while the user may be typing:
+    // it takes no key, every key goes on into the note, and a Return does
+    // not close it unread.
+    void aFailureToldLaterTakesNoKey()
+    {
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        shown.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        shown.queue.advance(1000); // the editor has loaded the note
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        view->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        view->moveCursor(QTextCursor::End);
+        QFile blocker(AppPaths::documentsFolder() + QStringLiteral("/Attachments"));
+        QVERIFY(QDir().mkpath(AppPaths::documentsFolder()) && blocker.open(QIODevice::WriteOnly));
+        QTemporaryDir files;
+        shown.screen->onFilesDropped({QUrl::fromLocalFile(writeText(files, QStringLiteral("notes.txt"), "words"))},
+                                     std::nullopt);
+
+        QString typed;
+        const auto type = [&](const QString &keys) {
+            for (const QChar key : keys) {
+                // Each key goes where the keyboard is, as a user's would.
+                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &shown.window;
+                if (key == u'\n')
+                    QTest::keyClick(target, Qt::Key_Return);
+                else
+                    QTest::keyClick(target, key.toLatin1());
+            }
+            typed += keys;
+        };
+        const QDeadlineTimer patience(30'000);
+        while (!shown.screen->failedFilesAlert() && !patience.hasExpired()) {
+            type(QStringLiteral(" x"));
+            QTest::qWait(10); // a typist's pace, while the file is copied
+        }
+        QVERIFY(shown.screen->failedFilesAlert());
+        type(QStringLiteral("\n more \nwords"));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(QApplication::activeWindow(), &shown.window);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(shown.screen->failedFilesAlert()->isVisible());
+        QCOMPARE(view->document()->toPlainText(), QStringLiteral("alpha") + typed);
+    }
+
     // A batch's own counts: a new batch replaces the running one's; the end
     // shows 100 % a moment, then the overlay goes.
     void progressOfBatches()
@@ -485,9 +619,9 @@ private Q_SLOTS:
         const QString small = writePicture(files, QStringLiteral("small.png"));
         shown.screen->onFilesDropped({QUrl::fromLocalFile(big), QUrl::fromLocalFile(small)}, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == 2, 60'000);
-        QMessageBox *alert = shown.screen->unreadFilesAlert();
+        NoticeStrip *alert = shown.screen->unreadFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->windowTitle(), QStringLiteral("Attached without text"));
+        QCOMPARE(alert->title(), QStringLiteral("Attached without text"));
         QCOMPARE(alert->text(), kUnreadMessage + QStringLiteral("\nhuge.png: Too large to read"));
         QCOMPARE(fake.chatRequests().size(), 1); // the small one only
         for (Attachment *attachment : shown.note->attachments()) {
@@ -1023,9 +1157,9 @@ private Q_SLOTS:
             shown.screen->onFilesDropped({QUrl::fromLocalFile(path)}, std::nullopt);
             QTRY_VERIFY_WITH_TIMEOUT(shown.note->attachments().size() == before + 1, 30'000);
         }
-        QMessageBox *alert = shown.screen->unreadFilesAlert();
+        NoticeStrip *alert = shown.screen->unreadFilesAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->windowTitle(), title);
+        QCOMPARE(alert->title(), title);
         QCOMPARE(alert->text().split(u'\n'), lines);
         QCOMPARE(fake.chatRequests().size(), 0); // no file here is a picture, nor a PDF that opens
         for (Attachment *attachment : shown.note->attachments())
@@ -1119,7 +1253,8 @@ private Q_SLOTS:
         QCOMPARE(indexRows(), 0);
         QVERIFY(!shown.work.takeMinutesFailure(noteId));
         const NoteWorkRegistry::ImportNotices notices = shown.work.takeImportNotices(noteId);
-        QVERIFY(notices.unreadFiles.isEmpty() && notices.refusedFiles.isEmpty() && notices.lockedOutFiles.isEmpty());
+        QVERIFY(notices.unreadFiles.isEmpty() && notices.refusedFiles.isEmpty() && notices.lockedOutFiles.isEmpty()
+                && notices.failedFiles.isEmpty());
     }
 
     // Imports cancelled from the overlay (also once the screen that started

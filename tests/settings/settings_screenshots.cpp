@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     store.context()->save();
     AppState state;
     BackupJobs jobs(store.context(), &state);
-    SettingsWindow window(&state, store.context(), &jobs);
+    SettingsWindow window(store.context(), &jobs);
     bool ok = true;
     for (const QString &tab : SettingsWindow::kTabs) {
         window.setSelectedTab(tab);
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         record->setGoogleEmail(QStringLiteral("ada@example.com"));
         record->setCalendarSyncEnabled(true);
         store.context()->save();
-        SettingsWindow connected(&state, store.context(), &jobs);
+        SettingsWindow connected(store.context(), &jobs);
         connected.setSelectedTab(QStringLiteral("integrations"));
         ok &= Screenshots::showAndWrite(
             connected, out.filePath(QStringLiteral("settings-integrations-connected-%1.png").arg(appearance)), 300);

@@ -86,7 +86,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
     state.setSelectedNote(ctx->fetch<Note>().first());
     BackupJobs jobs(ctx, &state);
     jobs.setNotify({});
-    AdvancedSettingsView view(&jobs, &state, ctx);
+    AdvancedSettingsView view(&jobs, ctx);
     const QString file = m_out.filePath(u"picked.quillet"_s);
     QString suggested;
     view.chooseSaveFile = [&](const QString &name) {
@@ -137,7 +137,7 @@ void TestAdvancedSettings::newerVersionShowsTheSpanishTextAndChangesNothing()
     const QStringList before = describe(ctx);
     const QString file = m_out.filePath(u"newer.quillet"_s);
     QVERIFY(writeFile(file, R"({"version": 2, "library": {"shape": "unknown"}})"));
-    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), ctx);
     view.chooseOpenFile = [&] { return file; };
     view.chooseImportMode = [] { return std::optional(ImportMode::Replace); };
     QSignalSpy imported(&view, &AdvancedSettingsView::importFinished);
@@ -156,7 +156,7 @@ void TestAdvancedSettings::cancelledPickersDoNothing()
     ModelContext *ctx = m_store->context();
     fillLibrary(ctx);
     const QStringList before = describe(ctx);
-    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), ctx);
     const QString file = m_out.filePath(u"never.quillet"_s);
     bool modeAsked = false;
     view.chooseSaveFile = [](const QString &) { return QString(); };
@@ -188,7 +188,7 @@ void TestAdvancedSettings::cancelledPickersDoNothing()
 void TestAdvancedSettings::countsFollowTheStore()
 {
     ModelContext *ctx = m_store->context();
-    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), ctx);
     auto *notes = view.findChild<QLabel *>(u"storedNotes"_s);
     auto *folders = view.findChild<QLabel *>(u"folderCount"_s);
     QCOMPARE(notes->text(), u"0"_s);
@@ -214,7 +214,7 @@ void TestAdvancedSettings::storageCountsFilesButNotLinks()
     QVERIFY(QFile::link(m_out.path(), documents + u"/elsewhere"_s));
     QCOMPARE(StorageUsage::measure(documents), 2000);
 
-    AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
+    AdvancedSettingsView view(m_jobs.get(), m_store->context());
     auto *label = view.findChild<QLabel *>(u"storageUsed"_s);
     view.show();
     QTRY_COMPARE(label->text(), u"2 kB"_s);
@@ -247,7 +247,7 @@ void TestAdvancedSettings::storageTextUsesDecimalUnits()
 
 void TestAdvancedSettings::fiveSectionsWithVersionAndBuild()
 {
-    AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
+    AdvancedSettingsView view(m_jobs.get(), m_store->context());
     QStringList titles;
     for (QGroupBox *group : view.findChildren<QGroupBox *>())
         titles.append(group->title());
@@ -261,7 +261,7 @@ void TestAdvancedSettings::fiveSectionsWithVersionAndBuild()
 
 void TestAdvancedSettings::deleteIsConfirmedWithCancelAndDelete()
 {
-    AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
+    AdvancedSettingsView view(m_jobs.get(), m_store->context());
     std::unique_ptr<QMessageBox> box(view.deleteConfirmation());
     QCOMPARE(box->windowTitle(), u"Delete all notes?"_s);
     QStringList buttons;
@@ -336,7 +336,7 @@ void TestAdvancedSettings::aProgressIndicatorStandsInForTheButtonWhileABackupRun
     ModelContext *ctx = m_store->context();
     fillLibrary(ctx);
     const QString file = m_out.filePath(u"backup.quillet"_s);
-    AdvancedSettingsView view(m_jobs.get(), nullptr, ctx);
+    AdvancedSettingsView view(m_jobs.get(), ctx);
     view.chooseSaveFile = [&](const QString &) { return file; };
     view.chooseOpenFile = [&] { return file; };
     view.chooseImportMode = [] { return std::optional(ImportMode::Merge); };
@@ -389,7 +389,7 @@ void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton()
     Appearance::shared().setAppliesPalette(true);
     Appearance::shared().refresh();
     {
-        AdvancedSettingsView view(m_jobs.get(), nullptr, m_store->context());
+        AdvancedSettingsView view(m_jobs.get(), m_store->context());
         view.resize(520, 700);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -479,7 +479,7 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
     QTemporaryDir markdownFolder;
     const QString exportPath = job == u"failed export" ? m_out.filePath(u"missing/backup.quillet"_s) : backup;
 
-    auto view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
+    auto view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), ctx);
     view->chooseSaveFile = [&](const QString &) { return exportPath; };
     view->chooseOpenFile = [&] { return backup; };
     view->chooseImportMode = [] { return std::optional(ImportMode::Replace); };
@@ -502,7 +502,7 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
     if (tab != u"shown")
         view.reset();
     if (tab == u"reopened") {
-        view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), nullptr, ctx);
+        view = std::make_unique<AdvancedSettingsView>(m_jobs.get(), ctx);
         auto *busy = view->findChild<QPushButton *>(button);
         QVERIFY(!busy->isEnabled());
         if (job != u"markdown") {
@@ -546,7 +546,7 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
     }
     // A tab made now shows the end only when no tab was there to show it, and only once.
     for (int round = 0; round < 2; ++round) {
-        AdvancedSettingsView next(m_jobs.get(), nullptr, ctx);
+        AdvancedSettingsView next(m_jobs.get(), ctx);
         QVERIFY(next.findChild<QPushButton *>(button)->isEnabled());
         const bool kept = tab == u"closed" && round == 0;
         QCOMPARE(next.findChild<QLabel *>(label)->text(), kept ? expected : QString());

@@ -109,7 +109,7 @@ void TestMarkdownExport::exportThroughTheTabWritesEveryNote()
 
     BackupJobs jobs(ctx, nullptr);
     jobs.setNotify({});
-    AdvancedSettingsView view(&jobs, nullptr, ctx);
+    AdvancedSettingsView view(&jobs, ctx);
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.findChild<QPushButton *>(u"exportMarkdown"_s)->click();
@@ -132,7 +132,7 @@ void TestMarkdownExport::failedFilesAreListedAndTheRestWritten()
     QTemporaryDir out;
     BackupJobs jobs(ctx, nullptr);
     jobs.setNotify({});
-    AdvancedSettingsView view(&jobs, nullptr, ctx);
+    AdvancedSettingsView view(&jobs, ctx);
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.exportAllNotesAsMarkdown();
@@ -153,7 +153,7 @@ void TestMarkdownExport::noNotesWritesNothing()
     QTemporaryDir out;
     BackupJobs jobs(store.context(), nullptr);
     jobs.setNotify({});
-    AdvancedSettingsView view(&jobs, nullptr, store.context());
+    AdvancedSettingsView view(&jobs, store.context());
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.exportAllNotesAsMarkdown();

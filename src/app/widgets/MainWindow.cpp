@@ -171,7 +171,7 @@ void MainWindow::importSucceeded(int noteCount, int skippedFiles)
 void MainWindow::importFailed(const StoreError &error)
 {
     m_presentAlert(Alert{Alert::Style::Warning, qtTrId("import.failed.title"),
-                         qtTrId("import.failed.message").arg(error.description())});
+                         qtTrId("import.failed.message").arg(error.shortReason())});
 }
 
 // --- Granola import ---------------------------------------------------------------

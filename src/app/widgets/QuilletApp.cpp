@@ -52,15 +52,23 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+namespace {
+
+// The notices the application raises by itself go above the main view's columns.
+NoticeStrip::Place noticePlace(MainWindow *window)
+{
+    return [view = window->mainView()](QWidget *notice) { view->addNotice(notice); };
+}
+
+} // namespace
+
 QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *parent)
     : QObject(parent), m_container(container), m_appState(appState),
       m_controller(new MainWindowController(container->mainContext(), appState, this)),
       m_mainWindow(new MainWindow(m_controller)),
-      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, this)),
+      m_updateNotice(new UpdateNotice(&AppUpdater::shared(), m_mainWindow, noticePlace(m_mainWindow), this)),
       m_saveFailureMonitor(new SaveFailureMonitor(container->mainContext(), this)),
-      m_saveFailurePrompts(new SaveFailurePrompts(
-          m_saveFailureMonitor, m_mainWindow,
-          [view = m_mainWindow->mainView()](QWidget *notice) { view->addNotice(notice); }, this)),
+      m_saveFailurePrompts(new SaveFailurePrompts(m_saveFailureMonitor, m_mainWindow, noticePlace(m_mainWindow), this)),
       // Also clears what restores cut short by a crash left in Documents.
       m_backupJobs(new BackupJobs(container->mainContext(), appState, QString(), this))
 {
@@ -234,7 +242,7 @@ void QuilletApp::startCalendarSync()
 void QuilletApp::showSettingsWindow()
 {
     if (!m_settingsWindow) {
-        m_settingsWindow = new SettingsWindow(m_appState, m_container->mainContext(), m_backupJobs);
+        m_settingsWindow = new SettingsWindow(m_container->mainContext(), m_backupJobs);
         m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_settingsWindow->show();

@@ -39,6 +39,7 @@ public:
     // The backups and exports the settings start; they outlive the settings window.
     BackupJobs *backupJobs() const { return m_backupJobs; }
     SaveFailurePrompts *saveFailurePrompts() const { return m_saveFailurePrompts; }
+    UpdateNotice *updateNotice() const { return m_updateNotice; }
     // The quick panel's state and actions, from the main window's first
     // showing on; the tray icon only where the desktop has a tray.
     MenuBarController *menuBarController() const { return m_menuBar; }

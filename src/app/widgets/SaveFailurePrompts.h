@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/StoreError.h"
+#include "shell/widgets/NoticeStrip.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,7 @@ public:
 
     // Puts the notice in the window (the main view's place for notices),
     // which owns it from then on.
-    using NoticePlace = std::function<void(QWidget *notice)>;
+    using NoticePlace = NoticeStrip::Place;
 
     SaveFailurePrompts(SaveFailureMonitor *monitor, QWidget *window, NoticePlace placeNotice,
                        QObject *parent = nullptr);

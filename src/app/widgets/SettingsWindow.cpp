@@ -35,7 +35,7 @@ const Tab kTabLabels[] = {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, BackupJobs *backupJobs, QWidget *parent)
+SettingsWindow::SettingsWindow(ModelContext *context, BackupJobs *backupJobs, QWidget *parent)
     : QWidget(parent, Qt::Window), m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("settings"));
@@ -56,7 +56,7 @@ SettingsWindow::SettingsWindow(AppState *appState, ModelContext *context, Backup
             page = new AISettingsView(context, GeminiService::shared(), &LiveVoiceService::shared());
         else {
             Q_ASSERT(kTabs.at(i) == u"advanced");
-            page = new AdvancedSettingsView(backupJobs, appState, context);
+            page = new AdvancedSettingsView(backupJobs, context);
         }
         page->setObjectName(kTabs.at(i));
         m_tabs->addTab(page, Symbols::icon(QString::fromLatin1(tab.symbol)), label);

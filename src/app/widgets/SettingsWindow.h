@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class AppState;
 class BackupJobs;
 class ModelContext;
 class QTabWidget;
@@ -22,7 +21,7 @@ public:
     // The tags of the tabs, in order.
     static const QStringList kTabs; // "general", "transcription", "ai", "integrations", "advanced"
 
-    SettingsWindow(AppState *appState, ModelContext *context, BackupJobs *backupJobs, QWidget *parent = nullptr);
+    SettingsWindow(ModelContext *context, BackupJobs *backupJobs, QWidget *parent = nullptr);
 
     QString selectedTab() const;
     void setSelectedTab(const QString &tag);

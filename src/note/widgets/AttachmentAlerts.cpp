@@ -2,16 +2,9 @@
 
 #include <QMessageBox>
 
-AttachmentAlerts::AttachmentAlerts(QWidget *parent) : m_parent(parent) {}
-
-QMessageBox *AttachmentAlerts::open(int icon, const char *titleId)
+AttachmentAlerts::AttachmentAlerts(QWidget *parent, NoticeStrip::Place placeNotice)
+    : m_parent(parent), m_placeNotice(std::move(placeNotice))
 {
-    auto *alert = new QMessageBox(QMessageBox::Icon(icon), qtTrId(titleId), QString(), QMessageBox::Ok, m_parent);
-    // File names are shown as they are, never as markup.
-    alert->setTextFormat(Qt::PlainText);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->open();
-    return alert;
 }
 
 void AttachmentAlerts::showRefused(const QList<NoteAttachmentImports::RefusedFile> &files, bool joinShown)
@@ -21,38 +14,63 @@ void AttachmentAlerts::showRefused(const QList<NoteAttachmentImports::RefusedFil
     if (!joinShown || !m_refused) {
         delete m_refused.data();
         m_refusedFiles.clear();
-        m_refused = open(QMessageBox::Warning, QT_TRID_NOOP("attachment.unsupported.title"));
+        m_refused = new QMessageBox(QMessageBox::Warning, qtTrId("attachment.unsupported.title"), QString(),
+                                    QMessageBox::Ok, m_parent);
+        // File names are shown as they are, never as markup.
+        m_refused->setTextFormat(Qt::PlainText);
+        m_refused->setAttribute(Qt::WA_DeleteOnClose);
+        m_refused->open();
     }
     m_refusedFiles << files;
     m_refused->setText(NoteAttachmentImports::refusalMessage(m_refusedFiles));
 }
 
-void AttachmentAlerts::list(Listing &listing, int icon, const char *titleId, const char *messageId,
-                            const QStringList &names)
+void AttachmentAlerts::list(Listing &listing, const QString &symbol, NamedColor tint, const char *titleId,
+                            const char *messageId, const QStringList &names)
 {
-    if (names.isEmpty())
+    if (names.isEmpty() || !m_placeNotice)
         return;
-    if (!listing.alert) {
+    if (!listing.notice) {
         listing.names.clear();
-        listing.alert = open(icon, titleId);
+        listing.notice = new NoticeStrip(symbol, tint, qtTrId(titleId), QString());
+        listing.notice->addButton(qtTrId("action.ok"), QStringLiteral("attachmentNoticeOk"));
+        m_placeNotice(listing.notice);
     }
     listing.names << names;
-    listing.alert->setText(qtTrId(messageId) + QLatin1Char('\n') + listing.names.join(QLatin1Char('\n')));
+    listing.notice->setText(qtTrId(messageId) + QLatin1Char('\n') + listing.names.join(QLatin1Char('\n')));
 }
+
+namespace {
+
+// One line a file: its name and the reason, as lineId words them.
+QStringList reasonLines(const QList<NoteAttachmentImports::FileReason> &files, const char *lineId)
+{
+    QStringList lines;
+    for (const NoteAttachmentImports::FileReason &file : files)
+        lines << qtTrId(lineId).arg(file.fileName, file.reason);
+    return lines;
+}
+
+} // namespace
 
 void AttachmentAlerts::showUnread(const QList<NoteAttachmentImports::UnreadFile> &files)
 {
-    QStringList lines;
-    for (const NoteAttachmentImports::UnreadFile &file : files)
-        lines << qtTrId("attachments.unread.file").arg(file.fileName, file.reason);
-    list(m_unread, QMessageBox::Information, QT_TRID_NOOP("attachments.unread.title"),
-         QT_TRID_NOOP("attachments.unread.message"), lines);
+    list(m_unread, QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemBlue,
+         QT_TRID_NOOP("attachments.unread.title"), QT_TRID_NOOP("attachments.unread.message"),
+         reasonLines(files, QT_TRID_NOOP("attachments.unread.file")));
 }
 
 void AttachmentAlerts::showLockedOut(const QStringList &names)
 {
-    list(m_lockedOut, QMessageBox::Warning, QT_TRID_NOOP("attachments.noteLocked.title"),
-         QT_TRID_NOOP("attachments.noteLocked.message"), names);
+    list(m_lockedOut, QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+         QT_TRID_NOOP("attachments.noteLocked.title"), QT_TRID_NOOP("attachments.noteLocked.message"), names);
+}
+
+void AttachmentAlerts::showFailed(const QList<NoteAttachmentImports::FailedFile> &files)
+{
+    list(m_failed, QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+         QT_TRID_NOOP("attachments.failed.title"), QT_TRID_NOOP("attachments.failed.message"),
+         reasonLines(files, QT_TRID_NOOP("attachments.failed.file")));
 }
 
 void AttachmentAlerts::show(const NoteAttachmentImports::Notices &notices)
@@ -60,6 +78,7 @@ void AttachmentAlerts::show(const NoteAttachmentImports::Notices &notices)
     showRefused(notices.refusedFiles, true);
     showUnread(notices.unreadFiles);
     showLockedOut(notices.lockedOutFiles);
+    showFailed(notices.failedFiles);
 }
 
 QMessageBox *AttachmentAlerts::refused() const
@@ -67,12 +86,17 @@ QMessageBox *AttachmentAlerts::refused() const
     return m_refused;
 }
 
-QMessageBox *AttachmentAlerts::unread() const
+NoticeStrip *AttachmentAlerts::unread() const
 {
-    return m_unread.alert;
+    return m_unread.notice;
 }
 
-QMessageBox *AttachmentAlerts::lockedOut() const
+NoticeStrip *AttachmentAlerts::lockedOut() const
 {
-    return m_lockedOut.alert;
+    return m_lockedOut.notice;
+}
+
+NoticeStrip *AttachmentAlerts::failed() const
+{
+    return m_failed.notice;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/NoteAttachmentImports.h"
+#include "shell/widgets/NoticeStrip.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,42 +10,49 @@
 class QMessageBox;
 class QWidget;
 
-// The alerts of a note screen about the files dropped on it: files refused
-// (a drop's own refusals open a new alert, refusals its imports find later
-// join the one that shows), files attached without their text, each with the
-// reason (too large to read, or the reader failed), and files left out
-// because their locked note was closed before they were in. Each alert names
-// its files as plain text and takes in more files until it is closed. Main
-// thread only.
+// What a note screen tells of the files dropped on it: files refused (a
+// drop's own refusals open a new alert, refusals its imports find later join
+// the one that shows), files attached without their text, each with the
+// reason (too large to read, or the reader failed), files that could not be
+// attached, each with the reason (their copy failed), and files left out
+// because their locked note was closed before they were in. Each names its
+// files as plain text and takes in more files until it is closed. The
+// refusals of a drop, told as the files are dropped, ask in a box over the
+// window; what the imports find later comes while the user may be typing, so
+// it is a NoticeStrip on the screen, which takes no key. Main thread only.
 class AttachmentAlerts
 {
 public:
-    explicit AttachmentAlerts(QWidget *parent);
+    AttachmentAlerts(QWidget *parent, NoticeStrip::Place placeNotice);
 
     void showRefused(const QList<NoteAttachmentImports::RefusedFile> &files, bool joinShown);
     void showUnread(const QList<NoteAttachmentImports::UnreadFile> &files);
     void showLockedOut(const QStringList &names);
+    void showFailed(const QList<NoteAttachmentImports::FailedFile> &files);
     // Everything the note's imports had to tell.
     void show(const NoteAttachmentImports::Notices &notices);
 
-    // The alerts while they show.
+    // The alert and the notices while they show.
     QMessageBox *refused() const;
-    QMessageBox *unread() const;
-    QMessageBox *lockedOut() const;
+    NoticeStrip *unread() const;
+    NoticeStrip *lockedOut() const;
+    NoticeStrip *failed() const;
 
 private:
     struct Listing
     {
-        QPointer<QMessageBox> alert;
+        QPointer<NoticeStrip> notice;
         QStringList names;
     };
 
-    QMessageBox *open(int icon, const char *titleId);
-    void list(Listing &listing, int icon, const char *titleId, const char *messageId, const QStringList &names);
+    void list(Listing &listing, const QString &symbol, NamedColor tint, const char *titleId, const char *messageId,
+              const QStringList &names);
 
     QWidget *m_parent;
+    NoticeStrip::Place m_placeNotice;
     QPointer<QMessageBox> m_refused;
     QList<NoteAttachmentImports::RefusedFile> m_refusedFiles;
     Listing m_unread;
     Listing m_lockedOut;
+    Listing m_failed;
 };

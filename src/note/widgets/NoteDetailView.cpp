@@ -81,7 +81,10 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, NoteWo
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
       m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
       m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)), m_work(work),
-      m_attachmentAlerts(this)
+      m_notices(new QVBoxLayout), m_attachmentAlerts(this, [this](QWidget *notice) {
+          m_notices->addWidget(notice);
+          notice->show();
+      })
 {
     // What the imports have to tell of their files is told on the screen of their note, now or when it is shown next.
     connect(work, &NoteWorkRegistry::importNoticesAdded, this, [this](const QUuid &noteId) {
@@ -176,6 +179,7 @@ void NoteDetailView::buildLayout()
     layout->addWidget(m_header);
     layout->addLayout(m_breadcrumbRow);
     layout->addWidget(divider);
+    layout->addLayout(m_notices);
     layout->addLayout(m_body, 1);
 
     // The last edits reach the store also when the application quits.
@@ -469,14 +473,19 @@ QMessageBox *NoteDetailView::refusedFilesAlert() const
     return m_attachmentAlerts.refused();
 }
 
-QMessageBox *NoteDetailView::unreadFilesAlert() const
+NoticeStrip *NoteDetailView::unreadFilesAlert() const
 {
     return m_attachmentAlerts.unread();
 }
 
-QMessageBox *NoteDetailView::lockedOutFilesAlert() const
+NoticeStrip *NoteDetailView::lockedOutFilesAlert() const
 {
     return m_attachmentAlerts.lockedOut();
+}
+
+NoticeStrip *NoteDetailView::failedFilesAlert() const
+{
+    return m_attachmentAlerts.failed();
 }
 
 // ---- Sharing and deleting ------------------------------------------------------

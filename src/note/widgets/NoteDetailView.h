@@ -45,8 +45,9 @@ class RichTextEditor;
 // screen. A locked note shows its locked view until it is
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
-// files, files attached without their text because they are too large to read, and files left out
-// because the note was locked before they were in, are named in alerts (AttachmentAlerts). Main thread
+// files, files attached without their text because they are too large to read, files that could not
+// be copied and files left out because the note was locked before they were in, are named in alerts
+// (AttachmentAlerts): those that come later as notices above the text, which take no key. Main thread
 // only.
 class NoteDetailView : public QWidget
 {
@@ -103,10 +104,12 @@ public:
     NoteAttachmentImports *attachmentImports() const;
     // The alert naming refused files, while it shows.
     QMessageBox *refusedFilesAlert() const;
-    // The alert naming files attached without their text, while it shows.
-    QMessageBox *unreadFilesAlert() const;
-    // The alert naming files left out because the note was locked before they were in, while it shows.
-    QMessageBox *lockedOutFilesAlert() const;
+    // The notice naming files attached without their text, while it shows.
+    NoticeStrip *unreadFilesAlert() const;
+    // The notice naming files left out because the note was locked before they were in, while it shows.
+    NoticeStrip *lockedOutFilesAlert() const;
+    // The notice naming files that could not be attached, each with the reason, while it shows.
+    NoticeStrip *failedFilesAlert() const;
 
     // Imports dropped or picked files into the shown note, after the body
     // line of documentPosition (the end of the body without one).
@@ -169,5 +172,6 @@ private:
     NoteWorkRegistry *m_work; // the application's, outlives the screen
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_titleConnection;
+    QVBoxLayout *m_notices; // above the text: what the imports tell later
     AttachmentAlerts m_attachmentAlerts;
 };

@@ -197,6 +197,11 @@ bool ModelContext::saveOrRollBack(StoreError *error)
     return false;
 }
 
+bool ModelContext::saveOrReport(StoreError *error)
+{
+    return write(error, false);
+}
+
 bool ModelContext::write(StoreError *error, bool signalFailure)
 {
     Q_ASSERT(QThread::currentThread() == thread());

@@ -45,6 +45,10 @@ public:
     // signalled as saveFailed. For a change that must go in whole or not at
     // all (a restored library); save what else is pending first.
     bool saveOrRollBack(StoreError *error = nullptr);
+    // Saves like save(), but a refusal is the caller's to tell and is not
+    // signalled as saveFailed; the changes stay pending. For work that reports
+    // its own failure and takes its own changes back (a folder import).
+    bool saveOrReport(StoreError *error);
     bool hasChanges() const;
     // Drops every pending change: pending inserts leave the context, deleted
     // records come back and changed ones read their stored values again, so

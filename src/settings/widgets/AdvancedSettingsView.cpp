@@ -2,17 +2,14 @@
 
 #include "ImportModeSheet.h"
 #include "SettingsPage.h"
-#include "attachments/LocalAttachmentIndex.h"
 #include "model/Folder.h"
 #include "model/Note.h"
-#include "note/NoteDeletion.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "settings/BackupExport.h"
 #include "settings/BackupJobs.h"
 #include "settings/StorageUsage.h"
-#include "shell/AppState.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -110,8 +107,8 @@ QLabel *messageLabel(QWidget *parent)
 
 } // namespace
 
-AdvancedSettingsView::AdvancedSettingsView(BackupJobs *jobs, AppState *appState, ModelContext *context, QWidget *parent)
-    : QWidget(parent), m_appState(appState), m_context(context), m_jobs(jobs), m_storage(new StorageUsage({}, this))
+AdvancedSettingsView::AdvancedSettingsView(BackupJobs *jobs, ModelContext *context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_jobs(jobs), m_storage(new StorageUsage({}, this))
 {
     chooseSaveFile = [this](const QString &name) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -381,23 +378,7 @@ void AdvancedSettingsView::deleteAll()
 {
     if (!confirmDeleteAll())
         return;
-    clearSelection();
-    QString error;
-    const std::optional<DataMigrationService::DeletedFiles> deleted =
-        DataMigrationService::deleteAllNotes(m_context, &error);
-    if (!deleted) {
-        setMessage(m_deleteMessage, error, true);
-        return;
-    }
-    NoteDeletion::removeIndexRows(deleted->attachmentIds, LocalAttachmentIndex::shared());
-    setMessage(m_deleteMessage, {}, false);
+    const QString error = m_jobs->deleteAllNotes();
+    setMessage(m_deleteMessage, error, !error.isEmpty());
     refreshCounts();
-}
-
-void AdvancedSettingsView::clearSelection()
-{
-    if (!m_appState)
-        return;
-    m_appState->setSelectedNote(nullptr);
-    m_appState->setSelectedFolder(nullptr);
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <functional>
 
-class AppState;
 class BackupJobs;
 class StorageUsage;
 class ModelContext;
@@ -31,7 +30,7 @@ public:
     // The destructive button's text in the dark look.
     static inline const QColor kDarkDestructiveText{0xff, 0x69, 0x61};
 
-    AdvancedSettingsView(BackupJobs *jobs, AppState *appState, ModelContext *context, QWidget *parent = nullptr);
+    AdvancedSettingsView(BackupJobs *jobs, ModelContext *context, QWidget *parent = nullptr);
 
     // Seams: where to save a backup (empty: cancelled), which file to
     // restore (empty: cancelled), the import mode (none: cancelled), and
@@ -67,14 +66,12 @@ private:
     static QWidget *leading(QPushButton *button);
     static void paintDestructive(QPushButton *button);
     void setMessage(QLabel *label, const QString &text, bool isError);
-    void clearSelection();
     void scheduleCounts();
     void showJobs();
     void showExportEnd(const QString &error);
     void showImportEnd(const QString &error, const QString &summary);
     void showMarkdownEnd(const QStringList &failures);
 
-    AppState *m_appState;
     ModelContext *m_context;
     BackupJobs *m_jobs;
     StorageUsage *m_storage;

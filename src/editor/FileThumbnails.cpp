@@ -7,6 +7,8 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <cmath>
+#include <limits>
 
 namespace FileThumbnails {
 
@@ -48,25 +50,64 @@ QImage pdfPageThumbnail(const QString &path, int side)
     return thumbnail;
 }
 
-QImage imageFileThumbnail(const QString &path)
+namespace {
+
+// Whether Qt refuses to decode a picture of this size whole (its allocation
+// limit, at four bytes a pixel).
+bool pastAllocationLimit(const QSize &stored)
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    return limitMegabytes > 0 && double(stored.width()) * stored.height() * 4 > double(limitMegabytes) * 1024 * 1024;
+}
+
+// A size of the stored picture's shape that may be decoded. JPEG decoders
+// first decode at up to twice the asked width and height and then scale, so
+// a quarter of the limit is asked for.
+QSize decodableSize(const QSize &stored)
+{
+    const double allowedPixels = double(QImageReader::allocationLimit()) * 1024 * 1024 / 4 / 4;
+    const double scale = std::sqrt(allowedPixels / (double(stored.width()) * stored.height()));
+    return QSize(qMax(1, int(stored.width() * scale)), qMax(1, int(stored.height() * scale)));
+}
+
+} // namespace
+
+QImage imageFileThumbnail(const QString &path, const QSize &bound, Qt::AspectRatioMode mode)
 {
     if (HeifImageReader::isHeif(path))
         return HeifImageReader::read(path, MaxDecodedPixels);
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && !stored.isEmpty() && pastAllocationLimit(stored)) {
+        // Too large to decode whole: decoded smaller. The reader scales the
+        // picture as stored, before turning it upright.
+        QSize wanted = decodableSize(stored);
+        if (bound.isValid()) {
+            const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+            const QSize fitted = stored.scaled(turned ? bound.transposed() : bound, mode);
+            if (fitted.width() < wanted.width())
+                wanted = fitted;
+        }
+        reader.setScaledSize(wanted);
+    }
     return reader.read();
 }
 
-// The original is decoded once, measured and let go; only the shown size is kept.
+// The original is decoded once, measured and let go; only the shown size is
+// kept. One too large to decode whole is decoded at the shown size, and
+// measured by what it was read at.
 DisplayPicture imageFileDisplayPicture(const QString &path, int maxPixelWidth)
 {
-    const QImage original = imageFileThumbnail(path);
-    if (original.isNull())
+    const QImage shown = imageFileThumbnail(path, QSize(maxPixelWidth, std::numeric_limits<int>::max()));
+    if (shown.isNull())
         return {};
-    const QSizeF points = imagePointSize(original);
-    if (original.width() <= maxPixelWidth)
-        return {original, points};
-    return {original.scaledToWidth(maxPixelWidth, Qt::SmoothTransformation), points};
+    const QSize whole = imageFileHeaderSize(path);
+    const qreal scale = whole.isValid() && shown.width() > 0 ? qreal(whole.width()) / shown.width() : 1.0;
+    const QSizeF points = imagePointSize(shown) * scale;
+    if (shown.width() <= maxPixelWidth)
+        return {shown, points};
+    return {shown.scaledToWidth(maxPixelWidth, Qt::SmoothTransformation), points};
 }
 
 QSize imageFileHeaderSize(const QString &path)

@@ -19,8 +19,11 @@ QImage pdfPageThumbnail(const QString &path, int side = 128);
 // HEIC and HEIF pictures past this many pixels are not decoded.
 constexpr double MaxDecodedPixels = 50e6;
 
-// The whole image, turned upright by its orientation tag (HEIC and HEIF through libheif).
-QImage imageFileThumbnail(const QString &path);
+// The image turned upright by its orientation tag (HEIC and HEIF through
+// libheif). One that Qt would refuse to decode whole (its allocation limit) is
+// decoded smaller: as large as may be decoded, and no larger than `bound`
+// (upright pixels, fitted by `mode`) when one is given.
+QImage imageFileThumbnail(const QString &path, const QSize &bound = {}, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
 // An image for showing, decoded no wider than maxPixelWidth (never enlarged),
 // with the point size of the whole image.

@@ -1,6 +1,7 @@
 #include "NoteThumbnailLoader.h"
 
-#include <QImageReader>
+#include "editor/FileThumbnails.h"
+
 #include <QPointer>
 #include <cmath>
 
@@ -68,9 +69,9 @@ void NoteThumbnailLoader::finish(const QString &key, const QUrl &url, const QIma
 
 QImage NoteThumbnailLoader::load(const QString &path, int targetSide)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    // Decoded no smaller than the square it fills, however large the picture.
+    const QImage image =
+        FileThumbnails::imageFileThumbnail(path, QSize(targetSide, targetSide), Qt::KeepAspectRatioByExpanding);
     if (image.isNull())
         return {};
     return scaledToFill(image, targetSide);

@@ -13,10 +13,13 @@
 #include "editor/YouTubeCardAttachment.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "notelist/NoteThumbnailLoader.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +241,49 @@ private Q_SLOTS:
             QVERIFY(cache.usedBytes() <= cache.budget());
         }
         cache.setBudget(budget);
+    }
+
+    // A camera's photo can be larger than Qt agrees to decode whole (its
+    // allocation limit); it is decoded at the size it is shown at. The limit
+    // is lowered here so that a small file passes it.
+    // A camera's photo can be larger than Qt agrees to decode whole (its
+    // allocation limit); it is decoded at the size it is shown at. The limit
+    // is lowered here so that a small file passes it.
+    void picturesPastTheDecodingLimitAreShown_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1600, 1000);
+        QTest::newRow("tall") << QSize(1000, 1600);
+    }
+    void picturesPastTheDecodingLimitAreShown()
+    {
+        QFETCH(QSize, size);
+        QImage photo = filled(size.width(), size.height(), Qt::darkGreen);
+        photo.setDotsPerMeterX(qRound(144 / 0.0254));
+        photo.setDotsPerMeterY(qRound(144 / 0.0254));
+        const QString path = m_documents + "/NoteImages/photo-" + QTest::currentDataTag() + ".jpg";
+        QVERIFY(photo.save(path));
+
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(5);
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+
+        const FileThumbnails::DisplayPicture shown = FileThumbnails::imageFileDisplayPicture(path, 425);
+        QCOMPARE(shown.picture.width(), 425);
+        QVERIFY(qAbs(shown.picture.height() - 425.0 * size.height() / size.width()) <= 1);
+        QVERIFY(qAbs(shown.pointSize.width() - size.width() / 2.0) < 2);
+        QVERIFY(qAbs(shown.pointSize.height() - size.height() / 2.0) < 2);
+
+        // The preview window's picture: as large as may be decoded, its shape kept.
+        const QImage preview = FileThumbnails::imageFileThumbnail(path);
+        QVERIFY(!preview.isNull());
+        QVERIFY(preview.sizeInBytes() <= 5 * 1024 * 1024);
+        QVERIFY(qMax(preview.width(), preview.height()) > 425);
+        QVERIFY(qAbs(qreal(preview.width()) / preview.height() - qreal(size.width()) / size.height()) < 0.01);
+
+        // The note list's square thumbnail.
+        const QImage thumbnail = NoteThumbnailLoader::load(path, 68);
+        QCOMPARE(qMin(thumbnail.width(), thumbnail.height()), 68);
     }
 
     void unreadablePdfFallsBackToItsIcon()

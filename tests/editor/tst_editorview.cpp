@@ -1,6 +1,7 @@
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "editor/BodyLineMap.h"
+#include "editor/EditorText.h"
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorDocumentLayout.h"
@@ -1057,6 +1058,93 @@ private Q_SLOTS:
         QCOMPARE(BodyLineMap::lineNumber(document->lastBlock()), 5);
         screen.document()->undo();
         QVERIFY(screen.writtenContent() == readersBody);
+    }
+
+    // A paste that leaves a line longer than a long line shows that line as
+    // it stands at once, in pieces, as the note would show it when opened
+    // again: Markdown pasted into it later stays the characters it is, and
+    // a stretch cut over its cuts and pasted back gives the line back. All
+    // of it goes through the keys and the clipboard, as the user does it.
+    void aPasteThatMakesALongLine_data()
+    {
+        const QString words = QStringLiteral("w%1 ");
+        QString longLine;
+        for (int i = 1; longLine.size() <= 25000; ++i)
+            longLine += words.arg(i, 5, 10, QChar(u'0'));
+        const QString half = longLine.left(6000);
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("caretAfter"); // the text the caret is put after, first found
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("longLine"); // its number in the expected body
+        const QString note = QStringLiteral("line1\n%1\nline3\n- [ ] task **bold** end\nline5\n").arg(longLine);
+        QTest::newRow("a note of lines into an empty note") << QString() << QString() << note << note << 1;
+        QTest::newRow("a long line at the end of a styled line")
+            << QStringLiteral("intro **b** \nafter") << QStringLiteral("b ") << longLine
+            << QStringLiteral("intro **b** %1\nafter").arg(longLine) << 0;
+        QTest::newRow("a long line into a task, then more lines")
+            << QStringLiteral("- [ ] task *x* end") << QStringLiteral("task x") << longLine + QStringLiteral("\n# Head")
+            << QStringLiteral("- [ ] task *x*%1\n# Head end").arg(longLine) << 0;
+        QTest::newRow("a short line made long")
+            << QStringLiteral("start\n") + half + QStringLiteral("\nend") << QStringLiteral("w00001 ") << half
+            << QStringLiteral("start\n") + half.left(7) + half + half.mid(7) + QStringLiteral("\nend") << 1;
+    }
+    void aPasteThatMakesALongLine()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, caretAfter);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        QFETCH(int, longLine);
+        Screen screen(body);
+        QTextDocument *document = screen.document();
+        QTextCursor place(document);
+        place.setPosition(int(document->toPlainText().indexOf(caretAfter) + caretAfter.size()));
+        screen.view()->setTextCursor(place);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(screen.view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(screen.writtenContent() == expected);
+        // One step to undo.
+        document->undo();
+        QVERIFY(screen.writtenContent() == body);
+        document->redo();
+        QVERIFY(screen.writtenContent() == expected);
+
+        // Shown as it stands: in pieces, the text the line's characters.
+        const QTextBlock first = firstBlockOfLine(document, longLine);
+        QVERIFY(LongLineSlices::showsAsItStands(first));
+        QVERIFY(LongLineSlices::continuesLine(first.next()));
+        const QString line = expected.split(u'\n').at(longLine);
+        const BodyLineMap shown =
+            BodyLineMap::ofRange(document, first.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(first)));
+        QVERIFY(shown.text() == line);
+
+        // Markdown pasted into the line stays its characters, on screen and in the note.
+        const QString marks = QStringLiteral("**pasted** *text* `x`");
+        const int at = int(line.indexOf(QStringLiteral("w00005 "))) + 7;
+        place.setPosition(shown.toDocument(at));
+        screen.view()->setTextCursor(place);
+        QGuiApplication::clipboard()->setText(marks);
+        QTest::keyClick(screen.view(), Qt::Key_V, Qt::ControlModifier);
+        const qsizetype lineStart = lineStartInBody(expected, longLine);
+        const QString withMarks = QString(expected).insert(lineStart + at, marks);
+        QVERIFY(screen.writtenContent() == withMarks);
+        QVERIFY(firstBlockOfLine(document, longLine).text().contains(marks));
+
+        // Some 4,300 characters over two cuts, the marks among them, cut and pasted back.
+        const BodyLineMap marked =
+            BodyLineMap::ofRange(document, first.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(first)));
+        QCOMPARE(marked.text().indexOf(marks), at);
+        QTextCursor selection(document);
+        selection.setPosition(marked.toDocument(at - 10));
+        selection.setPosition(marked.toDocumentEnd(at + 4300), QTextCursor::KeepAnchor);
+        QVERIFY(document->findBlock(selection.position()).blockNumber()
+                >= document->findBlock(selection.anchor()).blockNumber() + 2);
+        screen.view()->setTextCursor(selection);
+        QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(screen.writtenContent() == QString(withMarks).remove(lineStart + at - 10, 4310));
+        QTest::keyClick(screen.view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(screen.writtenContent() == withMarks);
     }
 
     // A line shown and written as it stands keeps what the user enters: a

@@ -14,6 +14,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
@@ -423,6 +424,13 @@ void NotesEditorView::pasteText(const QString &pasted)
             caret.removeSelectedText();
             LongLineSlices::insertAsItStands(caret, text);
         }
+        setTextCursor(caret);
+        return;
+    }
+    // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
+    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), text)) {
+        QTextCursor caret = textCursor();
+        longLine->apply(caret, NotesMarkdownReader::Context{m_formats.fontSize(), m_note, {}, true});
         setTextCursor(caret);
         return;
     }

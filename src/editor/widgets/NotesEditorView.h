@@ -127,7 +127,9 @@ public:
     void insertAddressLink(const QUrl &url, const QString &text);
     // Text at the selection, as styled lines when it looks like Markdown, in
     // one edit block; into a line shown as it stands (a long line), as the
-    // characters it is, so that what was written is what is stored.
+    // characters it is, so that what was written is what is stored. A paste
+    // that leaves a long line reads the lines it touches again from their
+    // Markdown, so that the line is shown as it stands at once.
     void pasteText(const QString &text);
     // Fetches the titles of pasted links; replaced in tests.
     PageTitleFetcher *pageTitleFetcher() const { return m_titles; }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "NotesMarkdownReader.h"
+
+#include <QString>
+#include <optional>
+
+class QTextCursor;
+
+// A paste that leaves a body line longer than a long line (LongLineSlices):
+// the lines it touches are read again from their Markdown, as the note
+// shows them when opened, so that such a line is shown as it stands, in
+// pieces, at once, and the pasted characters in it are the ones written.
+// The Markdown is the start line's up to the selection, the pasted text,
+// and the end line's after it.
+class LongLinePaste
+{
+public:
+    // The paste of text (line breaks as "\n") at the selection, when a line
+    // it leaves is long; nothing otherwise.
+    static std::optional<LongLinePaste> of(const QTextCursor &selection, const QString &text);
+
+    // Puts the lines in place of the touched ones, in one edit block, and
+    // leaves the cursor after the pasted text.
+    void apply(QTextCursor &cursor, const NotesMarkdownReader::Context &context) const;
+
+    // The Markdown of the lines the paste leaves.
+    const QString &lines() const { return m_lines; }
+
+private:
+    QString m_lines;
+    // The characters of the end line after the selection, which follow the pasted text.
+    qsizetype m_rest = 0;
+};

@@ -301,8 +301,9 @@ private Q_SLOTS:
 
     // Typing goes on through the end of a restore, as a user would keep typing while it runs: a merge keeps
     // the note open and every key in its body; a replacement stores what was typed before the library changes
-    // (a restore the store refuses keeps it) and opens the note again when the library still holds it. Keys
-    // typed after the end never press a button: no note is made and no recording starts.
+    // (a restore the store refuses keeps it) and opens the note again when the library still holds it, its
+    // editor with the keyboard back. Keys typed after the end land in the note and never press a button: no
+    // note is made and no recording starts.
     void typingThroughARestoresEndLosesNothing_data()
     {
         QTest::addColumn<ImportMode>("mode");
@@ -391,7 +392,6 @@ private Q_SLOTS:
             QCOMPARE(m_state->selectedNote(), notes.constFirst());
             QTRY_COMPARE(column->shownNoteId(), draftId);
             QVERIFY(!postedNames(posted).contains(NotificationName::CreateNoteAndStartTranscription));
-            return;
         }
         const QString after = QStringLiteral(" and after the end ");
         type(after);
@@ -408,9 +408,9 @@ private Q_SLOTS:
         QVERIFY(!m_state->isRecordingTranscription());
         QVERIFY(!TranscriptionService::shared().isRecording() && !TranscriptionService::shared().isStarting());
 
-        const bool replaced = mode == ImportMode::Replace;
+        const bool replaced = mode == ImportMode::Replace && !storeRefuses;
         QList<Note *> notes = context()->fetch<Note>();
-        QCOMPARE(notes.size(), noteInBackup ? 2 : 1);
+        QCOMPARE(notes.size(), storeRefuses ? 1 : noteInBackup ? 2 : 1);
         const auto open = std::find_if(notes.cbegin(), notes.cend(), [&](const Note *n) { return n->id() == draftId; });
         if (replaced && !noteInBackup) {
             QCOMPARE(open, notes.cend());
@@ -418,19 +418,16 @@ private Q_SLOTS:
             QCOMPARE(focus, view()->contentColumn()->findChild<NoteRowsView *>());
             return;
         }
-        // The note is open again (or still), and holds every key typed into it.
+        // The note is open again (or still), its editor has the keyboard back, and it holds every key typed
+        // into it: a replaced note the backup's text, then what was typed after the end.
         QVERIFY(open != notes.cend());
         QCOMPARE(m_state->selectedNote(), *open);
         QTRY_COMPARE(column->shownNoteId(), draftId);
         auto *screen = qobject_cast<NoteDetailView *>(column->contentView());
         QVERIFY(screen);
+        QCOMPARE(focus, column->editorView());
         screen->flush();
-        if (replaced) {
-            QCOMPARE((*open)->content(), QStringLiteral("Kept before.")); // the backup's note
-        } else {
-            QCOMPARE(focus, column->editorView());
-            QCOMPARE((*open)->content(), QStringLiteral("Kept before.") + typed + after);
-        }
+        QCOMPARE((*open)->content(), QStringLiteral("Kept before.") + (replaced ? QString() : typed) + after);
     }
 
     void openSettingsTranscriptionTurnsToItsTab()

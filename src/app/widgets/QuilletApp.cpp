@@ -75,6 +75,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     QApplication::setQuitOnLastWindowClosed(false);
     // A restore stores what was typed before it changes the library.
     m_backupJobs->setWriteEdits([this] { writeOpenEdits(); });
+    // The keyboard the user typed into the note a replacement lets go of goes back to it when it is shown again.
+    connect(m_backupJobs, &BackupJobs::releasingOpenNote, m_mainWindow->mainView(), &MainView::holdKeyboardForNote);
+    connect(m_backupJobs, &BackupJobs::importFinished, m_mainWindow->mainView(), &MainView::giveKeyboardBackToNote);
     qApp->installEventFilter(this);
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());

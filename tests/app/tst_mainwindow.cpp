@@ -46,6 +46,7 @@
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "shell/NotificationService.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "sidebar/SidebarListModel.h"
 #include "sidebar/widgets/SidebarItemDelegate.h"
 #include "sidebar/widgets/SidebarListView.h"
@@ -184,20 +185,24 @@ private Q_SLOTS:
         QCOMPARE(menus->action(Command::NewNote)->text(), QStringLiteral("New Note"));
     }
 
-    // The application installs the alert that a refused recording of the computer's sound ends in.
+    // The application installs the notice that a refused recording of the computer's sound ends in: in the
+    // window above the columns, leaving the keyboard where it was.
     void aRefusedSystemSoundPermissionShowsTheAlert()
     {
         showWindow();
+        QWidget *search = view()->searchField();
+        search->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
         AudioRecordingPermission permission([] { return std::optional<bool>(false); });
         QVERIFY(!SystemAudioPermission::request(permission));
-        auto *alert = window()->findChild<QMessageBox *>(QStringLiteral("systemAudioPermissionAlert"));
+        QPointer<NoticeStrip> alert = view()->findChild<NoticeStrip *>(QStringLiteral("systemAudioPermissionAlert"));
         QVERIFY(alert);
         QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(QApplication::focusWidget(), search);
         QCOMPARE(alert->findChild<QPushButton *>(QStringLiteral("openSettings"))->text(),
                  qtTrId("permission.openSettings"));
-        QPointer<QMessageBox> closing(alert);
         alert->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
-        QTRY_VERIFY(!closing || !closing->isVisible());
+        QTRY_VERIFY(!alert);
     }
 
     void everyShortcutBelongsToOneAction()

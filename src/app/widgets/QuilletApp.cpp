@@ -82,15 +82,15 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());
     connectMenuCommands();
-    // A refused recording of the computer's sound ends in an alert over the window that leads to the sound settings.
-    SystemAudioPermissionAlert::install(m_mainWindow);
+    // A refused recording of the computer's sound ends in a notice in the window that leads to the sound settings.
+    SystemAudioPermissionAlert::install(noticePlace(m_mainWindow));
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
     prepareConversationDetector();
     // The launch sequence, the notification answers, the settings requests and the end of the session.
     m_delegate = DesktopLaunch::createDelegate(
-        {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, m_mainWindow}, this);
+        {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, noticePlace(m_mainWindow)}, this);
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();

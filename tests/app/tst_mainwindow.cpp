@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 #include "TestStore.h"
 #include "app/MainWindowController.h"
+#include "app/PermissionPrompt.h"
 #include "app/SearchTracker.h"
 #include "app/UrlHandler.h"
 #include "app/widgets/AboutPanel.h"
@@ -113,6 +114,14 @@ private:
         for (const QList<QVariant> &post : spy)
             names << post.constFirst().toString();
         return names;
+    }
+    // The launch's own notice of what recording lacks comes in the window half a second after its checks
+    // have answered; a test that measures the window's columns waits for it (or for checks that found all).
+    void waitForTheLaunchNotice()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(view()->findChild<NoticeStrip *>(QStringLiteral("permissionAlert"))
+                                     || Preferences::shared().boolValue(PermissionPrompt::kRequestedKey, false),
+                                 15000);
     }
     void recordAlerts(MainWindow *target)
     {
@@ -880,6 +889,7 @@ private Q_SLOTS:
         QVERIFY(transcripts && text && panel);
         transcripts->setListHeight(TranscriptsPanel::MaximumListHeight);
         panel->state()->setPanelHeight(AssistantPanelState::kMaximumPanelHeight);
+        waitForTheLaunchNotice();
         window()->resize(room);
         QTRY_COMPARE(window()->size(), room);
         QCoreApplication::processEvents();

@@ -90,27 +90,38 @@ QUrl NoteImage::fileURL() const
 std::unique_ptr<NoteImage> NoteImage::save(const QByteArray &imageData, const QString &fileExtension,
                                            NoteImageSaveError *error)
 {
+    const std::optional<NoteImageFile> file = store(imageData, fileExtension, error);
+    return file ? describing(*file) : nullptr;
+}
+
+std::optional<NoteImageFile> NoteImage::store(const QByteArray &imageData, const QString &fileExtension,
+                                              NoteImageSaveError *error)
+{
     const std::optional<QSizeF> size = ImageSize::inPoints(imageData);
     if (!size) {
         report(error, {NoteImageError::InvalidImageData, {}});
-        return nullptr;
+        return std::nullopt;
     }
     const QString folder = AppPaths::documentsFolder() + u'/' + kFolder;
     if (!AppPaths::ensurePrivateFolder(folder)) {
         const int code = errno;
         report(error, {std::nullopt, QStringLiteral("%1: %2").arg(folder, qt_error_string(code))});
-        return nullptr;
+        return std::nullopt;
     }
     const QUuid id = QUuid::createUuid();
     const QString storedName = id.toString(QUuid::WithoutBraces).toUpper() + u'.' + storedExtension(fileExtension);
-    const QString localPath = kFolder + u'/' + storedName;
     QString errorText;
     if (!writeFile(folder + u'/' + storedName, imageData, &errorText)) {
         report(error, {std::nullopt, errorText});
-        return nullptr;
+        return std::nullopt;
     }
-    auto image = std::make_unique<NoteImage>(fileExtension, localPath, qint64(size->width()), qint64(size->height()),
-                                             qint64(imageData.size()));
-    image->setId(id);
+    return NoteImageFile{id, fileExtension, kFolder + u'/' + storedName, *size, qint64(imageData.size())};
+}
+
+std::unique_ptr<NoteImage> NoteImage::describing(const NoteImageFile &file)
+{
+    auto image = std::make_unique<NoteImage>(file.fileName, file.localPath, qint64(file.size.width()),
+                                             qint64(file.size.height()), file.byteCount);
+    image->setId(file.id);
     return image;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/store/Record.h"
 
+#include <QSizeF>
 #include <QUrl>
+#include <QUuid>
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,17 @@ struct NoteImageSaveError
 
     bool isFileError() const { return !imageError; }
     QString description() const;
+};
+
+// An image file written under NoteImages by NoteImage::store, not yet
+// described by a record. A plain value: any thread may make one.
+struct NoteImageFile
+{
+    QUuid id;
+    QString fileName;
+    QString localPath;
+    QSizeF size; // in points
+    qint64 byteCount = 0;
 };
 
 class NoteImage : public Record
@@ -69,6 +82,12 @@ public:
     // InvalidImageData and touches nothing on disk.
     static std::unique_ptr<NoteImage> save(const QByteArray &imageData, const QString &fileExtension,
                                            NoteImageSaveError *error = nullptr);
+    // save() in two steps: the file alone, on any thread (slow for a big
+    // picture), then the record that describes it, on the thread that
+    // will own it.
+    static std::optional<NoteImageFile> store(const QByteArray &imageData, const QString &fileExtension,
+                                              NoteImageSaveError *error = nullptr);
+    static std::unique_ptr<NoteImage> describing(const NoteImageFile &file);
 
 Q_SIGNALS:
     void idChanged();

@@ -73,8 +73,10 @@ QString BackupJobs::beforeRestore()
     if (m_importMode != ImportMode::Replace || !m_appState)
         return {};
     m_replacedNoteId = m_appState->selectedNoteId();
-    if (m_replacedNoteId)
+    if (m_replacedNoteId) {
+        Q_EMIT releasingOpenNote();
         m_appState->setSelectedNote(nullptr);
+    }
     return {};
 }
 

@@ -93,6 +93,8 @@ Q_SIGNALS:
     void exportFinished(const QString &error);
     // On success error is empty and summary is DataMigrationService::importSummary().
     void importFinished(const QString &error, const QString &summary);
+    // A replacement is about to let go of the open note; importFinished follows, once it is shown again.
+    void releasingOpenNote();
     // The file names that could not be written (empty: all written).
     void markdownExportFinished(const QStringList &failures);
 

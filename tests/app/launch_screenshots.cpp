@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -58,11 +57,15 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
 
-    QMessageBox *alert = PermissionAlert::present({false, true, false}, {}, &window);
-    ok &= QTest::qWaitForWindowExposed(alert)
+    NoticeStrip *alert = PermissionAlert::present({false, true, false}, {}, [&window](QWidget *notice) {
+        notice->setParent(&window);
+        notice->setGeometry(0, 0, window.width(), notice->sizeHint().height());
+        notice->show();
+    });
+    ok &= QTest::qWaitForWindowExposed(&window)
         && Screenshots::write(*alert, out.filePath(QStringLiteral("launch-permission-alert-%1.png").arg(appearance)),
                               300);
-    alert->close();
+    alert->dismiss();
 
     QToolButton *newNote = buttons->newNoteButton();
     QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), newNote->mapToGlobal(QPointF(4, 4)));

@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 #include "TestStore.h"
 #include "app/MainWindowController.h"
+#include "app/PermissionPrompt.h"
 #include "app/SearchTracker.h"
 #include "app/UrlHandler.h"
 #include "app/widgets/AboutPanel.h"
@@ -46,6 +47,7 @@
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "shell/NotificationService.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "sidebar/SidebarListModel.h"
 #include "sidebar/widgets/SidebarItemDelegate.h"
 #include "sidebar/widgets/SidebarListView.h"
@@ -112,6 +114,14 @@ private:
         for (const QList<QVariant> &post : spy)
             names << post.constFirst().toString();
         return names;
+    }
+    // The launch's own notice of what recording lacks comes in the window half a second after its checks
+    // have answered; a test that measures the window's columns waits for it (or for checks that found all).
+    void waitForTheLaunchNotice()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(view()->findChild<NoticeStrip *>(QStringLiteral("permissionAlert"))
+                                     || Preferences::shared().boolValue(PermissionPrompt::kRequestedKey, false),
+                                 15000);
     }
     void recordAlerts(MainWindow *target)
     {
@@ -184,20 +194,24 @@ private Q_SLOTS:
         QCOMPARE(menus->action(Command::NewNote)->text(), QStringLiteral("New Note"));
     }
 
-    // The application installs the alert that a refused recording of the computer's sound ends in.
+    // The application installs the notice that a refused recording of the computer's sound ends in: in the
+    // window above the columns, leaving the keyboard where it was.
     void aRefusedSystemSoundPermissionShowsTheAlert()
     {
         showWindow();
+        QWidget *search = view()->searchField();
+        search->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
         AudioRecordingPermission permission([] { return std::optional<bool>(false); });
         QVERIFY(!SystemAudioPermission::request(permission));
-        auto *alert = window()->findChild<QMessageBox *>(QStringLiteral("systemAudioPermissionAlert"));
+        QPointer<NoticeStrip> alert = view()->findChild<NoticeStrip *>(QStringLiteral("systemAudioPermissionAlert"));
         QVERIFY(alert);
         QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(QApplication::focusWidget(), search);
         QCOMPARE(alert->findChild<QPushButton *>(QStringLiteral("openSettings"))->text(),
                  qtTrId("permission.openSettings"));
-        QPointer<QMessageBox> closing(alert);
         alert->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
-        QTRY_VERIFY(!closing || !closing->isVisible());
+        QTRY_VERIFY(!alert);
     }
 
     void everyShortcutBelongsToOneAction()
@@ -301,8 +315,9 @@ private Q_SLOTS:
 
     // Typing goes on through the end of a restore, as a user would keep typing while it runs: a merge keeps
     // the note open and every key in its body; a replacement stores what was typed before the library changes
-    // (a restore the store refuses keeps it) and opens the note again when the library still holds it. Keys
-    // typed after the end never press a button: no note is made and no recording starts.
+    // (a restore the store refuses keeps it) and opens the note again when the library still holds it, its
+    // editor with the keyboard back. Keys typed after the end land in the note and never press a button: no
+    // note is made and no recording starts.
     void typingThroughARestoresEndLosesNothing_data()
     {
         QTest::addColumn<ImportMode>("mode");
@@ -391,7 +406,6 @@ private Q_SLOTS:
             QCOMPARE(m_state->selectedNote(), notes.constFirst());
             QTRY_COMPARE(column->shownNoteId(), draftId);
             QVERIFY(!postedNames(posted).contains(NotificationName::CreateNoteAndStartTranscription));
-            return;
         }
         const QString after = QStringLiteral(" and after the end ");
         type(after);
@@ -408,9 +422,9 @@ private Q_SLOTS:
         QVERIFY(!m_state->isRecordingTranscription());
         QVERIFY(!TranscriptionService::shared().isRecording() && !TranscriptionService::shared().isStarting());
 
-        const bool replaced = mode == ImportMode::Replace;
+        const bool replaced = mode == ImportMode::Replace && !storeRefuses;
         QList<Note *> notes = context()->fetch<Note>();
-        QCOMPARE(notes.size(), noteInBackup ? 2 : 1);
+        QCOMPARE(notes.size(), storeRefuses ? 1 : noteInBackup ? 2 : 1);
         const auto open = std::find_if(notes.cbegin(), notes.cend(), [&](const Note *n) { return n->id() == draftId; });
         if (replaced && !noteInBackup) {
             QCOMPARE(open, notes.cend());
@@ -418,19 +432,16 @@ private Q_SLOTS:
             QCOMPARE(focus, view()->contentColumn()->findChild<NoteRowsView *>());
             return;
         }
-        // The note is open again (or still), and holds every key typed into it.
+        // The note is open again (or still), its editor has the keyboard back, and it holds every key typed
+        // into it: a replaced note the backup's text, then what was typed after the end.
         QVERIFY(open != notes.cend());
         QCOMPARE(m_state->selectedNote(), *open);
         QTRY_COMPARE(column->shownNoteId(), draftId);
         auto *screen = qobject_cast<NoteDetailView *>(column->contentView());
         QVERIFY(screen);
+        QCOMPARE(focus, column->editorView());
         screen->flush();
-        if (replaced) {
-            QCOMPARE((*open)->content(), QStringLiteral("Kept before.")); // the backup's note
-        } else {
-            QCOMPARE(focus, column->editorView());
-            QCOMPARE((*open)->content(), QStringLiteral("Kept before.") + typed + after);
-        }
+        QCOMPARE((*open)->content(), QStringLiteral("Kept before.") + (replaced ? QString() : typed) + after);
     }
 
     void openSettingsTranscriptionTurnsToItsTab()
@@ -878,6 +889,7 @@ private Q_SLOTS:
         QVERIFY(transcripts && text && panel);
         transcripts->setListHeight(TranscriptsPanel::MaximumListHeight);
         panel->state()->setPanelHeight(AssistantPanelState::kMaximumPanelHeight);
+        waitForTheLaunchNotice();
         window()->resize(room);
         QTRY_COMPARE(window()->size(), room);
         QCoreApplication::processEvents();

@@ -32,9 +32,13 @@
 #include "platform/style/NamedColors.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,10 +47,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -712,6 +718,67 @@ private Q_SLOTS:
         QVERIFY(EditorLinks::attachmentFileUrl(QStringLiteral("/etc/passwd")).isEmpty());
         QVERIFY(QFile::link(QStringLiteral("/etc"), documents + QStringLiteral("/Attachments/out")));
         QVERIFY(EditorLinks::attachmentFileUrl(documents + QStringLiteral("/Attachments/out/passwd")).isEmpty());
+    }
+
+    // A big picture chosen in the picture dialog is read once the dialog is gone: the keys typed right after
+    // choosing it reach the note instead of the dialog, and the picture goes in at the caret.
+    void aChosenPictureIsReadOnceTheDialogIsGone()
+    {
+        Screen screen(QStringLiteral("Before"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("holiday.jpg"));
+        {
+            // 17 MB, as a camera's: a picture, then bytes that image readers pass over.
+            QImage picture(640, 480, QImage::Format_RGB32);
+            picture.fill(QColor(30, 120, 160));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPEG"));
+            bytes.append(QByteArray(17 * 1024 * 1024, '\0'));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        screen.view()->activateWindow();
+        screen.view()->setFocus();
+        QTRY_VERIFY(screen.view()->hasFocus());
+        screen.placeCaret(screen.document()->characterCount() - 1);
+
+        screen.view()->chooseImages();
+        QPointer<QFileDialog> dialog = screen.editor()->findChild<QFileDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible() && dialog->isAncestorOf(QApplication::focusWidget()));
+        dialog->setDirectory(folder.path());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("holiday.jpg")); // the name, as a user types it
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QTRY_VERIFY(buttons->button(QDialogButtonBox::Open)->isEnabled()); // the dialog has looked the file up
+        // Whether the dialog was still up when the picture came into the text.
+        std::optional<bool> dialogUpWhenPlaced;
+        connect(screen.document(), &QTextDocument::contentsChange, this, [&](int from, int, int added) {
+            if (!dialogUpWhenPlaced && added > 0 && screen.document()->toPlainText().mid(from, added).contains(object))
+                dialogUpWhenPlaced = dialog && dialog->isVisible();
+        });
+        QSignalSpy placed(screen.view(), &NotesEditorView::chosenImagesInserted);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dialog || !dialog->isVisible());
+        // The desktop hands the keyboard back to the window (offscreen windows wait to be asked); the keys
+        // typed then go where the keyboard is.
+        screen.editor()->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), screen.view());
+        for (const char key : QByteArrayLiteral(" and after"))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(placed.count() == 1 || placed.wait(20000));
+        QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
+        QCOMPARE(dialogUpWhenPlaced, std::optional<bool>(false));
+        const QString text = screen.document()->toPlainText();
+        QVERIFY2(text.startsWith(QStringLiteral("Before and after")), qPrintable(text));
+        QCOMPARE(text.count(object), 1);
+        const QStringList pictures =
+            QDir(AppPaths::documentsFolder() + QStringLiteral("/NoteImages")).entryList(QDir::Files);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QFileInfo(AppPaths::documentsFolder() + QStringLiteral("/NoteImages/") + pictures.constFirst()).size(),
+                 QFileInfo(path).size());
     }
 
     void imageClickAsksForThePreview()

@@ -3,6 +3,7 @@
 #include "model/Note.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
@@ -10,11 +11,12 @@
 #include "transcription/widgets/SystemAudioPermissionAlert.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <atomic>
 
 // The alert that leads to the sound settings when the computer's sound
@@ -24,12 +26,13 @@ class TestSystemAudioAlert : public QObject
     Q_OBJECT
 
 private:
-    // The alert on screen, if any.
-    static QMessageBox *shownAlert()
+    // The notice on show in the window, if any.
+    NoticeStrip *shownAlert() const
     {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QLatin1String("systemAudioPermissionAlert") && widget->isVisible())
-                return qobject_cast<QMessageBox *>(widget);
+        const QList<NoticeStrip *> notices = m_parent->findChildren<NoticeStrip *>();
+        for (NoticeStrip *notice : notices) {
+            if (notice->objectName() == QLatin1String("systemAudioPermissionAlert") && notice->isVisible())
+                return notice;
         }
         return nullptr;
     }
@@ -41,12 +44,23 @@ private Q_SLOTS:
     {
         m_opened = 0;
         m_parent = std::make_unique<QWidget>();
-        SystemAudioPermissionAlert::install(m_parent.get(), [this] { return ++m_opened, true; });
+        auto *layout = new QVBoxLayout(m_parent.get());
+        m_typing = new QPlainTextEdit(m_parent.get());
+        layout->addWidget(m_typing);
+        m_parent->show();
+        m_parent->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_parent.get()));
+        m_typing->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_typing);
+        SystemAudioPermissionAlert::install(
+            [layout](QWidget *notice) {
+                layout->insertWidget(0, notice);
+                notice->show();
+            },
+            [this] { return ++m_opened, true; });
     }
     void cleanup()
     {
-        while (QMessageBox *alert = shownAlert())
-            alert->close();
         SystemAudioPermission::setAlertPresenter({});
         m_parent.reset();
     }
@@ -73,7 +87,9 @@ private Q_SLOTS:
         QCOMPARE(probes.load(), 2);
     }
 
-    // Refused: the alert, its first button opening the sound settings, the second cancelling.
+    // Refused: the notice in the window, its first button opening the sound settings, the second cancelling.
+    // It comes at the end of work that runs on its own, so it takes no key: Space and Return go on into the
+    // text, and only a press of a button answers.
     void aRefusedPermissionShowsTheAlert_data()
     {
         QTest::addColumn<QString>("button");
@@ -88,23 +104,44 @@ private Q_SLOTS:
         AudioRecordingPermission permission([] { return std::optional<bool>(false); });
         QVERIFY(!SystemAudioPermission::request(permission));
         QCOMPARE(permission.status(), AudioRecordingPermission::Status::Denied);
-        QMessageBox *alert = shownAlert();
+        QPointer<NoticeStrip> alert = shownAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->parentWidget(), m_parent.get());
-        QCOMPARE(alert->text(), qtTrId("permission.systemAudio.title"));
-        QCOMPARE(alert->informativeText(), qtTrId("permission.systemAudio.message"));
-        const QList<QAbstractButton *> buttons = alert->buttons();
+        QCOMPARE(alert->title(), qtTrId("permission.systemAudio.title"));
+        QCOMPARE(alert->text(), qtTrId("permission.systemAudio.message"));
+        const QList<QPushButton *> buttons = alert->findChildren<QPushButton *>();
         QCOMPARE(buttons.size(), 2);
-        auto *settings = alert->findChild<QPushButton *>(QStringLiteral("openSettings"));
-        QVERIFY(settings);
-        QCOMPARE(settings->text(), qtTrId("permission.openSettings"));
-        QCOMPARE(alert->defaultButton(), settings);
-        QCOMPARE(alert->findChild<QPushButton *>(QStringLiteral("cancel"))->text(), qtTrId("permission.cancel"));
+        QCOMPARE(buttons.at(0)->objectName(), QStringLiteral("openSettings"));
+        QCOMPARE(buttons.at(0)->text(), qtTrId("permission.openSettings"));
+        QCOMPARE(buttons.at(1)->objectName(), QStringLiteral("cancel"));
+        QCOMPARE(buttons.at(1)->text(), qtTrId("permission.cancel"));
 
-        QPointer<QMessageBox> closing(alert);
+        for (const char key : QByteArrayLiteral(" ok\r")) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY(target);
+            QTest::keyClick(target, key);
+        }
+        QCOMPARE(QApplication::focusWidget(), m_typing);
+        QCOMPARE(m_typing->toPlainText(), QStringLiteral(" ok\n"));
+        QCOMPARE(m_opened, 0);
+        QVERIFY(alert->isVisible());
+
         alert->findChild<QPushButton *>(button)->click();
         QCOMPARE(m_opened, opened);
-        QTRY_VERIFY(!closing || !closing->isVisible());
+        QTRY_VERIFY(!alert);
+        QCOMPARE(QApplication::focusWidget(), m_typing);
+    }
+
+    // A second refusal while the notice is up shows one notice, not two.
+    void aSecondRefusalShowsOneNotice()
+    {
+        AudioRecordingPermission permission([] { return std::optional<bool>(false); });
+        QVERIFY(!SystemAudioPermission::request(permission));
+        QPointer<NoticeStrip> first = shownAlert();
+        QVERIFY(first);
+        QVERIFY(!SystemAudioPermission::request(permission));
+        QTRY_VERIFY(!first);
+        QCOMPARE(m_parent->findChildren<NoticeStrip *>().size(), 1);
+        QVERIFY(shownAlert());
     }
 
     void aGrantedPermissionShowsNoAlert()
@@ -147,6 +184,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QWidget> m_parent;
+    QPlainTextEdit *m_typing = nullptr;
     int m_opened = 0;
 };
 

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QWidget>
 
 namespace DesktopLaunch {
 
@@ -40,11 +39,12 @@ NotificationRouter *createRouter(QObject *parent)
         parent);
 }
 
-PermissionPrompt *createPermissionPrompt(QPointer<QWidget> alertParent, QObject *parent)
+PermissionPrompt *createPermissionPrompt(NoticeStrip::Place placeNotice, QObject *parent)
 {
     PermissionPrompt::Collaborators collaborators = PermissionPrompt::Collaborators::desktop();
-    collaborators.presentAlert = [alertParent](const PermissionPrompt::States &states, PermissionPrompt::Answer grant) {
-        PermissionAlert::present(states, std::move(grant), alertParent);
+    collaborators.presentAlert = [placeNotice = std::move(placeNotice)](const PermissionPrompt::States &states,
+                                                                        PermissionPrompt::Answer grant) {
+        PermissionAlert::present(states, std::move(grant), placeNotice);
     };
     return new PermissionPrompt(std::move(collaborators), MainQueue::shared(), Preferences::shared(), parent);
 }
@@ -55,7 +55,7 @@ AppDelegate *createDelegate(AppHooks hooks, QObject *parent)
 {
     auto *holder = new QObject(parent);
     NotificationRouter *router = createRouter(holder);
-    PermissionPrompt *prompt = createPermissionPrompt(hooks.alertParent, holder);
+    PermissionPrompt *prompt = createPermissionPrompt(hooks.placeNotice, holder);
     AnalyticsService &analytics = AnalyticsService::shared();
     QPointer<AppState> appState(hooks.appState);
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QPointer>
+#include "shell/widgets/NoticeStrip.h"
+
 #include <functional>
 
 class AppDelegate;
 class AppState;
 class QObject;
-class QWidget;
 
 // The launch on this desktop: the app delegate with the real services, the
-// routing of notification answers and the permission prompt with its alert.
+// routing of notification answers and the permission prompt with its notice.
 namespace DesktopLaunch {
 
 struct AppHooks
@@ -17,7 +17,8 @@ struct AppHooks
     AppState *appState = nullptr;
     std::function<void()> showSettingsWindow;
     std::function<void()> setupMenuBar;
-    QPointer<QWidget> alertParent;
+    // Where the launch's notice about what recording lacks goes.
+    NoticeStrip::Place placeNotice;
 };
 
 // Owned by parent.

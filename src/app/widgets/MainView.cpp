@@ -18,8 +18,10 @@
 #include <QPropertyAnimation>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -173,6 +175,34 @@ void MainView::settleFocus()
         target = showsMaximizedLayout() ? nullptr : m_contentColumn->keyboardTarget();
     if (target)
         target->setFocus(Qt::OtherFocusReason);
+    if (m_heldKeyboard)
+        m_heldKeyboard->settledOn = target;
+}
+
+void MainView::holdKeyboardForNote()
+{
+    const DetailColumnView *detail = showsMaximizedLayout() ? m_maximizedNote : m_detailColumn;
+    const auto *editor = qobject_cast<const QTextEdit *>(detail->editorView());
+    m_heldKeyboard.reset();
+    if (editor && QApplication::focusWidget() == editor)
+        m_heldKeyboard = HeldKeyboard{detail->shownNoteId(), editor->textCursor().position(), nullptr};
+}
+
+void MainView::giveKeyboardBackToNote()
+{
+    const std::optional<HeldKeyboard> held = std::exchange(m_heldKeyboard, std::nullopt);
+    if (!held)
+        return;
+    const DetailColumnView *detail = showsMaximizedLayout() ? m_maximizedNote : m_detailColumn;
+    auto *editor = qobject_cast<QTextEdit *>(detail->editorView());
+    const QWidget *focus = QApplication::focusWidget();
+    // Another note, or the user put the keyboard somewhere else meanwhile.
+    if (detail->shownNoteId() != held->noteId || !editor || !editor->isVisible() || (focus && focus != held->settledOn))
+        return;
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(std::clamp(held->caret, 0, editor->document()->characterCount() - 1));
+    editor->setTextCursor(caret);
+    editor->setFocus(Qt::OtherFocusReason);
 }
 
 void MainView::setAssistantPanel(InlineChatBar *panel)

@@ -4,7 +4,9 @@
 #include "attachments/widgets/AttachmentImportOverlay.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
+#include <optional>
 
 class ContentColumnView;
 class DetailColumnView;
@@ -55,6 +57,14 @@ public:
     // Shows what the controller says: the layout, the columns' views.
     void refresh();
 
+    // Work of the application's own (a restore) lets go of the open note and
+    // may show it again when it ends. Held while the keyboard is in the
+    // note's editor; given back, with the caret where it was (or at the end
+    // of a shorter text), when the same note is shown again and the keyboard
+    // is still where the letting go put it.
+    void holdKeyboardForNote();
+    void giveKeyboardBackToNote();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -81,4 +91,11 @@ private:
     SearchTracker *m_searchTracker;
     QPointer<AttachmentImportOverlay> m_importOverlay;
     int m_narrowContentWidth = 0; // the content column's width before the tasks view widened it
+    struct HeldKeyboard
+    {
+        QUuid noteId;
+        int caret = 0;
+        QPointer<QWidget> settledOn; // where the keyboard went meanwhile
+    };
+    std::optional<HeldKeyboard> m_heldKeyboard;
 };

@@ -1,27 +1,28 @@
 #include "PermissionAlert.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include <memory>
+#include <utility>
 
 namespace PermissionAlert {
 
-QMessageBox *present(const PermissionPrompt::States &, PermissionPrompt::Answer grant, QWidget *parent)
+NoticeStrip *present(const PermissionPrompt::States &, PermissionPrompt::Answer grant, const NoticeStrip::Place &place)
 {
-    auto *box = new QMessageBox(QMessageBox::Information, qtTrId("onboarding.permissions.title"),
-                                qtTrId("onboarding.permissions.title"), QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("permissionAlert"));
-    box->setInformativeText(qtTrId("onboarding.permissions.message"));
-    QPushButton *grantButton = box->addButton(qtTrId("onboarding.permissions.grant"), QMessageBox::AcceptRole);
-    box->addButton(qtTrId("onboarding.permissions.later"), QMessageBox::RejectRole);
-    box->setDefaultButton(grantButton);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box, [box, grantButton, grant = std::move(grant)] {
-        if (grant)
-            grant(box->clickedButton() == grantButton);
-    });
-    box->show();
-    return box;
+    auto *strip = new NoticeStrip(QStringLiteral("mic.fill"), NamedColor::SystemBlue,
+                                  qtTrId("onboarding.permissions.title"), qtTrId("onboarding.permissions.message"));
+    strip->setObjectName(QStringLiteral("permissionAlert"));
+    // Whichever button is pressed answers, once.
+    auto answer = std::make_shared<PermissionPrompt::Answer>(std::move(grant));
+    const auto answerWith = [answer](bool granted) {
+        if (PermissionPrompt::Answer once = std::exchange(*answer, {}))
+            once(granted);
+    };
+    strip->addButton(qtTrId("onboarding.permissions.grant"), QStringLiteral("permissionsGrant"),
+                     [answerWith] { answerWith(true); });
+    strip->addButton(qtTrId("onboarding.permissions.later"), QStringLiteral("permissionsLater"),
+                     [answerWith] { answerWith(false); });
+    if (place)
+        place(strip);
+    return strip;
 }
 
 } // namespace PermissionAlert

@@ -75,19 +75,22 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     QApplication::setQuitOnLastWindowClosed(false);
     // A restore stores what was typed before it changes the library.
     m_backupJobs->setWriteEdits([this] { writeOpenEdits(); });
+    // The keyboard the user typed into the note a replacement lets go of goes back to it when it is shown again.
+    connect(m_backupJobs, &BackupJobs::releasingOpenNote, m_mainWindow->mainView(), &MainView::holdKeyboardForNote);
+    connect(m_backupJobs, &BackupJobs::importFinished, m_mainWindow->mainView(), &MainView::giveKeyboardBackToNote);
     qApp->installEventFilter(this);
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());
     connectMenuCommands();
-    // A refused recording of the computer's sound ends in an alert over the window that leads to the sound settings.
-    SystemAudioPermissionAlert::install(m_mainWindow);
+    // A refused recording of the computer's sound ends in a notice in the window that leads to the sound settings.
+    SystemAudioPermissionAlert::install(noticePlace(m_mainWindow));
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
     prepareConversationDetector();
     // The launch sequence, the notification answers, the settings requests and the end of the session.
     m_delegate = DesktopLaunch::createDelegate(
-        {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, m_mainWindow}, this);
+        {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, noticePlace(m_mainWindow)}, this);
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();

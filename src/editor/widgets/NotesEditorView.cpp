@@ -32,6 +32,7 @@
 #include "editor/commands/ListEditing.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
+#include "platform/FutureResult.h"
 #include "platform/style/NamedColors.h"
 
 #include <QDesktopServices>
@@ -45,6 +46,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QtConcurrent/QtConcurrentRun>
 
 // Marks the time in which the view's own QTextEdit machinery edits the
 // text through its cursor (keys, input methods, mouse, drops, paste). Pill
@@ -334,16 +336,47 @@ bool NotesEditorView::insertImageData(const QByteArray &data)
     return image && insertImage(*image);
 }
 
-bool NotesEditorView::insertImageFile(const QString &path)
+namespace {
+
+// Reads a picture file and keeps a copy under NoteImages; any thread.
+std::optional<NoteImageFile> storeImageFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > ClipboardPaste::MaxImageBytes)
-        return false;
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const std::unique_ptr<NoteImage> image = NoteImage::save(file.readAll(), info.fileName());
-    return image && insertImage(*image);
+        return std::nullopt;
+    return NoteImage::store(file.readAll(), info.fileName());
+}
+
+} // namespace
+
+bool NotesEditorView::insertImageFile(const QString &path)
+{
+    const std::optional<NoteImageFile> file = storeImageFile(path);
+    return file && insertImage(*NoteImage::describing(*file));
+}
+
+// A big picture takes a while to read and copy: that runs on a worker, so the
+// keys typed meanwhile reach the note, and the pictures go in at the caret
+// when they are all read.
+void NotesEditorView::insertImageFilesLater(const QStringList &paths)
+{
+    const QFuture<QList<NoteImageFile>> stored = QtConcurrent::run([paths] {
+        QList<NoteImageFile> files;
+        for (const QString &path : paths) {
+            if (const std::optional<NoteImageFile> file = storeImageFile(path))
+                files.append(*file);
+        }
+        return files;
+    });
+    FutureResult::onResult(stored, this, [this](const QList<NoteImageFile> &files) {
+        int inserted = 0;
+        for (const NoteImageFile &file : files)
+            inserted += insertImage(*NoteImage::describing(file)) ? 1 : 0;
+        Q_EMIT chosenImagesInserted(inserted);
+    });
 }
 
 void NotesEditorView::insertAddressLink(const QUrl &url, const QString &text)
@@ -809,14 +842,8 @@ void NotesEditorView::chooseImages()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, EditorTexts::translated("editor.insertImage", "Insert"));
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.heic *.webp *.tiff *.tif *.bmp)"));
-    const QPointer<NotesEditorView> view(this);
-    connect(dialog, &QFileDialog::filesSelected, this, [view](const QStringList &files) {
-        for (const QString &file : files) {
-            if (!view)
-                return;
-            view->insertImageFile(file);
-        }
-    });
+    // Taken once the dialog is gone (filesSelected comes while it is still up and holds the keyboard).
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { insertImageFilesLater(dialog->selectedFiles()); });
     dialog->open();
 }
 

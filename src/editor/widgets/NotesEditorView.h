@@ -112,6 +112,9 @@ public:
     bool insertImageData(const QByteArray &data);
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
+    // The same for each of paths, read on a worker; placed at the caret once all are read, then
+    // chosenImagesInserted.
+    void insertImageFilesLater(const QStringList &paths);
     // A pasted video address: a grey placeholder line (below the whole table
     // on a table's line), later the video's card (or a link to it) and its
     // transcript through onVideoTranscript.
@@ -150,7 +153,7 @@ public:
     bool isFindEditable() const override { return !isReadOnly(); }
 
 public Q_SLOTS:
-    // Picks images to place at the caret.
+    // Picks images to place at the caret (read once the dialog is gone).
     void chooseImages();
 
 Q_SIGNALS:
@@ -158,6 +161,8 @@ Q_SIGNALS:
     void textDidChange();
     // An inline image was clicked.
     void imagePreviewRequested(const QUuid &imageId, const QString &filePath);
+    // The pictures chosen in the picture dialog are read and in the text (count of them; 0 when none could be read).
+    void chosenImagesInserted(int count);
 
 protected:
     bool event(QEvent *event) override;

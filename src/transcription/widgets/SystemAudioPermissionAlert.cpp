@@ -3,42 +3,40 @@
 #include "transcription/SystemAudioPermission.h"
 
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcPermissionAlert, "quillet.transcription.permission")
 
 namespace SystemAudioPermissionAlert {
 
-QMessageBox *show(QWidget *parent, SettingsOpener openSettings)
+NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings)
 {
     if (!openSettings)
         openSettings = &SystemAudioPermission::openSoundSettings;
     qCInfo(lcPermissionAlert).noquote() << "🔐 Showing system audio permission alert...";
-    auto *box = new QMessageBox(QMessageBox::Warning, qtTrId("permission.systemAudio.title"),
-                                qtTrId("permission.systemAudio.title"), QMessageBox::NoButton, parent);
-    box->setObjectName(QStringLiteral("systemAudioPermissionAlert"));
-    box->setInformativeText(qtTrId("permission.systemAudio.message"));
-    QPushButton *settings = box->addButton(qtTrId("permission.openSettings"), QMessageBox::AcceptRole);
-    settings->setObjectName(QStringLiteral("openSettings"));
-    box->addButton(qtTrId("permission.cancel"), QMessageBox::RejectRole)->setObjectName(QStringLiteral("cancel"));
-    box->setDefaultButton(settings);
-    QObject::connect(settings, &QPushButton::clicked, box, [openSettings = std::move(openSettings)] {
-        qCInfo(lcPermissionAlert).noquote() << "🔐 Opening the sound settings for system audio...";
-        openSettings();
-    });
-    box->setWindowModality(Qt::ApplicationModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-    return box;
+    auto *strip = new NoticeStrip(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+                                  qtTrId("permission.systemAudio.title"), qtTrId("permission.systemAudio.message"));
+    strip->setObjectName(QStringLiteral("systemAudioPermissionAlert"));
+    strip->addButton(qtTrId("permission.openSettings"), QStringLiteral("openSettings"),
+                     [openSettings = std::move(openSettings)] {
+                         qCInfo(lcPermissionAlert).noquote() << "🔐 Opening the sound settings for system audio...";
+                         openSettings();
+                     });
+    strip->addButton(qtTrId("permission.cancel"), QStringLiteral("cancel"));
+    if (place)
+        place(strip);
+    return strip;
 }
 
-void install(QWidget *parent, SettingsOpener openSettings)
+void install(NoticeStrip::Place place, SettingsOpener openSettings)
 {
-    QPointer<QWidget> window(parent);
-    SystemAudioPermission::setAlertPresenter(
-        [window, openSettings = std::move(openSettings)] { show(window, openSettings); });
+    auto shown = std::make_shared<QPointer<NoticeStrip>>();
+    SystemAudioPermission::setAlertPresenter([shown, place = std::move(place), openSettings = std::move(openSettings)] {
+        if (*shown)
+            (*shown)->dismiss();
+        *shown = show(place, openSettings);
+    });
 }
 
 } // namespace SystemAudioPermissionAlert

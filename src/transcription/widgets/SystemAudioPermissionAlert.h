@@ -1,22 +1,24 @@
 #pragma once
 
+#include "shell/widgets/NoticeStrip.h"
+
 #include <functional>
 
-class QMessageBox;
-class QWidget;
-
-// The alert shown when the computer's sound cannot be recorded: what is
+// The notice shown when the computer's sound cannot be recorded: what is
 // wrong, a button that opens the desktop's sound settings and a cancel
-// button. It does not block.
+// button. It comes at the end of work that runs on its own (the permission
+// requests, a recording's start), while the user may be typing, so it is a
+// NoticeStrip in the window that takes no key and blocks nothing.
 namespace SystemAudioPermissionAlert {
 
 // Opens the sound settings; false when nothing could be started.
 using SettingsOpener = std::function<bool()>;
 
-// The alert over `parent`; its first button runs `openSettings`
+// The notice, put where place says; its first button runs `openSettings`
 // (SystemAudioPermission::openSoundSettings when none is given).
-QMessageBox *show(QWidget *parent, SettingsOpener openSettings = {});
-// Makes the permission sequence show this alert over `parent`.
-void install(QWidget *parent, SettingsOpener openSettings = {});
+NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings = {});
+// Makes the permission sequence show this notice where place says; one at a
+// time (a new one takes the place of the one still shown).
+void install(NoticeStrip::Place place, SettingsOpener openSettings = {});
 
 } // namespace SystemAudioPermissionAlert

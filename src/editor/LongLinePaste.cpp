@@ -55,8 +55,8 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(end));
     const bool restAsItStands = LongLineSlices::showsAsItStands(end);
     const int from = BodyLineMap::lineStart(start).position();
-    const std::optional<QChar> mark =
-        unusedCharacter(BodyLineMap::ofRange(document, from, restAsItStands ? selection.selectionEnd() : lineEnd).text());
+    const std::optional<QChar> mark = unusedCharacter(
+        BodyLineMap::ofRange(document, from, restAsItStands ? selection.selectionEnd() : lineEnd).text());
     if (!mark)
         return std::nullopt;
     const std::unique_ptr<QTextDocument> copy(document->clone());
@@ -68,9 +68,8 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     const qsizetype at = line.indexOf(*mark);
     if (at < 0)
         return std::nullopt;
-    const QString rest = restAsItStands
-        ? BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).plainText()
-        : line.mid(at + 1);
+    const QString rest = restAsItStands ? BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).plainText()
+                                        : line.mid(at + 1);
     return std::pair(line.left(at), rest);
 }
 
@@ -92,10 +91,10 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
     paste.m_lines = around->first + text + around->second;
     if (longestLine(paste.m_lines) <= LongLineSlices::LongLineLength)
         return std::nullopt;
-    paste.m_rest = BodyLineMap::ofRange(document, selection.selectionEnd(),
-                                        EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
-                       .text()
-                       .size();
+    paste.m_rest =
+        BodyLineMap::ofRange(document, selection.selectionEnd(), EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
+            .text()
+            .size();
     return paste;
 }
 

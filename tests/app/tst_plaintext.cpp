@@ -22,6 +22,7 @@
 #include "platform/locale/Translations.h"
 #include "shell/widgets/ContentUnavailableView.h"
 #include "shell/widgets/HoverTooltip.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "tasks/TaskItemData.h"
 #include "tasks/TaskSnapshot.h"
 #include "tray/widgets/MenuBarNoteRow.h"
@@ -145,9 +146,14 @@ QStringList assistantAlert(const std::function<void(PanelBar &)> &raise)
     PanelBar b;
     b.show();
     raise(b);
-    if (!QTest::qWaitFor([&] { return b.bar.alert() != nullptr; }))
+    const auto shownOne = [&b]() -> QWidget * {
+        if (b.bar.alert())
+            return b.bar.alert();
+        return b.bar.notice();
+    };
+    if (!QTest::qWaitFor([&] { return shownOne() != nullptr; }))
         return {};
-    return shownTexts(b.bar.alert());
+    return shownTexts(shownOne());
 }
 
 // A store whose notes can no longer be written, and a change to the note titled with the markup.

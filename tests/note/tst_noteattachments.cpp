@@ -38,6 +38,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -638,7 +639,7 @@ private Q_SLOTS:
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip)}, std::nullopt);
         QCOMPARE(shown.screen->refusedFilesAlert()->text(),
                  qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")));
-        QCOMPARE(shown.screen->refusedFilesAlert()->windowTitle(), qtTrId("attachment.unsupported.title"));
+        QCOMPARE(shown.screen->refusedFilesAlert()->title(), qtTrId("attachment.unsupported.title"));
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(other)}, std::nullopt);
         QCOMPARE(shown.screen->refusedFilesAlert()->text(), qtTrId("attachment.unsupported.messageMultiple %lld", 2));
         QVERIFY(shown.screen->refusedFilesAlert()->text().contains(QLatin1String("2 files")));
@@ -680,7 +681,10 @@ private Q_SLOTS:
         QCOMPARE(view->document()->firstBlock().text(), QStringLiteral("alpha"));
         dropOnBlock(view, 0, {QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png), QUrl::fromLocalFile(zip)});
         QVERIFY(screen->refusedFilesAlert());
-        QCOMPARE(screen->refusedFilesAlert()->textFormat(), Qt::PlainText);
+        for (const QLabel *label : screen->refusedFilesAlert()->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
         QVERIFY(screen->refusedFilesAlert()->text().contains(QLatin1String("<b>bundle<i>.zip")));
         QVERIFY(!screen->refusedFilesAlert()->text().contains(QLatin1String("report.pdf")));
         QVERIFY(appState.attachmentImportProgress());
@@ -937,7 +941,7 @@ private Q_SLOTS:
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(blob), QUrl::fromLocalFile(huge),
                                       QUrl::fromLocalFile(folder), latin1Url},
                                      std::nullopt);
-        QPointer<QMessageBox> alert = shown.screen->refusedFilesAlert();
+        QPointer<NoticeStrip> alert = shown.screen->refusedFilesAlert();
         QVERIFY(alert);
         const QString refusedAtOnce = qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
             + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz"));

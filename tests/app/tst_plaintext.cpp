@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -326,9 +327,9 @@ private Q_SLOTS:
             return shownInModalBox([&] { StoreOpening::openOrExplain(file.fileName(), [] {}); });
         });
         QTest::newRow("folder import alert") << Place([] {
-            return shownInModalBox([] {
-                Alert::present(Alert{Alert::Style::Warning, QStringLiteral("Import failed"), kMarkup}, nullptr);
-            });
+            const std::unique_ptr<NoticeStrip> notice(
+                Alert::notice(Alert{Alert::Style::Warning, QStringLiteral("Import failed"), kMarkup}));
+            return shownTexts(notice.get());
         });
         QTest::newRow("note in the tray panel") << Place([] {
             Note note(kMarkup, QString(), std::nullopt);

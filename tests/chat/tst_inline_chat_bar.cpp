@@ -1,4 +1,5 @@
 #include "FakeAiProxy.h"
+#include "KeyTyping.h"
 #include "PanelFixture.h"
 #include "ai/GeminiService.h"
 #include "chat/LiveTranscriptModel.h"
@@ -871,11 +872,7 @@ private Q_SLOTS:
 
         QString typed;
         const auto type = [&typed, &b](const QString &keys) {
-            for (const QChar key : keys) {
-                // Each key goes where the keyboard is, as a user's would.
-                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &b.column;
-                QTest::keyClick(target, key.toLatin1());
-            }
+            typeWhereTheKeyboardIs(&b.column, keys);
             typed += keys;
         };
         // The work ends between two keys.

@@ -1,4 +1,5 @@
 #include "FakeAiProxy.h"
+#include "KeyTyping.h"
 #include "ManualMainQueue.h"
 #include "SmallDisk.h"
 #include "TestStore.h"
@@ -553,14 +554,7 @@ private Q_SLOTS:
 
         QString typed;
         const auto type = [&](const QString &keys) {
-            for (const QChar key : keys) {
-                // Each key goes where the keyboard is, as a user's would.
-                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &shown.window;
-                if (key == u'\n')
-                    QTest::keyClick(target, Qt::Key_Return);
-                else
-                    QTest::keyClick(target, key.toLatin1());
-            }
+            typeWhereTheKeyboardIs(&shown.window, keys);
             typed += keys;
         };
         const QDeadlineTimer patience(30'000);

@@ -1,6 +1,7 @@
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
 #include "FakeMailDesktop.h"
+#include "KeyTyping.h"
 #include "ManualMainQueue.h"
 #include "NoteDetailFixture.h"
 #include "SmallDisk.h"
@@ -143,14 +144,7 @@ private Q_SLOTS:
 
         QString typed;
         const auto type = [&](const QString &keys) {
-            for (const QChar key : keys) {
-                // Each key goes where the keyboard is, as a user's would.
-                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &f.window;
-                if (key == u'\n')
-                    QTest::keyClick(target, Qt::Key_Return);
-                else
-                    QTest::keyClick(target, key.toLatin1());
-            }
+            typeWhereTheKeyboardIs(&f.window, keys);
             typed += keys;
         };
         start(f);

@@ -1,5 +1,6 @@
 #include "ImportFixture.h"
 #include "TestStore.h"
+#include "WindowTyping.h"
 #include "app/MainWindowController.h"
 #include "app/PermissionPrompt.h"
 #include "app/SearchTracker.h"
@@ -58,6 +59,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDrag>
 #include <QLabel>
@@ -1047,9 +1049,8 @@ private Q_SLOTS:
         QVERIFY(window()->menuCommands()->action(Command::ImportNotes)->isEnabled());
     }
 
-    // The alert a window presents is wide enough for its title in a title bar
-    // (bold and larger than the text, beside the window buttons), however
-    // short its message: the title is never cut.
+    // The import's outcome shows whole in the window, its title too, however
+    // short its message.
     void theImportAlertHasRoomForItsWholeTitle_data()
     {
         QTest::addColumn<QString>("language");
@@ -1074,22 +1075,79 @@ private Q_SLOTS:
         const QString title = qtTrId(titleId.toLatin1().constData());
         Translations::install(QLocale(QLocale::English));
         showWindow();
-        std::unique_ptr<QMessageBox> box(
-            Alert::messageBox(Alert{Alert::Style::Informational, title, message}, window()));
-        box->show();
-        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-        QCOMPARE(box->windowTitle(), title);
-        QFont titleBarFont = QApplication::font("QMdiSubWindowTitleBar");
-        titleBarFont.setBold(true);
-        titleBarFont.setPointSizeF(titleBarFont.pointSizeF() * 1.25);
-        const int needed = QFontMetrics(titleBarFont).horizontalAdvance(title) + 3 * 32 * 2;
-        QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
-        QVERIFY(box->width() <= 1366);
-        // The title is also the box's own headline, shown whole.
+        QPointer<NoticeStrip> notice = Alert::notice(Alert{Alert::Style::Informational, title, message});
+        view()->addNotice(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->title(), title);
+        QCOMPARE(notice->text(), message);
         bool shown = false;
-        for (QLabel *label : box->findChildren<QLabel *>())
-            shown |= label->text() == title && label->width() >= label->sizeHint().width();
+        for (QLabel *label : notice->findChildren<QLabel *>())
+            shown |= label->text() == title && label->width() >= QFontMetrics(label->font()).horizontalAdvance(title);
         QVERIFY(shown);
+    }
+
+    // The import ends while the user types on in a note: its outcome shows in the window, takes no key (Space
+    // and Return go on into the note) and has no default button; the next import's replaces it.
+    void anImportEndingTakesNoKey_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("textEnd");
+        QTest::newRow("done") << false << "Import complete"
+                              << "3 notes were imported. 3 files were skipped.";
+        QTest::newRow("failed") << true << "The notes were not imported"
+                                << "Nothing was changed.";
+    }
+    void anImportEndingTakesNoKey()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, title);
+        QFETCH(QString, textEnd);
+        ImportFixture fixture;
+        window()->setAlertPresenter({});
+        auto *note = new Note(QStringLiteral("Typing"), QStringLiteral("a"), std::nullopt);
+        context()->insert(note);
+        QVERIFY(context()->save());
+        if (refused)
+            SQLite::Database(m_store->path().toStdString(), SQLite::OPEN_READWRITE)
+                .exec("CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        showWindow();
+        WindowTyping typing(window(), m_state.get());
+        QWidget *editor = typing.openForTyping(note);
+        QVERIFY(editor);
+        window()->setDirectoryChooser([&fixture] { return fixture.path(); });
+
+        QString typed;
+        const auto type = [&typing, &typed](const QString &keys) {
+            typing.type(keys);
+            typed += keys;
+        };
+        QSignalSpy importing(window()->controller(), &MainWindowController::importingChanged);
+        QVERIFY(window()->controller()->importFolder(fixture.path()));
+        const QDeadlineTimer patience(20'000);
+        while (importing.size() < 2 && !patience.hasExpired()) {
+            type(QStringLiteral(" x"));
+            QTest::qWait(10); // a typist's pace, while the import runs
+        }
+        QPointer<NoticeStrip> notice = window()->importNotice();
+        QVERIFY(notice);
+        type(QStringLiteral("\n more \nwords"));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->title(), title);
+        QVERIFY2(notice->text().endsWith(textEnd), qPrintable(notice->text()));
+        for (const QPushButton *button : notice->findChildren<QPushButton *>())
+            QVERIFY(!button->isDefault() && !button->autoDefault() && !button->hasFocus());
+        typing.writeBackTheEditor();
+        QCOMPARE(note->content(), QStringLiteral("a") + typed);
+
+        // The next import's outcome takes its place.
+        QVERIFY(window()->controller()->importFolder(fixture.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(window()->importNotice() && window()->importNotice() != notice, 20'000);
+        QTRY_VERIFY(!notice);
+        QCOMPARE(view()->findChildren<NoticeStrip *>(QStringLiteral("importNotice")).size(), 1);
+        QCOMPARE(QApplication::focusWidget(), editor);
     }
 
     void importingNothingShowsNoAlert()

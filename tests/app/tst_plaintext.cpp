@@ -22,6 +22,7 @@
 #include "platform/locale/Translations.h"
 #include "shell/widgets/ContentUnavailableView.h"
 #include "shell/widgets/HoverTooltip.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "tasks/TaskItemData.h"
 #include "tasks/TaskSnapshot.h"
 #include "tray/widgets/MenuBarNoteRow.h"
@@ -40,6 +41,7 @@
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -145,9 +147,14 @@ QStringList assistantAlert(const std::function<void(PanelBar &)> &raise)
     PanelBar b;
     b.show();
     raise(b);
-    if (!QTest::qWaitFor([&] { return b.bar.alert() != nullptr; }))
+    const auto shownOne = [&b]() -> QWidget * {
+        if (b.bar.alert())
+            return b.bar.alert();
+        return b.bar.notice();
+    };
+    if (!QTest::qWaitFor([&] { return shownOne() != nullptr; }))
         return {};
-    return shownTexts(b.bar.alert());
+    return shownTexts(shownOne());
 }
 
 // A store whose notes can no longer be written, and a change to the note titled with the markup.
@@ -320,9 +327,9 @@ private Q_SLOTS:
             return shownInModalBox([&] { StoreOpening::openOrExplain(file.fileName(), [] {}); });
         });
         QTest::newRow("folder import alert") << Place([] {
-            return shownInModalBox([] {
-                Alert::present(Alert{Alert::Style::Warning, QStringLiteral("Import failed"), kMarkup}, nullptr);
-            });
+            const std::unique_ptr<NoticeStrip> notice(
+                Alert::notice(Alert{Alert::Style::Warning, QStringLiteral("Import failed"), kMarkup}));
+            return shownTexts(notice.get());
         });
         QTest::newRow("note in the tray panel") << Place([] {
             Note note(kMarkup, QString(), std::nullopt);

@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
     bool ok = screen->refusedFilesAlert() != nullptr;
     if (ok) {
         ok &= save(*screen->refusedFilesAlert(), picture("alert"));
-        screen->refusedFilesAlert()->close();
+        screen->refusedFilesAlert()->dismiss();
     }
     ok &= QTest::qWaitFor(
         [&] {

@@ -1,4 +1,5 @@
 #include "FakeAiProxy.h"
+#include "KeyTyping.h"
 #include "PanelFixture.h"
 #include "ai/GeminiService.h"
 #include "chat/LiveTranscriptModel.h"
@@ -21,6 +22,7 @@
 #include "platform/locale/Translations.h"
 #include "platform/style/NamedColors.h"
 #include "shell/widgets/HoverTooltip.h"
+#include "shell/widgets/NoticeStrip.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +31,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,6 +47,9 @@
 
 using Mode = AssistantPanelState::ViewMode;
 using Status = VoiceConversation::Status;
+// Ends some slow work of the panel's with something to tell.
+using RaiseNotice = std::function<void(AssistantPanelState &)>;
+Q_DECLARE_METATYPE(RaiseNotice)
 
 namespace {
 
@@ -820,16 +826,76 @@ private Q_SLOTS:
         QTRY_VERIFY(stop->isVisible());
         QTest::mouseClick(stop, Qt::LeftButton);
         QCOMPARE(b.recorder.stops, 1);
-        QMessageBox *alert = b.bar.alert();
-        QCOMPARE(alert != nullptr, heardNothing);
+        NoticeStrip *notice = b.bar.notice();
+        QCOMPARE(notice != nullptr, heardNothing);
         if (!heardNothing)
             return;
-        QCOMPARE(alert->objectName(), QStringLiteral("nothingHeardAlert"));
-        QCOMPARE(alert->windowTitle(), qtTrId("transcription.nothingHeard.title"));
-        QCOMPARE(alert->text(), qtTrId("transcription.nothingHeard.message"));
-        QVERIFY(alert->text() != QLatin1String("transcription.nothingHeard.message")); // translated
-        alert->buttons().constFirst()->click();
-        QTRY_VERIFY(!b.bar.alert());
+        QCOMPARE(notice->objectName(), QStringLiteral("nothingHeardAlert"));
+        QCOMPARE(notice->title(), qtTrId("transcription.nothingHeard.title"));
+        QCOMPARE(notice->text(), qtTrId("transcription.nothingHeard.message"));
+        QVERIFY(notice->text() != QLatin1String("transcription.nothingHeard.message")); // translated
+        notice->findChild<QPushButton *>()->click();
+        QTRY_VERIFY(!b.bar.notice());
+    }
+
+    // What the panel tells when slow work ends comes while the user may be typing: it shows in the panel,
+    // takes no key (Space and Return go on into the field) and has no default button.
+    void aNoticeWhenWorkEndsTakesNoKey_data()
+    {
+        QTest::addColumn<RaiseNotice>("raise");
+        QTest::addColumn<QString>("titleId");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("voice conversation error") << RaiseNotice([](AssistantPanelState &s) {
+            Q_EMIT s.voiceErrorRaised(QStringLiteral("The line dropped"));
+        }) << "voice.error.title"
+                                                  << "The line dropped";
+        QTest::newRow("nothing heard") << RaiseNotice([](AssistantPanelState &s) { Q_EMIT s.nothingHeard(); })
+                                       << "transcription.nothingHeard.title"
+                                       << qtTrId("transcription.nothingHeard.message");
+        QTest::newRow("transcription error") << RaiseNotice([](AssistantPanelState &s) {
+            Q_EMIT s.recordingStartFailed(QStringLiteral("No microphone"));
+        }) << "transcription.error.title"
+                                             << "No microphone";
+    }
+    void aNoticeWhenWorkEndsTakesNoKey()
+    {
+        QFETCH(RaiseNotice, raise);
+        QFETCH(QString, titleId);
+        QFETCH(QString, text);
+        Bar b;
+        b.show();
+        b.column.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b.column));
+        QPlainTextEdit *field = b.bar.inputBar()->field();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+
+        QString typed;
+        const auto type = [&typed, &b](const QString &keys) {
+            typeWhereTheKeyboardIs(&b.column, keys);
+            typed += keys;
+        };
+        // The work ends between two keys.
+        QTimer::singleShot(0, &b.state, [&raise, &b] { raise(b.state); });
+        type(QStringLiteral("a b"));
+        QTRY_VERIFY(b.bar.notice());
+        type(QStringLiteral(" c d"));
+        QPointer<NoticeStrip> notice = b.bar.notice();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(field->toPlainText(), typed);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->title(), qtTrId(titleId.toLatin1().constData()));
+        QCOMPARE(notice->text(), text);
+        for (const QPushButton *button : notice->findChildren<QPushButton *>())
+            QVERIFY(!button->isDefault() && !button->autoDefault() && !button->hasFocus());
+
+        // A second one replaces the first.
+        raise(b.state);
+        QVERIFY(b.bar.notice() && b.bar.notice() != notice);
+        QTRY_VERIFY(!notice);
+        QCOMPARE(b.bar.findChildren<NoticeStrip *>().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     void aPendingRecordingStartsOnceWhenShown()

@@ -1,4 +1,5 @@
 #include "FakeAiProxy.h"
+#include "KeyTyping.h"
 #include "ManualMainQueue.h"
 #include "SmallDisk.h"
 #include "TestStore.h"
@@ -38,6 +39,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -552,14 +554,7 @@ private Q_SLOTS:
 
         QString typed;
         const auto type = [&](const QString &keys) {
-            for (const QChar key : keys) {
-                // Each key goes where the keyboard is, as a user's would.
-                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &shown.window;
-                if (key == u'\n')
-                    QTest::keyClick(target, Qt::Key_Return);
-                else
-                    QTest::keyClick(target, key.toLatin1());
-            }
+            typeWhereTheKeyboardIs(&shown.window, keys);
             typed += keys;
         };
         const QDeadlineTimer patience(30'000);
@@ -638,7 +633,7 @@ private Q_SLOTS:
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip)}, std::nullopt);
         QCOMPARE(shown.screen->refusedFilesAlert()->text(),
                  qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")));
-        QCOMPARE(shown.screen->refusedFilesAlert()->windowTitle(), qtTrId("attachment.unsupported.title"));
+        QCOMPARE(shown.screen->refusedFilesAlert()->title(), qtTrId("attachment.unsupported.title"));
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(other)}, std::nullopt);
         QCOMPARE(shown.screen->refusedFilesAlert()->text(), qtTrId("attachment.unsupported.messageMultiple %lld", 2));
         QVERIFY(shown.screen->refusedFilesAlert()->text().contains(QLatin1String("2 files")));
@@ -680,7 +675,10 @@ private Q_SLOTS:
         QCOMPARE(view->document()->firstBlock().text(), QStringLiteral("alpha"));
         dropOnBlock(view, 0, {QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(png), QUrl::fromLocalFile(zip)});
         QVERIFY(screen->refusedFilesAlert());
-        QCOMPARE(screen->refusedFilesAlert()->textFormat(), Qt::PlainText);
+        for (const QLabel *label : screen->refusedFilesAlert()->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
         QVERIFY(screen->refusedFilesAlert()->text().contains(QLatin1String("<b>bundle<i>.zip")));
         QVERIFY(!screen->refusedFilesAlert()->text().contains(QLatin1String("report.pdf")));
         QVERIFY(appState.attachmentImportProgress());
@@ -937,7 +935,7 @@ private Q_SLOTS:
         shown.screen->onFilesDropped({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(blob), QUrl::fromLocalFile(huge),
                                       QUrl::fromLocalFile(folder), latin1Url},
                                      std::nullopt);
-        QPointer<QMessageBox> alert = shown.screen->refusedFilesAlert();
+        QPointer<NoticeStrip> alert = shown.screen->refusedFilesAlert();
         QVERIFY(alert);
         const QString refusedAtOnce = qtTrId("attachment.unsupported.message %@").arg(QStringLiteral("a.zip")) + "\n\n"
             + qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz"));

@@ -134,10 +134,11 @@ private Q_SLOTS:
         QVERIFY(!f.screen->emailAlert());
         QTRY_VERIFY_WITH_TIMEOUT(f.screen->emailAlert(), ComposeEmailService::ReplyTimeout + 5000);
         QCOMPARE(desktop.links().size(), mailApplication ? 1 : 0);
-        QMessageBox *alert = f.screen->emailAlert();
+        NoticeStrip *alert = f.screen->emailAlert();
+        QCOMPARE(alert->title(), qtTrId("note.emailDraftFailed.title"));
         QCOMPARE(alert->text(), qtTrId("note.emailDraftFailed.message"));
         QVERIFY(!alert->text().startsWith(QStringLiteral("note.")));
-        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QVERIFY(f.screen->isAncestorOf(alert));
     }
 
     // A portal that crashes with the draft leaves its fate unknown: the screen says so at once, and
@@ -155,9 +156,9 @@ private Q_SLOTS:
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
         QVERIFY(ended.wait(10000));
-        QMessageBox *alert = f.screen->emailAlert();
+        NoticeStrip *alert = f.screen->emailAlert();
         QVERIFY(alert);
-        QCOMPARE(alert->windowTitle(), QStringLiteral("E-mail Draft Not Confirmed"));
+        QCOMPARE(alert->title(), QStringLiteral("E-mail Draft Not Confirmed"));
         QCOMPARE(alert->text(),
                  QStringLiteral("The desktop's mail service did not say whether your mail application "
                                 "shows the draft. If it does not, try again."));

@@ -1,6 +1,7 @@
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
 #include "FakeMailDesktop.h"
+#include "KeyTyping.h"
 #include "ManualMainQueue.h"
 #include "NoteDetailFixture.h"
 #include "SmallDisk.h"
@@ -42,6 +43,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -51,14 +53,22 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using Fixture = NoteDetailFixture;
+// Starts some slow work of the note screen that ends with something to tell.
+using StartWork = std::function<void(Fixture &)>;
+// The notice that work's end shows, while it shows.
+using ShownNotice = std::function<NoticeStrip *(NoteDetailView *)>;
+Q_DECLARE_METATYPE(StartWork)
+Q_DECLARE_METATYPE(ShownNotice)
 
 namespace {
 
@@ -76,6 +86,95 @@ class TestNoteDetailViewHeader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What the note screen tells when slow work ends comes while the user types on in the note: it shows on
+    // the screen, takes no key (Space and Return go on into the text), has no default button, and the next
+    // one of its kind replaces it.
+    void aNoticeWhenWorkEndsTakesNoKey_data()
+    {
+        QTest::addColumn<StartWork>("start");
+        QTest::addColumn<ShownNotice>("shown");
+        QTest::addColumn<QString>("titleId");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("minutes failed") << StartWork([](Fixture &f) { f.screen->controller()->startMeetingMinutes(); })
+                                        << ShownNotice([](NoteDetailView *screen) { return screen->summaryAlert(); })
+                                        << "summary.error.title" << QString();
+        QTest::newRow("e-mail draft not opened")
+            << StartWork([](Fixture &f) { f.screen->createEmailDraft(); })
+            << ShownNotice([](NoteDetailView *screen) { return screen->emailAlert(); }) << "note.emailDraftFailed.title"
+            << qtTrId("note.emailDraftFailed.message");
+        QTest::newRow("export failed") << StartWork([](Fixture &f) {
+            f.screen->pickExportPath = [&f](QWidget *, const QString &) {
+                return f.m_store.root() + QStringLiteral("/missing/Plan.txt");
+            };
+            // After the save dialog, while the user is back at the text.
+            QTimer::singleShot(0, f.screen, [&f] { f.screen->exportMarkdownFile(); });
+        }) << ShownNotice([](NoteDetailView *screen) { return screen->exportAlert(); })
+                                       << "note.exportFailed.title"
+                                       << qtTrId("note.exportFailed.message").arg(QStringLiteral("Plan.txt")) + u'\n'
+                + QStringLiteral("That folder does not exist.");
+        QTest::newRow("refused files") << StartWork([](Fixture &f) {
+            // A kind of file nothing knows.
+            const QString blob = f.writeFile(QStringLiteral("in/blob.qqqz"), QByteArray("\x01\x02\x03", 3));
+            QTimer::singleShot(0, f.screen,
+                               [&f, blob] { f.screen->onFilesDropped({QUrl::fromLocalFile(blob)}, std::nullopt); });
+        }) << ShownNotice([](NoteDetailView *screen) { return screen->refusedFilesAlert(); })
+                                       << "attachment.unsupported.title"
+                                       << qtTrId("attachment.unreadable.message %@").arg(QStringLiteral("blob.qqqz"));
+    }
+    void aNoticeWhenWorkEndsTakesNoKey()
+    {
+        QFETCH(StartWork, start);
+        QFETCH(ShownNotice, shown);
+        QFETCH(QString, titleId);
+        QFETCH(QString, text);
+        FakeAiProxy fake;
+        fake.answerChat(HttpReply::json(500, R"({"error":"boom"})").withDelay(std::chrono::milliseconds(300)));
+        FakeMailDesktop desktop(false);
+        desktop.setOpener(FakeMailDesktop::Opener::Fails, 3);
+        Fixture f(QStringLiteral("To ana@example.com"));
+        f.open();
+        f.m_appState.setShowSummarizeButton(true);
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        NotesEditorView *view = f.screen->editor()->editorView();
+        view->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        view->moveCursor(QTextCursor::End);
+        const QString before = view->document()->toPlainText();
+
+        QString typed;
+        const auto type = [&](const QString &keys) {
+            typeWhereTheKeyboardIs(&f.window, keys);
+            typed += keys;
+        };
+        start(f);
+        const QDeadlineTimer patience(30'000);
+        while (!shown(f.screen) && !patience.hasExpired()) {
+            type(QStringLiteral(" x"));
+            QTest::qWait(10); // a typist's pace, while the work runs
+        }
+        QPointer<NoticeStrip> notice = shown(f.screen);
+        QVERIFY(notice);
+        type(QStringLiteral("\n more \nwords"));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(QApplication::activeWindow(), &f.window);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(view->document()->toPlainText(), before + typed);
+        QVERIFY(notice->isVisible());
+        QVERIFY(f.screen->isAncestorOf(notice));
+        QCOMPARE(notice->title(), qtTrId(titleId.toLatin1().constData()));
+        QVERIFY(!notice->text().isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(notice->text(), text);
+        for (const QPushButton *button : notice->findChildren<QPushButton *>())
+            QVERIFY(!button->isDefault() && !button->autoDefault() && !button->hasFocus());
+
+        start(f);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(f.screen) && shown(f.screen) != notice, 30'000);
+        QTRY_VERIFY(!notice);
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+
     void initTestCase() { QVERIFY(Translations::install(QLocale(QLocale::English))); }
 
     void progress_data()
@@ -261,13 +360,14 @@ private Q_SLOTS:
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      place == u"full disk" ? QStringList{QStringLiteral("Plan.txt")} : QStringList{});
             // The user is told which file and why, in the interface's language.
-            QMessageBox *alert = f.screen->exportAlert();
+            NoticeStrip *alert = f.screen->exportAlert();
             QVERIFY(alert);
-            QCOMPARE(alert->windowModality(), Qt::WindowModal);
-            QCOMPARE(alert->text(), qtTrId("note.exportFailed.message").arg(QStringLiteral("Plan.txt")));
-            QCOMPARE(alert->informativeText(),
-                     place == u"full disk" ? QStringLiteral("There is no room left on the disk.")
-                                           : QStringLiteral("That folder does not exist."));
+            QVERIFY(f.screen->isAncestorOf(alert));
+            QCOMPARE(alert->title(), qtTrId("note.exportFailed.title"));
+            QCOMPARE(alert->text(),
+                     qtTrId("note.exportFailed.message").arg(QStringLiteral("Plan.txt")) + u'\n'
+                         + (place == u"full disk" ? QStringLiteral("There is no room left on the disk.")
+                                                  : QStringLiteral("That folder does not exist.")));
             QVERIFY(everyEventPrepared(f.analytics, prepared));
             int found = 0;
             for (const QList<QVariant> &event : prepared) {
@@ -501,8 +601,9 @@ private Q_SLOTS:
         f.m_appState.setShowSummarizeButton(true);
         f.screen->controller()->startMeetingMinutes();
         QTRY_VERIFY(f.screen->summaryAlert());
-        QMessageBox *alert = f.screen->summaryAlert();
-        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        NoticeStrip *alert = f.screen->summaryAlert();
+        QVERIFY(f.screen->isAncestorOf(alert));
+        QCOMPARE(alert->title(), qtTrId("summary.error.title"));
         QVERIFY(!alert->text().isEmpty());
         QCOMPARE(f.note->content(), QStringLiteral("Notes"));
         QVERIFY(f.m_appState.showSummarizeButton());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyTyping.h"
 #include "app/widgets/DetailColumnView.h"
 #include "app/widgets/MainView.h"
 #include "app/widgets/MainWindow.h"
@@ -38,15 +39,7 @@ public:
         return editor;
     }
     // "\n" is Return.
-    void type(const QString &keys)
-    {
-        for (const QChar key : keys) {
-            if (key == u'\n')
-                press(Qt::Key_Return);
-            else
-                QTest::keyClick(keyboardTarget(), key.toLatin1());
-        }
-    }
+    void type(const QString &keys) { typeWhereTheKeyboardIs(m_window, keys); }
     void press(Qt::Key key) { QTest::keyClick(keyboardTarget(), key); }
     QWidget *keyboardTarget() const
     {

@@ -16,6 +16,7 @@
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/NoteFigures.h"
+#include "shell/widgets/NoticeStrip.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,9 +33,7 @@ const QString MainWindow::kIdentifier = QStringLiteral("main");
 
 MainWindow::MainWindow(MainWindowController *controller, QWidget *parent)
     : QMainWindow(parent), m_controller(controller), m_mainView(new MainView(controller, this)),
-      m_menuCommands(new MenuCommands(menuBar(), this)),
-      m_presentAlert([this](const Alert &alert) { Alert::present(alert, this); }),
-      m_chooseDirectory([this] { return askForDirectory(); })
+      m_menuCommands(new MenuCommands(menuBar(), this)), m_chooseDirectory([this] { return askForDirectory(); })
 {
     setObjectName(kIdentifier);
     setWindowTitle(QStringLiteral("Quillet"));
@@ -165,13 +164,33 @@ void MainWindow::importSucceeded(int noteCount, int skippedFiles)
     QString message = qtTrId("import.success.message %lld", noteCount);
     if (skippedFiles > 0)
         message += u' ' + qtTrId("import.success.skipped %lld", skippedFiles);
-    m_presentAlert(Alert{Alert::Style::Informational, qtTrId("import.success.title"), message});
+    presentAlert(Alert{Alert::Style::Informational, qtTrId("import.success.title"), message});
 }
 
 void MainWindow::importFailed(const StoreError &error)
 {
-    m_presentAlert(Alert{Alert::Style::Warning, qtTrId("import.failed.title"),
-                         qtTrId("import.failed.message").arg(error.shortReason())});
+    presentAlert(Alert{Alert::Style::Warning, qtTrId("import.failed.title"),
+                       qtTrId("import.failed.message").arg(error.shortReason())});
+}
+
+// The import ends while the user may be typing: its outcome is a notice in the
+// window, which takes no key; the next import's replaces it.
+void MainWindow::presentAlert(const Alert &alert)
+{
+    if (m_presentAlert) {
+        m_presentAlert(alert);
+        return;
+    }
+    if (m_importNotice)
+        m_importNotice->dismiss();
+    m_importNotice = Alert::notice(alert);
+    m_importNotice->setObjectName(QStringLiteral("importNotice"));
+    m_mainView->addNotice(m_importNotice);
+}
+
+NoticeStrip *MainWindow::importNotice() const
+{
+    return m_importNotice;
 }
 
 // --- Granola import ---------------------------------------------------------------

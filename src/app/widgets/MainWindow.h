@@ -12,6 +12,7 @@ class AssistantPanelAssembly;
 class MainView;
 class MainWindowController;
 class MenuCommands;
+class NoticeStrip;
 struct StoreError;
 
 // The main window ("main"): the menus and the main view. Closing it only
@@ -38,7 +39,10 @@ public:
     MenuCommands *menuCommands() const { return m_menuCommands; }
     QDialog *granolaImportSheet() const { return m_granolaSheet; }
     AssistantPanelAssembly *assistant() const { return m_assistant; }
+    // The folder import's outcome while it shows.
+    NoticeStrip *importNotice() const;
 
+    // Who shows the folder import's outcome; none (the default) places it as a notice in the window.
     void setAlertPresenter(AlertPresenter presenter) { m_presentAlert = std::move(presenter); }
     void setDirectoryChooser(DirectoryChooser chooser) { m_chooseDirectory = std::move(chooser); }
     // Asks for the Granola CSV export to read (tests script it); empty when cancelled.
@@ -70,6 +74,7 @@ private:
     QString askForDirectory();
     void importSucceeded(int noteCount, int skippedFiles);
     void importFailed(const StoreError &error);
+    void presentAlert(const Alert &alert);
     void openGranolaImport();
     void installAssistant();
 
@@ -79,6 +84,7 @@ private:
     QPointer<QDialog> m_granolaSheet;
     AssistantPanelAssembly *m_assistant = nullptr;
     AlertPresenter m_presentAlert;
+    QPointer<NoticeStrip> m_importNotice;
     DirectoryChooser m_chooseDirectory;
     std::function<QString(QWidget *)> m_pickGranolaCsv;
     bool m_quitting = false;

@@ -12,6 +12,7 @@
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "shell/widgets/MessageBoxText.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "transcription/RecordingController.h"
 
 #include <QHBoxLayout>
@@ -124,6 +125,11 @@ QMessageBox *InlineChatBar::alert() const
     return m_alert;
 }
 
+NoticeStrip *InlineChatBar::notice() const
+{
+    return m_notice;
+}
+
 void InlineChatBar::setNote(Note *note)
 {
     m_state->setNote(note);
@@ -190,16 +196,25 @@ void InlineChatBar::applyPanelHeight()
         m_openPanel->setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
+void InlineChatBar::showNotice(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
+                               const QString &objectName)
+{
+    if (m_notice)
+        m_notice->dismiss();
+    auto *strip = new NoticeStrip(symbol, tint, title, text, this);
+    strip->setObjectName(objectName);
+    strip->addButton(qtTrId("action.ok"), objectName + QStringLiteral("Ok"));
+    // Just above the input row, where the user is looking.
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(m_inputBar), strip);
+    strip->show();
+    m_notice = strip;
+}
+
 void InlineChatBar::showVoiceError(const QString &message)
 {
-    auto *box =
-        new QMessageBox(QMessageBox::Warning, qtTrId("voice.error.title"), message, QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("voiceErrorAlert"));
-    MessageBoxText::setPlain(box); // the service's own words
-    box->addButton(qtTrId("action.ok"), QMessageBox::RejectRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert = box;
-    box->open();
+    showNotice(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange, qtTrId("voice.error.title"),
+               message, QStringLiteral("voiceErrorAlert"));
 }
 
 void InlineChatBar::askToDelete()
@@ -230,25 +245,13 @@ void InlineChatBar::askToDelete()
 
 void InlineChatBar::showNothingHeard()
 {
-    if (m_alert)
-        return;
-    auto *box = new QMessageBox(QMessageBox::Information, RecordingController::nothingHeardTitle(),
-                                RecordingController::nothingHeardMessage(), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("nothingHeardAlert"));
-    box->addButton(qtTrId("action.ok"), QMessageBox::AcceptRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert = box;
-    box->open();
+    showNotice(QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemBlue,
+               RecordingController::nothingHeardTitle(), RecordingController::nothingHeardMessage(),
+               QStringLiteral("nothingHeardAlert"));
 }
 
 void InlineChatBar::showStartError(const QString &error)
 {
-    if (m_alert)
-        return;
-    auto *box =
-        new QMessageBox(QMessageBox::Warning, qtTrId("transcription.error.title"), error, QMessageBox::Ok, this);
-    MessageBoxText::setPlain(box);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert = box;
-    box->open();
+    showNotice(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+               qtTrId("transcription.error.title"), error, QStringLiteral("transcriptionErrorAlert"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/style/NamedColors.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -8,6 +10,7 @@ class ChatHeader;
 class ChatMessageList;
 class InputBar;
 class Note;
+class NoticeStrip;
 class QMessageBox;
 class QPropertyAnimation;
 class QStackedWidget;
@@ -37,8 +40,11 @@ public:
     ChatMessageList *messageList() const { return m_messages; }
     TranscriptionTab *transcriptionTab() const { return m_transcription; }
     QWidget *openPanel() const { return m_openPanel; }
-    // The alert on show (voice error, deletion, a start that failed, a recording that heard nothing), if any.
+    // The deletion question on show, if any.
     QMessageBox *alert() const;
+    // The notice on show (voice error, a start that failed, a recording that heard nothing), if any. These come
+    // when slow work ends, while the user may be typing, so they take no key; a new one replaces the last.
+    NoticeStrip *notice() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,6 +59,8 @@ private:
     void askToDelete();
     void showStartError(const QString &error);
     void showNothingHeard();
+    void showNotice(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
+                    const QString &objectName);
     QWidget *makeChatPage();
 
     AssistantPanelState *m_state;
@@ -65,4 +73,5 @@ private:
     InputBar *m_inputBar;
     QPropertyAnimation *m_animation;
     QPointer<QMessageBox> m_alert;
+    QPointer<NoticeStrip> m_notice;
 };

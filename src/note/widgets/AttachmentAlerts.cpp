@@ -1,25 +1,19 @@
 #include "AttachmentAlerts.h"
 
-#include <QMessageBox>
-
-AttachmentAlerts::AttachmentAlerts(QWidget *parent, NoticeStrip::Place placeNotice)
-    : m_parent(parent), m_placeNotice(std::move(placeNotice))
-{
-}
+AttachmentAlerts::AttachmentAlerts(NoticeStrip::Place placeNotice) : m_placeNotice(std::move(placeNotice)) {}
 
 void AttachmentAlerts::showRefused(const QList<NoteAttachmentImports::RefusedFile> &files, bool joinShown)
 {
-    if (files.isEmpty())
+    if (files.isEmpty() || !m_placeNotice)
         return;
     if (!joinShown || !m_refused) {
-        delete m_refused.data();
+        if (m_refused)
+            m_refused->dismiss();
         m_refusedFiles.clear();
-        m_refused = new QMessageBox(QMessageBox::Warning, qtTrId("attachment.unsupported.title"), QString(),
-                                    QMessageBox::Ok, m_parent);
-        // File names are shown as they are, never as markup.
-        m_refused->setTextFormat(Qt::PlainText);
-        m_refused->setAttribute(Qt::WA_DeleteOnClose);
-        m_refused->open();
+        m_refused = new NoticeStrip(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+                                    qtTrId("attachment.unsupported.title"), QString());
+        m_refused->addButton(qtTrId("action.ok"), QStringLiteral("attachmentNoticeOk"));
+        m_placeNotice(m_refused);
     }
     m_refusedFiles << files;
     m_refused->setText(NoteAttachmentImports::refusalMessage(m_refusedFiles));
@@ -81,7 +75,7 @@ void AttachmentAlerts::show(const NoteAttachmentImports::Notices &notices)
     showFailed(notices.failedFiles);
 }
 
-QMessageBox *AttachmentAlerts::refused() const
+NoticeStrip *AttachmentAlerts::refused() const
 {
     return m_refused;
 }

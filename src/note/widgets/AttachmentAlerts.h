@@ -7,23 +7,20 @@
 #include <QPointer>
 #include <QStringList>
 
-class QMessageBox;
-class QWidget;
-
 // What a note screen tells of the files dropped on it: files refused (a
-// drop's own refusals open a new alert, refusals its imports find later join
+// drop's own refusals open a new notice, refusals its imports find later join
 // the one that shows), files attached without their text, each with the
 // reason (too large to read, or the reader failed), files that could not be
 // attached, each with the reason (their copy failed), and files left out
 // because their locked note was closed before they were in. Each names its
-// files as plain text and takes in more files until it is closed. The
-// refusals of a drop, told as the files are dropped, ask in a box over the
-// window; what the imports find later comes while the user may be typing, so
-// it is a NoticeStrip on the screen, which takes no key. Main thread only.
+// files as plain text and takes in more files until it is closed. Refusals
+// found by the imports come while the user may be typing, and join those of
+// the drop, so each is a NoticeStrip on the screen, which takes no key. Main
+// thread only.
 class AttachmentAlerts
 {
 public:
-    AttachmentAlerts(QWidget *parent, NoticeStrip::Place placeNotice);
+    explicit AttachmentAlerts(NoticeStrip::Place placeNotice);
 
     void showRefused(const QList<NoteAttachmentImports::RefusedFile> &files, bool joinShown);
     void showUnread(const QList<NoteAttachmentImports::UnreadFile> &files);
@@ -32,8 +29,8 @@ public:
     // Everything the note's imports had to tell.
     void show(const NoteAttachmentImports::Notices &notices);
 
-    // The alert and the notices while they show.
-    QMessageBox *refused() const;
+    // The notices while they show.
+    NoticeStrip *refused() const;
     NoticeStrip *unread() const;
     NoticeStrip *lockedOut() const;
     NoticeStrip *failed() const;
@@ -48,9 +45,8 @@ private:
     void list(Listing &listing, const QString &symbol, NamedColor tint, const char *titleId, const char *messageId,
               const QStringList &names);
 
-    QWidget *m_parent;
     NoticeStrip::Place m_placeNotice;
-    QPointer<QMessageBox> m_refused;
+    QPointer<NoticeStrip> m_refused;
     QList<NoteAttachmentImports::RefusedFile> m_refusedFiles;
     Listing m_unread;
     Listing m_lockedOut;

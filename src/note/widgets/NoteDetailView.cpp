@@ -29,7 +29,6 @@
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "shell/AppState.h"
-#include "shell/widgets/MessageBoxText.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -81,10 +80,8 @@ NoteDetailView::NoteDetailView(ModelContext *context, AppState *appState, NoteWo
       m_header(new NoteHeaderView(this, queue)), m_title(m_header->titleField()),
       m_lockControl(m_header->lockControl()), m_breadcrumbRow(new QVBoxLayout), m_copiedNotice(new CopiedNotice(this)),
       m_summarize(new QPushButton(this)), m_body(new QStackedLayout), m_empty(new QWidget(this)), m_work(work),
-      m_notices(new QVBoxLayout), m_attachmentAlerts(this, [this](QWidget *notice) {
-          m_notices->addWidget(notice);
-          notice->show();
-      })
+      m_notices(new QVBoxLayout), m_attachmentAlerts([this](QWidget *notice) { placeNotice(notice); }),
+      m_workNotices([this](QWidget *notice) { placeNotice(notice); })
 {
     // What the imports have to tell of their files is told on the screen of their note, now or when it is shown next.
     connect(work, &NoteWorkRegistry::importNoticesAdded, this, [this](const QUuid &noteId) {
@@ -223,29 +220,25 @@ QMessageBox *NoteDetailView::deleteConfirmation() const
     return m_deleteConfirmation;
 }
 
-QMessageBox *NoteDetailView::summaryAlert() const
+NoticeStrip *NoteDetailView::summaryAlert() const
 {
-    return m_summaryAlert;
+    return m_workNotices.summary();
 }
 
-QMessageBox *NoteDetailView::emailAlert() const
+NoticeStrip *NoteDetailView::emailAlert() const
 {
-    return m_emailAlert;
+    return m_workNotices.email();
 }
 
-QMessageBox *NoteDetailView::exportAlert() const
+NoticeStrip *NoteDetailView::exportAlert() const
 {
-    return m_exportAlert;
+    return m_workNotices.exportFailure();
 }
 
-void NoteDetailView::showEmailFailure(const QString &title, const QString &message)
+void NoteDetailView::placeNotice(QWidget *notice)
 {
-    delete m_emailAlert.data();
-    auto *alert = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_emailAlert = alert;
-    alert->open();
+    m_notices->addWidget(notice);
+    notice->show();
 }
 
 RichTextEditor *NoteDetailView::editor() const
@@ -323,7 +316,8 @@ void NoteDetailView::showNote()
     };
     connect(m_controller, &NoteDetailController::copiedNoticeChanged, this, &NoteDetailView::showCopiedNotice);
     connect(m_controller, &NoteDetailController::summaryStateChanged, this, &NoteDetailView::refreshSummarizeButton);
-    connect(m_controller, &NoteDetailController::summaryFailed, this, &NoteDetailView::showSummaryFailure);
+    connect(m_controller, &NoteDetailController::summaryFailed, this,
+            [this](const QString &message) { m_workNotices.showSummaryFailure(message); });
     connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::refreshSummarizeButton);
     connect(m_lockController, &NoteLockController::stateChanged, this, &NoteDetailView::showBody);
     connect(m_lockController, &NoteLockController::stateChanged, m_header, &NoteHeaderView::refresh);
@@ -468,7 +462,7 @@ void NoteDetailView::onFilesDropped(const QList<QUrl> &files, std::optional<int>
     m_attachmentAlerts.showRefused(refused, false);
 }
 
-QMessageBox *NoteDetailView::refusedFilesAlert() const
+NoticeStrip *NoteDetailView::refusedFilesAlert() const
 {
     return m_attachmentAlerts.refused();
 }
@@ -520,20 +514,7 @@ void NoteDetailView::exportMarkdownFile()
     const QString path = pickExportPath(this, m_controller->exportFileName());
     QString reason;
     if (!path.isEmpty() && !m_controller->exportTo(path, &reason))
-        showExportFailure(QFileInfo(path).fileName(), reason);
-}
-
-void NoteDetailView::showExportFailure(const QString &fileName, const QString &reason)
-{
-    delete m_exportAlert.data();
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.exportFailed.title"),
-                                  qtTrId("note.exportFailed.message").arg(fileName), QMessageBox::Ok, this);
-    alert->setInformativeText(reason);
-    MessageBoxText::setPlain(alert);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_exportAlert = alert;
-    alert->open();
+        m_workNotices.showExportFailure(QFileInfo(path).fileName(), reason);
 }
 
 void NoteDetailView::createEmailDraft()
@@ -545,9 +526,11 @@ void NoteDetailView::createEmailDraft()
     // one the user dismissed is not.
     EmailDraftService::shared().open(m_controller->emailDraft(), this, [this](EmailDraftService::Result result) {
         if (result == EmailDraftService::Result::NotOpened)
-            showEmailFailure(qtTrId("note.emailDraftFailed.title"), qtTrId("note.emailDraftFailed.message"));
+            m_workNotices.showEmailFailure(qtTrId("note.emailDraftFailed.title"),
+                                           qtTrId("note.emailDraftFailed.message"));
         else if (result == EmailDraftService::Result::Unconfirmed)
-            showEmailFailure(qtTrId("note.emailDraftUnconfirmed.title"), qtTrId("note.emailDraftUnconfirmed.message"));
+            m_workNotices.showEmailFailure(qtTrId("note.emailDraftUnconfirmed.title"),
+                                           qtTrId("note.emailDraftUnconfirmed.message"));
     });
 }
 
@@ -641,20 +624,6 @@ void NoteDetailView::placeSummarizeButton()
 {
     m_summarize->adjustSize();
     m_summarize->move((width() - m_summarize->width()) / 2, height() - 125 - m_summarize->height());
-}
-
-void NoteDetailView::showSummaryFailure(const QString &message)
-{
-    delete m_summaryAlert.data();
-    auto *alert =
-        new QMessageBox(QMessageBox::Warning, qtTrId("summary.error.title"),
-                        message.isEmpty() ? qtTrId("summary.error.message") : message, QMessageBox::NoButton, this);
-    alert->setTextFormat(Qt::PlainText);
-    alert->addButton(qtTrId("action.ok"), QMessageBox::RejectRole);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    m_summaryAlert = alert;
-    alert->open();
 }
 
 // ---- Window close ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttachmentAlerts.h"
+#include "NoteNotices.h"
 #include "editor/MainQueue.h"
 
 #include <QPointer>
@@ -34,7 +35,8 @@ class RichTextEditor;
 // The screen of one note in the detail column: the header (title, progress,
 // edited time, toolbar), the folder path, a divider and the editor, or the
 // locked view of a locked note that is not open. The copied notice floats at
-// the top; alerts are window-modal. State and operations live in
+// the top; questions are window-modal, and what slow work tells when it ends
+// (NoteNotices, AttachmentAlerts) shows as notices above the text, which take no key. State and operations live in
 // NoteDetailController; this widget shows them. Edits are saved 3 s after the last change (the change date
 // is stamped, so the note list reorders as the user writes) and at once when
 // another note is shown, the window closes or the application quits; a
@@ -46,9 +48,8 @@ class RichTextEditor;
 // opened; an open locked note is edited through the lock's draft, sealed on every save. Files dropped on
 // the text become attachments of the note, their lines after the line where they were dropped; refused
 // files, files attached without their text because they are too large to read, files that could not
-// be copied and files left out because the note was locked before they were in, are named in alerts
-// (AttachmentAlerts): those that come later as notices above the text, which take no key. Main thread
-// only.
+// be copied and files left out because the note was locked before they were in, are named in notices
+// (AttachmentAlerts). Main thread only.
 class NoteDetailView : public QWidget
 {
     Q_OBJECT
@@ -73,14 +74,14 @@ public:
     FolderBreadcrumb *breadcrumb() const;
     CopiedNotice *copiedNotice() const { return m_copiedNotice; }
     QPushButton *summarizeButton() const { return m_summarize; }
-    // The alert of failed minutes, while it shows.
-    QMessageBox *summaryAlert() const;
+    // The notice of failed minutes, while it shows.
+    NoticeStrip *summaryAlert() const;
     // The delete confirmation, while it shows.
     QMessageBox *deleteConfirmation() const;
-    // The alert that no e-mail draft opened, or that none is known to have opened, while it shows.
-    QMessageBox *emailAlert() const;
-    // The alert that an export could not be written, while it shows.
-    QMessageBox *exportAlert() const;
+    // The notice that no e-mail draft opened, or that none is known to have opened, while it shows.
+    NoticeStrip *emailAlert() const;
+    // The notice that an export could not be written, while it shows.
+    NoticeStrip *exportAlert() const;
 
     // The share actions of the toolbar.
     void copyMarkdown();
@@ -102,8 +103,8 @@ public:
     NoteLockControl *lockControl() const { return m_lockControl; }
     NoteLockedView *lockedView() const;
     NoteAttachmentImports *attachmentImports() const;
-    // The alert naming refused files, while it shows.
-    QMessageBox *refusedFilesAlert() const;
+    // The notice naming refused files, while it shows.
+    NoticeStrip *refusedFilesAlert() const;
     // The notice naming files attached without their text, while it shows.
     NoticeStrip *unreadFilesAlert() const;
     // The notice naming files left out because the note was locked before they were in, while it shows.
@@ -126,8 +127,7 @@ protected:
 
 private:
     void leaveNote();
-    void showEmailFailure(const QString &title, const QString &message);
-    void showExportFailure(const QString &fileName, const QString &reason);
+    void placeNotice(QWidget *notice);
     void showNote();
     void showBody();
     void removeBody();
@@ -144,7 +144,6 @@ private:
     void placeSummarizeButton();
     // Takes the summarize button to opacity: a fade of a second downwards, at once upwards.
     void fadeSummarizeButton(double opacity);
-    void showSummaryFailure(const QString &message);
 
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_appState;
@@ -160,9 +159,6 @@ private:
     QPointer<QMessageBox> m_deleteConfirmation;
     QPushButton *m_summarize;
     QPropertyAnimation *m_summarizeFade = nullptr;
-    QPointer<QMessageBox> m_summaryAlert;
-    QPointer<QMessageBox> m_emailAlert;
-    QPointer<QMessageBox> m_exportAlert;
     QPointer<NoteLockedView> m_lockedView;
     QPointer<NoteLockController> m_lockController;
     QStackedLayout *m_body;
@@ -172,6 +168,7 @@ private:
     NoteWorkRegistry *m_work; // the application's, outlives the screen
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_titleConnection;
-    QVBoxLayout *m_notices; // above the text: what the imports tell later
+    QVBoxLayout *m_notices; // above the text: what slow work tells when it ends
     AttachmentAlerts m_attachmentAlerts;
+    NoteNotices m_workNotices;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "shell/widgets/NoticeStrip.h"
+
+#include <QPointer>
+#include <QString>
+
+// What a note screen tells when its slow work ends: minutes that failed, an
+// e-mail draft that did not open (or whose fate is unknown) and an export that
+// could not be written. Each comes while the user may be typing, so it is a
+// NoticeStrip on the screen, which takes no key; a new one of a kind replaces
+// the one of that kind on show. Main thread only.
+class NoteNotices
+{
+public:
+    explicit NoteNotices(NoticeStrip::Place place);
+
+    void showSummaryFailure(const QString &message);
+    void showEmailFailure(const QString &title, const QString &message);
+    void showExportFailure(const QString &fileName, const QString &reason);
+
+    // The notices while they show.
+    NoticeStrip *summary() const { return m_summary; }
+    NoticeStrip *email() const { return m_email; }
+    NoticeStrip *exportFailure() const { return m_export; }
+
+private:
+    void replace(QPointer<NoticeStrip> &shown, const QString &title, const QString &text, const QString &objectName);
+
+    NoticeStrip::Place m_place;
+    QPointer<NoticeStrip> m_summary;
+    QPointer<NoticeStrip> m_email;
+    QPointer<NoticeStrip> m_export;
+};

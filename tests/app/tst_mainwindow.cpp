@@ -57,6 +57,7 @@
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionService.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -671,6 +672,34 @@ private Q_SLOTS:
             QTRY_VERIFY(m_state->selectedNote() && m_state->selectedNote() != note);
         }
         QTRY_COMPARE(column->contentView()->objectName(), QStringLiteral("noteScreen"));
+    }
+
+    // A window that has just appeared holds the keyboard where typing is
+    // harmless: a Space or Return typed on arrival presses no button (the
+    // Home screen's Transcribe made a note and started a recording).
+    void aWindowThatAppearsLeavesNoButtonUnderTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("withNotes");
+        QTest::newRow("empty library") << false;
+        QTest::newRow("library with notes") << true;
+    }
+    void aWindowThatAppearsLeavesNoButtonUnderTheKeyboard()
+    {
+        QFETCH(bool, withNotes);
+        if (withNotes) {
+            addNote(QStringLiteral("One"));
+            addNote(QStringLiteral("Two"));
+            QVERIFY(context()->save());
+        }
+        const qsizetype notes = context()->fetchCount<Note>();
+        showWindow();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(!qobject_cast<QAbstractButton *>(focus), focus ? focus->metaObject()->className() : "none");
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QCOMPARE(context()->fetchCount<Note>(), notes);
+        QVERIFY(!m_state->isRecordingTranscription());
+        QVERIFY(!TranscriptionService::shared().isRecording() && !TranscriptionService::shared().isStarting());
     }
 
     void anotherNoteGetsAFreshNoteScreen()

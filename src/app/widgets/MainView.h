@@ -64,6 +64,10 @@ public:
     // is still where the letting go put it.
     void holdKeyboardForNote();
     void giveKeyboardBackToNote();
+    // The keyboard goes to the note's editor, else to the list, unless a view
+    // took it on purpose; never to a button the next typed key would press.
+    // Also where a window that appears starts.
+    void settleFocus();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -76,7 +80,6 @@ private:
     void fadeOutImportOverlay();
     void widenForTasks(bool tasks);
     bool detailHoldsFocus() const;
-    void settleFocus();
 
     MainWindowController *m_controller;
     QVBoxLayout *m_layout;

@@ -18,6 +18,7 @@
 #include "shell/NoteFigures.h"
 #include "shell/widgets/NoticeStrip.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -106,6 +107,10 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
+    // Left alone, the window would give the keyboard to the first control in
+    // its tab order, a button that a Space typed on arrival would press.
+    if (!focusWidget() || qobject_cast<QAbstractButton *>(focusWidget()))
+        m_mainView->settleFocus();
     m_controller->windowAppeared();
     QPointer<MainWindow> self(this);
     WindowActivator::shared().setOpenMainWindowAction([self] {

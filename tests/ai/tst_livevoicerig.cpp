@@ -191,14 +191,33 @@ public:
                         {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + monitor,
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                          QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
-        m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, 5000);
+        m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, 5000)
+            && QTest::qWaitFor([&] { return !heardSoFar().isEmpty(); }, 5000);
     }
     QList<qint16> stop()
     {
         m_process.terminate();
         m_process.waitForFinished(5000);
+        return heardSoFar();
+    }
+    // What parec has written so far.
+    QList<qint16> heardSoFar() const
+    {
         QFile file(m_dir.filePath(QStringLiteral("heard.raw")));
         return file.open(QIODevice::ReadOnly) ? samples(file.readAll()) : QList<qint16>();
+    }
+    // Whether a sound was heard whole from sample `from` on: it started, ended, and a quarter of a second of
+    // quiet followed it.
+    bool heardWholeFrom(qsizetype from) const
+    {
+        const QList<qint16> heard = heardSoFar();
+        if (heard.size() <= from)
+            return false;
+        const QList<qint16> since = heard.mid(from);
+        if (peak(since) < 1000)
+            return false;
+        const auto [first, last] = soundingSpan(since);
+        return first >= 0 && since.size() - last > 6000;
     }
 
     bool isReady() const { return m_ready; }
@@ -268,11 +287,18 @@ private Q_SLOTS:
         const QList<qint16> expected = samples(file.readAll());
 
         QVERIFY(startListening());
-        QTest::qWait(300);
+        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, 5000));
         bool played = false;
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
-        QTest::qWait(700);
+        // The clip's end has reached the server once half a second of quiet has come after it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<qint16> sofar = samples(receivedAudio());
+                const auto [first, last] = soundingSpan(sofar);
+                return first >= 0 && sofar.size() - last > 8000;
+            },
+            10000));
         m_service->stop();
 
         const QList<qint16> received = samples(receivedAudio());
@@ -303,7 +329,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; }, 5000));
         Listener listener;
         QVERIFY(listener.isReady());
-        QTest::qWait(300);
         const int replyMs = 1500;
         QElapsedTimer sent;
         sent.start();
@@ -313,9 +338,15 @@ private Q_SLOTS:
         // A block already on its way may still arrive.
         QTest::qWait(200);
         const qsizetype during = audioMessages();
-        while (sent.elapsed() < replyMs)
-            QTest::qWait(50);
-        QCOMPARE(audioMessages(), during);
+        // Nothing goes up until the microphone opens again.
+        qsizetype sentWhileShut = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sentWhileShut = audioMessages() - during;
+                return !m_service->micSuppressed();
+            },
+            replyMs + LiveVoiceService::MicReopenMs + 5000));
+        QCOMPARE(sentWhileShut, 0);
         QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, 3000));
         // The first block after the reply came once the microphone had opened again: the reply played, and the
         // microphone stayed shut for a while after it.
@@ -324,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         // What a busy machine's sound server still holds of the reply plays out before the stop.
-        QTest::qWait(1500);
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(0); }, 10000));
         m_service->stop();
 
         const QList<qint16> heard = listener.stop();
@@ -346,18 +377,25 @@ private Q_SLOTS:
         QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3));
         Listener listener;
         QVERIFY(listener.isReady());
-        QTest::qWait(300);
         m_live->sendText(spoken(tone(1000)));
         QVERIFY(QTest::qWaitFor([&] { return m_service->isModelSpeaking(); }, 2000));
         const qsizetype before = audioMessages();
-        QTest::qWait(1000);
-        QVERIFY(!m_service->micSuppressed());
-        QVERIFY2(audioMessages() >= before + 8, qPrintable(QString::number(audioMessages() - before)));
+        // While the model speaks, the microphone keeps sending.
+        bool shut = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shut = shut || m_service->micSuppressed();
+                return audioMessages() >= before + 8;
+            },
+            5000));
+        QVERIFY(!shut);
+        const qsizetype recordedAtTheTurnsEnd = listener.heardSoFar().size();
         m_live->sendText(kTurnComplete);
         // The turn is over: nothing of the reply was handed to the speaker.
         QTRY_VERIFY(!m_service->isModelSpeaking());
         QCOMPARE(m_audio->playedBytes, 0);
-        QTest::qWait(500); // what a wrongly played reply would make heard reaches the recording
+        // The recording has gone on for longer than a wrongly played reply would have sounded.
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardSoFar().size() >= recordedAtTheTurnsEnd + 36000; }, 10000));
         m_service->stop();
         const QList<qint16> heard = listener.stop();
         QVERIFY(!heard.isEmpty());
@@ -386,11 +424,14 @@ private Q_SLOTS:
         bool played = false;
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
-        QTest::qWait(700);
+        // The speech arriving after the switch is what shows the conversation went on.
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return audioMessages() >= before + 10 && peak(samples(receivedAudio(before))) > 1000; }, 5000),
+            qPrintable(QStringLiteral("%1 blocks, peak %2")
+                           .arg(audioMessages() - before)
+                           .arg(peak(samples(receivedAudio(before))))));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
-        QVERIFY2(audioMessages() >= before + 10, qPrintable(QString::number(audioMessages() - before)));
-        QVERIFY2(peak(samples(receivedAudio(before))) > 1000,
-                 qPrintable(QString::number(peak(samples(receivedAudio(before))))));
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
     }
@@ -413,13 +454,23 @@ private Q_SLOTS:
         QVERIFY(startListening());
         QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
         QVERIFY(QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, 5000));
-        QTest::qWait(2000);
+        // A short reply first, until one is heard there: then the new sink plays, and the measured one goes.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const qsizetype from = listener.heardSoFar().size();
+                m_live->sendText(spoken(tone(100)));
+                m_live->sendText(kTurnComplete);
+                return QTest::qWaitFor([&] { return listener.heardWholeFrom(from); }, 1000);
+            },
+            15000));
+        const qsizetype from = listener.heardSoFar().size();
         m_live->sendText(spoken(tone(1000)));
         m_live->sendText(kTurnComplete);
-        QTest::qWait(2500);
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(from); }, 10000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
+        QVERIFY(m_closes.isEmpty());
         m_service->stop();
-        const QList<qint16> heard = listener.stop();
+        const QList<qint16> heard = listener.stop().mid(from);
         const auto [first, last] = soundingSpan(heard);
         QVERIFY(first >= 0);
         const double seconds = double(last - first + 1) / 24000;

@@ -69,6 +69,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -215,6 +216,58 @@ private Q_SLOTS:
                  qtTrId("permission.openSettings"));
         alert->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
         QTRY_VERIFY(!alert);
+    }
+
+    // The launch's notice of what recording lacks (here: no sound server, so no microphone) comes in the
+    // main window by itself while the user types there: it takes no key (Space and Return stay in the field
+    // being typed in) and answers only when one of its buttons is pressed.
+    void theLaunchNoticeTakesNoKeyAndAnswers_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("check again") << "permissionsGrant";
+        QTest::newRow("later") << "permissionsLater";
+    }
+    void theLaunchNoticeTakesNoKeyAndAnswers()
+    {
+        QFETCH(QString, button);
+        const QByteArray soundServer = qgetenv("PULSE_SERVER");
+        const auto restore = qScopeGuard([soundServer] { qputenv("PULSE_SERVER", soundServer); });
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_store->root()) + "/no-sound-server");
+        Preferences::shared().remove(PermissionPrompt::kRequestedKey);
+        showWindow();
+        QLineEdit *search = view()->searchField();
+        search->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::keyClicks(search, QStringLiteral("mi"));
+
+        QPointer<NoticeStrip> notice;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                notice = view()->findChild<NoticeStrip *>(QStringLiteral("permissionAlert"));
+                return notice && notice->isVisible();
+            },
+            15000));
+        QCOMPARE(notice->window(), window());
+        QCOMPARE(notice->title(), qtTrId("onboarding.permissions.title"));
+        QCOMPARE(notice->text(), qtTrId("onboarding.permissions.message"));
+        QCOMPARE(notice->findChild<QPushButton *>(QStringLiteral("permissionsGrant"))->text(),
+                 qtTrId("onboarding.permissions.grant"));
+        QCOMPARE(notice->findChild<QPushButton *>(QStringLiteral("permissionsLater"))->text(),
+                 qtTrId("onboarding.permissions.later"));
+        for (const char key : QByteArrayLiteral("lk go\r")) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY(target);
+            QTest::keyClick(target, key);
+        }
+        QCOMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->text(), QStringLiteral("milk go"));
+        QVERIFY(notice->isVisible());
+        QVERIFY(!Preferences::shared().boolValue(PermissionPrompt::kRequestedKey, false)); // no answer yet
+
+        notice->findChild<QPushButton *>(button)->click();
+        QTRY_VERIFY(!notice);
+        QTRY_VERIFY(Preferences::shared().boolValue(PermissionPrompt::kRequestedKey, false));
+        QCOMPARE(QApplication::focusWidget(), search);
     }
 
     void everyShortcutBelongsToOneAction()
@@ -473,43 +526,37 @@ private Q_SLOTS:
     // Nothing kept: the size the window asks for, made smaller where the
     // screen's free area, less the window's frame (or room for a title bar
     // while the frame is not known), is smaller.
-    void aFirstWindowFitsTheFreeArea_data()
+    // The first window stands on its screen whole, title bar and all, at its default size where there is room
+    // and as large as the free area where there is not, with the assistant's input on the screen. The test
+    // sets its screens itself: the smallest the window is made for, and a larger one beside it.
+    void theFirstWindowIsOnItsScreen_data()
     {
-        QTest::addColumn<QRect>("available");
-        QTest::addColumn<QMargins>("frame");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("room around") << QRect(0, 0, 1920, 1080) << WindowPlacement::kFrameAllowance << QSize(1200, 800);
-        QTest::newRow("1366 by 768 under a top bar")
-            << QRect(0, 27, 1366, 741) << WindowPlacement::kFrameAllowance << QSize(1200, 701);
-        QTest::newRow("a known frame") << QRect(0, 27, 1366, 741) << QMargins(2, 30, 2, 2) << QSize(1200, 709);
-        QTest::newRow("narrow and low") << QRect(0, 0, 1024, 600) << WindowPlacement::kFrameAllowance
-                                        << QSize(1024, 560);
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("roomy");
+        QTest::newRow("1366 by 768") << "Small" << false;
+        QTest::newRow("1920 by 1080") << "Large" << true;
     }
-    void aFirstWindowFitsTheFreeArea()
-    {
-        QFETCH(QRect, available);
-        QFETCH(QMargins, frame);
-        QFETCH(QSize, size);
-        QCOMPARE(WindowPlacement::fitted(QSize(1200, 800), available, frame), size);
-    }
-
-    // The first window stands on its screen whole, title bar and all, with
-    // the assistant's input on the screen (CTest gives the test a screen of
-    // 1366 by 768, the smallest the window is made for).
     void theFirstWindowIsOnItsScreen()
     {
+        QFETCH(QString, screen);
+        QFETCH(bool, roomy);
+        QScreen *target = nullptr;
+        for (QScreen *candidate : QGuiApplication::screens())
+            target = candidate->name() == screen ? candidate : target;
+        QVERIFY2(target, qPrintable(screen));
+        window()->setScreen(target);
         showWindow();
-        const QRect available = window()->screen()->availableGeometry();
-        const QSize least = window()->minimumSizeHint().grownBy(WindowPlacement::kFrameAllowance);
-        if (least.width() > available.width() || least.height() > available.height())
-            QSKIP("the screen is smaller than the window's least size: run through CTest");
-        const QSize room = available.marginsRemoved(WindowPlacement::kFrameAllowance).size();
-        QCOMPARE(window()->size(), QSize(1200, 800).boundedTo(room));
+        QCOMPARE(window()->screen(), target);
+        const QRect available = target->availableGeometry();
         const QRect outer(window()->pos(), window()->size().grownBy(WindowPlacement::kFrameAllowance));
         QVERIFY2(
             available.contains(outer),
             qPrintable(
                 QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        if (roomy)
+            QCOMPARE(window()->size(), QSize(1200, 800));
+        else // the whole height of the screen, the default width
+            QCOMPARE(QSize(window()->width(), outer.height()), QSize(1200, available.height()));
         auto *panel = qobject_cast<InlineChatBar *>(view()->detailColumn()->assistantPanel());
         QVERIFY(panel);
         QTRY_VERIFY(panel->inputBar()->isVisible());
@@ -1370,6 +1417,17 @@ private:
     std::unique_ptr<QuilletApp> m_app;
     QList<Alert> m_alerts;
 };
+
+// The screens the window is tried on, wherever the test runs: the smallest one it is made for (the first,
+// where windows go unless told otherwise) and a larger one beside it.
+namespace {
+const bool kOwnScreens = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUILLET_TEST_SCREENS);
+    return true;
+}();
+} // namespace
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

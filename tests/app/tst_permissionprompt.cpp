@@ -1,19 +1,14 @@
 #include "ManualMainQueue.h"
 #include "app/PermissionPrompt.h"
-#include "app/widgets/PermissionAlert.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocalServer>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -261,60 +256,6 @@ private Q_SLOTS:
         PermissionPrompt prompt(std::move(c), queue, *prefs);
         QVERIFY(runToEnd(prompt, queue));
         QCOMPARE(m_log, QStringList({"alert", "request:systemAudio"}));
-    }
-
-    // The notice comes by itself while the user types: it takes no key (Space and Return go on into the
-    // text) and answers only when one of its buttons is pressed.
-    void theNoticeTakesNoKeyAndAnswers_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("granted");
-        QTest::newRow("check again") << "permissionsGrant" << true;
-        QTest::newRow("later") << "permissionsLater" << false;
-    }
-    void theNoticeTakesNoKeyAndAnswers()
-    {
-        QFETCH(QString, button);
-        QFETCH(bool, granted);
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *typing = new QPlainTextEdit(&window);
-        layout->addWidget(typing);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        typing->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), typing);
-
-        std::optional<bool> answer;
-        QPointer<NoticeStrip> notice = PermissionAlert::present(
-            {false, true, true}, [&answer](bool grant) { answer = grant; },
-            [layout](QWidget *strip) {
-                layout->insertWidget(0, strip);
-                strip->show();
-            });
-        QVERIFY(notice);
-        QTRY_VERIFY(notice->isVisible());
-        QCOMPARE(notice->title(), qtTrId("onboarding.permissions.title"));
-        QCOMPARE(notice->text(), qtTrId("onboarding.permissions.message"));
-        const QList<QPushButton *> buttons = notice->findChildren<QPushButton *>();
-        QCOMPARE(buttons.size(), 2);
-        QCOMPARE(buttons.at(0)->text(), qtTrId("onboarding.permissions.grant"));
-        QCOMPARE(buttons.at(1)->text(), qtTrId("onboarding.permissions.later"));
-        for (const char key : QByteArrayLiteral(" go\r")) {
-            QWidget *target = QApplication::focusWidget();
-            QVERIFY(target);
-            QTest::keyClick(target, key);
-        }
-        QCOMPARE(QApplication::focusWidget(), typing);
-        QCOMPARE(typing->toPlainText(), QStringLiteral(" go\n"));
-        QVERIFY(!answer);
-        QVERIFY(notice->isVisible());
-
-        notice->findChild<QPushButton *>(button)->click();
-        QCOMPARE(answer, std::optional<bool>(granted));
-        QTRY_VERIFY(!notice);
-        QCOMPARE(QApplication::focusWidget(), typing);
     }
 
     void alertTextsInBothLanguages()

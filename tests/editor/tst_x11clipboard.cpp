@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,19 +25,30 @@
 
 namespace {
 
-// Runs xclip, serving our side of the selection meanwhile.
+// Runs xclip, serving our side of the selection and reading its output as they come, until it ends:
+// however long another program takes on a busy machine, only its end tells whether it got everything
+// (CTest's limit stops a hang). Says how long the delivery took.
 QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
 {
     QProcess process;
+    QEventLoop ended;
+    QObject::connect(&process, &QProcess::finished, &ended, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &ended, [&ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
     process.start(QStringLiteral("xclip"), arguments);
-    if (!process.waitForStarted(5000))
-        return "<xclip did not start>";
     if (!input.isNull()) {
         process.write(input);
         process.closeWriteChannel();
     }
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000))
-        return "<xclip did not finish>";
+    ended.exec();
+    if (process.error() == QProcess::FailedToStart)
+        return "<xclip did not start>";
+    qInfo("xclip %s: %lld bytes in %lld ms", qPrintable(arguments.join(QLatin1Char(' '))),
+          qsizetype(process.bytesAvailable()), clock.elapsed());
     return process.readAllStandardOutput();
 }
 

@@ -9,6 +9,7 @@
 #include "shell/AppState.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/RecordingController.h"
+#include "transcription/SpeechRecognizer.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionBackend.h"
@@ -22,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -129,6 +132,90 @@ QStringList sourceOutputs()
     }
     return ours;
 }
+
+// The detector's recogniser with a hand on its sessions: the test can end the
+// running session's audio, learn when that session has gone through all it
+// was given, and count what reached it.
+struct RecognizerSessions
+{
+    std::mutex mutex;
+    SpeechRecognitionTask *running = nullptr;
+    std::atomic<int> ended = 0;
+    std::atomic<long long> framesHeard = 0;
+
+    bool endRunning()
+    {
+        std::lock_guard lock(mutex);
+        if (!running)
+            return false;
+        running->endAudio();
+        return true;
+    }
+};
+
+class WatchedTask : public SpeechRecognitionTask
+{
+public:
+    WatchedTask(std::unique_ptr<SpeechRecognitionTask> inner, std::shared_ptr<RecognizerSessions> sessions)
+        : m_inner(std::move(inner)), m_sessions(std::move(sessions))
+    {
+        std::lock_guard lock(m_sessions->mutex);
+        m_sessions->running = m_inner.get();
+    }
+    ~WatchedTask() override
+    {
+        {
+            std::lock_guard lock(m_sessions->mutex);
+            if (m_sessions->running == m_inner.get())
+                m_sessions->running = nullptr;
+        }
+        m_inner.reset();
+    }
+    void append(const SharedAudioChunk &chunk) override
+    {
+        m_sessions->framesHeard += chunk->frames();
+        m_inner->append(chunk);
+    }
+    void endAudio() override { m_inner->endAudio(); }
+    void cancel() override { m_inner->cancel(); }
+
+private:
+    std::unique_ptr<SpeechRecognitionTask> m_inner;
+    std::shared_ptr<RecognizerSessions> m_sessions;
+};
+
+class WatchedRecognizer : public SpeechRecognizer
+{
+public:
+    WatchedRecognizer(std::shared_ptr<SpeechRecognizer> inner, std::shared_ptr<RecognizerSessions> sessions)
+        : m_inner(std::move(inner)), m_sessions(std::move(sessions))
+    {
+    }
+    QString locale() const override { return m_inner->locale(); }
+    bool isAvailable() const override { return m_inner->isAvailable(); }
+    std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override
+    {
+        SpeechRecognitionTask::Callbacks watched;
+        watched.result = [result = std::move(callbacks.result), sessions = m_sessions](const QString &text,
+                                                                                       bool isFinal) {
+            if (result)
+                result(text, isFinal);
+            if (isFinal)
+                ++sessions->ended;
+        };
+        watched.error = [error = std::move(callbacks.error), sessions = m_sessions](const RecognitionError &e) {
+            if (error)
+                error(e);
+            ++sessions->ended;
+        };
+        std::unique_ptr<SpeechRecognitionTask> task = m_inner->startTask(std::move(watched));
+        return task ? std::make_unique<WatchedTask>(std::move(task), m_sessions) : nullptr;
+    }
+
+private:
+    std::shared_ptr<SpeechRecognizer> m_inner;
+    std::shared_ptr<RecognizerSessions> m_sessions;
+};
 
 } // namespace
 
@@ -307,15 +394,34 @@ private Q_SLOTS:
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
+    // Seconds of silence on the computer's sound, longer than the speech an offer needs: the level gate
+    // hands the recogniser nothing, its session ends with nothing heard, and no offer comes.
     void silenceRaisesNone()
     {
+        auto sessions = std::make_shared<RecognizerSessions>();
+        SystemAudioMonitor::Machine machine = SystemAudioMonitor::systemMachine();
+        machine.recognizers = [inner = machine.recognizers,
+                               sessions](const QString &locale) -> std::shared_ptr<SpeechRecognizer> {
+            std::shared_ptr<SpeechRecognizer> recognizer = inner(locale);
+            return recognizer ? std::make_shared<WatchedRecognizer>(recognizer, sessions) : nullptr;
+        };
         SystemAudioMonitor monitor;
+        monitor.setMachine(std::move(machine));
         monitor.setPreferences(m_preferences.get());
         QSignalSpy offers(&monitor, &SystemAudioMonitor::meetingDetected);
         monitor.startMonitoring();
         QVERIFY(monitor.isMonitoring());
-        QTest::qWait(8000);
+        QVERIFY(finish(playSilence(*m_dir, QStringLiteral("vsink"), 6)));
+        // The window closes once the recogniser has gone through all it was given; its last results then
+        // reach the detector on this thread.
+        const int ended = sessions->ended;
+        QVERIFY(sessions->endRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(sessions->ended > ended, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(sessions->framesHeard.load(), 0);
         QCOMPARE(offers.size(), 0);
+        monitor.stopMonitoring();
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
     // A recording takes the detector's stream away; its end gives it back unless the switch is off.

@@ -19,6 +19,7 @@ packages=(
   pocketsphinx-en-us
   tesseract-ocr-eng tesseract-ocr-spa catdoc
   breeze-icon-theme
+  qt6-translations-l10n
   libglib2.0-bin
   # tests
   binutils xvfb xauth xclip dbus sqlite3

@@ -1332,9 +1332,12 @@ Try again, or quit and lose these changes.</translation>
         <source>Due date of %1 not changed: &quot;%2&quot; is not a valid date.</source>
         <translation>Due date of %1 not changed: &quot;%2&quot; is not a valid date.</translation>
     </message>
-    <message id="chat.tool.attachmentsKept">
-        <source>The note keeps its attached files: %1 file marker(s) the new text left out were added at its end.</source>
-        <translation>The note keeps its attached files: %1 file marker(s) the new text left out were added at its end.</translation>
+    <message id="chat.tool.attachmentsKept" numerus="yes">
+        <source>The note keeps its attached files: %n file markers the new text left out were added at its end.</source>
+        <translation>
+            <numerusform>The note keeps its attached files: %n file marker the new text left out was added at its end.</numerusform>
+            <numerusform>The note keeps its attached files: %n file markers the new text left out were added at its end.</numerusform>
+        </translation>
     </message>
     <message id="chat.tool.taskCreated">
         <source>Task created: %1.</source>
@@ -1471,9 +1474,12 @@ Try again, or quit and lose these changes.</translation>
         <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
         <translation>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</translation>
     </message>
-    <message id="chat.tool.emailBodyCut">
-        <source>The body was cut to its first %1 characters to fit in the e-mail link.</source>
-        <translation>The body was cut to its first %1 characters to fit in the e-mail link.</translation>
+    <message id="chat.tool.emailBodyCut" numerus="yes">
+        <source>The body was cut to its first %Ln characters to fit in the e-mail link.</source>
+        <translation>
+            <numerusform>The body was cut to its first %Ln character to fit in the e-mail link.</numerusform>
+            <numerusform>The body was cut to its first %Ln characters to fit in the e-mail link.</numerusform>
+        </translation>
     </message>
     <message id="chat.tool.untitledTask">
         <source>Untitled task</source>
@@ -1491,9 +1497,12 @@ Try again, or quit and lose these changes.</translation>
         <source>There are no notes with content to combine in this folder.</source>
         <translation>There are no notes with content to combine in this folder.</translation>
     </message>
-    <message id="chat.folder.combinedNoteCreated">
-        <source>Created the note “%1” from %2 notes.</source>
-        <translation>Created the note “%1” from %2 notes.</translation>
+    <message id="chat.folder.combinedNoteCreated" numerus="yes">
+        <source>Created the note “%1” from %n notes.</source>
+        <translation>
+            <numerusform>Created the note “%1” from %n note.</numerusform>
+            <numerusform>Created the note “%1” from %n notes.</numerusform>
+        </translation>
     </message>
     <message id="chat.quick.meetingMinutes">
         <source>Meeting minutes</source>
@@ -2659,9 +2668,12 @@ Try again, or quit and lose these changes.</translation>
         <source>The store “%1” is damaged: %2</source>
         <translation>The store “%1” is damaged: %2</translation>
     </message>
-    <message id="store.damage.shortLog">
-        <source>its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; saved changes are missing.</source>
-        <translation>its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; saved changes are missing.</translation>
+    <message id="store.damage.shortLog" numerus="yes">
+        <source>its write-ahead log “%1-wal” holds %Ln bytes of the %2 its index records; saved changes are missing.</source>
+        <translation>
+            <numerusform>its write-ahead log “%1-wal” holds %Ln byte of the %2 its index records; saved changes are missing.</numerusform>
+            <numerusform>its write-ahead log “%1-wal” holds %Ln bytes of the %2 its index records; saved changes are missing.</numerusform>
+        </translation>
     </message>
     <message id="store.damage.table">
         <source>the table “%1” is missing.</source>

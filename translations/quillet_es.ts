@@ -1332,9 +1332,12 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Due date of %1 not changed: &quot;%2&quot; is not a valid date.</source>
         <translation>No se cambió la fecha de vencimiento de %1: &quot;%2&quot; no es una fecha válida.</translation>
     </message>
-    <message id="chat.tool.attachmentsKept">
-        <source>The note keeps its attached files: %1 file marker(s) the new text left out were added at its end.</source>
-        <translation>La nota conserva sus archivos adjuntos: se añadieron al final %1 marcador(es) de archivo que el nuevo texto omitía.</translation>
+    <message id="chat.tool.attachmentsKept" numerus="yes">
+        <source>The note keeps its attached files: %n file markers the new text left out were added at its end.</source>
+        <translation>
+            <numerusform>La nota conserva sus archivos adjuntos: se añadió al final %n marcador de archivo que el nuevo texto omitía.</numerusform>
+            <numerusform>La nota conserva sus archivos adjuntos: se añadieron al final %n marcadores de archivo que el nuevo texto omitía.</numerusform>
+        </translation>
     </message>
     <message id="chat.tool.taskCreated">
         <source>Task created: %1.</source>
@@ -1471,9 +1474,12 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
         <translation>Los archivos de la nota no van adjuntos: el borrador se abrió como enlace de correo, que no puede llevar archivos.</translation>
     </message>
-    <message id="chat.tool.emailBodyCut">
-        <source>The body was cut to its first %1 characters to fit in the e-mail link.</source>
-        <translation>El cuerpo se recortó a sus primeros %1 caracteres para caber en el enlace de correo.</translation>
+    <message id="chat.tool.emailBodyCut" numerus="yes">
+        <source>The body was cut to its first %Ln characters to fit in the e-mail link.</source>
+        <translation>
+            <numerusform>El cuerpo se recortó a %Ln carácter para caber en el enlace de correo.</numerusform>
+            <numerusform>El cuerpo se recortó a sus primeros %Ln caracteres para caber en el enlace de correo.</numerusform>
+        </translation>
     </message>
     <message id="chat.tool.untitledTask">
         <source>Untitled task</source>
@@ -1491,9 +1497,12 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>There are no notes with content to combine in this folder.</source>
         <translation>No hay notas con contenido para combinar en esta carpeta.</translation>
     </message>
-    <message id="chat.folder.combinedNoteCreated">
-        <source>Created the note “%1” from %2 notes.</source>
-        <translation>Se creó la nota «%1» a partir de %2 notas.</translation>
+    <message id="chat.folder.combinedNoteCreated" numerus="yes">
+        <source>Created the note “%1” from %n notes.</source>
+        <translation>
+            <numerusform>Se creó la nota «%1» a partir de %n nota.</numerusform>
+            <numerusform>Se creó la nota «%1» a partir de %n notas.</numerusform>
+        </translation>
     </message>
     <message id="chat.quick.meetingMinutes">
         <source>Meeting minutes</source>
@@ -2389,21 +2398,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="backup.summary.folders" numerus="yes">
         <source>%n folders</source>
         <translation>
-            <numerusform>%n carpetas</numerusform>
+            <numerusform>%n carpeta</numerusform>
             <numerusform>%n carpetas</numerusform>
         </translation>
     </message>
     <message id="backup.summary.notes" numerus="yes">
         <source>%n notes</source>
         <translation>
-            <numerusform>%n notas</numerusform>
+            <numerusform>%n nota</numerusform>
             <numerusform>%n notas</numerusform>
         </translation>
     </message>
     <message id="backup.summary.skipped" numerus="yes">
         <source>(%n skipped)</source>
         <translation>
-            <numerusform>(%n omitidos)</numerusform>
+            <numerusform>(%n omitido)</numerusform>
             <numerusform>(%n omitidos)</numerusform>
         </translation>
     </message>
@@ -2659,9 +2668,12 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The store “%1” is damaged: %2</source>
         <translation>El almacén «%1» está dañado: %2</translation>
     </message>
-    <message id="store.damage.shortLog">
-        <source>its write-ahead log “%1-wal” holds %2 bytes of the %3 its index records; saved changes are missing.</source>
-        <translation>su registro de escritura «%1-wal» tiene %2 bytes de los %3 que anota su índice; faltan cambios guardados.</translation>
+    <message id="store.damage.shortLog" numerus="yes">
+        <source>its write-ahead log “%1-wal” holds %Ln bytes of the %2 its index records; saved changes are missing.</source>
+        <translation>
+            <numerusform>su registro de escritura «%1-wal» tiene %Ln byte de los %2 que anota su índice; faltan cambios guardados.</numerusform>
+            <numerusform>su registro de escritura «%1-wal» tiene %Ln bytes de los %2 que anota su índice; faltan cambios guardados.</numerusform>
+        </translation>
     </message>
     <message id="store.damage.table">
         <source>the table “%1” is missing.</source>

@@ -1,6 +1,7 @@
 #include "GeminiError.h"
 
 #include "platform/locale/CurrentLocale.h"
+#include "platform/locale/NetworkErrorText.h"
 
 namespace {
 
@@ -23,7 +24,20 @@ QString apiErrorDescription(int status, const QString &message, bool spanish)
     if (message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked")))
         return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
                     "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
-    return pick(spanish, "Server error: ", "Error del servidor: ") + message;
+    if (!spanish)
+        return QStringLiteral("Server error: ") + message;
+    // The two messages made here rather than by the server read in Spanish too.
+    if (message == GeminiError::errorPageMessage(status))
+        return QStringLiteral("Error del servidor: código %1").arg(status);
+    if (message == GeminiError::unknownErrorMessage())
+        return QStringLiteral("Error del servidor: error desconocido");
+    return QStringLiteral("Error del servidor: ") + message;
+}
+
+QString decodingErrorDescription(bool spanish)
+{
+    return pick(spanish, "Error processing response. Please try again.",
+                "Error al procesar la respuesta. Intenta de nuevo.");
 }
 
 } // namespace
@@ -42,6 +56,16 @@ GeminiError GeminiError::transport(int code, const QString &text)
     error.m_transportCode = code;
     error.m_message = text;
     return error;
+}
+
+QString GeminiError::errorPageMessage(int statusCode)
+{
+    return QStringLiteral("Server error (%1)").arg(statusCode);
+}
+
+QString GeminiError::unknownErrorMessage()
+{
+    return QStringLiteral("Unknown error");
 }
 
 GeminiError GeminiError::jsonSyntax(const QString &text)
@@ -65,13 +89,13 @@ QString GeminiError::errorDescription(bool spanish) const
         return pick(spanish, "Server did not respond correctly. Please try again.",
                     "El servidor no respondió correctamente. Intenta de nuevo.");
     case Kind::DecodingError:
-        return pick(spanish, "Error processing response. Please try again.",
-                    "Error al procesar la respuesta. Intenta de nuevo.");
+    // The JSON reader's own text is English and names bytes, not the problem.
+    case Kind::JsonSyntax: return decodingErrorDescription(spanish);
     case Kind::EmptyResponse:
         return pick(spanish, "I didn't receive a response. Try rephrasing or simplifying your question.",
                     "No recibí una respuesta. Intenta reformular tu pregunta o simplificarla.");
-    case Kind::Transport:
-    case Kind::JsonSyntax: return m_message;
+    // Qt's own text ("Connection refused") is English whatever the interface speaks.
+    case Kind::Transport: return NetworkErrorText::describe(QNetworkReply::NetworkError(m_transportCode));
     }
     return m_message;
 }

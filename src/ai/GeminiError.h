@@ -5,7 +5,8 @@
 // Why a request to the AI proxy failed, with the text the user is shown in
 // place of the reply (English, or Spanish under a Spanish locale). Besides
 // the proxy's own failures it carries, unchanged, the transport's error
-// (its code and text, a timeout included) and the JSON reader's error.
+// (its code and text, a timeout included) and the JSON reader's error; the
+// user is shown neither text, which Qt writes in English, but one of ours.
 class GeminiError
 {
 public:
@@ -27,6 +28,10 @@ public:
     // code is the transport's error code (QNetworkReply::NetworkError).
     static GeminiError transport(int code, const QString &text);
     static GeminiError jsonSyntax(const QString &text);
+    // The message of an error page ("Server error (500)") and of a body
+    // that is not UTF-8, which stand in for the proxy's own message.
+    static QString errorPageMessage(int statusCode);
+    static QString unknownErrorMessage();
 
     Kind kind() const { return m_kind; }
     int statusCode() const { return m_statusCode; }
@@ -34,7 +39,9 @@ public:
     QString message() const { return m_message; }
     int transportCode() const { return m_transportCode; }
 
-    // In the current locale's language.
+    // In the current locale's language. A transport error is described in the
+    // language of the installed texts (Translations), which the application
+    // keeps the same as the current locale's.
     QString errorDescription() const;
     QString errorDescription(bool spanish) const;
 

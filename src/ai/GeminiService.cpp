@@ -57,9 +57,9 @@ QString statusMessage(int status, const QByteArray &data)
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString message = decoder.decode(data);
     if (decoder.hasError())
-        message = QStringLiteral("Unknown error");
+        message = GeminiError::unknownErrorMessage();
     if (message.contains(QLatin1String("<html")))
-        message = QStringLiteral("Server error (%1)").arg(status);
+        message = GeminiError::errorPageMessage(status);
     return message;
 }
 

@@ -90,8 +90,7 @@ QString answer(const Result &result)
 {
     if (!result.note)
         return qtTrId("chat.folder.noNotes");
-    return ToolTexts::line("chat.folder.combinedNoteCreated",
-                           {result.note->title(), QString::number(result.combinedCount)});
+    return ToolTexts::countedLine("chat.folder.combinedNoteCreated", result.combinedCount, {result.note->title()});
 }
 
 } // namespace FolderCombiner

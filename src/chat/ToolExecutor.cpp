@@ -171,7 +171,7 @@ void ToolExecutor::writeContent(Note *note, const QString &content, QStringList 
     note->setUpdatedAt(m_workspace.nowDate());
     m_workspace.save();
     if (added > 0 && results)
-        results->append(ToolTexts::line("chat.tool.attachmentsKept", {QString::number(added)}));
+        results->append(ToolTexts::countedLine("chat.tool.attachmentsKept", int(added), {}));
 }
 
 bool ToolExecutor::refusesSealed(const Note *note, QStringList &results) const
@@ -690,7 +690,7 @@ QString emailDraftLine(EmailDraftOutcome outcome, bool hadFiles, bool cut)
     if (hadFiles)
         line.append(ToolTexts::line("chat.tool.emailDraftWithoutFiles"));
     if (cut)
-        line.append(ToolTexts::line("chat.tool.emailBodyCut", {QLocale().toString(MarkdownSharing::MailBodyLimit)}));
+        line.append(ToolTexts::countedLine("chat.tool.emailBodyCut", int(MarkdownSharing::MailBodyLimit), {}));
     return line.join(u' ');
 }
 

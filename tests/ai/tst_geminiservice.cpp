@@ -4,6 +4,7 @@
 #include "ai/GeminiService.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/Translations.h"
 #include "shell/AnalyticsService.h"
 
 #include <QJsonArray>
@@ -61,12 +62,12 @@ public:
     QSignalSpy events;
 };
 
+// The description under an interface in the locale's language.
 QString described(const GeminiError &error, const char *locale)
 {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    Translations::install(QLocale(QString::fromLatin1(locale)));
     const QString text = error.errorDescription();
-    QLocale::setDefault(previous);
+    Translations::install(QLocale(QStringLiteral("en_US")));
     return text;
 }
 
@@ -82,7 +83,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("QUILLET_ANALYTICS_TOKEN", "0123456789abcdef0123456789abcdef");
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
     }
 
     void serverRequest_data()
@@ -116,12 +117,15 @@ private Q_SLOTS:
                                          << QString() << QStringLiteral("Error processing response. Please try again.")
                                          << QStringLiteral("Error al procesar la respuesta. Intenta de nuevo.")
                                          << QString();
+        // The JSON reader's own text ("illegal value") is shown to nobody.
         QTest::newRow("200 not JSON") << HttpReply::text(200, "plain words") << false << int(K::JsonSyntax) << 0
-                                      << QString() << QString() << QString() << QString();
+                                      << QString() << QStringLiteral("Error processing response. Please try again.")
+                                      << QStringLiteral("Error al procesar la respuesta. Intenta de nuevo.")
+                                      << QString();
         QTest::newRow("500 HTML page") << HttpReply::with(500, "<html><body>Internal</body></html>", "text/html")
                                        << false << int(K::ApiError) << 500 << QStringLiteral("Server error (500)")
                                        << QStringLiteral("Server error: Server error (500)")
-                                       << QStringLiteral("Error del servidor: Server error (500)")
+                                       << QStringLiteral("Error del servidor: código 500")
                                        << QStringLiteral("ai_api_error|API error (code: 500)") + context;
         QTest::newRow("504") << HttpReply::text(504, "gateway timeout") << false << int(K::ApiError) << 504
                              << kTimeoutMessage << slowEn << slowEs
@@ -155,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("404 body not UTF-8")
             << HttpReply::text(404, "\xff\xfe\xfd") << false << int(K::ApiError) << 404
             << QStringLiteral("Unknown error") << QStringLiteral("Server error: Unknown error")
-            << QStringLiteral("Error del servidor: Unknown error")
+            << QStringLiteral("Error del servidor: error desconocido")
             << QStringLiteral("ai_api_error|API error (code: 404)") + context;
     }
 
@@ -195,12 +199,10 @@ private Q_SLOTS:
         const GeminiError &error = result.error();
         QCOMPARE(int(error.kind()), kind);
         QCOMPARE(error.statusCode(), status);
-        if (kind == int(GeminiError::Kind::JsonSyntax)) {
+        if (kind == int(GeminiError::Kind::JsonSyntax))
             QVERIFY(!error.message().isEmpty());
-            QCOMPARE(described(error, "es_MX"), error.message());
-            return;
-        }
-        QCOMPARE(error.message(), message);
+        else
+            QCOMPARE(error.message(), message);
         QCOMPARE(described(error, "en_US"), english);
         QCOMPARE(described(error, "es_MX"), spanish);
         QCOMPARE(described(error, "pt_BR"), english);
@@ -221,6 +223,23 @@ private Q_SLOTS:
         QCOMPARE(result.error().transportCode(), int(QNetworkReply::OperationCanceledError));
         QVERIFY(timer.elapsed() >= 250);
         QCOMPARE(proxy.chatRequests().size(), 1);
+        QCOMPARE(gateway.errorEvents(), QStringList());
+        QCOMPARE(described(result.error(), "es_ES"), QStringLiteral("El servidor no respondió a tiempo."));
+    }
+
+    // The user reads why in the interface's language, never Qt's English text ("Connection refused").
+    void refusedConnectionIsToldInTheInterfaceLanguage()
+    {
+        FakeAiProxy proxy;
+        proxy.refuseConnections();
+        Gateway gateway;
+        const GeminiResult<QJsonObject> result =
+            Gateway::await(gateway.service.serverRequest({{QStringLiteral("action"), QStringLiteral("chat")}}));
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::Transport);
+        QCOMPARE(result.error().transportCode(), int(QNetworkReply::ConnectionRefusedError));
+        QCOMPARE(described(result.error(), "en_US"), QStringLiteral("The server refused the connection."));
+        QCOMPARE(described(result.error(), "es_MX"), QStringLiteral("El servidor rechazó la conexión."));
         QCOMPARE(gateway.errorEvents(), QStringList());
     }
 

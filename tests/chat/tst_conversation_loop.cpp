@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(combined->title(), "Trip — Complete");
         QCOMPARE(combined->folderId(), folder->id());
         QCOMPARE(combined->content(), "## Groceries\n\n- [ ] Buy milk\n\n---\n\n## Hotel\n\nBook it");
-        QCOMPARE(chat.lastReply(), "chat.folder.combinedNoteCreated Trip — Complete 2");
+        QCOMPARE(chat.lastReply(), "chat.folder.combinedNoteCreated Trip — Complete");
     }
 
     void voiceToolCallsGiveOneText()

@@ -3,6 +3,7 @@
 #include "platform/locale/CurrentLocale.h"
 #include "platform/locale/DateTimeFormat.h"
 #include "platform/locale/Graphemes.h"
+#include "platform/locale/LanguageName.h"
 #include "platform/locale/PreferredLanguages.h"
 #include "platform/locale/RelativeDateTimeFormatter.h"
 #include "platform/locale/Translations.h"
@@ -551,6 +552,28 @@ private Q_SLOTS:
     {
         Translations::install(QLocale("es_ES"));
         QCOMPARE(ByteCountFormatter::fileStyle(0, QLocale("es_ES")), QStringLiteral("Cero KB"));
+    }
+
+    void languageNamesSpeakTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("English") << "en_US"
+                                 << "en-US"
+                                 << "English (United States)";
+        QTest::newRow("Spanish") << "es_ES"
+                                 << "en-GB" << QStringLiteral("inglés (Reino Unido)");
+        QTest::newRow("Spanish, itself") << "es_MX"
+                                         << "es-ES" << QStringLiteral("español (España)");
+    }
+    void languageNamesSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QVERIFY(Translations::install(QLocale(interface)));
+        QCOMPARE(LanguageName::inInterfaceLanguage(code), name);
     }
 
     // Key-based texts

@@ -395,9 +395,8 @@ void TestBackup::summary_data()
     QTest::newRow("English, one of each") << u"en"_s << 1 << 1 << 1 << 0 << u"1 folder, 1 note, (1 skipped)"_s;
     QTest::newRow("English, nothing") << u"en"_s << 0 << 0 << 0 << 0 << QString();
     QTest::newRow("English, skips only") << u"en"_s << 0 << 0 << 1 << 1 << u"(2 skipped)"_s;
-    // The Spanish words are plural for every count, 1 included.
     QTest::newRow("Spanish, all parts") << u"es"_s << 3 << 10 << 0 << 2 << u"3 carpetas, 10 notas, (2 omitidos)"_s;
-    QTest::newRow("Spanish, one of each") << u"es"_s << 1 << 1 << 1 << 0 << u"1 carpetas, 1 notas, (1 omitidos)"_s;
+    QTest::newRow("Spanish, one of each") << u"es"_s << 1 << 1 << 1 << 0 << u"1 carpeta, 1 nota, (1 omitido)"_s;
     QTest::newRow("Spanish, nothing") << u"es"_s << 0 << 0 << 0 << 0 << QString();
     QTest::newRow("Spanish, skips only") << u"es"_s << 0 << 0 << 1 << 1 << u"(2 omitidos)"_s;
 }

@@ -13,9 +13,10 @@ namespace {
 
 void explain(const StoreError &error)
 {
-    const QString message = QStringLiteral("Could not create ModelContainer: ") + error.description();
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillet"), message, QMessageBox::Ok);
+    // The console line keeps the fixed English lead for logs and bug reports; the
+    // dialog says why in the interface's language alone.
+    std::fprintf(stderr, "Could not create ModelContainer: %s\n", qPrintable(error.description()));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillet"), error.description(), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("storeRefused"));
     box.setTextFormat(Qt::PlainText); // the message names the store's file
     box.exec();

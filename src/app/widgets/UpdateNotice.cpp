@@ -50,13 +50,13 @@ void UpdateNotice::showBox(const UpdateCheckResult &result)
         box->setIcon(QMessageBox::Information);
         box->setText(qtTrId("update.upToDate.title"));
         box->setInformativeText(qtTrId("update.upToDate.message").arg(QCoreApplication::applicationVersion()));
-        box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->addButton(qtTrId("action.ok"), QMessageBox::AcceptRole);
         break;
     case UpdateCheckResult::Outcome::Failed:
         box->setIcon(QMessageBox::Warning);
         box->setText(qtTrId("update.failed.title"));
         box->setInformativeText(result.error);
-        box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->addButton(qtTrId("action.ok"), QMessageBox::AcceptRole);
         break;
     }
     MessageBoxText::setPlain(box); // the feed's version, notes and errors as written

@@ -24,7 +24,8 @@ TaskDatePickerViewController::TaskDatePickerViewController(const std::optional<Q
                                                            DateSelected onDateSelected, QWidget *parent)
     : QWidget(parent, Qt::Popup), m_currentDate(currentDate), m_hasDate(hasDate),
       m_onDateSelected(std::move(onDateSelected)), m_datePicker(new EditorFocuslessDatePicker(this)),
-      m_todayButton(button(EditorTexts::today(), this)), m_confirmButton(button(QStringLiteral("OK"), this))
+      m_todayButton(button(EditorTexts::today(), this)),
+      m_confirmButton(button(EditorTexts::translated("action.ok", "OK"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);

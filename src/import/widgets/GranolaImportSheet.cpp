@@ -162,7 +162,8 @@ QWidget *GranolaImportSheet::makeMethodSelector()
     const std::pair<const char *, const char *> segments[] = {{"API Key", "key.fill"}, {"CSV", "doc.text"}};
     int id = 0;
     for (const auto &[label, symbol] : segments) {
-        auto *segment = plainButton(QString::fromLatin1(label), selector);
+        // "API Key" is also the key of its translation; "CSV" is a name in every language.
+        auto *segment = plainButton(qtTrId(label), selector);
         segment->setObjectName(id == 0 ? QStringLiteral("granolaMethodApiKey") : QStringLiteral("granolaMethodCsv"));
         segment->setIcon(Symbols::icon(QString::fromLatin1(symbol)));
         segment->setCheckable(true);

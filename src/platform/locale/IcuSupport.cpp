@@ -30,4 +30,13 @@ std::unique_ptr<icu::TimeZone> currentTimeZone()
     return zone;
 }
 
+std::optional<icu::Locale> localeForTag(const QString &tag)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(tag.toStdString(), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return locale;
+}
+
 } // namespace IcuSupport

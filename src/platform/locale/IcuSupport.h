@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -15,6 +16,8 @@ namespace IcuSupport {
 // The ICU locale with the language, script and territory of a QLocale; the
 // C locale maps to ICU's POSIX English.
 icu::Locale locale(const QLocale &locale);
+// The ICU locale of a BCP 47 tag ("en-US"); none when ICU cannot read it.
+std::optional<icu::Locale> localeForTag(const QString &tag);
 // The POSIX English locale every fixed pattern is formatted in.
 icu::Locale posixLocale();
 // The time zone the system is set to now (the TZ variable, else the system's).

@@ -20,12 +20,11 @@ std::optional<QString> dominantLanguage(const QString &text)
 
 QString englishName(const QString &code)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu::Locale::forLanguageTag(code.toStdString(), status);
-    if (U_FAILURE(status))
+    const std::optional<icu::Locale> locale = IcuSupport::localeForTag(code);
+    if (!locale)
         return code;
     icu::UnicodeString name;
-    locale.getDisplayLanguage(icu::Locale::getEnglish(), name);
+    locale->getDisplayLanguage(icu::Locale::getEnglish(), name);
     const QString english = IcuSupport::toQString(name);
     return english.isEmpty() ? code : english;
 }

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <SQLiteCpp/Exception.h>
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 namespace StoreErrorText {
@@ -85,7 +88,8 @@ QString damaged(const QString &path, const QString &reason)
 
 QString logShorterThanIndex(const QString &path, qint64 logBytes, qint64 recordedBytes)
 {
-    return qtTrId("store.damage.shortLog").arg(shown(path), QString::number(logBytes), QString::number(recordedBytes));
+    return qtTrId("store.damage.shortLog", int(std::min<qint64>(logBytes, std::numeric_limits<int>::max())))
+        .arg(shown(path), QLocale().toString(recordedBytes));
 }
 
 QString tableMissing(const QString &table)

@@ -6,6 +6,7 @@
 #include "model/AppSettings.h"
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
+#include "platform/locale/LanguageName.h"
 #include "platform/locale/PreferredLanguages.h"
 #include "platform/store/ModelContext.h"
 #include "shell/CurrentSettings.h"
@@ -249,7 +250,7 @@ QString TranscriptionSettingsView::speechModelsText() const
     QStringList names;
     for (const TranscriptionLanguage &language : TranscriptionLanguages::all()) {
         if (hasSpeechModel(language.code))
-            names.append(language.name);
+            names.append(LanguageName::inInterfaceLanguage(language.code));
     }
     const QString folder = QDir::toNativeSeparators(SpeechModels::userModelsFolder() + QStringLiteral("/<locale>/"));
     return qtTrId("settings.permissions.speechModels")

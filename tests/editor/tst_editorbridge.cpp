@@ -671,13 +671,13 @@ private Q_SLOTS:
         QTest::newRow("a done task with a capital X")
             << "- [X] Done @due(2025-03-01) @p(low)\nbeta" << 1 << "- [ ] Done @due(2025-03-01) @p(low)\nbeta"
             << "- [ ] Done @p(low) @due(2025-03-01)\nbeta one";
-        QTest::newRow("a tab table") << "a\tb\nc\td\nbeta" << 3 << "a\tb\nc\td\nbeta\ngamma"
-                                     << "| a | b |\n| --- | --- |\n| c | d |\nbeta one\ngamma";
+        QTest::newRow("a tab table") << "a\tb\nc\td\nbeta" << 3 << "a\tb\nc\tD\nbeta"
+                                     << "| a | b |\n| --- | --- |\n| c | D |\nbeta one";
         QTest::newRow("star bullets, typed into one")
             << "* first\n* second\nbeta" << 1 << "* first\n* second\nbeta\n- [ ] new"
             << "* first\n* second one\nbeta\n- [ ] new";
-        QTest::newRow("a rule of stars") << "alpha\n***\nbeta" << 2 << "ALPHA\n***\nbeta"
-                                         << "ALPHA\n---\nbeta one";
+        QTest::newRow("a rule of stars") << "alpha\n***\nbeta" << 2 << "alpha\n***\nnew\nbeta"
+                                         << "alpha\n---\nnew\nbeta one";
     }
     void keysTypedIntoABodyInAnotherFormAreKept()
     {

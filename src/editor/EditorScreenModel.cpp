@@ -82,7 +82,12 @@ void EditorScreenModel::writeTranscripts(const QString &content)
 
 NoteImage *EditorScreenModel::registerInsertedImage(const QUuid &id)
 {
-    if (!m_note || !m_context)
+    return registerImage(m_note, m_context, id);
+}
+
+NoteImage *EditorScreenModel::registerImage(Note *note, ModelContext *context, const QUuid &id)
+{
+    if (!note || !context)
         return nullptr;
     const std::optional<QString> path = EditorFiles::NoteImagesListing(AppPaths::documentsFolder()).filePath(id);
     if (!path)
@@ -98,8 +103,8 @@ NoteImage *EditorScreenModel::registerInsertedImage(const QUuid &id)
     auto *image = new NoteImage(fileName, QStringLiteral("NoteImages/") + fileName, qint64(size->width()),
                                 qint64(size->height()), data.size());
     image->setId(id);
-    m_context->insert(image);
-    m_note->appendToImages(image);
-    m_context->save(); // a failed save keeps the record inserted for the next one
+    context->insert(image);
+    note->appendToImages(image);
+    context->save(); // a failed save keeps the record inserted for the next one
     return image;
 }

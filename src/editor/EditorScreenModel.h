@@ -59,6 +59,8 @@ public:
     // images and saved. None when no such file can be read as an image (or
     // its name leads out of the folder).
     NoteImage *registerInsertedImage(const QUuid &id);
+    // The same for any note in a context.
+    static NoteImage *registerImage(Note *note, ModelContext *context, const QUuid &id);
 
     bool isTranscriptionExpanded() const { return m_isTranscriptionExpanded; }
     void setTranscriptionExpanded(bool expanded) { m_isTranscriptionExpanded = expanded; }

@@ -4,6 +4,7 @@
 #include "LongLineSlices.h"
 #include "NoteBodyLoader.h"
 #include "NotesMarkdownReader.h"
+#include "NotesMarkdownWriter.h"
 #include "WrittenLineCache.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
@@ -104,6 +105,7 @@ void NotesTextEditor::render(const QString &body)
     else
         NotesMarkdownReader(context).read(body, m_document);
     m_lastKnownContent = body;
+    m_lastKnownIsWritten = false;
     m_lastKnownFontSize = m_fontSize;
     m_isUpdatingFromOutside = false;
     Q_EMIT rendered();
@@ -130,14 +132,19 @@ void NotesTextEditor::update()
     const QString body = content();
     if (body == m_lastKnownContent && !sizeChanged)
         return;
-    // Edits not written back yet stay, together with the change made elsewhere; the write-back
-    // that waits for them writes both.
-    QString shown = m_lastKnownContent;
-    if (hasPendingWriteBack()) {
-        m_loader->finish();
-        shown = m_lines->markdown();
+    if (!hasPendingWriteBack()) {
+        renderKeepingCaret(m_lastKnownContent, body);
+        m_lastKnownContent = body;
+        return;
     }
-    renderKeepingCaret(shown, BodyMerge::merged(m_lastKnownContent, shown, body));
+    // Edits not written back yet stay, together with the change made elsewhere; the write-back
+    // that waits for them writes both. The three texts are compared as the writer writes them: a
+    // line the writer puts in its own form (a "[X]", a tab table, a "* " bullet) is nobody's edit.
+    m_loader->finish();
+    const QString shown = m_lines->markdown();
+    const QString base =
+        m_lastKnownIsWritten ? m_lastKnownContent : NotesMarkdownWriter::normalForm(m_lastKnownContent);
+    renderKeepingCaret(shown, BodyMerge::merged(base, shown, NotesMarkdownWriter::normalForm(body)));
     m_lastKnownContent = body;
 }
 
@@ -160,14 +167,25 @@ int NotesTextEditor::lineOf(int block) const
     return line;
 }
 
+void NotesTextEditor::keepPlace(const std::shared_ptr<QTextCursor> &place)
+{
+    std::erase_if(m_keptPlaces, [](const std::weak_ptr<QTextCursor> &kept) { return kept.expired(); });
+    m_keptPlaces.push_back(place);
+}
+
 void NotesTextEditor::renderKeepingCaret(const QString &shown, const QString &text)
 {
     const QTextCursor caret = m_readCaret && m_document ? m_readCaret() : QTextCursor();
-    if (caret.isNull() || caret.document() != m_document) {
+    const bool keepsCaret = !caret.isNull() && caret.document() == m_document;
+    std::erase_if(m_keptPlaces, [this](const std::weak_ptr<QTextCursor> &kept) {
+        const std::shared_ptr<QTextCursor> place = kept.lock();
+        return !place || place->document() != m_document;
+    });
+    if (!keepsCaret && m_keptPlaces.empty()) {
         render(text);
         return;
     }
-    // Lines put in or taken out above the caret move it by as many blocks.
+    // Lines put in or taken out above a place move it by as many blocks.
     const QList<BodyMerge::Hunk> moves =
         shown == text ? QList<BodyMerge::Hunk>() : BodyMerge::hunks(QStringView(shown), QStringView(text));
     const auto moved = [&](Place at) {
@@ -175,24 +193,43 @@ void NotesTextEditor::renderKeepingCaret(const QString &shown, const QString &te
         at.block += int(BodyMerge::lineIn(moves, line)) - line;
         return at;
     };
-    m_caretToPlace = std::pair(moved(place(caret.anchor())), moved(place(caret.position())));
+    const auto span = [&](const QTextCursor &cursor) {
+        return Span(moved(place(cursor.anchor())), moved(place(cursor.position())));
+    };
+    if (keepsCaret)
+        m_caretToPlace = span(caret);
+    m_keptPlacesToPlace.clear();
+    for (const std::weak_ptr<QTextCursor> &kept : m_keptPlaces)
+        m_keptPlacesToPlace.emplace_back(kept, span(*kept.lock()));
     render(text);
     if (!m_loader->isLoading())
         placeCaret();
 }
 
-void NotesTextEditor::placeCaret()
+void NotesTextEditor::putSpan(QTextCursor &cursor, const Span &span) const
 {
-    const std::optional<std::pair<Place, Place>> places = std::exchange(m_caretToPlace, std::nullopt);
-    if (!places || !m_document || !m_writeCaret)
-        return;
     const auto position = [this](const Place &at) {
         const QTextBlock block = m_document->findBlockByNumber(std::clamp(at.block, 0, m_document->blockCount() - 1));
         return block.position() + std::clamp(at.offset, 0, block.length() - 1);
     };
+    cursor.setPosition(position(span.first));
+    cursor.setPosition(position(span.second), QTextCursor::KeepAnchor);
+}
+
+void NotesTextEditor::placeCaret()
+{
+    const std::optional<Span> caretSpan = std::exchange(m_caretToPlace, std::nullopt);
+    const auto kept = std::exchange(m_keptPlacesToPlace, {});
+    if (!m_document)
+        return;
+    for (const auto &[weak, span] : kept) {
+        if (const std::shared_ptr<QTextCursor> place = weak.lock(); place && place->document() == m_document)
+            putSpan(*place, span);
+    }
+    if (!caretSpan || !m_writeCaret)
+        return;
     QTextCursor caret(m_document);
-    caret.setPosition(position(places->first));
-    caret.setPosition(position(places->second), QTextCursor::KeepAnchor);
+    putSpan(caret, *caretSpan);
     m_writeCaret(caret);
 }
 
@@ -222,6 +259,7 @@ void NotesTextEditor::writeBack()
     m_loader->finish();
     const QString body = m_lines->markdown();
     m_lastKnownContent = body;
+    m_lastKnownIsWritten = true;
     m_write(body);
     Q_EMIT wroteBack(body);
 }

@@ -8,7 +8,9 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class Note;
 class NoteBodyLoader;
@@ -39,8 +41,11 @@ class WrittenLineCache;
 // rendered when the flag comes down, before the next write-back could
 // overwrite it. An outside change that meets edits not yet written back
 // (typed while the flag was up, or before the change came) is shown merged
-// with them (BodyMerge), and they are written back as usual; the caret
-// stays on its line, wherever the change put lines in or took them out.
+// with them (BodyMerge, the three texts as the writer writes them, so a
+// line the writer only puts in its own form counts as nobody's edit), and
+// they are written back as usual; the caret, and any place kept for
+// something still to go in, stays on its line, wherever the change put
+// lines in or took them out.
 class NotesTextEditor : public QObject
 {
     Q_OBJECT
@@ -75,6 +80,10 @@ public:
 
     // The view's caret, read before a render from outside and put back on its line after it.
     void setCaret(std::function<QTextCursor()> read, std::function<void(const QTextCursor &)> write);
+
+    // A place in the document where something is still to go (a picture being read): a render from outside
+    // keeps it on its line, as it keeps the caret. Held as long as its owner holds it.
+    void keepPlace(const std::shared_ptr<QTextCursor> &place);
 
     // Called for each text change that is handled, before the write-back is
     // scheduled: the view's pill upkeep.
@@ -126,12 +135,15 @@ private:
         int block = 0;
         int offset = 0;
     };
+    using Span = std::pair<Place, Place>; // anchor and position
 
     bool canWriteBack() const;
     void render(const QString &body);
     // Renders text in place of shown (the body the document shows now), the caret kept on its line.
     void renderKeepingCaret(const QString &shown, const QString &text);
     Place place(int position) const;
+    // The cursor's anchor and position put there.
+    void putSpan(QTextCursor &cursor, const Span &span) const;
     // The body line of a block (the pieces of a long line are one line).
     int lineOf(int block) const;
     void placeCaret();
@@ -150,8 +162,10 @@ private:
     std::function<void()> m_textChangeHook;
     std::function<QTextCursor()> m_readCaret;
     std::function<void(const QTextCursor &)> m_writeCaret;
-    // Anchor and position of the caret to put back once the document holds their blocks.
-    std::optional<std::pair<Place, Place>> m_caretToPlace;
+    // Where the caret and the kept places go back once the document holds their blocks.
+    std::optional<Span> m_caretToPlace;
+    std::vector<std::weak_ptr<QTextCursor>> m_keptPlaces;
+    std::vector<std::pair<std::weak_ptr<QTextCursor>, Span>> m_keptPlacesToPlace;
     WrittenLineCache *m_lines;
     NoteBodyLoader *m_loader;
     QTimer *m_warmUp;
@@ -159,6 +173,7 @@ private:
     bool m_isUpdatingFromOutside = false;
     bool m_showsLongLines = false;
     QString m_lastKnownContent;
+    bool m_lastKnownIsWritten = false; // m_lastKnownContent is the writer's own text (a write-back's)
     qreal m_lastKnownFontSize = 18;
     MainQueue::Ticket m_debounceTicket = 0;
     MainQueue::Ticket m_maxWaitTicket = 0;

@@ -16,51 +16,41 @@ bool isCode(const QTextBlock &block)
     return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
-bool isDrawnTable(const QTextBlock &block)
+// A block whose written line may be a table's: a row or the separator of a
+// table the reader drew, or a line typed as a table's (a pipe row, a line
+// holding a tab). Both are written as the lines they are, so the writer
+// joins drawn and typed rows that stand together into one table.
+bool mayBeTableLine(const QTextBlock &block, QString *written)
 {
-    return block.blockFormat().hasProperty(EditorAttribute::TableId);
-}
-
-// A block that may be a line of a table still written as text.
-bool mayBeTypedTableLine(const QTextBlock &block)
-{
-    return block.isValid() && !isCode(block) && !isDrawnTable(block)
-        && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
+    if (!block.isValid() || isCode(block))
+        return false;
+    QString line = NotesMarkdownWriter::markdownLine(block);
+    if (!NoteBodyFormat::mayBeTableLine(line))
+        return false;
+    *written = std::move(line);
+    return true;
 }
 
 } // namespace
 
 QTextBlock lastBlock(const QTextBlock &block)
 {
-    if (!block.isValid() || isCode(block))
+    QString text;
+    if (!mayBeTableLine(block, &text))
         return {};
-    if (isDrawnTable(block)) {
-        const int table = block.blockFormat().intProperty(EditorAttribute::TableId);
-        QTextBlock last = block;
-        for (QTextBlock next = block.next();
-             next.isValid() && isDrawnTable(next) && next.blockFormat().intProperty(EditorAttribute::TableId) == table;
-             next = next.next())
-            last = next;
-        return last;
+    QStringList texts{text};
+    QList<QTextBlock> blocks{block};
+    for (QTextBlock it = block.previous(); mayBeTableLine(it, &text); it = it.previous()) {
+        texts.prepend(text);
+        blocks.prepend(it);
     }
-    if (!mayBeTypedTableLine(block))
-        return {};
-    QTextBlock first = block;
-    while (mayBeTypedTableLine(first.previous()))
-        first = first.previous();
-    QList<QTextBlock> blocks;
-    QStringList texts;
-    for (QTextBlock it = first; it.isValid(); it = it.next()) {
-        if (it.blockNumber() > block.blockNumber() && !mayBeTypedTableLine(it))
-            break;
+    const qsizetype index = blocks.size() - 1;
+    for (QTextBlock it = block.next(); mayBeTableLine(it, &text); it = it.next()) {
+        texts.append(text);
         blocks.append(it);
-        texts.append(NotesMarkdownWriter::markdownLine(it));
     }
-    QList<QStringView> lines;
-    for (const QString &text : std::as_const(texts))
-        lines.append(text);
-    const std::optional<qsizetype> last =
-        NoteBodyFormat::lastTableLine(lines, block.blockNumber() - first.blockNumber());
+    const QList<QStringView> lines(texts.cbegin(), texts.cend());
+    const std::optional<qsizetype> last = NoteBodyFormat::lastTableLine(lines, index);
     return last ? blocks[*last] : QTextBlock();
 }
 

@@ -6,9 +6,10 @@
 // on one of its lines goes below the whole table instead of cutting it.
 namespace TableExtent {
 
-// The last block of the table that block is a line of: the rows of a table
-// the reader drew, or lines written as a table (pipe rows, lines holding a
-// tab) as the body format reads them; invalid when block is no table line.
+// The last block of the table that block is a line of, the table as the
+// writer will write it: rows of a table the reader drew and rows typed as a
+// table's (pipe rows, lines holding a tab) alike, as the body format reads
+// their written lines; invalid when block is no table line.
 QTextBlock lastBlock(const QTextBlock &block);
 
 } // namespace TableExtent

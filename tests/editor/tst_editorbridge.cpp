@@ -660,6 +660,44 @@ private Q_SLOTS:
         QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), NoteBodyFormat::splitContent(expected).body);
     }
 
+    // A note stored in another form than the writer's: only the lines the user typed into count as typed, so a
+    // change from elsewhere before the first write-back doubles nothing.
+    void keysTypedIntoABodyInAnotherFormAreKept_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("line"); // the block typed at the end of
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a done task with a capital X")
+            << "- [X] Done @due(2025-03-01) @p(low)\nbeta" << 1 << "- [ ] Done @due(2025-03-01) @p(low)\nbeta"
+            << "- [ ] Done @p(low) @due(2025-03-01)\nbeta one";
+        QTest::newRow("a tab table") << "a\tb\nc\td\nbeta" << 3 << "a\tb\nc\tD\nbeta"
+                                     << "| a | b |\n| --- | --- |\n| c | D |\nbeta one";
+        QTest::newRow("star bullets, typed into one")
+            << "* first\n* second\nbeta" << 1 << "* first\n* second\nbeta\n- [ ] new"
+            << "* first\n* second one\nbeta\n- [ ] new";
+        QTest::newRow("a rule of stars") << "alpha\n***\nbeta" << 2 << "alpha\n***\nnew\nbeta"
+                                         << "alpha\n---\nnew\nbeta one";
+    }
+    void keysTypedIntoABodyInAnotherFormAreKept()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, line);
+        QFETCH(QString, theirs);
+        QFETCH(QString, expected);
+        TestStore store;
+        Editing editing(store, stored);
+        editing.useCaret();
+        editing.caretToEndOfLine(line);
+        editing.typeAtCaret(QStringLiteral(" one"));
+        editing.queue.advance(100); // within the write-back delay
+        QCOMPARE(editing.note->content(), stored);
+        editing.note->setContent(theirs);
+        editing.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(editing.note->content(), expected);
+        QCOMPARE(NotesMarkdownWriter::markdown(&editing.document), expected);
+    }
+
     // Two edits of one body: each side's lines stay; where both changed the same lines, theirs come first.
     void twoEditsOfOneBodyMerge_data()
     {

@@ -395,6 +395,58 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), table + "\n" + line + below);
     }
 
+    // Rows typed into a table the editor drew are the table's as much as the drawn ones: a picture put on any
+    // line of it goes below all of them, and the table is written as one.
+    void aPictureGoesBelowTypedRowsToo_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>(
+            "returnAtEndOf");               // the block Return is pressed at the end of; -1: at the start of the first
+        QTest::addColumn<QString>("typed"); // typed on the new line
+        QTest::addColumn<QString>("table"); // the table as written, typed row and all
+        const QString drawn = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |\nnext");
+        QTest::newRow("a row typed below") << drawn << 3 << "| bread | 2 |"
+                                           << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |\n| bread | 2 |";
+        QTest::newRow("a row typed inside") << drawn << 2 << "| milk | 1 |"
+                                            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk | 1 |\n| 3 | 4 |";
+        QTest::newRow("a row typed above") << drawn << -1 << "| x | y |"
+                                           << "| x | y |\n| --- | --- |\n| a | b |\n| 1 | 2 |\n| 3 | 4 |";
+        QTest::newRow("a tab table, a row typed below") << QStringLiteral("a\tb\n1\t2\nnext") << 2 << "| bread | 2 |"
+                                                        << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| bread | 2 |";
+        QTest::newRow("a tab table, a row typed inside")
+            << QStringLiteral("a\tb\n1\t2\n3\t4\nnext") << 2 << "| milk | 1 |"
+            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk | 1 |\n| 3 | 4 |";
+    }
+    void aPictureGoesBelowTypedRowsToo()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, returnAtEndOf);
+        QFETCH(QString, typed);
+        QFETCH(QString, table);
+        const int tableBlocks = int(table.count(u'\n')) + 1;
+        for (int caretBlock = 0; caretBlock < tableBlocks; ++caretBlock) {
+            PasteScreen screen(content);
+            if (returnAtEndOf < 0) {
+                screen.placeCaret(0);
+                QTest::keyClick(screen.view(), Qt::Key_Return);
+                screen.placeCaret(0);
+            } else {
+                QTextCursor end(screen.document()->findBlockByNumber(returnAtEndOf));
+                end.movePosition(QTextCursor::EndOfBlock);
+                screen.placeCaret(end.position());
+                QTest::keyClick(screen.view(), Qt::Key_Return);
+            }
+            QTest::keyClicks(screen.view(), typed);
+            QCOMPARE(screen.writtenContent(), table + "\nnext");
+            screen.placeCaret(screen.document()->findBlockByNumber(caretBlock).position() + 1);
+            const std::unique_ptr<NoteImage> image = NoteImage::save(pngBytes(), QStringLiteral("shot.png"));
+            QVERIFY(image && screen.view()->insertImage(*image));
+            const QString line = "{{img:" + image->id().toString(QUuid::WithoutBraces).toUpper() + "}}";
+            QVERIFY2(screen.writtenContent() == table + "\n" + line + "\n\nnext",
+                     qPrintable(QStringLiteral("caret on line %1:\n%2").arg(caretBlock).arg(screen.note()->content())));
+        }
+    }
+
     // An image whose file is gone places nothing and makes no record.
     void insertingAMissingImage()
     {

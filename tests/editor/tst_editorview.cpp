@@ -27,6 +27,7 @@
 #include "model/AppSettings.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "model/NoteImage.h"
 #include "platform/AppPaths.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/NamedColors.h"
@@ -57,6 +58,13 @@
 namespace {
 
 constexpr QChar object = QChar::ObjectReplacementCharacter;
+
+QImage smallPicture()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 160));
+    return picture;
+}
 
 // One note open in an editor screen, in an offscreen window, on a clock the
 // test moves; links and files that the view opens are recorded, not opened.
@@ -772,13 +780,81 @@ private Q_SLOTS:
         QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
         QCOMPARE(dialogUpWhenPlaced, std::optional<bool>(false));
         const QString text = screen.document()->toPlainText();
-        QVERIFY2(text.startsWith(QStringLiteral("Before and after")), qPrintable(text));
-        QCOMPARE(text.count(object), 1);
+        // The picture is where the caret was when it was chosen; the keys typed meanwhile follow it.
+        QCOMPARE(text, QStringLiteral("Before\n") + object + QStringLiteral("\n and after"));
         const QStringList pictures =
             QDir(AppPaths::documentsFolder() + QStringLiteral("/NoteImages")).entryList(QDir::Files);
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(QFileInfo(AppPaths::documentsFolder() + QStringLiteral("/NoteImages/") + pictures.constFirst()).size(),
                  QFileInfo(path).size());
+    }
+
+    // Keys typed while a chosen picture is read go on where they are typed: the picture goes where the caret
+    // was when it was chosen, also when a change from elsewhere put lines in above meanwhile.
+    void aChosenPictureLandsWhereTheCaretWas_data()
+    {
+        QTest::addColumn<bool>("changeFromElsewhere");
+        QTest::newRow("keys typed") << false;
+        QTest::newRow("keys typed, and lines put in above from elsewhere") << true;
+    }
+    void aChosenPictureLandsWhereTheCaretWas()
+    {
+        QFETCH(bool, changeFromElsewhere);
+        Screen screen(QStringLiteral("zeta"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shot.png"));
+        QVERIFY(smallPicture().save(path));
+        screen.placeCaret(4);
+        QSignalSpy placed(screen.view(), &NotesEditorView::chosenImagesInserted);
+        screen.view()->insertImageFilesLater({path});
+        QTest::keyClicks(screen.view(), QStringLiteral(" d01 d02 d03")); // before the read can end: no turn of the loop
+        if (changeFromElsewhere)
+            screen.note()->setContent(QStringLiteral("## Minutes\n\nsaid\n\nzeta"));
+        QVERIFY(placed.wait(20000));
+        QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
+        QTest::keyClicks(screen.view(), QStringLiteral(" d04"));
+        screen.queue().advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(screen.note()->images().size(), 1);
+        const QString marker = NoteBodyFormat::imageMarker(screen.note()->images().constFirst()->id());
+        const QString top = changeFromElsewhere ? QStringLiteral("## Minutes\n\nsaid\n\n") : QString();
+        QCOMPARE(screen.note()->content(), top + "zeta\n" + marker + "\n d01 d02 d03 d04");
+    }
+
+    // A picture whose copy ends after its note left the screen still lands in that note, below the line the
+    // caret was on (below the whole table on a table's line), and becomes one of its images.
+    void aChosenPictureLandsInANoteThatLeftTheScreen_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("caretLine");
+        QTest::addColumn<QString>("typed");    // at the caret while the picture is read
+        QTest::addColumn<QString>("expected"); // %1: the picture's marker
+        QTest::newRow("a text line") << "alpha\nbeta\ngamma" << 1 << " typed"
+                                     << "alpha\nbeta typed\n%1\n\ngamma";
+        QTest::newRow("the last line") << "alpha\nbeta" << 1 << " typed"
+                                       << "alpha\nbeta typed\n%1\n";
+        QTest::newRow("a table's line") << "| a | b |\n| --- | --- |\n| 1 | 2 |\nnext" << 0 << ""
+                                        << "| a | b |\n| --- | --- |\n| 1 | 2 |\n%1\n\nnext";
+    }
+    void aChosenPictureLandsInANoteThatLeftTheScreen()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, caretLine);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        Screen screen(content);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shot.png"));
+        QVERIFY(smallPicture().save(path));
+        screen.placeCaretAtEndOfLine(caretLine);
+        screen.view()->insertImageFilesLater({path});
+        QTest::keyClicks(screen.view(), typed);
+        Note *note = screen.note();
+        screen.closeEditor(); // another note is opened before the read can end
+        QTRY_COMPARE_WITH_TIMEOUT(note->images().size(), 1, 20000);
+        const QString marker = NoteBodyFormat::imageMarker(note->images().constFirst()->id());
+        QCOMPARE(note->content(), expected.arg(marker));
+        QVERIFY(QFileInfo::exists(note->images().constFirst()->fileURL().toLocalFile()));
+        QVERIFY(!screen.context()->hasChanges());
     }
 
     void imageClickAsksForThePreview()

@@ -2,6 +2,7 @@
 
 #include "TaskDatePickerViewController.h"
 #include "editor/BodyLineMap.h"
+#include "editor/ChosenImagesJob.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
@@ -46,7 +47,6 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QtConcurrent/QtConcurrentRun>
 
 // Marks the time in which the view's own QTextEdit machinery edits the
 // text through its cursor (keys, input methods, mouse, drops, paste). Pill
@@ -133,6 +133,11 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
 
 NotesEditorView::~NotesEditorView()
 {
+    // Pictures still being read land in the note's text.
+    for (ChosenImagesJob *job : std::as_const(m_chosenImages)) {
+        if (job)
+            job->editorClosed();
+    }
     if (FindReplaceController::shared().activeEditor() == this)
         FindReplaceController::shared().setActiveEditor(nullptr);
 }
@@ -291,6 +296,18 @@ bool NotesEditorView::pastesAsItStands() const
 
 bool NotesEditorView::insertImage(const NoteImage &image)
 {
+    QTextCursor caret = textCursor();
+    if (!placeImage(image, caret))
+        return false;
+    setTextCursor(caret);
+    typeAfterImage();
+    if (onImageInserted)
+        onImageInserted(image.id());
+    return true;
+}
+
+bool NotesEditorView::placeImage(const NoteImage &image, QTextCursor &at)
+{
     const QString path = image.fileURL().toLocalFile();
     if (path.isEmpty())
         return false;
@@ -299,22 +316,45 @@ bool NotesEditorView::insertImage(const NoteImage &image)
         return false;
     QTextCharFormat picture = m_formats.body();
     picture.merge(NoteImageAttachment::format(image.id(), path, pixelSize));
-    QTextCursor caret = textCursor();
-    {
-        const EditBlock step(caret);
-        if (!moveBelowTable(caret))
-            caret.insertText(QStringLiteral("\n"), m_formats.body());
-        caret.insertText(QString(EditorText::ObjectCharacter), picture);
-        caret.insertText(QStringLiteral("\n"), m_formats.body());
-    }
-    setTextCursor(caret);
+    const EditBlock step(at);
+    if (!moveBelowTable(at))
+        at.insertText(QStringLiteral("\n"), m_formats.body());
+    at.insertText(QString(EditorText::ObjectCharacter), picture);
+    at.insertText(QStringLiteral("\n"), m_formats.body());
+    return true;
+}
+
+// Typing goes on after a picture in the default colour and the body font.
+void NotesEditorView::typeAfterImage()
+{
     QTextCharFormat typing = currentCharFormat();
     EditorFormats::setDefaultColor(typing);
     typing.setFont(m_formats.body().font(), QTextCharFormat::FontPropertiesSpecifiedOnly);
     setCurrentCharFormat(typing);
-    if (onImageInserted)
-        onImageInserted(image.id());
-    return true;
+}
+
+int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place)
+{
+    // The place is its position: a cursor that keeps its position on insertion still moves its anchor.
+    QTextCursor at(place.document());
+    at.setPosition(place.position());
+    // The caret still where the pictures go (nothing typed meanwhile) moves on past them.
+    const QTextCursor caret = textCursor();
+    const bool caretThere = !caret.hasSelection() && caret.position() == at.position();
+    int placed = 0;
+    for (const NoteImageFile &file : files) {
+        const std::unique_ptr<NoteImage> image = NoteImage::describing(file);
+        if (!placeImage(*image, at))
+            continue;
+        ++placed;
+        if (onImageInserted)
+            onImageInserted(image->id());
+    }
+    if (placed > 0 && caretThere) {
+        setTextCursor(at);
+        typeAfterImage();
+    }
+    return placed;
 }
 
 // A picture or a card put on a line of a table goes below the whole table, on a new line of its own.
@@ -336,47 +376,29 @@ bool NotesEditorView::insertImageData(const QByteArray &data)
     return image && insertImage(*image);
 }
 
-namespace {
-
-// Reads a picture file and keeps a copy under NoteImages; any thread.
-std::optional<NoteImageFile> storeImageFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > ClipboardPaste::MaxImageBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return NoteImage::store(file.readAll(), info.fileName());
-}
-
-} // namespace
-
 bool NotesEditorView::insertImageFile(const QString &path)
 {
-    const std::optional<NoteImageFile> file = storeImageFile(path);
+    const std::optional<NoteImageFile> file = ChosenImagesJob::storeFile(path);
     return file && insertImage(*NoteImage::describing(*file));
 }
 
 // A big picture takes a while to read and copy: that runs on a worker, so the
-// keys typed meanwhile reach the note, and the pictures go in at the caret
-// when they are all read.
+// keys typed meanwhile reach the note; the pictures go where the caret was.
 void NotesEditorView::insertImageFilesLater(const QStringList &paths)
 {
-    const QFuture<QList<NoteImageFile>> stored = QtConcurrent::run([paths] {
-        QList<NoteImageFile> files;
-        for (const QString &path : paths) {
-            if (const std::optional<NoteImageFile> file = storeImageFile(path))
-                files.append(*file);
-        }
-        return files;
-    });
-    FutureResult::onResult(stored, this, [this](const QList<NoteImageFile> &files) {
-        int inserted = 0;
-        for (const NoteImageFile &file : files)
-            inserted += insertImage(*NoteImage::describing(file)) ? 1 : 0;
-        Q_EMIT chosenImagesInserted(inserted);
-    });
+    auto place = std::make_shared<QTextCursor>(document());
+    place->setPosition(textCursor().position());
+    place->setKeepPositionOnInsert(true); // keys typed at the place go after the pictures
+    if (keepPlace)
+        keepPlace(place);
+    const QPointer<NotesEditorView> view(this);
+    auto *job = new ChosenImagesJob(paths, place, m_note, m_noteText,
+                                    [view](const QList<NoteImageFile> &files, QTextCursor &at) {
+                                        return view ? view->placeChosenImages(files, at) : 0;
+                                    });
+    m_chosenImages.removeAll(nullptr);
+    m_chosenImages.append(job);
+    connect(job, &ChosenImagesJob::finished, this, &NotesEditorView::chosenImagesInserted);
 }
 
 void NotesEditorView::insertAddressLink(const QUrl &url, const QString &text)

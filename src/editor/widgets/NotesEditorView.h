@@ -13,10 +13,13 @@
 #include <QUrl>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ChosenImagesJob;
 class Note;
 class NoteImage;
+struct NoteImageFile;
 class PageTitleFetcher;
 class QMenu;
 class SchemeOverlay;
@@ -112,9 +115,12 @@ public:
     bool insertImageData(const QByteArray &data);
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
-    // The same for each of paths, read on a worker; placed at the caret once all are read, then
-    // chosenImagesInserted.
+    // The same for each of paths, read on a worker; placed once all are read where the caret is now, that
+    // place following the edits made meanwhile, then chosenImagesInserted. When the view is gone by then, they
+    // land in its note's text (ChosenImagesJob).
     void insertImageFilesLater(const QStringList &paths);
+    // Keeps a place across renders from outside, as the caret is kept (set up by the editor screen).
+    std::function<void(const std::shared_ptr<QTextCursor> &)> keepPlace;
     // A pasted video address: a grey placeholder line (below the whole table
     // on a table's line), later the video's card (or a link to it) and its
     // transcript through onVideoTranscript.
@@ -199,6 +205,10 @@ private:
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
     bool moveBelowTable(QTextCursor &caret) const;
+    // Puts a picture at the cursor (below the table on a table's line), the cursor moved past it.
+    bool placeImage(const NoteImage &image, QTextCursor &at);
+    void typeAfterImage();
+    int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place);
     void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;
@@ -208,6 +218,7 @@ private:
     PageTitleFetcher *m_titles = nullptr;
     QPointer<Note> m_note;
     NoteTextAccess m_noteText;
+    QList<QPointer<ChosenImagesJob>> m_chosenImages; // pictures still being read
     int m_bottomInset = 0;
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;

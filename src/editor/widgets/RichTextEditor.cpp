@@ -90,6 +90,7 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     m_view->setNote(note);
     m_view->onVideoTranscript = [this](const QString &transcript) { appendTranscript(transcript); };
     m_view->onImageInserted = [this](const QUuid &id) { registerInsertedImage(id); };
+    m_view->keepPlace = [this](const std::shared_ptr<QTextCursor> &place) { m_bridge->keepPlace(place); };
     m_view->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> offset) {
         if (onFilesDropped)
             onFilesDropped(files, offset);

@@ -202,10 +202,14 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
 
 void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &lines) const
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock(lines[i].blockFormat, QTextCharFormat());
-        for (const StyledRun &run : lines[i].runs)
-            m_checklists.insertRun(cursor, run);
-    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        insertLine(cursor, lines[i], i > 0);
+}
+
+void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed) const
+{
+    if (afterLineFeed)
+        cursor.insertBlock(line.blockFormat, QTextCharFormat());
+    for (const StyledRun &run : line.runs)
+        m_checklists.insertRun(cursor, run);
 }

@@ -5,6 +5,7 @@
 #include "editor/FindReplaceController.h"
 #include "editor/MainQueue.h"
 #include "editor/NoteTextAccess.h"
+#include "editor/PastedMarkdownReader.h"
 #include "editor/commands/TaskPills.h"
 #include "platform/style/Appearance.h"
 
@@ -13,11 +14,13 @@
 #include <QUrl>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Note;
 class NoteImage;
 class PageTitleFetcher;
+class PasteInParts;
 class QMenu;
 class SchemeOverlay;
 class TaskDatePickerViewController;
@@ -132,8 +135,16 @@ public:
     // one edit block; into a line shown as it stands (a long line), as the
     // characters it is, so that what was written is what is stored. A paste
     // that leaves a long line reads the lines it touches again from their
-    // Markdown, so that the line is shown as it stands at once.
+    // Markdown, so that the line is shown as it stands at once. A long paste
+    // goes in a part at a time (PasteInParts): the view is read-only
+    // meanwhile and tells of the change once, when all of it is in.
     void pasteText(const QString &text);
+    // Scrolls so that the caret's top is `top` in the viewport, as far as the text reaches.
+    void scrollCaretTo(int top);
+    // True while a long paste is still going into the text.
+    bool isPasting() const;
+    // Puts the rest of a long paste in now.
+    void finishPaste();
     // Fetches the titles of pasted links; replaced in tests.
     PageTitleFetcher *pageTitleFetcher() const { return m_titles; }
 
@@ -159,6 +170,10 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The text changed (typing, commands, undo), not by the view's own recolouring.
     void textDidChange();
+    // A long paste started or ended.
+    void pastingChanged(bool pasting);
+    // A part of a long paste went in.
+    void pastedPart();
     // An inline image was clicked.
     void imagePreviewRequested(const QUuid &imageId, const QString &filePath);
     // The pictures chosen in the picture dialog are read and in the text (count of them; 0 when none could be read).
@@ -199,6 +214,17 @@ private:
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
     bool moveBelowTable(QTextCursor &caret) const;
+    // Text being pasted line by line.
+    struct PastedText
+    {
+        std::shared_ptr<const QString> text;
+        qsizetype at = 0; // where the next line begins; past the end once all are in
+        bool markdown = false;
+        PastedMarkdownReader reader;
+        QTextCharFormat typing;
+        QTextBlockFormat block;
+    };
+    StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;
@@ -206,6 +232,7 @@ private:
     EditorObjectLocator *m_locator = nullptr;
     UrlOpener m_urlOpener;
     PageTitleFetcher *m_titles = nullptr;
+    PasteInParts *m_paste = nullptr;
     QPointer<Note> m_note;
     NoteTextAccess m_noteText;
     int m_bottomInset = 0;

@@ -72,6 +72,9 @@ struct LargePaste
     int noteMb = 0;
     double longestStallMs = 0;
     double totalMs = 0;
+    double firstPartMs = 0;      // the paste's call
+    double pastingStallMs = 0;   // the longest turn while the rest goes in
+    double writeBackStallMs = 0; // the longest turn until the note is written back
 };
 
 struct Figures
@@ -155,7 +158,9 @@ void BM_LargePaste(benchmark::State &state)
     const int pastedMb = int(state.range(0));
     const int noteMb = int(state.range(1));
     const QString pasted = shortLines(pastedMb, QStringLiteral("pasted"));
-    LargePaste result{pastedMb, noteMb, 0, 0};
+    LargePaste result;
+    result.pastedMb = pastedMb;
+    result.noteMb = noteMb;
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
@@ -178,10 +183,11 @@ void BM_LargePaste(benchmark::State &state)
         QElapsedTimer first;
         first.start();
         view->paste();
-        const double firstMs = first.nsecsElapsed() / 1e6;
-        const double longest = turnUntil([&] { return !view->isPasting() && !bridge->hasPendingWriteBack(); });
+        result.firstPartMs = first.nsecsElapsed() / 1e6;
+        result.pastingStallMs = turnUntil([&] { return !view->isPasting(); });
+        result.writeBackStallMs = turnUntil([&] { return !bridge->hasPendingWriteBack(); });
         result.totalMs = total.nsecsElapsed() / 1e6;
-        result.longestStallMs = std::max(firstMs, longest);
+        result.longestStallMs = std::max({result.firstPartMs, result.pastingStallMs, result.writeBackStallMs});
         state.PauseTiming();
         if (std::abs(note->content().size() - expected) > 2)
             state.SkipWithError("the note does not hold the paste");
@@ -268,9 +274,10 @@ int main(int argc, char **argv)
         "\nPaste of 1 MB Markdown: %.1f ms (goal under 200 ms); setMarkdown %.1f ms; ratio %.2f (goal at most 1.5)\n",
         figures.pasteMs, figures.setMarkdownMs, figures.pasteMs / qMax(figures.setMarkdownMs, 0.001));
     for (const LargePaste &paste : figures.largePastes)
-        std::printf("Paste of %d MB into a note of %d MB: longest stall %.1f ms (goal under 100 ms), in and written "
-                    "back after %.0f ms\n",
-                    paste.pastedMb, paste.noteMb, paste.longestStallMs, paste.totalMs);
+        std::printf("Paste of %d MB into a note of %d MB: longest stall %.1f ms (goal under 100 ms; the call %.1f, "
+                    "while pasting %.1f, until written back %.1f), in and written back after %.0f ms\n",
+                    paste.pastedMb, paste.noteMb, paste.longestStallMs, paste.firstPartMs, paste.pastingStallMs,
+                    paste.writeBackStallMs, paste.totalMs);
     std::printf("Repaint of %d photos: %.2f ms (goal under 16 ms)\n", PhotoCount, figures.repaintMs);
     std::printf("Process grew %.1f MB; decoded originals %.1f MB; share %.3f (goal at most 0.2)\n",
                 figures.grownBytes / 1048576.0, figures.originalBytes / 1048576.0,

@@ -67,7 +67,11 @@ std::optional<QUrl> bareAddress(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^https?://[^\\s]+$"),
                                             QRegularExpression::UseUnicodePropertiesOption);
-    const QString trimmed = text.trimmed();
+    // Most pasted text is no address: told apart without a copy of a text that may be megabytes long.
+    const QStringView start = QStringView(text).trimmed();
+    if (!start.startsWith(u"http://") && !start.startsWith(u"https://"))
+        return std::nullopt;
+    const QString trimmed = start.toString();
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;
     const QUrl url(trimmed, QUrl::StrictMode);

@@ -9,6 +9,7 @@
 
 #include "editor/MediaPreviewCache.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/WrittenLineCache.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -172,7 +173,8 @@ void BM_LargePaste(benchmark::State &state)
         editor.resize(1000, 800);
         editor.show();
         NotesTextEditor *bridge = editor.textEditor();
-        turnUntil([&] { return !bridge->isLoading(); });
+        // The note is in and its lines written ahead, as a while after opening it.
+        turnUntil([&] { return !bridge->isLoading() && !bridge->writtenLines()->warmUp(0); });
         NotesEditorView *view = editor.editorView();
         view->moveCursor(QTextCursor::End);
         QGuiApplication::clipboard()->setText(pasted);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace ClipboardPaste {
 
@@ -82,6 +83,12 @@ std::optional<QUrl> bareAddress(const QString &text)
 
 QString normalisedLineBreaks(QString text)
 {
+    // One look first: most text has none of them, and a paste may be megabytes long.
+    const auto isSeparator = [](QChar c) {
+        return c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085) || c == u'\f';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isSeparator))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QChar separator : {QChar(u'\r'), QChar(0x2028), QChar(0x2029), QChar(0x0085), QChar(u'\f')})
         text.replace(separator, u'\n');

@@ -16,9 +16,25 @@ namespace {
 qsizetype longestLine(QStringView text)
 {
     qsizetype longest = 0;
-    for (const QStringView line : text.split(u'\n'))
-        longest = std::max(longest, line.size());
+    for (qsizetype start = 0; start <= text.size();) {
+        const qsizetype lineBreak = text.indexOf(u'\n', start);
+        const qsizetype end = lineBreak < 0 ? text.size() : lineBreak;
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
     return longest;
+}
+
+// The longest line of first + text + rest, without a copy of a text that may be megabytes long.
+qsizetype longestJoined(QStringView first, QStringView text, QStringView rest)
+{
+    const qsizetype firstBreak = text.indexOf(u'\n');
+    if (firstBreak < 0)
+        return first.size() + text.size() + rest.size();
+    const qsizetype lastBreak = text.lastIndexOf(u'\n');
+    const qsizetype between =
+        lastBreak > firstBreak ? longestLine(text.sliced(firstBreak + 1, lastBreak - firstBreak - 1)) : 0;
+    return std::max({first.size() + firstBreak, between, text.size() - lastBreak - 1 + rest.size()});
 }
 
 // At most how long the Markdown of the body line that block shows is: a line in pieces is long.
@@ -113,10 +129,10 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
     const std::optional<std::pair<QString, QString>> around = linesAround(selection);
     if (!around)
         return std::nullopt;
+    if (longestJoined(around->first, text, around->second) <= LongLineSlices::LongLineLength)
+        return std::nullopt;
     LongLinePaste paste;
     paste.m_lines = around->first + text + around->second;
-    if (longestLine(paste.m_lines) <= LongLineSlices::LongLineLength)
-        return std::nullopt;
     paste.m_rest =
         BodyLineMap::ofRange(document, selection.selectionEnd(), EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
             .text()

@@ -1,10 +1,15 @@
 // Pasting 1 MB of Markdown-looking text into the editor view, against Qt's
-// own QTextDocument::setMarkdown of the same text; and a note of twenty
+// own QTextDocument::setMarkdown of the same text; 5 MB and 50 MB of short
+// lines pasted into an empty note and into a note of 50 MB, with the
+// longest time the window goes without answering and the time until the
+// paste is in and written back to the note; and a note of twenty
 // 12-megapixel photos: one repaint of the view once every picture is in, and
 // how much the process grew, against the bytes the decoded originals take.
 // Prints the figures against the goals at the end.
 
 #include "editor/MediaPreviewCache.h"
+#include "editor/NotesTextEditor.h"
+#include "editor/WrittenLineCache.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -21,10 +26,14 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUuid>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,8 +67,20 @@ qint64 residentBytes()
     return qint64(resident) * 4096;
 }
 
+struct LargePaste
+{
+    int pastedMb = 0;
+    int noteMb = 0;
+    double longestStallMs = 0;
+    double totalMs = 0;
+    double firstPartMs = 0;      // the paste's call
+    double pastingStallMs = 0;   // the longest turn while the rest goes in
+    double writeBackStallMs = 0; // the longest turn until the note is written back
+};
+
 struct Figures
 {
+    std::vector<LargePaste> largePastes;
     double pasteMs = 0;
     double setMarkdownMs = 0;
     double repaintMs = 0;
@@ -101,6 +122,7 @@ void BM_PasteMarkdown(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         editor.editorView()->paste();
+        editor.editorView()->finishPaste();
         figures.pasteMs = timer.nsecsElapsed() / 1e6;
         state.PauseTiming();
         QTextDocument document;
@@ -111,6 +133,78 @@ void BM_PasteMarkdown(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PasteMarkdown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Short lines of words, about megabytes * 1 MB of them.
+QString shortLines(int megabytes, const QString &word)
+{
+    const QString line = QStringLiteral("%1 and a few more words on a short line of a long note\n").arg(word);
+    return line.repeated(qsizetype(megabytes) * 1024 * 1024 / line.size());
+}
+
+// Runs the event loop until done() holds, one turn at a time; the longest turn.
+double turnUntil(const std::function<bool()> &done)
+{
+    double longest = 0;
+    while (!done()) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+void BM_LargePaste(benchmark::State &state)
+{
+    const int pastedMb = int(state.range(0));
+    const int noteMb = int(state.range(1));
+    const QString pasted = shortLines(pastedMb, QStringLiteral("pasted"));
+    LargePaste result;
+    result.pastedMb = pastedMb;
+    result.noteMb = noteMb;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store;
+        auto *note = new Note(QStringLiteral("Paste"), noteMb ? shortLines(noteMb, QStringLiteral("kept")) : QString(),
+                              std::nullopt);
+        store.context()->insert(note);
+        store.context()->save();
+        RichTextEditor editor(note, store.context());
+        editor.resize(1000, 800);
+        editor.show();
+        NotesTextEditor *bridge = editor.textEditor();
+        // The note is in and its lines written ahead, as a while after opening it.
+        turnUntil([&] { return !bridge->isLoading() && !bridge->writtenLines()->warmUp(0); });
+        NotesEditorView *view = editor.editorView();
+        view->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(pasted);
+        const qsizetype expected = note->content().size() + pasted.size();
+        state.ResumeTiming();
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer first;
+        first.start();
+        view->paste();
+        result.firstPartMs = first.nsecsElapsed() / 1e6;
+        result.pastingStallMs = turnUntil([&] { return !view->isPasting(); });
+        result.writeBackStallMs = turnUntil([&] { return !bridge->hasPendingWriteBack(); });
+        result.totalMs = total.nsecsElapsed() / 1e6;
+        result.longestStallMs = std::max({result.firstPartMs, result.pastingStallMs, result.writeBackStallMs});
+        state.PauseTiming();
+        if (std::abs(note->content().size() - expected) > 2)
+            state.SkipWithError("the note does not hold the paste");
+        state.ResumeTiming();
+    }
+    figures.largePastes.push_back(result);
+}
+BENCHMARK(BM_LargePaste)
+    ->Args({5, 0})
+    ->Args({50, 0})
+    ->Args({5, 50})
+    ->Args({50, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_PhotoNoteRepaint(benchmark::State &state)
 {
@@ -181,6 +275,11 @@ int main(int argc, char **argv)
     std::printf(
         "\nPaste of 1 MB Markdown: %.1f ms (goal under 200 ms); setMarkdown %.1f ms; ratio %.2f (goal at most 1.5)\n",
         figures.pasteMs, figures.setMarkdownMs, figures.pasteMs / qMax(figures.setMarkdownMs, 0.001));
+    for (const LargePaste &paste : figures.largePastes)
+        std::printf("Paste of %d MB into a note of %d MB: longest stall %.1f ms (goal under 100 ms; the call %.1f, "
+                    "while pasting %.1f, until written back %.1f), in and written back after %.0f ms\n",
+                    paste.pastedMb, paste.noteMb, paste.longestStallMs, paste.firstPartMs, paste.pastingStallMs,
+                    paste.writeBackStallMs, paste.totalMs);
     std::printf("Repaint of %d photos: %.2f ms (goal under 16 ms)\n", PhotoCount, figures.repaintMs);
     std::printf("Process grew %.1f MB; decoded originals %.1f MB; share %.3f (goal at most 0.2)\n",
                 figures.grownBytes / 1048576.0, figures.originalBytes / 1048576.0,

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace ClipboardPaste {
 
@@ -67,7 +68,11 @@ std::optional<QUrl> bareAddress(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^https?://[^\\s]+$"),
                                             QRegularExpression::UseUnicodePropertiesOption);
-    const QString trimmed = text.trimmed();
+    // Most pasted text is no address: told apart without a copy of a text that may be megabytes long.
+    const QStringView start = QStringView(text).trimmed();
+    if (!start.startsWith(u"http://") && !start.startsWith(u"https://"))
+        return std::nullopt;
+    const QString trimmed = start.toString();
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;
     const QUrl url(trimmed, QUrl::StrictMode);
@@ -78,6 +83,12 @@ std::optional<QUrl> bareAddress(const QString &text)
 
 QString normalisedLineBreaks(QString text)
 {
+    // One look first: most text has none of them, and a paste may be megabytes long.
+    const auto isSeparator = [](QChar c) {
+        return c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085) || c == u'\f';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isSeparator))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QChar separator : {QChar(u'\r'), QChar(0x2028), QChar(0x2029), QChar(0x0085), QChar(u'\f')})
         text.replace(separator, u'\n');

@@ -255,6 +255,13 @@ void EditorDocumentLayout::scheduleSizeReport()
         Qt::QueuedConnection);
 }
 
+void EditorDocumentLayout::reportSizeNow()
+{
+    ensureLaidOut();
+    m_reportedSize = computedSize();
+    Q_EMIT documentSizeChanged(m_reportedSize);
+}
+
 void EditorDocumentLayout::reportSize()
 {
     ensureLaidOut();

@@ -50,6 +50,10 @@ public:
     static constexpr qsizetype SettledCharacters = 200000;
     // Lines whose height is still an estimate.
     qsizetype estimatedBlockCount() const;
+    // Tells the document's size now, even when it was told before, where a
+    // large change would tell it on the next turn: the view's scroll range
+    // then holds every line at once.
+    void reportSizeNow();
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

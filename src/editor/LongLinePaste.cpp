@@ -1,7 +1,6 @@
 #include "LongLinePaste.h"
 
 #include "BodyLineMap.h"
-#include "EditBlock.h"
 #include "EditorText.h"
 #include "LongLineSlices.h"
 #include "NotesMarkdownWriter.h"
@@ -10,7 +9,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -18,9 +16,25 @@ namespace {
 qsizetype longestLine(QStringView text)
 {
     qsizetype longest = 0;
-    for (const QStringView line : text.split(u'\n'))
-        longest = std::max(longest, line.size());
+    for (qsizetype start = 0; start <= text.size();) {
+        const qsizetype lineBreak = text.indexOf(u'\n', start);
+        const qsizetype end = lineBreak < 0 ? text.size() : lineBreak;
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
     return longest;
+}
+
+// The longest line of first + text + rest, without a copy of a text that may be megabytes long.
+qsizetype longestJoined(QStringView first, QStringView text, QStringView rest)
+{
+    const qsizetype firstBreak = text.indexOf(u'\n');
+    if (firstBreak < 0)
+        return first.size() + text.size() + rest.size();
+    const qsizetype lastBreak = text.lastIndexOf(u'\n');
+    const qsizetype between =
+        lastBreak > firstBreak ? longestLine(text.sliced(firstBreak + 1, lastBreak - firstBreak - 1)) : 0;
+    return std::max({first.size() + firstBreak, between, text.size() - lastBreak - 1 + rest.size()});
 }
 
 // At most how long the Markdown of the body line that block shows is: a line in pieces is long.
@@ -42,11 +56,32 @@ std::optional<QChar> unusedCharacter(QStringView text)
     return std::nullopt;
 }
 
+// Copies the characters from..to of a document, with their character and
+// block formats, to the end of into: the first block goes on the block into
+// is in, each later one is a new block.
+void copyRange(QTextCursor &into, const QTextDocument *document, int from, int to)
+{
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from)
+            into.insertBlock(block.blockFormat(), block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start < end)
+                into.insertText(fragment.text().mid(start - fragment.position(), end - start), fragment.charFormat());
+        }
+    }
+}
+
 // The Markdown of the start line up to the selection and of the end line
-// after it. The start line is written from a copy of the document in which
-// a character the line does not hold, of no style, takes the selection's
-// place, and split there: marks around it close and open again. The rest of a line
-// shown as it stands is its characters.
+// after it. The start line is written from a copy of that line alone in
+// which a character the line does not hold, of no style, takes the
+// selection's place (followed by the end line's rest), and split there:
+// marks around it close and open again. The rest of a line shown as it
+// stands is its characters. Only the lines the paste touches are copied
+// and written, however long the note.
 std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
@@ -54,17 +89,24 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     const QTextBlock end = document->findBlock(selection.selectionEnd());
     const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(end));
     const bool restAsItStands = LongLineSlices::showsAsItStands(end);
-    const int from = BodyLineMap::lineStart(start).position();
+    const QTextBlock firstBlock = BodyLineMap::lineStart(start);
+    const int from = firstBlock.position();
     const std::optional<QChar> mark = unusedCharacter(
-        BodyLineMap::ofRange(document, from, restAsItStands ? selection.selectionEnd() : lineEnd).text());
+        BodyLineMap::ofRange(document, from, selection.selectionStart()).text()
+        + (restAsItStands ? QString() : BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).text()));
     if (!mark)
         return std::nullopt;
-    const std::unique_ptr<QTextDocument> copy(document->clone());
-    QTextCursor split(copy.get());
-    split.setPosition(selection.selectionStart());
-    split.setPosition(restAsItStands ? lineEnd : selection.selectionEnd(), QTextCursor::KeepAnchor);
-    split.insertText(QString(*mark), QTextCharFormat());
-    const QString line = NotesMarkdownWriter::markdown(copy.get()).split(u'\n').value(BodyLineMap::lineNumber(start));
+    QTextDocument copy;
+    copy.setUndoRedoEnabled(false);
+    copy.setDefaultFont(document->defaultFont());
+    QTextCursor into(&copy);
+    into.setBlockFormat(firstBlock.blockFormat());
+    into.setBlockCharFormat(firstBlock.charFormat());
+    copyRange(into, document, from, selection.selectionStart());
+    into.insertText(QString(*mark), QTextCharFormat());
+    if (!restAsItStands)
+        copyRange(into, document, selection.selectionEnd(), lineEnd);
+    const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
     const qsizetype at = line.indexOf(*mark);
     if (at < 0)
         return std::nullopt;
@@ -87,10 +129,10 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
     const std::optional<std::pair<QString, QString>> around = linesAround(selection);
     if (!around)
         return std::nullopt;
+    if (longestJoined(around->first, text, around->second) <= LongLineSlices::LongLineLength)
+        return std::nullopt;
     LongLinePaste paste;
     paste.m_lines = around->first + text + around->second;
-    if (longestLine(paste.m_lines) <= LongLineSlices::LongLineLength)
-        return std::nullopt;
     paste.m_rest =
         BodyLineMap::ofRange(document, selection.selectionEnd(), EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
             .text()
@@ -98,29 +140,53 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
     return paste;
 }
 
-void LongLinePaste::apply(QTextCursor &cursor, const NotesMarkdownReader::Context &context) const
+QTextCursor LongLinePaste::replacedLines(const QTextCursor &selection)
 {
-    QTextDocument *document = cursor.document();
-    const QTextBlock first = BodyLineMap::lineStart(document->findBlock(cursor.selectionStart()));
-    const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(cursor.selectionEnd()));
-    const int from = first.position();
-    NotesMarkdownReader reader(context);
-    const QString text = NotesMarkdownReader::bodyText(m_lines);
-    const QList<QStringView> lines = NotesMarkdownReader::lineViews(text);
+    QTextDocument *document = selection.document();
+    const QTextBlock first = BodyLineMap::lineStart(document->findBlock(selection.selectionStart()));
+    const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(selection.selectionEnd()));
+    QTextCursor lines(document);
+    lines.setPosition(first.position());
+    lines.setPosition(EditorText::lineTextEnd(last), QTextCursor::KeepAnchor);
+    return lines;
+}
+
+namespace {
+
+// The lines of a paste being read into the document, part after part.
+struct Reading
+{
+    Reading(const NotesMarkdownReader::Context &context, const QString &markdown)
+        : reader(context), text(NotesMarkdownReader::bodyText(markdown)), lines(NotesMarkdownReader::lineViews(text))
     {
-        const EditBlock step(cursor);
-        cursor.setPosition(from);
-        cursor.setPosition(EditorText::lineTextEnd(last), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        auto placement = NotesMarkdownReader::Placement::IntoCurrentBlock;
-        NotesMarkdownReader::Position at;
-        reader.readSome(lines, at, std::numeric_limits<qsizetype>::max(), [&](StyledLine &&line) {
-            reader.insertLine(cursor, line, placement);
-            placement = NotesMarkdownReader::Placement::NewBlock;
-        });
     }
+
+    NotesMarkdownReader reader;
+    const QString text; // what lines look into
+    const QList<QStringView> lines;
+    NotesMarkdownReader::Position at;
+    NotesMarkdownReader::Placement placement = NotesMarkdownReader::Placement::IntoCurrentBlock;
+};
+
+} // namespace
+
+PasteInParts::Step LongLinePaste::step(const NotesMarkdownReader::Context &context) const
+{
+    const auto reading = std::make_shared<Reading>(context, m_lines);
+    return [reading](QTextCursor &cursor, qsizetype characters) {
+        return reading->reader.readSome(reading->lines, reading->at, characters, [&](StyledLine &&line) {
+            reading->reader.insertLine(cursor, line, reading->placement);
+            reading->placement = NotesMarkdownReader::Placement::NewBlock;
+        });
+    };
+}
+
+PasteInParts::Ending LongLinePaste::ending() const
+{
     // After the pasted text: before the rest of the last line.
-    const QTextBlock lastLine = BodyLineMap::lineStart(cursor.block());
-    const BodyLineMap shown = BodyLineMap::ofRange(document, lastLine.position(), cursor.position());
-    cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - m_rest)));
+    return [rest = m_rest](QTextCursor &cursor) {
+        const QTextBlock lastLine = BodyLineMap::lineStart(cursor.block());
+        const BodyLineMap shown = BodyLineMap::ofRange(cursor.document(), lastLine.position(), cursor.position());
+        cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - rest)));
+    };
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "NotesMarkdownReader.h"
+#include "PasteInParts.h"
 
 #include <QString>
+#include <QTextCursor>
 #include <optional>
-
-class QTextCursor;
 
 // A paste that leaves a body line longer than a long line (LongLineSlices):
 // the lines it touches are read again from their Markdown, as the note
@@ -20,9 +20,12 @@ public:
     // it leaves is long; nothing otherwise.
     static std::optional<LongLinePaste> of(const QTextCursor &selection, const QString &text);
 
-    // Puts the lines in place of the touched ones, in one edit block, and
-    // leaves the cursor after the pasted text.
-    void apply(QTextCursor &cursor, const NotesMarkdownReader::Context &context) const;
+    // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
+    static QTextCursor replacedLines(const QTextCursor &selection);
+    // Reads the paste's lines in at the cursor, part after part (PasteInParts).
+    PasteInParts::Step step(const NotesMarkdownReader::Context &context) const;
+    // Leaves the cursor after the pasted text, before the rest of the end line.
+    PasteInParts::Ending ending() const;
 
     // The Markdown of the lines the paste leaves.
     const QString &lines() const { return m_lines; }

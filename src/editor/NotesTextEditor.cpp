@@ -43,6 +43,12 @@ void NotesTextEditor::finishLoading()
     m_loader->finish();
 }
 
+void NotesTextEditor::writeLinesAhead()
+{
+    if (!m_loader->isLoading() && !m_warmUp->isActive())
+        m_warmUp->start();
+}
+
 void NotesTextEditor::loadingFinished()
 {
     placeCaret();

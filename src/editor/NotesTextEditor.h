@@ -112,6 +112,10 @@ public:
     bool showsLongLines() const { return m_showsLongLines; }
     // Puts the rest of a long body into the document now.
     void finishLoading();
+    // Writes the lines of text that a long edit put in (a paste that goes in
+    // a part at a time) ahead, a few milliseconds a turn, so that the
+    // write-back after it writes only what is left.
+    void writeLinesAhead();
     WrittenLineCache *writtenLines() const { return m_lines; }
     bool isUpdatingFromOutside() const { return m_isUpdatingFromOutside; }
     bool isUpdatingFromDebounce() const { return m_isUpdatingFromDebounce; }

@@ -8,7 +8,7 @@
 namespace {
 
 // Spaces, tabs and the other space separators; line breaks are kept.
-QString trimmedSpaces(const QString &line)
+QStringView trimmedSpaces(QStringView line)
 {
     qsizetype start = 0;
     qsizetype end = line.size();
@@ -17,7 +17,12 @@ QString trimmedSpaces(const QString &line)
         ++start;
     while (end > start && isSpace(line[end - 1]))
         --end;
-    return line.mid(start, end - start);
+    return line.sliced(start, end - start);
+}
+
+QString trimmedSpaces(const QString &line)
+{
+    return trimmedSpaces(QStringView(line)).toString();
 }
 
 const QRegularExpression &singleEmphasis()
@@ -35,19 +40,19 @@ const QRegularExpression &numberedItem()
     return pattern;
 }
 
-bool lineLooksLikeMarkdown(const QString &line)
+// The cheap tests first; a pattern only where its first character can match.
+bool lineLooksLikeMarkdown(QStringView line)
 {
-    const QString text = trimmedSpaces(line);
-    if (text.startsWith(u'#') || text.contains(QStringLiteral("**")) || text.contains(QStringLiteral("__")))
+    const QStringView text = trimmedSpaces(line);
+    if (text.startsWith(u'#') || text.contains(u"**") || text.contains(u"__"))
         return true;
-    if (singleEmphasis().match(text).hasMatch())
+    if ((text.contains(u'*') || text.contains(u'_')) && singleEmphasis().match(text.toString()).hasMatch())
         return true;
-    if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
-        || text.startsWith(QStringLiteral("+ ")))
+    if (text.startsWith(u"- ") || text.startsWith(u"* ") || text.startsWith(u"+ "))
         return true;
-    if (numberedItem().match(text).hasMatch() || text.startsWith(QStringLiteral("```")))
+    if (!text.isEmpty() && text.front().isDigit() && numberedItem().match(text.toString()).hasMatch())
         return true;
-    if (text.count(u'`') >= 2 || text.startsWith(QStringLiteral("> ")))
+    if (text.startsWith(u"```") || text.count(u'`') >= 2 || text.startsWith(u"> "))
         return true;
     return text.size() >= 3 && text.startsWith(u'|') && text.endsWith(u'|');
 }
@@ -74,10 +79,14 @@ PastedMarkdownReader::PastedMarkdownReader()
 
 bool PastedMarkdownReader::looksLikeMarkdown(const QString &text)
 {
-    const QStringList lines = text.split(u'\n');
-    for (const QString &line : lines) {
-        if (lineLooksLikeMarkdown(line))
+    // Line by line in place: a paste may be megabytes of lines.
+    const QStringView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        const qsizetype lineBreak = all.indexOf(u'\n', start);
+        const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
+        if (lineLooksLikeMarkdown(all.sliced(start, end - start)))
             return true;
+        start = end + 1;
     }
     return false;
 }
@@ -202,10 +211,14 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
 
 void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &lines) const
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock(lines[i].blockFormat, QTextCharFormat());
-        for (const StyledRun &run : lines[i].runs)
-            m_checklists.insertRun(cursor, run);
-    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        insertLine(cursor, lines[i], i > 0);
+}
+
+void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed) const
+{
+    if (afterLineFeed)
+        cursor.insertBlock(line.blockFormat, QTextCharFormat());
+    for (const StyledRun &run : line.runs)
+        m_checklists.insertRun(cursor, run);
 }

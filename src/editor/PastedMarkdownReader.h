@@ -31,6 +31,8 @@ public:
     // Inserts the lines at the cursor, a line feed between two lines; the
     // first line keeps the paragraph style of the line it is pasted into.
     void insert(QTextCursor &cursor, const QList<StyledLine> &lines) const;
+    // Inserts one line at the cursor, after a line feed when it is not the first.
+    void insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed) const;
 
 private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;

@@ -6,8 +6,10 @@
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/PageTitleFetcher.h"
+#include "editor/PasteInParts.h"
 #include "editor/VideoLookup.h"
 #include "editor/widgets/ImagePreviewWindow.h"
+#include "editor/widgets/KeysWhileLoading.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
@@ -67,6 +69,8 @@ public:
     }
 
     NotesEditorView *view() const { return m_editor->editorView(); }
+    RichTextEditor *editor() const { return m_editor.get(); }
+    void closeEditor() { m_editor.reset(); }
     QTextDocument *document() const { return view()->document(); }
     Note *note() const { return m_note; }
     // A long body comes in a part at a time: all of it, now.
@@ -143,6 +147,90 @@ class TestEditorPaste : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // A long paste goes in a part at a time: the window answers meanwhile,
+    // keys typed then wait and follow the pasted text, the note is written
+    // once all of it is in, and one undo takes all of it out again.
+    void aLongPasteGoesInAPartAtATime_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected"); // with " typed" after the pasted text
+        QString plain;
+        QString markdown;
+        for (int i = 0; plain.size() < 3 * PasteInParts::FirstCharacters; ++i) {
+            plain += QStringLiteral("line %1 of the pasted text\n").arg(i);
+            markdown += QStringLiteral("- item %1 with **bold** words\n").arg(i);
+        }
+        const QString longLine = QStringLiteral("word ").repeated(int(PasteInParts::FirstCharacters));
+        QTest::newRow("plain lines") << QStringLiteral("Start end") << 6 << plain
+                                     << QStringLiteral("Start ") + plain + QStringLiteral(" typedend");
+        // The first pasted line goes into the line of the caret: a list item there would be text.
+        QTest::newRow("markdown lines") << QStringLiteral("Start") << 5 << QStringLiteral("\n") + markdown
+                                        << QStringLiteral("Start\n") + markdown + QStringLiteral(" typed");
+        QTest::newRow("a long line") << QStringLiteral("Start end") << 6 << longLine
+                                     << QStringLiteral("Start ") + longLine + QStringLiteral(" typedend");
+        QTest::newRow("lines into a long line")
+            << longLine << 10 << plain << QString(longLine).insert(10, plain + QStringLiteral(" typed"));
+    }
+    void aLongPasteGoesInAPartAtATime()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        PasteScreen screen(body);
+        screen.finishLoading();
+        const QString shown = screen.document()->toPlainText();
+        screen.placeCaret(caret);
+        screen.paste(textData(pasted));
+        // Only a part is in when the paste returns.
+        QVERIFY(screen.view()->isPasting());
+        QVERIFY(screen.view()->isReadOnly());
+        QVERIFY(screen.document()->characterCount() < shown.size() + pasted.size());
+        QTest::keyClicks(screen.view(), QStringLiteral(" typed"));
+        QVERIFY(screen.editor()->keysWhileLoading()->heldCount() > 0);
+        QVERIFY(screen.writtenContent() == body);
+        QTRY_VERIFY(!screen.view()->isPasting());
+        QVERIFY(!screen.view()->isReadOnly());
+        QCOMPARE(screen.editor()->keysWhileLoading()->heldCount(), 0);
+        const QString written = screen.writtenContent();
+        QVERIFY2(written == expected, qPrintable(written.left(200) + QStringLiteral(" ... ") + written.right(100)));
+        // The typed keys are a step of their own; the paste is one.
+        while (screen.document()->toPlainText().contains(QStringLiteral(" typed")))
+            screen.document()->undo();
+        QVERIFY(screen.document()->toPlainText().size() > shown.size());
+        screen.document()->undo();
+        QVERIFY(screen.writtenContent() == body);
+    }
+
+    // What a long paste still had to put in goes in when the note is left,
+    // or before a change made elsewhere is shown.
+    void aLongPasteIsWholeWhenCutShort_data()
+    {
+        QTest::addColumn<bool>("closed"); // else changed elsewhere
+        QTest::newRow("editor closed") << true;
+        QTest::newRow("note changed elsewhere") << false;
+    }
+    void aLongPasteIsWholeWhenCutShort()
+    {
+        QFETCH(bool, closed);
+        const QString pasted = QStringLiteral("a pasted line\n").repeated(int(PasteInParts::FirstCharacters / 4));
+        PasteScreen screen(QStringLiteral("Top\nBottom"));
+        screen.placeCaret(3);
+        screen.paste(textData(pasted));
+        QVERIFY(screen.view()->isPasting());
+        const QString pastedNote = QStringLiteral("Top") + pasted + QStringLiteral("\nBottom");
+        if (closed) {
+            screen.closeEditor();
+            QVERIFY(screen.note()->content() == pastedNote);
+            return;
+        }
+        screen.note()->setContent(QStringLiteral("Top\nBottom\nAdded"));
+        QVERIFY(!screen.view()->isPasting());
+        QVERIFY(screen.writtenContent() == pastedNote + QStringLiteral("\nAdded"));
+    }
 
     // Image data with text (a web page's copy) becomes one picture and its record.
     void pastedImageBecomesARecord()

@@ -1441,6 +1441,63 @@ private Q_SLOTS:
         QVERIFY(screen.writtenContent() == "An alpha\n\n" + line + "\n\nbeta typed\n" + rest);
     }
 
+    // A file that lands in the note while the user works further down keeps
+    // the view where it was: the same lines on screen, the caret on its line,
+    // whether the note holds a line too long to style or not.
+    void aLandingFileKeepsTheUsersPlace_data()
+    {
+        QTest::addColumn<QString>("middle");
+        QTest::addColumn<bool>("fileAbove"); // the file's line goes above the caret, else below it
+        const QString longLine = QStringLiteral("lorem ipsum dolor sit amet ").repeated(930);
+        QTest::newRow("a long line, file below") << longLine << false;
+        QTest::newRow("a long line, file above") << longLine << true;
+        QTest::newRow("short lines, file below") << QStringLiteral("a short line") << false;
+    }
+    void aLandingFileKeepsTheUsersPlace()
+    {
+        QFETCH(QString, middle);
+        QFETCH(bool, fileAbove);
+        QStringList lines;
+        for (int i = 0; i < 80; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        lines << middle;
+        for (int i = 81; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        const QString body = lines.join(u'\n');
+        Screen screen(body);
+        screen.editor()->textEditor()->finishLoading();
+        // The user works on line 150, scrolled down to it.
+        const int line = 150 + int(screen.document()->blockCount()) - 200;
+        screen.placeCaretAtEndOfLine(line);
+        screen.view()->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        QScrollBar *scroll = screen.view()->verticalScrollBar();
+        const int scrolled = scroll->value();
+        QVERIFY(scrolled > 0);
+        const QRect caretBefore = screen.view()->cursorRect();
+        QVERIFY(screen.view()->viewport()->rect().contains(caretBefore.center()));
+
+        const QString file = "{{attachment:" + NoteBodyFormat::uuidText(QUuid::createUuid()) + "}}";
+        QStringList landed = lines;
+        landed.insert(fileAbove ? 20 : 170, QStringLiteral("\n") + file + QStringLiteral("\n"));
+        screen.note()->setContent(landed.join(u'\n'));
+        screen.editor()->textEditor()->finishLoading();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(screen.view()->textCursor().block().text(), QStringLiteral("line 150"));
+        QVERIFY(!screen.view()->textCursor().hasSelection());
+        // The caret stays where it was on the screen: the view follows the lines the file put above it.
+        const int caretTop = screen.view()->cursorRect().top();
+        QVERIFY2(std::abs(caretTop - caretBefore.top()) <= 2,
+                 qPrintable(QStringLiteral("caret at %1, was at %2; scrolled %3, was %4")
+                                .arg(caretTop)
+                                .arg(caretBefore.top())
+                                .arg(scroll->value())
+                                .arg(scrolled)));
+        QCOMPARE(scroll->value() > scrolled, fileAbove);
+        QVERIFY(screen.view()->viewport()->rect().contains(screen.view()->cursorRect().center()));
+    }
+
     void appendTranscriptAndInsertedImages()
     {
         Screen screen(QStringLiteral("Body"));

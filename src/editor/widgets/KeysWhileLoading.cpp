@@ -1,12 +1,12 @@
 #include "KeysWhileLoading.h"
 
+#include "NotesEditorView.h"
 #include "editor/NotesTextEditor.h"
 #include "model/Note.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QTextEdit>
 
 namespace {
 
@@ -31,7 +31,7 @@ bool edits(const QKeyEvent &key)
 
 } // namespace
 
-KeysWhileLoading::KeysWhileLoading(QTextEdit *view, NotesTextEditor *bridge)
+KeysWhileLoading::KeysWhileLoading(NotesEditorView *view, NotesTextEditor *bridge)
     : QObject(view), m_view(view), m_bridge(bridge)
 {
     view->installEventFilter(this);
@@ -40,6 +40,15 @@ KeysWhileLoading::KeysWhileLoading(QTextEdit *view, NotesTextEditor *bridge)
         if (!loading)
             release();
     });
+    connect(view, &NotesEditorView::pastingChanged, this, [this](bool pasting) {
+        if (!pasting)
+            release();
+    });
+}
+
+bool KeysWhileLoading::holdsKeys() const
+{
+    return (m_bridge && m_bridge->isLoading()) || (m_view && m_view->isPasting());
 }
 
 KeysWhileLoading::~KeysWhileLoading() = default;
@@ -47,19 +56,16 @@ KeysWhileLoading::~KeysWhileLoading() = default;
 bool KeysWhileLoading::eventFilter(QObject *watched, QEvent *event)
 {
     // The view as a plain object: while it is being destroyed it is no longer a text edit.
-    if (watched != parent() || m_releasing || !m_bridge || !m_bridge->isLoading())
+    const QEvent::Type type = event->type();
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod;
+    if (!key || watched != parent() || m_releasing || !holdsKeys())
         return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (m_held.empty() && !edits(*static_cast<QKeyEvent *>(event)))
+    if (m_held.empty()) {
+        const bool passes = type == QEvent::InputMethod
+            ? static_cast<QInputMethodEvent *>(event)->commitString().isEmpty()
+            : !edits(*static_cast<QKeyEvent *>(event));
+        if (passes)
             return false;
-        break;
-    case QEvent::InputMethod:
-        if (m_held.empty() && static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
-            return false;
-        break;
-    default: return false;
     }
     m_held.emplace_back(event->clone());
     return true;

@@ -20,6 +20,7 @@
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/PageTitleFetcher.h"
+#include "editor/PasteInParts.h"
 #include "editor/PastedMarkdownReader.h"
 #include "editor/SchemeOverlay.h"
 #include "editor/TableExtent.h"
@@ -47,6 +48,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <algorithm>
+#include <memory>
 
 // Marks the time in which the view's own QTextEdit machinery edits the
 // text through its cursor (keys, input methods, mouse, drops, paste). Pill
@@ -123,9 +126,19 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     applyPalette();
     applyTextInsets();
 
+    // A long paste is one change, told when all of it is in.
+    m_paste = new PasteInParts(this);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_suppressTextChange)
+        if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
+    });
+    connect(m_paste, &PasteInParts::finished, this, [this](const QTextCursor &caret) { setTextCursor(caret); });
+    connect(m_paste, &PasteInParts::partPasted, this, &NotesEditorView::pastedPart);
+    connect(m_paste, &PasteInParts::pastingChanged, this, [this](bool pasting) {
+        setReadOnly(pasting);
+        if (!pasting)
+            Q_EMIT textDidChange();
+        Q_EMIT pastingChanged(pasting);
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, &NotesEditorView::updateTypingFormat);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, &NotesEditorView::followAppearance);
@@ -469,53 +482,94 @@ void NotesEditorView::replaceLinkTitle(QTextCursor link, const QString &shownTex
     link.insertText(line, format);
 }
 
+namespace {
+
+// The next part of a text pasted as it stands: whole lines of about `characters` characters from `at` on, the
+// line break before them included after the first part.
+QStringView nextLines(QStringView text, qsizetype &at, qsizetype characters)
+{
+    const qsizetype from = at;
+    const qsizetype lineBreak =
+        characters >= text.size() - from ? -1 : text.indexOf(u'\n', from + std::max<qsizetype>(characters, 1));
+    at = lineBreak < 0 ? text.size() : lineBreak;
+    return text.sliced(from, at - from);
+}
+
+} // namespace
+
+// One styled line of pasted text: Markdown-looking text through the pasted-Markdown reader, other text in the
+// typing format; black and white (and no colour) become the default colour, which follows the appearance.
+StyledLine NotesEditorView::pastedLine(const PastedText &pasted, const QString &line) const
+{
+    StyledLine styled =
+        pasted.markdown ? pasted.reader.renderLine(line) : StyledLine{pasted.block, {{line, pasted.typing}}};
+    for (StyledRun &run : styled.runs) {
+        const QColor color = run.format.foreground().color();
+        if (!run.format.hasProperty(QTextFormat::ForegroundBrush)
+            || !EditorColors::mappedForeground(color, m_scheme, m_scheme))
+            EditorFormats::setDefaultColor(run.format);
+    }
+    return styled;
+}
+
 void NotesEditorView::pasteText(const QString &pasted)
 {
-    const QString text = ClipboardPaste::normalisedLineBreaks(pasted);
+    const auto text = std::make_shared<const QString>(ClipboardPaste::normalisedLineBreaks(pasted));
     if (pastesAsItStands()) {
-        QTextCursor caret = textCursor();
-        {
-            const EditBlock step(caret);
-            caret.removeSelectedText();
-            LongLineSlices::insertAsItStands(caret, text);
-        }
-        setTextCursor(caret);
+        auto at = std::make_shared<qsizetype>(0);
+        m_paste->start(textCursor(), [text, at](QTextCursor &cursor, qsizetype characters) {
+            LongLineSlices::insertAsItStands(cursor, nextLines(*text, *at, characters));
+            return *at < text->size();
+        });
         return;
     }
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
-    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), text)) {
-        QTextCursor caret = textCursor();
-        longLine->apply(caret, NotesMarkdownReader::Context{m_formats.fontSize(), m_note, {}, true});
-        setTextCursor(caret);
+    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *text)) {
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(LongLinePaste::replacedLines(textCursor()), longLine->step(context), longLine->ending());
         return;
     }
-    const PastedMarkdownReader reader;
-    QList<StyledLine> lines;
-    if (PastedMarkdownReader::looksLikeMarkdown(text)) {
-        lines = reader.styledLines(text);
-    } else {
-        const QTextCharFormat typing = currentCharFormat();
-        const QTextBlockFormat block = textCursor().blockFormat();
-        const QStringList parts = text.split(u'\n');
-        for (const QString &part : parts)
-            lines.append(StyledLine{block, {{part, typing}}});
-    }
-    // Black and white (and no colour) become the default colour, which follows the appearance.
-    for (StyledLine &line : lines) {
-        for (StyledRun &run : line.runs) {
-            const QColor color = run.format.foreground().color();
-            if (!run.format.hasProperty(QTextFormat::ForegroundBrush)
-                || !EditorColors::mappedForeground(color, m_scheme, m_scheme))
-                EditorFormats::setDefaultColor(run.format);
+    auto lines = std::make_shared<PastedText>();
+    lines->text = text;
+    lines->markdown = PastedMarkdownReader::looksLikeMarkdown(*text);
+    lines->typing = currentCharFormat();
+    lines->block = textCursor().blockFormat();
+    m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
+        const QStringView all(*lines->text);
+        for (qsizetype put = 0; put < characters && lines->at <= all.size();) {
+            const qsizetype lineBreak = all.indexOf(u'\n', lines->at);
+            const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
+            const StyledLine line = pastedLine(*lines, all.sliced(lines->at, end - lines->at).toString());
+            lines->reader.insertLine(cursor, line, lines->at > 0);
+            put += end - lines->at + 1;
+            lines->at = end + 1;
         }
+        return lines->at <= all.size();
+    });
+}
+
+void NotesEditorView::scrollCaretTo(int top)
+{
+    // A text shown anew tells its size only on a later turn: until then the scroll range may end above the
+    // caret's place. Told now, the size may bring or take the scroll bar, and the new width a new size.
+    if (auto *layout = qobject_cast<EditorDocumentLayout *>(document()->documentLayout())) {
+        const int width = viewport()->width();
+        layout->reportSizeNow();
+        if (viewport()->width() != width)
+            layout->reportSizeNow();
     }
-    QTextCursor caret = textCursor();
-    {
-        const EditBlock step(caret);
-        caret.removeSelectedText();
-        reader.insert(caret, lines);
-    }
-    setTextCursor(caret);
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() + cursorRect().top() - top);
+}
+
+bool NotesEditorView::isPasting() const
+{
+    return m_paste->isPasting();
+}
+
+void NotesEditorView::finishPaste()
+{
+    m_paste->finish();
 }
 
 namespace {

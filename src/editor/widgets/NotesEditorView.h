@@ -5,6 +5,7 @@
 #include "editor/FindReplaceController.h"
 #include "editor/MainQueue.h"
 #include "editor/NoteTextAccess.h"
+#include "editor/PastedMarkdownReader.h"
 #include "editor/commands/TaskPills.h"
 #include "platform/style/Appearance.h"
 
@@ -21,6 +22,7 @@ class Note;
 class NoteImage;
 struct NoteImageFile;
 class PageTitleFetcher;
+class PasteInParts;
 class QMenu;
 class SchemeOverlay;
 class TaskDatePickerViewController;
@@ -138,8 +140,16 @@ public:
     // one edit block; into a line shown as it stands (a long line), as the
     // characters it is, so that what was written is what is stored. A paste
     // that leaves a long line reads the lines it touches again from their
-    // Markdown, so that the line is shown as it stands at once.
+    // Markdown, so that the line is shown as it stands at once. A long paste
+    // goes in a part at a time (PasteInParts): the view is read-only
+    // meanwhile and tells of the change once, when all of it is in.
     void pasteText(const QString &text);
+    // Scrolls so that the caret's top is `top` in the viewport, as far as the text reaches.
+    void scrollCaretTo(int top);
+    // True while a long paste is still going into the text.
+    bool isPasting() const;
+    // Puts the rest of a long paste in now.
+    void finishPaste();
     // Fetches the titles of pasted links; replaced in tests.
     PageTitleFetcher *pageTitleFetcher() const { return m_titles; }
 
@@ -165,6 +175,10 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The text changed (typing, commands, undo), not by the view's own recolouring.
     void textDidChange();
+    // A long paste started or ended.
+    void pastingChanged(bool pasting);
+    // A part of a long paste went in.
+    void pastedPart();
     // An inline image was clicked.
     void imagePreviewRequested(const QUuid &imageId, const QString &filePath);
     // The pictures chosen in the picture dialog are read and in the text (count of them; 0 when none could be read).
@@ -209,6 +223,17 @@ private:
     bool placeImage(const NoteImage &image, QTextCursor &at);
     void typeAfterImage();
     int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place);
+    // Text being pasted line by line.
+    struct PastedText
+    {
+        std::shared_ptr<const QString> text;
+        qsizetype at = 0; // where the next line begins; past the end once all are in
+        bool markdown = false;
+        PastedMarkdownReader reader;
+        QTextCharFormat typing;
+        QTextBlockFormat block;
+    };
+    StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;
@@ -216,6 +241,7 @@ private:
     EditorObjectLocator *m_locator = nullptr;
     UrlOpener m_urlOpener;
     PageTitleFetcher *m_titles = nullptr;
+    PasteInParts *m_paste = nullptr;
     QPointer<Note> m_note;
     NoteTextAccess m_noteText;
     QList<QPointer<ChosenImagesJob>> m_chosenImages; // pictures still being read

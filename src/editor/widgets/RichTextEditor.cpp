@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <utility>
 
 RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *parent, MainQueue &queue)
     : QWidget(parent), m_queue(queue), m_model(new EditorScreenModel(note, context, this)),
@@ -69,13 +70,26 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
         if (view && !view->isManagingPills())
             view->ensureTaskPills();
     });
-    m_bridge->setCaret([view] { return view ? view->textCursor() : QTextCursor(); },
-                       [view](const QTextCursor &caret) {
-                           if (view)
-                               view->setTextCursor(caret);
-                       });
+    // A render from outside puts the caret back on its line, and the view back where it showed that line.
+    m_bridge->setCaret(
+        [this, view] {
+            if (!view)
+                return QTextCursor();
+            m_caretTop = view->cursorRect().top();
+            return view->textCursor();
+        },
+        [this, view](const QTextCursor &caret) {
+            if (!view)
+                return;
+            const std::optional<int> top = std::exchange(m_caretTop, std::nullopt);
+            view->setTextCursor(caret);
+            if (top)
+                view->scrollCaretTo(*top);
+        });
     connect(m_view, &NotesEditorView::textDidChange, m_bridge, &NotesTextEditor::textDidChange);
-    connect(m_model, &EditorScreenModel::contentSplit, m_bridge, &NotesTextEditor::update);
+    connect(m_model, &EditorScreenModel::contentSplit, this, &RichTextEditor::showOutsideChange);
+    // The lines of a long paste are written ahead while it goes in, so its write-back costs what a key's does.
+    connect(m_view, &NotesEditorView::pastedPart, m_bridge, &NotesTextEditor::writeLinesAhead);
     // A long note is read-only until all of it is in; keys typed meanwhile wait for it.
     connect(m_bridge, &NotesTextEditor::loadingChanged, m_view, &QTextEdit::setReadOnly);
     m_keysWhileLoading = new KeysWhileLoading(m_view, m_bridge);
@@ -137,6 +151,13 @@ void RichTextEditor::followFontSize()
         return;
     m_view->setConfiguredFontSize(size);
     m_bridge->setFontSize(size);
+    showOutsideChange();
+}
+
+// A paste still going in is finished first: the change is shown together with all of it.
+void RichTextEditor::showOutsideChange()
+{
+    m_view->finishPaste();
     m_bridge->update();
 }
 
@@ -162,6 +183,7 @@ NoteImage *RichTextEditor::registerInsertedImage(const QUuid &id)
 
 void RichTextEditor::flushPendingWriteBack()
 {
+    m_view->finishPaste();
     m_bridge->flushPendingWriteBack();
 }
 

@@ -83,6 +83,7 @@ protected:
 
 private:
     void followFontSize();
+    void showOutsideChange();
     void showTop();
 
     MainQueue &m_queue;
@@ -96,4 +97,6 @@ private:
     LiveQueryModel *m_settings = nullptr;
     bool m_focusOnAppear = false;
     bool m_appeared = false;
+    // Where the caret was in the view before a render from outside.
+    std::optional<int> m_caretTop;
 };

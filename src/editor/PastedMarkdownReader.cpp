@@ -151,6 +151,8 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     bold.setFontWeight(QFont::Bold);
     QTextCharFormat italic = base;
     italic.setFontItalic(true);
+    QTextCharFormat boldItalic = bold;
+    boldItalic.setFontItalic(true);
     QTextCharFormat code = base;
     EditorStyle::setFont(code, style.monospacedFont(BaseFontSize - 1));
     code.setBackground(style.color(EditorStyle::Color::QuaternaryLabel));
@@ -167,6 +169,15 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     const qsizetype n = text.size();
     while (p < n) {
         const QStringView rest = QStringView(text).mid(p);
+        // Three stars round a text make it bold and italic, as in the note's own text.
+        if (rest.startsWith(QStringLiteral("***"))) {
+            const qsizetype close = text.indexOf(QStringLiteral("***"), p + 3);
+            if (close > p + 3) {
+                styled(text.mid(p + 3, close - p - 3), boldItalic);
+                p = close + 3;
+                continue;
+            }
+        }
         if (rest.startsWith(QStringLiteral("**"))) {
             const qsizetype close = text.indexOf(QStringLiteral("**"), p + 2);
             if (close >= 0) {

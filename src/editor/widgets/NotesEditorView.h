@@ -133,7 +133,11 @@ public:
     // characters it is, so that what was written is what is stored. A paste
     // that leaves a long line reads the lines it touches again from their
     // Markdown, so that the line is shown as it stands at once.
-    void pasteText(const QString &text);
+    // markdown: the copy's Markdown flavour, which goes in where the text
+    // would go in as the characters it is.
+    void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    // The Markdown flavour of copied data, whichever program made it; none without one.
+    static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Fetches the titles of pasted links; replaced in tests.
     PageTitleFetcher *pageTitleFetcher() const { return m_titles; }
 
@@ -155,6 +159,8 @@ public:
 public Q_SLOTS:
     // Picks images to place at the caret (read once the dialog is gone).
     void chooseImages();
+    // Moves the selection to the clipboard as the note writes it (in place of QTextEdit's cut).
+    void cut();
 
 Q_SIGNALS:
     // The text changed (typing, commands, undo), not by the view's own recolouring.
@@ -177,6 +183,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;

@@ -1,8 +1,10 @@
 #include "PastedMarkdownReader.h"
 
+#include "EditorAttributes.h"
 #include "EditorStyle.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -211,12 +213,49 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     return runs;
 }
 
+namespace {
+
+// Whether the rest of the cursor's line holds a task pill.
+bool pillsFollow(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.block();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int type = fragment.charFormat().objectType();
+        if (fragment.position() + fragment.length() > cursor.position()
+            && (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject))
+            return true;
+    }
+    return false;
+}
+
+// The runs of a pasted checklist line after its title: a space, the priority
+// pill, the spacer and the date pill; none for any other line.
+qsizetype pillRunsAtEnd(const StyledLine &line)
+{
+    const QList<StyledRun> &runs = line.runs;
+    if (runs.size() < 6 || runs.first().format.objectType() != EditorAttribute::CheckboxObject
+        || runs[runs.size() - 3].format.objectType() != EditorAttribute::PriorityPillObject
+        || runs.last().format.objectType() != EditorAttribute::DatePillObject)
+        return 0;
+    return 4;
+}
+
+} // namespace
+
+// A checklist line pasted before the rest of a task line, whose pills come
+// after, goes in without pills of its own: they would stand inside the
+// title, and the line's last pills give its priority and date all the same.
 void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &lines) const
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             cursor.insertBlock(lines[i].blockFormat, QTextCharFormat());
-        for (const StyledRun &run : lines[i].runs)
-            m_checklists.insertRun(cursor, run);
+        const QList<StyledRun> &runs = lines[i].runs;
+        qsizetype count = runs.size();
+        if (i == lines.size() - 1 && !cursor.atBlockEnd() && pillsFollow(cursor))
+            count -= pillRunsAtEnd(lines[i]);
+        for (qsizetype r = 0; r < count; ++r)
+            m_checklists.insertRun(cursor, runs[r]);
     }
 }

@@ -378,6 +378,9 @@ private Q_SLOTS:
         // From the first checkbox on.
         QTest::newRow("whole task lines")
             << intro + tasks + outro << QString(QChar::ObjectReplacementCharacter) << "Outro" << tasks + u'\n';
+        QTest::newRow("inside a short line to inside a task title") << intro + tasks + outro << "line here"
+                                                                    << "lk and"
+                                                                    << "line here\n- [ ] buy **mi**";
         QTest::newRow("inside a styled line") << "a **bold** and *it* word\n" + tasks << "old and"
                                               << "t word"
                                               << "**old** and *i*";

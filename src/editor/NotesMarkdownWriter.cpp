@@ -698,6 +698,23 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     return joiner.finish();
 }
 
+QString NotesMarkdownWriter::markdown(const QTextBlock &first, const QTextBlock &last)
+{
+    FormatCache cache;
+    WrittenLineJoiner joiner(last.position() + last.length() - first.position());
+    const bool pieces = mayHoldPiecesOfLongLines(first.document());
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        // The line's text lives in its scan: the written line takes its own.
+        const LineScan line(block, cache);
+        WrittenLine written = joinableLine(line, cache.blockInfo(block), block, pieces && block != first);
+        written.own();
+        joiner.add(std::move(written));
+        if (block == last)
+            break;
+    }
+    return joiner.finish();
+}
+
 WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)
 {
     FormatCache cache;

@@ -18,6 +18,9 @@ class NotesMarkdownWriter
 {
 public:
     static QString markdown(const QTextDocument *document);
+    // The lines of the blocks from first to last, as markdown() writes them
+    // (first is not joined to the line above it).
+    static QString markdown(const QTextBlock &first, const QTextBlock &last);
     // The block's line as written on its own: markdown() joins such lines
     // (WrittenLineJoiner), and a line may come out otherwise there.
     static QString markdownLine(const QTextBlock &block);

@@ -1,8 +1,10 @@
 #include "PastedMarkdownReader.h"
 
+#include "EditorAttributes.h"
 #include "EditorStyle.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -160,6 +162,8 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     bold.setFontWeight(QFont::Bold);
     QTextCharFormat italic = base;
     italic.setFontItalic(true);
+    QTextCharFormat boldItalic = bold;
+    boldItalic.setFontItalic(true);
     QTextCharFormat code = base;
     EditorStyle::setFont(code, style.monospacedFont(BaseFontSize - 1));
     code.setBackground(style.color(EditorStyle::Color::QuaternaryLabel));
@@ -176,6 +180,15 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     const qsizetype n = text.size();
     while (p < n) {
         const QStringView rest = QStringView(text).mid(p);
+        // Three stars round a text make it bold and italic, as in the note's own text.
+        if (rest.startsWith(QStringLiteral("***"))) {
+            const qsizetype close = text.indexOf(QStringLiteral("***"), p + 3);
+            if (close > p + 3) {
+                styled(text.mid(p + 3, close - p - 3), boldItalic);
+                p = close + 3;
+                continue;
+            }
+        }
         if (rest.startsWith(QStringLiteral("**"))) {
             const qsizetype close = text.indexOf(QStringLiteral("**"), p + 2);
             if (close >= 0) {
@@ -209,16 +222,52 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     return runs;
 }
 
+namespace {
+
+// Whether the rest of the cursor's line holds a task pill.
+bool pillsFollow(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.block();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int type = fragment.charFormat().objectType();
+        if (fragment.position() + fragment.length() > cursor.position()
+            && (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject))
+            return true;
+    }
+    return false;
+}
+
+// The runs of a pasted checklist line after its title: a space, the priority
+// pill, the spacer and the date pill; none for any other line.
+qsizetype pillRunsAtEnd(const StyledLine &line)
+{
+    const QList<StyledRun> &runs = line.runs;
+    if (runs.size() < 6 || runs.first().format.objectType() != EditorAttribute::CheckboxObject
+        || runs[runs.size() - 3].format.objectType() != EditorAttribute::PriorityPillObject
+        || runs.last().format.objectType() != EditorAttribute::DatePillObject)
+        return 0;
+    return 4;
+}
+
+} // namespace
+
 void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &lines) const
 {
     for (qsizetype i = 0; i < lines.size(); ++i)
-        insertLine(cursor, lines[i], i > 0);
+        insertLine(cursor, lines[i], i > 0, i == lines.size() - 1);
 }
 
-void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed) const
+// A checklist line pasted last, before the rest of a task line whose pills
+// come after, goes in without pills of its own: they would stand inside the
+// title, and the line's last pills give its priority and date all the same.
+void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed, bool last) const
 {
     if (afterLineFeed)
         cursor.insertBlock(line.blockFormat, QTextCharFormat());
-    for (const StyledRun &run : line.runs)
-        m_checklists.insertRun(cursor, run);
+    qsizetype count = line.runs.size();
+    if (last && !cursor.atBlockEnd() && pillsFollow(cursor))
+        count -= pillRunsAtEnd(line);
+    for (qsizetype r = 0; r < count; ++r)
+        m_checklists.insertRun(cursor, line.runs[r]);
 }

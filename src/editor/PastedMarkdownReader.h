@@ -25,14 +25,15 @@ public:
     // One styled line per line of the text.
     QList<StyledLine> styledLines(const QString &text) const;
     StyledLine renderLine(const QString &line) const;
-    // The text with "**", "`", "*" and "_" pairs turned into styles over base.
+    // The text with "***", "**", "`", "*" and "_" pairs turned into styles over base.
     QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
 
     // Inserts the lines at the cursor, a line feed between two lines; the
     // first line keeps the paragraph style of the line it is pasted into.
     void insert(QTextCursor &cursor, const QList<StyledLine> &lines) const;
-    // Inserts one line at the cursor, after a line feed when it is not the first.
-    void insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed) const;
+    // Inserts one line at the cursor, after a line feed when it is not the
+    // first; `last` when no line of the paste comes after it.
+    void insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed, bool last) const;
 
 private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;

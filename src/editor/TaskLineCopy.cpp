@@ -3,6 +3,7 @@
 #include "BodyLineMap.h"
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
+#include "NotesMarkdownWriter.h"
 #include "TaskDatePillAttachment.h"
 #include "TaskPriorityPillAttachment.h"
 #include "TextStandIns.h"
@@ -27,12 +28,6 @@ std::optional<QString> textProperty(const QTextCharFormat &format, int property)
 bool isLineBreak(QChar c)
 {
     return c == u'\r' || c == u'\n' || c == QChar::LineSeparator;
-}
-
-QString withoutLineBreaks(QString text)
-{
-    text.removeIf(isLineBreak);
-    return text;
 }
 
 // Lines as the characters they show, one "\n" between two: each without the
@@ -67,6 +62,8 @@ bool holdsCheckboxes(const QTextDocument *document)
 
 } // namespace
 
+// The line's state, priority and date come from its checkbox and pills; the
+// title is the one the note stores, with its inline marks.
 std::optional<QString> checklistMarkdown(const QTextBlock &line)
 {
     using namespace EditorAttribute;
@@ -74,10 +71,8 @@ std::optional<QString> checklistMarkdown(const QTextBlock &line)
     bool hasCheckbox = false;
     QString priority = QStringLiteral("none");
     std::optional<QString> dueDate;
-    QString title;
     for (auto it = line.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
+        const QTextCharFormat format = it.fragment().charFormat();
         switch (format.objectType()) {
         case CheckboxObject:
             checked = CheckboxAttachment::isChecked(format);
@@ -87,23 +82,15 @@ std::optional<QString> checklistMarkdown(const QTextBlock &line)
         case DatePillObject: dueDate = TaskDatePillAttachment::dateString(format); continue;
         default: break;
         }
-        if (const auto value = textProperty(format, TaskPriority)) {
+        if (const auto value = textProperty(format, TaskPriority))
             priority = *value;
-            continue;
-        }
-        if (const auto value = textProperty(format, TaskDueDate)) {
-            dueDate = *value == NoDueDate ? std::nullopt : value;
-            continue;
-        }
-        const QString piece = withoutLineBreaks(TextStandIns::restored(fragment.text()));
-        if (piece.isEmpty() || piece == QString(QChar::ObjectReplacementCharacter) || piece == QString(QChar::Nbsp))
-            continue;
-        title += piece;
+        else if (const auto date = textProperty(format, TaskDueDate))
+            dueDate = *date == NoDueDate ? std::nullopt : date;
     }
     if (!hasCheckbox)
         return std::nullopt;
     QString task = checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ");
-    task += title.replace(QChar::Nbsp, u' ').trimmed();
+    task += NotesMarkdownWriter::taskLineParts(line).title;
     if (priority != QLatin1String("none"))
         task += QStringLiteral(" @p(") + priority + u')';
     if (dueDate)

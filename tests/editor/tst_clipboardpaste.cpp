@@ -4,6 +4,7 @@
 #include "editor/NoteImageAttachment.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PastedMarkdownReader.h"
+#include "editor/SelectionMarkdown.h"
 #include "editor/TaskLineCopy.h"
 
 #include <QBuffer>
@@ -242,17 +243,33 @@ private Q_SLOTS:
             QCOMPARE(styled.runs.first().text, line.section(u' ', 0, 0) + u' ');
     }
 
+    void inlineStyles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<QList<int>>("styles"); // per run: 1 bold, 2 italic, 4 code
+        QTest::newRow("bold, italic, code")
+            << "a **b** *c* `d`" << QStringList{"a ", "b", " ", "c", " ", "d"} << QList<int>{0, 1, 0, 2, 0, 4};
+        QTest::newRow("three stars") << "***word***" << QStringList{"word"} << QList<int>{3};
+        QTest::newRow("three stars in a sentence")
+            << "a ***word*** b" << QStringList{"a ", "word", " b"} << QList<int>{0, 3, 0};
+        QTest::newRow("three stars unclosed") << "a ***word b" << QStringList{"a ***word b"} << QList<int>{0};
+    }
     void inlineStyles()
     {
+        QFETCH(QString, text);
+        QFETCH(QStringList, runs);
+        QFETCH(QList<int>, styles);
         const PastedMarkdownReader reader;
-        const QList<StyledRun> runs = reader.inlineStyles(QStringLiteral("a **b** *c* `d`"), QTextCharFormat());
         QStringList texts;
-        for (const StyledRun &run : runs)
+        QList<int> found;
+        for (const StyledRun &run : reader.inlineStyles(text, QTextCharFormat())) {
             texts << run.text;
-        QCOMPARE(texts, (QStringList{"a ", "b", " ", "c", " ", "d"}));
-        QVERIFY(runs[1].format.fontWeight() >= QFont::Bold);
-        QVERIFY(runs[3].format.fontItalic());
-        QVERIFY(runs[5].format.fontFixedPitch());
+            found << ((run.format.fontWeight() >= QFont::Bold ? 1 : 0) | (run.format.fontItalic() ? 2 : 0)
+                      | (run.format.fontFixedPitch() ? 4 : 0));
+        }
+        QCOMPARE(texts, runs);
+        QCOMPARE(found, styles);
     }
 
     // A task line pasted and copied again comes out as it went in.
@@ -262,6 +279,9 @@ private Q_SLOTS:
         QTest::newRow("checked, high, dated") << "- [x] Send report @p(high) @due(2026-01-31)";
         QTest::newRow("unchecked, no markers") << "- [ ] Buy milk";
         QTest::newRow("low priority") << "- [ ] Call **Ana** @p(low)";
+        QTest::newRow("marks in the title") << "- [ ] buy **milk** and *eggs* and ~~old~~ end";
+        QTest::newRow("marks in a done title") << "- [x] buy **milk** and *eggs* and ~~old~~ end @p(medium)";
+        QTest::newRow("link and code") << "- [ ] read [the page](https://example.com) and `run` it";
     }
     void taskLineRoundTrip()
     {
@@ -270,9 +290,7 @@ private Q_SLOTS:
         QTextCursor cursor(&document);
         const PastedMarkdownReader reader;
         reader.insert(cursor, reader.styledLines(line));
-        QString expected = line;
-        expected.remove(QStringLiteral("**"));
-        QCOMPARE(TaskLineCopy::checklistMarkdown(document.firstBlock()), std::optional<QString>(expected));
+        QCOMPARE(TaskLineCopy::checklistMarkdown(document.firstBlock()), std::optional<QString>(line));
     }
 
     void copiedSelection_data()
@@ -309,6 +327,40 @@ private Q_SLOTS:
         const std::optional<QString> markdown = TaskLineCopy::selectionAsMarkdown(selection);
         QCOMPARE(markdown.value_or(QString()), copied);
         QCOMPARE(markdown.has_value(), !copied.isNull());
+    }
+
+    // The selection as the note writes it, cut where it begins and ends.
+    void selectionMarkdown_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("fromShift"); // added to where the text stands
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("toShift");
+        QTest::addColumn<QString>("markdown");
+        const QString body = QStringLiteral("one\n- [ ] two **bold** @p(low)\n- item *it*");
+        QTest::newRow("a line and its break") << body << "one" << 0 << "two" << -2 << "one\n";
+        QTest::newRow("from a line's end") << body << "one" << 3 << "item" << 0 << "\n- [ ] two **bold** @p(low)\n- ";
+        QTest::newRow("inside a bold word") << body << "old" << 0 << "item" << 3 << "**old** @p(low)\n- ite";
+        QTest::newRow("a task's title") << body << "two" << 0 << "bold" << 4 << "two **bold**";
+        QTest::newRow("inside one word") << body << "bold" << 1 << "bold" << 3 << "**ol**";
+        QTest::newRow("inside code") << "```\na *b* c\n```\nafter"
+                                     << "*b*" << 0 << "after" << 0 << "*b* c\n```\n";
+        QTest::newRow("after a bullet") << body << "item" << 0 << "item" << 7 << "item *it*";
+    }
+    void selectionMarkdown()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(int, fromShift);
+        QFETCH(QString, to);
+        QFETCH(int, toShift);
+        QFETCH(QString, markdown);
+        const auto document = EditorTestSupport::read(body, NotesMarkdownReader::Context{18, nullptr, {}, false});
+        QTextCursor selection(document.get());
+        selection.setPosition(document->find(from).selectionStart() + fromShift);
+        selection.setPosition(document->find(to).selectionStart() + toShift, QTextCursor::KeepAnchor);
+        QCOMPARE(SelectionMarkdown::of(selection), markdown);
     }
 
     void pageTitle_data()

@@ -126,6 +126,28 @@ QMimeData *textData(const QString &text)
     return data;
 }
 
+// A line long enough to be shown as it stands, of words each found once in
+// it, with stars that are its own characters.
+QString longLine()
+{
+    QString line;
+    for (int i = 0; i < 4000; ++i)
+        line += QStringLiteral("s*%1 ").arg(i);
+    return line;
+}
+
+// Where text first stands in the document; the end of the text for an empty one.
+int positionOf(const QTextDocument *document, const QString &text)
+{
+    if (text.isEmpty())
+        return document->characterCount() - 1;
+    const QTextCursor found = document->find(text);
+    return found.isNull() ? -1 : found.selectionStart();
+}
+
+const QString boughtTask = QStringLiteral("- [ ] buy **milk** and *eggs* and ~~old~~ end");
+const QString doneTask = QStringLiteral("- [x] done **well** and *fast* @p(high) @due(2026-02-01)");
+
 // A video service that knows every address as the video "abc" and never answers: the card stays a placeholder.
 class SilentVideoLookup : public VideoLookup
 {
@@ -362,17 +384,20 @@ private Q_SLOTS:
     }
 
     // Copied checklist lines are plain text only; other text keeps rich text,
-    // unless it is too large to be made rich while the window waits.
+    // unless it is too large to be made rich while the window waits. Every
+    // copy offers its Markdown too.
     void copiedFlavours_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("formats");
         QTest::addColumn<QString>("text");
-        QTest::newRow("task") << "- [ ] Buy milk @p(high)" << QStringList{"text/plain"} << "- [ ] Buy milk @p(high)";
-        QTest::newRow("paragraphs") << "one\ntwo" << QStringList{"text/html", "text/plain"} << "one\ntwo";
+        QTest::newRow("task") << "- [ ] Buy milk @p(high)" << QStringList{"text/plain", "text/markdown"}
+                              << "- [ ] Buy milk @p(high)";
+        QTest::newRow("paragraphs") << "one\ntwo" << QStringList{"text/html", "text/plain", "text/markdown"}
+                                    << "one\ntwo";
         const QString large = QStringLiteral("a line of words,\u00a0no more\n").repeated(41000).chopped(1);
         QTest::newRow("too large for rich text")
-            << large << QStringList{"text/plain"} << QString(large).replace(QChar::Nbsp, u' ');
+            << large << QStringList{"text/plain", "text/markdown"} << QString(large).replace(QChar::Nbsp, u' ');
     }
     void copiedFlavours()
     {
@@ -387,9 +412,189 @@ private Q_SLOTS:
         const QStringList have = copied->formats();
         for (const QString &format : formats)
             QVERIFY2(have.contains(format), qPrintable(have.join(u' ')));
-        if (formats.size() == 1)
-            QCOMPARE(have, formats);
+        if (!formats.contains(QStringLiteral("text/html")))
+            QCOMPARE(have.size(), formats.size());
         QCOMPARE(copied->text(), text);
+    }
+
+    // Task lines copied into another note keep their titles' marks, and so
+    // do they when copied back.
+    void copiedTaskLinesKeepTheirMarks()
+    {
+        const QString lines = QStringLiteral("Intro line\n") + boughtTask + u'\n' + doneTask;
+        PasteScreen first(lines);
+        first.select(0, first.document()->characterCount() - 1);
+        first.view()->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), lines);
+
+        PasteScreen second{QString()};
+        second.view()->paste();
+        QCOMPARE(second.writtenContent(), lines);
+        second.select(0, second.document()->characterCount() - 1);
+        second.view()->copy();
+        PasteScreen back(QStringLiteral("gone"));
+        back.select(0, 4);
+        back.view()->paste();
+        QCOMPARE(back.writtenContent(), lines);
+    }
+
+    // A cut takes what it removes, as the note writes it: pasted back where
+    // it was, it gives the body it came from.
+    void cutAndPastedBack_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from"); // the selection begins where this text does
+        QTest::addColumn<QString>("to");   // and ends where this one does; empty: at the end
+        QTest::addColumn<QString>("taken");
+        const QString tasks = boughtTask + u'\n' + doneTask;
+        const QString intro = QStringLiteral("Intro line here\n");
+        const QString outro = QStringLiteral("\nOutro words");
+        const QString line = longLine();
+        const qsizetype inLine = line.indexOf(QStringLiteral("s*2000 "));
+        QTest::newRow("inside a short line to inside a short line") << intro + tasks + outro << "line here"
+                                                                    << " words"
+                                                                    << "line here\n" + tasks + "\nOutro";
+        QTest::newRow("inside a short line to the end of a task")
+            << intro + tasks << "line here" << QString() << "line here\n" + tasks;
+        QTest::newRow("inside a long line to inside a short line")
+            << "Intro\n" + line + u'\n' + tasks + outro << "s*2000 "
+            << " words" << line.mid(inLine) + u'\n' + tasks + "\nOutro";
+        QTest::newRow("inside a short line to inside a long line") << intro + tasks + u'\n' + line + "\nend"
+                                                                   << "line here"
+                                                                   << "s*2000 "
+                                                                   << "line here\n" + tasks + u'\n' + line.left(inLine);
+        // From the first checkbox on.
+        QTest::newRow("whole task lines")
+            << intro + tasks + outro << QString(QChar::ObjectReplacementCharacter) << "Outro" << tasks + u'\n';
+        QTest::newRow("inside a short line to inside a task title") << intro + tasks + outro << "line here"
+                                                                    << "lk and"
+                                                                    << "line here\n- [ ] buy **mi**";
+        QTest::newRow("inside a styled line") << "a **bold** and *it* word\n" + tasks << "old and"
+                                              << "t word"
+                                              << "**old** and *i*";
+    }
+    void cutAndPastedBack()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, taken);
+        PasteScreen screen(body);
+        screen.finishLoading();
+        const int start = positionOf(screen.document(), from);
+        const int end = positionOf(screen.document(), to);
+        QVERIFY(start >= 0 && end > start);
+        screen.select(start, end);
+        screen.view()->cut();
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(copied->text(), taken);
+        QCOMPARE(QString::fromUtf8(copied->data(QStringLiteral("text/markdown"))), taken);
+        QVERIFY(screen.writtenContent() != body);
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
+    // Ctrl+X and the context menu's Cut are the view's own cut.
+    void cutByKey()
+    {
+        PasteScreen screen(QStringLiteral("Intro line here\n") + boughtTask);
+        screen.select(positionOf(screen.document(), QStringLiteral("line")), screen.document()->characterCount() - 1);
+        QTest::keySequence(screen.view(), QKeySequence::Cut);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line here\n") + boughtTask);
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Intro "));
+    }
+
+    // Text pasted into a line shown as it stands keeps what the copy's
+    // Markdown says, whichever program made the copy.
+    void pastedIntoALongLine_data()
+    {
+        QTest::addColumn<QString>("plain");    // the copy's plain text; empty: copied from the note's first line
+        QTest::addColumn<QString>("markdown"); // its Markdown flavour, if any
+        const QString marked = QStringLiteral("**pasted** *text* `x`");
+        QTest::newRow("copied in the application") << QString() << QString();
+        QTest::newRow("another program's Markdown") << "pasted text x" << marked;
+        QTest::newRow("another program's plain text") << marked << QString();
+    }
+    void pastedIntoALongLine()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, markdown);
+        const QString marked = QStringLiteral("**pasted** *text* `x`");
+        const QString line = longLine();
+        PasteScreen screen(marked + u'\n' + line);
+        screen.finishLoading();
+        if (plain.isEmpty()) {
+            screen.select(0, screen.document()->firstBlock().length() - 1);
+            screen.view()->copy();
+        } else {
+            auto *data = textData(plain);
+            if (!markdown.isEmpty())
+                data->setData(QStringLiteral("text/markdown"), markdown.toUtf8());
+            QGuiApplication::clipboard()->setMimeData(data);
+        }
+        const qsizetype at = line.indexOf(QStringLiteral("s*2000 "));
+        screen.placeCaret(positionOf(screen.document(), QStringLiteral("s*2000 ")));
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), marked + u'\n' + QString(line).insert(at, marked));
+    }
+
+    // A copy's Markdown is the body's own text for the selection: inside a
+    // line shown as it stands, its characters.
+    void copiedMarkdownIsTheBodysText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("markdown");
+        const QString line = longLine();
+        const qsizetype from = line.indexOf(QStringLiteral("s*100 "));
+        QTest::newRow("inside a long line")
+            << "# Title\n" + line << "s*100 "
+            << "s*3000 " << line.mid(from, line.indexOf(QStringLiteral("s*3000 ")) - from);
+        QTest::newRow("styled line") << "a **bold** and *it* word"
+                                     << "bold"
+                                     << " word"
+                                     << "**bold** and *it*";
+        QTest::newRow("heading and list") << "# Title\n- one\n- two"
+                                          << "Title" << QString() << "# Title\n- one\n- two";
+    }
+    void copiedMarkdownIsTheBodysText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, markdown);
+        PasteScreen screen(body);
+        screen.finishLoading();
+        screen.select(positionOf(screen.document(), from), positionOf(screen.document(), to));
+        screen.view()->copy();
+        QCOMPARE(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/markdown"))),
+                 markdown);
+    }
+
+    // Three stars make bold italic text, never code; the note writes it bold.
+    void pastedBoldItalic_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("alone") << "***word***"
+                               << "**word**";
+        QTest::newRow("in a sentence") << "a ***word*** b"
+                                       << "a **word** b";
+        QTest::newRow("list item") << "- a ***word*** b"
+                                   << "- a **word** b";
+        QTest::newRow("task line") << "- [ ] a ***word*** b"
+                                   << "- [ ] a **word** b";
+    }
+    void pastedBoldItalic()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        PasteScreen screen{QString()};
+        screen.paste(textData(pasted));
+        const QString content = screen.writtenContent();
+        QCOMPARE(content, written);
+        QVERIFY(!content.contains(u'`'));
     }
 
     // Dropped files go to the note screen with the index under the pointer.

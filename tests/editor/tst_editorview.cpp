@@ -1052,8 +1052,10 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), longLineBody.mid(longLineStart + 1000, 6000));
     }
 
-    // A copy, cut or drag that touches a task line takes the whole lines it
-    // touches; a long line among them comes whole, without the screen's cuts.
+    // A copy or drag that touches a task line takes the whole lines it
+    // touches; a long line among them comes whole, without the screen's
+    // cuts. A cut takes what it removes, as the note writes it, which every
+    // copy also offers as its Markdown.
     void copyingTaskLinesTakesALongLineWhole_data()
     {
         QTest::addColumn<bool>("cut");
@@ -1071,13 +1073,16 @@ private Q_SLOTS:
         QTextDocument *document = screen.document();
         QVERIFY(LongLineSlices::continuesLine(document->findBlockByNumber(3)));
         QTextCursor selection(document);
+        QString selected;
         if (fromTheTaskAbove) {
             selection.setPosition(4); // in "Task one"
             selection.setPosition(linePosition(document, cutOffset(document, 2) + 5, true), QTextCursor::KeepAnchor);
+            selected = QStringLiteral("sk one @p(high)\n") + markedLine.left(cutOffset(document, 2) + 5);
         } else {
             selection.setPosition(linePosition(document, cutOffset(document, 1) - 5, false));
             const QTextBlock below = BodyLineMap::lineEnd(document->findBlockByNumber(1)).next();
             selection.setPosition(below.position() + 4, QTextCursor::KeepAnchor); // in "Task two"
+            selected = markedLine.mid(cutOffset(document, 1) - 5) + QStringLiteral("\n- [ ] Ta");
         }
         screen.view()->setTextCursor(selection);
         const QString before = document->toRawText();
@@ -1085,10 +1090,12 @@ private Q_SLOTS:
             screen.view()->cut();
         else
             screen.view()->copy();
-        const QString expected = fromTheTaskAbove ? QStringLiteral("- [ ] Task one @p(high)\n") + markedLine
-                                                  : markedLine + QStringLiteral("\n- [ ] Task two");
-        QVERIFY(QGuiApplication::clipboard()->text() == expected);
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+        const QString whole = fromTheTaskAbove ? QStringLiteral("- [ ] Task one @p(high)\n") + markedLine
+                                               : markedLine + QStringLiteral("\n- [ ] Task two");
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied->text() == (cut ? selected : whole));
+        QVERIFY(QString::fromUtf8(copied->data(QStringLiteral("text/markdown"))) == selected);
+        QCOMPARE(copied->formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/markdown")}));
         if (cut) {
             QVERIFY(document->toRawText().size() < before.size() - 2000);
             document->undo();

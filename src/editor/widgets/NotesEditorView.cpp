@@ -23,6 +23,7 @@
 #include "editor/PasteInParts.h"
 #include "editor/PastedMarkdownReader.h"
 #include "editor/SchemeOverlay.h"
+#include "editor/SelectionMarkdown.h"
 #include "editor/TableExtent.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
@@ -37,11 +38,14 @@
 #include "platform/FutureResult.h"
 #include "platform/style/NamedColors.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -257,7 +261,7 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
         return;
     case Kind::Address: {
         if (pastesAsItStands()) {
-            pasteText(source->text());
+            pasteText(source->text(), copiedMarkdown(source));
             return;
         }
         VideoLookup *videos = VideoLookup::shared();
@@ -267,12 +271,14 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
             insertAddressLink(paste.address, paste.text);
         return;
     }
-    case Kind::Text: pasteText(paste.text); return;
+    case Kind::Text: pasteText(paste.text, copiedMarkdown(source)); return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
     }
 }
 
 namespace {
+
+const QString markdownType = QStringLiteral("text/markdown");
 
 QMimeData *plainTextData(const QString &text)
 {
@@ -287,19 +293,65 @@ QMimeData *plainTextData(const QString &text)
 // only; so does one over the screen's cuts of a long line, without them, and
 // one too large to be turned into rich text while the window waits; any
 // other keeps Qt's rich and plain flavours, with the characters the document
-// holds as stand-ins given back.
+// holds as stand-ins given back. Each offers the selection's Markdown as the
+// note writes it, in place of Qt's own.
 QMimeData *NotesEditorView::createMimeDataFromSelection() const
 {
     const QTextCursor selection = textCursor();
-    if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(selection))
-        return plainTextData(*tasks);
-    BodyLineMap shown = BodyLineMap::ofSelection(selection);
-    if (shown.hasCuts() || shown.text().size() > RichCopyLimit)
-        return plainTextData(std::move(shown).plainText());
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
-    if (data && data->hasText())
-        data->setText(TextStandIns::restored(data->text()));
+    QMimeData *data = nullptr;
+    if (const std::optional<QString> tasks = TaskLineCopy::selectionAsMarkdown(selection)) {
+        data = plainTextData(*tasks);
+    } else if (BodyLineMap shown = BodyLineMap::ofSelection(selection);
+               shown.hasCuts() || shown.text().size() > RichCopyLimit) {
+        data = plainTextData(std::move(shown).plainText());
+    } else {
+        data = QTextEdit::createMimeDataFromSelection();
+        // Asking for the text makes Qt fill in its flavours: they can be replaced from here on.
+        if (data && data->hasText())
+            data->setText(TextStandIns::restored(data->text()));
+    }
+    if (data && selection.hasSelection())
+        data->setData(markdownType, SelectionMarkdown::of(selection).toUtf8());
     return data;
+}
+
+// What a cut takes is what it removes: the selection as the note writes it,
+// as plain text and as Markdown, so that pasting it back gives the body it
+// came from.
+void NotesEditorView::cut()
+{
+    QTextCursor selection = textCursor();
+    if (isReadOnly() || !selection.hasSelection())
+        return;
+    const ControlEdit edit(this);
+    const QString markdown = SelectionMarkdown::of(selection);
+    QMimeData *data = plainTextData(markdown);
+    data->setData(markdownType, markdown.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+    {
+        const EditBlock step(selection);
+        selection.removeSelectedText();
+    }
+    setTextCursor(selection);
+}
+
+void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's Cut is the view's own.
+    if (auto *cutAction = menu->findChild<QAction *>(QStringLiteral("edit-cut"))) {
+        disconnect(cutAction, &QAction::triggered, nullptr, nullptr);
+        connect(cutAction, &QAction::triggered, this, &NotesEditorView::cut);
+    }
+    menu->popup(event->globalPos());
+}
+
+std::optional<QString> NotesEditorView::copiedMarkdown(const QMimeData *source)
+{
+    if (!source || !source->hasFormat(markdownType))
+        return std::nullopt;
+    return ClipboardPaste::normalisedLineBreaks(QString::fromUtf8(source->data(markdownType)));
 }
 
 bool NotesEditorView::pastesAsItStands() const
@@ -512,19 +564,21 @@ StyledLine NotesEditorView::pastedLine(const PastedText &pasted, const QString &
     return styled;
 }
 
-void NotesEditorView::pasteText(const QString &pasted)
+void NotesEditorView::pasteText(const QString &pasted, const std::optional<QString> &markdown)
 {
     const auto text = std::make_shared<const QString>(ClipboardPaste::normalisedLineBreaks(pasted));
+    // Where the paste goes in as written, the copy's own Markdown says what was written.
+    const auto written = markdown ? std::make_shared<const QString>(*markdown) : text;
     if (pastesAsItStands()) {
         auto at = std::make_shared<qsizetype>(0);
-        m_paste->start(textCursor(), [text, at](QTextCursor &cursor, qsizetype characters) {
-            LongLineSlices::insertAsItStands(cursor, nextLines(*text, *at, characters));
-            return *at < text->size();
+        m_paste->start(textCursor(), [written, at](QTextCursor &cursor, qsizetype characters) {
+            LongLineSlices::insertAsItStands(cursor, nextLines(*written, *at, characters));
+            return *at < written->size();
         });
         return;
     }
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
-    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *text)) {
+    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *written)) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
         m_paste->start(LongLinePaste::replacedLines(textCursor()), longLine->step(context), longLine->ending());
         return;
@@ -540,7 +594,7 @@ void NotesEditorView::pasteText(const QString &pasted)
             const qsizetype lineBreak = all.indexOf(u'\n', lines->at);
             const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
             const StyledLine line = pastedLine(*lines, all.sliced(lines->at, end - lines->at).toString());
-            lines->reader.insertLine(cursor, line, lines->at > 0);
+            lines->reader.insertLine(cursor, line, lines->at > 0, end == all.size());
             put += end - lines->at + 1;
             lines->at = end + 1;
         }
@@ -649,6 +703,11 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         }
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
             deleteWithRepair(event);
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            cut();
+            event->accept();
             return;
         }
     }

@@ -143,7 +143,11 @@ public:
     // Markdown, so that the line is shown as it stands at once. A long paste
     // goes in a part at a time (PasteInParts): the view is read-only
     // meanwhile and tells of the change once, when all of it is in.
-    void pasteText(const QString &text);
+    // markdown: the copy's Markdown flavour, which goes in where the text
+    // would go in as the characters it is.
+    void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    // The Markdown flavour of copied data, whichever program made it; none without one.
+    static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Scrolls so that the caret's top is `top` in the viewport, as far as the text reaches.
     void scrollCaretTo(int top);
     // True while a long paste is still going into the text.
@@ -171,6 +175,8 @@ public:
 public Q_SLOTS:
     // Picks images to place at the caret (read once the dialog is gone).
     void chooseImages();
+    // Moves the selection to the clipboard as the note writes it (in place of QTextEdit's cut).
+    void cut();
 
 Q_SIGNALS:
     // The text changed (typing, commands, undo), not by the view's own recolouring.
@@ -197,6 +203,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;

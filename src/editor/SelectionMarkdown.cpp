@@ -1,0 +1,209 @@
+#include "SelectionMarkdown.h"
+
+#include "BodyLineMap.h"
+#include "EditorAttributes.h"
+#include "EditorText.h"
+#include "LongLineSlices.h"
+#include "NotesMarkdownWriter.h"
+#include "TextStandIns.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <bitset>
+#include <optional>
+
+namespace SelectionMarkdown {
+
+namespace {
+
+constexpr char16_t privateUseFirst = 0xE000;
+constexpr char16_t privateUseLast = 0xF8FF;
+
+// A private-use character that text does not hold.
+std::optional<QChar> markFor(QStringView text)
+{
+    std::bitset<privateUseLast - privateUseFirst + 1> held;
+    for (const QChar c : text) {
+        if (c.unicode() >= privateUseFirst && c.unicode() <= privateUseLast)
+            held.set(c.unicode() - privateUseFirst);
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (!held.test(i))
+            return QChar(char16_t(privateUseFirst + i));
+    }
+    return std::nullopt;
+}
+
+// One body line (its blocks from first to last, pieces of a long line
+// included) written on its own, with a character of no style at each of
+// the document positions cuts (in order). Empty when no character is free.
+struct MarkedLine
+{
+    QString written;
+    QChar mark;
+};
+
+std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextBlock &last, QList<int> cuts)
+{
+    QTextDocument scratch;
+    QTextCursor out(&scratch);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block == first) {
+            out.setBlockFormat(block.blockFormat());
+            out.setBlockCharFormat(block.charFormat());
+        } else {
+            out.insertBlock(block.blockFormat(), block.charFormat());
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            out.insertText(it.fragment().text(), it.fragment().charFormat());
+        if (block == last)
+            break;
+    }
+    const std::optional<QChar> mark = markFor(scratch.toRawText());
+    if (!mark)
+        return std::nullopt;
+    // From the last cut back, so that the earlier positions stay where they are.
+    for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut) {
+        out.setPosition(*cut - first.position());
+        out.insertText(QString(*mark), QTextCharFormat());
+    }
+    return MarkedLine{NotesMarkdownWriter::markdown(&scratch), *mark};
+}
+
+// Where a selection's edge stands in its body line.
+enum class Edge { LineStart, Inside, LineEnd };
+
+Edge edgeIn(const QTextBlock &lineFirst, const QTextBlock &lineLast, int position)
+{
+    if (position <= lineFirst.position())
+        return Edge::LineStart;
+    if (position >= EditorText::lineTextEnd(lineLast))
+        return Edge::LineEnd;
+    return Edge::Inside;
+}
+
+// The characters between two positions of a line shown as it stands, as
+// the writer writes such a line: its characters, stand-ins given back,
+// objects left out, the screen's cuts not there. Costs what the stretch
+// costs, however long the line.
+QString asItStands(const QTextDocument *document, int from, int to)
+{
+    QString text;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end)
+                continue;
+            QString piece = fragment.text().mid(start - fragment.position(), end - start);
+            if (fragment.charFormat().boolProperty(EditorAttribute::StandIn))
+                TextStandIns::restore(piece.data(), piece.size());
+            text += piece.remove(QChar::ObjectReplacementCharacter);
+        }
+    }
+    return text;
+}
+
+// The part of a styled line from its start to a position inside it, or
+// from such a position to its end: the line written with a mark there, cut
+// at the mark. The whole line when the mark did not come through.
+QString styledPart(const QTextBlock &first, const QTextBlock &last, int position, bool before)
+{
+    const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
+    if (!line)
+        return NotesMarkdownWriter::markdown(first, last);
+    const qsizetype at = line->written.indexOf(line->mark);
+    if (at < 0)
+        return line->written;
+    return before ? line->written.left(at) : line->written.mid(at + 1);
+}
+
+// A selection inside one line.
+QString withinLine(const QTextCursor &selection, const QTextBlock &first, const QTextBlock &last, Edge head, Edge tail)
+{
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    if (LongLineSlices::showsAsItStands(selection.block()))
+        return asItStands(selection.document(), start, end);
+    QList<int> cuts;
+    if (head == Edge::Inside)
+        cuts << start;
+    if (tail == Edge::Inside)
+        cuts << end;
+    if (cuts.isEmpty())
+        return NotesMarkdownWriter::markdown(first, last);
+    const std::optional<MarkedLine> line = writtenWithMarks(first, last, cuts);
+    if (!line || line->written.count(line->mark) != cuts.size())
+        return NotesMarkdownWriter::markdown(first, last);
+    const qsizetype from = head == Edge::Inside ? line->written.indexOf(line->mark) + 1 : 0;
+    const qsizetype to = tail == Edge::Inside ? line->written.lastIndexOf(line->mark) : line->written.size();
+    return line->written.mid(from, std::max<qsizetype>(0, to - from)).remove(line->mark);
+}
+
+} // namespace
+
+QString of(const QTextCursor &selection)
+{
+    if (!selection.hasSelection() || !selection.document())
+        return {};
+    const QTextDocument *document = selection.document();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    const QTextBlock startBlock = document->findBlock(start);
+    const QTextBlock endBlock = document->findBlock(end);
+    const QTextBlock first = BodyLineMap::lineStart(startBlock);
+    const QTextBlock firstEnd = BodyLineMap::lineEnd(startBlock);
+    const QTextBlock lastStart = BodyLineMap::lineStart(endBlock);
+    const QTextBlock last = BodyLineMap::lineEnd(endBlock);
+    const Edge head = edgeIn(first, firstEnd, start);
+    const Edge tail = edgeIn(lastStart, last, end);
+    if (first == lastStart)
+        return withinLine(selection, first, last, head, tail);
+
+    // The lines the writer writes in one pass: all but an end line cut
+    // inside that is shown as it stands, whose part is its characters.
+    const bool headAsItStands = head == Edge::Inside && LongLineSlices::showsAsItStands(startBlock);
+    const bool tailAsItStands = tail == Edge::Inside && LongLineSlices::showsAsItStands(endBlock);
+    const QTextBlock writeFrom = headAsItStands ? firstEnd.next() : first;
+    const QTextBlock writeTo = tailAsItStands ? lastStart.previous() : last;
+    const QString lines =
+        writeFrom.position() <= writeTo.position() ? NotesMarkdownWriter::markdown(writeFrom, writeTo) : QString();
+    if (!headAsItStands && !tailAsItStands && !lines.contains(u'\n'))
+        return lines;
+    qsizetype middleFrom = 0;
+    qsizetype middleTo = lines.size();
+    QString written;
+    if (headAsItStands) {
+        written = asItStands(document, start, EditorText::lineTextEnd(firstEnd));
+    } else {
+        const qsizetype firstBreak = lines.indexOf(u'\n');
+        const qsizetype firstLineEnd = firstBreak < 0 ? lines.size() : firstBreak;
+        middleFrom = firstLineEnd + 1;
+        if (head == Edge::LineStart)
+            written = lines.left(firstLineEnd);
+        else if (head == Edge::Inside)
+            written = styledPart(first, firstEnd, start, false);
+    }
+    written += u'\n';
+    QString tailPart;
+    if (tailAsItStands) {
+        tailPart = asItStands(document, lastStart.position(), end);
+    } else {
+        middleTo = lines.lastIndexOf(u'\n');
+        if (tail == Edge::LineEnd)
+            tailPart = lines.mid(middleTo + 1);
+        else if (tail == Edge::Inside)
+            tailPart = styledPart(lastStart, last, end, true);
+    }
+    // The lines between the two, when there are any.
+    if (firstEnd.next() != lastStart && middleTo >= middleFrom) {
+        written += QStringView(lines).sliced(middleFrom, middleTo - middleFrom);
+        written += u'\n';
+    }
+    return written + tailPart;
+}
+
+} // namespace SelectionMarkdown

@@ -314,8 +314,11 @@ void TranscriptionService::stopRecording()
         transcription->setContent(!heard ? QString() : markdown.isEmpty() ? m_transcript.liveText() : markdown);
         transcription->markCompleted();
         transcription->storeSegments(m_transcript.segments()); // a failed encoding keeps the old value
-        qCInfo(lcEngine) << "Transcript saved:" << transcription->content().size() << "characters,"
-                         << m_transcript.segments().size() << "segments";
+        if (heard)
+            qCInfo(lcEngine) << "Transcript ready:" << transcription->content().size() << "characters,"
+                             << m_transcript.segments().size() << "segments";
+        else
+            qCInfo(lcEngine) << "The recording heard nothing: it has no transcript";
     }
     m_isRecording = false;
     m_audioLevel = 0.0f;

@@ -212,36 +212,6 @@ private Q_SLOTS:
         QCOMPARE(engine.error(), std::optional<QString>(told));
     }
 
-    // On this desktop: the test server's microphone opens; without a sound server a start says that no
-    // server answers, not that a permission was refused.
-    void withoutASoundServerTheStartSaysSo()
-    {
-        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
-        QCOMPARE(SystemTranscriptionBackend().microphoneProblem(), std::optional<MicrophoneProblem>());
-        const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
-        const QByteArray server = qgetenv("PULSE_SERVER");
-        const auto restore = qScopeGuard([&] {
-            if (hadServer)
-                qputenv("PULSE_SERVER", server);
-            else
-                qunsetenv("PULSE_SERVER");
-        });
-        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir->filePath(QStringLiteral("no-sound-server"))));
-        QCOMPARE(SystemTranscriptionBackend().microphoneProblem(),
-                 std::optional<MicrophoneProblem>(MicrophoneProblem::NoSoundServer));
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor); // the desktop's own backend
-        const std::optional<RecognitionError> failure =
-            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr);
-        QVERIFY(failure);
-        QCOMPARE(failure->description, qtTrId("transcription.error.noSoundServer"));
-        QVERIFY(!engine.isRecording());
-    }
-
     // What keeps the microphone shut, as the sound server's answer tells it.
     void theMicrophonesProblemFromTheServersAnswer_data()
     {

@@ -2452,6 +2452,18 @@ Try again, or quit and lose these changes.</translation>
         <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
         <translation>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</translation>
     </message>
+    <message id="transcription.error.noSoundServer">
+        <source>No sound server answers, so nothing can be recorded. Check that PulseAudio or PipeWire is running.</source>
+        <translation>No sound server answers, so nothing can be recorded. Check that PulseAudio or PipeWire is running.</translation>
+    </message>
+    <message id="transcription.error.noMicrophone">
+        <source>No microphone was found. Connect one, or choose an input device in the sound settings.</source>
+        <translation>No microphone was found. Connect one, or choose an input device in the sound settings.</translation>
+    </message>
+    <message id="transcription.error.microphoneDoesNotOpen">
+        <source>The microphone is there but could not be opened for recording. Check it in the sound settings.</source>
+        <translation>The microphone is there but could not be opened for recording. Check it in the sound settings.</translation>
+    </message>
     <message id="transcription.waitingForAudio">
         <source>Waiting for audio...</source>
         <translation>Waiting for audio...</translation>

@@ -2452,6 +2452,18 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
         <translation>Se requiere permiso de grabación de audio del sistema. Abre Ajustes &gt; Privacidad &gt; Solo grabación del audio del sistema.</translation>
     </message>
+    <message id="transcription.error.noSoundServer">
+        <source>No sound server answers, so nothing can be recorded. Check that PulseAudio or PipeWire is running.</source>
+        <translation>No responde ningún servidor de sonido, así que no se puede grabar. Comprueba que PulseAudio o PipeWire esté en marcha.</translation>
+    </message>
+    <message id="transcription.error.noMicrophone">
+        <source>No microphone was found. Connect one, or choose an input device in the sound settings.</source>
+        <translation>No se ha encontrado ningún micrófono. Conecta uno o elige un dispositivo de entrada en los ajustes de sonido.</translation>
+    </message>
+    <message id="transcription.error.microphoneDoesNotOpen">
+        <source>The microphone is there but could not be opened for recording. Check it in the sound settings.</source>
+        <translation>El micrófono está conectado, pero no se ha podido abrir para grabar. Revísalo en los ajustes de sonido.</translation>
+    </message>
     <message id="transcription.waitingForAudio">
         <source>Waiting for audio...</source>
         <translation>Esperando audio...</translation>

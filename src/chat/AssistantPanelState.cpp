@@ -39,7 +39,8 @@ AssistantPanelState::AssistantPanelState(Services services, AppState *appState, 
     connect(chat, &ChatEngine::deletionConfirmationRequested, this, &AssistantPanelState::deletionRequested);
     connect(chat, &ChatEngine::voiceErrorOccurred, this, &AssistantPanelState::raiseVoiceError);
     connect(m_services.voice, &VoiceConversation::changed, this, &AssistantPanelState::controlsChanged);
-    connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::controlsChanged);
+    m_sawRecording = m_services.recorder->isRecording();
+    connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::recordingChanged);
     // The assistant reads the recording in progress with every request and voice prompt.
     chat->workspace().setLiveTranscript(
         [recorder = QPointer<RecordingEngine>(m_services.recorder)]() -> std::optional<QList<ConversationTurn>> {
@@ -421,6 +422,19 @@ void AssistantPanelState::stopTranscription()
         offerSummary();
     else if (stop == RecordingStop::NothingHeard)
         Q_EMIT nothingHeard();
+}
+
+// However the recording ended (here, from the tray, at quit or by itself),
+// the transcription tab of the recording that was on show closes with it.
+void AssistantPanelState::recordingChanged()
+{
+    const bool recording = isRecording();
+    if (m_sawRecording && !recording && m_viewMode == ViewMode::Transcription) {
+        qCInfo(lcPanel) << "The recording ended: the transcription tab closes";
+        setViewMode(ViewMode::Minimized);
+    }
+    m_sawRecording = recording;
+    Q_EMIT controlsChanged();
 }
 
 void AssistantPanelState::offerSummary()

@@ -185,6 +185,7 @@ private:
     void raiseVoiceError(const QString &message);
     void pauseDetector();
     void offerSummary();
+    void recordingChanged();
     void beginRecording(const QString &language);
     void installVoiceHandlers(ChatSession *session);
     AppSettings *settings() const;
@@ -199,6 +200,7 @@ private:
     bool m_languageInitialized = false;
     bool m_appeared = false;
     bool m_startScheduled = false;
+    bool m_sawRecording = false; // the recorder was recording at its last change
     bool m_autoScroll = true;
     bool m_dragging = false;
     double m_dragStartHeight = 0;

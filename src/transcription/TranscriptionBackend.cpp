@@ -16,9 +16,29 @@ bool SystemTranscriptionBackend::speechRecognitionAuthorized()
         || QDir(SpeechModels::userModelsFolder()).exists();
 }
 
-bool SystemTranscriptionBackend::microphoneAvailable()
+std::optional<MicrophoneProblem> SystemTranscriptionBackend::microphoneProblem()
 {
-    return PulseCapture::probe(PulseCapture::Device::Microphone).value_or(false);
+    const std::optional<PulseCapture::Failure> failure = PulseCapture::tryOpen(PulseCapture::Device::Microphone);
+    if (!failure)
+        return std::nullopt;
+    return problemOf(*failure);
+}
+
+MicrophoneProblem SystemTranscriptionBackend::problemOf(const PulseCapture::Failure &failure)
+{
+    using Step = PulseCapture::Step;
+    if (failure.accessDenied())
+        return MicrophoneProblem::AccessRefused;
+    switch (failure.step) {
+    case Step::Connect: return MicrophoneProblem::NoSoundServer;
+    case Step::FindDevice: return MicrophoneProblem::NoMicrophone;
+    case Step::ReadFormat:
+    case Step::CheckFormat:
+    case Step::MakeStream:
+    case Step::ConnectStream:
+    case Step::StreamReady: return MicrophoneProblem::DoesNotOpen;
+    }
+    return MicrophoneProblem::DoesNotOpen;
 }
 
 std::shared_ptr<SpeechRecognizer> SystemTranscriptionBackend::recognizer(const QString &locale)

@@ -3,11 +3,20 @@
 #include "SpeechRecognizer.h"
 #include "TranscriptionCapture.h"
 #include "model/TranscriptionSource.h"
+#include "platform/audio/PulseCapture.h"
 
 #include <memory>
 #include <optional>
 
 class AudioRecordingPermission;
+
+// Why the microphone cannot be recorded.
+enum class MicrophoneProblem {
+    NoSoundServer, // no sound server answers
+    NoMicrophone,  // the server has no input device
+    AccessRefused, // the server (or the desktop) refuses this application
+    DoesNotOpen    // the input is there but its stream does not open
+};
 
 // What the recording engine needs of the machine: the recognisers, the
 // microphone, the permission for the computer's sound and the captures.
@@ -19,8 +28,8 @@ public:
 
     // Speech recognition is there at all (a model for some language).
     virtual bool speechRecognitionAuthorized() = 0;
-    // The default microphone exists and opens.
-    virtual bool microphoneAvailable() = 0;
+    // What keeps the default microphone from opening now; none when it opens.
+    virtual std::optional<MicrophoneProblem> microphoneProblem() = 0;
     // A recogniser of the locale; none without a model.
     virtual std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) = 0;
     virtual AudioRecordingPermission &systemAudioPermission() = 0;
@@ -34,9 +43,12 @@ class SystemTranscriptionBackend : public TranscriptionBackend
 {
 public:
     bool speechRecognitionAuthorized() override;
-    bool microphoneAvailable() override;
+    std::optional<MicrophoneProblem> microphoneProblem() override;
     std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override;
     AudioRecordingPermission &systemAudioPermission() override;
     std::unique_ptr<TranscriptionCapture> makeCapture(TranscriptionSource source,
                                                       std::shared_ptr<SpeechRecognizer> recognizer) override;
+
+    // The cause of a failed opening of the microphone.
+    static MicrophoneProblem problemOf(const PulseCapture::Failure &failure);
 };

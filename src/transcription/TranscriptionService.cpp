@@ -101,8 +101,8 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
     m_follower.begin(autoMode, now());
     qCInfo(lcEngine).noquote() << "START RECORDING: language" << language << "→ resolved:" << resolved
                                << (autoMode ? "(AUTO)" : "") << "source:" << rawValue(source);
-    if (!requestPermissions())
-        return RecognitionError::from(TranscriptionError::PermissionDenied);
+    if (std::optional<RecognitionError> refused = requestPermissions())
+        return refused;
     std::shared_ptr<SpeechRecognizer> recognizer = m_backend->recognizer(resolved);
     if (!recognizer || !recognizer->isAvailable())
         return RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
@@ -152,17 +152,33 @@ QString TranscriptionService::systemAudioRefusedText()
     return qtTrId("transcription.error.systemAudioRefused");
 }
 
-bool TranscriptionService::requestPermissions()
+QString TranscriptionService::microphoneProblemText(MicrophoneProblem problem)
 {
-    if (!m_backend->speechRecognitionAuthorized()) {
-        setError(speechRefusedText());
-        return false;
+    switch (problem) {
+    case MicrophoneProblem::NoSoundServer: return qtTrId("transcription.error.noSoundServer");
+    case MicrophoneProblem::NoMicrophone: return qtTrId("transcription.error.noMicrophone");
+    case MicrophoneProblem::AccessRefused: return microphoneRefusedText();
+    case MicrophoneProblem::DoesNotOpen: return qtTrId("transcription.error.microphoneDoesNotOpen");
     }
-    if (!m_backend->microphoneAvailable()) {
-        setError(microphoneRefusedText());
-        return false;
-    }
-    return true;
+    return microphoneRefusedText();
+}
+
+// The refusal names its cause, both in the engine's error and in what the
+// caller shows.
+std::optional<RecognitionError> TranscriptionService::requestPermissions()
+{
+    std::optional<QString> refusal;
+    if (!m_backend->speechRecognitionAuthorized())
+        refusal = speechRefusedText();
+    else if (const std::optional<MicrophoneProblem> problem = m_backend->microphoneProblem())
+        refusal = microphoneProblemText(*problem);
+    if (!refusal)
+        return std::nullopt;
+    qCInfo(lcEngine).noquote() << "The recording cannot start:" << *refusal;
+    setError(refusal);
+    RecognitionError error = RecognitionError::from(TranscriptionError::PermissionDenied);
+    error.description = *refusal;
+    return error;
 }
 
 bool TranscriptionService::systemAudioGranted()
@@ -298,8 +314,11 @@ void TranscriptionService::stopRecording()
         transcription->setContent(!heard ? QString() : markdown.isEmpty() ? m_transcript.liveText() : markdown);
         transcription->markCompleted();
         transcription->storeSegments(m_transcript.segments()); // a failed encoding keeps the old value
-        qCInfo(lcEngine) << "Transcript saved:" << transcription->content().size() << "characters,"
-                         << m_transcript.segments().size() << "segments";
+        if (heard)
+            qCInfo(lcEngine) << "Transcript ready:" << transcription->content().size() << "characters,"
+                             << m_transcript.segments().size() << "segments";
+        else
+            qCInfo(lcEngine) << "The recording heard nothing: it has no transcript";
     }
     m_isRecording = false;
     m_audioLevel = 0.0f;

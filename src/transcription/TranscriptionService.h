@@ -2,6 +2,7 @@
 
 #include "LanguageFollower.h"
 #include "LiveTranscript.h"
+#include "TranscriptionBackend.h"
 #include "TranscriptionError.h"
 #include "model/TranscriptionSource.h"
 
@@ -18,7 +19,6 @@ class Note;
 class Preferences;
 class SystemAudioMonitor;
 class Transcription;
-class TranscriptionBackend;
 class TranscriptionCapture;
 
 // The recording engine: records the microphone, the computer's sound or
@@ -52,6 +52,7 @@ public:
 
     static constexpr int TurnSilenceCheckMs = 500;
     // Why a recording could not start, in the interface's language.
+    static QString microphoneProblemText(MicrophoneProblem problem);
     static QString microphoneRefusedText();
     static QString speechRefusedText();
     static QString systemAudioRefusedText();
@@ -146,7 +147,7 @@ protected:
 private:
     std::optional<RecognitionError> startSteps(const QString &language, TranscriptionSource source, Note *note);
     std::optional<RecognitionError> startCapture(std::shared_ptr<class SpeechRecognizer> recognizer);
-    bool requestPermissions();
+    std::optional<RecognitionError> requestPermissions();
     bool systemAudioGranted();
     void connectCapture(TranscriptionCapture *capture);
     void textArrived(int side, const QString &text);

@@ -20,7 +20,10 @@
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/TranscriptionService.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcTray, "quillet.tray")
 
 namespace {
 
@@ -51,8 +54,14 @@ MenuBarController::Collaborators MenuBarController::Collaborators::shared()
                          &NotificationBus::shared(),
                          &MainQueue::shared(),
                          NoteTextAccess(),
-                         [](const QString &title, const QString &body) {
-                             NotificationService::shared().post(title, QString(), body, QString(), {});
+                         [](const QString &title, const QString &body, std::function<void()> shown) {
+                             NotificationService &notifications = NotificationService::shared();
+                             if (!shown) {
+                                 notifications.post(title, QString(), body, QString(), {});
+                                 return;
+                             }
+                             notifications.post(title, QString(), body, QString(), {}, &notifications,
+                                                [shown = std::move(shown)](bool) { shown(); });
                          }};
 }
 
@@ -335,9 +344,10 @@ void MenuBarController::stopRecordingAndSave()
         m_appState->setSidebarSelection(AppState::SidebarItem::home());
         m_appState->setSelectedNote(note);
         openMainWindow();
-    } else if (wasRecording && heardNothing() && m_services.notify) {
+    } else if (wasRecording && heardNothing()) {
+        qCInfo(lcTray) << "Stop and save: the recording heard nothing, so no transcript was saved";
         // The panel is closed and no window opens: the desktop says why nothing was saved.
-        m_services.notify(RecordingController::nothingHeardTitle(), RecordingController::nothingHeardMessage());
+        tellNothingHeard();
     }
     if (listeningEnabled())
         m_services.monitor->startMonitoring();
@@ -354,6 +364,17 @@ bool MenuBarController::heardNothing() const
 {
     const Transcription *transcription = m_services.transcription->currentTranscription();
     return transcription && !transcription->modelContext() && transcription->content().isEmpty();
+}
+
+void MenuBarController::tellNothingHeard(std::function<void()> shown)
+{
+    if (!m_services.notify) {
+        if (shown)
+            shown();
+        return;
+    }
+    m_services.notify(RecordingController::nothingHeardTitle(), RecordingController::nothingHeardMessage(),
+                      std::move(shown));
 }
 
 // Puts the finished transcript into its note, or into a new note when that
@@ -427,16 +448,40 @@ void MenuBarController::openPreferences()
 }
 
 // A running recording is stopped and its transcript kept in its note before
-// the application ends.
+// the application ends. A quit asked for again while the notice waits ends
+// the application at once.
 void MenuBarController::quitApplication()
 {
     closePanel();
+    bool nothingHeard = false;
     if (isRecording()) {
         const QPointer<Note> recordingNote = m_services.transcription->recordingNote();
         m_services.transcription->stopRecording();
         m_appState->setIsRecordingTranscription(false);
-        saveTranscript(recordingNote);
+        if (saveTranscript(recordingNote)) {
+            qCInfo(lcTray) << "Quit while recording: the transcript was saved into its note";
+        } else if (heardNothing()) {
+            qCInfo(lcTray) << "Quit while recording: the recording heard nothing, so no transcript was saved";
+            nothingHeard = true;
+        }
     }
     m_services.monitor->stopMonitoring();
+    if (!nothingHeard || !m_services.notify) {
+        finishQuit();
+        return;
+    }
+    // The notice goes out before the application ends, or a slow desktop is not waited for past a while.
+    tellNothingHeard([controller = QPointer<MenuBarController>(this)] {
+        if (controller)
+            controller->finishQuit();
+    });
+    later(kQuitNoticeWaitMs, [this] { finishQuit(); });
+}
+
+void MenuBarController::finishQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
     m_windows->quitApplication();
 }

@@ -49,7 +49,9 @@ public:
         NoteTextAccess noteText;
         // Tells the user something while no window of ours is on show: a
         // desktop notification (the tray's message where there is none).
-        std::function<void(const QString &title, const QString &body)> notify;
+        // shown, when given, runs once the desktop has taken the notice or
+        // refused it.
+        std::function<void(const QString &title, const QString &body, std::function<void()> shown)> notify;
 
         static Collaborators shared();
     };
@@ -74,6 +76,8 @@ public:
     static constexpr int kSettingsDelayMs = 300;
     static constexpr int kFocusDelayMs = 150;
     static constexpr int kActivateDelayMs = 50;
+    // How long quitting waits for the desktop to take a last notice.
+    static constexpr int kQuitNoticeWaitMs = 3000;
     static const QString kListeningKey; // "listeningForConversations"
 
     MenuBarController(ModelContext *context, AppState *appState, MenuBarWindows *windows,
@@ -120,6 +124,9 @@ public:
     void stopRecordingAndSave();
     void openMainWindow();
     void openPreferences();
+    // Stops a running recording and keeps its transcript in its note, then
+    // quits; a recording that heard nothing is told first, as stop and save
+    // tells it, and the application ends once the desktop has the notice.
     void quitApplication();
 
     // What the controller has put off (opening the window, a new note, a recording's start, forgetting a ticked
@@ -152,6 +159,8 @@ private:
     bool isLiveNote(const Note *note) const;
     Note *saveTranscript(Note *recordingNote);
     bool heardNothing() const;
+    void tellNothingHeard(std::function<void()> shown = {});
+    void finishQuit();
     void closePanel();
     // Runs work after delayMs on the collaborators' main queue, while the controller lives.
     void later(int delayMs, std::function<void()> work);
@@ -166,4 +175,5 @@ private:
     QSet<QUuid> m_recentlyCompletedTaskIds;
     mutable std::optional<QList<NoteTask *>> m_displayedTasks;
     int m_workPutOff = 0;
+    bool m_quitting = false;
 };

@@ -1,8 +1,18 @@
+#include "FakeDetectorMachine.h"
+#include "FakeTranscriptionBackend.h"
 #include "PanelFixture.h"
+#include "chat/ControllerRecordingEngine.h"
 #include "chat/TranscriptionTabText.h"
+#include "google/CalendarSyncManager.h"
 #include "model/AppSettings.h"
 #include "model/ChatMessage.h"
 #include "model/ChatSession.h"
+#include "model/Transcription.h"
+#include "transcription/RecordingController.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
+#include "tray/MenuBarController.h"
+#include "tray/MenuBarWindows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,6 +64,66 @@ ConversationTurn turn(int id, const QString &speaker, const QString &text, bool 
     t.timestamp = Date::fromDateTime(QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
     return t;
 }
+
+// Windows the tray's controller would open; nothing is shown here.
+class NoWindows : public MenuBarWindows
+{
+public:
+    void bringMainWindowToFront() override {}
+    void activateApplication() override {}
+    void focusMainWindow() override {}
+    void placeMainWindowInRightThird() override {}
+    void openSettingsWindow() override {}
+    void quitApplication() override { ++quits; }
+    int quits = 0;
+};
+
+// The panel over the real recording controls, with the tray's controller beside
+// it, on one store and app state; the engine records without audio.
+struct WholeRecording
+{
+    WholeRecording()
+    {
+        monitor.setMachine(machine.machine());
+        monitor.setPreferences(&fixture.preferences);
+        monitor.setMainQueue(&queue);
+        engine.setMainQueue(&queue);
+        state.appear();
+    }
+    ~WholeRecording() { gateway.promise.reset(); }
+
+    // The recognised words arrive as the capture reports them.
+    void hear(const QString &text)
+    {
+        Q_EMIT backend->lastCapture->textRecognized(TranscriptionCapture::Microphone, text);
+        QCoreApplication::sendPostedEvents(&engine, QEvent::MetaCall);
+    }
+
+    ChatFixture fixture;
+    ManualGateway gateway;
+    FakeEmailOpener email;
+    AnalyticsService analytics{fixture.preferences};
+    NoteLockService lock;
+    LocalAttachmentIndex index{fixture.home.filePath(QStringLiteral("index.sqlite"))};
+    ChatEngine chat{fixture.context(), &fixture.state, {&gateway, nullptr, &email, &analytics, &lock, &index}};
+    ManualMainQueue queue;
+    NotificationBus bus;
+    FakeVoiceConversation voice;
+    FakeMeetingDetector detector;
+    FakeDetectorMachine machine;
+    SystemAudioMonitor monitor;
+    FakeBackend *backend = new FakeBackend;
+    TranscriptionService engine{fixture.preferences, monitor, std::unique_ptr<TranscriptionBackend>(backend)};
+    RecordingController controls{fixture.context(), &fixture.state, engine, monitor};
+    ControllerRecordingEngine recorder{controls};
+    AssistantPanelState state{{&chat, &voice, &recorder, &detector, &analytics, &queue, &bus}, &fixture.state};
+    CalendarSyncManager calendar;
+    NoWindows windows;
+    MenuBarController tray{fixture.context(),
+                           &fixture.state,
+                           &windows,
+                           {&engine, &monitor, &calendar, &fixture.preferences, &bus, &queue, NoteTextAccess(), {}}};
+};
 
 } // namespace
 
@@ -448,6 +518,80 @@ private Q_SLOTS:
         p.state.startTranscription();
         p.runQueue();
         QCOMPARE(p.recorder.startNote, note);
+    }
+
+    // However a recording ends, the panel stops showing it: the transcription tab closes and the record
+    // button is back.
+    void theTabClosesHoweverTheRecordingEnds_data()
+    {
+        QTest::addColumn<QString>("start"); // "panel" or "ctrlR"
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the panel's stop") << "panel"
+                                          << "panel";
+        QTest::newRow("the tray's stop") << "panel"
+                                         << "tray";
+        QTest::newRow("quit") << "panel"
+                              << "quit";
+        QTest::newRow("Ctrl+R, then the tray's stop") << "ctrlR"
+                                                      << "tray";
+        QTest::newRow("a capture that does not come back") << "panel"
+                                                           << "capture";
+    }
+    void theTabClosesHoweverTheRecordingEnds()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        WholeRecording r;
+        if (start == u"ctrlR") {
+            r.bus.post(NotificationName::TriggerNewTranscription);
+            r.queue.advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        } else {
+            r.state.startTranscription();
+        }
+        r.queue.runPending();
+        QVERIFY(r.state.isRecording());
+        QCOMPARE(r.state.viewMode(), Mode::Transcription);
+        r.hear(QStringLiteral("hello there"));
+        QSignalSpy controls(&r.state, &AssistantPanelState::controlsChanged);
+
+        if (end == u"panel") {
+            r.state.stopTranscription();
+        } else if (end == u"tray") {
+            r.tray.stopRecordingAndSave();
+        } else if (end == u"quit") {
+            r.tray.quitApplication();
+            QCOMPARE(r.windows.quits, 1);
+        } else {
+            // The language changes and neither language's capture starts again: the recording ends by itself.
+            r.backend->nextStartFailures = {RecognitionError::from(TranscriptionError::AudioEngineError),
+                                            RecognitionError::from(TranscriptionError::AudioEngineError)};
+            r.engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+            r.queue.runPending();
+        }
+        QVERIFY(!r.engine.isRecording());
+        QVERIFY(!r.state.isRecording());
+        QCOMPARE(r.state.viewMode(), Mode::Minimized);
+        QVERIFY(!controls.isEmpty());
+        QVERIFY(!r.fixture.state.isRecordingTranscription());
+        // The words went into a note whichever way it ended.
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved.constFirst()->content().contains(QStringLiteral("hello there")));
+    }
+
+    // A tab the user opened on a recording that ended earlier is left as it is; only a recording that ends
+    // closes it.
+    void aTabOpenedAfterTheEndStaysOpen()
+    {
+        WholeRecording r;
+        r.state.startTranscription();
+        r.queue.runPending();
+        r.tray.stopRecordingAndSave();
+        QCOMPARE(r.state.viewMode(), Mode::Minimized);
+        r.state.toggleTranscriptionTab();
+        QCOMPARE(r.state.viewMode(), Mode::Transcription);
+        r.tray.stopRecordingAndSave(); // nothing is recording
+        QCOMPARE(r.state.viewMode(), Mode::Transcription);
     }
 
     // --- Header

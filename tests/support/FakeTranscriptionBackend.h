@@ -48,7 +48,7 @@ class FakeBackend : public TranscriptionBackend
 {
 public:
     bool speechRecognitionAuthorized() override { return speech; }
-    bool microphoneAvailable() override { return microphone; }
+    std::optional<MicrophoneProblem> microphoneProblem() override { return micProblem; }
     std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
     {
         requestedLocale = locale;
@@ -71,7 +71,7 @@ public:
     }
 
     bool speech = true;
-    bool microphone = true;
+    std::optional<MicrophoneProblem> micProblem; // none: the microphone opens
     bool hasRecognizer = true;
     std::optional<bool> systemAudio = true;
     std::optional<RecognitionError> captureFailure;

@@ -510,8 +510,10 @@ private Q_SLOTS:
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
+    // Without a sound server a start says so, not that a permission was refused; the test server's microphone opens.
     void noServer()
     {
+        QCOMPARE(SystemTranscriptionBackend().microphoneProblem(), std::optional<MicrophoneProblem>());
         const QByteArray server = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-test/native");
         AudioRecordingPermission permission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
@@ -523,7 +525,9 @@ private Q_SLOTS:
         qputenv("PULSE_SERVER", server);
         QCOMPARE(status, AudioRecordingPermission::Status::Unknown);
         QVERIFY(failure);
-        QCOMPARE(engine.error(), std::optional<QString>(TranscriptionService::microphoneRefusedText()));
+        const QString told = qtTrId("transcription.error.noSoundServer");
+        QCOMPARE(failure->description, told);
+        QCOMPARE(engine.error(), std::optional<QString>(told));
         QVERIFY(!engine.isRecording());
         QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
     }

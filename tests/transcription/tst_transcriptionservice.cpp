@@ -9,6 +9,7 @@
 #include "note/NoteEditedText.h"
 #include "note/NoteLockService.h"
 #include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
 #include "transcription/AudioRecordingPermission.h"
@@ -18,6 +19,7 @@
 #include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionService.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,35 +93,56 @@ private Q_SLOTS:
         QCOMPARE(monitor.isMonitoring(), resumes);
     }
 
+    // A start that is refused says why: the engine's error and the text the caller shows are the same words.
     void startFailures_data()
     {
         QTest::addColumn<int>("source");
-        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("speech");
+        QTest::addColumn<std::optional<MicrophoneProblem>>("microphone");
         QTest::addColumn<bool>("recognizer");
         QTest::addColumn<std::optional<bool>>("systemAudio");
         QTest::addColumn<QString>("thrown");    // empty: it starts
         QTest::addColumn<QString>("errorText"); // the engine's error afterwards; empty: none
         const QString denied = errorDescription(TranscriptionError::PermissionDenied);
-        const QString mic = TranscriptionService::microphoneRefusedText();
+        const QString noServer = qtTrId("transcription.error.noSoundServer");
+        const QString noMicrophone = qtTrId("transcription.error.noMicrophone");
+        const QString refused = TranscriptionService::microphoneRefusedText();
+        const QString shut = qtTrId("transcription.error.microphoneDoesNotOpen");
+        const QString speech = TranscriptionService::speechRefusedText();
         const QString sys = TranscriptionService::systemAudioRefusedText();
         const int microphoneOnly = int(TranscriptionSource::Microphone);
         const int systemOnly = int(TranscriptionSource::SystemAudio);
         const int both = int(TranscriptionSource::Both);
-        QTest::newRow("no microphone") << microphoneOnly << false << true << std::optional<bool>(true) << denied << mic;
+        const std::optional<MicrophoneProblem> opens;
+        const std::optional<bool> granted = true;
+        QTest::newRow("no sound server") << both << true << std::optional(MicrophoneProblem::NoSoundServer) << true
+                                         << granted << noServer << noServer;
+        QTest::newRow("no microphone") << microphoneOnly << true << std::optional(MicrophoneProblem::NoMicrophone)
+                                       << true << granted << noMicrophone << noMicrophone;
+        QTest::newRow("microphone refused")
+            << both << true << std::optional(MicrophoneProblem::AccessRefused) << true << granted << refused << refused;
+        QTest::newRow("microphone does not open")
+            << microphoneOnly << true << std::optional(MicrophoneProblem::DoesNotOpen) << true << granted << shut
+            << shut;
         QTest::newRow("system alone still needs the microphone")
-            << systemOnly << false << true << std::optional<bool>(true) << denied << mic;
-        QTest::newRow("no recogniser") << microphoneOnly << true << false << std::optional<bool>(true)
+            << systemOnly << true << std::optional(MicrophoneProblem::NoMicrophone) << true << granted << noMicrophone
+            << noMicrophone;
+        QTest::newRow("no speech model") << both << false << opens << true << granted << speech << speech;
+        QTest::newRow("no recogniser") << microphoneOnly << true << opens << false << granted
                                        << errorDescription(TranscriptionError::RecognizerNotAvailable) << QString();
-        QTest::newRow("system refused") << systemOnly << true << true << std::optional<bool>(false) << denied << sys;
-        QTest::newRow("system, no server") << systemOnly << true << true << std::optional<bool>() << denied << sys;
+        QTest::newRow("system refused") << systemOnly << true << opens << true << std::optional<bool>(false) << denied
+                                        << sys;
+        QTest::newRow("system, no server")
+            << systemOnly << true << opens << true << std::optional<bool>() << denied << sys;
         QTest::newRow("both, system refused: starts anyway")
-            << both << true << true << std::optional<bool>(false) << QString() << sys;
-        QTest::newRow("both") << both << true << true << std::optional<bool>(true) << QString() << QString();
+            << both << true << opens << true << std::optional<bool>(false) << QString() << sys;
+        QTest::newRow("both") << both << true << opens << true << granted << QString() << QString();
     }
     void startFailures()
     {
         QFETCH(int, source);
-        QFETCH(bool, microphone);
+        QFETCH(bool, speech);
+        QFETCH(std::optional<MicrophoneProblem>, microphone);
         QFETCH(bool, recognizer);
         QFETCH(std::optional<bool>, systemAudio);
         QFETCH(QString, thrown);
@@ -128,7 +151,8 @@ private Q_SLOTS:
         SystemAudioPermission::setAlertPresenter([&alerts] { ++alerts; });
         auto backend = std::make_unique<FakeBackend>();
         FakeBackend *fake = backend.get();
-        fake->microphone = microphone;
+        fake->speech = speech;
+        fake->micProblem = microphone;
         fake->hasRecognizer = recognizer;
         fake->systemAudio = systemAudio;
         SystemAudioMonitor monitor;
@@ -137,13 +161,80 @@ private Q_SLOTS:
             engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr);
         SystemAudioPermission::setAlertPresenter({});
         QCOMPARE(failure ? failure->description : QString(), thrown);
+        if (microphone || !speech) // refusals keep the code callers know
+            QCOMPARE(failure->code, int(TranscriptionError::PermissionDenied));
         QCOMPARE(engine.isRecording(), thrown.isEmpty());
         QCOMPARE(engine.error().value_or(QString()), errorText);
         QCOMPARE(alerts,
-                 systemAudio.value_or(false) || source == int(TranscriptionSource::Microphone) || !microphone
+                 systemAudio.value_or(false) || source == int(TranscriptionSource::Microphone) || microphone || !speech
                          || !recognizer
                      ? 0
                      : 1);
+    }
+
+    // The cause is told in the interface's language.
+    void aRefusedStartSpeaksTheInterfacesLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<MicrophoneProblem>("problem");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("English, no server")
+            << "en_US" << MicrophoneProblem::NoSoundServer
+            << "No sound server answers, so nothing can be recorded. Check that PulseAudio or PipeWire is running.";
+        QTest::newRow("Spanish, no server") << "es_ES" << MicrophoneProblem::NoSoundServer
+                                            << "No responde ningún servidor de sonido, así que no se puede grabar. "
+                                               "Comprueba que PulseAudio o PipeWire esté en marcha.";
+        QTest::newRow("Spanish, no microphone") << "es_ES" << MicrophoneProblem::NoMicrophone
+                                                << "No se ha encontrado ningún micrófono. Conecta uno o elige un "
+                                                   "dispositivo de entrada en los ajustes de sonido.";
+        QTest::newRow("Spanish, refused")
+            << "es_ES" << MicrophoneProblem::AccessRefused
+            << "Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y Seguridad > Micrófono.";
+        QTest::newRow("Spanish, does not open") << "es_ES" << MicrophoneProblem::DoesNotOpen
+                                                << "El micrófono está conectado, pero no se ha podido abrir para "
+                                                   "grabar. Revísalo en los ajustes de sonido.";
+    }
+    void aRefusedStartSpeaksTheInterfacesLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(MicrophoneProblem, problem);
+        QFETCH(QString, told);
+        QVERIFY(Translations::install(QLocale(locale)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        auto backend = std::make_unique<FakeBackend>();
+        backend->micProblem = problem;
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        const std::optional<RecognitionError> failure =
+            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr);
+        QVERIFY(failure);
+        QCOMPARE(failure->description, told);
+        QCOMPARE(engine.error(), std::optional<QString>(told));
+    }
+
+    // What keeps the microphone shut, as the sound server's answer tells it.
+    void theMicrophonesProblemFromTheServersAnswer_data()
+    {
+        using Step = PulseCapture::Step;
+        QTest::addColumn<PulseCapture::Step>("step");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<MicrophoneProblem>("problem");
+        const int refusedConnection = 6; // PA_ERR_CONNECTIONREFUSED
+        const int access = 1;            // PA_ERR_ACCESS
+        QTest::newRow("no server") << Step::Connect << refusedConnection << MicrophoneProblem::NoSoundServer;
+        QTest::newRow("no answer") << Step::Connect << -1 << MicrophoneProblem::NoSoundServer;
+        QTest::newRow("client refused") << Step::Connect << access << MicrophoneProblem::AccessRefused;
+        QTest::newRow("no source") << Step::FindDevice << -1 << MicrophoneProblem::NoMicrophone;
+        QTest::newRow("no format") << Step::ReadFormat << -1 << MicrophoneProblem::DoesNotOpen;
+        QTest::newRow("stream refused access") << Step::ConnectStream << access << MicrophoneProblem::AccessRefused;
+        QTest::newRow("stream did not start") << Step::StreamReady << 3 << MicrophoneProblem::DoesNotOpen;
+    }
+    void theMicrophonesProblemFromTheServersAnswer()
+    {
+        QFETCH(PulseCapture::Step, step);
+        QFETCH(int, status);
+        QFETCH(MicrophoneProblem, problem);
+        QCOMPARE(SystemTranscriptionBackend::problemOf({step, status, QString()}), problem);
     }
 
     void aFailedCaptureStartLeavesNothingOpen()

@@ -55,13 +55,16 @@ struct MenuBarFixture
     std::unique_ptr<ManualMainQueue> queue = std::make_unique<ManualMainQueue>();
     std::unique_ptr<AppState> appState = std::make_unique<AppState>(*preferences);
     std::unique_ptr<RecordingWindows> windows = std::make_unique<RecordingWindows>();
-    // What the controller told the desktop: title and body of each notification.
+    // What the controller told the desktop: title and body of each notification,
+    // and what it asked to run once the desktop had shown each (may be empty).
     QList<QStringList> notices;
+    QList<std::function<void()>> noticesShown;
     std::unique_ptr<MenuBarController> controller = std::make_unique<MenuBarController>(
         store->context(), appState.get(), windows.get(),
-        MenuBarController::Collaborators{engine.get(), monitor.get(), calendar.get(), preferences.get(), bus.get(),
-                                         queue.get(), NoteEditedText::access(),
-                                         [this](const QString &title, const QString &body) {
-                                             notices.append({title, body});
-                                         }});
+        MenuBarController::Collaborators{
+            engine.get(), monitor.get(), calendar.get(), preferences.get(), bus.get(), queue.get(),
+            NoteEditedText::access(), [this](const QString &title, const QString &body, std::function<void()> shown) {
+                notices.append({title, body});
+                noticesShown.append(std::move(shown));
+            }});
 };

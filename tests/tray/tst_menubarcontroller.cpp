@@ -322,7 +322,8 @@ private Q_SLOTS:
     // A recording that recognised no word (the engine was fed nothing, or only
     // blanks) keeps no transcript: stop and save, quitting and a Ctrl+R
     // recording leave the note as it was (the Ctrl+R note stays), add no
-    // record, select nothing and open no window; stop and save says why.
+    // record, select nothing and open no window; each says why on the desktop
+    // and in the log, quitting before the application ends.
     void aRecordingThatHeardNothingSavesNothing_data()
     {
         QTest::addColumn<QString>("ending");
@@ -359,10 +360,15 @@ private Q_SLOTS:
             m_f->engine->feedText(heard);
         m_f->appState->setIsRecordingTranscription(true);
 
-        if (ending == u"quit")
+        QTest::ignoreMessage(QtInfoMsg, "The recording heard nothing: it has no transcript");
+        if (ending == u"quit") {
+            QTest::ignoreMessage(QtInfoMsg,
+                                 "Quit while recording: the recording heard nothing, so no transcript was saved");
             m_f->controller->quitApplication();
-        else
+        } else {
+            QTest::ignoreMessage(QtInfoMsg, "Stop and save: the recording heard nothing, so no transcript was saved");
             m_f->controller->stopRecordingAndSave();
+        }
         QVERIFY(!m_f->engine->isRecording());
         QCOMPARE(transcription->content(), QString()); // not the live text's waiting line
         QVERIFY(!transcription->modelContext());
@@ -375,17 +381,66 @@ private Q_SLOTS:
         QVERIFY(!m_f->appState->isRecordingTranscription());
         QCOMPARE(m_f->appState->selectedNote(), nullptr);
         QCOMPARE(m_closeRequests, 1);
-        if (ending == u"quit") {
-            QCOMPARE(m_f->windows->calls, QStringList{"quit"});
-            QVERIFY(m_f->notices.isEmpty()); // the application is ending
-            return;
-        }
-        QVERIFY(m_f->windows->calls.isEmpty());
+        QVERIFY(m_f->windows->calls.isEmpty()); // quitting waits for the notice
         const QList<QStringList> told{
             {qtTrId("transcription.nothingHeard.title"), qtTrId("transcription.nothingHeard.message")}};
         QCOMPARE(m_f->notices, told);
+        if (ending == u"quit") {
+            m_f->noticesShown.constFirst()();
+            QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+            return;
+        }
         // A stop with no recording says nothing.
         m_f->controller->stopRecordingAndSave();
+        QCOMPARE(m_f->notices.size(), 1);
+    }
+
+    // Quitting after a recording that heard nothing ends the application once
+    // the desktop has shown the notice, or after a while without an answer;
+    // the application ends once.
+    void quittingTellsNothingHeardBeforeTheEnd_data()
+    {
+        QTest::addColumn<bool>("answered"); // else the desktop never answers
+        QTest::newRow("the desktop shows it") << true;
+        QTest::newRow("the desktop does not answer") << false;
+    }
+    void quittingTellsNothingHeardBeforeTheEnd()
+    {
+        QFETCH(bool, answered);
+        Note *note = addNote(QStringLiteral("Meeting"), QString());
+        m_f->engine->record(note);
+        m_f->monitor->startMonitoring();
+        m_f->controller->quitApplication();
+        QCOMPARE(m_f->notices.size(), 1);
+        QVERIFY(m_f->noticesShown.constFirst());
+        QVERIFY(!m_f->monitor->isMonitoring());
+        m_f->queue->advance(MenuBarController::kQuitNoticeWaitMs - 1);
+        QVERIFY(m_f->windows->calls.isEmpty());
+        if (answered)
+            m_f->noticesShown.constFirst()();
+        else
+            m_f->queue->advance(1);
+        QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+        // The other end of the wait comes too, and changes nothing.
+        if (answered)
+            m_f->queue->advance(1);
+        else
+            m_f->noticesShown.constFirst()();
+        QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+        QCOMPARE(m_f->notices.size(), 1);
+    }
+
+    // A quit asked for again while the notice waits ends the application at once, and only once.
+    void aSecondQuitDoesNotWaitForTheNotice()
+    {
+        m_f->engine->record(addNote(QStringLiteral("Meeting"), QString()));
+        m_f->controller->quitApplication();
+        QVERIFY(m_f->windows->calls.isEmpty());
+        m_f->controller->quitApplication();
+        QCOMPARE(m_f->windows->calls, QStringList{"quit"});
+        m_f->noticesShown.constFirst()();
+        m_f->queue->advance(MenuBarController::kQuitNoticeWaitMs);
+        QCOMPARE(m_f->windows->calls, QStringList{"quit"});
         QCOMPARE(m_f->notices.size(), 1);
     }
 

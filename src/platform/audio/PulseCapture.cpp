@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <pulse/context.h>
+#include <pulse/def.h>
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/stream.h>
@@ -133,7 +134,7 @@ std::optional<PulseCapture::Failure> PulseCapture::findDevice()
     if (operation)
         pa_operation_unref(operation);
     if (!answered)
-        return failure(Step::FindDevice, "The sound server does not answer");
+        return failure(Step::Connect, "The sound server does not answer");
     QByteArray source = names.source;
     if (m_device == Device::SystemAudio) {
         DeviceQuery sink;
@@ -246,6 +247,17 @@ void PulseCapture::read()
             m_handler(static_cast<const float *>(data), frames, m_format);
         pa_stream_drop(m_stream);
     }
+}
+
+bool PulseCapture::Failure::accessDenied() const
+{
+    return status == PA_ERR_ACCESS;
+}
+
+std::optional<PulseCapture::Failure> PulseCapture::tryOpen(Device device)
+{
+    PulseCapture capture(device);
+    return capture.start([](const float *, qsizetype, const Format &) {});
 }
 
 std::optional<bool> PulseCapture::probe(Device device)

@@ -25,7 +25,7 @@ public:
     };
     // The step of opening the stream that failed.
     enum class Step {
-        Connect,       // no connection to the server
+        Connect,       // no connection to the server, or it does not answer
         FindDevice,    // no default source, or no default sink to take the monitor of
         ReadFormat,    // the device's sample format was not given
         CheckFormat,   // that format cannot be recorded as floats
@@ -38,6 +38,10 @@ public:
         Step step;
         int status = -1; // the server's error number; -1 when it gave none
         QString text;    // the server's own words (English), for the log
+
+        // The server refused this client access (its cookie, or a desktop
+        // that keeps the microphone from the application).
+        bool accessDenied() const;
     };
     // frames interleaved frames of format.channels floats each.
     using FramesHandler = std::function<void(const float *samples, qsizetype frames, const Format &format)>;
@@ -63,6 +67,8 @@ public:
     // and a stream that becomes ready, all within ConnectTimeoutMs. Nullopt
     // when no server answers at all.
     static std::optional<bool> probe(Device device);
+    // The same check, telling what failed: none when the device opens.
+    static std::optional<Failure> tryOpen(Device device);
 
 private:
     std::optional<Failure> connectContext();

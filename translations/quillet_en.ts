@@ -2294,6 +2294,10 @@ Try again, or quit and lose these changes.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="settings.google.openByHand">
+        <source>Open this address in a web browser to sign in, or install a browser and connect again:</source>
+        <translation>Open this address in a web browser to sign in, or install a browser and connect again:</translation>
+    </message>
     <message id="file.error.diskFull">
         <source>There is no room left on the disk.</source>
         <translation>There is no room left on the disk.</translation>
@@ -2562,6 +2566,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="google.signin.error.noRandom">
         <source>No secure random numbers are available</source>
         <translation>No secure random numbers are available</translation>
+    </message>
+    <message id="google.signin.error.noBrowser">
+        <source>No web browser could be opened for the sign-in</source>
+        <translation>No web browser could be opened for the sign-in</translation>
     </message>
     <message id="transcription.error.operationFailed">
         <source>The operation couldn’t be completed. (%1 error %2.)</source>

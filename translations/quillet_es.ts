@@ -2294,6 +2294,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="settings.google.openByHand">
+        <source>Open this address in a web browser to sign in, or install a browser and connect again:</source>
+        <translation>Abre esta dirección en un navegador web para iniciar sesión, o instala un navegador y vuelve a conectar:</translation>
+    </message>
     <message id="file.error.diskFull">
         <source>There is no room left on the disk.</source>
         <translation>No queda espacio en el disco.</translation>
@@ -2562,6 +2566,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="google.signin.error.noRandom">
         <source>No secure random numbers are available</source>
         <translation>No hay números aleatorios seguros disponibles</translation>
+    </message>
+    <message id="google.signin.error.noBrowser">
+        <source>No web browser could be opened for the sign-in</source>
+        <translation>No se pudo abrir ningún navegador web para iniciar sesión</translation>
     </message>
     <message id="transcription.error.operationFailed">
         <source>The operation couldn’t be completed. (%1 error %2.)</source>

@@ -1595,6 +1595,14 @@ Try again, or quit and lose these changes.</translation>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message id="permission.soundSettingsMissing.title">
+        <source>Sound settings could not be opened</source>
+        <translation>Sound settings could not be opened</translation>
+    </message>
+    <message id="permission.soundSettingsMissing.message">
+        <source>Neither GNOME Settings nor PulseAudio Volume Control is installed. Install pavucontrol (PulseAudio Volume Control), or open your desktop's sound settings yourself.</source>
+        <translation>Neither GNOME Settings nor PulseAudio Volume Control is installed. Install pavucontrol (PulseAudio Volume Control), or open your desktop's sound settings yourself.</translation>
+    </message>
     <message id="chat.deleteNote.titleMultiple %lld" numerus="yes">
         <source>Delete %n notes?</source>
         <translation>

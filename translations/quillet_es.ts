@@ -1595,6 +1595,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message id="permission.soundSettingsMissing.title">
+        <source>Sound settings could not be opened</source>
+        <translation>No se pudo abrir la configuración de sonido</translation>
+    </message>
+    <message id="permission.soundSettingsMissing.message">
+        <source>Neither GNOME Settings nor PulseAudio Volume Control is installed. Install pavucontrol (PulseAudio Volume Control), or open your desktop's sound settings yourself.</source>
+        <translation>No están instalados ni Configuración de GNOME ni el Control de volumen de PulseAudio. Instala pavucontrol (Control de volumen de PulseAudio) o abre tú mismo la configuración de sonido de tu escritorio.</translation>
+    </message>
     <message id="chat.deleteNote.titleMultiple %lld" numerus="yes">
         <source>Delete %n notes?</source>
         <translation>

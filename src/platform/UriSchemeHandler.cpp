@@ -13,13 +13,13 @@ struct GObjectRelease
 {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-using AppInfo = std::unique_ptr<GAppInfo, GObjectRelease>;
+using OwnedAppInfo = std::unique_ptr<GAppInfo, GObjectRelease>;
 
 struct GErrorRelease
 {
     void operator()(GError *error) const { g_error_free(error); }
 };
-using Error = std::unique_ptr<GError, GErrorRelease>;
+using OwnedError = std::unique_ptr<GError, GErrorRelease>;
 
 } // namespace
 
@@ -31,7 +31,7 @@ UriSchemeHandler::Launch UriSchemeHandler::open(const QUrl &uri)
         launch.error = QStringLiteral("not an address");
         return launch;
     }
-    const AppInfo application(g_app_info_get_default_for_uri_scheme(scheme.constData()));
+    const OwnedAppInfo application(g_app_info_get_default_for_uri_scheme(scheme.constData()));
     if (!application) {
         launch.error = QStringLiteral("no application is set up for %1 addresses").arg(uri.scheme());
         qCInfo(lcUriHandler).noquote() << launch.error;
@@ -44,7 +44,7 @@ UriSchemeHandler::Launch UriSchemeHandler::open(const QUrl &uri)
     uris.data = const_cast<char *>(encoded.constData());
     GError *failure = nullptr;
     launch.started = g_app_info_launch_uris(application.get(), &uris, nullptr, &failure);
-    const Error error(failure);
+    const OwnedError error(failure);
     if (!launch.started) {
         launch.error = error ? QString::fromUtf8(error->message) : QStringLiteral("it could not be started");
         qCInfo(lcUriHandler).noquote() << launch.handler << "could not be started:" << launch.error;

@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build clang lld libclang-rt-14-dev g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev qt6-image-formats-plugins libqt6svg6
-  libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev
+  libsqlite3-dev libsqlitecpp-dev libssl-dev libicu-dev libglib2.0-dev
   qtkeychain-qt6-dev libheif-dev libbenchmark-dev
   libpoppler-qt6-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcld2-dev libtesseract-dev libzip-dev liblz4-dev

@@ -1604,6 +1604,14 @@ Try again, or quit and lose these changes.</translation>
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message id="permission.soundSettingsMissing.title">
+        <source>Sound settings could not be opened</source>
+        <translation>Sound settings could not be opened</translation>
+    </message>
+    <message id="permission.soundSettingsMissing.message">
+        <source>Neither GNOME Settings nor PulseAudio Volume Control is installed. Install pavucontrol (PulseAudio Volume Control), or open your desktop's sound settings yourself.</source>
+        <translation>Neither GNOME Settings nor PulseAudio Volume Control is installed. Install pavucontrol (PulseAudio Volume Control), or open your desktop's sound settings yourself.</translation>
+    </message>
     <message id="chat.deleteNote.titleMultiple %lld" numerus="yes">
         <source>Delete %n notes?</source>
         <translation>
@@ -2303,6 +2311,10 @@ Try again, or quit and lose these changes.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="settings.google.openByHand">
+        <source>Open this address in a web browser to sign in, or install a browser and connect again:</source>
+        <translation>Open this address in a web browser to sign in, or install a browser and connect again:</translation>
+    </message>
     <message id="file.error.diskFull">
         <source>There is no room left on the disk.</source>
         <translation>There is no room left on the disk.</translation>
@@ -2583,6 +2595,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="google.signin.error.noRandom">
         <source>No secure random numbers are available</source>
         <translation>No secure random numbers are available</translation>
+    </message>
+    <message id="google.signin.error.noBrowser">
+        <source>No web browser could be opened for the sign-in</source>
+        <translation>No web browser could be opened for the sign-in</translation>
     </message>
     <message id="transcription.error.operationFailed">
         <source>The operation couldn’t be completed. (%1 error %2.)</source>

@@ -1604,6 +1604,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message id="permission.soundSettingsMissing.title">
+        <source>Sound settings could not be opened</source>
+        <translation>No se pudo abrir la configuración de sonido</translation>
+    </message>
+    <message id="permission.soundSettingsMissing.message">
+        <source>Neither GNOME Settings nor PulseAudio Volume Control is installed. Install pavucontrol (PulseAudio Volume Control), or open your desktop's sound settings yourself.</source>
+        <translation>No están instalados ni Configuración de GNOME ni el Control de volumen de PulseAudio. Instala pavucontrol (Control de volumen de PulseAudio) o abre tú mismo la configuración de sonido de tu escritorio.</translation>
+    </message>
     <message id="chat.deleteNote.titleMultiple %lld" numerus="yes">
         <source>Delete %n notes?</source>
         <translation>
@@ -2303,6 +2311,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message id="settings.google.openByHand">
+        <source>Open this address in a web browser to sign in, or install a browser and connect again:</source>
+        <translation>Abre esta dirección en un navegador web para iniciar sesión, o instala un navegador y vuelve a conectar:</translation>
+    </message>
     <message id="file.error.diskFull">
         <source>There is no room left on the disk.</source>
         <translation>No queda espacio en el disco.</translation>
@@ -2583,6 +2595,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="google.signin.error.noRandom">
         <source>No secure random numbers are available</source>
         <translation>No hay números aleatorios seguros disponibles</translation>
+    </message>
+    <message id="google.signin.error.noBrowser">
+        <source>No web browser could be opened for the sign-in</source>
+        <translation>No se pudo abrir ningún navegador web para iniciar sesión</translation>
     </message>
     <message id="transcription.error.operationFailed">
         <source>The operation couldn’t be completed. (%1 error %2.)</source>

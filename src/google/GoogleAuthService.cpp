@@ -1,13 +1,14 @@
 #include "GoogleAuthService.h"
 
 #include "GooglePkce.h"
+#include "platform/FutureResult.h"
 #include "platform/ServiceSettings.h"
+#include "platform/UriSchemeHandler.h"
 #include "platform/auth/LoopbackRedirect.h"
 #include "platform/locale/NetworkErrorText.h"
 #include "shell/NotificationBus.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -165,16 +166,34 @@ void GoogleAuthService::startAuthentication()
     m_signInTimeout.start();
     setAuthenticating(true);
     Q_EMIT stateChanged();
-    if (m_openUrl)
-        m_openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    openSignInPage(url);
+}
+
+// A page no browser took is said at once; the sign-in goes on waiting, so the
+// address opened by hand still signs in.
+void GoogleAuthService::openSignInPage(const QUrl &url)
+{
+    const QString state = m_pending->state;
+    const auto opened = [this, url, state](bool started) {
+        if (started || !m_pending || m_pending->state != state)
+            return;
+        m_manualUrl = url;
+        m_lastError = qtTrId("google.signin.error.noBrowser");
+        Q_EMIT stateChanged();
+    };
+    if (m_openUrl) {
+        opened(m_openUrl(url));
+        return;
+    }
+    FutureResult::onResult(UriSchemeHandler::openInBackground(url), this,
+                           [opened](const UriSchemeHandler::Launch &launch) { opened(launch.started); });
 }
 
 void GoogleAuthService::cancelAuthentication()
 {
     m_signInTimeout.stop();
     m_pending.reset();
+    m_manualUrl.clear();
     retireListener();
     if (m_reply) {
         m_reply->disconnect(this);
@@ -214,6 +233,9 @@ void GoogleAuthService::handleCallback(const QUrl &url)
         return;
     const Pending pending = *m_pending;
     m_pending.reset();
+    // The page reached a browser after all.
+    m_lastError.reset();
+    m_manualUrl.clear();
     retireListener();
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty()) {

@@ -47,7 +47,8 @@ public:
     explicit GoogleAuthService(ServiceSettings &settings, QObject *parent = nullptr);
     ~GoogleAuthService() override;
 
-    // Where the sign-in page is opened; the system browser by default.
+    // Where the sign-in page is opened: false when it could not be. The web
+    // browser the desktop names by default.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     void setSignInTimeout(int milliseconds) { m_signInTimeout.setInterval(milliseconds); }
 
@@ -61,6 +62,10 @@ public:
     // A redirect's code is being exchanged with Google (the tokens, then the account's address).
     bool isExchangingCode() const { return !m_reply.isNull(); }
     std::optional<QString> lastError() const { return m_lastError; }
+    // The sign-in page's address while a sign-in waits whose page no browser
+    // could be opened for (lastError says so): the user may open it by hand.
+    // Empty otherwise.
+    QUrl manualSignInUrl() const { return m_manualUrl; }
     // The restored state of a stored sign-in (the settings window on load).
     void restore(const QString &email);
 
@@ -96,6 +101,7 @@ private:
     };
 
     void setAuthenticating(bool value);
+    void openSignInPage(const QUrl &url);
     void retireListener();
     void finishSignIn(const std::optional<QString> &error);
     void exchangeCode(const QString &code, const Pending &pending);
@@ -116,4 +122,5 @@ private:
     std::optional<QString> m_userEmail;
     bool m_isAuthenticating = false;
     std::optional<QString> m_lastError;
+    QUrl m_manualUrl;
 };

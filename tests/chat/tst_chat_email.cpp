@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QUrlQuery>
 
-Q_DECLARE_METATYPE(FakeMailDesktop::Opener)
 Q_DECLARE_METATYPE(EmailDraftOutcome)
 
 class TestChatEmail : public QObject
@@ -134,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(ended.isEmpty());
         portal.respond(2);
         QVERIFY(ended.wait(10000));
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
     }
 
     // The tool's line tells what happened to the draft, in the interface's language.
@@ -211,7 +210,7 @@ private Q_SLOTS:
         Assistant assistant;
         assistant.note->setContent(content);
         QCOMPARE(assistant.createDraft(arguments), QStringLiteral("E-mail draft opened."));
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         QCOMPARE(QUrlQuery(desktop.links().first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body);
     }
 
@@ -239,7 +238,7 @@ private Q_SLOTS:
         const QString line = assistant.createDraft();
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         QCOMPARE(line, expected);
-        QCOMPARE(QUrlQuery(desktop.links().first()).queryItemValue(QStringLiteral("body")).size(), 6000);
+        QCOMPARE(QUrlQuery(desktop.linksOnceThere(1).first()).queryItemValue(QStringLiteral("body")).size(), 6000);
         // Exactly at the limit nothing is cut, and nothing is said.
         assistant.note->setContent(QString(6000, u'x'));
         QCOMPARE(assistant.createDraft(), QStringLiteral("E-mail draft opened."));
@@ -264,7 +263,7 @@ private Q_SLOTS:
             opener.openDraft({QStringLiteral("ana@example.com")}, QStringLiteral("Hi"), QStringLiteral("Body"), files);
         QTRY_VERIFY_WITH_TIMEOUT(opened.isFinished(), ComposeEmailService::ReplyTimeout + 5000);
         QCOMPARE(opened.result(), EmailDraftOutcome::LinkOpened);
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         const QUrl url = desktop.links().first();
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(), QStringLiteral("ana@example.com"));
@@ -283,7 +282,7 @@ private Q_SLOTS:
             opener.openDraft({QStringLiteral("ana@example.com")}, subject, body, {});
         QTRY_VERIFY_WITH_TIMEOUT(opened.isFinished(), 10000);
         QCOMPARE(opened.result(), EmailDraftOutcome::LinkOpened);
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         const QUrlQuery query(desktop.links().first());
         QCOMPARE(query.queryItems().size(), 2);
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
@@ -295,21 +294,13 @@ private Q_SLOTS:
     void nothingToOpenTheDraftIsNoDraft_data()
     {
         QTest::addColumn<bool>("withFile");
-        QTest::addColumn<bool>("mailApplication");
-        QTest::addColumn<FakeMailDesktop::Opener>("opener");
-        using O = FakeMailDesktop::Opener;
-        QTest::newRow("no files, no mail application") << false << false << O::Succeeds;
-        QTest::newRow("files, no portal, no mail application") << true << false << O::Succeeds;
-        QTest::newRow("no files, xdg-open fails") << false << true << O::Fails;
-        QTest::newRow("files, no portal, xdg-open fails") << true << true << O::Fails;
+        QTest::newRow("no files, no mail application") << false;
+        QTest::newRow("files, no portal, no mail application") << true;
     }
     void nothingToOpenTheDraftIsNoDraft()
     {
         QFETCH(bool, withFile);
-        QFETCH(bool, mailApplication);
-        QFETCH(FakeMailDesktop::Opener, opener);
-        FakeMailDesktop desktop(mailApplication);
-        desktop.setOpener(opener);
+        FakeMailDesktop desktop(false);
         QTemporaryDir dir;
         const QString path = fileIn(dir, "");
         PortalDraftOpener drafts;
@@ -317,8 +308,7 @@ private Q_SLOTS:
         const QFuture<EmailDraftOutcome> opened =
             drafts.openDraft({QStringLiteral("ana@example.com")}, QStringLiteral("Hi"), QStringLiteral("Body"), files);
         QVERIFY(!opened.isFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(opened.isFinished(),
-                                 ComposeEmailService::ReplyTimeout + MailtoLauncher::LaunchGrace + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.isFinished(), ComposeEmailService::ReplyTimeout + 10000);
         QCOMPARE(opened.result(), EmailDraftOutcome::NotOpened);
     }
 };

@@ -186,6 +186,46 @@ private Q_SLOTS:
         QVERIFY(!signIn.auth.lastError());
     }
 
+    // A sign-in page no browser could be opened for is said at once, with its address to open by hand,
+    // which still signs in; and the sign-in can be started again.
+    void aBrowserThatCannotOpenIsSaidAtOnce_data()
+    {
+        QTest::addColumn<bool>("openedByHand");
+        QTest::newRow("opened by hand") << true;
+        QTest::newRow("started again") << false;
+    }
+
+    void aBrowserThatCannotOpenIsSaidAtOnce()
+    {
+        QFETCH(bool, openedByHand);
+        SignIn signIn;
+        bool browserOpens = false;
+        signIn.auth.setUrlOpener([&](const QUrl &url) {
+            signIn.opened.append(url);
+            return browserOpens;
+        });
+        QSignalSpy changed(&signIn.auth, &GoogleAuthService::stateChanged);
+        signIn.auth.startAuthentication();
+        QCOMPARE(signIn.auth.lastError(),
+                 std::optional(QStringLiteral("No web browser could be opened for the sign-in")));
+        QCOMPARE(signIn.opened.size(), 1);
+        QCOMPARE(signIn.auth.manualSignInUrl(), signIn.opened.first());
+        QVERIFY(signIn.auth.isAuthenticating());
+        QVERIFY(!changed.isEmpty());
+        if (!openedByHand) {
+            browserOpens = true;
+            signIn.auth.startAuthentication();
+            QCOMPARE(signIn.opened.size(), 2);
+            QVERIFY(!signIn.auth.lastError());
+            QVERIFY(signIn.auth.manualSignInUrl().isEmpty());
+        }
+        QVERIFY(signIn.playBrowser().isValid());
+        QVERIFY(signIn.waitUntilIdle());
+        QVERIFY(signIn.auth.isAuthenticated());
+        QVERIFY(!signIn.auth.lastError());
+        QVERIFY(signIn.auth.manualSignInUrl().isEmpty());
+    }
+
     void failedSignIns_data()
     {
         QTest::addColumn<QString>("language");

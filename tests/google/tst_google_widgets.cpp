@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +188,42 @@ private Q_SLOTS:
         QVERIFY(!fixture.shows(section, "googleProgress"));
         QVERIFY(!fixture.shows(section, "disconnectGoogle"));
         QVERIFY(!fixture.shows(section, "googleError"));
+    }
+
+    // No browser for the sign-in page: the section says so, shows the page's address to copy, and offers
+    // Connect again beside Cancel.
+    void aSignInWithoutABrowserShowsItsAddress()
+    {
+        Section fixture;
+        fixture.settings.setValue(ServiceSettings::Setting::GoogleClientId, QStringLiteral("id"));
+        fixture.settings.setValue(ServiceSettings::Setting::GoogleAuthUrl, QStringLiteral("http://127.0.0.1:9/"));
+        QList<QUrl> opened;
+        bool browserOpens = false;
+        fixture.auth.setUrlOpener([&](const QUrl &url) {
+            opened.append(url);
+            return browserOpens;
+        });
+        GoogleSettingsSection section(fixture.auth, fixture.db.context());
+        section.findChild<QPushButton *>(QStringLiteral("connectGoogle"))->click();
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(fixture.shows(section, "googleError"));
+        QCOMPARE(section.findChild<QLabel *>(QStringLiteral("googleError"))->text(),
+                 QStringLiteral("Error: No web browser could be opened for the sign-in"));
+        QVERIFY(fixture.shows(section, "googleOpenByHand"));
+        QVERIFY(fixture.shows(section, "googleSignInAddress"));
+        QCOMPARE(section.findChild<QLineEdit *>(QStringLiteral("googleSignInAddress"))->text(),
+                 opened.first().toString(QUrl::FullyEncoded));
+        QVERIFY(fixture.shows(section, "cancelGoogle"));
+        QVERIFY(fixture.shows(section, "connectGoogle"));
+
+        browserOpens = true;
+        section.findChild<QPushButton *>(QStringLiteral("connectGoogle"))->click();
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(!fixture.shows(section, "googleError"));
+        QVERIFY(!fixture.shows(section, "googleSignInAddress"));
+        QVERIFY(!fixture.shows(section, "connectGoogle"));
+        QVERIFY(fixture.shows(section, "cancelGoogle"));
+        fixture.auth.cancelAuthentication();
     }
 
     void aStoredSignInIsRestoredAndCanBeEnded()

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
         QVERIFY(ended.wait(ComposeEmailService::ReplyTimeout + 5000));
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         QVERIFY(
             desktop.links().first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
         QVERIFY(!f.screen->emailAlert());
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
         QVERIFY(ended.wait(10000));
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         const QUrlQuery query(desktop.links().first());
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("50%25 off & more"));
@@ -112,18 +112,13 @@ private Q_SLOTS:
     void withNothingToOpenTheDraftTheUserIsTold_data()
     {
         QTest::addColumn<bool>("withFiles");
-        QTest::addColumn<bool>("mailApplication");
-        QTest::newRow("files, no portal, no mail application") << true << false;
-        QTest::newRow("no files, no mail application") << false << false;
-        QTest::newRow("files, no portal, xdg-open fails") << true << true;
-        QTest::newRow("no files, xdg-open fails") << false << true;
+        QTest::newRow("files, no portal, no mail application") << true;
+        QTest::newRow("no files, no mail application") << false;
     }
     void withNothingToOpenTheDraftTheUserIsTold()
     {
         QFETCH(bool, withFiles);
-        QFETCH(bool, mailApplication);
-        FakeMailDesktop desktop(mailApplication);
-        desktop.setOpener(FakeMailDesktop::Opener::Fails, 3);
+        FakeMailDesktop desktop(false);
         NoteDetailFixture f;
         if (withFiles)
             prepare(f);
@@ -133,7 +128,7 @@ private Q_SLOTS:
         f.screen->createEmailDraft();
         QVERIFY(!f.screen->emailAlert());
         QTRY_VERIFY_WITH_TIMEOUT(f.screen->emailAlert(), ComposeEmailService::ReplyTimeout + 5000);
-        QCOMPARE(desktop.links().size(), mailApplication ? 1 : 0);
+        QVERIFY(desktop.links().isEmpty());
         NoticeStrip *alert = f.screen->emailAlert();
         QCOMPARE(alert->title(), qtTrId("note.emailDraftFailed.title"));
         QCOMPARE(alert->text(), qtTrId("note.emailDraftFailed.message"));

@@ -130,7 +130,6 @@ private Q_SLOTS:
         FakeAiProxy fake;
         fake.answerChat(HttpReply::json(500, R"({"error":"boom"})").withDelay(std::chrono::milliseconds(300)));
         FakeMailDesktop desktop(false);
-        desktop.setOpener(FakeMailDesktop::Opener::Fails, 3);
         Fixture f(QStringLiteral("To ana@example.com"));
         f.open();
         f.m_appState.setShowSummarizeButton(true);

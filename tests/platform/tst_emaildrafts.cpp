@@ -1,14 +1,15 @@
 // E-mail drafts as the application opens them: through the desktop portal's
 // Email interface (a fake on the test's private bus, answering as the portal
-// does) and through "mailto:" links handed to xdg-open (a fake on PATH, with
-// XDG folders in which a mail application is installed or not, and the
-// desktop's own gio, asked which application takes the links).
+// does) and through "mailto:" links started in the mail application the
+// desktop names (XDG folders in which a fake one is installed or not). Which
+// application a link starts is tried in a child process per case, the test
+// program itself, since GIO reads the XDG folders once per process.
 #include "FakeEmailPortal.h"
 #include "FakeMailDesktop.h"
 #include "platform/ComposeEmailService.h"
 #include "platform/EmailDraftService.h"
 #include "platform/MailtoLauncher.h"
-#include "platform/MimeAppsLookup.h"
+#include "platform/UriSchemeHandler.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,10 +17,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <optional>
 
 Q_DECLARE_METATYPE(EmailDraftService::Result)
-Q_DECLARE_METATYPE(FakeMailDesktop::Opener)
 
 namespace {
 
@@ -85,12 +86,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // The desktop's own lookup, which the application asks.
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty(), "gio (libglib2.0-bin) is needed");
-    }
-
     // The portal's answer decides, not its reply to the call (that only hands out the request).
     // Once the portal has the call, only its answer "failed" brings the link: a draft it may still
     // show is never opened a second time.
@@ -167,10 +162,8 @@ private Q_SLOTS:
         QCOMPARE(*outcome.result, expected);
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.first().first().value<EmailDraftService::Result>(), expected);
-        // A link is reported once xdg-open has it.
-        QCOMPARE(desktop.links().size(), links);
-        if (links > 0)
-            QCOMPARE(desktop.links().first(), kLink);
+        // A link is reported once the mail application was started with it.
+        QCOMPARE(desktop.linksOnceThere(links), QList<QUrl>(links, kLink));
         QCOMPARE(portal.drafts.size(), portalThere ? 1 : 0);
         if (portalThere)
             checkDraft(portal.drafts.first());
@@ -231,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.result, std::optional(EmailDraftService::Result::LinkOpened));
         QCOMPARE(portal.versionQuestions, 1);
         QVERIFY(portal.drafts.isEmpty());
-        QCOMPARE(desktop.links(), QList<QUrl>{kLink});
+        QCOMPARE(desktop.linksOnceThere(1), QList<QUrl>{kLink});
     }
 
     // A portal without the Email interface is no portal for drafts.
@@ -247,7 +240,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(outcome.result, ComposeEmailService::ReplyTimeout + 5000);
         QCOMPARE(*outcome.result, EmailDraftService::Result::LinkOpened);
         QVERIFY(portal.drafts.isEmpty());
-        QCOMPARE(desktop.links(), QList<QUrl>{kLink});
+        QCOMPARE(desktop.linksOnceThere(1), QList<QUrl>{kLink});
     }
 
     // Waiting until the draft is handed over: the portal taking it is enough, and the draft goes on to
@@ -269,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(ended.wait(10000));
         QCOMPARE(ended.first().first().value<EmailDraftService::Result>(), EmailDraftService::Result::LinkOpened);
         QCOMPARE(outcome.calls, 1);
-        QCOMPARE(desktop.links(), QList<QUrl>{kLink});
+        QCOMPARE(desktop.linksOnceThere(1), QList<QUrl>{kLink});
     }
 
     // A file that cannot be read leaves the portal out; the draft goes as the link.
@@ -286,45 +279,30 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome.result);
         QCOMPARE(*outcome.result, EmailDraftService::Result::LinkOpened);
         QVERIFY(portal.drafts.isEmpty());
-        QCOMPARE(desktop.links(), QList<QUrl>{kLink});
+        QCOMPARE(desktop.linksOnceThere(1), QList<QUrl>{kLink});
     }
 
-    // The mail link counts only when a mail application is set up and xdg-open got it there.
+    // The mail link counts only when the desktop names a mail application and it was started with the link.
     void theMailLinkCountsWhenAMailApplicationTookIt_data()
     {
         QTest::addColumn<bool>("mailApplication");
-        QTest::addColumn<FakeMailDesktop::Opener>("opener");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<bool>("opened");
-        QTest::addColumn<int>("links");
-        using O = FakeMailDesktop::Opener;
-        QTest::newRow("opened") << true << O::Succeeds << 0 << true << 1;
-        QTest::newRow("still running (in the foreground)") << true << O::KeepsRunning << 0 << true << 1;
-        QTest::newRow("no handler found (exit 3)") << true << O::Fails << 3 << false << 1;
-        QTest::newRow("launch failed (exit 4)") << true << O::Fails << 4 << false << 1;
-        QTest::newRow("no xdg-open") << true << O::Missing << 0 << false << 0;
-        // xdg-open would hand the link to a web browser: it is not even asked.
-        QTest::newRow("no mail application") << false << O::Succeeds << 0 << false << 0;
+        QTest::newRow("opened") << true;
+        // Nothing else gets the link: no web browser, no file manager.
+        QTest::newRow("no mail application") << false;
     }
 
     void theMailLinkCountsWhenAMailApplicationTookIt()
     {
         QFETCH(bool, mailApplication);
-        QFETCH(FakeMailDesktop::Opener, opener);
-        QFETCH(int, exitCode);
-        QFETCH(bool, opened);
-        QFETCH(int, links);
+        const bool opened = mailApplication;
         FakeMailDesktop desktop(mailApplication);
-        desktop.setOpener(opener, exitCode);
         MailtoLauncher launcher;
         std::optional<bool> result;
         launcher.open(kLink, this, [&](bool value) { result = value; });
         QVERIFY(!result);
-        QTRY_VERIFY_WITH_TIMEOUT(result, MailtoLauncher::LaunchGrace + 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(result, 10000);
         QCOMPARE(*result, opened);
-        QCOMPARE(desktop.links().size(), links);
-        if (links > 0)
-            QCOMPARE(desktop.links().first(), kLink);
+        QCOMPARE(desktop.linksOnceThere(opened ? 1 : 0), QList<QUrl>(opened ? 1 : 0, kLink));
     }
 
     void aDraftWhoseAskerIsGoneSaysNothing()
@@ -340,166 +318,175 @@ private Q_SLOTS:
         // The draft still opens.
         QVERIFY(ended.wait(10000));
         QCOMPARE(ended.first().first().value<EmailDraftService::Result>(), EmailDraftService::Result::LinkOpened);
-        QCOMPARE(desktop.links().size(), 1);
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         QCOMPARE(calls, 0);
     }
 
-    // Who opens "mailto:" links is what the desktop's own lookup (GIO) answers, with the folders
-    // made as packages make them (desktop entries, then update-desktop-database). Each file is
-    // "path" "\n" "content".
-    void theMailApplicationIsTheDesktopsAnswer_data()
+    // The application a link starts is the one the desktop names, as GIO reads the user's and the
+    // system's lists, on a session without a recognised desktop unless a row names one. Each file is
+    // "path" "\n" "content"; "@HANDLER@" in a desktop entry is a script that records its first
+    // argument (the application's name) and the link.
+    void theNamedApplicationIsTheOneStarted_data()
     {
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("expected");
-        const QString declared = QStringLiteral("[Desktop Entry]\nType=Application\nName=M\nExec=/bin/sh -c true %u\n"
-                                                "MimeType=text/html;x-scheme-handler/mailto;\n");
-        const QString plain = QStringLiteral("[Desktop Entry]\nType=Application\nName=P\nExec=/bin/sh -c true %u\n");
-        const auto list = [](const QString &group, const QString &ids) {
-            return QStringLiteral("[%1]\nx-scheme-handler/http=web.desktop\nx-scheme-handler/mailto=%2\n")
-                .arg(group, ids);
+        QTest::addColumn<QString>("desktop"); // XDG_CURRENT_DESKTOP; empty: unset
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("expected"); // the application that ran; empty: none started
+        const QString mailto = kLink.toString(QUrl::FullyEncoded);
+        const auto entry = [](const QString &name, const QString &types = {}) {
+            QString text =
+                QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=@HANDLER@ %1 %u\n").arg(name);
+            if (!types.isEmpty())
+                text += QStringLiteral("MimeType=%1;\n").arg(types);
+            return text;
         };
-        const auto withMime = [](QString entry, const QString &mimeType) {
-            return entry.replace(QStringLiteral("MimeType=text/html;x-scheme-handler/mailto;"), mimeType);
+        const auto mail = [&](const QString &name, const QString &folder = QStringLiteral("share")) {
+            return QStringLiteral("%1/applications/%2.desktop\n").arg(folder, name)
+                + entry(name, QStringLiteral("text/html;x-scheme-handler/mailto"));
         };
-        QTest::newRow("nothing") << QStringList{} << QString();
-        QTest::newRow("declared") << QStringList{"share/applications/mail.desktop\n" + declared} << "mail.desktop";
+        const auto plain = [&](const QString &name) {
+            return QStringLiteral("share/applications/%1.desktop\n").arg(name) + entry(name);
+        };
+        const auto list = [](const QString &file, const QString &group, const QString &ids) {
+            return QStringLiteral("%1\n[%2]\nx-scheme-handler/http=web.desktop\nx-scheme-handler/mailto=%3\n")
+                .arg(file, group, ids);
+        };
+        const QString user = QStringLiteral("config/mimeapps.list");
+        const QString defaults = QStringLiteral("Default Applications");
+        const QString added = QStringLiteral("Added Associations");
+        const QString removed = QStringLiteral("Removed Associations");
+        QTest::newRow("nothing") << QStringList{} << QString() << mailto << QString();
+        QTest::newRow("declared") << QStringList{mail("mail")} << QString() << mailto << "mail";
         QTest::newRow("declared in the user's folder")
-            << QStringList{"data/applications/mail.desktop\n" + declared} << "mail.desktop";
-        QTest::newRow("declared in a subfolder")
-            << QStringList{"share/applications/kde/mail.desktop\n" + declared} << "kde-mail.desktop";
+            << QStringList{mail("mail", "data")} << QString() << mailto << "mail";
         QTest::newRow("declared for another type only")
-            << QStringList{"share/applications/web.desktop\n" + withMime(declared, "MimeType=x-scheme-handler/http;")}
-            << QString();
-        QTest::newRow("MimeType with spaces around the items")
-            << QStringList{"share/applications/mail.desktop\n"
-                           + withMime(declared, "MimeType= x-scheme-handler/mailto ;")}
-            << "mail.desktop";
-        QTest::newRow("MimeType with a space before a later item")
-            << QStringList{"share/applications/mail.desktop\n"
-                           + withMime(declared, "MimeType=text/html; x-scheme-handler/mailto;")}
-            << QString();
-        QTest::newRow("no [Desktop Entry] group")
-            << QStringList{"share/applications/mail.desktop\n" + QString(declared).remove("[Desktop Entry]\n")}
-            << QString();
-        QTest::newRow("no Type") << QStringList{"share/applications/mail.desktop\n"
-                                                + QString(declared).remove("Type=Application\n")}
-                                 << QString();
-        QTest::newRow("Exec program missing")
-            << QStringList{"share/applications/mail.desktop\n"
-                           + QString(declared).replace("Exec=/bin/sh -c true", "Exec=/nonexistent/mail")}
-            << QString();
-        QTest::newRow("Exec program missing, named as default")
-            << QStringList{"share/applications/p.desktop\n" + QString(plain).replace("/bin/sh -c true", "no-such-mail"),
-                           "config/mimeapps.list\n" + list("Default Applications", "p.desktop")}
-            << QString();
-        QTest::newRow("default") << QStringList{"share/applications/mail.desktop\n" + declared,
-                                                "share/applications/p.desktop\n" + plain,
-                                                "config/mimeapps.list\n" + list("Default Applications", "p.desktop")}
-                                 << "p.desktop";
-        QTest::newRow("default not installed")
-            << QStringList{"share/applications/mail.desktop\n" + declared,
-                           "config/mimeapps.list\n" + list("Default Applications", "gone.desktop;")}
-            << "mail.desktop";
-        QTest::newRow("second default") << QStringList{"share/applications/p.desktop\n" + plain,
-                                                       "config/mimeapps.list\n"
-                                                           + list("Default Applications", "gone.desktop;p.desktop;")}
-                                        << "p.desktop";
-        QTest::newRow("the desktop's own list first")
-            << QStringList{"share/applications/p.desktop\n" + plain, "share/applications/q.desktop\n" + plain,
-                           "config/mimeapps.list\n" + list("Default Applications", "p.desktop"),
-                           "config/test-mimeapps.list\n" + list("Default Applications", "q.desktop")}
-            << "q.desktop";
-        QTest::newRow("the user's configuration first")
-            << QStringList{"share/applications/p.desktop\n" + plain, "share/applications/q.desktop\n" + plain,
-                           "etc/mimeapps.list\n" + list("Default Applications", "p.desktop"),
-                           "config/mimeapps.list\n" + list("Default Applications", "q.desktop")}
-            << "q.desktop";
-        QTest::newRow("configuration before data folders")
-            << QStringList{"share/applications/p.desktop\n" + plain, "share/applications/q.desktop\n" + plain,
-                           "etc/mimeapps.list\n" + list("Default Applications", "p.desktop"),
-                           "data/applications/mimeapps.list\n" + list("Default Applications", "q.desktop")}
-            << "p.desktop";
-        QTest::newRow("older defaults.list")
-            << QStringList{"share/applications/p.desktop\n" + plain,
-                           "share/applications/defaults.list\n" + list("Default Applications", "p.desktop")}
-            << "p.desktop";
-        QTest::newRow("added association")
-            << QStringList{"share/applications/p.desktop\n" + plain,
-                           "config/mimeapps.list\n" + list("Added Associations", "p.desktop")}
-            << "p.desktop";
+            << QStringList{"share/applications/web.desktop\n" + entry("web", "x-scheme-handler/http")} << QString()
+            << mailto << QString();
+        QTest::newRow("default") << QStringList{mail("mail"), mail("other"), list(user, defaults, "other.desktop")}
+                                 << QString() << mailto << "other";
+        QTest::newRow("default not declared for the links")
+            << QStringList{mail("mail"), plain("p"), list(user, defaults, "p.desktop")} << QString() << mailto << "p";
+        QTest::newRow("a missing first default")
+            << QStringList{mail("mail"), plain("p"), list(user, defaults, "gone.desktop;p.desktop;")} << QString()
+            << mailto << "p";
+        QTest::newRow("a default whose program is missing")
+            << QStringList{mail("mail"),
+                           "share/applications/p.desktop\n" + entry("p").replace("@HANDLER@", "no-such-mail"),
+                           list(user, defaults, "p.desktop")}
+            << QString() << mailto << "mail";
         QTest::newRow("removed association")
-            << QStringList{"share/applications/mail.desktop\n" + declared,
-                           "config/mimeapps.list\n" + list("Removed Associations", "mail.desktop")}
-            << QString();
-        QTest::newRow("hidden") << QStringList{"share/applications/mail.desktop\n" + declared + "Hidden=true\n"}
-                                << QString();
-        QTest::newRow("hidden by the user's copy")
-            << QStringList{"share/applications/mail.desktop\n" + declared,
-                           "data/applications/mail.desktop\n" + declared + "Hidden=true\n"}
-            << QString();
-        // The opener still opens what a list names.
-        QTest::newRow("hidden by the user's copy, named as default")
-            << QStringList{"share/applications/mail.desktop\n" + declared,
-                           "data/applications/mail.desktop\n" + declared + "Hidden=true\n",
-                           "config/mimeapps.list\n" + list("Default Applications", "mail.desktop")}
-            << "mail.desktop";
-        QTest::newRow("TryExec program missing")
-            << QStringList{"share/applications/mail.desktop\n" + declared + "TryExec=/nonexistent/mail\n"} << QString();
-        QTest::newRow("TryExec program installed")
-            << QStringList{"share/applications/mail.desktop\n" + declared + "TryExec=/bin/sh\n"} << "mail.desktop";
-        QTest::newRow("not an application") << QStringList{"share/applications/mail.desktop\n"
-                                                           + QString(declared).replace("Type=Application", "Type=Link")}
-                                            << QString();
-        QTest::newRow("in another group") << QStringList{"share/applications/mail.desktop\n" + plain
-                                                         + "[Desktop Action new]\nMimeType=x-scheme-handler/mailto;\n"}
-                                          << QString();
+            << QStringList{mail("mail"), list(user, removed, "mail.desktop")} << QString() << mailto << QString();
+        QTest::newRow("removed association, another declared")
+            << QStringList{mail("mail"), mail("other"), list(user, removed, "mail.desktop")} << QString() << mailto
+            << "other";
+        QTest::newRow("removed association, another added")
+            << QStringList{mail("mail"), plain("p"),
+                           user
+                               + "\n[Added Associations]\nx-scheme-handler/mailto=p.desktop\n"
+                                 "[Removed Associations]\nx-scheme-handler/mailto=mail.desktop\n"}
+            << QString() << mailto << "p";
+        QTest::newRow("added associations")
+            << QStringList{plain("p"), plain("q"), list(user, added, "p.desktop;q.desktop;")} << QString() << mailto
+            << "p";
+        QTest::newRow("added association before a declared one")
+            << QStringList{mail("mail"), plain("p"), list(user, added, "p.desktop")} << QString() << mailto << "p";
+        QTest::newRow("the user's configuration before the system's")
+            << QStringList{plain("p"), plain("q"), list("etc/mimeapps.list", defaults, "p.desktop"),
+                           list(user, defaults, "q.desktop")}
+            << QString() << mailto << "q";
+        QTest::newRow("the system's default")
+            << QStringList{mail("mail"), plain("p"), list("etc/mimeapps.list", defaults, "p.desktop")} << QString()
+            << mailto << "p";
+        QTest::newRow("hidden") << QStringList{mail("mail") + "Hidden=true\n"} << QString() << mailto << QString();
+        QTest::newRow("a named desktop's own list first")
+            << QStringList{plain("p"), plain("q"), list(user, defaults, "p.desktop"),
+                           list("config/test-mimeapps.list", defaults, "q.desktop")}
+            << QStringLiteral("Test") << mailto << "q";
+        QTest::newRow("another desktop's list, unnamed session")
+            << QStringList{plain("p"), plain("q"), list(user, defaults, "p.desktop"),
+                           list("config/test-mimeapps.list", defaults, "q.desktop")}
+            << QString() << mailto << "p";
+        // A sign-in page with no web browser installed.
+        QTest::newRow("a web address, no browser")
+            << QStringList{mail("mail")} << QString() << QStringLiteral("https://example.com/signin") << QString();
+        QTest::newRow("a web address") << QStringList{"share/applications/web.desktop\n"
+                                                      + entry("web", "x-scheme-handler/https")}
+                                       << QString() << QStringLiteral("https://example.com/signin") << "web";
     }
 
-    void theMailApplicationIsTheDesktopsAnswer()
+    void theNamedApplicationIsTheOneStarted()
     {
         QFETCH(QStringList, files);
+        QFETCH(QString, desktop);
+        QFETCH(QString, link);
         QFETCH(QString, expected);
         const QString indexer = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
         QVERIFY2(!indexer.isEmpty(), "update-desktop-database (desktop-file-utils) is needed");
-        FakeMailDesktop desktop(false);
+        QTemporaryDir root;
+        const QString handler = root.filePath(QStringLiteral("bin/handler"));
+        const QString ran = root.filePath(QStringLiteral("ran"));
+        for (const char *folder : {"bin", "home", "config", "etc", "data/applications", "share/applications"})
+            QVERIFY(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+        const auto write = [&](const QString &file, const QString &content) {
+            QFile out(root.filePath(file));
+            return QDir().mkpath(QFileInfo(out).path()) && out.open(QIODevice::WriteOnly)
+                && out.write(content.toUtf8()) >= 0;
+        };
+        QVERIFY(write(QStringLiteral("bin/handler"), "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$2\" >> '" + ran + "'\n"));
+        QVERIFY(QFile::setPermissions(handler, QFile::ReadOwner | QFile::ExeOwner));
         for (const QString &file : std::as_const(files)) {
             const qsizetype end = file.indexOf(u'\n');
-            QVERIFY(desktop.write(file.left(end), file.mid(end + 1).toUtf8()));
+            QVERIFY(write(file.left(end), file.mid(end + 1).replace("@HANDLER@", handler)));
         }
         for (const char *folder : {"data/applications", "share/applications"}) {
             QProcess index;
-            index.start(indexer, {desktop.path(folder)});
+            index.start(indexer, {root.filePath(QString::fromLatin1(folder))});
             QVERIFY(index.waitForFinished());
         }
-        QCOMPARE(MimeAppsLookup::handlerFor(QStringLiteral("x-scheme-handler/mailto")), std::optional(expected));
-    }
-
-    // Without GIO's tool, xdg-mime answers; without either, nobody can say.
-    void withoutGioXdgMimeAnswers_data()
-    {
-        QTest::addColumn<QByteArray>("xdgMime"); // the script's body; empty: not installed
-        QTest::addColumn<std::optional<QString>>("expected");
-        QTest::newRow("names one") << QByteArray("echo mail.desktop") << std::optional<QString>("mail.desktop");
-        QTest::newRow("names none") << QByteArray("exit 0") << std::optional<QString>(QString());
-        QTest::newRow("fails") << QByteArray("exit 2") << std::optional<QString>();
-        QTest::newRow("not installed") << QByteArray() << std::optional<QString>();
-    }
-
-    void withoutGioXdgMimeAnswers()
-    {
-        QFETCH(QByteArray, xdgMime);
-        QFETCH(std::optional<QString>, expected);
-        FakeMailDesktop desktop;
-        QVERIFY(QFile::remove(desktop.path("bin/gio")));
-        if (!xdgMime.isEmpty()) {
-            const QByteArray script =
-                "#!/bin/sh\n[ \"$*\" = \"query default x-scheme-handler/mailto\" ] || exit 5\n" + xdgMime + "\n";
-            QVERIFY(desktop.write(QStringLiteral("bin/xdg-mime"), script));
-            QVERIFY(QFile::setPermissions(desktop.path("bin/xdg-mime"), QFile::ReadOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.filePath(QStringLiteral("etc")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), root.filePath(QStringLiteral("share")));
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        if (!desktop.isEmpty())
+            environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-link"), link});
+        QVERIFY(child.waitForFinished(20000));
+        const QList<QByteArray> answer = child.readAllStandardOutput().split('\n');
+        QVERIFY(!answer.isEmpty());
+        if (expected.isEmpty()) {
+            // Nothing was started, so nothing can run later.
+            QCOMPARE(answer.first(), QByteArray("failed"));
+            QVERIFY(!QFile::exists(ran));
+            return;
         }
-        QCOMPARE(MimeAppsLookup::handlerFor(QStringLiteral("x-scheme-handler/mailto")), expected);
+        QCOMPARE(answer.first(), QByteArray("started"));
+        QCOMPARE(answer.value(1), expected.toUtf8() + ".desktop");
+        const auto recorded = [&ran] {
+            QFile record(ran);
+            return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(recorded(), expected.toUtf8() + ' ' + link.toUtf8() + '\n', 10000);
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmailDrafts)
+// Run as "--open-link <address>", the program opens the address as the application does and prints
+// "started" or "failed", then the desktop file id of the application the desktop names.
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--open-link") == 0) {
+        QCoreApplication app(argc, argv);
+        const UriSchemeHandler::Launch launch = UriSchemeHandler::open(QUrl::fromEncoded(argv[2], QUrl::StrictMode));
+        std::printf("%s\n%s\n", launch.started ? "started" : "failed", qPrintable(launch.handler));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestEmailDrafts test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_emaildrafts.moc"

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void permissionRows_data();
     void permissionRows();
     void systemSoundSwitchNeedsThePermissionToTurnOn();
+    void soundSettingsThatCannotOpenAreSaid();
     void refusedWithNoSoundServer();
 
 private:
@@ -276,6 +277,26 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     QVERIFY(permission.status() != AudioRecordingPermission::Status::Authorized);
     QVERIFY(!view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
     qunsetenv("PULSE_SERVER");
+}
+
+// A press of "Open Sound Settings" that starts nothing says what to install or open instead; one that
+// starts the settings takes the words away again.
+void TestTranscriptionSettings::soundSettingsThatCannotOpenAreSaid()
+{
+    AudioRecordingPermission permission([] { return std::optional<bool>(false); });
+    auto view = makeView(permission, false);
+    view->show();
+    auto *missing = view->findChild<QLabel *>(u"soundSettingsMissing"_s);
+    QVERIFY(missing->isHidden());
+    bool starts = false;
+    view->openSoundSettings = [&starts] { return starts; };
+    auto *systemRow = view->findChild<PermissionRow *>(u"systemAudioPermission"_s);
+    systemRow->findChild<QPushButton *>(u"openSettings"_s)->click();
+    QVERIFY(!missing->isHidden());
+    QVERIFY(missing->text().contains(u"pavucontrol"_s));
+    starts = true;
+    systemRow->findChild<QPushButton *>(u"openSettings"_s)->click();
+    QVERIFY(missing->isHidden());
 }
 
 QTEST_MAIN(TestTranscriptionSettings)

@@ -4,46 +4,42 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <optional>
 #include <utility>
 
-// The desktop's side of "mailto:" links for a test, in a temporary folder: an
-// "xdg-open" on PATH that records each link it is given and then exits with a
-// chosen code or keeps running, beside the desktop's own "gio" (the real one,
-// which the application asks for the mail application), and empty XDG folders
-// in which a mail application is installed or not, as a package installs it
-// (its desktop entry and the folder's "mimeinfo.cache"). Nothing else is on
-// PATH. The environment comes back when it goes.
+// The desktop's side of "mailto:" links for a test: XDG folders in which a
+// mail application is installed (its desktop entry, declared for the links,
+// and the folder's "mimeinfo.cache", as a package installs it) or not, on a
+// session without a recognised desktop (no XDG_CURRENT_DESKTOP). The mail
+// application is a script that records each link it is started with. GIO
+// reads the XDG folders once per process, so every instance uses the same
+// folders; a mail application that is not installed is one whose program is
+// gone, which GIO checks on every lookup. The environment comes back when the
+// instance goes.
 class FakeMailDesktop
 {
 public:
-    enum class Opener {
-        Succeeds,     // exits 0
-        Fails,        // exits with exitCode
-        KeepsRunning, // runs the mail application in the foreground
-        Missing,      // no xdg-open at all
-    };
-
     explicit FakeMailDesktop(bool withMailApplication = true)
     {
         for (const char *name :
-             {"PATH", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
+             {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
             m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         for (const char *folder : {"bin", "config", "etc", "data/applications", "share/applications"})
             QDir().mkpath(path(folder));
-        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
-        if (!gio.isEmpty())
-            QFile::link(gio, path("bin/gio"));
-        qputenv("PATH", QFile::encodeName(path("bin")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("etc")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
         qputenv("XDG_DATA_DIRS", QFile::encodeName(path("share")));
-        qputenv("XDG_CURRENT_DESKTOP", "Test");
-        setOpener(Opener::Succeeds);
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        write("data/applications/test-mail.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=" + QFile::encodeName(path("bin/test-mail"))
+                  + " %u\nMimeType=text/plain;x-scheme-handler/mailto;\n");
+        write("data/applications/mimeinfo.cache",
+              "[MIME Cache]\ntext/plain=test-mail.desktop;\nx-scheme-handler/mailto=test-mail.desktop;\n");
+        QFile::remove(path("links"));
         setMailApplication(withMailApplication);
     }
 
@@ -57,53 +53,29 @@ public:
         }
     }
 
-    QString path(const char *relative) const { return m_dir.filePath(QString::fromLatin1(relative)); }
+    static QString path(const char *relative) { return folder().filePath(QString::fromLatin1(relative)); }
 
-    void setOpener(Opener opener, int exitCode = 3)
-    {
-        const QString script = path("bin/xdg-open");
-        QFile::remove(script);
-        if (opener == Opener::Missing)
-            return;
-        const QByteArray end = opener == Opener::KeepsRunning ? QByteArray("exec sleep 30")
-            : opener == Opener::Succeeds                      ? QByteArray("exit 0")
-                                                              : "exit " + QByteArray::number(exitCode);
-        QFile file(script);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(path("links"))
-                       + "'\n" + end + "\n");
-            file.close();
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    }
-
-    // A mail application installed in the user's data folder, declared for "mailto:" links.
     void setMailApplication(bool installed)
     {
-        const QString entry = path("data/applications/test-mail.desktop");
-        const QString cache = path("data/applications/mimeinfo.cache");
-        QFile::remove(entry);
-        QFile::remove(cache);
+        const QString program = path("bin/test-mail");
+        QFile::remove(program);
         if (!installed)
             return;
-        write("data/applications/test-mail.desktop",
-              "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=/bin/sh -c true %u\n"
-              "MimeType=text/plain;x-scheme-handler/mailto;\n");
-        write("data/applications/mimeinfo.cache",
-              "[MIME Cache]\ntext/plain=test-mail.desktop;\nx-scheme-handler/mailto=test-mail.desktop;\n");
+        write("bin/test-mail", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(path("links")) + "'\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // Writes a file below the folder, making its folders.
-    bool write(const QString &relative, const QByteArray &content) const
+    static bool write(const QString &relative, const QByteArray &content)
     {
-        const QString file = m_dir.filePath(relative);
+        const QString file = folder().filePath(relative);
         QFile out(file);
         return QDir().mkpath(QFileInfo(file).path()) && out.open(QIODevice::WriteOnly)
             && out.write(content) == content.size();
     }
 
-    // The links xdg-open was given, in order.
-    QList<QUrl> links() const
+    // The links the mail application was started with, in order.
+    static QList<QUrl> links()
     {
         QList<QUrl> links;
         QFile file(path("links"));
@@ -117,7 +89,21 @@ public:
         return links;
     }
 
+    // The links, once the mail application has recorded at least count of
+    // them (it runs on its own once started).
+    static QList<QUrl> linksOnceThere(qsizetype count)
+    {
+        if (!QTest::qWaitFor([count] { return links().size() >= count; }, 10000))
+            qWarning("The mail application did not record the links in time");
+        return links();
+    }
+
 private:
-    QTemporaryDir m_dir;
+    static QTemporaryDir &folder()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
+
     QList<std::pair<const char *, std::optional<QByteArray>>> m_saved;
 };

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -129,6 +130,56 @@ private Q_SLOTS:
         QCOMPARE(m_opened, opened);
         QTRY_VERIFY(!alert);
         QCOMPARE(QApplication::focusWidget(), m_typing);
+    }
+
+    // The sound settings programs are looked for on PATH: with none installed the button says so and names
+    // what to install, without taking the keyboard; with one, it is started.
+    void soundSettingsThatCannotOpenAreSaid_data()
+    {
+        QTest::addColumn<QString>("installed"); // the program on PATH; empty: none
+        QTest::newRow("none installed") << QString();
+        QTest::newRow("GNOME Settings") << QStringLiteral("gnome-control-center");
+        QTest::newRow("PulseAudio Volume Control") << QStringLiteral("pavucontrol");
+    }
+    void soundSettingsThatCannotOpenAreSaid()
+    {
+        QFETCH(QString, installed);
+        QTemporaryDir bin;
+        const QString ran = bin.filePath(QStringLiteral("ran"));
+        if (!installed.isEmpty()) {
+            QFile script(bin.filePath(installed));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho \"$*\" > '" + QFile::encodeName(ran) + "'\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+        auto *layout = static_cast<QVBoxLayout *>(m_parent->layout());
+        SystemAudioPermissionAlert::install([layout](QWidget *notice) {
+            layout->insertWidget(0, notice);
+            notice->show();
+        });
+        AudioRecordingPermission permission([] { return std::optional<bool>(false); });
+        QVERIFY(!SystemAudioPermission::request(permission));
+        QPointer<NoticeStrip> alert = shownAlert();
+        QVERIFY(alert);
+        alert->findChild<QPushButton *>(QStringLiteral("openSettings"))->click();
+        QTRY_VERIFY(!alert);
+        auto *missing = m_parent->findChild<NoticeStrip *>(QStringLiteral("soundSettingsMissing"));
+        if (!installed.isEmpty()) {
+            QVERIFY(!missing);
+            QTRY_VERIFY(QFile::exists(ran));
+            return;
+        }
+        QVERIFY(missing);
+        QVERIFY(missing->isVisible());
+        QCOMPARE(missing->title(), QStringLiteral("Sound settings could not be opened"));
+        QVERIFY(missing->text().contains(QStringLiteral("pavucontrol")));
+        QCOMPARE(QApplication::focusWidget(), m_typing);
+        missing->findChild<QPushButton *>(QStringLiteral("soundSettingsMissingOk"))->click();
+        QTRY_VERIFY(!m_parent->findChild<NoticeStrip *>(QStringLiteral("soundSettingsMissing")));
     }
 
     // A second refusal while the notice is up shows one notice, not two.

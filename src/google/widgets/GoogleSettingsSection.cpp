@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -117,6 +118,13 @@ QWidget *GoogleSettingsSection::signInRow()
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setTextColour(m_error, QPalette::WindowText, kRed);
+    m_manualHint = styledLabel(qtTrId("settings.google.openByHand"), Fonts::TextStyle::Caption,
+                               QStringLiteral("googleOpenByHand"));
+    m_manualHint->setWordWrap(true);
+    m_manualAddress = new QLineEdit(m_signInRow);
+    m_manualAddress->setObjectName(QStringLiteral("googleSignInAddress"));
+    m_manualAddress->setReadOnly(true);
+    m_manualAddress->setFont(Fonts::textStyle(Fonts::TextStyle::Caption));
 
     auto *controls = new QHBoxLayout;
     controls->addWidget(m_connect, 0, Qt::AlignVCenter);
@@ -131,6 +139,8 @@ QWidget *GoogleSettingsSection::signInRow()
     column->addWidget(description);
     column->addLayout(controls);
     column->addWidget(m_error);
+    column->addWidget(m_manualHint);
+    column->addWidget(m_manualAddress);
     return m_signInRow;
 }
 
@@ -142,11 +152,19 @@ void GoogleSettingsSection::refresh()
     m_connectedRow->setVisible(connected);
     m_signInRow->setVisible(!connected);
     m_status->setText(connected ? m_auth.userEmailText() : QString());
+    // A sign-in whose page no browser took waits for the address opened by hand, and may be started again.
+    const QUrl manual = authenticating ? m_auth.manualSignInUrl() : QUrl();
     m_notConfigured->setVisible(!configured && !authenticating);
-    m_connect->setVisible(configured && !authenticating);
-    for (QWidget *widget : {static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_authenticating),
-                            static_cast<QWidget *>(m_cancel)})
-        widget->setVisible(authenticating);
+    m_connect->setVisible(configured && (!authenticating || !manual.isEmpty()));
+    m_progress->setVisible(authenticating);
+    m_authenticating->setVisible(authenticating && manual.isEmpty());
+    m_cancel->setVisible(authenticating);
+    m_manualHint->setVisible(!manual.isEmpty());
+    m_manualAddress->setVisible(!manual.isEmpty());
+    if (m_manualAddress->text() != manual.toString(QUrl::FullyEncoded)) {
+        m_manualAddress->setText(manual.toString(QUrl::FullyEncoded));
+        m_manualAddress->setCursorPosition(0);
+    }
     const std::optional<QString> error = m_auth.lastError();
     m_error->setVisible(error.has_value());
     m_error->setText(error ? qtTrId("settings.google.error").arg(*error) : QString());

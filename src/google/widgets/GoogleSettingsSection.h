@@ -6,6 +6,7 @@
 class GoogleAuthService;
 class ModelContext;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -13,7 +14,9 @@ class QPushButton;
 // row with the person symbol, the address over a green "Connected" and the
 // Disconnect button. Otherwise the description, then the Connect button (or,
 // while a sign-in runs, its progress with a Cancel button; or, in a copy
-// without Google settings, a text saying so) and the last sign-in error.
+// without Google settings, a text saying so) and the last sign-in error. When
+// no browser could be opened for the sign-in, its address stands ready to be
+// copied into one by hand, and Connect starts the sign-in again.
 // Loading restores a stored sign-in into the sign-in service. Storing a
 // finished sign-in and wiping it on sign-out is the application's own
 // listener's work, so that it happens with the settings window closed too.
@@ -38,6 +41,8 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_authenticating = nullptr;
     QLabel *m_error = nullptr;
+    QLabel *m_manualHint = nullptr;
+    QLineEdit *m_manualAddress = nullptr;
     QPushButton *m_connect = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_disconnect = nullptr;

@@ -175,16 +175,23 @@ QWidget *TranscriptionSettingsView::permissionsSection()
     connect(m_micRow, &PermissionRow::requestClicked, this, &TranscriptionSettingsView::requestMicrophonePermission);
     connect(m_speechRow, &PermissionRow::requestClicked, this, &TranscriptionSettingsView::requestSpeechPermission);
     connect(m_systemRow, &PermissionRow::requestClicked, this, &TranscriptionSettingsView::requestSystemAudio);
-    connect(m_micRow, &PermissionRow::openSettingsClicked, this, [this] { openSoundSettings(); });
-    connect(m_systemRow, &PermissionRow::openSettingsClicked, this, [this] { openSoundSettings(); });
+    // With no sound settings program to start, the page says what to install or open instead.
+    m_soundSettingsMissing = SettingsPage::caption(u"⚠ "_qs + qtTrId("permission.soundSettingsMissing.message"));
+    m_soundSettingsMissing->setObjectName(QStringLiteral("soundSettingsMissing"));
+    m_soundSettingsMissing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_soundSettingsMissing->hide();
+    const auto openSettings = [this] { m_soundSettingsMissing->setVisible(!openSoundSettings()); };
+    connect(m_micRow, &PermissionRow::openSettingsClicked, this, openSettings);
+    connect(m_systemRow, &PermissionRow::openSettingsClicked, this, openSettings);
     connect(m_speechRow, &PermissionRow::openSettingsClicked, this, [this] {
         const QString folder = SpeechModels::userModelsFolder();
         QDir().mkpath(folder);
         openUrl(QUrl::fromLocalFile(folder));
     });
     connect(m_requestAll, &QPushButton::clicked, this, &TranscriptionSettingsView::requestAllPermissions);
-    return SettingsPage::section(qtTrId("settings.permissions"),
-                                 {m_micRow, m_speechRow, m_speechModels, m_systemRow, m_requestAll});
+    return SettingsPage::section(
+        qtTrId("settings.permissions"),
+        {m_micRow, m_speechRow, m_speechModels, m_systemRow, m_soundSettingsMissing, m_requestAll});
 }
 
 void TranscriptionSettingsView::showEvent(QShowEvent *event)

@@ -75,5 +75,6 @@ private:
     PermissionRow *m_speechRow = nullptr;
     QLabel *m_speechModels = nullptr;
     PermissionRow *m_systemRow = nullptr;
+    QLabel *m_soundSettingsMissing = nullptr;
     QPushButton *m_requestAll = nullptr;
 };

@@ -10,6 +10,19 @@ Q_LOGGING_CATEGORY(lcPermissionAlert, "quillet.transcription.permission")
 
 namespace SystemAudioPermissionAlert {
 
+NoticeStrip *showSettingsMissing(const NoticeStrip::Place &place)
+{
+    qCInfo(lcPermissionAlert).noquote() << "🔐 No sound settings program could be started";
+    auto *strip = new NoticeStrip(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+                                  qtTrId("permission.soundSettingsMissing.title"),
+                                  qtTrId("permission.soundSettingsMissing.message"));
+    strip->setObjectName(QStringLiteral("soundSettingsMissing"));
+    strip->addButton(qtTrId("action.ok"), QStringLiteral("soundSettingsMissingOk"));
+    if (place)
+        place(strip);
+    return strip;
+}
+
 NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings)
 {
     if (!openSettings)
@@ -19,9 +32,10 @@ NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings)
                                   qtTrId("permission.systemAudio.title"), qtTrId("permission.systemAudio.message"));
     strip->setObjectName(QStringLiteral("systemAudioPermissionAlert"));
     strip->addButton(qtTrId("permission.openSettings"), QStringLiteral("openSettings"),
-                     [openSettings = std::move(openSettings)] {
+                     [openSettings = std::move(openSettings), place] {
                          qCInfo(lcPermissionAlert).noquote() << "🔐 Opening the sound settings for system audio...";
-                         openSettings();
+                         if (!openSettings())
+                             showSettingsMissing(place);
                      });
     strip->addButton(qtTrId("permission.cancel"), QStringLiteral("cancel"));
     if (place)

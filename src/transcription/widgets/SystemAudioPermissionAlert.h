@@ -15,8 +15,12 @@ namespace SystemAudioPermissionAlert {
 using SettingsOpener = std::function<bool()>;
 
 // The notice, put where place says; its first button runs `openSettings`
-// (SystemAudioPermission::openSoundSettings when none is given).
+// (SystemAudioPermission::openSoundSettings when none is given), and when that
+// starts nothing, puts the notice of showSettingsMissing in its place.
 NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings = {});
+// The notice that no sound settings program could be started, naming what the
+// user can install or open instead.
+NoticeStrip *showSettingsMissing(const NoticeStrip::Place &place);
 // Makes the permission sequence show this notice where place says; one at a
 // time (a new one takes the place of the one still shown).
 void install(NoticeStrip::Place place, SettingsOpener openSettings = {});

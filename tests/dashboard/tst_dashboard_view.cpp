@@ -330,17 +330,15 @@ private Q_SLOTS:
     void aTaskTitleShowsItsWordsNotItsMarks()
     {
         ViewFixture fixture;
-        const QString line =
-            QStringLiteral("- [ ] buy **milk** and *eggs*, ~~old~~ `a*b` [shop](https://shop.example)");
+        // Marks inside a code span are its text, and stay.
+        const QString line = QStringLiteral("- [ ] buy **milk** and *eggs*, ~~old~~ `**a**` [shop](https://x.example)");
         Note *note = fixture.addNote(QStringLiteral("Errands"), line);
         QVERIFY(fixture.show());
         auto *card = fixture.card<PendingTasksWidget>(WidgetType::PendingTasks);
         QStringList shown;
         for (const QLabel *label : card->findChildren<QLabel *>())
             shown.append(label->text());
-        QVERIFY2(shown.contains(QStringLiteral("buy milk and eggs, old a*b shop")), qPrintable(shown.join(u'|')));
-        for (const QString &text : std::as_const(shown))
-            QVERIFY2(!text.contains(u'*') || text.contains(QStringLiteral("a*b")), qPrintable(text));
+        QVERIFY2(shown.contains(QStringLiteral("buy milk and eggs, old **a** shop")), qPrintable(shown.join(u'|')));
         QCOMPARE(card->checkButtons().size(), 1);
         QTest::mouseClick(card->checkButtons().first(), Qt::LeftButton);
         QCOMPARE(note->content(), QString(line).replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]")));

@@ -7,7 +7,6 @@
 #include "platform/style/Symbols.h"
 #include "shell/AppState.h"
 #include "tasks/TaskDueDateLabel.h"
-#include "tasks/TaskTitleText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +108,7 @@ QWidget *PendingTasksWidget::row(const DashboardTask &task, const DateUrgencyRat
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel *title = DashboardStyle::label(TaskTitleText::shown(task.title), Fonts::system(13), NamedColor::Label, row);
+    QLabel *title = DashboardStyle::label(task.title, Fonts::system(13), NamedColor::Label, row);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QLabel *noteTitle = DashboardStyle::label(task.note->title(), Fonts::system(10), NamedColor::TertiaryLabel, row);
     noteTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

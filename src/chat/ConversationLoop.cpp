@@ -43,6 +43,7 @@ void ConversationLoop::start(const QString &message)
     m_followUps = 0;
     m_turns.clear();
     m_collected.clear();
+    m_refusals.clear();
     m_lastReply.clear();
     m_stopRequested = false;
     m_state = State::Requesting;
@@ -145,7 +146,7 @@ void ConversationLoop::afterToolPass(const ToolPass::Result &result)
     // The stored reply keeps what the pass did, never a locked note's text that a tool read for the model.
     const QString keptText = result.keptText();
     if (!informationOnly && !keptText.isEmpty())
-        m_collected.append(keptText);
+        (result.refused && !result.changed ? m_refusals : m_collected).append(keptText);
     if (!needsFollowUp) {
         finish();
         return;
@@ -171,14 +172,17 @@ void ConversationLoop::finish()
     if (stoppedAt())
         return;
     const QString cleaned = m_gateway.cleanResponseText(m_lastReply);
-    const QString results = m_collected.join(u'\n');
-    QString text = cleaned;
-    if (!results.isEmpty())
-        text = cleaned.isEmpty() ? results : cleaned + QStringLiteral("\n\n") + results;
-    end(text);
+    // What was refused leads: the model's reply may claim what the refused calls would have done.
+    QStringList parts;
+    for (const QString &part : {m_refusals.join(u'\n'), cleaned, m_collected.join(u'\n')}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    end(parts.join(QStringLiteral("\n\n")));
     if (m_analytics)
-        m_analytics->trackChatResponseReceived(
-            m_workspace.isFolderMode() ? QStringLiteral("folder") : QStringLiteral("note"), 0, !m_collected.isEmpty());
+        m_analytics->trackChatResponseReceived(m_workspace.isFolderMode() ? QStringLiteral("folder")
+                                                                          : QStringLiteral("note"),
+                                               0, !m_collected.isEmpty() || !m_refusals.isEmpty());
 }
 
 void ConversationLoop::end(const QString &storedText)

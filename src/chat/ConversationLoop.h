@@ -72,7 +72,8 @@ private:
     QString m_message;
     int m_followUps = 0;
     QList<QJsonArray> m_turns;
-    QStringList m_collected;
+    QStringList m_collected; // what the passes that changed something did
+    QStringList m_refusals;  // what the passes that changed nothing were refused
     QString m_lastReply;
     GeminiFunctionCalls m_calls;
 };

@@ -16,13 +16,18 @@ namespace FolderCombiner {
 
 namespace {
 
-// Any of the words or phrases, each standing as whole words.
-QRegularExpression wordsPattern(const QStringList &words)
+// Any of the keywords, found as written, but never inside another word: a
+// keyword that begins with a letter must begin a word ("small" holds no
+// "all ", "emerge" no "merge", "recrear" no "crear"), while it may end inside
+// one (" todo" is also the start of "todos").
+QRegularExpression keywordsPattern(const QStringList &keywords, const QString &tail = QString())
 {
-    QStringList escaped;
-    for (const QString &word : words)
-        escaped.append(QRegularExpression::escape(word));
-    return QRegularExpression(QStringLiteral("(?<![\\w])(?:") + escaped.join(u'|') + QStringLiteral(")(?![\\w])"),
+    QStringList alternatives;
+    for (const QString &keyword : keywords) {
+        const bool wordStart = !keyword.isEmpty() && keyword.front().isLetterOrNumber();
+        alternatives.append((wordStart ? QStringLiteral("(?<!\\w)") : QString()) + QRegularExpression::escape(keyword));
+    }
+    return QRegularExpression(QStringLiteral("(?:") + alternatives.join(u'|') + u')' + tail,
                               QRegularExpression::UseUnicodePropertiesOption);
 }
 
@@ -35,7 +40,7 @@ bool isSpanish()
 
 bool isCombineAllRequest(const QString &text)
 {
-    static const QRegularExpression direct = wordsPattern(
+    static const QRegularExpression direct = keywordsPattern(
         {QStringLiteral("todo incluido"), QStringLiteral("con todo el contenido"), QStringLiteral("con todo lo"),
          QStringLiteral("todas las notas"), QStringLiteral("unificar"), QStringLiteral("combinar"),
          QStringLiteral("juntar las"), QStringLiteral("juntar todo"), QStringLiteral("consolidar"),
@@ -43,15 +48,17 @@ bool isCombineAllRequest(const QString &text)
          QStringLiteral("into one note"), QStringLiteral("una sola nota"), QStringLiteral("un solo documento"),
          QStringLiteral("nota completa"), QStringLiteral("everything included"), QStringLiteral("with everything")});
     static const QRegularExpression creation =
-        wordsPattern({QStringLiteral("crea"), QStringLiteral("crear"), QStringLiteral("create"),
-                      QStringLiteral("nueva nota"), QStringLiteral("new note")});
+        keywordsPattern({QStringLiteral("crea"), QStringLiteral("crear"), QStringLiteral("create"),
+                         QStringLiteral("nueva nota"), QStringLiteral("new note")});
     static const QRegularExpression totality =
-        wordsPattern({QStringLiteral("todo"), QStringLiteral("todas"), QStringLiteral("all"),
-                      QStringLiteral("everything"), QStringLiteral("incluido")});
+        keywordsPattern({QStringLiteral(" todo"), QStringLiteral("todas"), QStringLiteral("all "),
+                         QStringLiteral("everything"), QStringLiteral("incluido")});
+    static const QRegularExpression endsWithTodo = keywordsPattern({QStringLiteral("todo")}, QStringLiteral("$"));
     const QString lowered = text.toLower().trimmed();
     if (direct.match(lowered).hasMatch())
         return true;
-    return creation.match(lowered).hasMatch() && totality.match(lowered).hasMatch();
+    return creation.match(lowered).hasMatch()
+        && (totality.match(lowered).hasMatch() || endsWithTodo.match(lowered).hasMatch());
 }
 
 Result combine(ChatWorkspace &workspace)

@@ -6,7 +6,8 @@ class ChatWorkspace;
 class Note;
 
 // Making one note out of a folder's notes, without asking the AI: the
-// request is recognised by keywords (Spanish or English, whole words) and
+// request is recognised by keywords (Spanish or English, never inside another
+// word) and
 // the note holds the bodies of the folder's notes, newest first.
 namespace FolderCombiner {
 

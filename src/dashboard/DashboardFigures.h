@@ -14,7 +14,7 @@ struct DashboardTask
 {
     ParsedTask task;
     Note *note = nullptr;
-    // The task's title; filled in for the tasks of DashboardFigures.
+    // The task's title as shown, without its inline marks; filled in for the tasks of DashboardFigures.
     QString title;
 };
 

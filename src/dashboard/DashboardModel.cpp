@@ -4,6 +4,7 @@
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
 #include "shell/NoteFigures.h"
+#include "tasks/TaskTitleText.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -42,7 +43,7 @@ QList<DashboardTask> mostUrgent(const std::vector<const DashboardTask *> &open, 
     std::vector<std::optional<QString>> titles(open.size());
     const auto title = [&](qsizetype i) -> const QString & {
         if (!titles[i])
-            titles[i] = open[i]->task.title();
+            titles[i] = TaskTitleText::shown(open[i]->task.title());
         return *titles[i];
     };
     QCollator collator;

@@ -11,11 +11,14 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcGoogle, "quillet.google")
 
 const QStringList GoogleAuthService::kScopes = {
     QStringLiteral("https://www.googleapis.com/auth/calendar.events.readonly"),
@@ -356,7 +359,14 @@ void GoogleAuthService::refreshAccessToken(const QString &refreshToken, QObject 
                                     });
     connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
         reply->deleteLater();
-        done(statusOf(reply) == 200 ? TokenResponse::fromJson(reply->readAll()) : std::nullopt);
+        if (statusOf(reply) != 200) {
+            // What the caller does then is its own affair; the log says why no token came (never the tokens).
+            qCWarning(lcGoogle).nospace()
+                << "Token refresh failed (HTTP " << statusOf(reply) << ", " << reply->error() << ")";
+            done(std::nullopt);
+            return;
+        }
+        done(TokenResponse::fromJson(reply->readAll()));
     });
     // A reply whose context went away is still cleaned up.
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);

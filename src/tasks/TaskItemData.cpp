@@ -1,6 +1,7 @@
 #include "TaskItemData.h"
 
 #include "TaskDueDateLabel.h"
+#include "TaskTitleText.h"
 #include "model/Note.h"
 #include "platform/style/ToolTipText.h"
 
@@ -45,8 +46,8 @@ QVariant TaskItemData::taskData(const TaskSnapshot &snapshot, qsizetype entry, i
     const TaskSnapshot::Entry &e = snapshot.entries().at(entry);
     const ParsedTask &task = snapshot.task(e);
     switch (role) {
-    case Qt::DisplayRole: return task.title();
-    case Qt::ToolTipRole: return ToolTipText::plain(task.title());
+    case Qt::DisplayRole: return TaskTitleText::shown(task.title());
+    case Qt::ToolTipRole: return ToolTipText::plain(TaskTitleText::shown(task.title()));
     case KindRole: return int(Kind::Task);
     case NoteRole: return QVariant::fromValue<QObject *>(e.note);
     case TaskIdRole: return task.id();

@@ -34,6 +34,8 @@ std::optional<RecognitionError> CaptureHelper::start()
                                                                     : PulseCapture::Device::SystemAudio);
     // The session exists before the first block can arrive.
     startRecognitionTask();
+    if (m_side == Microphone)
+        m_bufferCount = 0;
     m_isRunning.store(true);
     const std::optional<PulseCapture::Failure> failure =
         m_capture->start([this](const float *samples, qsizetype frames, const PulseCapture::Format &format) {
@@ -128,14 +130,29 @@ void CaptureHelper::audioArrived(const float *samples, qsizetype frames, const P
         if (!converted)
             return; // a failed conversion drops this cycle
         *chunk = std::move(*converted);
+        logBuffer(*chunk, format.sampleRate);
         level = std::min(100.0f, 500.0f * TranscriptText::meanAbsolute(*chunk));
     } else {
+        logBuffer(*chunk, format.sampleRate);
         level = std::min(100.0f, 300.0f * TranscriptText::meanAbsolute(*chunk));
     }
     Q_EMIT levelChanged(m_side, level);
     std::lock_guard lock(m_taskMutex);
     if (m_task)
         m_task->append(chunk);
+}
+
+// Counts a buffer: the microphone's first three say that sound comes in, and
+// every hundredth of each side how much has gone to the recogniser.
+void CaptureHelper::logBuffer(const AudioChunk &chunk, int sampleRate)
+{
+    ++m_bufferCount;
+    if (m_side == Microphone && m_bufferCount <= 3)
+        qCInfo(lcCapture).noquote()
+            << prefix()
+            << QStringLiteral("Buffer #%1: %2 frames at %3Hz").arg(m_bufferCount).arg(chunk.frames()).arg(sampleRate);
+    if (m_bufferCount % 100 == 0)
+        qCInfo(lcCapture).noquote() << prefix() << QStringLiteral("📊 Sent %1 audio buffers").arg(m_bufferCount);
 }
 
 void CaptureHelper::handleResult(quint64 session, const QString &text, bool isFinal)

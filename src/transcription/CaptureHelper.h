@@ -37,12 +37,14 @@ private:
     void startRecognitionTask();
     void restartRecognition();
     void audioArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
+    void logBuffer(const AudioChunk &chunk, int sampleRate);
     QString prefix() const;
 
     const Side m_side;
     std::shared_ptr<SpeechRecognizer> m_recognizer;
     std::unique_ptr<PulseCapture> m_capture;
     SpeechResampler m_resampler; // audio thread only
+    qsizetype m_bufferCount = 0; // audio thread only; the computer sound's counts on across starts
     std::mutex m_taskMutex;
     std::unique_ptr<SpeechRecognitionTask> m_task;
     quint64 m_session = 0;

@@ -67,6 +67,8 @@ std::optional<RecognitionError> DualAudioTranscriber::start()
     m_vad = new QObject;
     m_vad->moveToThread(&m_vadThread);
     m_vadThread.start();
+    m_micBuffers = 0;
+    m_sysBuffers = 0;
     m_isRunning.store(true);
     m_micCapture = std::make_unique<PulseCapture>(PulseCapture::Device::Microphone);
     if (const std::optional<PulseCapture::Failure> failure = m_micCapture->start(
@@ -133,6 +135,7 @@ void DualAudioTranscriber::micArrived(const float *samples, qsizetype frames, co
         return;
     SharedAudioChunk chunk = copyChunk(samples, frames, format);
     const float level = TranscriptText::rmsLevel(*chunk);
+    logFirstBuffers("MIC", ++m_micBuffers, *chunk, level);
     Q_EMIT levelChanged(Microphone, std::min(level * 500.0f, 100.0f));
     onVad([this, chunk, level] {
         m_switcher.addMicLevel(level);
@@ -146,8 +149,9 @@ void DualAudioTranscriber::micArrived(const float *samples, qsizetype frames, co
 // conversion drops the cycle.
 void DualAudioTranscriber::systemArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format)
 {
-    if (!m_isRunning.load())
+    if (!m_isRunning.load() || frames <= 0)
         return;
+    const qsizetype count = ++m_sysBuffers;
     AudioChunk raw;
     raw.samples.assign(samples, samples + frames * format.channels);
     raw.sampleRate = format.sampleRate;
@@ -157,6 +161,7 @@ void DualAudioTranscriber::systemArrived(const float *samples, qsizetype frames,
         return;
     auto chunk = std::make_shared<const AudioChunk>(std::move(*converted));
     const float level = TranscriptText::rmsLevel(*chunk);
+    logFirstBuffers("SYS", count, *chunk, level);
     Q_EMIT levelChanged(SystemAudio, level * 50.0f);
     onVad([this, chunk, level] {
         m_switcher.addSystemLevel(level);
@@ -169,6 +174,17 @@ void DualAudioTranscriber::systemArrived(const float *samples, qsizetype frames,
         }
         evaluateSources();
     });
+}
+
+// The first five buffers of each source say that sound comes in, and how loud.
+void DualAudioTranscriber::logFirstBuffers(const char *label, qsizetype count, const AudioChunk &chunk, float level)
+{
+    if (count <= 5)
+        qCInfo(lcDual).noquote() << QStringLiteral("🎧 [%1] Buffer #%2: %3 frames, RMS=%4")
+                                        .arg(QLatin1String(label))
+                                        .arg(count)
+                                        .arg(chunk.frames())
+                                        .arg(double(level), 0, 'f', 4);
 }
 
 void DualAudioTranscriber::evaluateSources()

@@ -34,6 +34,7 @@ private:
     void micArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
     void systemArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
     void onVad(std::function<void()> work);
+    static void logFirstBuffers(const char *label, qsizetype count, const AudioChunk &chunk, float level);
     void evaluateSources(); // on the serial worker
     void switchTo(const QString &target);
     RecognitionPipeline *makePipeline(const QString &label, Side side, QThread *thread);
@@ -48,6 +49,8 @@ private:
     std::unique_ptr<PulseCapture> m_micCapture;
     std::unique_ptr<PulseCapture> m_sysCapture;
     SpeechResampler m_resampler; // system audio thread only
+    qsizetype m_micBuffers = 0;  // counted on the microphone's sound thread
+    qsizetype m_sysBuffers = 0;  // counted on the computer sound's thread
     std::atomic<bool> m_isRunning{false};
     // Serial worker only:
     SourceSwitcher m_switcher;

@@ -1,3 +1,4 @@
+#include "FakeAiProxy.h"
 #include "ImportFixture.h"
 #include "TestStore.h"
 #include "WindowTyping.h"
@@ -68,6 +69,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -747,6 +749,107 @@ private Q_SLOTS:
         QCOMPARE(context()->fetchCount<Note>(), notes);
         QVERIFY(!m_state->isRecordingTranscription());
         QVERIFY(!TranscriptionService::shared().isRecording() && !TranscriptionService::shared().isStarting());
+    }
+
+    // A button that starts slow work leaves the keyboard in the note: a click does not take it, and a button
+    // that holds it (reached by Tab) and then turns disabled or hidden hands it back to the note, never on to
+    // the next button, whose Space would open "Move to folder" or start something else.
+    void aButtonThatStartsSlowWorkLeavesTheKeyboardInTheNote_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("fromTheKeyboard");
+        QTest::newRow("Summarize conversation, clicked") << "summarizeButton" << false;
+        QTest::newRow("Summarize conversation, from the keyboard") << "summarizeButton" << true;
+    }
+    void aButtonThatStartsSlowWorkLeavesTheKeyboardInTheNote()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, fromTheKeyboard);
+        FakeAiProxy proxy;
+        const HttpReply slowRefusal = HttpReply::json(500, "{}").withDelay(std::chrono::milliseconds(1500));
+        proxy.answerChat(slowRefusal);
+        Note *note = addNote(QStringLiteral("Meeting"));
+        note->setContent(QStringLiteral("Agenda"));
+        QVERIFY(context()->save());
+        showWindow();
+        WindowTyping typing(window(), m_state.get());
+        QWidget *editor = typing.openForTyping(note);
+        QVERIFY(editor);
+        m_state->setShowSummarizeButton(true);
+        QPointer<QAbstractButton> target = view()->detailColumn()->findChild<QAbstractButton *>(button);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible() && target->isEnabled());
+
+        QString typed;
+        const auto type = [&typing, &typed](const QString &keys) {
+            typing.type(keys);
+            typed += keys;
+        };
+        if (fromTheKeyboard) {
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+        // The work has started: the button waits, disabled or hidden, for the slow answer.
+        QVERIFY(target && (!target->isEnabled() || !target->isVisible()));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        type(QStringLiteral(" and then some words"));
+        // Refused, and told in a notice that takes no key, the work ends and the button is back.
+        QTRY_VERIFY_WITH_TIMEOUT(target && target->isEnabled() && target->isVisible(), 10'000);
+        type(QStringLiteral(" more"));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        typing.writeBackTheEditor();
+        QCOMPARE(note->content(), QStringLiteral("Agenda") + typed);
+    }
+
+    // The assistant's send button gives way to the stop button while the answer comes: the keyboard stays in the
+    // assistant's input, whether the send was clicked or pressed from the keyboard, and is not handed on to the
+    // next button.
+    void sendingToTheAssistantLeavesTheKeyboardInItsInput_data()
+    {
+        QTest::addColumn<bool>("fromTheKeyboard");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("from the keyboard") << true;
+    }
+    void sendingToTheAssistantLeavesTheKeyboardInItsInput()
+    {
+        QFETCH(bool, fromTheKeyboard);
+        FakeAiProxy proxy;
+        proxy.answerChat(HttpReply::json(500, "{}").withDelay(std::chrono::milliseconds(1500)));
+        Note *note = addNote(QStringLiteral("Meeting"));
+        note->setContent(QStringLiteral("Agenda"));
+        QVERIFY(context()->save());
+        showWindow();
+        WindowTyping typing(window(), m_state.get());
+        QVERIFY(typing.openForTyping(note));
+        auto *panel = qobject_cast<InlineChatBar *>(view()->detailColumn()->assistantPanel());
+        QVERIFY(panel);
+        auto *input = panel->findChild<QPlainTextEdit *>(QStringLiteral("chatInput"));
+        QVERIFY(input);
+        QTest::mouseClick(input->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        typing.type(QStringLiteral("hello"));
+        QPointer<QAbstractButton> send = panel->findChild<QAbstractButton *>(QStringLiteral("send"));
+        QTRY_VERIFY(send && send->isVisible() && send->isEnabled());
+        if (fromTheKeyboard) {
+            send->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(send, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(send, Qt::LeftButton);
+        }
+        QVERIFY(panel->state()->isLoading());
+        QVERIFY(!send->isVisible());
+        QCOMPARE(QApplication::focusWidget(), input);
+        typing.type(QStringLiteral(" next"));
+        // The refused answer ends the work; the keys still go to the input.
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->state()->isLoading(), 10'000);
+        typing.type(QStringLiteral(" question"));
+        QCOMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(panel->state()->inputText(), QStringLiteral(" next question"));
     }
 
     void anotherNoteGetsAFreshNoteScreen()

@@ -15,10 +15,12 @@
 #include "model/ChatSession.h"
 #include "note/NoteLockService.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/Translations.h"
 #include "shell/AnalyticsService.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -210,7 +212,12 @@ private Q_SLOTS:
         QVERIFY(pass.endsWith(" search_notes(qqq): No notes found matching 'qqq'"));
         const bool reading = QStringList{"read_note", "list_notes", "search_notes", "list_tasks"}.contains(
             toolCall.value("name").toString());
-        QCOMPARE(chat.lastReply(), reading ? QString("Finished.") : "Finished.\n\n" + pass);
+        // A refused pass is read before the model's text, what a pass did after it.
+        const bool refused = intro.startsWith("chat.tool.notDone");
+        QCOMPARE(chat.lastReply(),
+                 reading       ? QString("Finished.")
+                     : refused ? pass + "\n\nFinished."
+                               : "Finished.\n\n" + pass);
     }
 
     void calendarToolAnswersInThePass()
@@ -319,14 +326,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("combine");
         QTest::newRow("spanish everything") << "Crea una nota con todo" << true;
+        QTest::newRow("spanish all the points") << "Crea una nota con todos los puntos" << true;
+        QTest::newRow("spanish all of them") << "Crea una nota con todas" << true;
         QTest::newRow("spanish task") << "Crea una tarea para mañana" << false;
+        QTest::newRow("spanish merge") << "¿Puedes unificar las notas?" << true;
+        QTest::newRow("spanish everything included") << "Una nota, TODO INCLUIDO." << true;
+        QTest::newRow("spanish recreate") << "Recrear la lista de todos" << false;
+        QTest::newRow("spanish method") << "Crea un nuevo método" << false;
+        QTest::newRow("spanish new note") << "Nueva nota con todo lo que hay" << true;
         QTest::newRow("merge") << "please merge them" << true;
+        QTest::newRow("merged") << "Merged notes please" << true;
         QTest::newRow("emerge") << "what will emerge from this?" << false;
+        QTest::newRow("Emerge") << "Emerge" << false;
         QTest::newRow("create everything") << "Create a note with all the notes" << true;
+        QTest::newRow("create small") << "create a small note" << false;
         QTest::newRow("create only") << "create a note about dogs" << false;
+        QTest::newRow("create allergies") << "create a note about allergies" << false;
         QTest::newRow("with everything") << "a summary with everything" << true;
         QTest::newRow("ends with todo") << "crea una nota con todo" << true;
         QTest::newRow("recreate") << "recreate the allergy list" << false;
+        QTest::newRow("recreate all") << "recreate all of it" << false;
     }
     void combineRequests()
     {
@@ -410,24 +429,41 @@ private Q_SLOTS:
 
     // A pass that changed nothing is not told as done, whatever the model says it did: its refusals follow
     // the model's text as not done.
+    // What was refused is read first, in the interface's language, before the model's claim of success.
     void aPassThatChangedNothingIsNotToldAsDone_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("tasksView");
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("line");
-        QTest::newRow("note view, complete") << false << "mark_task_complete"
-                                             << "chat.tool.noteLocked Groceries";
-        QTest::newRow("note view, priority") << false << "update_task_priority"
-                                             << "chat.tool.noteLocked Groceries";
-        const QString sealedTasks = "chat.tool.tasksLocked chat.tool.quotedTitle Groceries";
-        QTest::newRow("Tasks view, complete") << true << "mark_task_complete" << sealedTasks;
-        QTest::newRow("Tasks view, priority") << true << "update_task_priority" << sealedTasks;
+        const QString noteEn = "The note “Groceries” is locked; nothing was changed. Its text can be changed once "
+                               "the user opens it.";
+        const QString noteEs = "La nota «Groceries» está bloqueada; no se cambió nada. Su texto se podrá cambiar "
+                               "cuando el usuario la abra.";
+        const QString tasksEn = "No task matched in the notes that can be read. The locked note “Groceries” cannot "
+                                "be searched, so nothing was changed; its tasks can be changed once the user opens it.";
+        const QString tasksEs = "Ninguna tarea coincide en las notas que se pueden leer. En la nota bloqueada "
+                                "«Groceries» no se puede buscar, así que no se cambió nada; sus tareas se podrán "
+                                "cambiar cuando el usuario la abra.";
+        QTest::newRow("note view, complete") << "en_US" << false << "mark_task_complete" << noteEn;
+        QTest::newRow("note view, priority") << "en_US" << false << "update_task_priority" << noteEn;
+        QTest::newRow("Tasks view, complete") << "en_US" << true << "mark_task_complete" << tasksEn;
+        QTest::newRow("Tasks view, priority") << "en_US" << true << "update_task_priority" << tasksEn;
+        QTest::newRow("Spanish, note view") << "es_ES" << false << "mark_task_complete" << noteEs;
+        QTest::newRow("Spanish, Tasks view") << "es_ES" << true << "update_task_priority" << tasksEs;
     }
     void aPassThatChangedNothingIsNotToldAsDone()
     {
+        QFETCH(QString, language);
         QFETCH(bool, tasksView);
         QFETCH(QString, tool);
         QFETCH(QString, line);
+        const QLocale before;
+        const auto untranslated = qScopeGuard([before] {
+            Translations::uninstall();
+            QLocale::setDefault(before);
+        });
+        QVERIFY(Translations::install(QLocale(language)));
         Chat chat;
         NoteLockService lock;
         chat.engine.workspace().setNoteLock(lock);
@@ -442,7 +478,8 @@ private Q_SLOTS:
         chat.engine.send("milk is done, and it matters");
         QVERIFY(chat.answered());
         QCOMPARE(chat.proxy.chatRequests().size(), 1);
-        QCOMPARE(chat.lastReply(), "Marked it done.\n\nchat.tool.notDone " + line + " " + line);
+        const QString notDone = language.startsWith("es") ? "No se hizo:" : "Not done:";
+        QCOMPARE(chat.lastReply(), notDone + " " + line + " " + line + "\n\nMarked it done.");
         QVERIFY(chat.note->encryptedContent());
     }
 

@@ -326,6 +326,24 @@ private Q_SLOTS:
         QTRY_COMPARE(card->checkButtons().size(), 1);
     }
 
+    // The card shows a title's words, never its inline marks; ticking the task keeps the line's markup.
+    void aTaskTitleShowsItsWordsNotItsMarks()
+    {
+        ViewFixture fixture;
+        // Marks inside a code span are its text, and stay.
+        const QString line = QStringLiteral("- [ ] buy **milk** and *eggs*, ~~old~~ `**a**` [shop](https://x.example)");
+        Note *note = fixture.addNote(QStringLiteral("Errands"), line);
+        QVERIFY(fixture.show());
+        auto *card = fixture.card<PendingTasksWidget>(WidgetType::PendingTasks);
+        QStringList shown;
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            shown.append(label->text());
+        QVERIFY2(shown.contains(QStringLiteral("buy milk and eggs, old **a** shop")), qPrintable(shown.join(u'|')));
+        QCOMPARE(card->checkButtons().size(), 1);
+        QTest::mouseClick(card->checkButtons().first(), Qt::LeftButton);
+        QCOMPARE(note->content(), QString(line).replace(QStringLiteral("- [ ]"), QStringLiteral("- [x]")));
+    }
+
     void nineTasksAtMost()
     {
         ViewFixture fixture;

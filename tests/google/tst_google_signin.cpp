@@ -500,6 +500,8 @@ private Q_SLOTS:
         SignIn signIn;
         if (!answer.isEmpty())
             signIn.google.failNext("POST", "/token", HttpReply::json(200, answer));
+        else // a refused refresh says so in the log, without the token it sent
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Token refresh failed \\(HTTP [1-9][0-9]{2}, "));
         std::optional<TokenResponse> reply{TokenResponse{}};
         bool done = false;
         signIn.auth.refreshAccessToken(QStringLiteral("revoked"), this, [&](const std::optional<TokenResponse> &r) {

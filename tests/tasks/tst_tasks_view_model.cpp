@@ -667,6 +667,35 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 1);
     }
 
+    // The all-tasks view shows a title's words, never its inline marks; ticking the task keeps the line's markup.
+    void aTaskTitleShowsItsWordsNotItsMarks_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("grouped by note") << int(TaskSortMode::ByNote);
+        QTest::newRow("flat by priority") << int(TaskSortMode::ByPriority);
+    }
+    void aTaskTitleShowsItsWordsNotItsMarks()
+    {
+        QFETCH(int, mode);
+        const auto sortMode = TaskSortMode(mode);
+        const QString line = "- [ ] buy **milk** and *eggs*, ~~old~~ `a*b` [shop](https://shop.example/x_y_) @p(high)";
+        TestStore store;
+        Note *note = insertNote(store.context(), "Errands", line, 1);
+        QVERIFY(store.context()->save());
+        AllTasks tasks(store.context());
+        const std::unique_ptr<QAbstractItemModel> model = modelFor(sortMode);
+        show(model.get(),
+             std::make_shared<TaskSnapshot>(
+                 TaskSnapshot::build({note}, TaskFilter::All, sortMode, DateUrgencyRater(kToday))));
+        const QModelIndex row = isFlat(sortMode) ? model->index(0, 0) : model->index(0, 0, model->index(0, 0));
+        QCOMPARE(row.data().toString(), "buy milk and eggs, old a*b shop");
+        QVERIFY(row.data(Qt::ToolTipRole).toString().contains("buy milk and eggs, old a*b shop"));
+
+        const TaskSnapshot &snapshot = *tasks.snapshot();
+        tasks.toggle(snapshot.task(snapshot.entries().at(snapshot.indexOfEntry(note->id(), 0))), note);
+        QCOMPARE(note->content(), QString(line).replace("- [ ]", "- [x]"));
+    }
+
     void dueDateLabels_data()
     {
         QTest::addColumn<QDate>("day");

@@ -103,6 +103,24 @@ private Q_SLOTS:
         QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
     }
 
+    // A task row shows a title's words, never its inline marks; ticking it keeps the line's markup.
+    void aTaskTitleShowsItsWordsNotItsMarks()
+    {
+        const QString title = QStringLiteral("buy **milk** and *eggs*, ~~old~~ `a*b` [shop](https://shop.example)");
+        auto *note = new Note(QStringLiteral("Errands"), QStringLiteral("- [ ] ") + title + u'\n', std::nullopt);
+        auto *task = new NoteTask(title, QString(), std::nullopt, 0);
+        note->appendToTasks(task);
+        m_f->store->context()->insert(note);
+        MenuBarView view(m_f->controller.get());
+        QCOMPARE(rows<MenuBarTaskRow>(view).size(), 1);
+        const auto *label = rows<MenuBarTaskRow>(view).first()->findChild<QLabel *>(QStringLiteral("title"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("buy milk and eggs, old a*b shop"));
+        QTest::mouseClick(rows<MenuBarTaskRow>(view).first()->checkbox(), Qt::LeftButton);
+        QVERIFY(task->isCompleted());
+        QCOMPARE(note->content(), QStringLiteral("- [x] ") + title + u'\n');
+    }
+
     // A recent note's "… ago" counts on while the row shows, and is written
     // afresh when the panel opens again after a while closed.
     void aRecentNotesTimeCountsOn()

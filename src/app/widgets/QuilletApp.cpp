@@ -37,6 +37,7 @@
 #include "shell/NotificationBus.h"
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
+#include "shell/widgets/ClickFocusGuard.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionService.h"
@@ -73,6 +74,8 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
       m_backupJobs(new BackupJobs(container->mainContext(), appState, QString(), this))
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // A click on a button leaves the keyboard in the note, and no button hands it on to another.
+    ClickFocusGuard::install();
     // A restore stores what was typed before it changes the library.
     m_backupJobs->setWriteEdits([this] { writeOpenEdits(); });
     // The keyboard the user typed into the note a replacement lets go of goes back to it when it is shown again.

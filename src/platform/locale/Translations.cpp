@@ -75,6 +75,11 @@ bool install(const QLocale &locale)
     return english;
 }
 
+void uninstall()
+{
+    removeAll();
+}
+
 QString installedLanguage()
 {
     return installed().language;

@@ -14,6 +14,10 @@ namespace Translations {
 // English table is missing.
 bool install(const QLocale &locale = QLocale());
 
+// Removes the tables install() put in: texts read as their keys again. The
+// default QLocale stays as it is.
+void uninstall();
+
 // The language whose table answers first ("es", "en"); empty before install().
 QString installedLanguage();
 

@@ -4,6 +4,7 @@
 #include "model/NoteTask.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/Symbols.h"
+#include "tasks/TaskTitleText.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -35,8 +36,8 @@ MenuBarTaskRow::MenuBarTaskRow(NoteTask *task, bool justCompleted, QWidget *pare
     texts->setSpacing(2);
     QFont titleFont = Fonts::system(13);
     titleFont.setStrikeOut(justCompleted);
-    QLabel *title =
-        PanelText::text(task->title(), titleFont, justCompleted ? NamedColor::SecondaryLabel : NamedColor::Label);
+    QLabel *title = PanelText::text(TaskTitleText::shown(task->title()), titleFont,
+                                    justCompleted ? NamedColor::SecondaryLabel : NamedColor::Label);
     title->setObjectName(QStringLiteral("title"));
     texts->addWidget(title);
     if (const std::optional<Date> due = task->dueDate()) {

@@ -2230,6 +2230,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The backup file is not valid: %1 is not a JSON object.</source>
         <translation>The backup file is not valid: %1 is not a JSON object.</translation>
     </message>
+    <message id="backup.error.notWritten">
+        <source>The backup could not be written.</source>
+        <translation>The backup could not be written.</translation>
+    </message>
     <message id="backup.place.document">
         <source>document</source>
         <translation>document</translation>
@@ -2329,6 +2333,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="file.error.io">
         <source>The disk reported a fault while writing.</source>
         <translation>The disk reported a fault while writing.</translation>
+    </message>
+    <message id="file.error.readOnlyFile">
+        <source>That file is read-only.</source>
+        <translation>That file is read-only.</translation>
     </message>
     <message id="note.exportFailed.title">
         <source>Not Exported</source>

@@ -2230,6 +2230,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The backup file is not valid: %1 is not a JSON object.</source>
         <translation>El archivo de backup no es válido: %1 no es un objeto JSON.</translation>
     </message>
+    <message id="backup.error.notWritten">
+        <source>The backup could not be written.</source>
+        <translation>No se pudo escribir la copia de seguridad.</translation>
+    </message>
     <message id="backup.place.document">
         <source>document</source>
         <translation>documento</translation>
@@ -2329,6 +2333,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="file.error.io">
         <source>The disk reported a fault while writing.</source>
         <translation>El disco informó de un fallo al escribir.</translation>
+    </message>
+    <message id="file.error.readOnlyFile">
+        <source>That file is read-only.</source>
+        <translation>Ese archivo es de solo lectura.</translation>
     </message>
     <message id="note.exportFailed.title">
         <source>Not Exported</source>

@@ -2378,6 +2378,26 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Could not convert the file</source>
         <translation>Error en la conversión del archivo</translation>
     </message>
+    <message id="attachment.error.damaged">
+        <source>The file is damaged</source>
+        <translation>El archivo está dañado</translation>
+    </message>
+    <message id="attachment.error.notPdf">
+        <source>The file is not a PDF</source>
+        <translation>El archivo no es un PDF</translation>
+    </message>
+    <message id="attachment.error.notWordDocument">
+        <source>The file is not a Word document</source>
+        <translation>El archivo no es un documento de Word</translation>
+    </message>
+    <message id="attachment.error.notPicture">
+        <source>The file is not a picture</source>
+        <translation>El archivo no es una imagen</translation>
+    </message>
+    <message id="attachment.error.passwordProtected">
+        <source>The file is protected by a password</source>
+        <translation>El archivo está protegido con contraseña</translation>
+    </message>
     <message id="noteImage.error.invalidImageData">
         <source>The image data is not valid</source>
         <translation>Los datos de imagen no son válidos</translation>
@@ -2542,6 +2562,34 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="attachments.unread.file">
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message id="pictures.unread.title">
+        <source>Pictures not inserted</source>
+        <translation>Imágenes no insertadas</translation>
+    </message>
+    <message id="pictures.unread.message">
+        <source>These pictures could not be read, so they are not in the note:</source>
+        <translation>Estas imágenes no se pudieron leer, así que no están en la nota:</translation>
+    </message>
+    <message id="editor.picture.missing">
+        <source>The file is no longer there</source>
+        <translation>El archivo ya no está</translation>
+    </message>
+    <message id="editor.picture.tooLarge">
+        <source>Too large to read</source>
+        <translation>Demasiado grande para leerlo</translation>
+    </message>
+    <message id="editor.picture.cannotOpen">
+        <source>The file could not be opened</source>
+        <translation>No se pudo abrir el archivo</translation>
+    </message>
+    <message id="editor.picture.damaged">
+        <source>The picture is damaged</source>
+        <translation>La imagen está dañada</translation>
+    </message>
+    <message id="editor.picture.notPicture">
+        <source>The file is not a picture</source>
+        <translation>El archivo no es una imagen</translation>
     </message>
     <message id="attachments.unread.tooLarge">
         <source>Too large to read</source>

@@ -2,6 +2,7 @@
 
 #include "TaskDatePickerViewController.h"
 #include "editor/BodyLineMap.h"
+#include "editor/ChosenPicture.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
@@ -336,46 +337,35 @@ bool NotesEditorView::insertImageData(const QByteArray &data)
     return image && insertImage(*image);
 }
 
-namespace {
-
-// Reads a picture file and keeps a copy under NoteImages; any thread.
-std::optional<NoteImageFile> storeImageFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > ClipboardPaste::MaxImageBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return NoteImage::store(file.readAll(), info.fileName());
-}
-
-} // namespace
-
 bool NotesEditorView::insertImageFile(const QString &path)
 {
-    const std::optional<NoteImageFile> file = storeImageFile(path);
-    return file && insertImage(*NoteImage::describing(*file));
+    const ChosenPicture picture = ChosenPicture::read(path);
+    return picture.file && insertImage(*NoteImage::describing(*picture.file));
 }
 
 // A big picture takes a while to read and copy: that runs on a worker, so the
 // keys typed meanwhile reach the note, and the pictures go in at the caret
-// when they are all read.
+// when they are all read; those that could not be read are told with why.
 void NotesEditorView::insertImageFilesLater(const QStringList &paths)
 {
-    const QFuture<QList<NoteImageFile>> stored = QtConcurrent::run([paths] {
-        QList<NoteImageFile> files;
-        for (const QString &path : paths) {
-            if (const std::optional<NoteImageFile> file = storeImageFile(path))
-                files.append(*file);
-        }
-        return files;
+    const QFuture<QList<ChosenPicture>> read = QtConcurrent::run([paths] {
+        QList<ChosenPicture> pictures;
+        for (const QString &path : paths)
+            pictures.append(ChosenPicture::read(path));
+        return pictures;
     });
-    FutureResult::onResult(stored, this, [this](const QList<NoteImageFile> &files) {
+    FutureResult::onResult(read, this, [this](const QList<ChosenPicture> &pictures) {
         int inserted = 0;
-        for (const NoteImageFile &file : files)
-            inserted += insertImage(*NoteImage::describing(file)) ? 1 : 0;
+        QList<ChosenPicture> unread;
+        for (const ChosenPicture &picture : pictures) {
+            if (picture.file && insertImage(*NoteImage::describing(*picture.file)))
+                ++inserted;
+            else if (!picture.file)
+                unread.append(picture);
+        }
         Q_EMIT chosenImagesInserted(inserted);
+        if (!unread.isEmpty())
+            Q_EMIT chosenImagesNotRead(unread);
     });
 }
 

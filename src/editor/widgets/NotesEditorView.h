@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ChosenPicture.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
@@ -113,7 +114,7 @@ public:
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
     // The same for each of paths, read on a worker; placed at the caret once all are read, then
-    // chosenImagesInserted.
+    // chosenImagesInserted, and chosenImagesNotRead for those that could not be read.
     void insertImageFilesLater(const QStringList &paths);
     // A pasted video address: a grey placeholder line (below the whole table
     // on a table's line), later the video's card (or a link to it) and its
@@ -163,6 +164,8 @@ Q_SIGNALS:
     void imagePreviewRequested(const QUuid &imageId, const QString &filePath);
     // The pictures chosen in the picture dialog are read and in the text (count of them; 0 when none could be read).
     void chosenImagesInserted(int count);
+    // Pictures chosen in the picture dialog that could not be read, each with why; after chosenImagesInserted.
+    void chosenImagesNotRead(const QList<ChosenPicture> &pictures);
 
 protected:
     bool event(QEvent *event) override;

@@ -2247,6 +2247,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The backup file is not valid: %1 is not a JSON object.</source>
         <translation>The backup file is not valid: %1 is not a JSON object.</translation>
     </message>
+    <message id="backup.error.notWritten">
+        <source>The backup could not be written.</source>
+        <translation>The backup could not be written.</translation>
+    </message>
     <message id="backup.place.document">
         <source>document</source>
         <translation>document</translation>
@@ -2351,6 +2355,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The disk reported a fault while writing.</source>
         <translation>The disk reported a fault while writing.</translation>
     </message>
+    <message id="file.error.readOnlyFile">
+        <source>That file is read-only.</source>
+        <translation>That file is read-only.</translation>
+    </message>
     <message id="note.exportFailed.title">
         <source>Not Exported</source>
         <translation>Not Exported</translation>
@@ -2390,6 +2398,26 @@ Try again, or quit and lose these changes.</translation>
     <message id="attachment.error.conversionFailed">
         <source>Could not convert the file</source>
         <translation>Could not convert the file</translation>
+    </message>
+    <message id="attachment.error.damaged">
+        <source>The file is damaged</source>
+        <translation>The file is damaged</translation>
+    </message>
+    <message id="attachment.error.notPdf">
+        <source>The file is not a PDF</source>
+        <translation>The file is not a PDF</translation>
+    </message>
+    <message id="attachment.error.notWordDocument">
+        <source>The file is not a Word document</source>
+        <translation>The file is not a Word document</translation>
+    </message>
+    <message id="attachment.error.notPicture">
+        <source>The file is not a picture</source>
+        <translation>The file is not a picture</translation>
+    </message>
+    <message id="attachment.error.passwordProtected">
+        <source>The file is protected by a password</source>
+        <translation>The file is protected by a password</translation>
     </message>
     <message id="noteImage.error.invalidImageData">
         <source>The image data is not valid</source>
@@ -2567,6 +2595,34 @@ Try again, or quit and lose these changes.</translation>
     <message id="attachments.unread.file">
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message id="pictures.unread.title">
+        <source>Pictures not inserted</source>
+        <translation>Pictures not inserted</translation>
+    </message>
+    <message id="pictures.unread.message">
+        <source>These pictures could not be read, so they are not in the note:</source>
+        <translation>These pictures could not be read, so they are not in the note:</translation>
+    </message>
+    <message id="editor.picture.missing">
+        <source>The file is no longer there</source>
+        <translation>The file is no longer there</translation>
+    </message>
+    <message id="editor.picture.tooLarge">
+        <source>Too large to read</source>
+        <translation>Too large to read</translation>
+    </message>
+    <message id="editor.picture.cannotOpen">
+        <source>The file could not be opened</source>
+        <translation>The file could not be opened</translation>
+    </message>
+    <message id="editor.picture.damaged">
+        <source>The picture is damaged</source>
+        <translation>The picture is damaged</translation>
+    </message>
+    <message id="editor.picture.notPicture">
+        <source>The file is not a picture</source>
+        <translation>The file is not a picture</translation>
     </message>
     <message id="attachments.unread.tooLarge">
         <source>Too large to read</source>

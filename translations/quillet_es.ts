@@ -2247,6 +2247,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The backup file is not valid: %1 is not a JSON object.</source>
         <translation>El archivo de backup no es válido: %1 no es un objeto JSON.</translation>
     </message>
+    <message id="backup.error.notWritten">
+        <source>The backup could not be written.</source>
+        <translation>No se pudo escribir la copia de seguridad.</translation>
+    </message>
     <message id="backup.place.document">
         <source>document</source>
         <translation>documento</translation>
@@ -2351,6 +2355,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The disk reported a fault while writing.</source>
         <translation>El disco informó de un fallo al escribir.</translation>
     </message>
+    <message id="file.error.readOnlyFile">
+        <source>That file is read-only.</source>
+        <translation>Ese archivo es de solo lectura.</translation>
+    </message>
     <message id="note.exportFailed.title">
         <source>Not Exported</source>
         <translation>No exportado</translation>
@@ -2390,6 +2398,26 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="attachment.error.conversionFailed">
         <source>Could not convert the file</source>
         <translation>Error en la conversión del archivo</translation>
+    </message>
+    <message id="attachment.error.damaged">
+        <source>The file is damaged</source>
+        <translation>El archivo está dañado</translation>
+    </message>
+    <message id="attachment.error.notPdf">
+        <source>The file is not a PDF</source>
+        <translation>El archivo no es un PDF</translation>
+    </message>
+    <message id="attachment.error.notWordDocument">
+        <source>The file is not a Word document</source>
+        <translation>El archivo no es un documento de Word</translation>
+    </message>
+    <message id="attachment.error.notPicture">
+        <source>The file is not a picture</source>
+        <translation>El archivo no es una imagen</translation>
+    </message>
+    <message id="attachment.error.passwordProtected">
+        <source>The file is protected by a password</source>
+        <translation>El archivo está protegido con contraseña</translation>
     </message>
     <message id="noteImage.error.invalidImageData">
         <source>The image data is not valid</source>
@@ -2567,6 +2595,34 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="attachments.unread.file">
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message id="pictures.unread.title">
+        <source>Pictures not inserted</source>
+        <translation>Imágenes no insertadas</translation>
+    </message>
+    <message id="pictures.unread.message">
+        <source>These pictures could not be read, so they are not in the note:</source>
+        <translation>Estas imágenes no se pudieron leer, así que no están en la nota:</translation>
+    </message>
+    <message id="editor.picture.missing">
+        <source>The file is no longer there</source>
+        <translation>El archivo ya no está</translation>
+    </message>
+    <message id="editor.picture.tooLarge">
+        <source>Too large to read</source>
+        <translation>Demasiado grande para leerlo</translation>
+    </message>
+    <message id="editor.picture.cannotOpen">
+        <source>The file could not be opened</source>
+        <translation>No se pudo abrir el archivo</translation>
+    </message>
+    <message id="editor.picture.damaged">
+        <source>The picture is damaged</source>
+        <translation>La imagen está dañada</translation>
+    </message>
+    <message id="editor.picture.notPicture">
+        <source>The file is not a picture</source>
+        <translation>El archivo no es una imagen</translation>
     </message>
     <message id="attachments.unread.tooLarge">
         <source>Too large to read</source>

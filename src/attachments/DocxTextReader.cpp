@@ -2,9 +2,43 @@
 
 #include "ZipArchive.h"
 
+#include <QFile>
+#include <QMimeDatabase>
 #include <QXmlStreamReader>
 
 namespace {
+
+// An Office document saved with a password is no ZIP but a compound file
+// (the container of old Word files) holding the real one, encrypted, in a
+// stream named EncryptedPackage; the name is in the file's directory, in UTF-16.
+bool isEncryptedOfficeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return false;
+    QByteArray name;
+    for (const char c : QByteArrayLiteral("EncryptedPackage"))
+        name.append(c).append('\0');
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray tail;
+    while (!file.atEnd()) {
+        const QByteArray piece = tail + file.read(kPiece);
+        if (piece.contains(name))
+            return true;
+        tail = piece.right(name.size() - 1);
+    }
+    return false;
+}
+
+// Why a file named as a Word document is not a readable ZIP.
+ExtractionError notAZip(const QString &path)
+{
+    if (isEncryptedOfficeFile(path))
+        return ExtractionError::failedToLoad(ExtractionError::PasswordProtected);
+    const bool looksLikeZip =
+        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).inherits(QStringLiteral("application/zip"));
+    return ExtractionError::failedToLoad(looksLikeZip ? ExtractionError::Damaged : ExtractionError::NotWordDocument);
+}
 
 QString paragraphs(const QByteArray &xml)
 {
@@ -35,12 +69,14 @@ ExtractionResult read(const QString &path, qint64 maxInflatedBytes)
 {
     const std::optional<ZipArchive> archive = ZipArchive::open(path);
     if (!archive)
-        return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::failure(notAZip(path));
+    if (!archive->contains("word/document.xml"))
+        return ExtractionResult::failure(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
     bool pastCap = false;
     const std::optional<QByteArray> xml = archive->inflate("word/document.xml", maxInflatedBytes, &pastCap);
     if (!xml)
         return pastCap ? ExtractionResult::tooLarge(ExtractionError::failedToExtract())
-                       : ExtractionResult::failure(ExtractionError::failedToExtract());
+                       : ExtractionResult::failure(ExtractionError::failedToExtract(ExtractionError::Damaged));
     return ExtractionResult::success(paragraphs(*xml));
 }
 

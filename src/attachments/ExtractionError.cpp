@@ -32,8 +32,27 @@ std::optional<AttachmentRejectionReason> attachmentRejectionReasonFromRawValue(Q
     return std::nullopt;
 }
 
+namespace {
+
+QString faultText(ExtractionError::Fault fault)
+{
+    switch (fault) {
+    case ExtractionError::Damaged: return qtTrId("attachment.error.damaged");
+    case ExtractionError::NotPdf: return qtTrId("attachment.error.notPdf");
+    case ExtractionError::NotWordDocument: return qtTrId("attachment.error.notWordDocument");
+    case ExtractionError::NotPicture: return qtTrId("attachment.error.notPicture");
+    case ExtractionError::PasswordProtected: return qtTrId("attachment.error.passwordProtected");
+    case ExtractionError::NoFault: break;
+    }
+    return {};
+}
+
+} // namespace
+
 QString ExtractionError::description() const
 {
+    if (fault != NoFault)
+        return faultText(fault);
     switch (kind) {
     case UnsupportedFormat: return qtTrId("attachment.error.unsupportedFormat").arg(format);
     case UnreadableFile: return qtTrId("attachment.error.unreadableFile").arg(rawValue(reason));

@@ -13,15 +13,19 @@ std::optional<AttachmentRejectionReason> attachmentRejectionReasonFromRawValue(Q
 struct ExtractionError
 {
     enum Kind { UnsupportedFormat, UnreadableFile, FailedToLoad, FailedToExtract, ConversionFailed };
+    // What the reader found wrong with the file, when it could tell; the
+    // description then names it in place of the kind's general words.
+    enum Fault { NoFault, Damaged, NotPdf, NotWordDocument, NotPicture, PasswordProtected };
 
     Kind kind = FailedToExtract;
     QString format;                                                           // UnsupportedFormat: the extension
     AttachmentRejectionReason reason = AttachmentRejectionReason::Unreadable; // UnreadableFile
+    Fault fault = NoFault;
 
     static ExtractionError unsupportedFormat(const QString &extension) { return {UnsupportedFormat, extension, {}}; }
     static ExtractionError unreadableFile(AttachmentRejectionReason why) { return {UnreadableFile, {}, why}; }
-    static ExtractionError failedToLoad() { return {FailedToLoad, {}, {}}; }
-    static ExtractionError failedToExtract() { return {FailedToExtract, {}, {}}; }
+    static ExtractionError failedToLoad(Fault fault = NoFault) { return {FailedToLoad, {}, {}, fault}; }
+    static ExtractionError failedToExtract(Fault fault = NoFault) { return {FailedToExtract, {}, {}, fault}; }
     static ExtractionError conversionFailed() { return {ConversionFailed, {}, {}}; }
 
     // The text shown to the user, in the interface's language.

@@ -7,12 +7,24 @@
 #include "RtfTextReader.h"
 #include "TextFileReader.h"
 #include "platform/HeifImageReader.h"
+#include "platform/modules/HeifModule.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 
 namespace {
+
+// A picture that did not load: damaged when its bytes begin as a picture's
+// do, else no picture at all.
+ExtractionResult unloadablePicture(const QString &path)
+{
+    const bool looksLikePicture =
+        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).name().startsWith(QLatin1String("image/"));
+    return ExtractionResult::failure(
+        ExtractionError::failedToLoad(looksLikePicture ? ExtractionError::Damaged : ExtractionError::NotPicture));
+}
 
 const QStringList kTextExtensions{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("markdown"),
                                   QStringLiteral("json"), QStringLiteral("csv"), QStringLiteral("xml")};
@@ -63,8 +75,8 @@ ExtractionResult FileExtractionService::readImage(const QString &path)
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("heic") || extension == QLatin1String("heif")) {
         const QImage image = HeifImageReader::read(path, PdfTextReader::kMaxRenderPixels);
-        if (image.isNull())
-            return ExtractionResult::failure(ExtractionError::failedToLoad());
+        if (image.isNull()) // without the module no picture of the kind can be read, whole or not
+            return heifModule() ? unloadablePicture(path) : ExtractionResult::failure(ExtractionError::failedToLoad());
         return ExtractionResult::success(m_ocr.recognise(image));
     }
     QImageReader reader(path);
@@ -74,6 +86,6 @@ ExtractionResult FileExtractionService::readImage(const QString &path)
         return ExtractionResult::tooLarge();
     const QImage image = reader.read();
     if (image.isNull())
-        return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return unloadablePicture(path);
     return ExtractionResult::success(m_ocr.recognise(image));
 }

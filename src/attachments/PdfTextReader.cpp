@@ -5,6 +5,7 @@
 #include "platform/modules/PdfModule.h"
 
 #include <QBuffer>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QtMath>
 #include <map>
@@ -26,11 +27,31 @@ QImage renderPage(const PdfPage &page, double scale)
     return onWhite;
 }
 
-// Null when the file cannot be read, is locked, or PDFs cannot be read here at all.
-std::unique_ptr<PdfDocument> open(const QString &path)
+// Why Poppler could not open the file: a lock, or its bytes; bytes that
+// begin as a PDF's do are a damaged PDF, any others no PDF at all.
+ExtractionError openFailure(const QString &path, PdfOpenFailure failure)
+{
+    if (failure == PdfOpenFailure::Locked)
+        return ExtractionError::failedToLoad(ExtractionError::PasswordProtected);
+    const bool looksLikePdf =
+        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).inherits(QStringLiteral("application/pdf"));
+    return ExtractionError::failedToLoad(looksLikePdf ? ExtractionError::Damaged : ExtractionError::NotPdf);
+}
+
+// Null, with *error set, when the file cannot be read, is locked, or PDFs
+// cannot be read here at all.
+std::unique_ptr<PdfDocument> open(const QString &path, std::optional<ExtractionError> *error)
 {
     const PdfModuleTable *pdf = pdfModule();
-    return pdf ? pdf->open(path) : nullptr;
+    if (!pdf) {
+        *error = ExtractionError::failedToLoad();
+        return nullptr;
+    }
+    PdfOpenFailure failure = PdfOpenFailure::Unreadable;
+    std::unique_ptr<PdfDocument> document = pdf->open(path, &failure);
+    if (!document)
+        *error = openFailure(path, failure);
+    return document;
 }
 
 } // namespace
@@ -51,9 +72,10 @@ double renderScale(const QSizeF &points, double target, double maximum)
 
 ExtractionResult read(const QString &path, TesseractOcr &ocr)
 {
-    const std::unique_ptr<PdfDocument> document = open(path);
+    std::optional<ExtractionError> error;
+    const std::unique_ptr<PdfDocument> document = open(path, &error);
     if (!document)
-        return ExtractionResult::failure(ExtractionError::failedToLoad());
+        return ExtractionResult::failure(*error);
     // Pages are read here in order; those without text are rendered here and
     // recognised on other threads meanwhile.
     std::map<int, QString> texts;
@@ -83,9 +105,10 @@ ExtractionResult read(const QString &path, TesseractOcr &ocr)
 std::vector<PageRender> renderForReading(const QString &path, int maxPages, std::optional<ExtractionError> *error)
 {
     std::vector<PageRender> renders;
-    const std::unique_ptr<PdfDocument> document = open(path);
+    const std::unique_ptr<PdfDocument> document = open(path, error);
     if (!document || document->pageCount() == 0) {
-        *error = ExtractionError::failedToLoad();
+        if (!*error)
+            *error = ExtractionError::failedToLoad();
         return renders;
     }
     for (int i = 0; i < qMin(document->pageCount(), maxPages); ++i) {

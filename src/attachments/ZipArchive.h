@@ -21,6 +21,8 @@ public:
     // `cap` bytes (counted as they come out: a declared size may lie); pastCap,
     // when given, tells the last case.
     std::optional<QByteArray> inflate(const char *name, qint64 cap, bool *pastCap = nullptr) const;
+    // Whether the archive lists an entry of that name.
+    bool contains(const char *name) const { return indexOf(name).has_value(); }
 
     // A file to put into a new archive: its bytes on disk, its name inside.
     struct Member

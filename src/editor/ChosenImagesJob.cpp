@@ -1,14 +1,12 @@
 #include "ChosenImagesJob.h"
 
 #include "BodyLineMap.h"
-#include "ClipboardPaste.h"
 #include "EditorScreenModel.h"
 #include "NoteBodyFormat.h"
 #include "model/Note.h"
 #include "platform/FutureResult.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextBlock>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,26 +14,13 @@ ChosenImagesJob::ChosenImagesJob(const QStringList &paths, std::shared_ptr<QText
                                  NoteTextAccess noteText, Placer placer)
     : m_place(std::move(place)), m_note(note), m_noteText(std::move(noteText)), m_placer(std::move(placer))
 {
-    const QFuture<QList<NoteImageFile>> stored = QtConcurrent::run([paths] {
-        QList<NoteImageFile> files;
-        for (const QString &path : paths) {
-            if (const std::optional<NoteImageFile> file = storeFile(path))
-                files.append(*file);
-        }
-        return files;
+    const QFuture<QList<ChosenPicture>> stored = QtConcurrent::run([paths] {
+        QList<ChosenPicture> pictures;
+        for (const QString &path : paths)
+            pictures.append(ChosenPicture::read(path));
+        return pictures;
     });
-    FutureResult::onResult(stored, this, [this](const QList<NoteImageFile> &files) { read(files); });
-}
-
-std::optional<NoteImageFile> ChosenImagesJob::storeFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > ClipboardPaste::MaxImageBytes)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return NoteImage::store(file.readAll(), info.fileName());
+    FutureResult::onResult(stored, this, [this](const QList<ChosenPicture> &pictures) { read(pictures); });
 }
 
 void ChosenImagesJob::editorClosed()
@@ -47,14 +32,24 @@ void ChosenImagesJob::editorClosed()
     m_place.reset();
 }
 
-void ChosenImagesJob::read(const QList<NoteImageFile> &files)
+void ChosenImagesJob::read(const QList<ChosenPicture> &pictures)
 {
+    QList<NoteImageFile> files;
+    QList<ChosenPicture> unread;
+    for (const ChosenPicture &picture : pictures) {
+        if (picture.file)
+            files.append(*picture.file);
+        else
+            unread.append(picture);
+    }
     int placed = 0;
     if (m_placer && m_place)
         placed = m_placer(files, *m_place);
     else if (!files.isEmpty())
         placed = landInNote(files);
     Q_EMIT finished(placed);
+    if (!unread.isEmpty())
+        Q_EMIT notRead(unread);
     deleteLater();
 }
 

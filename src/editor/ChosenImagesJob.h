@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChosenPicture.h"
 #include "NoteTextAccess.h"
 #include "model/NoteImage.h"
 
@@ -37,8 +38,6 @@ public:
     ChosenImagesJob(const QStringList &paths, std::shared_ptr<QTextCursor> place, Note *note, NoteTextAccess noteText,
                     Placer placer);
 
-    // Reads a picture file (at most ClipboardPaste::MaxImageBytes) and keeps a copy under "NoteImages"; any thread.
-    static std::optional<NoteImageFile> storeFile(const QString &path);
     // The content with the image markers put below body line `line` (below the table that line is a line of;
     // at the end of the body past its last line) as the editor puts pictures there: each on a line of its own
     // with an empty line after it. The transcripts stay where they are.
@@ -50,9 +49,11 @@ public:
 Q_SIGNALS:
     // The pictures are in the text: how many (0 when none could be read or placed).
     void finished(int placed);
+    // After finished: the pictures that could not be read, each with why.
+    void notRead(const QList<ChosenPicture> &pictures);
 
 private:
-    void read(const QList<NoteImageFile> &files);
+    void read(const QList<ChosenPicture> &pictures);
     int landInNote(const QList<NoteImageFile> &files);
 
     std::shared_ptr<QTextCursor> m_place;

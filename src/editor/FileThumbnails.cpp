@@ -23,7 +23,7 @@ QImage pdfPageThumbnail(const QString &path, int side)
     const PdfModuleTable *pdf = pdfModule();
     if (!pdf)
         return {};
-    const std::unique_ptr<PdfDocument> document = pdf->open(path);
+    const std::unique_ptr<PdfDocument> document = pdf->open(path, nullptr);
     if (!document)
         return {};
     const std::unique_ptr<PdfPage> page = document->page(0);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,7 +33,28 @@ QByteArray folderOf(const QByteArray &path)
     return slash <= 0 ? QByteArray("/") : path.left(slash);
 }
 
+std::atomic<WholeFile::FileCall> replacedSync{nullptr};
+std::atomic<WholeFile::FileCall> replacedClose{nullptr};
+
+int syncFile(int fd)
+{
+    const WholeFile::FileCall call = replacedSync.load();
+    return call ? call(fd) : ::fsync(fd);
+}
+
+int closeFile(int fd)
+{
+    const WholeFile::FileCall call = replacedClose.load();
+    return call ? call(fd) : ::close(fd);
+}
+
 } // namespace
+
+void WholeFile::replaceFinishingCalls(FileCall sync, FileCall close)
+{
+    replacedSync = sync;
+    replacedClose = close;
+}
 
 WholeFile::WholeFile(const QString &path, QFileDevice::Permissions permissions, QObject *parent)
     : QIODevice(parent), m_path(path), m_permissions(permissions)
@@ -51,6 +73,9 @@ bool WholeFile::open(OpenMode mode)
         return false;
     }
     m_errno = 0;
+    m_readOnlyFile = false;
+    m_inPlace = false;
+    m_written = 0;
     const QByteArray target = targetPath(m_path);
     struct stat existing
     {
@@ -58,24 +83,55 @@ bool WholeFile::open(OpenMode mode)
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return fail(EISDIR);
+    // An existing file the user may not write stays as it is, whatever its folder allows.
+    int targetFd = -1;
+    if (exists && S_ISREG(existing.st_mode)) {
+        targetFd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (targetFd < 0 && (errno == EACCES || errno == EPERM))
+            return failReadOnlyFile();
+        if (targetFd < 0 && errno == EROFS)
+            return fail(EROFS);
+    }
+    const int asideError = openAside(target);
+    if (asideError == 0) {
+        if (targetFd >= 0)
+            ::close(targetFd);
+        // A new file's mode passes the user's umask; an existing target keeps its own, never wider than asked.
+        if (exists && ::fchmod(m_fd, existing.st_mode & 07777 & modeOf(m_permissions)) != 0)
+            return fail(errno);
+        return QIODevice::open(WriteOnly | Unbuffered);
+    }
+    if (targetFd < 0 || (asideError != EACCES && asideError != EPERM)) {
+        if (targetFd >= 0)
+            ::close(targetFd);
+        return fail(asideError);
+    }
+    // The folder takes no new file, but the file itself may be written: in place.
+    m_fd = targetFd;
+    m_inPlace = true;
+    const mode_t kept = existing.st_mode & 07777;
+    if ((kept & ~modeOf(m_permissions)) != 0 && ::fchmod(m_fd, kept & modeOf(m_permissions)) != 0)
+        return fail(errno);
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+int WholeFile::openAside(const QByteArray &target)
+{
     // A short name of its own, so that a target whose name is near the system's limit can be written.
     const QByteArray stem = folderOf(target) + "/.quillet-";
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_aside = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
-        // A new file's mode passes the user's umask; an existing target keeps its own, never wider than asked.
         m_fd = ::open(m_aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeOf(m_permissions));
         if (m_fd < 0 && errno != EEXIST) {
             m_aside.clear();
-            return fail(errno);
+            return errno;
         }
     }
     if (m_fd < 0) {
         m_aside.clear();
-        return fail(EEXIST);
+        return EEXIST;
     }
-    if (exists && ::fchmod(m_fd, existing.st_mode & 07777 & modeOf(m_permissions)) != 0)
-        return fail(errno);
-    return QIODevice::open(WriteOnly | Unbuffered);
+    return 0;
 }
 
 qint64 WholeFile::readData(char *, qint64)
@@ -87,6 +143,11 @@ qint64 WholeFile::writeData(const char *data, qint64 size)
 {
     if (m_fd < 0 || m_errno != 0)
         return -1;
+    // Written in place, the file holds only what this write brings.
+    if (m_inPlace && m_written == 0 && ::ftruncate(m_fd, 0) != 0) {
+        fail(errno);
+        return -1;
+    }
     qint64 written = 0;
     while (written < size) {
         const ssize_t n = ::write(m_fd, data + written, size_t(size - written));
@@ -99,6 +160,7 @@ qint64 WholeFile::writeData(const char *data, qint64 size)
         }
         written += n;
     }
+    m_written += written;
     return written;
 }
 
@@ -110,12 +172,14 @@ bool WholeFile::commit()
         cancelWriting();
         return false;
     }
+    if (m_inPlace)
+        return finishInPlace();
     // The data is on the disk before the name points at it; a full disk may only show here.
-    if (::fsync(m_fd) != 0)
+    if (syncFile(m_fd) != 0)
         return fail(errno);
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0)
+    if (closeFile(fd) != 0)
         return fail(errno);
     if (::rename(m_aside.constData(), targetPath(m_path).constData()) != 0)
         return fail(errno);
@@ -125,6 +189,18 @@ bool WholeFile::commit()
         ::fsync(folder); // the new name lasts; a folder that cannot be synced still holds it
         ::close(folder);
     }
+    QIODevice::close();
+    return true;
+}
+
+bool WholeFile::finishInPlace()
+{
+    if (::ftruncate(m_fd, m_written) != 0 || syncFile(m_fd) != 0)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (closeFile(fd) != 0)
+        return fail(errno);
     QIODevice::close();
     return true;
 }
@@ -150,16 +226,25 @@ void WholeFile::removeAside()
 
 bool WholeFile::fail(int systemError)
 {
+    // A call that failed without saying why still failed: told as a fault of the disk.
     if (m_errno == 0)
-        m_errno = systemError;
+        m_errno = systemError != 0 ? systemError : EIO;
     setErrorString(reason());
     removeAside();
     return false;
 }
 
+bool WholeFile::failReadOnlyFile()
+{
+    m_readOnlyFile = true;
+    return fail(EACCES);
+}
+
 QString WholeFile::reason() const
 {
-    return m_errno == 0 ? QString() : reasonText(m_errno);
+    if (m_errno == 0)
+        return {};
+    return m_readOnlyFile ? qtTrId("file.error.readOnlyFile") : reasonText(m_errno);
 }
 
 bool WholeFile::save(const QString &path, QByteArrayView bytes, QString *reason, QFileDevice::Permissions permissions)

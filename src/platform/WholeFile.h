@@ -10,7 +10,12 @@
 // each step, so a full disk, a folder without permission or a read-only
 // place leaves the target as it was, removes the new file and says why.
 // Every write is checked for its full length: a short write is a failure,
-// never a shorter file.
+// never a shorter file. An existing target that the user may not write is
+// left as it is and told read-only, as any save on the desktop does. An
+// existing target that may be written, in a folder that may not, cannot
+// have a file beside it: it is written in place (emptied at the first write,
+// cut to what was written at commit), each step still checked, so a failure
+// there says why but cannot bring the earlier bytes back.
 class WholeFile : public QIODevice
 {
 public:
@@ -35,8 +40,11 @@ public:
     QString fileName() const { return m_path; }
     // The system's error number of the first failure, 0 when none.
     int systemError() const { return m_errno; }
-    // The reason of the first failure in the interface's language.
+    // The reason of the first failure in the interface's language; never
+    // empty after a failure.
     QString reason() const;
+    // Whether the target is written in place (its folder takes no new file).
+    bool writesInPlace() const { return m_inPlace; }
 
     // Writes bytes to path whole or not at all; on failure *reason says why.
     static bool save(const QString &path, QByteArrayView bytes, QString *reason = nullptr,
@@ -47,17 +55,29 @@ public:
     // the same in every language.
     static QString reasonText(int systemError);
 
+    // The calls that put a file's bytes on the disk and close it. Tests put
+    // failing ones here to see a failed flush or close handled as a failing
+    // disk would make it; null puts the system's back.
+    using FileCall = int (*)(int fd);
+    static void replaceFinishingCalls(FileCall sync, FileCall close);
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
     bool fail(int systemError);
+    bool failReadOnlyFile();
     void removeAside();
+    int openAside(const QByteArray &target); // 0, or the system's error number
+    bool finishInPlace();
 
     QString m_path;
     QFileDevice::Permissions m_permissions;
     QByteArray m_aside; // the new file's path, empty while there is none
     int m_fd = -1;
     int m_errno = 0;
+    bool m_readOnlyFile = false; // the failure: the target may not be written
+    bool m_inPlace = false;
+    qint64 m_written = 0;
 };

@@ -18,15 +18,26 @@ QString BackupExport::suggestedFileName()
 
 namespace {
 
+// Why a backup was not written: never empty, since an empty text tells success.
+QString failureText(const WholeFile &file, const QString &writerError = {})
+{
+    for (const QString &text : {file.reason(), writerError}) {
+        if (!text.isEmpty())
+            return text;
+    }
+    return qtTrId("backup.error.notWritten");
+}
+
 QString writeBackup(const Backup::Library &library, const QString &filePath)
 {
     WholeFile file(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.open())
-        return file.reason();
+        return failureText(file);
     BackupWriter writer(&file);
-    if (!writer.write(library) || !file.commit())
-        return file.reason();
-    return {};
+    if (writer.write(library) && file.commit())
+        return {};
+    file.cancelWriting();
+    return failureText(file, writer.errorString());
 }
 
 } // namespace

@@ -7,15 +7,38 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-StorageUsage::StorageUsage(const QString &folder, QObject *parent) : QObject(parent), m_folder(folder) {}
+StorageUsage::StorageUsage(const QString &storePath, QObject *parent)
+    : QObject(parent), m_places(libraryPlaces(storePath.isEmpty() ? AppPaths::storePath() : storePath))
+{
+}
 
-qint64 StorageUsage::measure(const QString &folder)
+QStringList StorageUsage::databaseFiles(const QString &path)
+{
+    return {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+QStringList StorageUsage::libraryPlaces(const QString &storePath)
+{
+    return databaseFiles(storePath) + databaseFiles(AppPaths::attachmentIndexPath())
+        + QStringList{AppPaths::documentsFolder()};
+}
+
+qint64 StorageUsage::measure(const QStringList &places)
 {
     qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
+    for (const QString &place : places) {
+        const QFileInfo info(place);
+        if (info.isSymLink())
+            continue;
+        if (info.isFile()) {
+            total += info.size();
+            continue;
+        }
+        QDirIterator it(place, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            total += it.fileInfo().size();
+        }
     }
     return total;
 }
@@ -46,6 +69,5 @@ void StorageUsage::refresh()
         if (std::exchange(m_again, false))
             refresh();
     });
-    const QString folder = m_folder.isEmpty() ? AppPaths::documentsFolder() : m_folder;
-    watcher->setFuture(QtConcurrent::run(&StorageUsage::measure, folder));
+    watcher->setFuture(QtConcurrent::run(&StorageUsage::measure, m_places));
 }

@@ -129,6 +129,59 @@ void writeDocx(const QString &path, int paragraphs)
              qPrintable(error));
 }
 
+// A ZIP that holds one entry.
+QByteArray zipWith(const QByteArray &entryName, const QByteArray &bytes)
+{
+    QTemporaryDir parts;
+    const QString part = parts.filePath(QStringLiteral("part"));
+    const QString zip = parts.filePath(QStringLiteral("archive.zip"));
+    write(part, bytes);
+    QString error;
+    if (!ZipArchive::pack({{QFile::encodeName(part), entryName, qint64(bytes.size())}}, zip, nullptr, &error))
+        return {};
+    QFile file(zip);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A one-page PDF encrypted by the standard security handler with a password
+// that is not empty: the user's key (/U) matches no empty password, so the
+// document opens only with one.
+QByteArray passwordProtectedPdf()
+{
+    const QByteArray key = QByteArray(32, '\x5a').toHex().toUpper();
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+        "<< /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key + "> /P -44 >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    const QByteArray id = QByteArray(16, '\x11').toHex();
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R /Encrypt 4 0 R /ID [<" + id
+        + "> <" + id + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// What an Office document saved with a password looks like from outside: a
+// compound file whose directory names the EncryptedPackage stream.
+QByteArray passwordProtectedDocx()
+{
+    QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    bytes += QByteArray(1016, '\0');
+    for (const char c : QByteArrayLiteral("EncryptedPackage"))
+        bytes.append(c).append('\0');
+    return bytes + QByteArray(512, '\0');
+}
+
 struct Fixture
 {
     QTemporaryDir dir;
@@ -438,12 +491,26 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<ExtractionError>>("readError");
         using E = std::optional<ExtractionError>;
+        // Each with what its reader found wrong.
         QTest::newRow("damaged docx") << "damaged.docx" << QByteArray("PK\x03\x04 cut short")
-                                      << E(ExtractionError::failedToLoad());
+                                      << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+        QTest::newRow("docx that is no zip") << "letter.docx" << QByteArray("just some words, not a document")
+                                             << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
+        QTest::newRow("zip named docx") << "photos.docx" << zipWith("photo.jpg", "not much")
+                                        << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
+        QTest::newRow("docx with a password") << "secret.docx" << passwordProtectedDocx()
+                                              << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
         QTest::newRow("15-byte pdf") << "tiny.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
-                                     << E(ExtractionError::failedToLoad());
+                                     << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+        QTest::newRow("random bytes named pdf")
+            << "scan.pdf" << QByteArray("\x13\x97\xfe\x01\x42\x00\x77\xa0 random", 15)
+            << E(ExtractionError::failedToLoad(ExtractionError::NotPdf));
+        QTest::newRow("pdf with a password") << "locked.pdf" << passwordProtectedPdf()
+                                             << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
         QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG\r\n")
-                                         << E(ExtractionError::failedToLoad());
+                                         << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+        QTest::newRow("text named png") << "photo.png" << QByteArray("no picture here")
+                                        << E(ExtractionError::failedToLoad(ExtractionError::NotPicture));
         QTest::newRow("OpenDocument text")
             << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")));
         QTest::newRow("source code") << "main.py" << QByteArray("print('hi')\n")
@@ -471,6 +538,8 @@ private Q_SLOTS:
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(importedSpy.wait(30'000));
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
+        QCOMPARE(draft.readError ? draft.readError->description() : QString(),
+                 readError ? readError->description() : QString());
         QCOMPARE(draft.readError, readError);
         QCOMPARE(draft.extractedText.has_value(), !readError && name.endsWith(QLatin1String(".txt")));
         QVERIFY(!draft.tooLargeToRead);

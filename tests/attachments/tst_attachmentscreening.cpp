@@ -228,6 +228,25 @@ private Q_SLOTS:
         QTest::newRow("English, extract") << "en" << ExtractionError::failedToExtract() << "Could not extract the text";
         QTest::newRow("English, conversion")
             << "en" << ExtractionError::conversionFailed() << "Could not convert the file";
+        // What a reader found wrong takes the place of the general words.
+        using E = ExtractionError;
+        QTest::newRow("English, damaged") << "en" << E::failedToLoad(E::Damaged) << "The file is damaged";
+        QTest::newRow("English, damaged text part") << "en" << E::failedToExtract(E::Damaged) << "The file is damaged";
+        QTest::newRow("English, not a PDF") << "en" << E::failedToLoad(E::NotPdf) << "The file is not a PDF";
+        QTest::newRow("English, not a Word document")
+            << "en" << E::failedToLoad(E::NotWordDocument) << "The file is not a Word document";
+        QTest::newRow("English, not a picture")
+            << "en" << E::failedToLoad(E::NotPicture) << "The file is not a picture";
+        QTest::newRow("English, password")
+            << "en" << E::failedToLoad(E::PasswordProtected) << "The file is protected by a password";
+        QTest::newRow("Spanish, damaged") << "es" << E::failedToLoad(E::Damaged) << "El archivo está dañado";
+        QTest::newRow("Spanish, not a PDF") << "es" << E::failedToLoad(E::NotPdf) << "El archivo no es un PDF";
+        QTest::newRow("Spanish, not a Word document")
+            << "es" << E::failedToLoad(E::NotWordDocument) << "El archivo no es un documento de Word";
+        QTest::newRow("Spanish, not a picture")
+            << "es" << E::failedToLoad(E::NotPicture) << "El archivo no es una imagen";
+        QTest::newRow("Spanish, password")
+            << "es" << E::failedToLoad(E::PasswordProtected) << "El archivo está protegido con contraseña";
     }
 
     void errorsDescribeThemselves()

@@ -178,12 +178,13 @@ private Q_SLOTS:
                                            << "Formato no soportado: odt" << false;
         QTest::newRow("no extension") << "README"
                                       << "Formato no soportado: " << false;
+        // Files that are not what their names say are told so.
         QTest::newRow("broken pdf") << "broken.pdf"
-                                    << "No se pudo cargar el archivo" << false;
+                                    << "El archivo no es un PDF" << false;
         QTest::newRow("broken image") << "broken.png"
-                                      << "No se pudo cargar el archivo" << false;
+                                      << "El archivo no es una imagen" << false;
         QTest::newRow("docx without a document") << "empty.docx"
-                                                 << "No se pudo extraer el texto" << false;
+                                                 << "El archivo no es un documento de Word" << false;
     }
 
     void readsEachKindOfFile()

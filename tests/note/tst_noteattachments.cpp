@@ -1122,15 +1122,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("English") << "en"
                                  << "Attached without text"
-                                 << QStringList{kUnreadMessage, "damaged.docx: Could not load the file",
-                                                "tiny.pdf: Could not load the file",
+                                 << QStringList{kUnreadMessage,
+                                                "damaged.docx: The file is damaged",
+                                                "notes.docx: The file is not a Word document",
+                                                "tiny.pdf: The file is damaged",
+                                                "scan.pdf: The file is not a PDF",
                                                 "letter.odt: Unsupported format: odt"};
         QTest::newRow("Spanish")
             << "es"
             << "Adjuntado sin texto"
             << QStringList{QStringLiteral("Estos archivos se adjuntaron, pero no se pudo leer su texto, así que el "
                                           "asistente no puede verlo:"),
-                           "damaged.docx: No se pudo cargar el archivo", "tiny.pdf: No se pudo cargar el archivo",
+                           "damaged.docx: El archivo está dañado",
+                           "notes.docx: El archivo no es un documento de Word",
+                           "tiny.pdf: El archivo está dañado",
+                           "scan.pdf: El archivo no es un PDF",
                            "letter.odt: Formato no soportado: odt"};
     }
     void filesWhoseTextCouldNotBeReadAreNamed()
@@ -1147,7 +1153,9 @@ private Q_SLOTS:
         const QStringList paths{
             writeText(files, QStringLiteral("words.txt"), "plain words"),
             writeText(files, QStringLiteral("damaged.docx"), "PK\x03\x04 not a zip at all"),
+            writeText(files, QStringLiteral("notes.docx"), "plain words named as a Word document"),
             writeText(files, QStringLiteral("tiny.pdf"), "%PDF-1.4\n%%EOF\n"),
+            writeText(files, QStringLiteral("scan.pdf"), QByteArray("\x07\x91\xee random bytes\x00\x13", 18)),
             writeText(files, QStringLiteral("song.mp3"), QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10)),
             writeText(files, QStringLiteral("letter.odt"), "PK\x03\x04")};
         for (const QString &path : paths) {
@@ -1162,6 +1170,51 @@ private Q_SLOTS:
         QCOMPARE(fake.chatRequests().size(), 0); // no file here is a picture, nor a PDF that opens
         for (Attachment *attachment : shown.note->attachments())
             QCOMPARE(attachment->extractedText().has_value(), attachment->fileName() == u"words.txt");
+    }
+
+    // Pictures chosen with the editor's picture button that cannot be read
+    // are named, each with why; the one that can goes in.
+    void chosenPicturesThatCannotBeReadAreNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("English") << "en"
+                                 << "Pictures not inserted"
+                                 << QStringList{"These pictures could not be read, so they are not in the note:",
+                                                "broken.png: The picture is damaged",
+                                                "notes.jpg: The file is not a picture",
+                                                "gone.png: The file is no longer there"};
+        QTest::newRow("Spanish") << "es"
+                                 << "Imágenes no insertadas"
+                                 << QStringList{"Estas imágenes no se pudieron leer, así que no están en la nota:",
+                                                "broken.png: La imagen está dañada",
+                                                "notes.jpg: El archivo no es una imagen",
+                                                "gone.png: El archivo ya no está"};
+    }
+    void chosenPicturesThatCannotBeReadAreNamed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QVERIFY(Translations::install(QLocale(language)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
+        QTemporaryDir files;
+        const QStringList paths{writePicture(files, QStringLiteral("red.png")),
+                                writeText(files, QStringLiteral("broken.png"), "\x89PNG\r\n\x1a\n cut short"),
+                                writeText(files, QStringLiteral("notes.jpg"), "just words"),
+                                files.filePath(QStringLiteral("gone.png"))};
+        NotesEditorView *view = shown.screen->editor()->editorView();
+        QSignalSpy placed(view, &NotesEditorView::chosenImagesInserted);
+        view->insertImageFilesLater(paths);
+        QVERIFY(placed.wait(20'000));
+        QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
+        NoticeStrip *alert = shown.screen->unreadPicturesAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), title);
+        QCOMPARE(alert->text().split(u'\n'), lines);
+        QCOMPARE(QDir(AppPaths::documentsFolder() + QStringLiteral("/NoteImages")).entryList(QDir::Files).size(), 1);
     }
 
     // The note is deleted while work its screen started runs (from its

@@ -53,6 +53,24 @@ template<class F> void asPlainUser(F work)
 
 const QByteArray kOld = "the file as it was\n";
 
+// Finishing calls that fail as a failing disk makes them fail.
+int syncFails(int)
+{
+    errno = EIO;
+    return -1;
+}
+int syncFailsSilently(int)
+{
+    errno = 0;
+    return -1;
+}
+int closeFails(int fd)
+{
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+
 } // namespace
 
 class TestWholeFile : public QObject
@@ -171,7 +189,8 @@ private Q_SLOTS:
         QTest::newRow("full disk, large write") << "full" << ENOSPC;
         QTest::newRow("full disk, written in small pieces") << "full-small-pieces" << ENOSPC;
         QTest::newRow("read-only disk") << "read-only" << EROFS;
-        QTest::newRow("folder without permission") << "no-permission" << EACCES;
+        QTest::newRow("new file, folder without permission") << "no-permission" << EACCES;
+        QTest::newRow("read-only file") << "read-only-file" << EACCES;
         QTest::newRow("missing folder") << "missing" << ENOENT;
         QTest::newRow("a folder has the name") << "folder" << EISDIR;
         QTest::newRow("name too long") << "long-name" << ENAMETOOLONG;
@@ -199,14 +218,17 @@ private Q_SLOTS:
         } else if (place == u"long-name") {
             path = dir.filePath(QString(256, u'n'));
             hasOld = false;
-        } else if (place == u"folder") {
-            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Plan.txt")));
+        } else if (place == u"folder" || place == u"no-permission") {
+            if (place == u"folder")
+                QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Plan.txt")));
             hasOld = false;
         }
         if (hasOld)
             QVERIFY(WholeFile::save(path, kOld));
         if (place == u"read-only")
             QVERIFY(disk.makeReadOnly());
+        if (place == u"read-only-file")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         const QStringList before = entries(folder);
 
         WholeFile file(path);
@@ -224,24 +246,129 @@ private Q_SLOTS:
             asPlainUser(attempt);
             QVERIFY(QFile::setPermissions(folder,
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        } else if (place == u"read-only-file") {
+            asPlainUser(attempt);
         } else {
             attempt();
         }
         QVERIFY(!written);
         QCOMPARE(file.systemError(), systemError);
-        QCOMPARE(file.reason(), WholeFile::reasonText(systemError));
+        if (place == u"read-only-file")
+            QCOMPARE(file.reason(), QStringLiteral("That file is read-only."));
+        else
+            QCOMPARE(file.reason(), WholeFile::reasonText(systemError));
         QCOMPARE(file.errorString(), file.reason());
         if (hasOld)
             QCOMPARE(fileBytes(path), kOld);
         QCOMPARE(entries(folder), before);
 
         // The same through the one-call form.
-        if (place != u"no-permission" && place != u"full-small-pieces") {
+        if (place != u"no-permission" && place != u"full-small-pieces" && place != u"read-only-file") {
             QString reason;
             QVERIFY(!WholeFile::save(path, bytes, &reason));
             QCOMPARE(reason, WholeFile::reasonText(systemError));
             QCOMPARE(entries(folder), before);
         }
+    }
+
+    // A file that may be written in a folder that takes no new file is
+    // written in place, and holds exactly the new bytes.
+    void aWritableFileInALockedFolderIsWrittenInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("shorter than before") << QByteArray("new");
+        QTest::newRow("longer than before") << QByteArray(70000, 'y');
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void aWritableFileInALockedFolderIsWrittenInPlace()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Plan.txt"));
+        QVERIFY(WholeFile::save(path, kOld));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        bool written = false;
+        bool inPlace = false;
+        QString reason;
+        asPlainUser([&] {
+            WholeFile file(path);
+            written = file.open() && file.write(bytes) == bytes.size() && file.commit();
+            inPlace = file.writesInPlace();
+            reason = file.reason();
+        });
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY2(written, qPrintable(reason));
+        QVERIFY(inPlace);
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
+    }
+
+    // Written in place, every write is still checked: a full disk fails and says so.
+    void aFileWrittenInPlaceOnAFullDiskSaysSo()
+    {
+        SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP(disk.skipReason());
+        const QString path = disk.filePath(QStringLiteral("Plan.txt"));
+        QVERIFY(WholeFile::save(path, kOld));
+        QVERIFY(QFile::setPermissions(disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        bool written = true;
+        int systemError = 0;
+        asPlainUser([&] {
+            WholeFile file(path);
+            written = file.open() && file.write(QByteArray(200000, 'x')) == 200000 && file.commit();
+            systemError = file.systemError();
+        });
+        QVERIFY(!written);
+        QCOMPARE(systemError, ENOSPC);
+    }
+
+    // A flush or a close that fails leaves the earlier file and says why;
+    // one that fails without an error number is a failure all the same.
+    void aFailedFlushOrCloseKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("flush") << false << "flush";
+        QTest::newRow("flush without an error number") << false << "silent flush";
+        QTest::newRow("close") << false << "close";
+        QTest::newRow("flush, in place") << true << "flush";
+        QTest::newRow("close, in place") << true << "close";
+    }
+
+    void aFailedFlushOrCloseKeepsTheOldFile()
+    {
+        QFETCH(bool, inPlace);
+        QFETCH(QString, failing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Plan.txt"));
+        QVERIFY(WholeFile::save(path, kOld));
+        if (inPlace)
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        WholeFile::replaceFinishingCalls(failing == u"flush"              ? &syncFails
+                                             : failing == u"silent flush" ? &syncFailsSilently
+                                                                          : nullptr,
+                                         failing == u"close" ? &closeFails : nullptr);
+        bool written = true;
+        int systemError = 0;
+        QString reason;
+        asPlainUser([&] {
+            WholeFile file(path);
+            written = file.open() && file.write("new words") == 9 && file.commit();
+            systemError = file.systemError();
+            reason = file.reason();
+        });
+        WholeFile::replaceFinishingCalls(nullptr, nullptr);
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(!written);
+        QCOMPARE(systemError, EIO);
+        QCOMPARE(reason, WholeFile::reasonText(EIO));
+        if (!inPlace) // in place, the earlier bytes are gone once the first write is in
+            QCOMPARE(fileBytes(path), kOld);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
     }
 
     void reasonsAreTold_data()
@@ -259,6 +386,8 @@ private Q_SLOTS:
                                        << "No tienes permiso para escribir en esa carpeta.";
         QTest::newRow("read-only") << EROFS << "That place can only be read, not written."
                                    << "Ese lugar es de solo lectura.";
+        QTest::newRow("disk fault") << EIO << "The disk reported a fault while writing."
+                                    << "El disco informó de un fallo al escribir.";
         // Anything else: the error's symbolic name, never a sentence in another language.
         QTest::newRow("other") << EXDEV << "The system refused the write (EXDEV)."
                                << "El sistema rechazó la escritura (EXDEV).";

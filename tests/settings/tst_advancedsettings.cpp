@@ -52,6 +52,7 @@ private Q_SLOTS:
     void cancelledPickersDoNothing();
     void countsFollowTheStore();
     void storageCountsFilesButNotLinks();
+    void storageCountsANoteInTheStore();
     void storageTextUsesDecimalUnits_data();
     void storageTextUsesDecimalUnits();
     void fiveSectionsWithVersionAndBuild();
@@ -212,15 +213,43 @@ void TestAdvancedSettings::storageCountsFilesButNotLinks()
     QVERIFY(QDir().mkpath(documents + u"/Attachments"_s));
     QVERIFY(QFile::link(m_out.filePath(u"big"_s), documents + u"/Attachments/link"_s));
     QVERIFY(QFile::link(m_out.path(), documents + u"/elsewhere"_s));
-    QCOMPARE(StorageUsage::measure(documents), 2000);
+    QCOMPARE(StorageUsage::measure({documents}), 2000);
 
+    // The store's files count too; nothing is saved meanwhile, so they keep their size.
+    qint64 store = 0;
+    for (const QString &file : StorageUsage::databaseFiles(m_store->path()))
+        store += QFileInfo(file).size();
     AdvancedSettingsView view(m_jobs.get(), m_store->context());
     auto *label = view.findChild<QLabel *>(u"storageUsed"_s);
     view.show();
-    QTRY_COMPARE(label->text(), u"2 kB"_s);
+    QTRY_COMPARE(label->text(), StorageUsage::text(store + 2000));
     QVERIFY(writeFile(documents + u"/NoteImages/c.png"_s, QByteArray(3000, 'c')));
     m_store->context()->insert(new Note(u"n"_s, QString(), std::nullopt)); // a count change walks again
-    QTRY_COMPARE(label->text(), u"5 kB"_s);
+    QTRY_COMPARE(label->text(), StorageUsage::text(store + 5000));
+}
+
+// A library that holds one note and no file still takes room: the store and
+// its journals are counted, with the attachment index; what else lies in the
+// data folder (speech models) is not the library's.
+void TestAdvancedSettings::storageCountsANoteInTheStore()
+{
+    ModelContext *ctx = m_store->context();
+    QString body;
+    for (int i = 0; body.size() < 98000; ++i)
+        body += u"Line %1 of a long meeting note with words that do not repeat much.\n"_s.arg(i);
+    ctx->insert(new Note(u"Minutes"_s, body, std::nullopt));
+    QVERIFY(ctx->save());
+    QVERIFY(writeFile(m_store->root() + u"/SpeechModels/model.bin"_s, QByteArray(2'000'000, 'm')));
+    const QStringList places = StorageUsage::libraryPlaces(m_store->path());
+    QVERIFY(places.contains(m_store->path() + u"-wal"_s));
+    QVERIFY(places.contains(AppPaths::attachmentIndexPath()));
+
+    StorageUsage usage(m_store->path());
+    QSignalSpy measured(&usage, &StorageUsage::measured);
+    usage.refresh();
+    QVERIFY(measured.wait(20000));
+    QVERIFY2(usage.bytes() >= 98000, qPrintable(QString::number(usage.bytes())));
+    QVERIFY2(usage.bytes() < 2'000'000, qPrintable(QString::number(usage.bytes())));
 }
 
 void TestAdvancedSettings::storageTextUsesDecimalUnits_data()

@@ -11,6 +11,7 @@
 #include "model/Transcription.h"
 #include "note/NoteLockService.h"
 #include "platform/AppPaths.h"
+#include "platform/WholeFile.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
@@ -111,6 +112,7 @@ void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile_data()
     QTest::newRow("full disk, library with files") << "full" << true;
     QTest::newRow("read-only disk") << "read-only" << true;
     QTest::newRow("missing folder") << "missing" << false;
+    QTest::newRow("flush fails without an error number") << "silent-flush" << true;
 }
 
 void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile()
@@ -122,7 +124,7 @@ void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile()
         fillLibrary(ctx);
     SmallDisk disk(64);
     QString folder = m_out.path();
-    if (place != u"missing") {
+    if (place != u"missing" && place != u"silent-flush") {
         if (!disk.isMounted())
             QSKIP(disk.skipReason());
         folder = disk.path();
@@ -142,10 +144,20 @@ void TestBackup::failedExportsSayWhyAndKeepTheEarlierFile()
         QVERIFY(disk.makeReadOnly());
     }
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (place == u"silent-flush") {
+        WholeFile::replaceFinishingCalls(
+            [](int) {
+                errno = 0;
+                return -1;
+            },
+            nullptr);
+    }
+    const auto systemCalls = qScopeGuard([] { WholeFile::replaceFinishingCalls(nullptr, nullptr); });
 
     const QString error = exportTo(ctx, file);
     const QString expected = place == u"full" ? u"There is no room left on the disk."_s
         : place == u"read-only"               ? u"That place can only be read, not written."_s
+        : place == u"silent-flush"            ? u"The disk reported a fault while writing."_s
                                               : u"That folder does not exist."_s;
     QCOMPARE(error, expected);
     if (place != u"missing")

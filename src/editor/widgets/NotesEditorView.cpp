@@ -3,6 +3,7 @@
 #include "TaskDatePickerViewController.h"
 #include "editor/BodyLineMap.h"
 #include "editor/ChosenImagesJob.h"
+#include "editor/ChosenPicture.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
@@ -443,8 +444,8 @@ bool NotesEditorView::insertImageData(const QByteArray &data)
 
 bool NotesEditorView::insertImageFile(const QString &path)
 {
-    const std::optional<NoteImageFile> file = ChosenImagesJob::storeFile(path);
-    return file && insertImage(*NoteImage::describing(*file));
+    const ChosenPicture picture = ChosenPicture::read(path);
+    return picture.file && insertImage(*NoteImage::describing(*picture.file));
 }
 
 // A big picture takes a while to read and copy: that runs on a worker, so the
@@ -464,6 +465,7 @@ void NotesEditorView::insertImageFilesLater(const QStringList &paths)
     m_chosenImages.removeAll(nullptr);
     m_chosenImages.append(job);
     connect(job, &ChosenImagesJob::finished, this, &NotesEditorView::chosenImagesInserted);
+    connect(job, &ChosenImagesJob::notRead, this, &NotesEditorView::chosenImagesNotRead);
 }
 
 void NotesEditorView::insertAddressLink(const QUrl &url, const QString &text)

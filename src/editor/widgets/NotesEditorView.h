@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ChosenPicture.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
@@ -118,8 +119,8 @@ public:
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
     // The same for each of paths, read on a worker; placed once all are read where the caret is now, that
-    // place following the edits made meanwhile, then chosenImagesInserted. When the view is gone by then, they
-    // land in its note's text (ChosenImagesJob).
+    // place following the edits made meanwhile, then chosenImagesInserted, and chosenImagesNotRead for those
+    // that could not be read. When the view is gone by then, they land in its note's text (ChosenImagesJob).
     void insertImageFilesLater(const QStringList &paths);
     // Keeps a place across renders from outside, as the caret is kept (set up by the editor screen).
     std::function<void(const std::shared_ptr<QTextCursor> &)> keepPlace;
@@ -189,6 +190,8 @@ Q_SIGNALS:
     void imagePreviewRequested(const QUuid &imageId, const QString &filePath);
     // The pictures chosen in the picture dialog are read and in the text (count of them; 0 when none could be read).
     void chosenImagesInserted(int count);
+    // Pictures chosen in the picture dialog that could not be read, each with why; after chosenImagesInserted.
+    void chosenImagesNotRead(const QList<ChosenPicture> &pictures);
 
 protected:
     bool event(QEvent *event) override;

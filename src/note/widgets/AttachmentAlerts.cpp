@@ -67,6 +67,15 @@ void AttachmentAlerts::showFailed(const QList<NoteAttachmentImports::FailedFile>
          reasonLines(files, QT_TRID_NOOP("attachments.failed.file")));
 }
 
+void AttachmentAlerts::showUnreadPictures(const QList<ChosenPicture> &pictures)
+{
+    QStringList lines;
+    for (const ChosenPicture &picture : pictures)
+        lines << qtTrId("attachments.unread.file").arg(picture.fileName, picture.problem);
+    list(m_unreadPictures, QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+         QT_TRID_NOOP("pictures.unread.title"), QT_TRID_NOOP("pictures.unread.message"), lines);
+}
+
 void AttachmentAlerts::show(const NoteAttachmentImports::Notices &notices)
 {
     showRefused(notices.refusedFiles, true);
@@ -93,4 +102,9 @@ NoticeStrip *AttachmentAlerts::lockedOut() const
 NoticeStrip *AttachmentAlerts::failed() const
 {
     return m_failed.notice;
+}
+
+NoticeStrip *AttachmentAlerts::unreadPictures() const
+{
+    return m_unreadPictures.notice;
 }

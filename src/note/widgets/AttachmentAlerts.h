@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ChosenPicture.h"
 #include "note/NoteAttachmentImports.h"
 #include "shell/widgets/NoticeStrip.h"
 
@@ -26,6 +27,7 @@ public:
     void showUnread(const QList<NoteAttachmentImports::UnreadFile> &files);
     void showLockedOut(const QStringList &names);
     void showFailed(const QList<NoteAttachmentImports::FailedFile> &files);
+    void showUnreadPictures(const QList<ChosenPicture> &pictures);
     // Everything the note's imports had to tell.
     void show(const NoteAttachmentImports::Notices &notices);
 
@@ -34,6 +36,7 @@ public:
     NoticeStrip *unread() const;
     NoticeStrip *lockedOut() const;
     NoticeStrip *failed() const;
+    NoticeStrip *unreadPictures() const;
 
 private:
     struct Listing
@@ -51,4 +54,5 @@ private:
     Listing m_unread;
     Listing m_lockedOut;
     Listing m_failed;
+    Listing m_unreadPictures;
 };

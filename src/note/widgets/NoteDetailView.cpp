@@ -374,6 +374,8 @@ void NoteDetailView::showBody()
         if (!files.isEmpty())
             onFilesDropped(files, position);
     });
+    connect(m_editor->editorView(), &NotesEditorView::chosenImagesNotRead, this,
+            [this](const QList<ChosenPicture> &pictures) { m_attachmentAlerts.showUnreadPictures(pictures); });
     m_body->addWidget(m_editor);
     m_body->setCurrentWidget(m_editor);
     m_autosave->editorDidAppear();
@@ -480,6 +482,11 @@ NoticeStrip *NoteDetailView::lockedOutFilesAlert() const
 NoticeStrip *NoteDetailView::failedFilesAlert() const
 {
     return m_attachmentAlerts.failed();
+}
+
+NoticeStrip *NoteDetailView::unreadPicturesAlert() const
+{
+    return m_attachmentAlerts.unreadPictures();
 }
 
 // ---- Sharing and deleting ------------------------------------------------------

@@ -111,6 +111,8 @@ public:
     NoticeStrip *lockedOutFilesAlert() const;
     // The notice naming files that could not be attached, each with the reason, while it shows.
     NoticeStrip *failedFilesAlert() const;
+    // The notice naming pictures chosen with the editor's picture button that could not be read, while it shows.
+    NoticeStrip *unreadPicturesAlert() const;
 
     // Imports dropped or picked files into the shown note, after the body
     // line of documentPosition (the end of the body without one).

@@ -30,12 +30,17 @@ public:
     virtual void setAntialiased(bool on) = 0;
 };
 
+// Why a PDF did not open: Poppler could not read it (damaged, or no PDF at
+// all), or it is locked by a password.
+enum class PdfOpenFailure { Unreadable, Locked };
+
 struct PdfModuleTable
 {
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
 
-    // Null when the file is not a readable PDF or is locked by a password.
-    std::unique_ptr<PdfDocument> (*open)(const QString &path);
+    // Null when the file is not a readable PDF or is locked by a password;
+    // failure, when given, then says which.
+    std::unique_ptr<PdfDocument> (*open)(const QString &path, PdfOpenFailure *failure);
 };
 
 // Null when the module cannot be loaded.

@@ -52,12 +52,15 @@ void silencePoppler()
     std::call_once(once, [] { Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant()); });
 }
 
-std::unique_ptr<PdfDocument> open(const QString &path)
+std::unique_ptr<PdfDocument> open(const QString &path, PdfOpenFailure *failure)
 {
     silencePoppler();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
+    if (!document || document->isLocked()) {
+        if (failure)
+            *failure = document ? PdfOpenFailure::Locked : PdfOpenFailure::Unreadable;
         return nullptr;
+    }
     return std::make_unique<PopplerDocument>(std::move(document));
 }
 

@@ -108,7 +108,7 @@ QLabel *messageLabel(QWidget *parent)
 } // namespace
 
 AdvancedSettingsView::AdvancedSettingsView(BackupJobs *jobs, ModelContext *context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_jobs(jobs), m_storage(new StorageUsage({}, this))
+    : QWidget(parent), m_context(context), m_jobs(jobs), m_storage(new StorageUsage(context->storePath(), this))
 {
     chooseSaveFile = [this](const QString &name) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -59,13 +59,22 @@ void NotesTextEditor::loadingFinished()
 // Writes the lines of a freshly shown text ahead, a few milliseconds a turn.
 void NotesTextEditor::warmUpLines()
 {
+    if (writeLinesFor(WarmUpMilliseconds)) {
+        m_warmUp->start();
+        return;
+    }
+    if (m_writeBackWhenWarm)
+        flushPendingWriteBack();
+}
+
+bool NotesTextEditor::writeLinesFor(int milliseconds)
+{
     QElapsedTimer clock;
     clock.start();
     bool more = true;
-    while (more && clock.elapsed() < WarmUpMilliseconds)
+    while (more && clock.elapsed() < milliseconds)
         more = m_lines->warmUp(WarmUpBlocks);
-    if (more)
-        m_warmUp->start();
+    return more;
 }
 
 void NotesTextEditor::setContent(BodyReader read, BodyWriter write)
@@ -245,10 +254,11 @@ void NotesTextEditor::textDidChange()
         return;
     if (m_textChangeHook)
         m_textChangeHook();
+    m_writeBackWhenWarm = false;
     m_queue.cancel(m_debounceTicket);
-    m_debounceTicket = m_queue.schedule(DebounceInterval, this, [this] { flushPendingWriteBack(); });
+    m_debounceTicket = m_queue.schedule(DebounceInterval, this, [this] { writeBackWhenDue(); });
     if (!m_maxWaitTicket)
-        m_maxWaitTicket = m_queue.schedule(MaxWriteBackWait, this, [this] { flushPendingWriteBack(); });
+        m_maxWaitTicket = m_queue.schedule(MaxWriteBackWait, this, [this] { writeBackWhenDue(); });
 }
 
 void NotesTextEditor::cancelPendingWriteBack()
@@ -257,6 +267,7 @@ void NotesTextEditor::cancelPendingWriteBack()
     m_queue.cancel(m_maxWaitTicket);
     m_debounceTicket = 0;
     m_maxWaitTicket = 0;
+    m_writeBackWhenWarm = false;
 }
 
 void NotesTextEditor::writeBack()
@@ -299,6 +310,18 @@ void NotesTextEditor::flushMarkdown()
     writeBack();
     m_note->setUpdatedAt(Date::now());
     m_note->modelContext()->save(); // a failed save keeps the change pending for the next one
+}
+
+// The write-back delay ran out. Lines a long edit put in that are not written yet (a paste of megabytes) are
+// written a slice a turn first: written all at once they would hold the window for as long as the paste is large.
+void NotesTextEditor::writeBackWhenDue()
+{
+    if (hasPendingWriteBack() && !m_loader->isLoading() && writeLinesFor(WarmUpMilliseconds)) {
+        m_writeBackWhenWarm = true;
+        m_warmUp->start();
+        return;
+    }
+    flushPendingWriteBack();
 }
 
 void NotesTextEditor::flushPendingWriteBack()

@@ -152,10 +152,13 @@ private:
     int lineOf(int block) const;
     void placeCaret();
     void writeBack();
+    void writeBackWhenDue();
     void raiseDebounceFlag(int duration);
     void cancelPendingWriteBack();
     void loadingFinished();
     void warmUpLines();
+    // Writes lines ahead for about that long; true while some are left.
+    bool writeLinesFor(int milliseconds);
 
     QPointer<QTextDocument> m_document;
     MainQueue &m_queue;
@@ -183,4 +186,5 @@ private:
     MainQueue::Ticket m_maxWaitTicket = 0;
     bool m_isUpdatingFromDebounce = false;
     MainQueue::Ticket m_flagTicket = 0;
+    bool m_writeBackWhenWarm = false; // a due write-back waits for the lines still to be written ahead
 };

@@ -79,10 +79,9 @@ PastedMarkdownReader::PastedMarkdownReader()
     m_quoteBlock = indentedBlock(8, 0);
 }
 
-bool PastedMarkdownReader::looksLikeMarkdown(const QString &text)
+bool PastedMarkdownReader::looksLikeMarkdown(QStringView all)
 {
     // Line by line in place: a paste may be megabytes of lines.
-    const QStringView all(text);
     for (qsizetype start = 0; start <= all.size();) {
         const qsizetype lineBreak = all.indexOf(u'\n', start);
         const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;

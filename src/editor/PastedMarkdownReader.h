@@ -20,7 +20,7 @@ public:
     PastedMarkdownReader();
 
     // Whether any line of the text looks like Markdown.
-    static bool looksLikeMarkdown(const QString &text);
+    static bool looksLikeMarkdown(QStringView text);
 
     // One styled line per line of the text.
     QList<StyledLine> styledLines(const QString &text) const;

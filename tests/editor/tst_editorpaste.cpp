@@ -97,6 +97,9 @@ public:
     QString writtenContent()
     {
         m_queue.advance(NotesTextEditor::DebounceInterval);
+        // A write-back due while lines of a long paste are still unwritten lands once they are written.
+        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }))
+            qWarning("the write-back did not land");
         return m_note->content();
     }
     int objectCount(int type) const

@@ -538,6 +538,9 @@ void NotesEditorView::replaceLinkTitle(QTextCursor link, const QString &shownTex
 
 namespace {
 
+// Characters read to tell Markdown for each character put in.
+constexpr qsizetype ReadPerPut = 16;
+
 // The next part of a text pasted as it stands: whole lines of about `characters` characters from `at` on, the
 // line break before them included after the first part.
 QStringView nextLines(QStringView text, qsizetype &at, qsizetype characters)
@@ -587,11 +590,18 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     }
     auto lines = std::make_shared<PastedText>();
     lines->text = text;
-    lines->markdown = PastedMarkdownReader::looksLikeMarkdown(*text);
     lines->typing = currentCharFormat();
     lines->block = textCursor().blockFormat();
     m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
         const QStringView all(*lines->text);
+        // Whether the text looks like Markdown is read first, a part at a time too: reading is cheap next to
+        // putting lines in, so a part reads many more characters than it would put in.
+        if (lines->read < all.size() && !lines->markdown) {
+            lines->markdown = PastedMarkdownReader::looksLikeMarkdown(
+                nextLines(all, lines->read, std::min(characters, all.size()) * ReadPerPut));
+            if (lines->read < all.size() && !lines->markdown)
+                return true;
+        }
         for (qsizetype put = 0; put < characters && lines->at <= all.size();) {
             const qsizetype lineBreak = all.indexOf(u'\n', lines->at);
             const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;

@@ -237,7 +237,8 @@ private:
     struct PastedText
     {
         std::shared_ptr<const QString> text;
-        qsizetype at = 0; // where the next line begins; past the end once all are in
+        qsizetype at = 0;   // where the next line begins; past the end once all are in
+        qsizetype read = 0; // how far the text was read for Markdown
         bool markdown = false;
         PastedMarkdownReader reader;
         QTextCharFormat typing;

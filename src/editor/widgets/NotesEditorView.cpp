@@ -114,8 +114,11 @@ QIcon dotIcon(const QColor &color)
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     : QTextEdit(parent), m_queue(queue), m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      m_titles(new PageTitleFetcher(this)), m_scheme(Appearance::shared().scheme())
+      m_scheme(Appearance::shared().scheme())
 {
+    // Children are made once every member holds its value: adding one sends the view an event, which its
+    // event() handles with the edit depth and the pill flags.
+    m_titles = new PageTitleFetcher(this);
     // Our layout first: the object handlers go onto it.
     document()->setDocumentLayout(new EditorDocumentLayout(document()));
     m_locator = new EditorObjectLocator(document(), this);

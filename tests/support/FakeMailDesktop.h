@@ -17,8 +17,10 @@
 // application is a script that records each link it is started with. GIO
 // reads the XDG folders once per process, so every instance uses the same
 // folders; a mail application that is not installed is one whose program is
-// gone, which GIO checks on every lookup. The environment comes back when the
-// instance goes.
+// gone, which GIO checks on every lookup. Each instance's mail application
+// records into a file of its own, so that a program an earlier instance
+// started, which may end after that instance, writes nothing here. The
+// environment comes back when the instance goes.
 class FakeMailDesktop
 {
 public:
@@ -39,7 +41,6 @@ public:
                   + " %u\nMimeType=text/plain;x-scheme-handler/mailto;\n");
         write("data/applications/mimeinfo.cache",
               "[MIME Cache]\ntext/plain=test-mail.desktop;\nx-scheme-handler/mailto=test-mail.desktop;\n");
-        QFile::remove(path("links"));
         setMailApplication(withMailApplication);
     }
 
@@ -61,7 +62,7 @@ public:
         QFile::remove(program);
         if (!installed)
             return;
-        write("bin/test-mail", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(path("links")) + "'\n");
+        write("bin/test-mail", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(m_links) + "'\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -75,10 +76,10 @@ public:
     }
 
     // The links the mail application was started with, in order.
-    static QList<QUrl> links()
+    QList<QUrl> links() const
     {
         QList<QUrl> links;
-        QFile file(path("links"));
+        QFile file(m_links);
         if (file.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> lines = file.readAll().split('\n');
             for (const QByteArray &line : lines) {
@@ -91,9 +92,9 @@ public:
 
     // The links, once the mail application has recorded at least count of
     // them (it runs on its own once started).
-    static QList<QUrl> linksOnceThere(qsizetype count)
+    QList<QUrl> linksOnceThere(qsizetype count) const
     {
-        if (!QTest::qWaitFor([count] { return links().size() >= count; }, 10000))
+        if (!QTest::qWaitFor([this, count] { return links().size() >= count; }, 10000))
             qWarning("The mail application did not record the links in time");
         return links();
     }
@@ -106,4 +107,11 @@ private:
     }
 
     QList<std::pair<const char *, std::optional<QByteArray>>> m_saved;
+    const QString m_links = path("links-") + QString::number(nextInstance()++);
+
+    static int &nextInstance()
+    {
+        static int next = 0;
+        return next;
+    }
 };

@@ -15,6 +15,7 @@
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
+#include "platform/LargeBlocks.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -106,6 +107,7 @@ void addScreenshotNote(ModelContext *context, AppState &appState)
 
 int main(int argc, char *argv[])
 {
+    LargeBlocks::mapApart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));

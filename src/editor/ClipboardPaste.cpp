@@ -81,13 +81,33 @@ std::optional<QUrl> bareAddress(const QString &text)
     return url;
 }
 
+namespace {
+
+// Whether the text holds a line separator other than "\n". Read a run of characters at a time with no branch
+// inside, which the compiler turns into wide comparisons: a paste may be megabytes long.
+bool holdsOtherLineBreaks(QStringView text)
+{
+    constexpr qsizetype Run = 512;
+    const char16_t *data = text.utf16();
+    for (qsizetype from = 0; from < text.size(); from += Run) {
+        const qsizetype end = std::min(text.size(), from + Run);
+        bool found = false;
+        for (qsizetype at = from; at < end; ++at) {
+            const char16_t c = data[at];
+            found |= (c == u'\r') | (c == u'\f') | (c == 0x0085) | (c == 0x2028) | (c == 0x2029);
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString normalisedLineBreaks(QString text)
 {
-    // One look first: most text has none of them, and a paste may be megabytes long.
-    const auto isSeparator = [](QChar c) {
-        return c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x0085) || c == u'\f';
-    };
-    if (std::none_of(text.cbegin(), text.cend(), isSeparator))
+    // One look first: most text has none of them.
+    if (!holdsOtherLineBreaks(text))
         return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QChar separator : {QChar(u'\r'), QChar(0x2028), QChar(0x2029), QChar(0x0085), QChar(u'\f')})

@@ -45,13 +45,13 @@ struct EditorDocumentLayout::Metrics
 class EditorDocumentLayout::Offsets
 {
 public:
-    void rebuild(const std::vector<Metrics> &blocks)
+    void rebuild(const QList<Metrics> &blocks)
     {
-        m_tree.assign(blocks.size() + 1, 0);
-        for (size_t i = 0; i < blocks.size(); ++i) {
+        m_tree.fill(0, blocks.size() + 1);
+        for (size_t i = 0; i < size_t(blocks.size()); ++i) {
             m_tree[i + 1] += blocks[i].extent();
             const size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
-            if (parent < m_tree.size())
+            if (parent < size_t(m_tree.size()))
                 m_tree[parent] += m_tree[i + 1];
         }
     }
@@ -62,7 +62,7 @@ public:
         if (m_tree.empty())
             m_tree.push_back(0);
         // The new node holds its own extent and those of the nodes it covers.
-        const size_t index = m_tree.size();
+        const size_t index = size_t(m_tree.size());
         const size_t covered = index - (index & (~index + 1));
         for (size_t i = index - 1; i > covered; i -= i & (~i + 1))
             extent += m_tree[i];
@@ -74,7 +74,7 @@ public:
 
     void add(size_t index, qreal delta)
     {
-        for (size_t i = index + 1; i < m_tree.size(); i += i & (~i + 1))
+        for (size_t i = index + 1; i < size_t(m_tree.size()); i += i & (~i + 1))
             m_tree[i] += delta;
     }
 
@@ -92,10 +92,10 @@ public:
     {
         size_t index = 0;
         size_t step = 1;
-        while (step * 2 < m_tree.size())
+        while (step * 2 < size_t(m_tree.size()))
             step *= 2;
         for (; step > 0; step /= 2) {
-            if (index + step < m_tree.size() && m_tree[index + step] <= offset) {
+            if (index + step < size_t(m_tree.size()) && m_tree[index + step] <= offset) {
                 index += step;
                 offset -= m_tree[index];
             }
@@ -104,7 +104,9 @@ public:
     }
 
 private:
-    std::vector<qreal> m_tree;
+    // Lists, not vectors: they grow in place, where a vector would copy
+    // itself into new memory, which the system maps a page at a time.
+    QList<qreal> m_tree;
 };
 
 // Blocks, or characters, changed at once beyond which the change is laid out
@@ -280,7 +282,7 @@ void EditorDocumentLayout::rewrapAll()
     m_width = document()->pageSize().width();
     for (Metrics &metrics : m_blocks)
         metrics.laidOut = false;
-    m_estimated = qsizetype(m_blocks.size());
+    m_estimated = m_blocks.size();
     m_widest = 0;
     m_settling = true;
     scheduleSizeReport();
@@ -298,7 +300,7 @@ void EditorDocumentLayout::layoutAll()
     m_widest = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         m_blocks.push_back(estimate(block, spacingAbove(block)));
-    m_estimated = qsizetype(m_blocks.size());
+    m_estimated = m_blocks.size();
     m_offsets->rebuild(m_blocks);
     m_settling = true;
 }
@@ -311,7 +313,7 @@ void EditorDocumentLayout::settle()
     bool moved = false;
     size_t number = 0;
     for (QTextBlock block = document()->begin();
-         block.isValid() && block.position() < SettledCharacters && number < m_blocks.size();
+         block.isValid() && block.position() < SettledCharacters && number < size_t(m_blocks.size());
          block = block.next(), ++number) {
         Metrics &metrics = m_blocks[number];
         if (metrics.laidOut)
@@ -344,7 +346,7 @@ qsizetype EditorDocumentLayout::estimatedBlockCount() const
 void EditorDocumentLayout::ensureBlock(const QTextBlock &block) const
 {
     const int number = block.blockNumber();
-    if (number < 0 || size_t(number) >= m_blocks.size() || m_blocks[size_t(number)].laidOut)
+    if (number < 0 || number >= m_blocks.size() || m_blocks[number].laidOut)
         return;
     auto *self = const_cast<EditorDocumentLayout *>(this);
     Metrics &metrics = self->m_blocks[size_t(number)];
@@ -452,8 +454,9 @@ void EditorDocumentLayout::replaceBlocks(int first, int oldLast, std::vector<Met
             m_offsets->append(metrics.extent());
         }
     } else {
-        m_blocks.erase(m_blocks.begin() + first, m_blocks.begin() + oldLast + 1);
-        m_blocks.insert(m_blocks.begin() + first, changed.begin(), changed.end());
+        m_blocks.remove(first, oldLast + 1 - first);
+        m_blocks.insert(first, qsizetype(changed.size()), Metrics{});
+        std::copy(changed.begin(), changed.end(), m_blocks.begin() + first);
     }
 }
 
@@ -465,7 +468,7 @@ qreal EditorDocumentLayout::blockTop(int number) const
 void EditorDocumentLayout::placeBlock(const QTextBlock &block) const
 {
     const int number = block.blockNumber();
-    if (number >= 0 && size_t(number) < m_blocks.size())
+    if (number >= 0 && number < m_blocks.size())
         block.layout()->setPosition(QPointF(m_insets.left(), blockTop(number)));
 }
 
@@ -486,12 +489,12 @@ QTextBlock EditorDocumentLayout::blockAt(qreal y) const
     if (m_blocks.empty())
         return document()->begin();
     const size_t within = m_offsets->countWithin(y - m_insets.top());
-    return document()->findBlockByNumber(int(std::min(within, m_blocks.size() - 1)));
+    return document()->findBlockByNumber(int(std::min(within, size_t(m_blocks.size()) - 1)));
 }
 
 QSizeF EditorDocumentLayout::computedSize() const
 {
-    const qreal height = m_insets.top() + m_offsets->before(m_blocks.size()) + m_insets.bottom();
+    const qreal height = m_insets.top() + m_offsets->before(size_t(m_blocks.size())) + m_insets.bottom();
     const qreal width = m_width > 0 ? m_width : m_widest + m_insets.left() + m_insets.right();
     return QSizeF(width, height);
 }
@@ -504,11 +507,11 @@ QSizeF EditorDocumentLayout::documentSize() const
     if (!m_dirty)
         return computedSize();
     const size_t count = size_t(document()->blockCount());
-    const qreal laidOut = m_offsets->before(m_blocks.size());
+    const qreal laidOut = m_offsets->before(size_t(m_blocks.size()));
     const qreal average = m_blocks.empty() || laidOut <= 0 ? QFontMetricsF(document()->defaultFont()).lineSpacing()
                                                            : laidOut / qreal(m_blocks.size());
     const qreal height =
-        m_insets.top() + (count == m_blocks.size() ? laidOut : average * qreal(count)) + m_insets.bottom();
+        m_insets.top() + (count == size_t(m_blocks.size()) ? laidOut : average * qreal(count)) + m_insets.bottom();
     const qreal width = document()->pageSize().width() > 0 ? document()->pageSize().width()
                                                            : m_widest + m_insets.left() + m_insets.right();
     return QSizeF(width, height);

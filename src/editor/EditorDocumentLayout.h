@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QList>
 #include <QMarginsF>
 #include <memory>
 #include <vector>
@@ -80,7 +81,7 @@ private:
     void placeBlock(const QTextBlock &block) const;
     QSizeF computedSize() const;
 
-    std::vector<Metrics> m_blocks;
+    QList<Metrics> m_blocks; // grows in place (see Offsets)
     std::unique_ptr<Offsets> m_offsets;
     QMarginsF m_insets;
     qreal m_width = -1; // the page width laid out for; no wrapping at 0 or less

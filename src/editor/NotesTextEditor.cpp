@@ -31,6 +31,10 @@ NotesTextEditor::NotesTextEditor(QTextDocument *document, MainQueue &queue, QObj
     m_warmUp->setInterval(0);
     connect(m_warmUp, &QTimer::timeout, this, &NotesTextEditor::warmUpLines);
     connect(m_loader, &NoteBodyLoader::finished, this, &NotesTextEditor::loadingFinished);
+    connect(m_lines, &WrittenLineCache::roomReady, this, [this] {
+        if (m_writeBackWhenWarm)
+            writeBackWhenDue();
+    });
 }
 
 bool NotesTextEditor::isLoading() const
@@ -64,7 +68,7 @@ void NotesTextEditor::warmUpLines()
         return;
     }
     if (m_writeBackWhenWarm)
-        flushPendingWriteBack();
+        writeBackWhenDue();
 }
 
 bool NotesTextEditor::writeLinesFor(int milliseconds)
@@ -314,12 +318,20 @@ void NotesTextEditor::flushMarkdown()
 
 // The write-back delay ran out. Lines a long edit put in that are not written yet (a paste of megabytes) are
 // written a slice a turn first: written all at once they would hold the window for as long as the paste is large.
+// A long body then waits for memory made ready for it off the window's thread, which a body that grew past
+// what it had needs.
 void NotesTextEditor::writeBackWhenDue()
 {
-    if (hasPendingWriteBack() && !m_loader->isLoading() && writeLinesFor(WarmUpMilliseconds)) {
-        m_writeBackWhenWarm = true;
-        m_warmUp->start();
-        return;
+    if (hasPendingWriteBack() && !m_loader->isLoading()) {
+        if (writeLinesFor(WarmUpMilliseconds)) {
+            m_writeBackWhenWarm = true;
+            m_warmUp->start();
+            return;
+        }
+        if (!m_lines->hasRoomForBody()) {
+            m_writeBackWhenWarm = true;
+            return;
+        }
     }
     flushPendingWriteBack();
 }

@@ -186,5 +186,5 @@ private:
     MainQueue::Ticket m_maxWaitTicket = 0;
     bool m_isUpdatingFromDebounce = false;
     MainQueue::Ticket m_flagTicket = 0;
-    bool m_writeBackWhenWarm = false; // a due write-back waits for the lines still to be written ahead
+    bool m_writeBackWhenWarm = false; // a due write-back waits for the lines still to be written ahead, or for room
 };

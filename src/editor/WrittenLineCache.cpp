@@ -9,8 +9,17 @@
 #include <algorithm>
 #include <limits>
 
-WrittenLineCache::WrittenLineCache(QTextDocument *document, QObject *parent) : QObject(parent), m_document(document)
+namespace {
+
+// Bodies shorter than this are written into new memory: mapping it costs less than a turn.
+constexpr qsizetype RoomFrom = 1 << 20;
+
+} // namespace
+
+WrittenLineCache::WrittenLineCache(QTextDocument *document, QObject *parent)
+    : QObject(parent), m_document(document), m_room(new StringRoom(this))
 {
+    connect(m_room, &StringRoom::ready, this, &WrittenLineCache::roomReady);
     resetAll();
     // Also reported for format changes; a whole new text reaches every block.
     // A document reports its changes only once it has a layout.
@@ -20,7 +29,7 @@ WrittenLineCache::WrittenLineCache(QTextDocument *document, QObject *parent) : Q
 
 void WrittenLineCache::resetAll()
 {
-    m_lines.assign(m_document ? size_t(m_document->blockCount()) : 0, Line{});
+    m_lines.fill(Line{}, m_document ? m_document->blockCount() : 0);
     m_warmUpBlock = 0;
 }
 
@@ -41,13 +50,12 @@ void WrittenLineCache::contentsChange(int from, int, int charsAdded)
         resetAll(); // a change this cache cannot place: write everything again
         return;
     }
-    const auto begin = m_lines.begin() + first;
     if (delta > 0)
-        m_lines.insert(begin, size_t(delta), Line{});
+        m_lines.insert(first, delta, Line{});
     else if (delta < 0)
-        m_lines.erase(begin, begin - delta);
+        m_lines.remove(first, -delta);
     for (int i = first; i <= last; ++i)
-        m_lines[size_t(i)] = Line{};
+        m_lines[i] = Line{};
     m_warmUpBlock = std::min(m_warmUpBlock, first);
 }
 
@@ -55,13 +63,13 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
 {
     const int count = int(m_lines.size());
     int at = first;
-    while (at < count && m_lines[size_t(at)].known)
+    while (at < count && m_lines[at].known)
         ++at;
     if (at >= count)
         return count;
     QTextBlock block = m_document->findBlockByNumber(at);
     for (int written = 0; block.isValid() && at < count && written < maxBlocks; block = block.next(), ++at) {
-        Line &line = m_lines[size_t(at)];
+        Line &line = m_lines[at];
         if (line.known)
             break; // the next unknown line is found in the list, not by walking blocks
         WrittenLine writtenLine = NotesMarkdownWriter::writtenLine(block);
@@ -69,7 +77,7 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
         line.code = writtenLine.code || writtenLine.plain;
         line.joinsAbove = writtenLine.joinsAbove;
         if (!WrittenLineJoiner::standsAlone(writtenLine))
-            line.joinable = std::make_shared<const WrittenLine>(std::move(writtenLine));
+            line.joinable = QSharedPointer<const WrittenLine>::create(std::move(writtenLine));
         line.known = true;
         ++written;
         ++m_lastWritten;
@@ -88,11 +96,26 @@ QString WrittenLineCache::markdown()
         at = writeUnknown(at, std::numeric_limits<int>::max());
     if (m_lines.empty())
         return {};
-    qsizetype length = 0;
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        length += m_lines[i].text.size() + (i > 0 && !m_lines[i].joinsAbove ? 1 : 0);
-    m_body = joined(length);
+    m_body = joined(bodyLength());
     return m_body;
+}
+
+qsizetype WrittenLineCache::bodyLength() const
+{
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        length += m_lines[i].text.size() + (i > 0 && !m_lines[i].joinsAbove ? 1 : 0);
+    return length;
+}
+
+bool WrittenLineCache::hasRoomForBody()
+{
+    const qsizetype length = bodyLength();
+    if (length < RoomFrom || m_room->hasRoomFor(length) || (m_spare.isDetached() && m_spare.capacity() >= length))
+        return true;
+    // Some room to grow: the next edits need not wait again.
+    m_room->prepare(length + length / 16);
+    return false;
 }
 
 QString WrittenLineCache::joined(qsizetype expectedLength)
@@ -103,11 +126,13 @@ QString WrittenLineCache::joined(qsizetype expectedLength)
     QString buffer;
     if (m_spare.isDetached() && m_spare.capacity() >= expectedLength)
         buffer = std::move(m_spare);
+    else
+        buffer = m_room->take(expectedLength);
     m_spare = m_body;
     WrittenLineJoiner joiner(expectedLength, std::move(buffer));
     const QStringView old = m_body;
-    const size_t count = m_lines.size();
-    for (size_t i = 0; i < count;) {
+    const qsizetype count = m_lines.size();
+    for (qsizetype i = 0; i < count;) {
         Line &line = m_lines[i];
         if (line.joinable) {
             joiner.add(*line.joinable);
@@ -123,14 +148,14 @@ QString WrittenLineCache::joined(qsizetype expectedLength)
         // body (the others have no place there).
         const qsizetype from = line.bodyStart;
         qsizetype end = from + line.text.size();
-        size_t next = i + 1;
-        const auto breakBefore = [this](size_t at) { return m_lines[at].joinsAbove ? 0 : 1; };
+        qsizetype next = i + 1;
+        const auto breakBefore = [this](qsizetype at) { return m_lines[at].joinsAbove ? 0 : 1; };
         for (; next < count && m_lines[next].bodyStart == end + breakBefore(next); ++next)
             end += breakBefore(next) + m_lines[next].text.size();
         const Line &last = m_lines[next - 1];
         const qsizetype at =
             joiner.addStandingAlone(old.sliced(from, end - from), last.text, last.code, line.joinsAbove);
-        for (size_t j = i; j < next; ++j)
+        for (qsizetype j = i; j < next; ++j)
             m_lines[j].bodyStart += at - from;
         i = next;
     }

@@ -497,6 +497,8 @@ private Q_SLOTS:
         QVERIFY(NotesMarkdownWriter::markdown(&editing.document) == body);
         editing.type(QStringLiteral("!"));
         editing.queue.advance(NotesTextEditor::DebounceInterval);
+        // Once room for the body has been made.
+        QTRY_VERIFY(!editing.bridge->hasPendingWriteBack());
         QVERIFY(editing.note->content() == body + u'!');
     }
 
@@ -514,6 +516,55 @@ private Q_SLOTS:
         QVERIFY(!editing.bridge->isLoading());
         // "# Section 0" became "# New Section 0"; every line after it is there.
         QCOMPARE(editing.note->content(), QStringLiteral("# New ") + NotesMarkdownWriter::normalForm(body).mid(2));
+    }
+
+    // A due write-back of a long body that has no memory it used before waits for room made off the window's
+    // thread (new memory would hold the window while the system maps it a page at a time), then writes the
+    // whole note; the next write-back after that reuses the memory of the one before last and waits for
+    // nothing. Leaving the note writes at once, room or not.
+    void aLongBodyIsWrittenIntoRoomMadeReady_data()
+    {
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("due") << false;
+        QTest::newRow("leaving the note") << true;
+    }
+    void aLongBodyIsWrittenIntoRoomMadeReady()
+    {
+        QFETCH(bool, leaving);
+        TestStore store;
+        const QString body = QStringList(60000, QStringLiteral("a line of a long note")).join(u'\n');
+        Editing editing(store, body);
+        editing.bridge->finishLoading();
+        warmUpAll(*editing.bridge);
+        QSignalSpy room(editing.bridge->writtenLines(), &WrittenLineCache::roomReady);
+        editing.type(QStringLiteral("!"));
+        editing.queue.advance(NotesTextEditor::DebounceInterval);
+        if (leaving) {
+            editing.bridge->flushPendingWriteBack();
+            QCOMPARE(editing.note->content(), body + u'!');
+            QVERIFY(!editing.bridge->hasPendingWriteBack());
+            return;
+        }
+        QVERIFY(editing.bridge->hasPendingWriteBack());
+        QVERIFY(editing.note->content() == body);
+        QVERIFY(room.wait());
+        QVERIFY(!editing.bridge->hasPendingWriteBack());
+        QVERIFY(editing.note->content() == body + u'!');
+
+        // The second write-back still finds the first body held by the note; the third reuses the memory
+        // of the first.
+        for (const QString &typed : {QStringLiteral("?"), QStringLiteral("#")}) {
+            editing.type(typed);
+            editing.queue.advance(NotesTextEditor::DebounceInterval);
+            if (editing.bridge->hasPendingWriteBack())
+                QVERIFY(room.wait());
+        }
+        QCOMPARE(room.count(), 2);
+        editing.type(QStringLiteral("$"));
+        editing.queue.advance(NotesTextEditor::DebounceInterval);
+        QVERIFY(!editing.bridge->hasPendingWriteBack());
+        QVERIFY(editing.note->content() == body + QStringLiteral("!?#$"));
+        QCOMPARE(room.count(), 2);
     }
 
     void writeBackKeepsTheTranscripts()

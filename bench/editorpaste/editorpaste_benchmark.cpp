@@ -1,6 +1,7 @@
 // Pasting 1 MB of Markdown-looking text into the editor view, against Qt's
 // own QTextDocument::setMarkdown of the same text; 5 MB and 50 MB of short
-// lines pasted into an empty note and into a note of 50 MB, with the
+// lines pasted into an empty note and into a note of 50 MB (at its end and,
+// 5 MB, in its middle), with the
 // longest time the window goes without answering and the time until the
 // paste is in and written back to the note; and a note of twenty
 // 12-megapixel photos: one repaint of the view once every picture is in, and
@@ -25,6 +26,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUuid>
 #include <algorithm>
@@ -72,6 +74,7 @@ struct LargePaste
 {
     int pastedMb = 0;
     int noteMb = 0;
+    bool middle = false; // pasted in the middle of the note rather than at its end
     double longestStallMs = 0;
     double totalMs = 0;
     double firstPartMs = 0;      // the paste's call
@@ -159,10 +162,12 @@ void BM_LargePaste(benchmark::State &state)
 {
     const int pastedMb = int(state.range(0));
     const int noteMb = int(state.range(1));
+    const bool middle = state.range(2) != 0;
     const QString pasted = shortLines(pastedMb, QStringLiteral("pasted"));
     LargePaste result;
     result.pastedMb = pastedMb;
     result.noteMb = noteMb;
+    result.middle = middle;
     for (auto _ : state) {
         state.PauseTiming();
         Store store;
@@ -177,7 +182,12 @@ void BM_LargePaste(benchmark::State &state)
         // The note is in and its lines written ahead, as a while after opening it.
         turnUntil([&] { return !bridge->isLoading() && !bridge->writtenLines()->warmUp(0); });
         NotesEditorView *view = editor.editorView();
-        view->moveCursor(QTextCursor::End);
+        if (middle) {
+            QTextCursor caret(view->document()->findBlockByNumber(view->document()->blockCount() / 2));
+            view->setTextCursor(caret);
+        } else {
+            view->moveCursor(QTextCursor::End);
+        }
         QGuiApplication::clipboard()->setText(pasted);
         const qsizetype expected = note->content().size() + pasted.size();
         state.ResumeTiming();
@@ -199,10 +209,11 @@ void BM_LargePaste(benchmark::State &state)
     figures.largePastes.push_back(result);
 }
 BENCHMARK(BM_LargePaste)
-    ->Args({5, 0})
-    ->Args({50, 0})
-    ->Args({5, 50})
-    ->Args({50, 50})
+    ->Args({5, 0, 0})
+    ->Args({50, 0, 0})
+    ->Args({5, 50, 0})
+    ->Args({50, 50, 0})
+    ->Args({5, 50, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
@@ -278,10 +289,10 @@ int main(int argc, char **argv)
         "\nPaste of 1 MB Markdown: %.1f ms (goal under 200 ms); setMarkdown %.1f ms; ratio %.2f (goal at most 1.5)\n",
         figures.pasteMs, figures.setMarkdownMs, figures.pasteMs / qMax(figures.setMarkdownMs, 0.001));
     for (const LargePaste &paste : figures.largePastes)
-        std::printf("Paste of %d MB into a note of %d MB: longest stall %.1f ms (goal under 100 ms; the call %.1f, "
+        std::printf("Paste of %d MB into a note of %d MB%s: longest stall %.1f ms (goal under 100 ms; the call %.1f, "
                     "while pasting %.1f, until written back %.1f), in and written back after %.0f ms\n",
-                    paste.pastedMb, paste.noteMb, paste.longestStallMs, paste.firstPartMs, paste.pastingStallMs,
-                    paste.writeBackStallMs, paste.totalMs);
+                    paste.pastedMb, paste.noteMb, paste.middle ? " (its middle)" : "", paste.longestStallMs,
+                    paste.firstPartMs, paste.pastingStallMs, paste.writeBackStallMs, paste.totalMs);
     std::printf("Repaint of %d photos: %.2f ms (goal under 16 ms)\n", PhotoCount, figures.repaintMs);
     std::printf("Process grew %.1f MB; decoded originals %.1f MB; share %.3f (goal at most 0.2)\n",
                 figures.grownBytes / 1048576.0, figures.originalBytes / 1048576.0,

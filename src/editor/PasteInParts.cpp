@@ -63,8 +63,13 @@ void PasteInParts::pasteSlice()
     QElapsedTimer clock;
     clock.start();
     bool more = true;
-    while (more && clock.elapsed() < SliceMilliseconds)
-        more = pastePart(PartCharacters);
+    {
+        // One change a slice for the document's listeners, however many parts went in: some keep a table of
+        // the note's lines, which a change in its middle moves whole.
+        const EditBlock slice(m_cursor, EditBlock::JoinPrevious);
+        while (more && clock.elapsed() < SliceMilliseconds)
+            more = pastePart(PartCharacters);
+    }
     Q_EMIT partPasted();
     if (more)
         m_timer.start();

@@ -53,7 +53,23 @@ void EditorScreenModel::splitContent()
 
 void EditorScreenModel::setBody(const QString &body)
 {
-    m_write(NoteBodyFormat::joinContent(body, m_cachedTranscriptionContent));
+    const QString content = NoteBodyFormat::joinContent(body, m_cachedTranscriptionContent);
+    if (m_cachedTranscriptionContent || !content.isSharedWith(body)) {
+        m_write(content);
+        return;
+    }
+    // A body written as it is holds no transcripts marker outside code, so its split is known: the change the
+    // write makes is not searched again (in a long note that costs as much as the write).
+    m_lastSplitContent = content;
+    m_cachedMainContent = NoteBodyFormat::shownBody(content);
+    m_write(content);
+    if (!m_read().isSharedWith(content)) {
+        // Not taken as it was written (a bound text keeps its own copy): split what is there.
+        m_lastSplitContent.reset();
+        splitContent();
+        return;
+    }
+    Q_EMIT contentSplit();
 }
 
 void EditorScreenModel::appendTranscript(const QString &transcript)

@@ -326,7 +326,8 @@ private Q_SLOTS:
         view->paste();
         if (afterPaste == u"leave")
             f.screen->setNote(nullptr);
-        QVERIFY(server.waitForRequests(4)); // the card is in and the transcript asked for
+        // The card is in once its transcript is asked for.
+        QTRY_VERIFY(!server.requests("GET", QStringLiteral("/api/timedtext")).isEmpty());
         if (afterPaste == u"relock")
             f.chooseOption("lock.relockNow");
         server.releaseHeld();

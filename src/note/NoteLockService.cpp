@@ -304,7 +304,10 @@ std::optional<SecretKey> NoteLockService::loadKey(const QString &account) const
 void NoteLockService::deleteKeyInBackground(const QString &account) const
 {
     // Sent without waiting: the keychain may take its time, the note is
-    // already free of its lock either way.
+    // already free of its lock either way. The key leaves the keychain in use
+    // now, the one that kept it, also when another takes its place before the
+    // removal runs (as a test's keychain does when the test ends).
+    const std::shared_ptr<KeychainBackend> keychain = KeychainStore::backend();
     const QString service = keychainService();
-    QThreadPool::globalInstance()->start([service, account] { KeychainStore(service).remove(account); });
+    QThreadPool::globalInstance()->start([keychain, service, account] { keychain->remove(service, account); });
 }

@@ -55,6 +55,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -216,6 +217,32 @@ private Q_SLOTS:
         QVERIFY(before.startsWith(qtTrId("note.edited %@").arg(QString())));
         f.note->setUpdatedAt(Date::now().addingTimeInterval(-3 * 3600));
         QVERIFY(f.header()->editedLabel()->text() != before);
+    }
+
+    // The edited time reads in the language of the loaded tables; with none loaded (as in most tests) it
+    // reads in English, with the time in place and no complaint about a missing placeholder.
+    void theEditedTimeReadsInTheTablesLanguage_data()
+    {
+        QTest::addColumn<QString>("language"); // empty: no tables loaded
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no tables") << QString() << QStringLiteral("Edited 2 minutes ago");
+        QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("Edited 2 minutes ago");
+        QTest::newRow("Spanish") << QStringLiteral("es") << QStringLiteral("Editada hace 2 minutos");
+    }
+    void theEditedTimeReadsInTheTablesLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        const auto backToEnglish = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
+        if (language.isEmpty())
+            Translations::uninstall();
+        else
+            QVERIFY(Translations::install(QLocale(language)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg")));
+        Fixture f;
+        f.note->setUpdatedAt(Date::now().addingTimeInterval(-150));
+        f.open();
+        QCOMPARE(f.header()->editedLabel()->text(), shown);
     }
 
     // Seconds count on each second: "Edited 5 seconds ago" does not stand for a minute.

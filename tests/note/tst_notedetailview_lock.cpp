@@ -298,13 +298,13 @@ private Q_SLOTS:
                                                              server.url(QStringLiteral("/api/timedtext")).toString())));
         server.on("GET", "/vi/dQw4w9WgXcQ/mqdefault.jpg",
                   HttpReply::with(200, FakeVideoSite::jpegBytes(), "image/jpeg"));
-        // Late enough for the note to be closed once its card is in.
+        // Held until the note's card is in (and the note closed, where it is).
         server.on("GET", "/api/timedtext",
                   HttpReply::with(200,
                                   "<timedtext><body><p t=\"1000\" d=\"500\"><s>" + secret.toUtf8()
                                       + "</s></p></body></timedtext>",
                                   "text/xml")
-                      .withDelay(std::chrono::milliseconds(afterPaste == u"relock" ? 1500 : 0)));
+                      .held());
         FakeVideoSite::pointAt(server);
         YouTubeService service(ServiceSettings::shared());
         YouTubeVideoLookup::install(service);
@@ -326,9 +326,11 @@ private Q_SLOTS:
         view->paste();
         if (afterPaste == u"leave")
             f.screen->setNote(nullptr);
-        QVERIFY(server.waitForRequests(4)); // the card is in and the transcript asked for
+        // The card is in once its transcript is asked for.
+        QTRY_VERIFY(!server.requests("GET", QStringLiteral("/api/timedtext")).isEmpty());
         if (afterPaste == u"relock")
             f.chooseOption("lock.relockNow");
+        server.releaseHeld();
 
         const QString card = QStringLiteral("{{youtube:dQw4w9WgXcQ|") + title + QStringLiteral("}}");
         NoteLockService &lock = NoteLockService::shared();

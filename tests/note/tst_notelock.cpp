@@ -7,8 +7,11 @@
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -377,6 +380,44 @@ private Q_SLOTS:
         QCOMPARE(service.draftText(&note), QString());
         QVERIFY(!service.isUnlocked(&note));
         QTRY_COMPARE(m_keychain->itemCount(), 0);
+    }
+
+    // The key of a note freed of its biometric lock, or deleted, leaves the keychain that kept it, also when
+    // another keychain is in place by the time the removal runs (the work queued before it still runs, as a
+    // test's keychain goes back to the desktop's when the test ends).
+    void theKeyLeavesTheKeychainThatKeptIt_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("lock removed") << false;
+        QTest::newRow("note deleted") << true;
+    }
+    void theKeyLeavesTheKeychainThatKeptIt()
+    {
+        QFETCH(bool, deleted);
+        NoteLockService service;
+        service.setAuthenticator(std::make_shared<FakeAuthenticator>());
+        Note note(QStringLiteral("t"), QStringLiteral("kept"), std::nullopt);
+        std::optional<bool> outcome;
+        service.enableBiometrics(&note, this, [&outcome](bool ok) { outcome = ok; });
+        QTRY_VERIFY(outcome.value_or(false));
+        QCOMPARE(m_keychain->itemCount(), 1);
+
+        // The shared pool busy with one piece of work, so that the removal waits its turn.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+        pool->setMaxThreadCount(1);
+        QSemaphore busy;
+        pool->start([&busy] { busy.acquire(); });
+        if (deleted)
+            service.forgetNote(note.id());
+        else
+            QVERIFY(service.removeLock(&note));
+        const auto next = std::make_shared<InMemoryKeychainBackend>();
+        KeychainStore::setBackend(next);
+        busy.release();
+        pool->waitForDone();
+        QCOMPARE(m_keychain->itemCount(), 0);
     }
 
     void newInstanceFindsEveryNoteClosed()

@@ -13,6 +13,7 @@
 //   HttpReply::endless(200, "data: tick\n\n", 50ms)
 //   HttpReply::json(200, big).cutAfter(10)     // announces the whole body, sends 10 bytes, drops the line
 //   HttpReply::noAnswer()                      // reads the request, keeps the line open, never answers
+//   HttpReply::json(200, "{}").held()          // answered once the server's releaseHeld() is called
 struct HttpReply
 {
     enum class Kind {
@@ -30,6 +31,7 @@ struct HttpReply
     std::chrono::milliseconds delay{0};
     std::chrono::milliseconds interval{0};
     qsizetype cutAfterBytes = -1; // body bytes written before the connection is dropped; -1 never
+    bool isHeld = false;          // answered only once the server releases its held answers
 
     static HttpReply with(int status, const QByteArray &body, const QByteArray &contentType)
     {
@@ -86,6 +88,12 @@ struct HttpReply
     {
         HttpReply reply = *this;
         reply.cutAfterBytes = bytes;
+        return reply;
+    }
+    HttpReply held() const
+    {
+        HttpReply reply = *this;
+        reply.isHeld = true;
         return reply;
     }
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A scripted HTTP/1.1 server on 127.0.0.1 with an ephemeral port, for tests of
 // code that talks to outside services. Answers are scripted per method and path
@@ -25,6 +26,7 @@
 //   server.on("POST", "/track", HttpReply::json(200, "1"));
 //   server.once("GET", "/feed", HttpReply::json(500));         // the first GET /feed only
 //   server.on("GET", "/slow", HttpReply::noAnswer());
+//   server.on("GET", "/later", HttpReply::json(200, "{}").held());   // ... server.releaseHeld();
 //   server.on("POST", "/echo", [](const RecordedRequest &request) { return HttpReply::text(200, request.body); });
 //   ... run the code under test against server.url("/track") ...
 //   QVERIFY(server.waitForRequests(1));
@@ -105,6 +107,17 @@ public:
     }
     // The requests (by their place in requests()) whose answer the server has begun to send, in that order.
     const QList<qsizetype> &answered() const { return m_answered; }
+
+    // Sends the answers held back so far (HttpReply::held()), in the order their requests came; the
+    // delay of each counts from now.
+    void releaseHeld()
+    {
+        const QList<Held> held = std::exchange(m_held, {});
+        for (const Held &entry : held) {
+            if (entry.socket)
+                answer(entry.socket, entry.reply, entry.request);
+        }
+    }
 
     // Spins the event loop until at least `count` requests have arrived.
     bool waitForRequests(qsizetype count, int timeoutMs = 5000)
@@ -263,6 +276,12 @@ private:
     {
         if (reply.kind == HttpReply::Kind::NoAnswer)
             return;
+        if (reply.isHeld) {
+            HttpReply released = reply;
+            released.isHeld = false;
+            m_held.append({QPointer<QTcpSocket>(socket), released, request});
+            return;
+        }
         QPointer<QTcpSocket> guarded(socket);
         QTimer::singleShot(reply.delay, socket, [this, guarded, reply, request] {
             if (!guarded)
@@ -321,8 +340,16 @@ private:
         step();
     }
 
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        HttpReply reply;
+        qsizetype request;
+    };
+
     QList<Route> m_routes;
     QList<Route> m_queued;
+    QList<Held> m_held;
     HttpReply m_fallback = HttpReply::text(404, "not found");
     QList<RecordedRequest> m_requests;
     QList<qsizetype> m_answered;

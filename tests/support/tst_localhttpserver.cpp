@@ -136,6 +136,24 @@ private Q_SLOTS:
         QVERIFY(server.answered().isEmpty());
     }
 
+    // A held answer waits for the test to release it, while other requests are answered as they come.
+    void aHeldAnswerGoesOutOnceReleased()
+    {
+        LocalHttpServer server;
+        server.on("GET", QStringLiteral("/held"), HttpReply::text(200, "held").held());
+        server.on("GET", QStringLiteral("/next"), HttpReply::text(200, "next"));
+        std::unique_ptr<QNetworkReply> held(get(server.url(QStringLiteral("/held"))));
+        QVERIFY(server.waitForRequests(1));
+        std::unique_ptr<QNetworkReply> next(get(server.url(QStringLiteral("/next"))));
+        QTRY_VERIFY(next->isFinished());
+        QVERIFY(!held->isFinished());
+        QCOMPARE(server.answered(), QList<qsizetype>{1});
+        server.releaseHeld();
+        QTRY_VERIFY(held->isFinished());
+        QCOMPARE(held->readAll(), QByteArray("held"));
+        QCOMPARE(server.answered(), (QList<qsizetype>{1, 0}));
+    }
+
     void noAnswerAndEndlessStreamsHoldTheLineUntilTheClientLeaves_data()
     {
         QTest::addColumn<HttpReply>("reply");

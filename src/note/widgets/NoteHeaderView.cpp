@@ -2,6 +2,7 @@
 
 #include "NoteLockControl.h"
 #include "TaskProgressView.h"
+#include "editor/EditorTexts.h"
 #include "model/AppSettings.h"
 #include "model/Note.h"
 #include "note/NoteDetailController.h"
@@ -207,7 +208,9 @@ QString NoteHeaderView::editedText() const
     RelativeDateTimeFormatter formatter;
     formatter.setDateTimeStyle(RelativeDateTimeFormatter::DateTimeStyle::Named);
     formatter.setUnitsStyle(RelativeDateTimeFormatter::UnitsStyle::Full);
-    return qtTrId("note.edited %@").arg(formatter.localizedString(note->updatedAt(), Date::now()));
+    // Without the tables loaded (as in tests) the key has no place for the time: the English text stands in.
+    return EditorTexts::translated("note.edited %@", "Edited %1")
+        .arg(formatter.localizedString(note->updatedAt(), Date::now()));
 }
 
 void NoteHeaderView::refresh()

@@ -30,6 +30,7 @@ WrittenLineCache::WrittenLineCache(QTextDocument *document, QObject *parent)
 void WrittenLineCache::resetAll()
 {
     m_lines.fill(Line{}, m_document ? m_document->blockCount() : 0);
+    m_length.reset();
     m_warmUpBlock = 0;
 }
 
@@ -40,6 +41,7 @@ void WrittenLineCache::contentsChange(int from, int, int charsAdded)
 {
     if (!m_document)
         return;
+    m_length.reset();
     const int count = m_document->blockCount();
     const int first = std::max(0, m_document->findBlock(from).blockNumber());
     const QTextBlock lastBlock = m_document->findBlock(from + charsAdded);
@@ -79,6 +81,7 @@ int WrittenLineCache::writeUnknown(int first, int maxBlocks)
         if (!WrittenLineJoiner::standsAlone(writtenLine))
             line.joinable = QSharedPointer<const WrittenLine>::create(std::move(writtenLine));
         line.known = true;
+        m_length.reset();
         ++written;
         ++m_lastWritten;
     }
@@ -100,11 +103,15 @@ QString WrittenLineCache::markdown()
     return m_body;
 }
 
-qsizetype WrittenLineCache::bodyLength() const
+// Counted once for the lines as they are: a due write-back asks whether there is room, then writes.
+qsizetype WrittenLineCache::bodyLength()
 {
+    if (m_length)
+        return *m_length;
     qsizetype length = 0;
     for (qsizetype i = 0; i < m_lines.size(); ++i)
         length += m_lines[i].text.size() + (i > 0 && !m_lines[i].joinsAbove ? 1 : 0);
+    m_length = length;
     return length;
 }
 

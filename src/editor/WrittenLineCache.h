@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
+#include <optional>
 
 class QTextDocument;
 
@@ -77,17 +78,18 @@ private:
     int writeUnknown(int first, int maxBlocks);
     void resetAll();
     // The length of the body the kept lines make.
-    qsizetype bodyLength() const;
+    qsizetype bodyLength();
     // The kept lines joined: runs of lines that stand alone and stood
     // together in the last body are copied from it in one piece, so that a
     // write-back does not visit every line's text.
     QString joined(qsizetype expectedLength);
 
     QPointer<QTextDocument> m_document;
-    QList<Line> m_lines; // by block number
-    QString m_body;      // the last body joined, shared with whoever took it
-    QString m_spare;     // the one before, whose memory the next body reuses once nobody holds it
-    StringRoom *m_room;  // memory made ready for a body that grew past it
+    QList<Line> m_lines;               // by block number
+    QString m_body;                    // the last body joined, shared with whoever took it
+    QString m_spare;                   // the one before, whose memory the next body reuses once nobody holds it
+    StringRoom *m_room;                // memory made ready for a body that grew past it
+    std::optional<qsizetype> m_length; // bodyLength() until a line changes
     int m_warmUpBlock = 0;
     int m_lastWritten = 0;
 };

@@ -1,8 +1,8 @@
 #include "NoteBodyLoader.h"
 
 #include "EditBlock.h"
+#include "TimeSlice.h"
 
-#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -67,11 +67,10 @@ void NoteBodyLoader::done()
 
 void NoteBodyLoader::appendSlice()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (isLoading() && clock.elapsed() < SliceMilliseconds)
-        appendPart(PartCharacters);
-    if (isLoading())
+    if (TimeSlice::run(SliceMilliseconds, [this] {
+            appendPart(PartCharacters);
+            return isLoading();
+        }))
         m_timer.start();
     else
         done();

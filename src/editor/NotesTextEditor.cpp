@@ -5,11 +5,11 @@
 #include "NoteBodyLoader.h"
 #include "NotesMarkdownReader.h"
 #include "NotesMarkdownWriter.h"
+#include "TimeSlice.h"
 #include "WrittenLineCache.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -73,12 +73,7 @@ void NotesTextEditor::warmUpLines()
 
 bool NotesTextEditor::writeLinesFor(int milliseconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    bool more = true;
-    while (more && clock.elapsed() < milliseconds)
-        more = m_lines->warmUp(WarmUpBlocks);
-    return more;
+    return TimeSlice::run(milliseconds, [this] { return m_lines->warmUp(WarmUpBlocks); });
 }
 
 void NotesTextEditor::setContent(BodyReader read, BodyWriter write)

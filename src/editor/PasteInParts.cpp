@@ -1,8 +1,8 @@
 #include "PasteInParts.h"
 
 #include "EditBlock.h"
+#include "TimeSlice.h"
 
-#include <QElapsedTimer>
 #include <limits>
 #include <utility>
 
@@ -60,15 +60,12 @@ void PasteInParts::pasteSlice()
 {
     if (!isPasting())
         return;
-    QElapsedTimer clock;
-    clock.start();
     bool more = true;
     {
         // One change a slice for the document's listeners, however many parts went in: some keep a table of
         // the note's lines, which a change in its middle moves whole.
         const EditBlock slice(m_cursor, EditBlock::JoinPrevious);
-        while (more && clock.elapsed() < SliceMilliseconds)
-            more = pastePart(PartCharacters);
+        more = TimeSlice::run(SliceMilliseconds, [this] { return pastePart(PartCharacters); });
     }
     Q_EMIT partPasted();
     if (more)

@@ -175,8 +175,16 @@ bool WrittenLineCache::warmUp(int maxBlocks)
         return false;
     if (int(m_lines.size()) != m_document->blockCount())
         resetAll();
+    // Up to maxBlocks lines however the known ones lie between them: a short note is written in one call.
     const int written = m_lastWritten;
-    m_warmUpBlock = writeUnknown(m_warmUpBlock, maxBlocks);
+    int left = maxBlocks;
+    do {
+        const int before = m_lastWritten;
+        m_warmUpBlock = writeUnknown(m_warmUpBlock, left);
+        if (m_lastWritten == before)
+            break;
+        left -= m_lastWritten - before;
+    } while (left > 0 && m_warmUpBlock < int(m_lines.size()));
     m_lastWritten = written;
     return m_warmUpBlock < int(m_lines.size());
 }

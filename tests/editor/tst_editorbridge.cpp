@@ -8,6 +8,7 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/TimeSlice.h"
 #include "editor/WrittenLineCache.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -522,6 +524,56 @@ private Q_SLOTS:
     // thread (new memory would hold the window while the system maps it a page at a time), then writes the
     // whole note; the next write-back after that reuses the memory of the one before last and waits for
     // nothing. Leaving the note writes at once, room or not.
+    // Work done a slice a turn (the written lines, a paste's parts, a body's loading) moves on in every slice,
+    // even one that begins after its time is spent: a busy machine that takes the thread away between the
+    // start of a slice and its first step once left a due write-back of a two-line note for a later turn.
+    void aSliceAlwaysMovesTheWorkOn_data()
+    {
+        QTest::addColumn<int>("sliceMs");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("steps"); // steps the work needs
+        QTest::addColumn<int>("ranAtLeast");
+        QTest::addColumn<int>("ranAtMost");
+        QTest::newRow("begun after its time") << -1 << 0 << 5 << 1 << 1;
+        QTest::newRow("a step longer than the slice") << 2 << 10 << 5 << 1 << 1;
+        QTest::newRow("work that fits") << 10000 << 0 << 5 << 5 << 5;
+        QTest::newRow("one step of work") << -1 << 0 << 1 << 1 << 1;
+    }
+    void aSliceAlwaysMovesTheWorkOn()
+    {
+        QFETCH(int, sliceMs);
+        QFETCH(int, stepMs);
+        QFETCH(int, steps);
+        QFETCH(int, ranAtLeast);
+        QFETCH(int, ranAtMost);
+        int ran = 0;
+        const bool more = TimeSlice::run(sliceMs, [&] {
+            QThread::msleep(stepMs);
+            return ++ran < steps;
+        });
+        QVERIFY2(ran >= ranAtLeast && ran <= ranAtMost, qPrintable(QString::number(ran)));
+        QCOMPARE(more, ran < steps);
+    }
+
+    // Lines changed far apart, with unchanged lines between them, are written in one step of the write-back's
+    // slice: a write-back falling due for a short note writes it in that turn, however late the turn runs.
+    void changedLinesFarApartAreWrittenInOneStep()
+    {
+        TestStore store;
+        Editing editing(store, QStringLiteral("a\nb\nc\nd\ne\nf"));
+        editing.bridge->finishLoading();
+        warmUpAll(*editing.bridge);
+        for (const int line : {1, 3, 5}) {
+            QTextCursor cursor(editing.document.findBlockByNumber(line));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.insertText(QStringLiteral("!"));
+        }
+        QVERIFY(!editing.bridge->writtenLines()->warmUp(3));
+        editing.queue.advance(NotesTextEditor::DebounceInterval);
+        QVERIFY(!editing.bridge->hasPendingWriteBack());
+        QCOMPARE(editing.note->content(), QStringLiteral("a\nb!\nc\nd!\ne\nf!"));
+    }
+
     void aLongBodyIsWrittenIntoRoomMadeReady_data()
     {
         QTest::addColumn<bool>("leaving");

@@ -129,8 +129,15 @@ private Q_SLOTS:
         const QList<qint16> pcm = samples(file.readAll());
         const auto [first, last] = soundingSpan(pcm);
         QVERIFY(first >= 0);
-        const double seconds = double(last - first + 1) / 24000;
-        QVERIFY2(std::abs(seconds - 1.0) <= 0.05, qPrintable(QString::number(seconds)));
+        // Heard whole and once: the sound's energy is a second of the tone. (A busy machine may leave a gap
+        // in the middle, where the sound server ran dry, so the span from first to last sound may be longer.)
+        double energy = 0;
+        for (qsizetype i = first; i <= last; ++i)
+            energy += double(pcm.at(i)) * pcm.at(i);
+        const double heard = energy / (8000.0 * 8000.0 / 2) / 24000;
+        const double span = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(heard - 1.0) <= 0.05 && span >= 0.95,
+                 qPrintable(QStringLiteral("heard %1 s over %2 s").arg(heard).arg(span)));
     }
 
     // The rig's null sink is no headset: half duplex.

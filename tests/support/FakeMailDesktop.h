@@ -75,14 +75,16 @@ public:
             && out.write(content) == content.size();
     }
 
-    // The links the mail application was started with, in order.
+    // The links the mail application was started with, in order; a line it is still writing (a long link
+    // goes out in several writes) is not one yet.
     QList<QUrl> links() const
     {
         QList<QUrl> links;
         QFile file(m_links);
         if (file.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = file.readAll().split('\n');
-            for (const QByteArray &line : lines) {
+            QList<QByteArray> lines = file.readAll().split('\n');
+            lines.removeLast();
+            for (const QByteArray &line : std::as_const(lines)) {
                 if (!line.isEmpty())
                     links.append(QUrl::fromEncoded(line, QUrl::StrictMode));
             }

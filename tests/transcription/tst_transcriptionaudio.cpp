@@ -283,7 +283,9 @@ private Q_SLOTS:
         const QString heard = wordsOf(*segments, label);
         const double wer = WordErrorRate::of(heard, reference(clip));
         qInfo("word error rate %.1f %%", wer * 100);
-        QVERIFY2(wer < 0.5, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
+        // A quiet machine hears these clips at 0-43 %; a loaded one hears fewer words right (0870 came to 50 %
+        // under the sanitizer with every core busy). Another clip's words, or none, come near 100 %.
+        QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
         QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
     }
 

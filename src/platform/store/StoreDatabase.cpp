@@ -1,7 +1,7 @@
 #include "StoreDatabase.h"
 
 #include "Date.h"
-#include "MappedReadVfs.h"
+#include "MappedReads.h"
 #include "Record.h"
 #include "StoreErrorText.h"
 #include "platform/AppPaths.h"
@@ -483,13 +483,13 @@ namespace {
 
 // A connection of its own for reading ranges of a load, through a mapping of
 // the store: the chains of overflow pages that lead to a long note's later
-// columns are followed without copying each page (see MappedReadVfs).
+// columns are followed without copying each page (see MappedReads).
 std::unique_ptr<SQLite::Database> openRangeReader(const QString &path)
 {
-    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY, 0, MappedReadVfs::name());
+    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY);
     // Each page is read once, in order: a small cache serves as well and keeps little memory.
     db->exec("PRAGMA cache_size=-256");
-    db->exec("PRAGMA mmap_size=1");
+    MappedReads::enable(db->getHandle());
     return db;
 }
 
@@ -588,7 +588,7 @@ bool StoreDatabase::loadAllInParts(const EntityDescription &entity, const std::f
                 ranges[i] = loadRange(db, entity, from, qMin(from + step, end), recipient, prepare);
                 ranges[i].rowIdSpan = end - first;
                 // The pages touched count as this process's memory only while a range is read.
-                MappedReadVfs::release(db.getHandle());
+                MappedReads::release(db.getHandle());
                 finish(i, nullptr);
             } catch (const std::exception &e) {
                 finish(i, e.what());

@@ -1,11 +1,16 @@
-// Reading a store through a mapping of its file: rows whose text runs over
-// many pages read as through the system's file layer, the pages touched are
-// given back on release, and a file that grows is read past its mapping.
+// Reading a store through SQLite's mapping of its file: rows whose text runs
+// over many pages read as without it, the pages touched are given back on
+// release, a file that grows is read past its mapping, and the process keeps
+// its lock on the store, so that another program's connection leaves the
+// write-ahead log alone.
 
-#include "platform/store/MappedReadVfs.h"
+#include "FileLocks.h"
+#include "platform/store/MappedReads.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
@@ -53,7 +58,7 @@ std::vector<Row> readAll(SQLite::Database &db, bool releaseOnTheWay = false)
     while (select.executeStep()) {
         rows.push_back({select.getColumn(0).getInt(), select.getColumn(1).getInt64(), select.getColumn(2).getString()});
         if (releaseOnTheWay && rows.size() % 25 == 0)
-            MappedReadVfs::release(db.getHandle());
+            MappedReads::release(db.getHandle());
     }
     return rows;
 }
@@ -82,14 +87,14 @@ qint64 mappedResidentKib(const QString &path)
 
 std::unique_ptr<SQLite::Database> openMapped(const QString &path)
 {
-    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY, 0, MappedReadVfs::name());
-    db->exec("PRAGMA mmap_size=1");
+    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY);
+    MappedReads::enable(db->getHandle());
     return db;
 }
 
 } // namespace
 
-class TestMappedReadVfs : public QObject
+class TestMappedReads : public QObject
 {
     Q_OBJECT
 
@@ -98,6 +103,7 @@ private Q_SLOTS:
     void rowsReadAsThroughTheSystemLayer();
     void releaseGivesTheTouchedPagesBack();
     void aFileThatGrowsIsReadPastItsMapping();
+    void theStoreStaysLockedAndItsLogInPlace();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -105,7 +111,7 @@ private:
     std::unique_ptr<SQLite::Database> m_writer;
 };
 
-void TestMappedReadVfs::init()
+void TestMappedReads::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_path = m_dir->filePath(QStringLiteral("Quillet.store"));
@@ -119,7 +125,7 @@ void TestMappedReadVfs::init()
     m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-void TestMappedReadVfs::rowsReadAsThroughTheSystemLayer()
+void TestMappedReads::rowsReadAsThroughTheSystemLayer()
 {
     SQLite::Database plain(m_path.toStdString(), SQLite::OPEN_READONLY);
     const std::vector<Row> expected = readAll(plain);
@@ -130,11 +136,11 @@ void TestMappedReadVfs::rowsReadAsThroughTheSystemLayer()
     // Released while a statement holds pages of the mapping: they read back the same.
     QVERIFY(readAll(*mapped, true) == expected);
     // A connection of the system layer has nothing to release.
-    MappedReadVfs::release(plain.getHandle());
+    MappedReads::release(plain.getHandle());
     QVERIFY(readAll(plain) == expected);
 }
 
-void TestMappedReadVfs::releaseGivesTheTouchedPagesBack()
+void TestMappedReads::releaseGivesTheTouchedPagesBack()
 {
     const auto mapped = openMapped(m_path);
     QCOMPARE(mappedResidentKib(m_path), -1);
@@ -142,11 +148,16 @@ void TestMappedReadVfs::releaseGivesTheTouchedPagesBack()
     // The pages followed to the last column were touched through the mapping, not copied.
     const qint64 touched = mappedResidentKib(m_path);
     QVERIFY2(touched > 0, qPrintable(QString::number(touched)));
-    MappedReadVfs::release(mapped->getHandle());
-    QCOMPARE(mappedResidentKib(m_path), 0);
+    MappedReads::release(mapped->getHandle());
+    QVERIFY(mappedResidentKib(m_path) <= 0);
+    // The next read maps the file again.
+    QCOMPARE(readAll(*mapped).size(), size_t(300));
+    QVERIFY(mappedResidentKib(m_path) > 0);
+    MappedReads::release(mapped->getHandle());
+    QVERIFY(mappedResidentKib(m_path) <= 0);
 }
 
-void TestMappedReadVfs::aFileThatGrowsIsReadPastItsMapping()
+void TestMappedReads::aFileThatGrowsIsReadPastItsMapping()
 {
     const auto mapped = openMapped(m_path);
     QCOMPARE(readAll(*mapped).size(), size_t(300));
@@ -164,5 +175,36 @@ void TestMappedReadVfs::aFileThatGrowsIsReadPastItsMapping()
     QVERIFY(readAll(*mapped) == expected);
 }
 
-QTEST_GUILESS_MAIN(TestMappedReadVfs)
-#include "tst_mappedreadvfs.moc"
+void TestMappedReads::theStoreStaysLockedAndItsLogInPlace()
+{
+    const QString log = m_path + QStringLiteral("-wal");
+    const qint64 self = QCoreApplication::applicationPid();
+    QVERIFY(FileLocks::holdsSqliteSharedLock(self, m_path));
+    {
+        const auto mapped = openMapped(m_path);
+        QCOMPARE(readAll(*mapped).size(), size_t(300));
+        MappedReads::release(mapped->getHandle());
+        QVERIFY(FileLocks::holdsSqliteSharedLock(self, m_path));
+    }
+    QVERIFY(FileLocks::holdsSqliteSharedLock(self, m_path));
+    QVERIFY(QFileInfo::exists(log));
+
+    // Another program opens the store and closes it again: with no lock of
+    // this process on the store it would take the log and its index away.
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"), {m_path, QStringLiteral("SELECT count(*) FROM t;")});
+    QVERIFY2(other.waitForFinished(60000), qPrintable(other.errorString()));
+    QCOMPARE(other.exitCode(), 0);
+    QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("300"));
+    QVERIFY(QFileInfo::exists(log));
+    QVERIFY(QFileInfo::exists(m_path + QStringLiteral("-shm")));
+
+    // What this connection writes next is in the log the next reader reads.
+    m_writer->exec("UPDATE t SET after = 7 WHERE id = 1");
+    SQLite::Database reader(m_path.toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(reader.execAndGet("SELECT after FROM t WHERE id = 1").getInt(), 7);
+    QVERIFY(QFileInfo(log).size() > 0);
+}
+
+QTEST_GUILESS_MAIN(TestMappedReads)
+#include "tst_mappedreads.moc"

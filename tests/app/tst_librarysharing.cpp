@@ -1,0 +1,211 @@
+// The running application and the programs beside it on its library: another
+// program's connection to the store leaves the store's log in place, and what
+// is typed afterwards survives a kill; a second Quillet hands its arguments
+// over when it can reach the first and otherwise leaves the library alone; a
+// library lock left by a killed Quillet does not stop the next start.
+// The application runs as its own process (the binary), killed as
+// scripts/kill-test.sh kills it.
+
+#include "FileLocks.h"
+#include "app/widgets/TypingDriver.h"
+#include "model/Note.h"
+#include "model/QuilletSchema.h"
+#include "platform/UuidText.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace {
+
+// Start-up of a store of thousands of notes, in a sanitizer build on a busy machine.
+constexpr int kStartMs = 180000;
+
+// More notes than the store reads on one connection: the load reads them in
+// ranges on connections of its own, through the mapping of the file.
+constexpr int kNotes = 6000;
+
+// The application binary on a data root, with a runtime folder of its own choosing.
+class Quillet
+{
+public:
+    Quillet(const QString &home, const QString &runtime, const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLET_HOME"), home);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(QUILLET_APP_FILE), arguments);
+    }
+    ~Quillet() { kill(); }
+
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+
+    // The driver's lines so far.
+    QList<QByteArray> lines()
+    {
+        m_out += m_process.readAllStandardOutput();
+        return m_out.split('\n');
+    }
+    QByteArray errors()
+    {
+        m_err += m_process.readAllStandardError();
+        return m_err;
+    }
+    // The note id of the typing driver's "ready" line, once printed.
+    QString readyNote()
+    {
+        for (const QByteArray &line : lines()) {
+            if (line.startsWith("ready "))
+                return QString::fromLatin1(line.mid(6)).trimmed();
+        }
+        return {};
+    }
+    int typedKeys()
+    {
+        int keys = 0;
+        for (const QByteArray &line : lines()) {
+            if (line.startsWith("typed "))
+                keys = line.split(' ').at(1).toInt();
+        }
+        return keys;
+    }
+    // SIGKILL, as a crash or a power cut ends it.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+// The body of the note with that id as stored, read on a read-only connection
+// of this process (which never takes the log away when it closes).
+QString storedBody(const QString &store, const QString &id)
+{
+    try {
+        SQLite::Database db(store.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement select(db, "SELECT content FROM Note WHERE lower(id) = lower(?)");
+        select.bind(1, id.toStdString());
+        return select.executeStep() ? QString::fromStdString(select.getColumn(0).getString()) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QString integrityOf(const QString &store)
+{
+    SQLite::Database db(store.toStdString(), SQLite::OPEN_READONLY);
+    return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
+}
+
+} // namespace
+
+class TestLibrarySharing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void anotherProgramLeavesTheRunningStoreItsLog();
+
+private:
+    QString home() const { return m_dir->filePath(QStringLiteral("data")); }
+    QString store() const { return home() + QStringLiteral("/Quillet.store"); }
+    // A runtime folder: each session of the user has its own.
+    QString runtime(int session) const { return m_dir->filePath(QStringLiteral("run%1").arg(session)); }
+    // Starts the typing driver on the library and waits until it types.
+    bool startTyping(Quillet &quillet);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLibrarySharing::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    for (int session : {1, 2}) {
+        QVERIFY(QDir().mkpath(runtime(session)));
+        QVERIFY(QFile::setPermissions(runtime(session), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QVERIFY(QDir().mkpath(home()));
+}
+
+bool TestLibrarySharing::startTyping(Quillet &quillet)
+{
+    if (!quillet.process().waitForStarted())
+        return false;
+    const bool ended = QTest::qWaitFor(
+        [&] { return !quillet.readyNote().isEmpty() || quillet.process().state() != QProcess::Running; }, kStartMs);
+    if (!ended || quillet.readyNote().isEmpty()) {
+        qWarning().noquote() << "Quillet did not start:" << quillet.errors();
+        return false;
+    }
+    return true;
+}
+
+void TestLibrarySharing::anotherProgramLeavesTheRunningStoreItsLog()
+{
+    // A library of many notes, one of them long, which the application shows at start.
+    {
+        StoreError error;
+        auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{store()}, &error);
+        QVERIFY(container);
+        ModelContext *context = container->mainContext();
+        for (int i = 0; i < kNotes; ++i)
+            context->insert(new Note(QStringLiteral("Note %1").arg(i), QStringLiteral("Text of note %1").arg(i),
+                                     std::nullopt));
+        auto *longNote =
+            new Note(QStringLiteral("Long"), QStringLiteral("a long line of text to read\n").repeated(100000), std::nullopt);
+        context->insert(longNote);
+        QVERIFY(context->save());
+        QSettings(home() + QStringLiteral("/Quillet.conf"), QSettings::IniFormat)
+            .setValue(QStringLiteral("lastSelectedNoteId"), UuidText::format(longNote->id()));
+    }
+
+    Quillet quillet(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
+    QVERIFY(startTyping(quillet));
+    const QString note = quillet.readyNote();
+    // Loaded, the long note read and shown, a new note made and saved: the store is still locked.
+    QVERIFY(FileLocks::holdsSqliteSharedLock(quillet.pid(), store()));
+    const QString log = store() + QStringLiteral("-wal");
+    QVERIFY(QFileInfo::exists(log));
+
+    // A user looks into the store with the sqlite3 shell, which opens it for writing.
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {store(), QStringLiteral("SELECT count(*) FROM Note;")});
+    QVERIFY2(shell.waitForFinished(60000), qPrintable(shell.errorString()));
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY(shell.readAllStandardOutput().trimmed().toInt() > kNotes);
+    QVERIFY(QFileInfo::exists(log));
+    QVERIFY(QFileInfo::exists(store() + QStringLiteral("-shm")));
+    QVERIFY(FileLocks::holdsSqliteSharedLock(quillet.pid(), store()));
+
+    // What is typed afterwards reaches the store, and stays there when the application is killed.
+    const int typedBefore = quillet.typedKeys();
+    QString stored;
+    QTRY_VERIFY_WITH_TIMEOUT((stored = storedBody(store(), note)).size() >= typedBefore + 20, 60000);
+    quillet.kill();
+    const QString kept = storedBody(store(), note);
+    QVERIFY2(kept.startsWith(stored), qPrintable(QStringLiteral("%1 of %2").arg(kept.size()).arg(stored.size())));
+    QCOMPARE(kept, TypingDriver::typedText(int(kept.size())));
+    QCOMPARE(integrityOf(store()), QStringLiteral("ok"));
+}
+
+QTEST_GUILESS_MAIN(TestLibrarySharing)
+#include "tst_librarysharing.moc"

@@ -2724,6 +2724,14 @@ Try again, or quit and lose these changes.</translation>
         <source>This store is open read-only; changes cannot be saved.</source>
         <translation>This store is open read-only; changes cannot be saved.</translation>
     </message>
+    <message id="instance.libraryInUse">
+        <source>The library “%1” is open in another Quillet.</source>
+        <translation>The library “%1” is open in another Quillet.</translation>
+    </message>
+    <message id="instance.libraryInUse.detail">
+        <source>Only one Quillet at a time can work on a library, and this one cannot reach the other (it may be running in another session or on another display). Quit the other Quillet, then start this one again. Nothing was changed.</source>
+        <translation>Only one Quillet at a time can work on a library, and this one cannot reach the other (it may be running in another session or on another display). Quit the other Quillet, then start this one again. Nothing was changed.</translation>
+    </message>
     <message id="store.error.folder">
         <source>The folder “%1” could not be created.</source>
         <translation>The folder “%1” could not be created.</translation>

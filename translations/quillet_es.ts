@@ -2724,6 +2724,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>This store is open read-only; changes cannot be saved.</source>
         <translation>Este almacén está abierto solo para lectura; los cambios no se pueden guardar.</translation>
     </message>
+    <message id="instance.libraryInUse">
+        <source>The library “%1” is open in another Quillet.</source>
+        <translation>La biblioteca «%1» está abierta en otro Quillet.</translation>
+    </message>
+    <message id="instance.libraryInUse.detail">
+        <source>Only one Quillet at a time can work on a library, and this one cannot reach the other (it may be running in another session or on another display). Quit the other Quillet, then start this one again. Nothing was changed.</source>
+        <translation>Solo un Quillet a la vez puede trabajar con una biblioteca, y este no puede comunicarse con el otro (puede que esté abierto en otra sesión o en otra pantalla). Cierra el otro Quillet y vuelve a abrir este. No se ha cambiado nada.</translation>
+    </message>
     <message id="store.error.folder">
         <source>The folder “%1” could not be created.</source>
         <translation>No se pudo crear la carpeta «%1».</translation>

@@ -24,6 +24,8 @@ namespace {
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kLockTimeoutMs = 5000;
+// A Quillet that is ending (its last save, its last events) still holds the library a moment.
+constexpr int kLibraryWaitMs = 2000;
 constexpr int kClientIdleTimeoutMs = 5000;
 constexpr quint32 kMaxPayload = 1024 * 1024;
 constexpr char kAcknowledgement = '\x06';
@@ -63,7 +65,13 @@ QString SingleInstance::defaultServerName()
     return folder + QStringLiteral("/Quillet-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
 }
 
-SingleInstance::SingleInstance(const QString &serverName, QObject *parent) : QObject(parent), m_serverName(serverName)
+QString SingleInstance::defaultLibraryFolder()
+{
+    return AppPaths::dataRoot();
+}
+
+SingleInstance::SingleInstance(const QString &serverName, const QString &libraryFolder, QObject *parent)
+    : QObject(parent), m_serverName(serverName), m_library(libraryFolder)
 {
 }
 
@@ -84,6 +92,15 @@ SingleInstance::Role SingleInstance::start(const QStringList &arguments)
     case Delivery::Delivered: return Role::HandedOver;
     case Delivery::NoAnswer: return Role::Unresponsive;
     case Delivery::NoInstance: break;
+    }
+    // Nobody answers here; a Quillet of another runtime folder may still hold the library.
+    switch (m_library.acquire(kLibraryWaitMs)) {
+    case LibraryLock::State::Held: break;
+    case LibraryLock::State::InUse: return Role::LibraryInUse;
+    case LibraryLock::State::Unavailable:
+        // The store's own opening says what is wrong with the folder.
+        qCWarning(lcInstance).noquote() << "Could not make the library's lock file" << m_library.path();
+        break;
     }
     return listen() ? Role::Primary : Role::Standalone;
 }

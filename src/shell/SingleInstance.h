@@ -1,16 +1,22 @@
 #pragma once
 
+#include "platform/LibraryLock.h"
+
 #include <QObject>
 #include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
 
-// One running application per user and data root. The first launch listens
+// One running application per library (data root). The first launch takes
+// the library's lock (LibraryLock, in the library folder itself) and listens
 // on a local socket that only the user can reach, in the user's runtime
 // folder ($XDG_RUNTIME_DIR); a later launch hands its arguments (URLs) over
-// that socket to the running one and exits. The running one emits
-// argumentsReceived(); bringing its window forward is up to whoever listens.
+// that socket to the running one and exits. A launch that finds the library
+// taken but cannot reach the Quillet that holds it (another runtime folder:
+// another session, another display, a sandbox) runs nothing on it. The
+// running one emits argumentsReceived(); bringing its window forward is up to
+// whoever listens.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -21,19 +27,24 @@ public:
         HandedOver,   // a running instance took the arguments: exit
         Unresponsive, // an instance is running but did not take them: exit
         Standalone,   // nothing runs, but listening failed: runs on its own
+        LibraryInUse, // another Quillet holds the library and cannot be reached: exit without touching it
     };
 
     // <runtime folder>/Quillet-<digest of the data root>.socket
     static QString defaultServerName();
+    static QString defaultLibraryFolder();
 
-    explicit SingleInstance(const QString &serverName = defaultServerName(), QObject *parent = nullptr);
+    // libraryFolder: the data root whose lock this instance takes.
+    explicit SingleInstance(const QString &serverName = defaultServerName(),
+                            const QString &libraryFolder = defaultLibraryFolder(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
     QString serverName() const { return m_serverName; }
     bool isListening() const;
 
-    // Hands arguments to a running instance, or becomes the running instance.
-    // Blocks for at most a few seconds; never needs an event loop.
+    // Hands arguments to a running instance, or becomes the running instance
+    // (holding the library until destroyed). Blocks for at most a few
+    // seconds; never needs an event loop.
     Role start(const QStringList &arguments);
 
 Q_SIGNALS:
@@ -48,5 +59,6 @@ private:
     void readFrom(QLocalSocket *socket);
 
     QString m_serverName;
+    LibraryLock m_library;
     QLocalServer *m_server = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "app/widgets/TypingDriver.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
+#include "platform/LibraryLock.h"
 #include "platform/UuidText.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -17,12 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <csignal>
 
 namespace {
 
@@ -115,6 +118,39 @@ QString integrityOf(const QString &store)
     return QString::fromStdString(db.execAndGet("PRAGMA integrity_check").getString());
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// The files that the process's open descriptors name.
+QStringList openFilesOf(qint64 pid)
+{
+    QStringList files;
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        files.append(fd.symLinkTarget());
+    return files;
+}
+
+// Whether every thread of the process has stopped (SIGSTOP): a write under way has ended.
+bool isStopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "<tid> (<name>) <state> ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) != "T")
+            return false;
+    }
+    return !threads.isEmpty();
+}
+
 } // namespace
 
 class TestLibrarySharing : public QObject
@@ -124,6 +160,10 @@ class TestLibrarySharing : public QObject
 private Q_SLOTS:
     void init();
     void anotherProgramLeavesTheRunningStoreItsLog();
+    void aSecondQuilletWithinReachHandsItsArgumentsOver();
+    void aSecondQuilletOutOfReachTouchesNothing();
+    void aLockLeftByAKilledQuilletDoesNotStopTheNextStart_data();
+    void aLockLeftByAKilledQuilletDoesNotStopTheNextStart();
 
 private:
     QString home() const { return m_dir->filePath(QStringLiteral("data")); }
@@ -205,6 +245,77 @@ void TestLibrarySharing::anotherProgramLeavesTheRunningStoreItsLog()
     QVERIFY2(kept.startsWith(stored), qPrintable(QStringLiteral("%1 of %2").arg(kept.size()).arg(stored.size())));
     QCOMPARE(kept, TypingDriver::typedText(int(kept.size())));
     QCOMPARE(integrityOf(store()), QStringLiteral("ok"));
+}
+
+void TestLibrarySharing::aSecondQuilletWithinReachHandsItsArgumentsOver()
+{
+    Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
+    QVERIFY(startTyping(first));
+
+    Quillet second(home(), runtime(1), {QStringLiteral("quillet://nothing")});
+    QVERIFY(second.process().waitForFinished(kStartMs));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 0);
+    // The first runs on, the library its own.
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QVERIFY(FileLocks::holdsSqliteSharedLock(first.pid(), store()));
+    QLockFile lock(LibraryLock::fileName(home()));
+    qint64 holder = 0;
+    QString host, application;
+    QVERIFY(lock.getLockInfo(&holder, &host, &application));
+    QCOMPARE(holder, first.pid());
+}
+
+void TestLibrarySharing::aSecondQuilletOutOfReachTouchesNothing()
+{
+    Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
+    QVERIFY(startTyping(first));
+    // Held still, so that nothing it does changes the files compared below.
+    QCOMPARE(::kill(pid_t(first.pid()), SIGSTOP), 0);
+    QTRY_VERIFY(isStopped(first.pid()));
+    const QStringList files{store(), store() + QStringLiteral("-wal"), store() + QStringLiteral("-shm")};
+    QList<QByteArray> before;
+    for (const QString &file : files)
+        before.append(bytesOf(file));
+
+    // Another session of the same user: another runtime folder, where the first cannot be reached.
+    Quillet second(home(), runtime(2), {});
+    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains("is open in another Quillet"), kStartMs);
+    // Its dialog says so while it holds nothing of the store.
+    QCOMPARE(second.process().state(), QProcess::Running);
+    const QStringList open = openFilesOf(second.pid());
+    for (const QString &file : files)
+        QVERIFY2(!open.contains(file), qPrintable(open.join(u' ')));
+    QVERIFY(FileLocks::heldBy(second.pid(), store()).isEmpty());
+    QCOMPARE(QDir(runtime(2)).entryList({QStringLiteral("*.socket")}), QStringList());
+    second.kill();
+
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(bytesOf(files.at(i)) == before.at(i), qPrintable(files.at(i)));
+    QCOMPARE(::kill(pid_t(first.pid()), SIGCONT), 0);
+    QVERIFY(FileLocks::holdsSqliteSharedLock(first.pid(), store()));
+}
+
+void TestLibrarySharing::aLockLeftByAKilledQuilletDoesNotStopTheNextStart_data()
+{
+    QTest::addColumn<int>("session");
+    QTest::newRow("same session") << 1;
+    QTest::newRow("another session") << 2;
+}
+
+void TestLibrarySharing::aLockLeftByAKilledQuilletDoesNotStopTheNextStart()
+{
+    QFETCH(int, session);
+    {
+        Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
+        QVERIFY(startTyping(first));
+        first.kill();
+    }
+    QVERIFY(QFile::exists(LibraryLock::fileName(home())));
+
+    Quillet next(home(), runtime(session), {QString::fromLatin1(TypingDriver::Option)});
+    QVERIFY(startTyping(next));
+    QVERIFY(FileLocks::holdsSqliteSharedLock(next.pid(), store()));
 }
 
 QTEST_GUILESS_MAIN(TestLibrarySharing)

@@ -266,6 +266,10 @@ private Q_SLOTS:
             file.close();
             return shownInModalBox([&file] { StoreOpening::openOrExplain(file.fileName(), [] {}); });
         });
+        QTest::newRow("library open in another Quillet") << Place([] {
+            QTemporaryDir dir;
+            return shownInModalBox([&dir] { StoreOpening::explainLibraryInUse(dir.path()); });
+        });
         QTest::newRow("up to date") << Place([] {
             UpdateCheckResult result;
             result.outcome = UpdateCheckResult::Outcome::UpToDate;

@@ -75,6 +75,38 @@ private Q_SLOTS:
         QVERIFY(bytesOf(path) == before);
         QVERIFY(bytesOf(path + QStringLiteral("-wal")) == walBefore);
     }
+
+    void aLibraryInUseIsExplained_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("English") << QLocale::English << QStringLiteral("is open in another Quillet");
+        QTest::newRow("Spanish") << QLocale::Spanish << QStringLiteral("está abierta en otro Quillet");
+    }
+    void aLibraryInUseIsExplained()
+    {
+        QFETCH(QLocale::Language, language);
+        QFETCH(QString, words);
+        QVERIFY(Translations::install(QLocale(language)));
+        QTemporaryDir dir;
+        QString shown, detail;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&shown, &detail] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                detail = box->informativeText();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        QVERIFY(StoreOpening::explainLibraryInUse(dir.path()) != 0);
+        QVERIFY2(shown.contains(words), qPrintable(shown));
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(dir.path())), qPrintable(shown));
+        QVERIFY(!detail.isEmpty());
+        // Nothing of a library is made or opened by saying so.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
+    }
 };
 
 QTEST_MAIN(TestStoreOpening)

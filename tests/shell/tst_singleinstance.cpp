@@ -1,8 +1,13 @@
+#include "platform/LibraryLock.h"
 #include "shell/SingleInstance.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -15,9 +20,9 @@ namespace {
 class SecondLaunch
 {
 public:
-    SecondLaunch(const QString &serverName, const QStringList &arguments)
-        : m_thread([this, serverName, arguments] {
-              SingleInstance instance(serverName);
+    SecondLaunch(const QString &serverName, const QString &library, const QStringList &arguments)
+        : m_thread([this, serverName, library, arguments] {
+              SingleInstance instance(serverName, library);
               m_role = instance.start(arguments);
               m_done = true;
           })
@@ -50,13 +55,20 @@ class TestSingleInstance : public QObject
 
 private:
     QString serverName() const { return m_dir->filePath(QStringLiteral("quillet.socket")); }
+    // The runtime folder of another session: the same library, another socket.
+    QString otherServerName() const { return m_dir->filePath(QStringLiteral("other/quillet.socket")); }
+    QString library() const { return m_dir->filePath(QStringLiteral("library")); }
 
 private Q_SLOTS:
-    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("other")));
+    }
 
     void firstLaunchListens()
     {
-        SingleInstance first(serverName());
+        SingleInstance first(serverName(), library());
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QVERIFY(first.isListening());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -74,11 +86,11 @@ private Q_SLOTS:
     void secondLaunchHandsOverItsArguments()
     {
         QFETCH(QStringList, arguments);
-        SingleInstance first(serverName());
+        SingleInstance first(serverName(), library());
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QSignalSpy received(&first, &SingleInstance::argumentsReceived);
 
-        SecondLaunch second(serverName(), arguments);
+        SecondLaunch second(serverName(), library(), arguments);
         QTRY_VERIFY_WITH_TIMEOUT(second.isDone(), 10000);
         QCOMPARE(second.role(), SingleInstance::Role::HandedOver);
         QCOMPARE(received.count(), 1);
@@ -91,23 +103,23 @@ private Q_SLOTS:
             QFile stale(serverName());
             QVERIFY(stale.open(QIODevice::WriteOnly));
         }
-        SingleInstance first(serverName());
+        SingleInstance first(serverName(), library());
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
     }
 
     void afterTheRunningInstanceEndsTheNextLaunchIsFirst()
     {
         {
-            SingleInstance first(serverName());
+            SingleInstance first(serverName(), library());
             QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         }
-        SingleInstance next(serverName());
+        SingleInstance next(serverName(), library());
         QCOMPARE(next.start({}), SingleInstance::Role::Primary);
     }
 
     void garbageFromAClientIsDropped()
     {
-        SingleInstance first(serverName());
+        SingleInstance first(serverName(), library());
         QCOMPARE(first.start({}), SingleInstance::Role::Primary);
         QSignalSpy received(&first, &SingleInstance::argumentsReceived);
 
@@ -126,10 +138,82 @@ private Q_SLOTS:
         sendRaw(QByteArray("\x7f\xff\xff\xff", 4));      // far too long
         QCOMPARE(received.count(), 0);
 
-        SecondLaunch second(serverName(), {QStringLiteral("ok")});
+        SecondLaunch second(serverName(), library(), {QStringLiteral("ok")});
         QTRY_VERIFY_WITH_TIMEOUT(second.isDone(), 10000);
         QCOMPARE(second.role(), SingleInstance::Role::HandedOver);
         QCOMPARE(received.count(), 1);
+    }
+
+    void aLaunchOutOfReachOfTheRunningOneLeavesTheLibraryAlone()
+    {
+        {
+            SingleInstance first(serverName(), library());
+            QCOMPARE(first.start({}), SingleInstance::Role::Primary);
+            QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+
+            SingleInstance elsewhere(otherServerName(), library());
+            QCOMPARE(elsewhere.start({QStringLiteral("quillet://oauth?code=x")}), SingleInstance::Role::LibraryInUse);
+            QVERIFY(!elsewhere.isListening());
+            QVERIFY(!QFile::exists(otherServerName()));
+            QCOMPARE(received.count(), 0);
+            // The running one keeps the library and still takes hand-overs.
+            SecondLaunch second(serverName(), library(), {QStringLiteral("ok")});
+            QTRY_VERIFY_WITH_TIMEOUT(second.isDone(), 10000);
+            QCOMPARE(second.role(), SingleInstance::Role::HandedOver);
+        }
+        QVERIFY(!QFile::exists(LibraryLock::fileName(library())));
+        SingleInstance afterwards(otherServerName(), library());
+        QCOMPARE(afterwards.start({}), SingleInstance::Role::Primary);
+    }
+
+    void aLockLeftByAProcessThatEndedIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("program");
+        // Ends at once: its process number names nobody.
+        QTest::newRow("process gone") << QStringLiteral("true");
+        // Runs on: its process number is another program's, as a number reused after a crash.
+        QTest::newRow("number reused") << QStringLiteral("sleep");
+        // Killed between making the file and writing it, an hour ago.
+        QTest::newRow("never written") << QString();
+    }
+    void aLockLeftByAProcessThatEndedIsTakenOver()
+    {
+        QFETCH(QString, program);
+        QProcess other;
+        // What a Quillet killed while it ran leaves: the file, without the lock its open descriptor held.
+        QVERIFY(QDir().mkpath(library()));
+        QFile left(LibraryLock::fileName(library()));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        if (!program.isEmpty()) {
+            other.start(program, {QStringLiteral("600")});
+            QVERIFY(other.waitForStarted());
+            const qint64 pid = other.processId();
+            if (program == u"true")
+                QVERIFY(other.waitForFinished());
+            left.write(QByteArray::number(pid) + "\nQuillet\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(program.isEmpty() ? -3600 : 0),
+                                 QFileDevice::FileModificationTime));
+        left.close();
+
+        SingleInstance next(otherServerName(), library());
+        QCOMPARE(next.start({}), SingleInstance::Role::Primary);
+        SingleInstance elsewhere(serverName(), library());
+        QCOMPARE(elsewhere.start({}), SingleInstance::Role::LibraryInUse);
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
+    }
+
+    void aLibraryFolderThatTakesNoLockDoesNotStopTheLaunch()
+    {
+        // A file where the folder should be: the store's opening tells what is wrong.
+        QFile file(library());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SingleInstance first(serverName(), library());
+        QCOMPARE(first.start({}), SingleInstance::Role::Primary);
     }
 
     void defaultNameDependsOnTheDataRoot()

@@ -1,8 +1,10 @@
 #include "StoreOpening.h"
 
 #include "model/QuilletSchema.h"
+#include "shell/widgets/MessageBoxText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -46,6 +48,20 @@ std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function
                          end();
                      });
     return container;
+}
+
+int explainLibraryInUse(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    std::fprintf(stderr, "The library %s is open in another Quillet, which this one cannot reach; nothing was opened.\n",
+                 qPrintable(shown));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"), qtTrId("instance.libraryInUse").arg(shown),
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("libraryInUse"));
+    box.setInformativeText(qtTrId("instance.libraryInUse.detail"));
+    MessageBoxText::setPlain(&box);
+    box.exec();
+    return 1;
 }
 
 } // namespace StoreOpening

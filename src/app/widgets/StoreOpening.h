@@ -19,4 +19,9 @@ namespace StoreOpening {
 std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end = {},
                                               std::function<void()> whileLoading = {});
 
+// Says, in a dialog and on the console, that the library in folder is open in
+// another Quillet that this launch cannot reach. Answers the exit code (not
+// zero) with which the caller ends, without having opened the store.
+int explainLibraryInUse(const QString &folder);
+
 } // namespace StoreOpening

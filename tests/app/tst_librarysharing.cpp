@@ -208,10 +208,10 @@ void TestLibrarySharing::anotherProgramLeavesTheRunningStoreItsLog()
         QVERIFY(container);
         ModelContext *context = container->mainContext();
         for (int i = 0; i < kNotes; ++i)
-            context->insert(new Note(QStringLiteral("Note %1").arg(i), QStringLiteral("Text of note %1").arg(i),
-                                     std::nullopt));
-        auto *longNote =
-            new Note(QStringLiteral("Long"), QStringLiteral("a long line of text to read\n").repeated(100000), std::nullopt);
+            context->insert(
+                new Note(QStringLiteral("Note %1").arg(i), QStringLiteral("Text of note %1").arg(i), std::nullopt));
+        auto *longNote = new Note(QStringLiteral("Long"),
+                                  QStringLiteral("a long line of text to read\n").repeated(100000), std::nullopt);
         context->insert(longNote);
         QVERIFY(context->save());
         QSettings(home() + QStringLiteral("/Quillet.conf"), QSettings::IniFormat)

@@ -53,7 +53,8 @@ std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function
 int explainLibraryInUse(const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    std::fprintf(stderr, "The library %s is open in another Quillet, which this one cannot reach; nothing was opened.\n",
+    std::fprintf(stderr,
+                 "The library %s is open in another Quillet, which this one cannot reach; nothing was opened.\n",
                  qPrintable(shown));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"), qtTrId("instance.libraryInUse").arg(shown),
                     QMessageBox::Ok);

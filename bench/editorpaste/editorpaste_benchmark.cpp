@@ -15,7 +15,6 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
-#include "platform/LargeBlocks.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
@@ -280,7 +279,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    LargeBlocks::mapApart(); // as the application does
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

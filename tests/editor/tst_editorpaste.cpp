@@ -706,6 +706,40 @@ private Q_SLOTS:
         QTest::newRow("a row typed inside") << drawn << 2 << "| milk | 1 |"
                                             << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk | 1 |\n| 3 | 4 |";
         QTest::newRow("a row typed above") << drawn << -1 << "| x | y |"
+    // The part of a line a paste goes into is drawn as the rest of the line, Markdown-looking or not, in the
+    // editor's configured size.
+    void pastedTextTakesTheLinesSize_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::newRow("markdown") << "a **bold** and *italic* word" << qreal(18);
+        QTest::newRow("markdown, larger text") << "a **bold** word" << qreal(24);
+        QTest::newRow("plain") << "a plain word" << qreal(18);
+        QTest::newRow("markdown lines") << "one **bold** word\n- item\nlast **line**" << qreal(18);
+    }
+    void pastedTextTakesTheLinesSize()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(qreal, fontSize);
+        PasteScreen screen(QStringLiteral("Start end"));
+        // As a change of the settings' editor font size does.
+        screen.view()->setConfiguredFontSize(fontSize);
+        screen.editor()->textEditor()->setFontSize(fontSize);
+        screen.editor()->textEditor()->update();
+        screen.placeCaret(6);
+        screen.paste(textData(pasted));
+        const QTextBlock first = screen.document()->firstBlock();
+        const int lineSize = EditorTestSupport::pixelSize(first.begin().fragment().charFormat());
+        QCOMPARE(lineSize, int(fontSize));
+        // The first pasted line's characters, in the line the paste went into, and the last one's, before the
+        // rest of that line.
+        const QTextBlock last = screen.document()->lastBlock();
+        for (const QTextBlock &block : {first, last}) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                QCOMPARE(EditorTestSupport::pixelSize(it.fragment().charFormat()), lineSize);
+        }
+    }
+
                                            << "| x | y |\n| --- | --- |\n| a | b |\n| 1 | 2 |\n| 3 | 4 |";
         QTest::newRow("a tab table, a row typed below") << QStringLiteral("a\tb\n1\t2\nnext") << 2 << "| bread | 2 |"
                                                         << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| bread | 2 |";

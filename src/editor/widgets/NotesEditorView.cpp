@@ -591,7 +591,7 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
         m_paste->start(LongLinePaste::replacedLines(textCursor()), longLine->step(context), longLine->ending());
         return;
     }
-    auto lines = std::make_shared<PastedText>();
+    auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
     lines->typing = currentCharFormat();
     lines->block = textCursor().blockFormat();

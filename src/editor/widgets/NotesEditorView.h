@@ -242,6 +242,7 @@ private:
         bool markdown = false;
         PastedMarkdownReader reader;
         QTextCharFormat typing;
+        explicit PastedText(qreal fontSize) : reader(fontSize) {}
         QTextBlockFormat block;
     };
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;

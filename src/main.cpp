@@ -15,7 +15,6 @@
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
-#include "platform/LargeBlocks.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -107,7 +106,6 @@ void addScreenshotNote(ModelContext *context, AppState &appState)
 
 int main(int argc, char *argv[])
 {
-    LargeBlocks::mapApart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setOrganizationName(QStringLiteral("Quillet"));

@@ -3,7 +3,8 @@
 // lines pasted into an empty note and into a note of 50 MB (at its end and,
 // 5 MB, in its middle), with the
 // longest time the window goes without answering and the time until the
-// paste is in and written back to the note; and a note of twenty
+// paste is in and written back to the note; the undo and the redo of such a
+// paste, timed the same way; and a note of twenty
 // 12-megapixel photos: one repaint of the view once every picture is in, and
 // how much the process grew, against the bytes the decoded originals take.
 // Prints the figures against the goals at the end.
@@ -15,7 +16,6 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
-#include "platform/LargeBlocks.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
@@ -82,9 +82,26 @@ struct LargePaste
     double writeBackStallMs = 0; // the longest turn until the note is written back
 };
 
+// The undo of a large paste and its redo, as the user asks for them (through the document's own stack).
+struct PasteHistory
+{
+    struct Turn
+    {
+        double longestStallMs = 0; // the longest turn from the call until the note is written back
+        double callMs = 0;         // the call of the document's undo or redo
+        double turningStallMs = 0; // the longest turn while the rest comes out or goes in again
+        double writeBackStallMs = 0;
+        double totalMs = 0;
+    };
+    int pastedMb = 0;
+    Turn undo;
+    Turn redo;
+};
+
 struct Figures
 {
     std::vector<LargePaste> largePastes;
+    std::vector<PasteHistory> pasteHistories;
     double pasteMs = 0;
     double setMarkdownMs = 0;
     double repaintMs = 0;
@@ -108,6 +125,23 @@ public:
 private:
     QTemporaryDir m_home;
     std::unique_ptr<ModelContainer> m_container;
+};
+
+// A note of that content in a store of its own, open in an editor screen that is shown.
+struct OpenNote
+{
+    explicit OpenNote(const QString &content) : note(new Note(QStringLiteral("Paste"), content, std::nullopt))
+    {
+        store.context()->insert(note);
+        store.context()->save();
+        editor = std::make_unique<RichTextEditor>(note, store.context());
+        editor->resize(1000, 800);
+        editor->show();
+    }
+
+    Store store;
+    Note *note;
+    std::unique_ptr<RichTextEditor> editor;
 };
 
 void BM_PasteMarkdown(benchmark::State &state)
@@ -158,6 +192,16 @@ double turnUntil(const std::function<bool()> &done)
     return longest;
 }
 
+// Runs the event loop for half a second: the store saves what was written back (a queued call, the same
+// after a paste, an undo or a redo), so the next figure does not count it.
+void settle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void BM_LargePaste(benchmark::State &state)
 {
     const int pastedMb = int(state.range(0));
@@ -170,14 +214,9 @@ void BM_LargePaste(benchmark::State &state)
     result.middle = middle;
     for (auto _ : state) {
         state.PauseTiming();
-        Store store;
-        auto *note = new Note(QStringLiteral("Paste"), noteMb ? shortLines(noteMb, QStringLiteral("kept")) : QString(),
-                              std::nullopt);
-        store.context()->insert(note);
-        store.context()->save();
-        RichTextEditor editor(note, store.context());
-        editor.resize(1000, 800);
-        editor.show();
+        OpenNote open(noteMb ? shortLines(noteMb, QStringLiteral("kept")) : QString());
+        Note *note = open.note;
+        RichTextEditor &editor = *open.editor;
         NotesTextEditor *bridge = editor.textEditor();
         // The note is in and its lines written ahead, as a while after opening it.
         turnUntil([&] { return !bridge->isLoading() && !bridge->writtenLines()->warmUp(0); });
@@ -217,6 +256,50 @@ BENCHMARK(BM_LargePaste)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+void BM_LargePasteUndoRedo(benchmark::State &state)
+{
+    const int pastedMb = int(state.range(0));
+    const QString pasted = shortLines(pastedMb, QStringLiteral("pasted"));
+    PasteHistory result;
+    result.pastedMb = pastedMb;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OpenNote open(QStringLiteral("Start"));
+        Note *note = open.note;
+        NotesTextEditor *bridge = open.editor->textEditor();
+        NotesEditorView *view = open.editor->editorView();
+        view->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(pasted);
+        view->paste();
+        turnUntil([&] { return !view->isPasting() && !bridge->hasPendingWriteBack(); });
+        settle();
+        const QString pastedNote = note->content();
+        state.ResumeTiming();
+        // Undo, then redo, each until the note is written back; the longest turn counts the call too.
+        for (const bool undo : {true, false}) {
+            PasteHistory::Turn &turn = undo ? result.undo : result.redo;
+            QElapsedTimer total;
+            total.start();
+            if (undo)
+                view->document()->undo();
+            else
+                view->document()->redo();
+            turn.callMs = total.nsecsElapsed() / 1e6;
+            turn.turningStallMs = turnUntil([&] { return !view->isPasting(); });
+            turn.writeBackStallMs = turnUntil([&] { return !bridge->hasPendingWriteBack(); });
+            turn.totalMs = total.nsecsElapsed() / 1e6;
+            turn.longestStallMs = std::max({turn.callMs, turn.turningStallMs, turn.writeBackStallMs});
+            state.PauseTiming();
+            if (note->content() != (undo ? QStringLiteral("Start") : pastedNote))
+                state.SkipWithError("the note does not hold what the undo or redo left");
+            settle();
+            state.ResumeTiming();
+        }
+    }
+    figures.pasteHistories.push_back(result);
+}
+BENCHMARK(BM_LargePasteUndoRedo)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PhotoNoteRepaint(benchmark::State &state)
 {
@@ -280,7 +363,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    LargeBlocks::mapApart(); // as the application does
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -293,6 +375,15 @@ int main(int argc, char **argv)
                     "while pasting %.1f, until written back %.1f), in and written back after %.0f ms\n",
                     paste.pastedMb, paste.noteMb, paste.middle ? " (its middle)" : "", paste.longestStallMs,
                     paste.firstPartMs, paste.pastingStallMs, paste.writeBackStallMs, paste.totalMs);
+    for (const PasteHistory &history : figures.pasteHistories) {
+        for (const bool undo : {true, false}) {
+            const PasteHistory::Turn &turn = undo ? history.undo : history.redo;
+            std::printf("%s of a paste of %d MB: longest stall %.1f ms (goal under 100 ms; the call %.1f, while "
+                        "turning %.1f, until written back %.1f), written back after %.0f ms\n",
+                        undo ? "Undo" : "Redo", history.pastedMb, turn.longestStallMs, turn.callMs,
+                        turn.turningStallMs, turn.writeBackStallMs, turn.totalMs);
+        }
+    }
     std::printf("Repaint of %d photos: %.2f ms (goal under 16 ms)\n", PhotoCount, figures.repaintMs);
     std::printf("Process grew %.1f MB; decoded originals %.1f MB; share %.3f (goal at most 0.2)\n",
                 figures.grownBytes / 1048576.0, figures.originalBytes / 1048576.0,

@@ -253,7 +253,10 @@ void NotesTextEditor::textDidChange()
         return;
     if (m_textChangeHook)
         m_textChangeHook();
-    m_writeBackWhenWarm = false;
+    // A write-back that fell due and waits (for lines still to be written ahead, or for room) stays due: it
+    // writes these keys too. Put off again by every key, it would never come while the user keeps typing.
+    if (m_writeBackWhenWarm)
+        return;
     m_queue.cancel(m_debounceTicket);
     m_debounceTicket = m_queue.schedule(DebounceInterval, this, [this] { writeBackWhenDue(); });
     if (!m_maxWaitTicket)

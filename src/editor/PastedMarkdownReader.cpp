@@ -69,10 +69,10 @@ QTextBlockFormat indentedBlock(qreal paragraphSpacing, qreal firstLineIndent)
 
 } // namespace
 
-PastedMarkdownReader::PastedMarkdownReader()
-    : m_checklists(NotesMarkdownReader::Context{BaseFontSize, nullptr, {}, false})
+PastedMarkdownReader::PastedMarkdownReader(qreal baseFontSize)
+    : m_size(baseFontSize), m_checklists(NotesMarkdownReader::Context{baseFontSize, nullptr, {}, false})
 {
-    EditorStyle::setFont(m_base, EditorStyle::shared().systemFont(BaseFontSize));
+    EditorStyle::setFont(m_base, EditorStyle::shared().systemFont(m_size));
     m_baseBlock = EditorStyle::blockFormat(4, 8);
     // The list's wrapped lines line up 20 to the right; the first line starts at the margin.
     m_listBlock = indentedBlock(4, -20);
@@ -105,7 +105,7 @@ QList<StyledLine> PastedMarkdownReader::styledLines(const QString &text) const
 StyledLine PastedMarkdownReader::heading(const QString &text, qreal size, QFont::Weight weight) const
 {
     QTextCharFormat format = m_base;
-    EditorStyle::setFont(format, EditorStyle::shared().systemFont(size, weight));
+    EditorStyle::setFont(format, EditorStyle::shared().systemFont(scaled(size), weight));
     StyledLine line{m_baseBlock, {}};
     if (!text.isEmpty())
         line.runs.append({text, format});
@@ -144,7 +144,7 @@ StyledLine PastedMarkdownReader::renderLine(const QString &line) const
     }
     if (text.startsWith(QStringLiteral("> "))) {
         QTextCharFormat quote = m_base;
-        EditorStyle::setFont(quote, EditorStyle::shared().italic(EditorStyle::shared().systemFont(BaseFontSize)));
+        EditorStyle::setFont(quote, EditorStyle::shared().italic(EditorStyle::shared().systemFont(m_size)));
         quote.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
         StyledLine quoted{m_quoteBlock, {}};
         if (text.size() > 2)
@@ -164,7 +164,7 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     QTextCharFormat boldItalic = bold;
     boldItalic.setFontItalic(true);
     QTextCharFormat code = base;
-    EditorStyle::setFont(code, style.monospacedFont(BaseFontSize - 1));
+    EditorStyle::setFont(code, style.monospacedFont(scaled(BaseFontSize - 1)));
     code.setBackground(style.color(EditorStyle::Color::QuaternaryLabel));
 
     QList<StyledRun> runs;

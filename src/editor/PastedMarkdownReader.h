@@ -17,7 +17,9 @@ class PastedMarkdownReader
 public:
     static constexpr qreal BaseFontSize = 15;
 
-    PastedMarkdownReader();
+    // baseFontSize: the size of plain text; headings and code keep their proportions to it. The editor passes its
+    // configured size, so that the part of a line a paste goes into looks as the rest of the line.
+    explicit PastedMarkdownReader(qreal baseFontSize = BaseFontSize);
 
     // Whether any line of the text looks like Markdown.
     static bool looksLikeMarkdown(QStringView text);
@@ -39,6 +41,10 @@ private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;
     StyledLine heading(const QString &text, qreal size, QFont::Weight weight) const;
 
+    // A size of the 15-point scale in this reader's.
+    qreal scaled(qreal size) const { return size * m_size / BaseFontSize; }
+
+    qreal m_size;
     NotesMarkdownReader m_checklists;
     QTextCharFormat m_base;
     QTextBlockFormat m_baseBlock;

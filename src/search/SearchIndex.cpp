@@ -11,8 +11,8 @@ SearchIndex::Probe SearchIndex::probeFor(QByteArrayView folded)
     const auto *d = reinterpret_cast<const uchar *>(folded.data());
     const qsizetype n = folded.size();
     const auto add = [&probe](quint16 bit) {
-        if (!probe.bits.contains(bit))
-            probe.bits.append(bit);
+        if (std::find(probe.bits.begin(), probe.bits.end(), bit) == probe.bits.end())
+            probe.bits.push_back(bit);
     };
     if (n == 1) {
         probe.kind = Probe::Kind::Byte;

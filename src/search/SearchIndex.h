@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QVarLengthArray>
 #include <array>
 #include <memory>
 #include <vector>
@@ -55,7 +54,9 @@ public:
         enum class Kind { Everything, Byte, Pair, Triple };
         Kind kind = Kind::Everything;
         bool exact = true;                 // the bits alone decide
-        QVarLengthArray<quint16, 32> bits; // indexes into the slot's bit set
+        // Indexes into the slot's bit set. (A vector: this Qt's QVarLengthArray loses the heap buffer a move
+        // assignment overwrites, and a needle is moved into place at every change of the search text.)
+        std::vector<quint16> bits;
     };
 
     // One bit per slot.

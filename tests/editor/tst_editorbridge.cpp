@@ -619,6 +619,46 @@ private Q_SLOTS:
         QCOMPARE(room.count(), 2);
     }
 
+    // Keys that keep coming while a due write-back of a long note waits (for lines still to be written ahead,
+    // or for room) do not put it off: the note is written, keys and all, as soon as the wait is over, so at
+    // most about 2 s after its first unwritten key however fast the user types. (Each key used to drop the
+    // waiting write-back, and keys 200 ms apart never left the pause that schedules another.)
+    void keysDoNotPutOffADueWriteBack_data()
+    {
+        QTest::addColumn<bool>("linesAhead"); // else the lines are written and the write-back waits for room
+        QTest::newRow("waiting for room") << false;
+        QTest::newRow("waiting for lines written ahead") << true;
+    }
+    void keysDoNotPutOffADueWriteBack()
+    {
+        QFETCH(bool, linesAhead);
+        TestStore store;
+        const QString body = QStringList(60000, QStringLiteral("a line of a long note")).join(u'\n');
+        Editing editing(store, body);
+        editing.bridge->finishLoading();
+        if (!linesAhead)
+            warmUpAll(*editing.bridge);
+        QSignalSpy writes(editing.bridge.get(), &NotesTextEditor::wroteBack);
+        QString typed;
+        const auto keys = [&](int count) {
+            for (int key = 0; key < count; ++key) {
+                editing.type(QStringLiteral("k"));
+                typed += u'k';
+                editing.queue.advance(200);
+            }
+        };
+        // Keys at 0, 200, ..., 1800 ms; at 2000 ms the write-back is due and has to wait.
+        keys(10);
+        QCOMPARE(writes.count(), 0);
+        QVERIFY(editing.bridge->hasPendingWriteBack());
+        // Eight more seconds of keys while it waits.
+        keys(40);
+        QVERIFY(writes.wait());
+        QCOMPARE(writes.count(), 1);
+        QVERIFY(editing.note->content() == body + typed);
+        QVERIFY(!editing.bridge->hasPendingWriteBack());
+    }
+
     void writeBackKeepsTheTranscripts()
     {
         TestStore store;

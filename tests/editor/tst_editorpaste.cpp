@@ -23,14 +23,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <cerrno>
 #include <memory>
 
@@ -226,8 +229,136 @@ private Q_SLOTS:
         while (screen.document()->toPlainText().contains(QStringLiteral(" typed")))
             screen.document()->undo();
         QVERIFY(screen.document()->toPlainText().size() > shown.size());
+        // One undo takes the whole paste out, a part a turn as it went in.
         screen.document()->undo();
+        QTRY_VERIFY(!screen.view()->isPasting());
         QVERIFY(screen.writtenContent() == body);
+    }
+
+    // Undo or redo asked for while a long paste goes in (the Edit menu reaches the view's undo by name, and
+    // QTextEdit's own would reach the document, read-only or not) waits for the paste: all of it goes in, then
+    // all of it comes out again; redo puts all of it back.
+    void anUndoWhileAPasteGoesInWaitsForIt_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Edit menu") << "menu";
+        QTest::newRow("Ctrl+Z") << "key";
+    }
+    void anUndoWhileAPasteGoesInWaitsForIt()
+    {
+        QFETCH(QString, path);
+        const QString body = QStringLiteral("Start end");
+        const QString pasted = QStringLiteral("a pasted line that says nothing much\n").repeated(
+            int(4 * PasteInParts::FirstCharacters / 37));
+        const QString pastedNote = QStringLiteral("Start ") + pasted + QStringLiteral("end");
+        PasteScreen screen(body);
+        screen.placeCaret(6);
+        const auto history = [&](bool undo) {
+            if (path == QLatin1String("menu")) {
+                QVERIFY(QMetaObject::invokeMethod(screen.view(), undo ? "undo" : "redo"));
+                return;
+            }
+            const QKeyCombination key = QKeySequence(undo ? QKeySequence::Undo : QKeySequence::Redo)[0];
+            QTest::keyClick(screen.view(), key.key(), key.keyboardModifiers());
+        };
+        screen.paste(textData(pasted));
+        QVERIFY(screen.view()->isPasting());
+        history(true);
+        QVERIFY(screen.document()->toPlainText().size() > body.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+        QCOMPARE(screen.document()->toPlainText(), body);
+        QCOMPARE(screen.writtenContent(), body);
+        // An undo asked for while a redo goes on waits for it as well; the redo after it puts the paste back.
+        history(false);
+        QVERIFY(screen.view()->isPasting());
+        history(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+        QCOMPARE(screen.document()->toPlainText(), body);
+        history(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+        QVERIFY(screen.writtenContent() == pastedNote);
+        QVERIFY(!screen.document()->isRedoAvailable());
+    }
+
+    // Every paste is a step of its own: the one after a long paste whose first part only read the text (more
+    // than a megabyte of lines that are no Markdown) once joined the step before it, and one undo took both.
+    void twoLongPastesAreTwoSteps()
+    {
+        const QString body = QStringLiteral("Start");
+        const QString first = QStringLiteral("\nfirst paste, one of its lines");
+        const QString second = QStringLiteral("\nsecond paste, another line").repeated(
+            int(PasteInParts::FirstCharacters * 17 / 27));
+        PasteScreen screen(body);
+        screen.placeCaret(5);
+        screen.paste(textData(first.repeated(int(PasteInParts::FirstCharacters * 2 / 29))));
+        QTRY_VERIFY(!screen.view()->isPasting());
+        const QString afterFirst = screen.document()->toPlainText();
+        screen.paste(textData(second));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+        const QString afterSecond = screen.document()->toPlainText();
+        QVERIFY(afterSecond == afterFirst + second);
+        const QStringList steps{afterSecond, afterFirst, body};
+        for (int step = 1; step < steps.size(); ++step) {
+            screen.view()->undo();
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+            QVERIFY2(screen.document()->toPlainText() == steps.at(step), qPrintable(QString::number(step)));
+        }
+        for (int step = steps.size() - 2; step >= 0; --step) {
+            screen.view()->redo();
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+            QVERIFY2(screen.document()->toPlainText() == steps.at(step), qPrintable(QString::number(step)));
+        }
+        QVERIFY(screen.writtenContent() == afterSecond);
+    }
+
+    // The undo and redo of a long paste, from the document's own stack, go a part at a time as the paste does:
+    // the window answers meanwhile, the view is read-only and keys typed wait, and the note is written once,
+    // when all of the paste is out (or in again).
+    void aLongPasteIsUndoneAndRedoneAPartAtATime()
+    {
+        const QString body = QStringLiteral("Start end");
+        const QString pasted = QStringLiteral("- a pasted **item** of a list\n").repeated(
+            int(8 * PasteInParts::FirstCharacters / 29));
+        PasteScreen screen(body);
+        screen.placeCaret(6);
+        screen.paste(textData(pasted));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+        const QString pastedNote = screen.writtenContent();
+        const QString pastedText = screen.document()->toPlainText();
+        QSet<int> sizes;
+        QTimer turn;
+        turn.setInterval(0);
+        connect(&turn, &QTimer::timeout, this, [&] { sizes.insert(screen.document()->characterCount()); });
+        turn.start();
+        for (const bool undo : {true, false}) {
+            sizes.clear();
+            if (undo)
+                screen.document()->undo();
+            else
+                screen.document()->redo();
+            // One slice is out (or in): the rest follows on later turns.
+            QVERIFY(screen.view()->isPasting());
+            QVERIFY(screen.view()->isReadOnly());
+            const int size = screen.document()->characterCount();
+            QVERIFY(size > body.size() + 1 && size < pastedText.size() + 1);
+            // A key typed meanwhile waits (after the undo, it would take the redo away).
+            if (!undo) {
+                QTest::keyClicks(screen.view(), QStringLiteral("k"));
+                QVERIFY(screen.editor()->keysWhileLoading()->heldCount() > 0);
+            }
+            QVERIFY(screen.writtenContent() == (undo ? pastedNote : body));
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.view()->isPasting(), 60000);
+            QVERIFY2(sizes.size() > 2, qPrintable(QString::number(sizes.size())));
+            QVERIFY(!screen.view()->isReadOnly());
+            if (!undo) {
+                // The held key went in after it, a step of its own.
+                QCOMPARE(screen.document()->toPlainText().size(), pastedText.size() + 1);
+                screen.document()->undo();
+                QVERIFY(!screen.view()->isPasting());
+            }
+            QVERIFY(screen.document()->toPlainText() == (undo ? body : pastedText));
+            QVERIFY(screen.writtenContent() == (undo ? body : pastedNote));
+        }
     }
 
     // What a long paste still had to put in goes in when the note is left,
@@ -573,6 +704,40 @@ private Q_SLOTS:
         screen.view()->copy();
         QCOMPARE(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/markdown"))),
                  markdown);
+    }
+
+    // The part of a line a paste goes into is drawn as the rest of the line, Markdown-looking or not, in the
+    // editor's configured size.
+    void pastedTextTakesTheLinesSize_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::newRow("markdown") << "a **bold** and *italic* word" << qreal(18);
+        QTest::newRow("markdown, larger text") << "a **bold** word" << qreal(24);
+        QTest::newRow("plain") << "a plain word" << qreal(18);
+        QTest::newRow("markdown lines") << "one **bold** word\n- item\nlast **line**" << qreal(18);
+    }
+    void pastedTextTakesTheLinesSize()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(qreal, fontSize);
+        PasteScreen screen(QStringLiteral("Start end"));
+        // As a change of the settings' editor font size does.
+        screen.view()->setConfiguredFontSize(fontSize);
+        screen.editor()->textEditor()->setFontSize(fontSize);
+        screen.editor()->textEditor()->update();
+        screen.placeCaret(6);
+        screen.paste(textData(pasted));
+        const QTextBlock first = screen.document()->firstBlock();
+        const int lineSize = EditorTestSupport::pixelSize(first.begin().fragment().charFormat());
+        QCOMPARE(lineSize, int(fontSize));
+        // The first pasted line's characters, in the line the paste went into, and the last one's, before the
+        // rest of that line.
+        const QTextBlock last = screen.document()->lastBlock();
+        for (const QTextBlock &block : {first, last}) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                QCOMPARE(EditorTestSupport::pixelSize(it.fragment().charFormat()), lineSize);
+        }
     }
 
     // Three stars make bold italic text, never code; the note writes it bold.

@@ -425,6 +425,28 @@ private Q_SLOTS:
         }
     }
 
+    // A search text typed a key at a time and deleted again, long enough that a needle's bits no longer fit in
+    // place (from about 12 characters on): each listing is what a plain search lists, and each needle a key
+    // replaces is freed (the sanitizer build's leak check counts every one of them).
+    void aLongSearchTextTypedAndDeletedKeyByKey()
+    {
+        NoteListFixture f;
+        const QString sentence = QStringLiteral("The quarterly planning meeting moved to Thursday afternoon, room 4");
+        f.addNote(QStringLiteral("Plan"), QStringLiteral("Notes: ") + sentence.toLower() + u'.', 1);
+        f.addNote(QStringLiteral("Report"), QStringLiteral("the quarterly report"), 2);
+        f.addNote(QStringLiteral("Other"), QStringLiteral("nothing of it"), 3);
+        for (qsizetype length = 1; length <= sentence.size(); ++length) {
+            f.model->setSearchText(sentence.left(length));
+            QCOMPARE(f.model->filteredNotes(), plainSearch(f, sentence.left(length)));
+        }
+        QCOMPARE(f.model->filteredNotes().size(), 1);
+        for (qsizetype length = sentence.size(); length >= 0; --length) {
+            f.model->setSearchText(sentence.left(length));
+            QCOMPARE(f.model->filteredNotes(), plainSearch(f, sentence.left(length)));
+        }
+        QCOMPARE(f.model->filteredNotes().size(), 3);
+    }
+
     // Enough notes that several threads look through them.
     void largeListsMatchAPlainSearch()
     {

@@ -147,6 +147,8 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
         if (!pasting)
             Q_EMIT textDidChange();
         Q_EMIT pastingChanged(pasting);
+        if (!pasting)
+            runWaitingHistory();
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, &NotesEditorView::updateTypingFormat);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, &NotesEditorView::followAppearance);
@@ -591,7 +593,7 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
         m_paste->start(LongLinePaste::replacedLines(textCursor()), longLine->step(context), longLine->ending());
         return;
     }
-    auto lines = std::make_shared<PastedText>();
+    auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
     lines->typing = currentCharFormat();
     lines->block = textCursor().blockFormat();
@@ -639,6 +641,30 @@ bool NotesEditorView::isPasting() const
 void NotesEditorView::finishPaste()
 {
     m_paste->finish();
+}
+
+void NotesEditorView::undo()
+{
+    m_waitingHistory.append(History::Undo);
+    runWaitingHistory();
+}
+
+void NotesEditorView::redo()
+{
+    m_waitingHistory.append(History::Redo);
+    runWaitingHistory();
+}
+
+// QTextEdit's undo and redo reach the document even while the view is read-only: a paste still going in would
+// lose the part put in before the undo, and go on after it.
+void NotesEditorView::runWaitingHistory()
+{
+    while (!m_waitingHistory.isEmpty() && !m_paste->isPasting()) {
+        if (m_waitingHistory.takeFirst() == History::Undo)
+            QTextEdit::undo();
+        else
+            QTextEdit::redo();
+    }
 }
 
 namespace {

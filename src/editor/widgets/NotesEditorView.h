@@ -178,6 +178,10 @@ public Q_SLOTS:
     void chooseImages();
     // Moves the selection to the clipboard as the note writes it (in place of QTextEdit's cut).
     void cut();
+    // In place of QTextEdit's (which the menu reaches by name): an undo or redo asked for while a long paste goes
+    // in, or while one is undone or redone, waits for it to end, then takes a whole paste out or puts it back.
+    void undo();
+    void redo();
 
 Q_SIGNALS:
     // The text changed (typing, commands, undo), not by the view's own recolouring.
@@ -232,10 +236,13 @@ private:
     // Puts a picture at the cursor (below the table on a table's line), the cursor moved past it.
     bool placeImage(const NoteImage &image, QTextCursor &at);
     void typeAfterImage();
+    // Runs the undo and redo that waited for a paste, as long as none starts going on again.
+    void runWaitingHistory();
     int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place);
     // Text being pasted line by line.
     struct PastedText
     {
+        explicit PastedText(qreal fontSize) : reader(fontSize) {}
         std::shared_ptr<const QString> text;
         qsizetype at = 0;   // where the next line begins; past the end once all are in
         qsizetype read = 0; // how far the text was read for Markdown
@@ -253,6 +260,8 @@ private:
     UrlOpener m_urlOpener;
     PageTitleFetcher *m_titles = nullptr;
     PasteInParts *m_paste = nullptr;
+    enum class History { Undo, Redo };
+    QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;
     NoteTextAccess m_noteText;
     QList<QPointer<ChosenImagesJob>> m_chosenImages; // pictures still being read

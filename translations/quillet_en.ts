@@ -2171,6 +2171,22 @@ Try again, or quit and lose these changes.</translation>
         <source>Not granted</source>
         <translation>Not granted</translation>
     </message>
+    <message id="settings.permissions.noSoundServer">
+        <source>No sound server</source>
+        <translation>No sound server</translation>
+    </message>
+    <message id="settings.permissions.noMicrophone">
+        <source>No microphone</source>
+        <translation>No microphone</translation>
+    </message>
+    <message id="settings.permissions.microphoneDoesNotOpen">
+        <source>Does not open</source>
+        <translation>Does not open</translation>
+    </message>
+    <message id="settings.permissions.microphoneOpens">
+        <source>The microphone opens for recording.</source>
+        <translation>The microphone opens for recording.</translation>
+    </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>
         <translation>Storage used</translation>

@@ -2171,6 +2171,22 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Not granted</source>
         <translation>No concedido</translation>
     </message>
+    <message id="settings.permissions.noSoundServer">
+        <source>No sound server</source>
+        <translation>Sin servidor de sonido</translation>
+    </message>
+    <message id="settings.permissions.noMicrophone">
+        <source>No microphone</source>
+        <translation>Sin micrófono</translation>
+    </message>
+    <message id="settings.permissions.microphoneDoesNotOpen">
+        <source>Does not open</source>
+        <translation>No se abre</translation>
+    </message>
+    <message id="settings.permissions.microphoneOpens">
+        <source>The microphone opens for recording.</source>
+        <translation>El micrófono se abre para grabar.</translation>
+    </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>
         <translation>Espacio usado</translation>

@@ -976,6 +976,21 @@ Try again, or quit and lose these changes.</translation>
         <source>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</source>
         <translation>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</translation>
     </message>
+    <message id="note.emailDraftPartial.title">
+        <source>E-mail Draft Holds Part of the Note</source>
+        <translation>E-mail Draft Holds Part of the Note</translation>
+    </message>
+    <message id="note.emailDraftPartial.bodyCut" numerus="yes">
+        <source>The mail application got the first %Ln characters of the note: an e-mail link holds no more. Copy the note to paste the rest.</source>
+        <translation>
+            <numerusform>The mail application got the first %Ln character of the note: an e-mail link holds no more. Copy the note to paste the rest.</numerusform>
+            <numerusform>The mail application got the first %Ln characters of the note: an e-mail link holds no more. Copy the note to paste the rest.</numerusform>
+        </translation>
+    </message>
+    <message id="note.emailDraftPartial.withoutFiles">
+        <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
+        <translation>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copied to clipboard</translation>

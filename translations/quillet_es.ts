@@ -976,6 +976,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</source>
         <translation>El servicio de correo del escritorio no indicó si tu aplicación de correo muestra el borrador. Si no lo muestra, inténtalo de nuevo.</translation>
     </message>
+    <message id="note.emailDraftPartial.title">
+        <source>E-mail Draft Holds Part of the Note</source>
+        <translation>El borrador de correo lleva solo parte de la nota</translation>
+    </message>
+    <message id="note.emailDraftPartial.bodyCut" numerus="yes">
+        <source>The mail application got the first %Ln characters of the note: an e-mail link holds no more. Copy the note to paste the rest.</source>
+        <translation>
+            <numerusform>La aplicación de correo recibió %Ln carácter de la nota: un enlace de correo no admite más. Copia la nota para pegar el resto.</numerusform>
+            <numerusform>La aplicación de correo recibió los primeros %Ln caracteres de la nota: un enlace de correo no admite más. Copia la nota para pegar el resto.</numerusform>
+        </translation>
+    </message>
+    <message id="note.emailDraftPartial.withoutFiles">
+        <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
+        <translation>Los archivos de la nota no van adjuntos: el borrador se abrió como enlace de correo, que no puede llevar archivos.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copiado al portapapeles</translation>

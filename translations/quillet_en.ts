@@ -1571,6 +1571,10 @@ Try again, or quit and lose these changes.</translation>
         <source>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</source>
         <translation>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</translation>
     </message>
+    <message id="google.signin.strayPage.messageByHand">
+        <source>This address does not belong to the sign-in under way. Finish signing in to Google at the address shown in Quillet's settings.</source>
+        <translation>This address does not belong to the sign-in under way. Finish signing in to Google at the address shown in Quillet's settings.</translation>
+    </message>
     <message id="speaker.you">
         <source>You</source>
         <translation>You</translation>

@@ -1571,6 +1571,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</source>
         <translation>Esta dirección no pertenece al inicio de sesión en curso. Termina de iniciar sesión en Google en la pestaña del navegador que abrió Quillet.</translation>
     </message>
+    <message id="google.signin.strayPage.messageByHand">
+        <source>This address does not belong to the sign-in under way. Finish signing in to Google at the address shown in Quillet's settings.</source>
+        <translation>Esta dirección no pertenece al inicio de sesión en curso. Termina de iniciar sesión en Google en la dirección que muestran los ajustes de Quillet.</translation>
+    </message>
     <message id="speaker.you">
         <source>You</source>
         <translation>Tú</translation>

@@ -1527,6 +1527,14 @@ Try again, or quit and lose these changes.</translation>
         <source>What tasks?</source>
         <translation>What tasks?</translation>
     </message>
+    <message id="chat.quick.meetingMinutes.prompt">
+        <source>Write meeting minutes based on the transcript</source>
+        <translation>Write meeting minutes based on the transcript</translation>
+    </message>
+    <message id="chat.quick.whatTasks.prompt">
+        <source>What tasks need to be done from what was discussed? Create the tasks in the note</source>
+        <translation>What tasks need to be done from what was discussed? Create the tasks in the note</translation>
+    </message>
     <message id="notification.meetingStartingSoon">
         <source>Meeting starting soon</source>
         <translation>Meeting starting soon</translation>

@@ -1527,6 +1527,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>What tasks?</source>
         <translation>¿Qué tareas?</translation>
     </message>
+    <message id="chat.quick.meetingMinutes.prompt">
+        <source>Write meeting minutes based on the transcript</source>
+        <translation>Genera una minuta de reunión basada en la transcripción</translation>
+    </message>
+    <message id="chat.quick.whatTasks.prompt">
+        <source>What tasks need to be done from what was discussed? Create the tasks in the note</source>
+        <translation>¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota</translation>
+    </message>
     <message id="notification.meetingStartingSoon">
         <source>Meeting starting soon</source>
         <translation>La reunión empieza pronto</translation>

@@ -19,6 +19,8 @@ packages=(
   pocketsphinx-en-us
   tesseract-ocr-eng tesseract-ocr-spa catdoc
   breeze-icon-theme
+  # the emoji of the interface's texts (the home screen's welcome) are drawn in colour from this font
+  fonts-noto-color-emoji
   qt6-translations-l10n
   libglib2.0-bin
   # tests

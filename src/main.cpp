@@ -15,6 +15,7 @@
 #include "model/Note.h"
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
+#include "platform/AppVersion.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
                                                  QIcon(QStringLiteral(":/app/com.quillet.Quillet.svg"))));
     Translations::install();
     Appearance::shared().setAppliesPalette(true);
-    QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
+    QApplication::setApplicationVersion(AppVersion::text());
 
     // A second launch gives its arguments to the running Quillet and ends here,
     // as does one on a library that a Quillet out of its reach has open.

@@ -976,6 +976,21 @@ Try again, or quit and lose these changes.</translation>
         <source>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</source>
         <translation>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</translation>
     </message>
+    <message id="note.emailDraftPartial.title">
+        <source>E-mail Draft Holds Part of the Note</source>
+        <translation>E-mail Draft Holds Part of the Note</translation>
+    </message>
+    <message id="note.emailDraftPartial.bodyCut" numerus="yes">
+        <source>The mail application got the first %Ln characters of the note: an e-mail link holds no more. Copy the note to paste the rest.</source>
+        <translation>
+            <numerusform>The mail application got the first %Ln character of the note: an e-mail link holds no more. Copy the note to paste the rest.</numerusform>
+            <numerusform>The mail application got the first %Ln characters of the note: an e-mail link holds no more. Copy the note to paste the rest.</numerusform>
+        </translation>
+    </message>
+    <message id="note.emailDraftPartial.withoutFiles">
+        <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
+        <translation>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copied to clipboard</translation>
@@ -1512,6 +1527,14 @@ Try again, or quit and lose these changes.</translation>
         <source>What tasks?</source>
         <translation>What tasks?</translation>
     </message>
+    <message id="chat.quick.meetingMinutes.prompt">
+        <source>Write meeting minutes based on the transcript</source>
+        <translation>Write meeting minutes based on the transcript</translation>
+    </message>
+    <message id="chat.quick.whatTasks.prompt">
+        <source>What tasks need to be done from what was discussed? Create the tasks in the note</source>
+        <translation>What tasks need to be done from what was discussed? Create the tasks in the note</translation>
+    </message>
     <message id="notification.meetingStartingSoon">
         <source>Meeting starting soon</source>
         <translation>Meeting starting soon</translation>
@@ -1555,6 +1578,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="google.signin.strayPage.message">
         <source>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</source>
         <translation>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</translation>
+    </message>
+    <message id="google.signin.strayPage.messageByHand">
+        <source>This address does not belong to the sign-in under way. Finish signing in to Google at the address shown in Quillet's settings.</source>
+        <translation>This address does not belong to the sign-in under way. Finish signing in to Google at the address shown in Quillet's settings.</translation>
     </message>
     <message id="speaker.you">
         <source>You</source>
@@ -2170,6 +2197,22 @@ Try again, or quit and lose these changes.</translation>
     <message id="settings.notGranted">
         <source>Not granted</source>
         <translation>Not granted</translation>
+    </message>
+    <message id="settings.permissions.noSoundServer">
+        <source>No sound server</source>
+        <translation>No sound server</translation>
+    </message>
+    <message id="settings.permissions.noMicrophone">
+        <source>No microphone</source>
+        <translation>No microphone</translation>
+    </message>
+    <message id="settings.permissions.microphoneDoesNotOpen">
+        <source>Does not open</source>
+        <translation>Does not open</translation>
+    </message>
+    <message id="settings.permissions.microphoneOpens">
+        <source>The microphone opens for recording.</source>
+        <translation>The microphone opens for recording.</translation>
     </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>

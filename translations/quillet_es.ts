@@ -976,6 +976,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The desktop's mail service did not say whether your mail application shows the draft. If it does not, try again.</source>
         <translation>El servicio de correo del escritorio no indicó si tu aplicación de correo muestra el borrador. Si no lo muestra, inténtalo de nuevo.</translation>
     </message>
+    <message id="note.emailDraftPartial.title">
+        <source>E-mail Draft Holds Part of the Note</source>
+        <translation>El borrador de correo lleva solo parte de la nota</translation>
+    </message>
+    <message id="note.emailDraftPartial.bodyCut" numerus="yes">
+        <source>The mail application got the first %Ln characters of the note: an e-mail link holds no more. Copy the note to paste the rest.</source>
+        <translation>
+            <numerusform>La aplicación de correo recibió %Ln carácter de la nota: un enlace de correo no admite más. Copia la nota para pegar el resto.</numerusform>
+            <numerusform>La aplicación de correo recibió los primeros %Ln caracteres de la nota: un enlace de correo no admite más. Copia la nota para pegar el resto.</numerusform>
+        </translation>
+    </message>
+    <message id="note.emailDraftPartial.withoutFiles">
+        <source>The note's files are not attached: the draft went as an e-mail link, which cannot carry files.</source>
+        <translation>Los archivos de la nota no van adjuntos: el borrador se abrió como enlace de correo, que no puede llevar archivos.</translation>
+    </message>
     <message id="note.copiedToClipboard">
         <source>Copied to clipboard</source>
         <translation>Copiado al portapapeles</translation>
@@ -1512,6 +1527,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>What tasks?</source>
         <translation>¿Qué tareas?</translation>
     </message>
+    <message id="chat.quick.meetingMinutes.prompt">
+        <source>Write meeting minutes based on the transcript</source>
+        <translation>Genera una minuta de reunión basada en la transcripción</translation>
+    </message>
+    <message id="chat.quick.whatTasks.prompt">
+        <source>What tasks need to be done from what was discussed? Create the tasks in the note</source>
+        <translation>¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota</translation>
+    </message>
     <message id="notification.meetingStartingSoon">
         <source>Meeting starting soon</source>
         <translation>La reunión empieza pronto</translation>
@@ -1555,6 +1578,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="google.signin.strayPage.message">
         <source>This address does not belong to the sign-in under way. Finish signing in to Google in the browser tab that Quillet opened.</source>
         <translation>Esta dirección no pertenece al inicio de sesión en curso. Termina de iniciar sesión en Google en la pestaña del navegador que abrió Quillet.</translation>
+    </message>
+    <message id="google.signin.strayPage.messageByHand">
+        <source>This address does not belong to the sign-in under way. Finish signing in to Google at the address shown in Quillet's settings.</source>
+        <translation>Esta dirección no pertenece al inicio de sesión en curso. Termina de iniciar sesión en Google en la dirección que muestran los ajustes de Quillet.</translation>
     </message>
     <message id="speaker.you">
         <source>You</source>
@@ -2170,6 +2197,22 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="settings.notGranted">
         <source>Not granted</source>
         <translation>No concedido</translation>
+    </message>
+    <message id="settings.permissions.noSoundServer">
+        <source>No sound server</source>
+        <translation>Sin servidor de sonido</translation>
+    </message>
+    <message id="settings.permissions.noMicrophone">
+        <source>No microphone</source>
+        <translation>Sin micrófono</translation>
+    </message>
+    <message id="settings.permissions.microphoneDoesNotOpen">
+        <source>Does not open</source>
+        <translation>No se abre</translation>
+    </message>
+    <message id="settings.permissions.microphoneOpens">
+        <source>The microphone opens for recording.</source>
+        <translation>El micrófono se abre para grabar.</translation>
     </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>

@@ -24,14 +24,10 @@ QString apiErrorDescription(int status, const QString &message, bool spanish)
     if (message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked")))
         return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
                     "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
-    if (!spanish)
-        return QStringLiteral("Server error: ") + message;
-    // The two messages made here rather than by the server read in Spanish too.
-    if (message == GeminiError::errorPageMessage(status))
-        return QStringLiteral("Error del servidor: código %1").arg(status);
-    if (message == GeminiError::unknownErrorMessage())
-        return QStringLiteral("Error del servidor: error desconocido");
-    return QStringLiteral("Error del servidor: ") + message;
+    // The proxy's own words (English, or an error page) are not shown: the
+    // user reads our sentence, in the interface's language, with the status.
+    return spanish ? QStringLiteral("Error del servidor (código %1). Intenta de nuevo.").arg(status)
+                   : QStringLiteral("Server error (code %1). Please try again.").arg(status);
 }
 
 QString decodingErrorDescription(bool spanish)

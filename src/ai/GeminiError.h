@@ -28,8 +28,10 @@ public:
     // code is the transport's error code (QNetworkReply::NetworkError).
     static GeminiError transport(int code, const QString &text);
     static GeminiError jsonSyntax(const QString &text);
-    // The message of an error page ("Server error (500)") and of a body
-    // that is not UTF-8, which stand in for the proxy's own message.
+    // The message of an error page or an empty body ("Server error (500)")
+    // and of a body that is not UTF-8, which stand in for the proxy's own
+    // message. The user is shown neither, nor the proxy's own words, for a
+    // status without a text of its own, but a sentence naming the status.
     static QString errorPageMessage(int statusCode);
     static QString unknownErrorMessage();
 

@@ -57,9 +57,11 @@ QString statusMessage(int status, const QByteArray &data)
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString message = decoder.decode(data);
     if (decoder.hasError())
-        message = GeminiError::unknownErrorMessage();
-    if (message.contains(QLatin1String("<html")))
-        message = GeminiError::errorPageMessage(status);
+        return GeminiError::unknownErrorMessage();
+    // An error page, however its tags are written, or no words at all.
+    if (message.contains(QLatin1String("<html"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("<!doctype"), Qt::CaseInsensitive) || message.trimmed().isEmpty())
+        return GeminiError::errorPageMessage(status);
     return message;
 }
 

@@ -1,9 +1,9 @@
 #include "AppUpdater.h"
 
+#include "platform/AppVersion.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/NetworkErrorText.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -11,7 +11,7 @@
 
 AppUpdater &AppUpdater::shared()
 {
-    static AppUpdater instance(ServiceSettings::shared(), QCoreApplication::applicationVersion());
+    static AppUpdater instance(ServiceSettings::shared(), AppVersion::text());
     return instance;
 }
 

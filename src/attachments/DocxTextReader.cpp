@@ -9,23 +9,31 @@
 namespace {
 
 // An Office document saved with a password is no ZIP but a compound file
-// (the container of old Word files) holding the real one, encrypted, in a
-// stream named EncryptedPackage; the name is in the file's directory, in UTF-16.
+// (the container of old Word files, D0 CF 11 E0) holding the real one,
+// encrypted, in a stream named EncryptedPackage, described by one named
+// EncryptionInfo; the names are in the file's directory, in UTF-16. Whatever
+// else such a file holds (a stray ZIP record too), it is a protected file.
 bool isEncryptedOfficeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
         return false;
-    QByteArray name;
-    for (const char c : QByteArrayLiteral("EncryptedPackage"))
-        name.append(c).append('\0');
+    const auto utf16 = [](const QByteArray &ascii) {
+        QByteArray name;
+        for (const char c : ascii)
+            name.append(c).append('\0');
+        return name;
+    };
+    const QByteArray names[] = {utf16("EncryptedPackage"), utf16("EncryptionInfo")};
     constexpr qint64 kPiece = 1 << 20;
     QByteArray tail;
     while (!file.atEnd()) {
         const QByteArray piece = tail + file.read(kPiece);
-        if (piece.contains(name))
-            return true;
-        tail = piece.right(name.size() - 1);
+        for (const QByteArray &name : names) {
+            if (piece.contains(name))
+                return true;
+        }
+        tail = piece.right(names[0].size() - 1);
     }
     return false;
 }
@@ -33,8 +41,6 @@ bool isEncryptedOfficeFile(const QString &path)
 // Why a file named as a Word document is not a readable ZIP.
 ExtractionError notAZip(const QString &path)
 {
-    if (isEncryptedOfficeFile(path))
-        return ExtractionError::failedToLoad(ExtractionError::PasswordProtected);
     const bool looksLikeZip =
         QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).inherits(QStringLiteral("application/zip"));
     return ExtractionError::failedToLoad(looksLikeZip ? ExtractionError::Damaged : ExtractionError::NotWordDocument);
@@ -67,6 +73,8 @@ namespace DocxTextReader {
 
 ExtractionResult read(const QString &path, qint64 maxInflatedBytes)
 {
+    if (isEncryptedOfficeFile(path))
+        return ExtractionResult::failure(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
     const std::optional<ZipArchive> archive = ZipArchive::open(path);
     if (!archive)
         return ExtractionResult::failure(notAZip(path));

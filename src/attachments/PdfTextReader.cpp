@@ -5,7 +5,7 @@
 #include "platform/modules/PdfModule.h"
 
 #include <QBuffer>
-#include <QMimeDatabase>
+#include <QFile>
 #include <QPainter>
 #include <QtMath>
 #include <map>
@@ -27,15 +27,21 @@ QImage renderPage(const PdfPage &page, double scale)
     return onWhite;
 }
 
-// Why Poppler could not open the file: a lock, or its bytes; bytes that
-// begin as a PDF's do are a damaged PDF, any others no PDF at all.
+// Whether the file carries a PDF's header where readers look for it: anywhere
+// in its first 1024 bytes, so after a preamble of other bytes too.
+bool hasPdfHeader(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
+}
+
+// Why Poppler could not open the file: a lock, or its bytes; a file with a
+// PDF's header is a damaged PDF, any other no PDF at all.
 ExtractionError openFailure(const QString &path, PdfOpenFailure failure)
 {
     if (failure == PdfOpenFailure::Locked)
         return ExtractionError::failedToLoad(ExtractionError::PasswordProtected);
-    const bool looksLikePdf =
-        QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).inherits(QStringLiteral("application/pdf"));
-    return ExtractionError::failedToLoad(looksLikePdf ? ExtractionError::Damaged : ExtractionError::NotPdf);
+    return ExtractionError::failedToLoad(hasPdfHeader(path) ? ExtractionError::Damaged : ExtractionError::NotPdf);
 }
 
 // Null, with *error set, when the file cannot be read, is locked, or PDFs

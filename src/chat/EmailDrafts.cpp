@@ -4,7 +4,6 @@
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "note/MarkdownSharing.h"
-#include "platform/locale/Graphemes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,11 +39,6 @@ QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &bod
             recipients.append(recipient);
     }
     return QUrl(MarkdownSharing::mailtoLink(recipients, subject, body));
-}
-
-bool isCutForLink(const QString &body)
-{
-    return body.size() > MarkdownSharing::MailBodyLimit && Graphemes::count(body) > MarkdownSharing::MailBodyLimit;
 }
 
 QStringList emailAddresses(const QString &text)

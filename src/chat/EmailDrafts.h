@@ -40,8 +40,6 @@ QStringList emailAddresses(const QString &text);
 // plain body is cut at MarkdownSharing::MailBodyLimit characters, and every
 // character of subject and body arrives as written.
 QUrl mailtoUrl(const QStringList &to, const QString &subject, const QString &body);
-// Whether mailtoUrl cuts this plain body.
-bool isCutForLink(const QString &body);
 // Whether the whole text is one plain address.
 bool isAddress(const QString &text);
 // The pieces between commas, semicolons and spaces, trimmed, empty ones dropped.

@@ -54,7 +54,8 @@ bool isCombineAllRequest(const QString &text)
         keywordsPattern({QStringLiteral(" todo"), QStringLiteral("todas"), QStringLiteral("all "),
                          QStringLiteral("everything"), QStringLiteral("incluido")});
     static const QRegularExpression endsWithTodo = keywordsPattern({QStringLiteral("todo")}, QStringLiteral("$"));
-    const QString lowered = text.toLower().trimmed();
+    // Composed first: "me" + U+0301 + "todo" is one word, "método", whose "todo" starts no word.
+    const QString lowered = text.normalized(QString::NormalizationForm_C).toLower().trimmed();
     if (direct.match(lowered).hasMatch())
         return true;
     return creation.match(lowered).hasMatch()

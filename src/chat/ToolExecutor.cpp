@@ -723,7 +723,7 @@ QFuture<ToolExecutor::DraftResult> ToolExecutor::createEmailDraft(const ToolArgu
     if (note && withFiles)
         files = EmailDrafts::attachmentFileURLs(*note);
     const bool hadFiles = !files.isEmpty();
-    const bool cut = EmailDrafts::isCutForLink(text);
+    const bool cut = MarkdownSharing::isCutForMailLink(text);
     return FutureResult::then(
         m_email.openDraft(recipients, subject, text, files), this, [hadFiles, cut](EmailDraftOutcome outcome) {
             return DraftResult{emailDraftLine(outcome, hadFiles, cut), emailDraftOutcome(outcome)};

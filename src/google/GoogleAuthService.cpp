@@ -181,6 +181,10 @@ void GoogleAuthService::openSignInPage(const QUrl &url)
         if (started || !m_pending || m_pending->state != state)
             return;
         m_manualUrl = url;
+        // No browser tab was opened: a stray request is sent to the address the settings show.
+        if (m_listener)
+            m_listener->setStrayPage(qtTrId("google.signin.strayPage.title"),
+                                     qtTrId("google.signin.strayPage.messageByHand"));
         m_lastError = qtTrId("google.signin.error.noBrowser");
         Q_EMIT stateChanged();
     };

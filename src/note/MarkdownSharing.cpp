@@ -129,6 +129,11 @@ QString percentEncoded(const QString &text, const QString &keep)
     return encoded;
 }
 
+bool isCutForMailLink(const QString &body)
+{
+    return body.size() > MailBodyLimit && Graphemes::count(body) > MailBodyLimit;
+}
+
 QString mailtoLink(const QStringList &recipients, const QString &subject, const QString &body)
 {
     return QStringLiteral("mailto:") + percentEncoded(recipients.join(u','), QStringLiteral("@,"))

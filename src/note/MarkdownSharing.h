@@ -25,6 +25,8 @@ QStringList extractEmailAddresses(const QString &text);
 
 // Bodies of mail links are cut to this many user-perceived characters.
 constexpr int MailBodyLimit = 6000;
+// Whether mailtoLink cuts this plain body.
+bool isCutForMailLink(const QString &body);
 // Percent-encodes text as UTF-8, keeping the letters, marks and digits of
 // every script, "-", ".", "_", "~" and the characters of keep.
 QString percentEncoded(const QString &text, const QString &keep = QString());

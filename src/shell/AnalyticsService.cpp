@@ -1,6 +1,7 @@
 #include "AnalyticsService.h"
 
 #include "AnalyticsSender.h"
+#include "platform/AppVersion.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/UuidText.h"
@@ -93,7 +94,7 @@ void AnalyticsService::initialize()
 void AnalyticsService::setupSuperProperties()
 {
     m_superProperties = {
-        {QStringLiteral("app_version"), QStringLiteral(QUILLET_VERSION)},
+        {QStringLiteral("app_version"), AppVersion::text()},
         {QStringLiteral("build_number"), orUnknown(QStringLiteral(QUILLET_BUILD_NUMBER))},
         {QStringLiteral("os_version"), QSysInfo::prettyProductName()},
         {QStringLiteral("device_model"), orUnknown(deviceModel())},

@@ -122,11 +122,33 @@ private Q_SLOTS:
                                       << QString() << QStringLiteral("Error processing response. Please try again.")
                                       << QStringLiteral("Error al procesar la respuesta. Intenta de nuevo.")
                                       << QString();
+        // Any other status: our sentence with the status, never the proxy's words, markup or nothing.
+        const auto serverError = [](int status) {
+            return QStringLiteral("Server error (code %1). Please try again.").arg(status);
+        };
+        const auto serverErrorEs = [](int status) {
+            return QStringLiteral("Error del servidor (código %1). Intenta de nuevo.").arg(status);
+        };
+        const QString event500 = QStringLiteral("ai_api_error|API error (code: 500)") + context;
         QTest::newRow("500 HTML page") << HttpReply::with(500, "<html><body>Internal</body></html>", "text/html")
                                        << false << int(K::ApiError) << 500 << QStringLiteral("Server error (500)")
-                                       << QStringLiteral("Server error: Server error (500)")
-                                       << QStringLiteral("Error del servidor: código 500")
-                                       << QStringLiteral("ai_api_error|API error (code: 500)") + context;
+                                       << serverError(500) << serverErrorEs(500) << event500;
+        QTest::newRow("500 HTML page in capitals")
+            << HttpReply::with(500, "<!DOCTYPE HTML><HTML><BODY>Internal</BODY></HTML>", "text/html") << false
+            << int(K::ApiError) << 500 << QStringLiteral("Server error (500)") << serverError(500) << serverErrorEs(500)
+            << event500;
+        QTest::newRow("500 doctype only")
+            << HttpReply::with(500, "<!doctype html>\n<title>Oops</title>", "text/html") << false << int(K::ApiError)
+            << 500 << QStringLiteral("Server error (500)") << serverError(500) << serverErrorEs(500) << event500;
+        QTest::newRow("500 plain text") << HttpReply::text(500, "Internal Server Error") << false << int(K::ApiError)
+                                        << 500 << QStringLiteral("Internal Server Error") << serverError(500)
+                                        << serverErrorEs(500) << event500;
+        QTest::newRow("500 empty body") << HttpReply::text(500) << false << int(K::ApiError) << 500
+                                        << QStringLiteral("Server error (500)") << serverError(500)
+                                        << serverErrorEs(500) << event500;
+        QTest::newRow("500 blank body") << HttpReply::text(500, " \r\n\t") << false << int(K::ApiError) << 500
+                                        << QStringLiteral("Server error (500)") << serverError(500)
+                                        << serverErrorEs(500) << event500;
         QTest::newRow("504") << HttpReply::text(504, "gateway timeout") << false << int(K::ApiError) << 504
                              << kTimeoutMessage << slowEn << slowEs
                              << QStringLiteral("ai_timeout|Request timeout (code: 504)") + context;
@@ -148,19 +170,15 @@ private Q_SLOTS:
             << QStringLiteral("ai_api_error|API error (code: 400)") + context;
         QTest::newRow("401 plain message")
             << HttpReply::text(401, "bad key") << false << int(K::ApiError) << 401 << QStringLiteral("bad key")
-            << QStringLiteral("Server error: bad key") << QStringLiteral("Error del servidor: bad key")
-            << QStringLiteral("ai_api_error|API error (code: 401)") + context;
+            << serverError(401) << serverErrorEs(401) << QStringLiteral("ai_api_error|API error (code: 401)") + context;
         // The key is never carried to another address.
         QTest::newRow("redirect not followed")
             << HttpReply::text(302, "moved").withHeader("Location", "http://127.0.0.1:1/elsewhere") << false
-            << int(K::ApiError) << 302 << QStringLiteral("moved") << QStringLiteral("Server error: moved")
-            << QStringLiteral("Error del servidor: moved")
+            << int(K::ApiError) << 302 << QStringLiteral("moved") << serverError(302) << serverErrorEs(302)
             << QStringLiteral("ai_api_error|API error (code: 302)") + context;
-        QTest::newRow("404 body not UTF-8")
-            << HttpReply::text(404, "\xff\xfe\xfd") << false << int(K::ApiError) << 404
-            << QStringLiteral("Unknown error") << QStringLiteral("Server error: Unknown error")
-            << QStringLiteral("Error del servidor: error desconocido")
-            << QStringLiteral("ai_api_error|API error (code: 404)") + context;
+        QTest::newRow("404 body not UTF-8") << HttpReply::text(404, "\xff\xfe\xfd") << false << int(K::ApiError) << 404
+                                            << QStringLiteral("Unknown error") << serverError(404) << serverErrorEs(404)
+                                            << QStringLiteral("ai_api_error|API error (code: 404)") + context;
     }
 
     void serverRequest()

@@ -1,13 +1,18 @@
 #include "LocalHttpServer.h"
 #include "app/AppUpdater.h"
 #include "app/SupportPage.h"
+#include "app/widgets/AboutPanel.h"
+#include "platform/AppVersion.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/Translations.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using Outcome = UpdateCheckResult::Outcome;
 
@@ -181,6 +186,35 @@ private Q_SLOTS:
         QVERIFY(!updater.isStarted());
         updater.checkForUpdates(true);
         QVERIFY(!updater.isChecking());
+    }
+
+    // One version: the one Settings shows is the one the updater compares a feed with, the About panel
+    // shows and the AppStream metadata carries; a feed offering it announces nothing.
+    void oneVersionEverywhere()
+    {
+        QCOMPARE(AppVersion::text(), QStringLiteral("1.0.0"));
+        QCOMPARE(AppUpdater::shared().currentVersion(), QVersionNumber(1, 0, 0));
+        const UpdateCheckResult same =
+            AppUpdater::parseFeed(R"({"version":"1.0.0"})", AppUpdater::shared().currentVersion());
+        QCOMPARE(same.outcome, Outcome::UpToDate);
+        const UpdateCheckResult newer =
+            AppUpdater::parseFeed(R"({"version":"1.0.1"})", AppUpdater::shared().currentVersion());
+        QCOMPARE(newer.outcome, Outcome::UpdateAvailable);
+
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        AboutPanel about;
+        QCOMPARE(about.findChild<QLabel *>(QStringLiteral("version"))->text(), QStringLiteral("Version 1.0.0"));
+
+        QFile metainfo(QStringLiteral(QUILLET_METAINFO));
+        QVERIFY2(metainfo.open(QIODevice::ReadOnly), qPrintable(metainfo.fileName()));
+        QXmlStreamReader xml(&metainfo);
+        QStringList releases;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"release")
+                releases.append(xml.attributes().value(QStringLiteral("version")).toString());
+        }
+        QVERIFY(!xml.hasError());
+        QCOMPARE(releases.value(0), AppVersion::text());
     }
 
     void theSupportPageCarriesTheDeviceIdentifier()

@@ -295,6 +295,8 @@ private Q_SLOTS:
             << Place([] { return assistantFailure(GeminiError::jsonSyntax(QStringLiteral("illegal value"))); });
         QTest::newRow("assistant, error page")
             << Place([] { return assistantFailure(GeminiError::apiError(500, GeminiError::errorPageMessage(500))); });
+        QTest::newRow("assistant, the server's own words") << Place(
+            [] { return assistantFailure(GeminiError::apiError(500, QStringLiteral("Internal Server Error"))); });
         QTest::newRow("backup restored") << Place([] {
             ImportResult result;
             result.foldersImported = 1;

@@ -171,14 +171,22 @@ QByteArray passwordProtectedPdf()
     return pdf;
 }
 
+// A name as a compound file's directory writes it: UTF-16, little-endian.
+QByteArray utf16(const QByteArray &ascii)
+{
+    QByteArray name;
+    for (const char c : ascii)
+        name.append(c).append('\0');
+    return name;
+}
+
 // What an Office document saved with a password looks like from outside: a
 // compound file whose directory names the EncryptedPackage stream.
 QByteArray passwordProtectedDocx()
 {
     QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     bytes += QByteArray(1016, '\0');
-    for (const char c : QByteArrayLiteral("EncryptedPackage"))
-        bytes.append(c).append('\0');
+    bytes += utf16("EncryptedPackage");
     return bytes + QByteArray(512, '\0');
 }
 
@@ -500,11 +508,23 @@ private Q_SLOTS:
                                         << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
         QTest::newRow("docx with a password") << "secret.docx" << passwordProtectedDocx()
                                               << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+        // A compound file naming the encryption streams is a protected Office file, whatever else it holds.
+        QTest::newRow("docx with a password and an empty zip end")
+            << "secret.docx" << passwordProtectedDocx() + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')
+            << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+        QTest::newRow("docx with a password, its encryption info named")
+            << "secret.docx"
+            << QByteArray(passwordProtectedDocx()).replace(utf16("EncryptedPackage"), utf16("EncryptionInfo"))
+            << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
         QTest::newRow("15-byte pdf") << "tiny.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
                                      << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
         QTest::newRow("random bytes named pdf")
             << "scan.pdf" << QByteArray("\x13\x97\xfe\x01\x42\x00\x77\xa0 random", 15)
             << E(ExtractionError::failedToLoad(ExtractionError::NotPdf));
+        // Readers look for the header in the first 1024 bytes: a damaged PDF after other bytes is still a PDF.
+        QTest::newRow("damaged pdf after an XML start")
+            << "ontology.pdf" << QByteArray("<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\">\n%PDF-1.4\n%%EOF\n")
+            << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
         QTest::newRow("pdf with a password") << "locked.pdf" << passwordProtectedPdf()
                                              << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
         QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG\r\n")

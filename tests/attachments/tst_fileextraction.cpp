@@ -138,6 +138,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("succeeds");
         QTest::newRow("pdf with text") << "Report.PDF"
                                        << "Quarterly totals" << true;
+        QTest::newRow("pdf after an XML start") << "ontology.pdf"
+                                                << "Quarterly totals" << true;
         QTest::newRow("scanned pdf") << "scan.pdf"
                                      << "INVOICE" << true;
         QTest::newRow("png with text") << "shot.png"
@@ -197,6 +199,10 @@ private Q_SLOTS:
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         if (tag == QLatin1String("pdf with text"))
             writePdf(path, {QStringLiteral("Quarterly totals")}, false);
+        else if (tag == QLatin1String("pdf after an XML start"))
+            write(path,
+                  "<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\">\n"
+                      + pdfBytes(QStringLiteral("Quarterly totals")));
         else if (tag == QLatin1String("scanned pdf"))
             writePdf(path, {QStringLiteral("INVOICE 4471")}, true);
         else if (tag == QLatin1String("heic with text")) {

@@ -346,6 +346,12 @@ private Q_SLOTS:
         QTest::newRow("ends with todo") << "crea una nota con todo" << true;
         QTest::newRow("recreate") << "recreate the allergy list" << false;
         QTest::newRow("recreate all") << "recreate all of it" << false;
+        // An accent typed as a letter and a combining mark is read as the one letter it makes.
+        QTest::newRow("spanish method, accent decomposed") << QStringLiteral("Crea un nuevo me\u0301todo") << false;
+        QTest::newRow("spanish everything, accent decomposed")
+            << QStringLiteral("Crea una nota con todo lo de la reunio\u0301n") << true;
+        QTest::newRow("spanish one note, accent decomposed")
+            << QStringLiteral("Pon todo en una sola nota, por favor, ¿si\u0301?") << true;
     }
     void combineRequests()
     {

@@ -317,20 +317,51 @@ private Q_SLOTS:
         QTRY_VERIFY(atEnd());
     }
 
-    void quickActionsHaveTheirSymbols()
+    // Each chip sends its prompt in the interface's language with the marker that has the answer applied to
+    // the note; the conversation shows and keeps the prompt without it.
+    void quickActionsSpeakTheInterfaceLanguage_data()
     {
-        Bar b;
-        b.show();
-        b.state.setViewMode(Mode::ChatHistory);
-        const QList<QuickActionChip *> chips = b.bar.findChildren<QuickActionChip *>();
-        QCOMPARE(chips.size(), 2);
-        QCOMPARE(chips.at(0)->symbolName(), QStringLiteral("doc.text"));
-        QCOMPARE(chips.at(0)->text(), qtTrId("chat.quick.meetingMinutes"));
-        QCOMPARE(chips.at(1)->symbolName(), QStringLiteral("checklist"));
-        QTest::mouseClick(chips.at(1), Qt::LeftButton);
-        QCOMPARE(
-            b.gateway.lastRequest.userMessage,
-            QStringLiteral("¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota [APPLY_TO_NOTE]"));
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("minutes") << "en_US" << 0 << "doc.text"
+                                 << "Meeting minutes"
+                                 << "Write meeting minutes based on the transcript";
+        QTest::newRow("tasks") << "en_US" << 1 << "checklist"
+                               << "What tasks?"
+                               << "What tasks need to be done from what was discussed? Create the tasks in the note";
+        QTest::newRow("minuta") << "es_ES" << 0 << "doc.text"
+                                << "Minuta de reunión"
+                                << "Genera una minuta de reunión basada en la transcripción";
+        QTest::newRow("tareas") << "es_ES" << 1 << "checklist"
+                                << "¿Qué tareas?"
+                                << "¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota";
+    }
+    void quickActionsSpeakTheInterfaceLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, chip);
+        QFETCH(QString, symbol);
+        QFETCH(QString, title);
+        QFETCH(QString, prompt);
+        QVERIFY(Translations::install(QLocale(locale)));
+        {
+            Bar b;
+            b.show();
+            b.state.setViewMode(Mode::ChatHistory);
+            const QList<QuickActionChip *> chips = b.bar.findChildren<QuickActionChip *>();
+            QCOMPARE(chips.size(), 2);
+            QCOMPARE(chips.at(chip)->symbolName(), symbol);
+            QCOMPARE(chips.at(chip)->text(), title);
+            QTest::mouseClick(chips.at(chip), Qt::LeftButton);
+            QCOMPARE(b.gateway.lastRequest.userMessage, prompt + QStringLiteral(" [APPLY_TO_NOTE]"));
+            const QList<ChatMessage *> messages = b.state.currentSessionMessages();
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first()->content(), prompt);
+        }
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
     }
 
     void theConversationListOpensAboveItsButton()

@@ -66,6 +66,18 @@ struct SignIn
                 reply->header(QNetworkRequest::LocationHeader).toUrl()};
     }
 
+    // The page a request to the listener without this sign-in's state gets.
+    QString strayPage()
+    {
+        QUrl redirect(QUrlQuery(opened.last()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
+        QNetworkReply *reply = browser.get(QNetworkRequest(redirect));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(5000);
+        reply->deleteLater();
+        return QString::fromUtf8(reply->readAll());
+    }
+
     // Opens the sign-in page and follows its redirect to the listener; the
     // redirect address it went to.
     QUrl playBrowser()
@@ -212,12 +224,19 @@ private Q_SLOTS:
         QCOMPARE(signIn.auth.manualSignInUrl(), signIn.opened.first());
         QVERIFY(signIn.auth.isAuthenticating());
         QVERIFY(!changed.isEmpty());
+        // A stray request is sent to the address the settings show, not to a browser tab no one opened.
+        const QString byHand = signIn.strayPage();
+        QVERIFY2(byHand.contains(QStringLiteral("Finish signing in to Google at the address shown in Quillet's "
+                                                "settings.")),
+                 qPrintable(byHand));
+        QVERIFY(!byHand.contains(QStringLiteral("browser tab")));
         if (!openedByHand) {
             browserOpens = true;
             signIn.auth.startAuthentication();
             QCOMPARE(signIn.opened.size(), 2);
             QVERIFY(!signIn.auth.lastError());
             QVERIFY(signIn.auth.manualSignInUrl().isEmpty());
+            QVERIFY(signIn.strayPage().contains(QStringLiteral("in the browser tab that Quillet opened")));
         }
         QVERIFY(signIn.playBrowser().isValid());
         QVERIFY(signIn.waitUntilIdle());

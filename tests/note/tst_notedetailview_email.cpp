@@ -85,7 +85,58 @@ private Q_SLOTS:
         QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         QVERIFY(
             desktop.links().first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
-        QVERIFY(!f.screen->emailAlert());
+        // The link carries no files, and the screen says so.
+        NoticeStrip *alert = f.screen->emailAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("E-mail Draft Holds Part of the Note"));
+        QCOMPARE(alert->text(),
+                 QStringLiteral("The note's files are not attached: the draft went as an e-mail link, "
+                                "which cannot carry files."));
+    }
+
+    // A body longer than a mail link holds reaches the mail application cut, and the screen says where; a body
+    // that fits says nothing.
+    void aLongBodyCutForTheMailLinkIsSaid_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("length");   // characters of the body
+        QTest::addColumn<QString>("said"); // the notice's text, or empty for none
+        const QString cutEn = QStringLiteral("The mail application got the first 6,000 characters of the note: an "
+                                             "e-mail link holds no more. Copy the note to paste the rest.");
+        QTest::newRow("12,400 characters") << "en_US" << 12'400 << cutEn;
+        QTest::newRow("6,001 characters") << "en_US" << 6'001 << cutEn;
+        QTest::newRow("6,000 characters") << "en_US" << 6'000 << QString();
+        QTest::newRow("12.400 caracteres")
+            << "es_ES" << 12'400
+            << QStringLiteral("La aplicación de correo recibió los primeros 6000 caracteres de la nota: un enlace de "
+                              "correo no admite más. Copia la nota para pegar el resto.");
+    }
+    void aLongBodyCutForTheMailLinkIsSaid()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, length);
+        QFETCH(QString, said);
+        QVERIFY(Translations::install(QLocale(locale)));
+        FakeMailDesktop desktop;
+        NoteDetailFixture f;
+        QString body;
+        for (int word = 0; body.size() < length; ++word)
+            body += QStringLiteral("palabra%1 ").arg(word % 10);
+        body.truncate(length - 1);
+        body += u'x';
+        f.note->setContent(body);
+        f.open();
+        QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
+        f.screen->createEmailDraft();
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(desktop.linksOnceThere(1).size(), 1);
+        const QUrlQuery query(desktop.links().first());
+        QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body.left(6000));
+        NoticeStrip *alert = f.screen->emailAlert();
+        QCOMPARE(alert ? alert->text() : QString(), said);
+        if (alert)
+            QCOMPARE(alert->title(), qtTrId("note.emailDraftPartial.title"));
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
     }
 
     // Title and text reach the mail application as written: "%25" and a link's "%20" are no escapes.

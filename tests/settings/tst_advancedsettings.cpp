@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "TestStore.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "platform/AppVersion.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
@@ -282,6 +283,7 @@ void TestAdvancedSettings::fiveSectionsWithVersionAndBuild()
         titles.append(group->title());
     QCOMPARE(titles, (QStringList{u"Local data"_s, u"Backup"_s, u"Export"_s, u"Reset"_s, u"Information"_s}));
     QCOMPARE(view.findChild<QLabel *>(u"version"_s)->text(), u"1.0.0"_s);
+    QCOMPARE(view.findChild<QLabel *>(u"version"_s)->text(), AppVersion::text());
     QCOMPARE(view.findChild<QLabel *>(u"build"_s)->text(), u"1"_s);
     auto *deleteButton = view.findChild<QPushButton *>(u"deleteAll"_s);
     QCOMPARE(deleteButton->parentWidget()->parentWidget()->property("title").toString(), u"Reset"_s);

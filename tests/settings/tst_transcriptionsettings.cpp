@@ -8,7 +8,9 @@
 #include "settings/widgets/TranscriptionSettingsView.h"
 #include "shell/CurrentSettings.h"
 #include "transcription/AudioRecordingPermission.h"
+#include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionLanguages.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QSlider>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<MicrophoneProblem>)
 
 class TestTranscriptionSettings : public QObject
 {
@@ -43,12 +47,16 @@ private Q_SLOTS:
     void systemSoundSwitchNeedsThePermissionToTurnOn();
     void soundSettingsThatCannotOpenAreSaid();
     void refusedWithNoSoundServer();
+    void theMicrophoneRowNamesWhatItFound_data();
+    void theMicrophoneRowNamesWhatItFound();
 
 private:
     std::unique_ptr<TranscriptionSettingsView> makeView(AudioRecordingPermission &permission, bool microphone = true)
     {
         auto view = std::make_unique<TranscriptionSettingsView>(m_store->context(), permission);
-        view->probeMicrophone = [microphone] { return std::optional<bool>(microphone); };
+        view->probeMicrophone = [microphone] {
+            return microphone ? std::nullopt : std::optional(MicrophoneProblem::AccessRefused);
+        };
         view->hasSpeechModel = [](const QString &language) { return language.startsWith(u"en"_s); };
         view->setListening = [this](bool on) { m_listening.append(on); };
         return view;
@@ -271,7 +279,14 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     QSignalSpy mic(&view, &TranscriptionSettingsView::microphoneAnswered);
     view.show();
     QVERIFY(mic.wait(10000));
-    QVERIFY(!view.findChild<PermissionRow *>(u"microphonePermission"_s)->isGranted());
+    auto *micRow = view.findChild<PermissionRow *>(u"microphonePermission"_s);
+    QVERIFY(!micRow->isGranted());
+    // The row names the cause, as a recording's start would; Request says it in full.
+    QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
+    QCOMPARE(micRow->finding(), QString());
+    micRow->findChild<QPushButton *>(u"request"_s)->click();
+    QVERIFY(mic.wait(10000));
+    QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     // The system sound's probe has answered.
     QTRY_VERIFY_WITH_TIMEOUT(!permission.isChecking(), 5000);
     QVERIFY(permission.status() != AudioRecordingPermission::Status::Authorized);
@@ -297,6 +312,72 @@ void TestTranscriptionSettings::soundSettingsThatCannotOpenAreSaid()
     starts = true;
     systemRow->findChild<QPushButton *>(u"openSettings"_s)->click();
     QVERIFY(missing->isHidden());
+}
+
+// The microphone row's badge names what keeps the microphone from opening; a request says below the row what it
+// found, and the next probe keeps that true.
+void TestTranscriptionSettings::theMicrophoneRowNamesWhatItFound_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<std::optional<MicrophoneProblem>>("problem");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("finding");
+    using P = std::optional<MicrophoneProblem>;
+    QTest::newRow("no sound server") << "en" << P(MicrophoneProblem::NoSoundServer) << "No sound server"
+                                     << "No sound server answers, so nothing can be recorded. Check that PulseAudio "
+                                        "or PipeWire is running.";
+    QTest::newRow("no microphone") << "en" << P(MicrophoneProblem::NoMicrophone) << "No microphone"
+                                   << "No microphone was found. Connect one, or choose an input device in the sound "
+                                      "settings.";
+    QTest::newRow("does not open") << "en" << P(MicrophoneProblem::DoesNotOpen) << "Does not open"
+                                   << "The microphone is there but could not be opened for recording. Check it in "
+                                      "the sound settings.";
+    QTest::newRow("refused") << "en" << P(MicrophoneProblem::AccessRefused) << "Not granted"
+                             << TranscriptionService::microphoneRefusedText();
+    QTest::newRow("opens") << "en" << P() << "Granted"
+                           << "The microphone opens for recording.";
+    QTest::newRow("sin servidor de sonido")
+        << "es" << P(MicrophoneProblem::NoSoundServer) << "Sin servidor de sonido"
+        << "No responde ningún servidor de sonido, así que no se puede grabar. Comprueba que PulseAudio o PipeWire "
+           "esté en marcha.";
+    QTest::newRow("sin micrófono") << "es" << P(MicrophoneProblem::NoMicrophone) << "Sin micrófono"
+                                   << "No se ha encontrado ningún micrófono. Conecta uno o elige un dispositivo de "
+                                      "entrada en los ajustes de sonido.";
+    QTest::newRow("no se abre") << "es" << P(MicrophoneProblem::DoesNotOpen) << "No se abre"
+                                << "El micrófono está conectado, pero no se ha podido abrir para grabar. Revísalo en "
+                                   "los ajustes de sonido.";
+    QTest::newRow("se abre") << "es" << P() << "Concedido"
+                             << "El micrófono se abre para grabar.";
+}
+
+void TestTranscriptionSettings::theMicrophoneRowNamesWhatItFound()
+{
+    QFETCH(QString, locale);
+    QFETCH(std::optional<MicrophoneProblem>, problem);
+    QFETCH(QString, badge);
+    QFETCH(QString, finding);
+    QVERIFY(Translations::install(QLocale(locale)));
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    std::optional<MicrophoneProblem> found = MicrophoneProblem::NoSoundServer;
+    view->probeMicrophone = [&found] { return found; };
+    QSignalSpy mic(view.get(), &TranscriptionSettingsView::microphoneAnswered);
+    view->show();
+    QVERIFY(mic.wait(5000));
+    auto *micRow = view->findChild<PermissionRow *>(u"microphonePermission"_s);
+    QCOMPARE(micRow->finding(), QString()); // nothing asked yet
+    found = problem;
+    view->requestMicrophonePermission();
+    QVERIFY(mic.wait(5000));
+    QCOMPARE(micRow->isGranted(), !problem);
+    QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), badge);
+    QCOMPARE(micRow->finding(), finding);
+    // The next probe finds the sound server gone: what is said below the row follows.
+    found = MicrophoneProblem::NoSoundServer;
+    view->checkPermissions();
+    QVERIFY(mic.wait(5000));
+    QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
+    QVERIFY(Translations::install(QLocale(QLocale::English)));
 }
 
 QTEST_MAIN(TestTranscriptionSettings)

@@ -1,11 +1,11 @@
 #include "AboutPanel.h"
 
+#include "platform/AppVersion.h"
 #include "platform/ServiceSettings.h"
 #include "platform/style/Fonts.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -35,7 +35,8 @@ AboutPanel::AboutPanel(QWidget *parent) : QDialog(parent), m_credits(new QLabel(
     icon->setPixmap(Symbols::icon(QStringLiteral("note.text")).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
     auto *name = new QLabel(QStringLiteral("Quillet"), this);
     name->setFont(Fonts::system(14, Fonts::Weight::Bold));
-    auto *version = new QLabel(qtTrId("about.version").arg(QApplication::applicationVersion()), this);
+    auto *version = new QLabel(qtTrId("about.version").arg(AppVersion::text()), this);
+    version->setObjectName(QStringLiteral("version"));
     version->setFont(Fonts::system(kCreditsFontSize));
 
     m_credits->setObjectName(QStringLiteral("credits"));

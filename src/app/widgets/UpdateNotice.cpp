@@ -1,8 +1,8 @@
 #include "UpdateNotice.h"
 
+#include "platform/AppVersion.h"
 #include "shell/widgets/MessageBoxText.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,7 +49,7 @@ void UpdateNotice::showBox(const UpdateCheckResult &result)
     case UpdateCheckResult::Outcome::UpToDate:
         box->setIcon(QMessageBox::Information);
         box->setText(qtTrId("update.upToDate.title"));
-        box->setInformativeText(qtTrId("update.upToDate.message").arg(QCoreApplication::applicationVersion()));
+        box->setInformativeText(qtTrId("update.upToDate.message").arg(AppVersion::text()));
         box->addButton(qtTrId("action.ok"), QMessageBox::AcceptRole);
         break;
     case UpdateCheckResult::Outcome::Failed:

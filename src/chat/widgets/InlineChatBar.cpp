@@ -24,15 +24,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kMinutesPrompt =
-    QStringLiteral("Genera una minuta de reunión basada en la transcripción [APPLY_TO_NOTE]");
-const QString kTasksPrompt =
-    QStringLiteral("¿Qué tareas hay que hacer según lo discutido? Crea las tareas en la nota [APPLY_TO_NOTE]");
-
-} // namespace
-
 InlineChatBar::InlineChatBar(AssistantPanelState *state, QWidget *parent)
     : QWidget(parent), m_state(state), m_openPanel(new QWidget(this)), m_handle(new ResizeHandle(state, m_openPanel)),
       m_pages(new QStackedWidget(m_openPanel)), m_transcription(new TranscriptionTab(state, m_pages)),
@@ -108,13 +99,16 @@ QWidget *InlineChatBar::makeChatPage()
     auto *chips = new QHBoxLayout;
     chips->setContentsMargins(20, 10, 20, 10);
     chips->setSpacing(8);
-    const auto addChip = [this, page, chips](const char *icon, const char *id, const QString &prompt) {
+    // The prompt is in the interface's language, as the user reads and the conversation keeps it; the marker
+    // that has the assistant apply its answer to the note goes with it and is stored without it.
+    const auto addChip = [this, page, chips](const char *icon, const char *id, const char *promptId) {
         auto *chip = new QuickActionChip(QString::fromLatin1(icon), qtTrId(id), page);
-        connect(chip, &QuickActionChip::clicked, m_state, [this, prompt] { m_state->sendMessage(prompt); });
+        connect(chip, &QuickActionChip::clicked, m_state,
+                [this, promptId] { m_state->sendMessage(qtTrId(promptId) + QStringLiteral(" [APPLY_TO_NOTE]")); });
         chips->addWidget(chip);
     };
-    addChip("doc.text", "chat.quick.meetingMinutes", kMinutesPrompt);
-    addChip("checklist", "chat.quick.whatTasks", kTasksPrompt);
+    addChip("doc.text", "chat.quick.meetingMinutes", "chat.quick.meetingMinutes.prompt");
+    addChip("checklist", "chat.quick.whatTasks", "chat.quick.whatTasks.prompt");
     chips->addStretch(1);
     layout->addLayout(chips);
     return page;

@@ -12,6 +12,7 @@
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Note.h"
+#include "note/MarkdownSharing.h"
 #include "note/MarkdownStyledText.h"
 #include "note/NoteAttachmentImports.h"
 #include "note/NoteAutosave.h"
@@ -530,14 +531,20 @@ void NoteDetailView::createEmailDraft()
         return;
     flush();
     // A draft that nothing took, or whose fate the portal never told, is said, not passed over in silence;
-    // one the user dismissed is not.
-    EmailDraftService::shared().open(m_controller->emailDraft(), this, [this](EmailDraftService::Result result) {
+    // one the user dismissed is not. So is a draft that went as a mail link without part of the note: the
+    // link carries no files and only the body's first characters.
+    const EmailDraft draft = m_controller->emailDraft();
+    const bool cut = MarkdownSharing::isCutForMailLink(draft.body);
+    const bool hadFiles = !draft.files.isEmpty();
+    EmailDraftService::shared().open(draft, this, [this, cut, hadFiles](EmailDraftService::Result result) {
         if (result == EmailDraftService::Result::NotOpened)
             m_workNotices.showEmailFailure(qtTrId("note.emailDraftFailed.title"),
                                            qtTrId("note.emailDraftFailed.message"));
         else if (result == EmailDraftService::Result::Unconfirmed)
             m_workNotices.showEmailFailure(qtTrId("note.emailDraftUnconfirmed.title"),
                                            qtTrId("note.emailDraftUnconfirmed.message"));
+        else if (result == EmailDraftService::Result::LinkOpened && (cut || hadFiles))
+            m_workNotices.showEmailPartial(cut, hadFiles);
     });
 }
 

@@ -1,5 +1,9 @@
 #include "NoteNotices.h"
 
+#include "note/MarkdownSharing.h"
+
+#include <QStringList>
+
 NoteNotices::NoteNotices(NoticeStrip::Place place) : m_place(std::move(place)) {}
 
 void NoteNotices::replace(QPointer<NoticeStrip> &shown, const QString &title, const QString &text,
@@ -23,6 +27,16 @@ void NoteNotices::showSummaryFailure(const QString &message)
 void NoteNotices::showEmailFailure(const QString &title, const QString &message)
 {
     replace(m_email, title, message, QStringLiteral("emailDraftNotice"));
+}
+
+void NoteNotices::showEmailPartial(bool bodyCut, bool withoutFiles)
+{
+    QStringList lines;
+    if (bodyCut)
+        lines.append(qtTrId("note.emailDraftPartial.bodyCut", MarkdownSharing::MailBodyLimit));
+    if (withoutFiles)
+        lines.append(qtTrId("note.emailDraftPartial.withoutFiles"));
+    showEmailFailure(qtTrId("note.emailDraftPartial.title"), lines.join(QLatin1Char('\n')));
 }
 
 void NoteNotices::showExportFailure(const QString &fileName, const QString &reason)

@@ -6,8 +6,9 @@
 #include <QString>
 
 // What a note screen tells when its slow work ends: minutes that failed, an
-// e-mail draft that did not open (or whose fate is unknown) and an export that
-// could not be written. Each comes while the user may be typing, so it is a
+// e-mail draft that did not open (or whose fate is unknown, or that opened as
+// a mail link without part of the note) and an export that could not be
+// written. Each comes while the user may be typing, so it is a
 // NoticeStrip on the screen, which takes no key; a new one of a kind replaces
 // the one of that kind on show. Main thread only.
 class NoteNotices
@@ -17,6 +18,8 @@ public:
 
     void showSummaryFailure(const QString &message);
     void showEmailFailure(const QString &title, const QString &message);
+    // The draft opened as a mail link: its body cut to the link's limit, its files left out.
+    void showEmailPartial(bool bodyCut, bool withoutFiles);
     void showExportFailure(const QString &fileName, const QString &reason);
 
     // The notices while they show.

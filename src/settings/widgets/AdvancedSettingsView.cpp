@@ -4,6 +4,7 @@
 #include "SettingsPage.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "platform/AppVersion.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
@@ -26,8 +27,7 @@
 
 namespace {
 
-// Shown as they stand: neither read from the build nor translated.
-const QString kVersion = QStringLiteral("1.0.0");
+// Shown as it stands, not translated.
 const QString kBuild = QStringLiteral("1");
 
 // A row: a title over its description, the button (or what stands in its place) at the right.
@@ -176,9 +176,10 @@ QWidget *AdvancedSettingsView::resetSection()
 
 QWidget *AdvancedSettingsView::infoSection()
 {
-    return SettingsPage::section(qtTrId("settings.info"),
-                                 {valueRow(qtTrId("settings.version"), valueLabel(QStringLiteral("version"), kVersion)),
-                                  valueRow(qtTrId("settings.build"), valueLabel(QStringLiteral("build"), kBuild))});
+    return SettingsPage::section(
+        qtTrId("settings.info"),
+        {valueRow(qtTrId("settings.version"), valueLabel(QStringLiteral("version"), AppVersion::text())),
+         valueRow(qtTrId("settings.build"), valueLabel(QStringLiteral("build"), kBuild))});
 }
 
 // Red text. In the dark look the button is as dark as the controls' ground

@@ -16,7 +16,8 @@ const QColor kOrange(0xff, 0x9f, 0x0a);
 
 PermissionRow::PermissionRow(const QString &title, const QString &description, const QString &symbol, QWidget *parent)
     : QWidget(parent), m_symbol(symbol), m_icon(new QLabel(this)), m_badge(new QLabel(this)), m_check(new QLabel(this)),
-      m_request(new QPushButton(qtTrId("settings.permissions.request"), this)), m_settings(new QPushButton(this))
+      m_finding(new QLabel(this)), m_request(new QPushButton(qtTrId("settings.permissions.request"), this)),
+      m_settings(new QPushButton(this))
 {
     m_badge->setObjectName(QStringLiteral("badge"));
     m_request->setObjectName(QStringLiteral("request"));
@@ -41,6 +42,12 @@ PermissionRow::PermissionRow(const QString &title, const QString &description, c
     about->setWordWrap(true);
     about->setForegroundRole(QPalette::PlaceholderText);
     texts->addWidget(about);
+    m_finding->setObjectName(QStringLiteral("finding"));
+    m_finding->setWordWrap(true);
+    m_finding->setTextFormat(Qt::PlainText);
+    m_finding->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_finding->hide();
+    texts->addWidget(m_finding);
     layout->addLayout(texts, 1);
     layout->addWidget(m_check);
     layout->addWidget(m_request);
@@ -52,10 +59,31 @@ PermissionRow::PermissionRow(const QString &title, const QString &description, c
 
 void PermissionRow::setGranted(bool granted)
 {
+    setBadge(granted, qtTrId(granted ? "settings.granted" : "settings.notGranted"));
+}
+
+void PermissionRow::setMissing(const QString &badge)
+{
+    setBadge(false, badge);
+}
+
+void PermissionRow::setFinding(const QString &text)
+{
+    m_finding->setText(text);
+    m_finding->setVisible(!text.isEmpty());
+}
+
+QString PermissionRow::finding() const
+{
+    return m_finding->isHidden() ? QString() : m_finding->text();
+}
+
+void PermissionRow::setBadge(bool granted, const QString &badge)
+{
     m_granted = granted;
     const QColor colour = granted ? kGreen : kOrange;
     m_icon->setPixmap(Symbols::icon(m_symbol, colour).pixmap(20, 20));
-    m_badge->setText(qtTrId(granted ? "settings.granted" : "settings.notGranted"));
+    m_badge->setText(badge);
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 51); border-radius: 7px;"
                                           " padding: 1px 6px; }")
                                .arg(colour.name())

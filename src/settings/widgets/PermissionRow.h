@@ -6,8 +6,9 @@ class QLabel;
 class QPushButton;
 
 // One permission in the transcription tab: its symbol, name, a granted or
-// missing badge and what it is for; while missing, a Request button and a
-// gear that opens where the user can change it.
+// missing badge (or one naming why it is missing) and what it is for; while
+// missing, a Request button and a gear that opens where the user can change
+// it. Below, what the last request found, once one has been made.
 class PermissionRow : public QWidget
 {
     Q_OBJECT
@@ -17,17 +18,25 @@ public:
 
     bool isGranted() const { return m_granted; }
     void setGranted(bool granted);
+    // Not granted, the badge naming why ("No sound server").
+    void setMissing(const QString &badge);
+    // What a request found; empty hides it.
+    void setFinding(const QString &text);
+    QString finding() const;
 
 Q_SIGNALS:
     void requestClicked();
     void openSettingsClicked();
 
 private:
+    void setBadge(bool granted, const QString &badge);
+
     QString m_symbol;
     bool m_granted = false;
     QLabel *m_icon;
     QLabel *m_badge;
     QLabel *m_check;
+    QLabel *m_finding;
     QPushButton *m_request;
     QPushButton *m_settings;
 };

@@ -4,8 +4,8 @@
 #include "SettingsPage.h"
 #include "SettingsSlider.h"
 #include "model/AppSettings.h"
+#include "platform/FutureResult.h"
 #include "platform/Preferences.h"
-#include "platform/audio/PulseCapture.h"
 #include "platform/locale/LanguageName.h"
 #include "platform/locale/PreferredLanguages.h"
 #include "platform/store/ModelContext.h"
@@ -15,14 +15,15 @@
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptText.h"
+#include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionLanguages.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,7 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
       m_listening(checkBox("settings.suggestOnMeeting", QStringLiteral("suggestOnMeeting"))),
       m_notifications(checkBox("settings.showNotifications", QStringLiteral("showNotifications")))
 {
-    probeMicrophone = [] { return PulseCapture::probe(PulseCapture::Device::Microphone); };
+    probeMicrophone = [] { return SystemTranscriptionBackend().microphoneProblem(); };
     hasSpeechModel = [](const QString &language) { return SpeechModels::filesFor(language).has_value(); };
     setListening = [](bool on) {
         if (on)
@@ -135,7 +136,7 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     connect(m_microphone, &QCheckBox::toggled, this, [this, saveRecord](bool on) {
         saveRecord([on](AppSettings *s) { s->setListenToMicrophone(on); });
         if (on)
-            requestMicrophonePermission();
+            probeMicrophoneThen(false);
     });
     connect(m_systemAudioSwitch, &QCheckBox::toggled, this, [this, saveRecord](bool on) {
         saveRecord([on](AppSettings *s) { s->setListenToSystemAudio(on); });
@@ -267,7 +268,7 @@ QString TranscriptionSettingsView::speechModelsText() const
 
 void TranscriptionSettingsView::checkPermissions()
 {
-    requestMicrophonePermission();
+    probeMicrophoneThen(false);
     m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
     m_speechModels->setText(speechModelsText());
     m_systemAudio.refreshInBackground();
@@ -276,18 +277,37 @@ void TranscriptionSettingsView::checkPermissions()
 
 void TranscriptionSettingsView::requestMicrophonePermission()
 {
-    auto *watcher = new QFutureWatcher<std::optional<bool>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<bool>>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        setMicrophoneGranted(watcher->result().value_or(false));
-        Q_EMIT microphoneAnswered();
-    });
-    watcher->setFuture(QtConcurrent::run(probeMicrophone));
+    probeMicrophoneThen(true);
 }
 
-void TranscriptionSettingsView::setMicrophoneGranted(bool granted)
+void TranscriptionSettingsView::probeMicrophoneThen(bool tell, std::function<void()> then)
 {
-    m_micRow->setGranted(granted);
+    using Answer = std::optional<MicrophoneProblem>;
+    FutureResult::onResult(QtConcurrent::run(probeMicrophone), this, [this, tell, then](const Answer &problem) {
+        setMicrophoneProblem(problem, tell);
+        Q_EMIT microphoneAnswered();
+        if (then)
+            then();
+    });
+}
+
+// The badge names the cause as the recording's start error does; what a request
+// found is said in full below the row, and kept true by every later probe.
+void TranscriptionSettingsView::setMicrophoneProblem(std::optional<MicrophoneProblem> problem, bool tell)
+{
+    if (!problem)
+        m_micRow->setGranted(true);
+    else if (*problem == MicrophoneProblem::NoSoundServer)
+        m_micRow->setMissing(qtTrId("settings.permissions.noSoundServer"));
+    else if (*problem == MicrophoneProblem::NoMicrophone)
+        m_micRow->setMissing(qtTrId("settings.permissions.noMicrophone"));
+    else if (*problem == MicrophoneProblem::DoesNotOpen)
+        m_micRow->setMissing(qtTrId("settings.permissions.microphoneDoesNotOpen"));
+    else
+        m_micRow->setGranted(false);
+    if (tell || !m_micRow->finding().isEmpty())
+        m_micRow->setFinding(problem ? TranscriptionService::microphoneProblemText(*problem)
+                                     : qtTrId("settings.permissions.microphoneOpens"));
     updateRequestAll();
 }
 
@@ -305,15 +325,10 @@ void TranscriptionSettingsView::requestSystemAudio()
 // In the order microphone, speech, system sound; the last two do not wait.
 void TranscriptionSettingsView::requestAllPermissions()
 {
-    auto *watcher = new QFutureWatcher<std::optional<bool>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<bool>>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        setMicrophoneGranted(watcher->result().value_or(false));
-        Q_EMIT microphoneAnswered();
+    probeMicrophoneThen(true, [this] {
         requestSpeechPermission();
         requestSystemAudio();
     });
-    watcher->setFuture(QtConcurrent::run(probeMicrophone));
 }
 
 void TranscriptionSettingsView::updateSystemAudio()

@@ -6,6 +6,7 @@
 #include <optional>
 
 class AudioRecordingPermission;
+enum class MicrophoneProblem;
 class ModelContext;
 class PermissionRow;
 class QButtonGroup;
@@ -29,10 +30,11 @@ class TranscriptionSettingsView : public QWidget
 public:
     TranscriptionSettingsView(ModelContext *context, AudioRecordingPermission &systemAudio, QWidget *parent = nullptr);
 
-    // Seams: the microphone probe (none: no sound server), whether a speech
-    // model exists for a language, listening for conversations on or off,
-    // opening the sound settings (false: none started), opening a folder.
-    std::function<std::optional<bool>()> probeMicrophone;
+    // Seams: the microphone probe (what keeps it from opening; none when it
+    // opens), whether a speech model exists for a language, listening for
+    // conversations on or off, opening the sound settings (false: none
+    // started), opening a folder.
+    std::function<std::optional<MicrophoneProblem>()> probeMicrophone;
     std::function<bool(const QString &language)> hasSpeechModel;
     std::function<void(bool listening)> setListening;
     std::function<bool()> openSoundSettings;
@@ -40,6 +42,8 @@ public:
 
     void loadSettings();
     void checkPermissions();
+    // Probes the microphone again; the row follows. A request (the row's
+    // button, "Request All") also says below the row what it found.
     void requestMicrophonePermission();
     void requestSpeechPermission();
     void requestSystemAudio();
@@ -54,7 +58,8 @@ protected:
 private:
     QWidget *permissionsSection();
     void saveLanguage(const QString &code);
-    void setMicrophoneGranted(bool granted);
+    void probeMicrophoneThen(bool tell, std::function<void()> then = {});
+    void setMicrophoneProblem(std::optional<MicrophoneProblem> problem, bool tell);
     void updateSystemAudio();
     void updateRequestAll();
     QString speechLanguage() const;

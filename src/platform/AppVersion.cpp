@@ -1,0 +1,10 @@
+#include "AppVersion.h"
+
+namespace AppVersion {
+
+QString text()
+{
+    return QStringLiteral(QUILLET_VERSION);
+}
+
+} // namespace AppVersion

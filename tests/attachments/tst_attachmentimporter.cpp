@@ -490,38 +490,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<ExtractionError>>("readError");
+        QTest::addColumn<QString>("said"); // what the user reads; empty: nothing
         using E = std::optional<ExtractionError>;
         // Each with what its reader found wrong.
         QTest::newRow("damaged docx") << "damaged.docx" << QByteArray("PK\x03\x04 cut short")
-                                      << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+                                      << E(ExtractionError::failedToLoad(ExtractionError::Damaged))
+                                      << QStringLiteral("The file is damaged");
         QTest::newRow("docx that is no zip") << "letter.docx" << QByteArray("just some words, not a document")
-                                             << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
+                                             << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument))
+                                             << QStringLiteral("The file is not a Word document");
         QTest::newRow("zip named docx") << "photos.docx" << zipWith("photo.jpg", "not much")
-                                        << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
+                                        << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument))
+                                        << QStringLiteral("The file is not a Word document");
         QTest::newRow("docx with a password") << "secret.docx" << passwordProtectedDocx()
-                                              << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+                                              << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected))
+                                              << QStringLiteral("The file is protected by a password");
         QTest::newRow("15-byte pdf") << "tiny.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
-                                     << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+                                     << E(ExtractionError::failedToLoad(ExtractionError::Damaged))
+                                     << QStringLiteral("The file is damaged");
         QTest::newRow("random bytes named pdf")
             << "scan.pdf" << QByteArray("\x13\x97\xfe\x01\x42\x00\x77\xa0 random", 15)
-            << E(ExtractionError::failedToLoad(ExtractionError::NotPdf));
+            << E(ExtractionError::failedToLoad(ExtractionError::NotPdf)) << QStringLiteral("The file is not a PDF");
         QTest::newRow("pdf with a password") << "locked.pdf" << passwordProtectedPdf()
-                                             << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+                                             << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected))
+                                             << QStringLiteral("The file is protected by a password");
         QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG\r\n")
-                                         << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+                                         << E(ExtractionError::failedToLoad(ExtractionError::Damaged))
+                                         << QStringLiteral("The file is damaged");
         QTest::newRow("text named png") << "photo.png" << QByteArray("no picture here")
-                                        << E(ExtractionError::failedToLoad(ExtractionError::NotPicture));
+                                        << E(ExtractionError::failedToLoad(ExtractionError::NotPicture))
+                                        << QStringLiteral("The file is not a picture");
         QTest::newRow("OpenDocument text")
-            << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")));
+            << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")))
+            << QStringLiteral("Unsupported format: odt");
         QTest::newRow("source code") << "main.py" << QByteArray("print('hi')\n")
-                                     << E(ExtractionError::unsupportedFormat(QStringLiteral("py")));
-        QTest::newRow("plain text") << "words.txt" << QByteArray("plain words") << E();
-        QTest::newRow("song") << "song.mp3" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << E();
+                                     << E(ExtractionError::unsupportedFormat(QStringLiteral("py")))
+                                     << QStringLiteral("Unsupported format: py");
+        QTest::newRow("plain text") << "words.txt" << QByteArray("plain words") << E() << QString();
+        QTest::newRow("song") << "song.mp3" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << E() << QString();
         QTest::newRow("film") << "clip.mp4"
                               << QByteArray("\x00\x00\x00\x18"
                                             "ftypmp42",
                                             12)
-                              << E();
+                              << E() << QString();
     }
 
     void aFileWhoseTextCouldNotBeReadSaysWhy()
@@ -529,6 +540,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(std::optional<ExtractionError>, readError);
+        QFETCH(QString, said);
         FakeAiProxy fake;
         fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("a picture")}});
         Fixture f;
@@ -538,8 +550,7 @@ private Q_SLOTS:
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(importedSpy.wait(30'000));
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
-        QCOMPARE(draft.readError ? draft.readError->description() : QString(),
-                 readError ? readError->description() : QString());
+        QCOMPARE(draft.readError ? draft.readError->description() : QString(), said);
         QCOMPARE(draft.readError, readError);
         QCOMPARE(draft.extractedText.has_value(), !readError && name.endsWith(QLatin1String(".txt")));
         QVERIFY(!draft.tooLargeToRead);

@@ -21,6 +21,7 @@ bool haveRig()
 }
 
 using PcmSignal::samples;
+using PcmSignal::sineSecondsByEnergy;
 using PcmSignal::soundingSpan;
 
 // How much of the span is the tone, whatever its phase: 1 for a pure tone.
@@ -131,10 +132,7 @@ private Q_SLOTS:
         QVERIFY(first >= 0);
         // Heard whole and once: the sound's energy is a second of the tone. (A busy machine may leave a gap
         // in the middle, where the sound server ran dry, so the span from first to last sound may be longer.)
-        double energy = 0;
-        for (qsizetype i = first; i <= last; ++i)
-            energy += double(pcm.at(i)) * pcm.at(i);
-        const double heard = energy / (8000.0 * 8000.0 / 2) / 24000;
+        const double heard = sineSecondsByEnergy(pcm, first, last, 8000, 24000);
         const double span = double(last - first + 1) / 24000;
         QVERIFY2(std::abs(heard - 1.0) <= 0.05 && span >= 0.95,
                  qPrintable(QStringLiteral("heard %1 s over %2 s").arg(heard).arg(span)));

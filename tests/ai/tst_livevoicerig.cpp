@@ -39,6 +39,7 @@ bool haveRig()
 
 using PcmSignal::peak;
 using PcmSignal::samples;
+using PcmSignal::sineSecondsByEnergy;
 using PcmSignal::soundingSpan;
 
 // The best normalised cross-correlation of the reference within the
@@ -134,6 +135,8 @@ QStringList playedSinks()
     return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks"));
 }
 
+constexpr double kToneAmplitude = 8000;
+
 // A 440 Hz tone at 24 kHz, as the model's speech.
 QByteArray tone(int milliseconds)
 {
@@ -141,7 +144,7 @@ QByteArray tone(int milliseconds)
     const int frames = milliseconds * 24;
     for (int i = 0; i < frames; ++i) {
         char raw[2];
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / 24000)), raw);
+        qToLittleEndian<qint16>(qint16(kToneAmplitude * std::sin(2 * std::numbers::pi * 440 * i / 24000)), raw);
         pcm.append(raw, 2);
     }
     return pcm;
@@ -207,8 +210,9 @@ public:
         return file.open(QIODevice::ReadOnly) ? samples(file.readAll()) : QList<qint16>();
     }
     // Whether a sound was heard whole from sample `from` on: it started, ended, and a quarter of a second of
-    // quiet followed it.
-    bool heardWholeFrom(qsizetype from) const
+    // quiet followed it; with `seconds`, once at least that much of the tone was heard, by its energy (a busy
+    // sound server that runs dry leaves a gap in the middle, which is no end).
+    bool heardWholeFrom(qsizetype from, double seconds = 0) const
     {
         const QList<qint16> heard = heardSoFar();
         if (heard.size() <= from)
@@ -217,7 +221,8 @@ public:
         if (peak(since) < 1000)
             return false;
         const auto [first, last] = soundingSpan(since);
-        return first >= 0 && since.size() - last > 6000;
+        return first >= 0 && since.size() - last > 6000
+            && sineSecondsByEnergy(since, first, last, kToneAmplitude, 24000) >= seconds;
     }
 
     bool isReady() const { return m_ready; }
@@ -355,14 +360,17 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         // What a busy machine's sound server still holds of the reply plays out before the stop.
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(0); }, 10000));
+        const double replySeconds = replyMs / 1000.0;
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(0, 0.95 * replySeconds); }, 10000));
         m_service->stop();
 
+        // Heard whole and once, by the sound's energy (a gap a busy machine left in the middle adds nothing).
         const QList<qint16> heard = listener.stop();
         const auto [first, last] = soundingSpan(heard);
         QVERIFY(first >= 0);
-        const double seconds = double(last - first + 1) / 24000;
-        QVERIFY2(std::abs(seconds / (replyMs / 1000.0) - 1) <= 0.05,
+        const double seconds = sineSecondsByEnergy(heard, first, last, kToneAmplitude, 24000);
+        const double span = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(seconds / replySeconds - 1) <= 0.05 && span >= 0.95 * replySeconds,
                  qPrintable(QStringLiteral("%1 s heard, from %2 s to %3 s of %4 s recorded")
                                 .arg(seconds)
                                 .arg(double(first) / 24000)
@@ -466,15 +474,19 @@ private Q_SLOTS:
         const qsizetype from = listener.heardSoFar().size();
         m_live->sendText(spoken(tone(1000)));
         m_live->sendText(kTurnComplete);
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(from); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(from, 0.95); }, 10000));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
         const QList<qint16> heard = listener.stop().mid(from);
         const auto [first, last] = soundingSpan(heard);
         QVERIFY(first >= 0);
-        const double seconds = double(last - first + 1) / 24000;
-        QVERIFY2(std::abs(seconds - 1.0) <= 0.05, qPrintable(QString::number(seconds)));
+        // Heard whole and once: the sound's energy is a second of the tone, however long a gap a busy
+        // machine left in the middle.
+        const double seconds = sineSecondsByEnergy(heard, first, last, kToneAmplitude, 24000);
+        const double span = double(last - first + 1) / 24000;
+        QVERIFY2(std::abs(seconds - 1.0) <= 0.05 && span >= 0.95,
+                 qPrintable(QStringLiteral("heard %1 s over %2 s").arg(seconds).arg(span)));
     }
 
     // The microphone unloaded mid-conversation (the server falls back to a

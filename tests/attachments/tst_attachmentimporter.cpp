@@ -498,50 +498,63 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<std::optional<ExtractionError>>("readError");
+        QTest::addColumn<QString>("said"); // what the user reads; empty: nothing
         using E = std::optional<ExtractionError>;
         // Each with what its reader found wrong.
         QTest::newRow("damaged docx") << "damaged.docx" << QByteArray("PK\x03\x04 cut short")
-                                      << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+                                      << E(ExtractionError::failedToLoad(ExtractionError::Damaged))
+                                      << QStringLiteral("The file is damaged");
         QTest::newRow("docx that is no zip") << "letter.docx" << QByteArray("just some words, not a document")
-                                             << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
+                                             << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument))
+                                             << QStringLiteral("The file is not a Word document");
         QTest::newRow("zip named docx") << "photos.docx" << zipWith("photo.jpg", "not much")
-                                        << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument));
+                                        << E(ExtractionError::failedToLoad(ExtractionError::NotWordDocument))
+                                        << QStringLiteral("The file is not a Word document");
         QTest::newRow("docx with a password") << "secret.docx" << passwordProtectedDocx()
-                                              << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+                                              << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected))
+                                              << QStringLiteral("The file is protected by a password");
         // A compound file naming the encryption streams is a protected Office file, whatever else it holds.
         QTest::newRow("docx with a password and an empty zip end")
             << "secret.docx" << passwordProtectedDocx() + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')
-            << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+            << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected))
+            << QStringLiteral("The file is protected by a password");
         QTest::newRow("docx with a password, its encryption info named")
             << "secret.docx"
             << QByteArray(passwordProtectedDocx()).replace(utf16("EncryptedPackage"), utf16("EncryptionInfo"))
-            << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+            << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected))
+            << QStringLiteral("The file is protected by a password");
         QTest::newRow("15-byte pdf") << "tiny.pdf" << QByteArray("%PDF-1.4\n%%EOF\n")
-                                     << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+                                     << E(ExtractionError::failedToLoad(ExtractionError::Damaged))
+                                     << QStringLiteral("The file is damaged");
         QTest::newRow("random bytes named pdf")
             << "scan.pdf" << QByteArray("\x13\x97\xfe\x01\x42\x00\x77\xa0 random", 15)
-            << E(ExtractionError::failedToLoad(ExtractionError::NotPdf));
+            << E(ExtractionError::failedToLoad(ExtractionError::NotPdf)) << QStringLiteral("The file is not a PDF");
         // Readers look for the header in the first 1024 bytes: a damaged PDF after other bytes is still a PDF.
         QTest::newRow("damaged pdf after an XML start")
             << "ontology.pdf" << QByteArray("<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\">\n%PDF-1.4\n%%EOF\n")
-            << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+            << E(ExtractionError::failedToLoad(ExtractionError::Damaged)) << QStringLiteral("The file is damaged");
         QTest::newRow("pdf with a password") << "locked.pdf" << passwordProtectedPdf()
-                                             << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected));
+                                             << E(ExtractionError::failedToLoad(ExtractionError::PasswordProtected))
+                                             << QStringLiteral("The file is protected by a password");
         QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG\r\n")
-                                         << E(ExtractionError::failedToLoad(ExtractionError::Damaged));
+                                         << E(ExtractionError::failedToLoad(ExtractionError::Damaged))
+                                         << QStringLiteral("The file is damaged");
         QTest::newRow("text named png") << "photo.png" << QByteArray("no picture here")
-                                        << E(ExtractionError::failedToLoad(ExtractionError::NotPicture));
+                                        << E(ExtractionError::failedToLoad(ExtractionError::NotPicture))
+                                        << QStringLiteral("The file is not a picture");
         QTest::newRow("OpenDocument text")
-            << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")));
+            << "letter.odt" << QByteArray("PK\x03\x04") << E(ExtractionError::unsupportedFormat(QStringLiteral("odt")))
+            << QStringLiteral("Unsupported format: odt");
         QTest::newRow("source code") << "main.py" << QByteArray("print('hi')\n")
-                                     << E(ExtractionError::unsupportedFormat(QStringLiteral("py")));
-        QTest::newRow("plain text") << "words.txt" << QByteArray("plain words") << E();
-        QTest::newRow("song") << "song.mp3" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << E();
+                                     << E(ExtractionError::unsupportedFormat(QStringLiteral("py")))
+                                     << QStringLiteral("Unsupported format: py");
+        QTest::newRow("plain text") << "words.txt" << QByteArray("plain words") << E() << QString();
+        QTest::newRow("song") << "song.mp3" << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << E() << QString();
         QTest::newRow("film") << "clip.mp4"
                               << QByteArray("\x00\x00\x00\x18"
                                             "ftypmp42",
                                             12)
-                              << E();
+                              << E() << QString();
     }
 
     void aFileWhoseTextCouldNotBeReadSaysWhy()
@@ -549,6 +562,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(std::optional<ExtractionError>, readError);
+        QFETCH(QString, said);
         FakeAiProxy fake;
         fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("a picture")}});
         Fixture f;
@@ -558,8 +572,7 @@ private Q_SLOTS:
         f.importer.start(QUuid::createUuid(), source);
         QVERIFY(importedSpy.wait(30'000));
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
-        QCOMPARE(draft.readError ? draft.readError->description() : QString(),
-                 readError ? readError->description() : QString());
+        QCOMPARE(draft.readError ? draft.readError->description() : QString(), said);
         QCOMPARE(draft.readError, readError);
         QCOMPARE(draft.extractedText.has_value(), !readError && name.endsWith(QLatin1String(".txt")));
         QVERIFY(!draft.tooLargeToRead);

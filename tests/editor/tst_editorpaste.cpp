@@ -17,6 +17,7 @@
 #include "platform/WholeFile.h"
 #include "platform/store/ModelContext.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <cerrno>
 #include <memory>
@@ -386,6 +388,40 @@ private Q_SLOTS:
         screen.note()->setContent(QStringLiteral("Top\nBottom\nAdded"));
         QVERIFY(!screen.view()->isPasting());
         QVERIFY(screen.writtenContent() == pastedNote + QStringLiteral("\nAdded"));
+    }
+
+    // A long paste tells the document's listeners of one change a slice, however many parts went in (some
+    // keep a table of the note's lines, which each change moves). Parts of a line each make slices of many.
+    void aLongPasteIsOneChangeASlice()
+    {
+        QTextDocument document;
+        document.documentLayout(); // a document tells of changes once it has a layout, as a shown one does
+        PasteInParts paste;
+        constexpr int lines = 20000;
+        int parts = 0;
+        int changes = 0;
+        QList<int> changesPerSlice;
+        connect(&document, &QTextDocument::contentsChange, this, [&changes](int, int, int added) {
+            if (added > 0)
+                ++changes;
+        });
+        connect(&paste, &PasteInParts::partPasted, this, [&] {
+            changesPerSlice.append(changes);
+            changes = 0;
+        });
+        QSignalSpy finished(&paste, &PasteInParts::finished);
+        paste.start(QTextCursor(&document), [&parts](QTextCursor &cursor, qsizetype) {
+            cursor.insertText(QStringLiteral("line %1\n").arg(parts));
+            return ++parts < lines;
+        });
+        QVERIFY(paste.isPasting());
+        QCOMPARE(changes, 1); // the first part
+        changes = 0;
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(parts, lines);
+        QVERIFY2(changesPerSlice.size() < lines - 1, "no slice took more than one part");
+        QCOMPARE(changesPerSlice, QList<int>(changesPerSlice.size(), 1));
+        QCOMPARE(document.blockCount(), lines + 1);
     }
 
     // Image data with text (a web page's copy) becomes one picture and its record.

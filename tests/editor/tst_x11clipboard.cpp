@@ -16,21 +16,29 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
 
 namespace {
 
-// Runs xclip, serving our side of the selection and reading its output as they come, until it ends:
-// however long another program takes on a busy machine, only its end tells whether it got everything
-// (CTest's limit stops a hang). Says how long the delivery took.
+// Runs xclip until it ends, serving our side of the selection meanwhile, as the application does: what
+// xclip prints goes to a file, so this process only serves and never has a pipe to drain as well. (Qt's
+// X11 clipboard drops a selection sent in parts whose reader does not take the next part within its own
+// timeout; a reader that waits for this process to drain its output may miss it on a busy machine, and
+// then waits for ever.) However long another program takes on a busy machine, only its end tells
+// whether it got everything (CTest's limit stops a hang). Says how long the delivery took.
 QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
 {
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(QStringLiteral("printed"));
     QProcess process;
+    process.setStandardOutputFile(printed);
     QEventLoop ended;
     QObject::connect(&process, &QProcess::finished, &ended, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &ended, [&ended](QProcess::ProcessError error) {
@@ -47,9 +55,11 @@ QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
     ended.exec();
     if (process.error() == QProcess::FailedToStart)
         return "<xclip did not start>";
-    qInfo("xclip %s: %lld bytes in %lld ms", qPrintable(arguments.join(QLatin1Char(' '))),
-          qsizetype(process.bytesAvailable()), clock.elapsed());
-    return process.readAllStandardOutput();
+    QFile file(printed);
+    const QByteArray output = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no output file>");
+    qInfo("xclip %s: %lld bytes in %lld ms", qPrintable(arguments.join(QLatin1Char(' '))), qsizetype(output.size()),
+          clock.elapsed());
+    return output;
 }
 
 int objectCount(const QTextDocument *document, int type)

@@ -465,7 +465,9 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(answer.first(), QByteArray("started"));
-        QCOMPARE(answer.value(1), expected.toUtf8() + ".desktop");
+        // A mail link's launcher names no application; the record below does.
+        if (!link.startsWith(QLatin1String("mailto:")))
+            QCOMPARE(answer.value(1), expected.toUtf8() + ".desktop");
         const auto recorded = [&ran] {
             QFile record(ran);
             return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
@@ -475,12 +477,23 @@ private Q_SLOTS:
 };
 
 // Run as "--open-link <address>", the program opens the address as the application does and prints
-// "started" or "failed", then the desktop file id of the application the desktop names.
+// "started" or "failed": a mail link through MailtoLauncher (as a note's e-mail draft and the assistant
+// open one), any other address through UriSchemeHandler (as the sign-in page is opened), followed then by
+// the desktop file id of the application the desktop names.
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--open-link") == 0) {
         QCoreApplication app(argc, argv);
-        const UriSchemeHandler::Launch launch = UriSchemeHandler::open(QUrl::fromEncoded(argv[2], QUrl::StrictMode));
+        const QUrl link = QUrl::fromEncoded(argv[2], QUrl::StrictMode);
+        if (link.scheme() == u"mailto") {
+            MailtoLauncher launcher;
+            launcher.open(link, &app, [](bool opened) {
+                std::printf("%s\n", opened ? "started" : "failed");
+                QCoreApplication::quit();
+            });
+            return app.exec();
+        }
+        const UriSchemeHandler::Launch launch = UriSchemeHandler::open(link);
         std::printf("%s\n%s\n", launch.started ? "started" : "failed", qPrintable(launch.handler));
         return 0;
     }

@@ -41,4 +41,14 @@ inline std::pair<qsizetype, qsizetype> soundingSpan(const QList<qint16> &pcm)
     return {first, last};
 }
 
+// How many seconds of a sine of the given amplitude the samples from first to last hold, by their energy: a
+// gap in the middle (where a busy sound server ran dry) adds nothing, a part heard twice adds its length again.
+inline double sineSecondsByEnergy(const QList<qint16> &pcm, qsizetype first, qsizetype last, double amplitude, int rate)
+{
+    double energy = 0;
+    for (qsizetype i = first; i <= last; ++i)
+        energy += double(pcm.at(i)) * pcm.at(i);
+    return energy / (amplitude * amplitude / 2) / rate;
+}
+
 } // namespace PcmSignal

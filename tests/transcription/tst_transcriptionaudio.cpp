@@ -140,6 +140,7 @@ struct RecognizerSessions
 {
     std::mutex mutex;
     SpeechRecognitionTask *running = nullptr;
+    std::atomic<int> started = 0;
     std::atomic<int> ended = 0;
     std::atomic<long long> framesHeard = 0;
 
@@ -209,13 +210,46 @@ public:
             ++sessions->ended;
         };
         std::unique_ptr<SpeechRecognitionTask> task = m_inner->startTask(std::move(watched));
-        return task ? std::make_unique<WatchedTask>(std::move(task), m_sessions) : nullptr;
+        if (!task)
+            return nullptr;
+        ++m_sessions->started;
+        return std::make_unique<WatchedTask>(std::move(task), m_sessions);
     }
 
 private:
     std::shared_ptr<SpeechRecognizer> m_inner;
     std::shared_ptr<RecognizerSessions> m_sessions;
 };
+
+// The machine's own recording engine with the recogniser watched.
+class WatchedBackend : public SystemTranscriptionBackend
+{
+public:
+    explicit WatchedBackend(std::shared_ptr<RecognizerSessions> sessions) : m_sessions(std::move(sessions)) {}
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
+    {
+        std::shared_ptr<SpeechRecognizer> inner = SystemTranscriptionBackend::recognizer(locale);
+        return inner ? std::make_shared<WatchedRecognizer>(inner, m_sessions) : nullptr;
+    }
+
+private:
+    std::shared_ptr<RecognizerSessions> m_sessions;
+};
+
+// The recogniser may run behind the sound on a busy machine. Once the quiet after a clip has reached the
+// running session, its audio is ended; the session has gone through all it was given when the next one
+// starts, and what it heard is then on its way to the engine.
+bool caughtUp(RecognizerSessions &sessions)
+{
+    const long long played = sessions.framesHeard;
+    if (!QTest::qWaitFor([&] { return sessions.framesHeard >= played + 16000; }, 30000))
+        return false;
+    const int started = sessions.started;
+    if (!sessions.endRunning() || !QTest::qWaitFor([&] { return sessions.started > started; }, 120000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
 
 } // namespace
 
@@ -330,15 +364,17 @@ private Q_SLOTS:
     void bothSidesAreTold()
     {
         SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor);
+        auto sessions = std::make_shared<RecognizerSessions>();
+        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QTest::qWait(500);
         const QString mine = QStringLiteral("sense_and_sensibility_01_austen_64kb-0920");
         const QString theirs = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
         QVERIFY(finish(play(mine, QStringLiteral("vmic"))));
-        QTest::qWait(1500);
+        QVERIFY(caughtUp(*sessions));
+        QTest::qWait(1500); // the user falls silent before the others speak
         QVERIFY(finish(play(theirs, QStringLiteral("vsink"))));
-        settle(engine);
+        QVERIFY(caughtUp(*sessions));
         engine.stopRecording();
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);

@@ -12,6 +12,7 @@
 #include "tray/widgets/MenuBarPanel.h"
 #include "tray/widgets/MenuBarTaskRow.h"
 #include "tray/widgets/MenuBarView.h"
+#include "tray/widgets/PanelText.h"
 #include "tray/widgets/RecordingBanner.h"
 
 #include <QApplication>
@@ -138,7 +139,8 @@ private Q_SLOTS:
         row.hide();
         QVERIFY(!row.isClockRunning()); // no clock runs for a closed panel
         const QString whileClosed = date->text();
-        QTest::qWait(1100); // a second passes while it is closed
+        // Closed until the text it shows is out of date: an open row would have been written again by then.
+        QTRY_VERIFY_WITH_TIMEOUT(PanelText::relativeDate(note.updatedAt()) != whileClosed, 5000);
         QCOMPARE(date->text(), whileClosed);
         row.show();
         QVERIFY2(date->text() != whileClosed, qPrintable(date->text()));

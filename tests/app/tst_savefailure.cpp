@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -588,6 +589,75 @@ private Q_SLOTS:
         m_app->quit();
         QCOMPARE(asked, 0);
         QVERIFY(!m_store->context()->hasChanges());
+    }
+
+    // The end of the session (a signal, the session manager's end) quits as
+    // the menu does, without a question that would hold the log-out: the text
+    // being typed reaches the store, and while saves fail the changes are lost
+    // after one more try.
+    void theSessionsEndAsksNothing_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("savesFail");
+        QTest::newRow("a signal") << "signal" << false;
+        QTest::newRow("a signal, saves failing") << "signal" << true;
+        QTest::newRow("the session manager's end") << "session manager" << false;
+        QTest::newRow("the session manager's end, saves failing") << "session manager" << true;
+    }
+    void theSessionsEndAsksNothing()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, savesFail);
+        WriteBlock block(m_store->path(), QStringLiteral("lock"));
+        QSignalSpy failures(m_store->context(), &ModelContext::saveFailed);
+        QVERIFY(m_typing->openForTyping(m_a));
+        if (savesFail)
+            block.start();
+        m_typing->type(QStringLiteral(" typed"));
+        const qsizetype failedBefore = failures.size();
+        int asked = 0;
+        prompts()->setQuitQuestion([&asked](const QStringList &, const StoreError &) {
+            ++asked;
+            return SaveFailurePrompts::QuitChoice::Retry;
+        });
+        if (end == u"signal") {
+            m_app->quitUnattended();
+        } else {
+            // What the X11 session manager's "die" becomes.
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+            QCoreApplication::processEvents(); // the quit runs once the event has been handled
+        }
+        QCOMPARE(asked, 0);
+        if (savesFail) {
+            QVERIFY(failures.size() > failedBefore); // tried once more
+            block.stop();
+            QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        } else {
+            QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a typed"), QStringLiteral("b")}));
+        }
+    }
+
+    // The question about unsaved changes, already shown when the session ends,
+    // is closed and the changes saved once more.
+    void theSessionsEndClosesTheQuitQuestion()
+    {
+        WriteBlock block(m_store->path(), QStringLiteral("lock"));
+        block.start();
+        m_b->setTitle(QStringLiteral("Beta 2"));
+        QTRY_VERIFY(prompts()->monitor()->isFailing());
+        QString asked;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            asked = QApplication::activeModalWidget()->objectName();
+            block.stop();
+            m_app->quitUnattended();
+        });
+        m_app->quit();
+        QCOMPARE(asked, QStringLiteral("quitWithUnsavedChanges"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(!m_store->context()->hasChanges());
+        QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta 2")}));
     }
 
     // The message and the store's reason inside it speak the interface's language.

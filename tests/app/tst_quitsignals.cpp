@@ -39,7 +39,8 @@ public:
             environment.remove(QString::fromLatin1(name));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         if (sound == Sound::None)
-            environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("no-server")));
+            environment.insert(QStringLiteral("PULSE_SERVER"),
+                               QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("no-server")));
         m_process.setProcessEnvironment(environment);
         // As a desktop starts it: the signals with their default actions, whatever this test was given.
         m_process.setChildProcessModifier([] {
@@ -164,9 +165,8 @@ private Q_SLOTS:
         QVERIFY(typedBefore >= 4);
         const QString stored = run.noteContent(note);
         QVERIFY2(stored.size() >= typedBefore,
-                 qPrintable(QStringLiteral("%1 keys typed before the signal, %2 stored")
-                                .arg(typedBefore)
-                                .arg(stored.size())));
+                 qPrintable(
+                     QStringLiteral("%1 keys typed before the signal, %2 stored").arg(typedBefore).arg(stored.size())));
         QCOMPARE(stored, TypingDriver::typedText(int(stored.size())));
     }
 
@@ -200,8 +200,9 @@ private Q_SLOTS:
         const QString note = run.waitForLine(QStringLiteral("recording "));
         QVERIFY2(!note.isEmpty(), run.errors().constData());
         for (const char *clip : {"0870", "0880"}) {
-            QVERIFY(SpeechClips::finish(SpeechClips::play(
-                QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip), QStringLiteral("vmic"))));
+            QVERIFY(SpeechClips::finish(
+                SpeechClips::play(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip),
+                                  QStringLiteral("vmic"))));
         }
         // What the recording heard, once the recogniser has caught up: no new text for four seconds.
         QString heard = run.waitForLine(QStringLiteral("heard "));

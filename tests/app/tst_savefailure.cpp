@@ -27,8 +27,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -636,6 +636,40 @@ private Q_SLOTS:
         } else {
             QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a typed"), QStringLiteral("b")}));
         }
+    }
+
+    // Before a log-out, which may still be cancelled, the session manager asks
+    // for the user's data: what is being typed is saved, nothing is asked and
+    // the application goes on.
+    void theSessionManagersCommitSavesWithoutAsking_data()
+    {
+        QTest::addColumn<bool>("savesFail");
+        QTest::newRow("saves work") << false;
+        QTest::newRow("saves failing") << true;
+    }
+    void theSessionManagersCommitSavesWithoutAsking()
+    {
+        QFETCH(bool, savesFail);
+        WriteBlock block(m_store->path(), QStringLiteral("lock"));
+        QVERIFY(m_typing->openForTyping(m_a));
+        if (savesFail)
+            block.start();
+        m_typing->type(QStringLiteral(" typed"));
+        int asked = 0;
+        prompts()->setQuitQuestion([&asked](const QStringList &, const StoreError &) {
+            ++asked;
+            return SaveFailurePrompts::QuitChoice::Retry;
+        });
+        m_app->commitSessionData();
+        QCOMPARE(asked, 0);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(window()->isVisible());
+        if (savesFail) {
+            QVERIFY(m_store->context()->hasChanges()); // kept for the next try
+            block.stop();
+        }
+        QCOMPARE(block.storedContents(),
+                 (QStringList{savesFail ? QStringLiteral("a") : QStringLiteral("a typed"), QStringLiteral("b")}));
     }
 
     // The question about unsaved changes, already shown when the session ends,

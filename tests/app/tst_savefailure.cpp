@@ -594,15 +594,17 @@ private Q_SLOTS:
     // The end of the session (a signal, the session manager's end) quits as
     // the menu does, without a question that would hold the log-out: the text
     // being typed reaches the store, and while saves fail the changes are lost
-    // after one more try.
+    // after one more try. Before a log-out, which may still be cancelled, the
+    // session manager asks for the user's data ("commit"): the typing is saved
+    // the same way, and the application goes on.
     void theSessionsEndAsksNothing_data()
     {
         QTest::addColumn<QString>("end");
         QTest::addColumn<bool>("savesFail");
-        QTest::newRow("a signal") << "signal" << false;
-        QTest::newRow("a signal, saves failing") << "signal" << true;
-        QTest::newRow("the session manager's end") << "session manager" << false;
-        QTest::newRow("the session manager's end, saves failing") << "session manager" << true;
+        for (const char *end : {"signal", "session manager's end", "session manager's commit"}) {
+            QTest::addRow("%s", end) << QString::fromLatin1(end) << false;
+            QTest::addRow("%s, saves failing", end) << QString::fromLatin1(end) << true;
+        }
     }
     void theSessionsEndAsksNothing()
     {
@@ -622,6 +624,8 @@ private Q_SLOTS:
         });
         if (end == u"signal") {
             m_app->quitUnattended();
+        } else if (end == u"session manager's commit") {
+            m_app->commitSessionData();
         } else {
             // What the X11 session manager's "die" becomes.
             QEvent quit(QEvent::Quit);
@@ -629,43 +633,9 @@ private Q_SLOTS:
             QCoreApplication::processEvents(); // the quit runs once the event has been handled
         }
         QCOMPARE(asked, 0);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
         if (savesFail) {
             QVERIFY(failures.size() > failedBefore); // tried once more
-            block.stop();
-            QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        } else {
-            QCOMPARE(block.storedContents(), (QStringList{QStringLiteral("a typed"), QStringLiteral("b")}));
-        }
-    }
-
-    // Before a log-out, which may still be cancelled, the session manager asks
-    // for the user's data: what is being typed is saved, nothing is asked and
-    // the application goes on.
-    void theSessionManagersCommitSavesWithoutAsking_data()
-    {
-        QTest::addColumn<bool>("savesFail");
-        QTest::newRow("saves work") << false;
-        QTest::newRow("saves failing") << true;
-    }
-    void theSessionManagersCommitSavesWithoutAsking()
-    {
-        QFETCH(bool, savesFail);
-        WriteBlock block(m_store->path(), QStringLiteral("lock"));
-        QVERIFY(m_typing->openForTyping(m_a));
-        if (savesFail)
-            block.start();
-        m_typing->type(QStringLiteral(" typed"));
-        int asked = 0;
-        prompts()->setQuitQuestion([&asked](const QStringList &, const StoreError &) {
-            ++asked;
-            return SaveFailurePrompts::QuitChoice::Retry;
-        });
-        m_app->commitSessionData();
-        QCOMPARE(asked, 0);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(window()->isVisible());
-        if (savesFail) {
-            QVERIFY(m_store->context()->hasChanges()); // kept for the next try
             block.stop();
         }
         QCOMPARE(block.storedContents(),

@@ -1,6 +1,7 @@
 #include "ai/LiveVoiceService.h"
 #include "ai/QtLiveVoiceAudio.h"
 #include "app/AppDelegate.h"
+#include "app/RecordingDriver.h"
 #include "app/SaveDriver.h"
 #include "app/StartupWarmUp.h"
 #include "app/widgets/MainWindow.h"
@@ -16,6 +17,7 @@
 #include "model/QuilletSchema.h"
 #include "platform/AppPaths.h"
 #include "platform/AppVersion.h"
+#include "platform/QuitSignals.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -149,6 +151,10 @@ int main(int argc, char *argv[])
     addScreenshotNote(container->mainContext(), appState);
 
     QuilletApp quillet(container.get(), &appState);
+    // A log-out or shutdown (SIGTERM), Ctrl+C in a terminal (SIGINT) and a closed terminal (SIGHUP) end the
+    // application as its menu's Quit does, without a question; the process then exits 0.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &quillet, &QuilletApp::quitUnattended);
     // Queued work no longer runs once the event loop has ended: the session's
     // last two events leave at once, with a short wait for them.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, quillet.appDelegate(),
@@ -157,7 +163,7 @@ int main(int argc, char *argv[])
     takeScreenshotIfAsked(quillet);
     StartupReport::installIfAsked(quillet, container->mainContext());
     QStringList arguments = QApplication::arguments().mid(1);
-    // Only scripts/kill-test.sh passes these.
+    // Only scripts/kill-test.sh and tests/app/tst_quitsignals pass these.
     if (arguments.removeAll(QString::fromLatin1(SaveDriver::Option)) > 0) {
         auto *driver = new SaveDriver(container->mainContext(), &quillet);
         QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &SaveDriver::start,
@@ -166,6 +172,11 @@ int main(int argc, char *argv[])
     if (arguments.removeAll(QString::fromLatin1(TypingDriver::Option)) > 0) {
         auto *driver = new TypingDriver(container->mainContext(), &appState, quillet.mainWindow(), &quillet);
         QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &TypingDriver::start,
+                         Qt::SingleShotConnection);
+    }
+    if (arguments.removeAll(QString::fromLatin1(RecordingDriver::Option)) > 0) {
+        auto *driver = new RecordingDriver(&quillet);
+        QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &RecordingDriver::start,
                          Qt::SingleShotConnection);
     }
     quillet.start(arguments);

@@ -62,6 +62,13 @@ bool SaveFailureMonitor::saveBeforeQuit()
     return !m_context || !m_context->hasChanges() || m_context->save();
 }
 
+void SaveFailureMonitor::reportLossAtQuit() const
+{
+    qCWarning(lcSaveFailure).noquote() << "💾 [Store] Quitting without the user: the changes of"
+                                       << notesWithUnsavedChanges().join(QStringLiteral(", "))
+                                       << "could not be saved:" << m_lastError.description();
+}
+
 QStringList SaveFailureMonitor::notesWithUnsavedChanges() const
 {
     QStringList titles;

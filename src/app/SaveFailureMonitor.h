@@ -33,6 +33,9 @@ public:
     // The titles of the notes whose changes are pending (an untitled note by
     // the untitled text), each once, in the order the changes were made.
     QStringList notesWithUnsavedChanges() const;
+    // Logs what the application loses when it ends without the user while
+    // saves fail.
+    void reportLossAtQuit() const;
 
     // The text the window shows about a failed save, with its reason.
     static QString messageText(const StoreError &error);

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -588,6 +589,79 @@ private Q_SLOTS:
         m_app->quit();
         QCOMPARE(asked, 0);
         QVERIFY(!m_store->context()->hasChanges());
+    }
+
+    // The end of the session (a signal, the session manager's end) quits as
+    // the menu does, without a question that would hold the log-out: the text
+    // being typed reaches the store, and while saves fail the changes are lost
+    // after one more try. Before a log-out, which may still be cancelled, the
+    // session manager asks for the user's data ("commit"): the typing is saved
+    // the same way, and the application goes on.
+    void theSessionsEndAsksNothing_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("savesFail");
+        for (const char *end : {"signal", "session manager's end", "session manager's commit"}) {
+            QTest::addRow("%s", end) << QString::fromLatin1(end) << false;
+            QTest::addRow("%s, saves failing", end) << QString::fromLatin1(end) << true;
+        }
+    }
+    void theSessionsEndAsksNothing()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, savesFail);
+        WriteBlock block(m_store->path(), QStringLiteral("lock"));
+        QSignalSpy failures(m_store->context(), &ModelContext::saveFailed);
+        QVERIFY(m_typing->openForTyping(m_a));
+        if (savesFail)
+            block.start();
+        m_typing->type(QStringLiteral(" typed"));
+        const qsizetype failedBefore = failures.size();
+        int asked = 0;
+        prompts()->setQuitQuestion([&asked](const QStringList &, const StoreError &) {
+            ++asked;
+            return SaveFailurePrompts::QuitChoice::Retry;
+        });
+        if (end == u"signal") {
+            m_app->quitUnattended();
+        } else if (end == u"session manager's commit") {
+            m_app->commitSessionData();
+        } else {
+            // What the X11 session manager's "die" becomes.
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+            QCoreApplication::processEvents(); // the quit runs once the event has been handled
+        }
+        QCOMPARE(asked, 0);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        if (savesFail) {
+            QVERIFY(failures.size() > failedBefore); // tried once more
+            block.stop();
+        }
+        QCOMPARE(block.storedContents(),
+                 (QStringList{savesFail ? QStringLiteral("a") : QStringLiteral("a typed"), QStringLiteral("b")}));
+    }
+
+    // The question about unsaved changes, already shown when the session ends,
+    // is closed and the changes saved once more.
+    void theSessionsEndClosesTheQuitQuestion()
+    {
+        WriteBlock block(m_store->path(), QStringLiteral("lock"));
+        block.start();
+        m_b->setTitle(QStringLiteral("Beta 2"));
+        QTRY_VERIFY(prompts()->monitor()->isFailing());
+        QString asked;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            asked = QApplication::activeModalWidget()->objectName();
+            block.stop();
+            m_app->quitUnattended();
+        });
+        m_app->quit();
+        QCOMPARE(asked, QStringLiteral("quitWithUnsavedChanges"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(!m_store->context()->hasChanges());
+        QCOMPARE(block.storedTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta 2")}));
     }
 
     // The message and the store's reason inside it speak the interface's language.

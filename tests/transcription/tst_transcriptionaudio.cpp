@@ -1,4 +1,5 @@
 #include "ManualMainQueue.h"
+#include "SpeechClips.h"
 #include "TestStore.h"
 #include "WordErrorRate.h"
 #include "model/Note.h"
@@ -28,38 +29,15 @@
 
 namespace {
 
-const QString kClips = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
+using SpeechClips::finish;
+using SpeechClips::kClips;
+using SpeechClips::play;
+using SpeechClips::reference;
 
 // Runs on the private PulseAudio server of tests/support/audio-rig.sh; under CI a missing server is a failure.
 bool haveRig()
 {
     return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
-}
-
-QString reference(const QString &clip)
-{
-    QFile file(kClips + QStringLiteral("transcription"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (line.contains(QLatin1Char('(') + clip + QLatin1Char(')'))) {
-            QString text = line.left(line.indexOf(QLatin1Char('(')));
-            text.remove(QStringLiteral("<s>")).remove(QStringLiteral("</s>"));
-            return text.simplified();
-        }
-    }
-    return {};
-}
-
-// Plays a clip into a sink of the rig ("vmic": the microphone, "vsink": the computer's sound).
-QProcess *play(const QString &clip, const QString &sink, int volume = 65536)
-{
-    auto *process = new QProcess;
-    process->start(QStringLiteral("paplay"),
-                   {QStringLiteral("--device=") + sink, QStringLiteral("--volume=") + QString::number(volume),
-                    kClips + clip + QStringLiteral(".wav")});
-    return process;
 }
 
 // Plays seconds of digital silence into a sink of the rig.
@@ -76,15 +54,6 @@ QProcess *playSilence(const QTemporaryDir &dir, const QString &sink, int seconds
     auto *process = new QProcess;
     process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
     return process;
-}
-
-bool finish(QProcess *process)
-{
-    if (!process)
-        return false;
-    const bool ok = process->waitForFinished(60000) && process->exitCode() == 0;
-    delete process;
-    return ok;
 }
 
 // Waits until there is text and it has not changed for `quiet` ms (the recogniser has caught up).

@@ -50,7 +50,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QScopedValueRollback>
+#include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -82,6 +85,14 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(m_backupJobs, &BackupJobs::releasingOpenNote, m_mainWindow->mainView(), &MainView::holdKeyboardForNote);
     connect(m_backupJobs, &BackupJobs::importFinished, m_mainWindow->mainView(), &MainView::giveKeyboardBackToNote);
     qApp->installEventFilter(this);
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &QuilletApp::commitSessionData);
+#endif
+    // Whatever else ends the event loop, a running recording is still kept.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_quitRequested)
+            quitUnattended();
+    });
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());
     connectMenuCommands();
@@ -140,13 +151,7 @@ void QuilletApp::connectMenuCommands()
 {
     MenuCommands *menus = m_mainWindow->menuCommands();
     connect(menus, &MenuCommands::settingsRequested, this, &QuilletApp::showSettingsWindow);
-    // Quitting from the menu keeps a running recording's transcript, as the tray's quit does.
-    connect(menus, &MenuCommands::quitRequested, this, [this] {
-        if (m_menuBar)
-            m_menuBar->quitApplication();
-        else
-            quit();
-    });
+    connect(menus, &MenuCommands::quitRequested, this, &QuilletApp::requestQuit);
     connect(menus, &MenuCommands::aboutRequested, this, [] { showAboutPanel(); });
     connect(menus, &MenuCommands::supportRequested, this, &QuilletApp::openSupportPage);
     connect(menus, &MenuCommands::updateCheckRequested, this, [] { AppUpdater::shared().checkForUpdates(true); });
@@ -276,18 +281,62 @@ void QuilletApp::writeOpenEdits()
         screen->flush();
 }
 
+void QuilletApp::requestQuit()
+{
+    m_quitRequested = true;
+    // Quitting from the menu keeps a running recording's transcript, as the tray's quit does.
+    if (m_menuBar)
+        m_menuBar->quitApplication();
+    else
+        quit();
+}
+
+void QuilletApp::quitUnattended()
+{
+    m_unattended = true;
+    m_saveFailurePrompts->stopAsking();
+    // A quit held by its question goes on once the question is closed.
+    if (m_quitUnderWay)
+        return;
+    requestQuit();
+}
+
 void QuilletApp::quit()
 {
+    if (m_quitUnderWay)
+        return;
+    const QScopedValueRollback underWay(m_quitUnderWay, true);
+    m_quitRequested = true;
     // The open note's last edits go into the store first, so that a save that
     // fails now is asked about while the window can still ask.
     writeOpenEdits();
     m_saveFailurePrompts->saveOrConfirmLossBeforeQuit();
-    QCoreApplication::quit();
+    {
+        const QScopedValueRollback ending(m_ending, true);
+        QCoreApplication::quit();
+    }
+    // A window that would not close does not hold the end of the session. (Without a running event loop, as in
+    // tests, there is nothing to end, and exit() would end every event loop started later.)
+    if (m_unattended && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void QuilletApp::commitSessionData()
+{
+    writeOpenEdits();
+    m_saveFailureMonitor->saveBeforeQuit();
 }
 
 bool QuilletApp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == qApp && event->type() == QEvent::Quit)
+    if (watched != qApp || event->type() != QEvent::Quit)
+        return QObject::eventFilter(watched, event);
+    if (m_ending) {
         m_mainWindow->setQuitting(true);
-    return QObject::eventFilter(watched, event);
+        return false;
+    }
+    // Not ours: the session manager ends the session (X11's "die"). The quit runs once this event is handled.
+    QMetaObject::invokeMethod(this, &QuilletApp::quitUnattended, Qt::QueuedConnection);
+    event->ignore();
+    return true;
 }

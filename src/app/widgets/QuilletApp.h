@@ -61,14 +61,27 @@ public:
     // Brings the main window forward, then opens the settings, then runs then.
     void openSettings(std::function<void()> then = {});
     void openSupportPage();
+    // The menu's Quit: a running recording is stopped and its transcript kept
+    // in its note, then quit().
+    void requestQuit();
+    // The same quit for the end of the desktop session or a signal to end
+    // (SIGTERM, SIGINT, SIGHUP): nothing asks anything that would hold a
+    // log-out, and a question already shown is closed. What cannot be saved
+    // then is lost, and logged.
+    void quitUnattended();
     // Ends the application once the open note's edits are saved, or the user
     // chose to lose what cannot be saved; the hooks on aboutToQuit (autosave,
     // analytics) run.
     void quit();
+    // The session manager asks for the user's data before a log-out that may
+    // still be cancelled: the open note's edits are written and saved, without
+    // a question; a recording goes on.
+    void commitSessionData();
 
 protected:
-    // Any request to quit, also one from the desktop session, lets the main
-    // window close instead of hiding.
+    // Our own request to quit lets the main window close instead of hiding;
+    // one from elsewhere (the session manager's end on X11) runs
+    // quitUnattended() first.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -96,4 +109,11 @@ private:
     MenuBarController *m_menuBar = nullptr;
     TrayIcon *m_trayIcon = nullptr;
     AppDelegate *m_delegate = nullptr;
+    // A quit runs (it may wait on the question about unsaved changes).
+    bool m_quitUnderWay = false;
+    // The application's event loop is being asked to end by quit().
+    bool m_ending = false;
+    // A quit ran, or is running, or the session ends without the user.
+    bool m_quitRequested = false;
+    bool m_unattended = false;
 };

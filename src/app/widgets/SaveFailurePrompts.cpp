@@ -31,9 +31,20 @@ void SaveFailurePrompts::showMessage(const QString &title, const QString &text)
 void SaveFailurePrompts::saveOrConfirmLossBeforeQuit()
 {
     while (!m_monitor->saveBeforeQuit()) {
+        if (m_askingStopped) {
+            m_monitor->reportLossAtQuit();
+            return;
+        }
         if (m_askAtQuit(m_monitor->notesWithUnsavedChanges(), m_monitor->lastError()) == QuitChoice::QuitAndLose)
             return;
     }
+}
+
+void SaveFailurePrompts::stopAsking()
+{
+    m_askingStopped = true;
+    if (m_question)
+        m_question->reject();
 }
 
 SaveFailurePrompts::QuitChoice SaveFailurePrompts::ask(const QStringList &notes, const StoreError &error)
@@ -52,6 +63,7 @@ SaveFailurePrompts::QuitChoice SaveFailurePrompts::ask(const QStringList &notes,
     QPushButton *quit = box.addButton(qtTrId("store.quitUnsaved.quit"), QMessageBox::DestructiveRole);
     box.setDefaultButton(retry);
     box.setEscapeButton(retry);
+    m_question = &box;
     box.exec();
     return box.clickedButton() == quit ? QuitChoice::QuitAndLose : QuitChoice::Retry;
 }

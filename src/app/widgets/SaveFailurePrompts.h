@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 class SaveFailureMonitor;
 class SaveFailureNotice;
@@ -38,6 +39,10 @@ public:
     // Saves what is pending, asking while that fails; returns once everything
     // is saved or the user chose to lose the changes.
     void saveOrConfirmLossBeforeQuit();
+    // The application ends without the user (the session ends, a signal):
+    // from now on a quit saves once more and asks nothing, and a question
+    // already shown is closed.
+    void stopAsking();
 
     SaveFailureMonitor *monitor() const { return m_monitor; }
     // The notice while it is shown.
@@ -52,4 +57,6 @@ private:
     NoticePlace m_placeNotice;
     QPointer<SaveFailureNotice> m_message;
     QuitQuestion m_askAtQuit;
+    QPointer<QMessageBox> m_question;
+    bool m_askingStopped = false;
 };

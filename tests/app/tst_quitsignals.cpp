@@ -1,0 +1,235 @@
+#include "SpeechClips.h"
+#include "WordErrorRate.h"
+#include "app/RecordingDriver.h"
+#include "app/widgets/TypingDriver.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <csignal>
+#include <signal.h>
+
+namespace {
+
+const QString kTranscriptionsMarker = QStringLiteral("<!-- TRANSCRIPTIONS -->");
+
+// Quillet itself on a data root of its own under the offscreen platform,
+// started with one of its test drivers, which report on standard output.
+class QuilletRun
+{
+public:
+    enum class Sound { None, TestServer };
+
+    QuilletRun(const char *driverOption, Sound sound)
+    {
+        const QString runtime = m_dir.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLET_HOME"), m_dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // English speech is listened for in English.
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        if (sound == Sound::None)
+            environment.insert(QStringLiteral("PULSE_SERVER"),
+                               QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("no-server")));
+        m_process.setProcessEnvironment(environment);
+        // As a desktop starts it: the signals with their default actions, whatever this test was given.
+        m_process.setChildProcessModifier([] {
+            for (const int number : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(number, SIG_DFL);
+        });
+        m_process.start(QStringLiteral(QUILLET_BINARY), {QString::fromLatin1(driverOption)});
+        m_process.waitForStarted(30000);
+    }
+    ~QuilletRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    // The last line starting with prefix once there is one, or empty after timeoutMs.
+    QString waitForLine(const QString &prefix, int timeoutMs = 60000)
+    {
+        const QDeadlineTimer limit(timeoutMs);
+        while (lines(prefix).isEmpty() && !limit.hasExpired() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        return lines(prefix).value(lines(prefix).size() - 1);
+    }
+    // The lines read so far that start with prefix, without it.
+    QStringList lines(const QString &prefix)
+    {
+        m_output += m_process.readAllStandardOutput();
+        QStringList found;
+        const QStringList all = QString::fromUtf8(m_output).split(u'\n');
+        // The last piece is a line still being written.
+        for (qsizetype i = 0; i + 1 < all.size(); ++i) {
+            if (all.at(i).startsWith(prefix))
+                found.append(all.at(i).mid(prefix.size()));
+        }
+        return found;
+    }
+    // Signals sent together reach the process together: it is stopped while they are sent.
+    void signal(const QList<int> &numbers)
+    {
+        const pid_t pid = pid_t(m_process.processId());
+        ::kill(pid, SIGSTOP);
+        for (const int number : numbers)
+            ::kill(pid, number);
+        // Everything it printed before the signals.
+        m_process.waitForReadyRead(200);
+        m_beforeSignal = lines(QString());
+        ::kill(pid, SIGCONT);
+    }
+    QStringList linesBeforeSignal(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : m_beforeSignal) {
+            if (line.startsWith(prefix))
+                found.append(line.mid(prefix.size()));
+        }
+        return found;
+    }
+    bool waitForEnd() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
+    const QProcess &process() const { return m_process; }
+    QByteArray errors() { return m_process.readAllStandardError(); }
+
+    // The stored body of a note, read after the run.
+    QString noteContent(const QString &id) const
+    {
+        SQLite::Database store(m_dir.filePath(QStringLiteral("data/Quillet.store")).toStdString(),
+                               SQLite::OPEN_READONLY);
+        SQLite::Statement query(store, "SELECT content FROM Note WHERE lower(id) = ?");
+        query.bind(1, id.toLower().toStdString());
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_output;
+    QStringList m_beforeSignal;
+};
+
+} // namespace
+
+// Quillet ended by the signals of a log-out, a shutdown, Ctrl+C or a closed
+// terminal quits as from its menu: the process exits 0 with the note being
+// typed in saved and a running recording's transcript in its note. A second
+// SIGTERM or SIGINT ends it at once.
+class TestQuitSignals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("QUILLET_QUIT_TEST_SKIP"))
+            QSKIP(qPrintable(qEnvironmentVariable("QUILLET_QUIT_TEST_SKIP")));
+        QVERIFY(QFile::exists(QStringLiteral(QUILLET_BINARY)));
+    }
+
+    void aSignalSavesWhatWasTyped_data()
+    {
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("SIGTERM (log-out, shutdown, kill)") << QList<int>{SIGTERM};
+        QTest::newRow("SIGINT (Ctrl+C)") << QList<int>{SIGINT};
+        QTest::newRow("SIGHUP (the terminal closed)") << QList<int>{SIGHUP};
+        // systemd ends a session's processes with SIGTERM and SIGHUP right behind it.
+        QTest::newRow("SIGTERM and SIGHUP together") << QList<int>{SIGTERM, SIGHUP};
+    }
+    void aSignalSavesWhatWasTyped()
+    {
+        QFETCH(QList<int>, sent);
+        QuilletRun run(TypingDriver::Option, QuilletRun::Sound::None);
+        const QString note = run.waitForLine(QStringLiteral("ready ")).section(u' ', 0, 0);
+        QVERIFY2(!note.isEmpty(), run.errors().constData());
+        // A few keys: the editor's own write-back would store them two seconds after the first.
+        QVERIFY(!run.waitForLine(QStringLiteral("typed 4 ")).isEmpty());
+        run.signal(sent);
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 0);
+
+        const int typedBefore = int(run.linesBeforeSignal(QStringLiteral("typed ")).size());
+        QVERIFY(typedBefore >= 4);
+        const QString stored = run.noteContent(note);
+        QVERIFY2(stored.size() >= typedBefore,
+                 qPrintable(
+                     QStringLiteral("%1 keys typed before the signal, %2 stored").arg(typedBefore).arg(stored.size())));
+        QCOMPARE(stored, TypingDriver::typedText(int(stored.size())));
+    }
+
+    // Signals sent together, so that the second comes while the quit runs.
+    void aSecondSignalEndsAtOnce_data()
+    {
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("SIGTERM and SIGINT") << QList<int>{SIGTERM, SIGINT};
+        QTest::newRow("SIGHUP, SIGINT and SIGTERM") << QList<int>{SIGHUP, SIGINT, SIGTERM};
+    }
+    void aSecondSignalEndsAtOnce()
+    {
+        QFETCH(QList<int>, sent);
+        QuilletRun run(TypingDriver::Option, QuilletRun::Sound::None);
+        QVERIFY2(!run.waitForLine(QStringLiteral("ready ")).isEmpty(), run.errors().constData());
+        run.signal(sent);
+        QVERIFY(run.waitForEnd());
+        // Killed by the signal: its own action, not the quit.
+        QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    }
+
+    // As the menu's Quit: the recording stops and its transcript goes into its note.
+    void aSignalDuringARecordingKeepsItsTranscript()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
+        }
+        QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer);
+        const QString note = run.waitForLine(QStringLiteral("recording "));
+        QVERIFY2(!note.isEmpty(), run.errors().constData());
+        for (const char *clip : {"0870", "0880"}) {
+            QVERIFY(SpeechClips::finish(
+                SpeechClips::play(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip),
+                                  QStringLiteral("vmic"))));
+        }
+        // What the recording heard, once the recogniser has caught up: no new text for four seconds.
+        QString heard = run.waitForLine(QStringLiteral("heard "));
+        QDeadlineTimer quiet(4000);
+        const QDeadlineTimer limit(60000);
+        while (!quiet.hasExpired() && !limit.hasExpired()) {
+            QTest::qWait(200);
+            const QString latest = run.waitForLine(QStringLiteral("heard "), 0);
+            if (latest != heard) {
+                heard = latest;
+                quiet.setRemainingTime(4000);
+            }
+        }
+        QVERIFY2(WordErrorRate::words(heard).size() >= 10, qPrintable(heard));
+
+        run.signal({SIGTERM});
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 0);
+        const QString content = run.noteContent(note);
+        QVERIFY2(content.contains(kTranscriptionsMarker), qPrintable(content));
+        // The transcript block: a heading with the start, then the words heard.
+        const QString transcript = content.section(kTranscriptionsMarker, 1).section(u'\n', 3);
+        const double difference = WordErrorRate::of(transcript, heard);
+        QVERIFY2(difference < 0.3, qPrintable(QStringLiteral("heard: %1\nstored: %2").arg(heard, content)));
+    }
+};
+
+QTEST_MAIN(TestQuitSignals)
+#include "tst_quitsignals.moc"

@@ -6,7 +6,6 @@
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
 #include "editor/NoteImageAttachment.h"
-#include "editor/NoteMarkdownPaste.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/PageTitleFetcher.h"
@@ -239,18 +238,6 @@ class TestEditorPaste : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void zzDebug()
-    {
-        PasteScreen screen(QStringLiteral("- [ ] call **Ana** today @p(high) @due(2026-01-05)"));
-        const int start = positionOf(screen.document(), "call");
-        const int end = positionOf(screen.document(), " " + QString(QChar::ObjectReplacementCharacter));
-        qDebug() << start << end << screen.document()->toRawText();
-        screen.select(start, end);
-        screen.view()->cut();
-        qDebug() << "after cut" << NotesMarkdownWriter::markdown(screen.document()) << screen.document()->toRawText();
-        QTextCursor c = screen.view()->textCursor();
-        qDebug() << NoteMarkdownPaste::of(c, QStringLiteral("call **Ana** today")).lines();
-    }
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     // A long paste goes in a part at a time: the window answers meanwhile,

@@ -102,6 +102,19 @@ qsizetype linesReadBefore(const QString &text)
     return std::count_if(lines.cbegin(), lines.cend(), [](const StyledLine &line) { return !line.continuesLine; }) - 1;
 }
 
+// Takes the task markers out of a line's rest, each with the space before it: " @p(high) @due(2026-01-05)".
+QString takeMarkers(QString &rest)
+{
+    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(rest);
+    QString taken;
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        const qsizetype from = marker->first > 0 && rest[marker->first - 1] == u' ' ? marker->first - 1 : marker->first;
+        taken.prepend(u' ' + rest.sliced(marker->first, marker->second - marker->first));
+        rest.remove(from, marker->second - from);
+    }
+    return taken;
+}
+
 } // namespace
 
 NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &markdown)
@@ -119,7 +132,18 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         last = last.next();
 
     const SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
-    const SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
+    // brings markers of its own there or makes the last line a task of its own.
+    QString markersKept;
+    const auto isTask = [](QStringView line) {
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+        return kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask;
+    };
+    if (markdown.contains(u'\n') && isTask(lastLineOf(head.before))
+        && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
+        && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
+        markersKept = takeMarkers(tail.after);
     const QString pasted =
         NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
     NoteMarkdownPaste paste;
@@ -145,7 +169,14 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_lines = context + head.before;
     if (paste.m_marksBefore)
         paste.m_lines += paste.m_before;
-    paste.m_lines += pasted;
+    if (markersKept.isEmpty()) {
+        paste.m_lines += pasted;
+    } else {
+        const qsizetype firstBreak = pasted.indexOf(u'\n');
+        paste.m_lines += pasted.first(firstBreak);
+        paste.m_lines += markersKept;
+        paste.m_lines += pasted.sliced(firstBreak);
+    }
     if (paste.m_marksAfter)
         paste.m_lines += paste.m_after;
     paste.m_lines += tail.after;

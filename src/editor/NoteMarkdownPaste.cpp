@@ -154,7 +154,14 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // its rest before its end.
     const QString context = first != startLine ? linesWrittenAlone(first, startLine.previous()) + u'\n' : QString();
     paste.m_caretLine = linesReadBefore(context + head.before + pasted);
-    paste.m_caretAtLineStart = lastLineOf(QString(head.before + pasted)).isEmpty();
+    const QString beforeCaret = lastLineOf(QString(head.before + pasted)).toString();
+    paste.m_caretAtLineStart = beforeCaret.isEmpty();
+    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads.
+    if (!paste.m_caretAtLineStart && NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after))) {
+        const QStringList cells = NoteBodyFormat::tableCells(beforeCaret + QStringLiteral(" |"));
+        paste.m_caretColumn = cells.size() - 1;
+        paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
+    }
     const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
     paste.m_rest = BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     const auto marks = twoMarks(head.before + pasted + tail.after);
@@ -203,6 +210,19 @@ QTextCursor nearestMarkBefore(QTextDocument *document, QChar mark, int position)
     return document->find(QString(mark), from, QTextDocument::FindBackward | QTextDocument::FindCaseSensitively);
 }
 
+// Where the text of a column's cell begins in a drawn table row: after the column's bar and two spaces.
+int cellStart(const QString &row, qsizetype column)
+{
+    qsizetype at = 0;
+    for (qsizetype bars = 0; bars < column; ++bars) {
+        const qsizetype bar = row.indexOf(QChar(0x2502), at);
+        if (bar < 0)
+            return int(row.size());
+        at = bar + 1;
+    }
+    return int(std::min(row.size(), at + 2));
+}
+
 } // namespace
 
 PasteInParts::Step NoteMarkdownPaste::step(const NotesMarkdownReader::Context &context) const
@@ -233,6 +253,8 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
             const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
             if (paste.m_caretAtLineStart) {
                 cursor.setPosition(line.position());
+            } else if (paste.m_caretColumn >= 0 && line == BodyLineMap::lineEnd(line)) {
+                cursor.setPosition(line.position() + cellStart(line.text(), paste.m_caretColumn) + paste.m_caretInCell);
             } else {
                 // Before the rest of the line, counted without the screen's cuts of a long line.
                 const BodyLineMap shown = BodyLineMap::ofRange(document, line.position(), lineEnd);

@@ -52,5 +52,7 @@ private:
     // or before the characters of the end line after the selection.
     qsizetype m_caretLine = 0;
     bool m_caretAtLineStart = false;
+    qsizetype m_caretColumn = -1; // in a drawn table row: the caret's column
+    qsizetype m_caretInCell = 0;
     qsizetype m_rest = 0;
 };

@@ -858,6 +858,46 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), QStringLiteral("**fresh** *words*\nother line**fresh** *words*"));
     }
 
+    // A drag within the note moves the words as a cut and a paste: their
+    // styles go with them, and one undo puts them back.
+    void movedWordsKeepTheirStyles_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("styled words to the end of another line") << "**fresh** *words*\nother line"
+                                                                 << "^fresh"
+                                                                 << "words$"
+                                                                 << "line$"
+                                                                 << "\nother line**fresh** *words*";
+        QTest::newRow("a task's title into a plain line") << "- [ ] call **Ana** today @p(high)\nsay hi"
+                                                          << "call"
+                                                          << " " + QString(QChar::ObjectReplacementCharacter) << "hi"
+                                                          << "- [ ]  @p(high)\nsay call **Ana** todayhi";
+        QTest::newRow("a table row above the table") << "Shopping\n| item | n |\n| --- | --- |\n| milk | 2 |"
+                                                     << "^milk"
+                                                     << "milk$"
+                                                     << "^Shopping"
+                                                     << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |\n";
+    }
+    void movedWordsKeepTheirStyles()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, at);
+        QFETCH(QString, moved);
+        PasteScreen screen(body);
+        const QString stored = screen.writtenContent();
+        screen.select(positionOf(screen.document(), from), positionOf(screen.document(), to));
+        screen.view()->moveSelection(positionOf(screen.document(), at));
+        QCOMPARE(screen.writtenContent(), moved);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // Dropped files go to the note screen with the index under the pointer.
     void droppedFilesAreHandedOn()
     {

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void middleClickPastesInTheSameOrder()
     {
         xclip({"-selection", "primary", "-i"}, "- [x] Call Ana @due(2026-01-31)");
+        // The selection is xclip's once the application has been told it lost it.
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsSelection());
         const QTextBlock end = view()->document()->lastBlock();
         QTextCursor at(view()->document());
         at.setPosition(end.position() + end.length() - 1);

@@ -741,23 +741,30 @@ void NotesEditorView::dropEvent(QDropEvent *event)
     onFilesDropped(files, caret.position());
 }
 
-// Text dragged within the view is a cut and a paste: the selection leaves
-// as a cut leaves, and its Markdown goes in where it was dropped.
+// Text dragged within the view is a cut and a paste.
 bool NotesEditorView::dropsOwnText(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (isReadOnly() || event->source() != viewport() || event->dropAction() != Qt::MoveAction
-        || !data->hasFormat(QLatin1String(ClipboardPaste::NoteMarkdownType)) || !textCursor().hasSelection())
+    const bool fromHere = event->source() == viewport() || event->source() == this;
+    if (isReadOnly() || !fromHere || event->dropAction() != Qt::MoveAction
+        || !event->mimeData()->hasFormat(QLatin1String(ClipboardPaste::NoteMarkdownType)))
         return false;
-    const ControlEdit edit(this);
-    const QScopedValueRollback keepPills(m_isManagingPills, true);
-    QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
-    QTextCursor target = cursorForPosition(event->position().toPoint());
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    if (target.position() >= selection.selectionStart() && target.position() <= selection.selectionEnd())
-        return true;
-    const QString markdown = ClipboardPaste::decide(data).text;
+    moveSelection(cursorForPosition(event->position().toPoint()).position());
+    return true;
+}
+
+void NotesEditorView::moveSelection(int to)
+{
+    const ControlEdit edit(this);
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
+    if (isReadOnly() || !selection.hasSelection()
+        || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
+        return;
+    const QString markdown = SelectionMarkdown::of(selection);
+    QTextCursor target(document());
+    target.setPosition(to);
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
@@ -767,7 +774,6 @@ bool NotesEditorView::dropsOwnText(QDropEvent *event)
     pasteNoteMarkdown(markdown);
     finishPaste();
     step.endEditBlock();
-    return true;
 }
 
 void NotesEditorView::keyPressEvent(QKeyEvent *event)

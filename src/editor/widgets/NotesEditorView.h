@@ -147,6 +147,9 @@ public:
     // markdown: the copy's Markdown flavour, which goes in where the text
     // would go in as the characters it is.
     void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    // Moves the selection's text to a document position outside it, as a cut and a paste there (a drag
+    // within the view), in one step on the undo stack.
+    void moveSelection(int to);
     // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
     // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was.
     void pasteNoteMarkdown(const QString &markdown);

@@ -15,6 +15,13 @@ constexpr QStringView imageExtensions[] = {u"jpg", u"jpeg", u"png", u"gif", u"he
 
 } // namespace
 
+void setNoteMarkdown(QMimeData *data, const QString &markdown)
+{
+    const QByteArray bytes = markdown.toUtf8();
+    data->setData(QStringLiteral("text/markdown"), bytes);
+    data->setData(QLatin1String(NoteMarkdownType), bytes);
+}
+
 QString pastedImageName()
 {
     return QStringLiteral("Pasted Image.png");
@@ -120,6 +127,13 @@ Decision decide(const QMimeData *data)
     Decision decision;
     if (!data)
         return decision;
+    // The note's own text keeps its line breaks as they are: a lone carriage
+    // return inside a line is one of its characters.
+    if (data->hasFormat(QLatin1String(NoteMarkdownType))) {
+        decision.kind = Decision::Kind::NoteMarkdown;
+        decision.text = QString::fromUtf8(data->data(QLatin1String(NoteMarkdownType)));
+        return decision;
+    }
     decision.imageData = imageData(data);
     if (!decision.imageData.isEmpty()) {
         decision.kind = Decision::Kind::ImageData;

@@ -9,21 +9,29 @@
 class QMimeData;
 
 // What a paste inserts, read from the clipboard's data in a fixed order:
-// image data (PNG, else TIFF, else any image Qt can read), then local image
-// files, then a web address on its own, then text. HTML is never inserted.
+// the editor's own copy of note text, then image data (PNG, else TIFF, else
+// any image Qt can read), then local image files, then a web address on its
+// own, then text. HTML is never inserted.
 namespace ClipboardPaste {
+
+// The flavour the editor's copy, cut and drag put beside text/markdown: the
+// same Markdown, marking it as the note's own, which goes back in as the
+// note reads its body rather than as Markdown from another program.
+inline constexpr char NoteMarkdownType[] = "application/x-quillet-note-markdown";
+// Offers a note's Markdown for the selection it was taken from.
+void setNoteMarkdown(QMimeData *data, const QString &markdown);
 
 // The largest image, as data or as a file, that a paste reads.
 inline constexpr qint64 MaxImageBytes = 100 * 1024 * 1024;
 
 struct Decision
 {
-    enum class Kind { Nothing, ImageData, ImageFiles, Address, Text };
+    enum class Kind { Nothing, NoteMarkdown, ImageData, ImageFiles, Address, Text };
     Kind kind = Kind::Nothing;
     QByteArray imageData;   // ImageData: PNG or TIFF bytes
     QStringList imageFiles; // ImageFiles: local paths in clipboard order
     QUrl address;           // Address
-    QString text;           // Address: the trimmed text shown; Text: the text as it came
+    QString text;           // Address: the trimmed text shown; Text: the text as it came; NoteMarkdown: the Markdown
 };
 
 // The name given to image data from the clipboard or a drop.

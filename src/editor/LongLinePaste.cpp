@@ -172,7 +172,12 @@ struct Reading
 
 PasteInParts::Step LongLinePaste::step(const NotesMarkdownReader::Context &context) const
 {
-    const auto reading = std::make_shared<Reading>(context, m_lines);
+    return readingStep(context, m_lines);
+}
+
+PasteInParts::Step LongLinePaste::readingStep(const NotesMarkdownReader::Context &context, const QString &markdown)
+{
+    const auto reading = std::make_shared<Reading>(context, markdown);
     return [reading](QTextCursor &cursor, qsizetype characters) {
         return reading->reader.readSome(reading->lines, reading->at, characters, [&](StyledLine &&line) {
             reading->reader.insertLine(cursor, line, reading->placement);

@@ -24,6 +24,8 @@ public:
     static QTextCursor replacedLines(const QTextCursor &selection);
     // Reads the paste's lines in at the cursor, part after part (PasteInParts).
     PasteInParts::Step step(const NotesMarkdownReader::Context &context) const;
+    // Reads lines of Markdown in at the cursor, part after part: the first into the block the cursor is in.
+    static PasteInParts::Step readingStep(const NotesMarkdownReader::Context &context, const QString &markdown);
     // Leaves the cursor after the pasted text, before the rest of the end line.
     PasteInParts::Ending ending() const;
 

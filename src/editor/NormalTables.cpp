@@ -82,10 +82,14 @@ void NormalTables::take(Line line)
 bool NormalTables::tableTakes(QStringView text, Role role, bool mayHoldTab)
 {
     if (m_table != Table::None) {
-        const bool continues = m_table == Table::Tabs
-            ? mayHoldTab && NoteBodyFormat::isTabRow(text)
-            : role != Role::Unknown || NoteBodyFormat::isPipeRow(text) || NoteBodyFormat::isTableSeparatorRow(text);
-        if (continues)
+        // Pipe rows and tab rows that stand together are one table: written
+        // as two, the second's header and separator would read back as rows of the first.
+        const bool tabRow = mayHoldTab && NoteBodyFormat::isTabRow(text);
+        const bool pipeRow =
+            role != Role::Unknown || NoteBodyFormat::isPipeRow(text) || NoteBodyFormat::isTableSeparatorRow(text);
+        if (m_table == Table::Tabs && pipeRow)
+            m_table = Table::Pipes;
+        if (tabRow || pipeRow)
             return true;
         writeTable();
     }
@@ -114,7 +118,7 @@ void NormalTables::writeTable()
     qsizetype columns = 1;
     QList<Line *> rows;
     for (Line &line : m_tableLines) {
-        if (m_table == Table::Tabs) {
+        if (line.role == Role::Unknown && line.mayHoldTab && NoteBodyFormat::isTabRow(line.text)) {
             line.cells = NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(line.text));
             line.role = Role::Unknown; // its cells are not those of its text
         } else if (line.role == Role::Separator

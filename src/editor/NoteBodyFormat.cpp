@@ -838,6 +838,20 @@ QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text)
     return ranges;
 }
 
+QList<std::pair<qsizetype, qsizetype>> markerRangesOutsideCode(const QString &text)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges = markerRanges(text);
+    if (ranges.isEmpty())
+        return ranges;
+    const auto literal = literalRanges(text);
+    ranges.removeIf([&](const std::pair<qsizetype, qsizetype> &marker) {
+        return std::any_of(literal.cbegin(), literal.cend(), [&](const auto &range) {
+            return marker.first < range.second && marker.second > range.first;
+        });
+    });
+    return ranges;
+}
+
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
 {
     QString line;

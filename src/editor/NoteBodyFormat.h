@@ -183,6 +183,8 @@ struct TaskLineMetadata
 
 // Where the priority and due-date markers of a text stand: [start, end) pairs.
 QList<std::pair<qsizetype, qsizetype>> markerRanges(QStringView text);
+// The same, without those that stand in a code span or a link: the markers a task line reads.
+QList<std::pair<qsizetype, qsizetype>> markerRangesOutsideCode(const QString &text);
 
 // "- [ ] " or "- [x] " + title + " @p(priority)" unless "none" + " @due(date)" when set.
 QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate);

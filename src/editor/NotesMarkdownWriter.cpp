@@ -440,6 +440,20 @@ struct LineScan
         // The title's markup is written from its first character on, as the
         // reader reads it: not from the checkbox and the space after it.
         bool opening = true;
+        // Plain white space between title words waits for the next word: the
+        // spaces the pills stand between are one space where text was typed
+        // after the pills.
+        QList<QStringView> gap; // views into pieces, which the title's writer keeps
+        bool pillInGap = false;
+        const auto closeGap = [&] {
+            if (pillInGap)
+                title.append(u" ", InlineMarkup::Plain, QString());
+            else
+                for (const QStringView space : std::as_const(gap))
+                    title.append(space, InlineMarkup::Plain, QString());
+            gap.clear();
+            pillInGap = false;
+        };
         for (const Piece &piece : pieces) {
             QStringView pieceText = piece.text;
             for (qsizetype i = pieceText.indexOf(objectCharacter); i >= 0;
@@ -448,12 +462,36 @@ struct LineScan
                     parts.priority = *piece.info->priority;
                 if (piece.info->dueDate)
                     parts.dueDate = *piece.info->dueDate;
+                pillInGap = pillInGap || piece.info->priority || piece.info->dueDate;
             }
             if (opening && piece.info->style == InlineMarkup::Plain) {
                 while (!pieceText.isEmpty() && (pieceText.front() == objectCharacter || isTitleEdge(pieceText.front())))
                     pieceText = pieceText.sliced(1);
             }
             opening = opening && pieceText.isEmpty();
+            QStringView words = pieceText;
+            while (!words.isEmpty() && (words.front() == objectCharacter || isTitleEdge(words.front())))
+                words = words.sliced(1);
+            const bool objectsOnly = words.isEmpty() && pieceText.contains(objectCharacter);
+            if (!opening && (piece.info->style == InlineMarkup::Plain || objectsOnly)) {
+                if (words.isEmpty()) {
+                    gap.append(pieceText);
+                    continue;
+                }
+                if (pillInGap)
+                    pieceText = words;
+                closeGap();
+                // Its white space at the end waits too, for what comes after it.
+                qsizetype end = pieceText.size();
+                while (end > 0 && isTitleEdge(pieceText[end - 1]))
+                    --end;
+                if (end < pieceText.size()) {
+                    gap.append(pieceText.sliced(end));
+                    pieceText = pieceText.first(end);
+                }
+            } else if (!opening && (!gap.isEmpty() || pillInGap)) {
+                closeGap();
+            }
             const unsigned style =
                 piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
             title.append(pieceText, style, piece.info->href);

@@ -133,17 +133,83 @@ QString withinLine(const QTextCursor &selection, const QTextBlock &first, const 
         cuts << start;
     if (tail == Edge::Inside)
         cuts << end;
+    // The line alone: a table's row is not written as a table of its own, with a separator under it.
+    const auto whole = [&] {
+        return first == last ? NotesMarkdownWriter::markdownLine(first) : NotesMarkdownWriter::markdown(first, last);
+    };
     if (cuts.isEmpty())
-        return NotesMarkdownWriter::markdown(first, last);
+        return whole();
     const std::optional<MarkedLine> line = writtenWithMarks(first, last, cuts);
     if (!line || line->written.count(line->mark) != cuts.size())
-        return NotesMarkdownWriter::markdown(first, last);
+        return whole();
     const qsizetype from = head == Edge::Inside ? line->written.indexOf(line->mark) + 1 : 0;
     const qsizetype to = tail == Edge::Inside ? line->written.lastIndexOf(line->mark) : line->written.size();
     return line->written.mid(from, std::max<qsizetype>(0, to - from)).remove(line->mark);
 }
 
 } // namespace
+
+LineParts around(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const QTextBlock first = BodyLineMap::lineStart(block);
+    const QTextBlock last = BodyLineMap::lineEnd(block);
+    // The line alone: a table's row is not written as a table of its own, with a separator under it.
+    const auto whole = [&] {
+        return first == last ? NotesMarkdownWriter::markdownLine(first) : NotesMarkdownWriter::markdown(first, last);
+    };
+    switch (edgeIn(first, last, position)) {
+    case Edge::LineStart: return {QString(), whole()};
+    case Edge::LineEnd: return {whole(), QString()};
+    case Edge::Inside: break;
+    }
+    const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
+    const QString written = line ? line->written.section(u'\n', 0, 0) : QString();
+    const qsizetype at = line ? written.indexOf(line->mark) : -1;
+    if (at < 0)
+        return {whole(), QString()};
+    return {written.left(at), written.mid(at + 1)};
+}
+
+namespace {
+
+constexpr QChar columnBar(0x2502); // │
+
+// Whether a line can be cut at position: not a line written whole whatever it holds (the mark does not come
+// through), nor a drawn table row where the part selected holds a column's bar.
+bool cutsAt(const QTextDocument *document, int position, int otherEnd)
+{
+    const QTextBlock block = document->findBlock(position);
+    const QTextBlock first = BodyLineMap::lineStart(block);
+    const QTextBlock last = BodyLineMap::lineEnd(block);
+    if (edgeIn(first, last, position) != Edge::Inside || first != last)
+        return true;
+    const int from = std::clamp(std::min(position, otherEnd), first.position(), EditorText::lineTextEnd(first));
+    const int to = std::clamp(std::max(position, otherEnd), first.position(), EditorText::lineTextEnd(first));
+    if (first.text().mid(from - first.position(), to - from).contains(columnBar))
+        return false;
+    const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
+    return line && line->written.contains(line->mark);
+}
+
+} // namespace
+
+QTextCursor cuttable(const QTextCursor &selection)
+{
+    if (!selection.hasSelection())
+        return selection;
+    const QTextDocument *document = selection.document();
+    int start = selection.selectionStart();
+    int end = selection.selectionEnd();
+    if (!cutsAt(document, start, end))
+        start = document->findBlock(start).position();
+    if (!cutsAt(document, end, start))
+        end = EditorText::lineTextEnd(document->findBlock(end));
+    QTextCursor grown = selection;
+    grown.setPosition(start);
+    grown.setPosition(end, QTextCursor::KeepAnchor);
+    return grown;
+}
 
 QString of(const QTextCursor &selection)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QTextCursor;
+class QTextDocument;
 
 // A selection as the note body writes it: the body lines it touches,
 // written by the Markdown writer, and cut where the selection begins and
@@ -17,5 +18,22 @@ namespace SelectionMarkdown {
 
 // Empty without a selection.
 QString of(const QTextCursor &selection);
+
+// The Markdown of the body line at a document position, up to the position
+// and from it on, each as the line written with a character of no style
+// there and cut at it: the two read back, joined, as the line. At the line's
+// start the part before is empty, at its end the part after.
+struct LineParts
+{
+    QString before;
+    QString after;
+};
+LineParts around(const QTextDocument *document, int position);
+
+// The selection with an edge that stands inside a line that cannot be cut
+// there moved to that line's edge: a rule, a table's separator line, a
+// drawn table row whose selected part holds a column's bar. A cut takes the
+// whole of such a line, as its Markdown does, and removes what it takes.
+QTextCursor cuttable(const QTextCursor &selection);
 
 } // namespace SelectionMarkdown

@@ -153,6 +153,27 @@ private Q_SLOTS:
             QCOMPARE(decision.text, text);
     }
 
+    // The editor's own copy goes back in as the note's Markdown, before any
+    // other flavour, with its characters as they are (a lone carriage return
+    // inside a line is one of them); another program's Markdown is text.
+    void noteMarkdownComesFirst()
+    {
+        const QString markdown = QStringLiteral("one a\rb\rc two\n- [ ] **milk** @p(high)");
+        QMimeData own;
+        own.setData(QStringLiteral("image/png"), pngBytes());
+        own.setText(QStringLiteral("https://example.com"));
+        ClipboardPaste::setNoteMarkdown(&own, markdown);
+        const ClipboardPaste::Decision decision = ClipboardPaste::decide(&own);
+        QCOMPARE(int(decision.kind), int(Kind::NoteMarkdown));
+        QCOMPARE(decision.text, markdown);
+        QCOMPARE(QString::fromUtf8(own.data(QStringLiteral("text/markdown"))), markdown);
+
+        QMimeData other;
+        other.setText(QStringLiteral("milk"));
+        other.setData(QStringLiteral("text/markdown"), QByteArrayLiteral("**milk**"));
+        QCOMPARE(int(ClipboardPaste::decide(&other).kind), int(Kind::Text));
+    }
+
     void lineBreaks()
     {
         const QString text = QStringLiteral("a\r\nb\rc") + QChar(0x2028) + u'd' + QChar(0x2029) + u'e' + QChar(0x85)

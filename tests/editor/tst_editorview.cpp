@@ -2,6 +2,7 @@
 #include "TestStore.h"
 #include "editor/BodyLineMap.h"
 #include "editor/CheckboxAttachment.h"
+#include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
@@ -1098,7 +1099,9 @@ private Q_SLOTS:
         const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
         QVERIFY(copied->text() == (cut ? selected : whole));
         QVERIFY(QString::fromUtf8(copied->data(QStringLiteral("text/markdown"))) == selected);
-        QCOMPARE(copied->formats(), (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/markdown")}));
+        QCOMPARE(copied->formats(),
+                 (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/markdown"),
+                              QLatin1String(ClipboardPaste::NoteMarkdownType)}));
         if (cut) {
             QVERIFY(document->toRawText().size() < before.size() - 2000);
             document->undo();

@@ -383,17 +383,40 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
+    // Typing after the pills, with the last pill's whole format: the text is
+    // title text, one space after the title's words, whatever spaces the
+    // pills stand between.
+    void pillKeysCountOnlyOnObjectCharacters_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("after the date pill") << "- [ ] Buy @due(2025-01-02)"
+                                             << " more"
+                                             << "- [ ] Buy more @due(2025-01-02)";
+        QTest::newRow("no space typed") << "- [ ] call now @p(high)"
+                                        << "tail typed"
+                                        << "- [ ] call now tail typed @p(high)";
+        QTest::newRow("spaces typed") << "- [ ] call **now** @p(high) @due(2026-01-05)"
+                                      << "   tail  typed"
+                                      << "- [ ] call **now** tail  typed @p(high) @due(2026-01-05)";
+        QTest::newRow("nothing typed") << "- [ ] call now @p(high)"
+                                       << ""
+                                       << "- [ ] call now @p(high)";
+    }
     void pillKeysCountOnlyOnObjectCharacters()
     {
-        // Typing after the date pill with the pill's whole format: the text is title text.
-        const auto document = read("- [ ] Buy @due(2025-01-02)");
+        QFETCH(QString, body);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const auto document = read(body);
         const QTextCharFormat pill = formatAt(document->begin(), document->begin().length() - 2);
         QTextCursor cursor(document.get());
         cursor.movePosition(QTextCursor::End);
         QTextCharFormat inherited = pill;
         inherited.clearProperty(QTextFormat::ObjectType);
-        cursor.insertText(" more", inherited);
-        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("- [ ] Buy   more @due(2025-01-02)"));
+        cursor.insertText(typed, inherited);
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), written);
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
@@ -543,6 +566,49 @@ private Q_SLOTS:
         const auto document = read("| Name |\n| --- |\n| Ann |\n| Bob |");
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("| Name |\n| --- |\n| Ann |\n| Bob |"));
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
+    }
+
+    // Rows typed with tabs next to a drawn table are rows of that table:
+    // written as a table of their own, they would read back as rows of the
+    // table above with a separator among them, which the next save drops.
+    void tabRowsTypedNextToATableJoinIt_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("below"); // typed below the table, else above it
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("below") << "| A | B |\n| --- | --- |\n| 1 | 2 |" << true << "x\ty"
+                               << "| A | B |\n| --- | --- |\n| 1 | 2 |\n| x | y |";
+        QTest::newRow("below, wider") << "| A | B |\n| --- | --- |\n| 1 | 2 |" << true << "x\ty\tz"
+                                      << "| A | B |  |\n| --- | --- | --- |\n| 1 | 2 |  |\n| x | y | z |";
+        QTest::newRow("above") << "| A | B |\n| --- | --- |\n| 1 | 2 |" << false << "x\ty"
+                               << "| x | y |\n| --- | --- |\n| A | B |\n| 1 | 2 |";
+        QTest::newRow("below tab rows") << "p\tq\nr\ts" << true << "| x | y |"
+                                        << "| p | q |\n| --- | --- |\n| r | s |\n| x | y |";
+    }
+    void tabRowsTypedNextToATableJoinIt()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, below);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const auto document = read(body);
+        QTextCursor cursor(document.get());
+        if (below) {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            cursor.insertText(typed, QTextCharFormat());
+        } else {
+            cursor.insertBlock(document->begin().blockFormat(), document->begin().charFormat());
+            cursor.movePosition(QTextCursor::Start);
+            cursor.setBlockFormat(QTextBlockFormat());
+            cursor.setBlockCharFormat(QTextCharFormat());
+            cursor.insertText(typed, QTextCharFormat());
+        }
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), written);
+        // Read again, it is the same table, and a save of it changes nothing.
+        QCOMPARE(NotesMarkdownWriter::markdown(read(written).get()), written);
+        QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
     }
 
     void multiLineDocument()

@@ -4,6 +4,7 @@
 // primary selection carries it too, and a middle click pastes in the same
 // order as Ctrl+V.
 #include "TestStore.h"
+#include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -130,7 +131,7 @@ private Q_SLOTS:
         view()->copy();
         const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
         for (const QByteArray &target : targets) {
-            if (!target.isEmpty())
+            if (!target.isEmpty() && target != ClipboardPaste::NoteMarkdownType)
                 QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
         }
         QCOMPARE(xclip({"-selection", "clipboard", "-o"}), QByteArray("- [ ] Buy milk @p(high)"));
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void middleClickPastesInTheSameOrder()
     {
         xclip({"-selection", "primary", "-i"}, "- [x] Call Ana @due(2026-01-31)");
+        // The selection is xclip's once the application has been told it lost it.
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsSelection());
         const QTextBlock end = view()->document()->lastBlock();
         QTextCursor at(view()->document());
         at.setPosition(end.position() + end.length() - 1);
@@ -179,8 +182,10 @@ private Q_SLOTS:
         editor.editorView()->copy();
         const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
         QVERIFY(targets.contains("UTF8_STRING"));
-        for (const QByteArray &target : targets)
-            QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
+        for (const QByteArray &target : targets) {
+            if (target != ClipboardPaste::NoteMarkdownType)
+                QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
+        }
         const QByteArray delivered = xclip({"-selection", "clipboard", "-o"});
         QCOMPARE(delivered.size(), body.toUtf8().size());
         QVERIFY(delivered == body.toUtf8());

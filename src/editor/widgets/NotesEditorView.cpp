@@ -20,6 +20,7 @@
 #include "editor/LongLineSlices.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
+#include "editor/NoteMarkdownPaste.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PasteInParts.h"
 #include "editor/PastedMarkdownReader.h"
@@ -260,6 +261,7 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
     using Kind = ClipboardPaste::Decision::Kind;
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     switch (paste.kind) {
+    case Kind::NoteMarkdown: pasteNoteMarkdown(paste.text); return;
     case Kind::ImageData: insertImageData(paste.imageData); return;
     case Kind::ImageFiles:
         for (const QString &file : paste.imageFiles)
@@ -317,7 +319,7 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
             data->setText(TextStandIns::restored(data->text()));
     }
     if (data && selection.hasSelection())
-        data->setData(markdownType, SelectionMarkdown::of(selection).toUtf8());
+        ClipboardPaste::setNoteMarkdown(data, SelectionMarkdown::of(selection));
     return data;
 }
 
@@ -326,19 +328,36 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
 // came from.
 void NotesEditorView::cut()
 {
-    QTextCursor selection = textCursor();
+    QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
     if (isReadOnly() || !selection.hasSelection())
         return;
     const ControlEdit edit(this);
+    // A task whose whole title is cut keeps its pills for the title pasted back.
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
     const QString markdown = SelectionMarkdown::of(selection);
     QMimeData *data = plainTextData(markdown);
-    data->setData(markdownType, markdown.toUtf8());
+    ClipboardPaste::setNoteMarkdown(data, markdown);
     QGuiApplication::clipboard()->setMimeData(data);
-    {
-        const EditBlock step(selection);
-        selection.removeSelectedText();
+    removeAsTheNoteWrites(selection);
+}
+
+// The lines a removal leaves are read again from their Markdown: what
+// stays of a heading, a task or a table row after a cut that began in the
+// line above is the text the note keeps of it, not a styled remnant.
+void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection)
+{
+    if (pastesAsItStands() || LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))
+        || LongLinePaste::of(selection, QString())) {
+        {
+            const EditBlock step(selection);
+            selection.removeSelectedText();
+        }
+        setTextCursor(selection);
+        return;
     }
-    setTextCursor(selection);
+    const NoteMarkdownPaste removal = NoteMarkdownPaste::of(selection, QString());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(removal.replacedLines(document()), removal.step(context), removal.ending());
 }
 
 void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -619,6 +638,20 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     });
 }
 
+void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
+{
+    // A line shown as it stands, or left long, takes the characters as the note writes them.
+    if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
+        pasteText(markdown, markdown);
+        return;
+    }
+    // The lines read again bring their tasks' pills, as the note stores them.
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
+}
+
 void NotesEditorView::scrollCaretTo(int top)
 {
     // A text shown anew tells its size only on a later turn: until then the scroll range may end above the
@@ -715,6 +748,8 @@ void NotesEditorView::dragMoveEvent(QDragMoveEvent *event)
 
 void NotesEditorView::dropEvent(QDropEvent *event)
 {
+    if (dropsOwnText(event))
+        return;
     const QList<QUrl> files = droppedFiles(event->mimeData());
     if (!takesDrop(event->mimeData())) {
         QTextEdit::dropEvent(event);
@@ -730,6 +765,41 @@ void NotesEditorView::dropEvent(QDropEvent *event)
     setTextCursor(caret);
     event->acceptProposedAction();
     onFilesDropped(files, caret.position());
+}
+
+// Text dragged within the view is a cut and a paste.
+bool NotesEditorView::dropsOwnText(QDropEvent *event)
+{
+    const bool fromHere = event->source() == viewport() || event->source() == this;
+    if (isReadOnly() || !fromHere || event->dropAction() != Qt::MoveAction
+        || !event->mimeData()->hasFormat(QLatin1String(ClipboardPaste::NoteMarkdownType)))
+        return false;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    moveSelection(cursorForPosition(event->position().toPoint()).position());
+    return true;
+}
+
+void NotesEditorView::moveSelection(int to)
+{
+    const ControlEdit edit(this);
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
+    if (isReadOnly() || !selection.hasSelection()
+        || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
+        return;
+    const QString markdown = SelectionMarkdown::of(selection);
+    QTextCursor target(document());
+    target.setPosition(to);
+    // One step on the undo stack: the removal and the paste.
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeAsTheNoteWrites(selection);
+    finishPaste();
+    setTextCursor(target);
+    pasteNoteMarkdown(markdown);
+    finishPaste();
+    step.endEditBlock();
 }
 
 void NotesEditorView::keyPressEvent(QKeyEvent *event)

@@ -147,6 +147,12 @@ public:
     // markdown: the copy's Markdown flavour, which goes in where the text
     // would go in as the characters it is.
     void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    // Moves the selection's text to a document position outside it, as a cut and a paste there (a drag
+    // within the view), in one step on the undo stack.
+    void moveSelection(int to);
+    // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
+    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was.
+    void pasteNoteMarkdown(const QString &markdown);
     // The Markdown flavour of copied data, whichever program made it; none without one.
     static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Scrolls so that the caret's top is `top` in the viewport, as far as the text reaches.
@@ -230,6 +236,10 @@ private:
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
     bool takesDrop(const QMimeData *data) const;
+    // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
+    bool dropsOwnText(QDropEvent *event);
+    // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste).
+    void removeAsTheNoteWrites(QTextCursor selection);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
     bool moveBelowTable(QTextCursor &caret) const;

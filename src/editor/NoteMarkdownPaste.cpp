@@ -1,0 +1,270 @@
+#include "NoteMarkdownPaste.h"
+
+#include "BodyLineMap.h"
+#include "EditorAttributes.h"
+#include "EditorText.h"
+#include "LongLinePaste.h"
+#include "NoteBodyFormat.h"
+#include "NotesMarkdownWriter.h"
+#include "SelectionMarkdown.h"
+
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// A line read with the lines around it: a table's row or separator, a line of a fenced code block. A line
+// shown in pieces is none.
+bool readWithNeighbours(const QTextBlock &block)
+{
+    if (!block.isValid() || BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block))
+        return false;
+    return block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
+        || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
+}
+
+// The lines of blocks from..to (both included), each as written on its own: the rows of a table as they
+// stand, so that a part of a table is not made a table of its own.
+QString linesWrittenAlone(QTextBlock from, const QTextBlock &to)
+{
+    QStringList lines;
+    for (; from.isValid(); from = from.next()) {
+        lines << NotesMarkdownWriter::markdownLine(from);
+        if (from == to)
+            break;
+    }
+    return lines.join(u'\n');
+}
+
+// Two characters of the private-use area that the text does not hold.
+std::optional<std::pair<QChar, QChar>> twoMarks(QStringView text)
+{
+    std::optional<QChar> first;
+    for (char16_t c = 0xE000; c <= 0xF8FF; ++c) {
+        if (text.contains(QChar(c)))
+            continue;
+        if (first)
+            return std::pair(*first, QChar(c));
+        first = QChar(c);
+    }
+    return std::nullopt;
+}
+
+QStringView firstLineOf(QStringView text)
+{
+    const qsizetype lineBreak = text.indexOf(u'\n');
+    return lineBreak < 0 ? text : text.first(lineBreak);
+}
+
+QStringView lastLineOf(QStringView text)
+{
+    return text.sliced(text.lastIndexOf(u'\n') + 1);
+}
+
+// Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
+// at a line's edge would change what the line is), and the line is no table row, whose cells are drawn to the
+// width of what they hold.
+bool markFits(QStringView left, QStringView right)
+{
+    if (left.isEmpty() || right.isEmpty())
+        return false;
+    return !NoteBodyFormat::mayBeTableLine(left.toString() + right.toString());
+}
+
+// The pasted text with the task markers of its last line written as code, so that they stay text: that line
+// goes on the line of markers that come after it, which are the line's own.
+QString markersAsText(const QString &markdown)
+{
+    const qsizetype lastStart = markdown.lastIndexOf(u'\n') + 1;
+    const QList<std::pair<qsizetype, qsizetype>> markers =
+        NoteBodyFormat::markerRangesOutsideCode(markdown.sliced(lastStart));
+    QString text = markdown;
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        text.insert(lastStart + marker->second, u'`');
+        text.insert(lastStart + marker->first, u'`');
+    }
+    return text;
+}
+
+// The number of the line that the text's last line is, read from the text's first: the reader may add lines
+// (the separator under a table's header that has none). Counted, for a long text, from its line breaks.
+qsizetype linesReadBefore(const QString &text)
+{
+    constexpr qsizetype ReadUpTo = 64 * 1024;
+    if (text.size() > ReadUpTo)
+        return text.count(u'\n');
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    const QList<StyledLine> lines = reader.styledLines(text);
+    return std::count_if(lines.cbegin(), lines.cend(), [](const StyledLine &line) { return !line.continuesLine; }) - 1;
+}
+
+// Takes the task markers out of a line's rest, each with the space before it: " @p(high) @due(2026-01-05)".
+QString takeMarkers(QString &rest)
+{
+    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(rest);
+    QString taken;
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        const qsizetype from = marker->first > 0 && rest[marker->first - 1] == u' ' ? marker->first - 1 : marker->first;
+        taken.prepend(u' ' + rest.sliced(marker->first, marker->second - marker->first));
+        rest.remove(from, marker->second - from);
+    }
+    return taken;
+}
+
+} // namespace
+
+NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &markdown)
+{
+    const QTextDocument *document = selection.document();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
+    const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
+    QTextBlock first = startLine;
+    while (readWithNeighbours(first.previous()))
+        first = first.previous();
+    QTextBlock last = endLine;
+    while (readWithNeighbours(last.next()))
+        last = last.next();
+
+    const SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
+    SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
+    // brings markers of its own there or makes the last line a task of its own.
+    QString markersKept;
+    const auto isTask = [](QStringView line) {
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+        return kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask;
+    };
+    if (markdown.contains(u'\n') && isTask(lastLineOf(head.before))
+        && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
+        && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
+        markersKept = takeMarkers(tail.after);
+    const QString pasted =
+        NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    NoteMarkdownPaste paste;
+    paste.m_nothingPasted = pasted.isEmpty();
+    paste.m_from = first.position();
+    paste.m_to = EditorText::lineTextEnd(last);
+    // Where the caret goes when no mark tells: the line after the pasted text, its start or the characters of
+    // its rest before its end.
+    const QString context = first != startLine ? linesWrittenAlone(first, startLine.previous()) + u'\n' : QString();
+    paste.m_caretLine = linesReadBefore(context + head.before + pasted);
+    const QString beforeCaret = lastLineOf(QString(head.before + pasted)).toString();
+    paste.m_caretAtLineStart = beforeCaret.isEmpty();
+    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads.
+    if (!paste.m_caretAtLineStart && NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after))) {
+        const QStringList cells = NoteBodyFormat::tableCells(beforeCaret + QStringLiteral(" |"));
+        paste.m_caretColumn = cells.size() - 1;
+        paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
+    }
+    const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
+    paste.m_rest = BodyLineMap::ofRange(document, end, endLineEnd).text().size();
+    const auto marks = twoMarks(head.before + pasted + tail.after);
+    if (marks) {
+        paste.m_before = marks->first;
+        paste.m_after = marks->second;
+        // Nothing pasted (a cut): the two parts meet, with one mark between them, where the caret goes.
+        paste.m_marksBefore = pasted.isEmpty() ? markFits(lastLineOf(head.before), firstLineOf(tail.after))
+                                               : markFits(lastLineOf(head.before), firstLineOf(pasted));
+        paste.m_marksAfter = !pasted.isEmpty() && markFits(lastLineOf(pasted), firstLineOf(tail.after));
+    }
+    paste.m_lines = context + head.before;
+    if (paste.m_marksBefore)
+        paste.m_lines += paste.m_before;
+    if (markersKept.isEmpty()) {
+        paste.m_lines += pasted;
+    } else {
+        const qsizetype firstBreak = pasted.indexOf(u'\n');
+        paste.m_lines += pasted.first(firstBreak);
+        paste.m_lines += markersKept;
+        paste.m_lines += pasted.sliced(firstBreak);
+    }
+    if (paste.m_marksAfter)
+        paste.m_lines += paste.m_after;
+    paste.m_lines += tail.after;
+    if (last != endLine)
+        paste.m_lines += u'\n' + linesWrittenAlone(endLine.next(), last);
+    return paste;
+}
+
+QTextCursor NoteMarkdownPaste::replacedLines(QTextDocument *document) const
+{
+    QTextCursor lines(document);
+    lines.setPosition(m_from);
+    lines.setPosition(m_to, QTextCursor::KeepAnchor);
+    return lines;
+}
+
+namespace {
+
+// Selects the mark nearest before position; a null cursor when there is none.
+QTextCursor nearestMarkBefore(QTextDocument *document, QChar mark, int position)
+{
+    QTextCursor from(document);
+    from.setPosition(position);
+    return document->find(QString(mark), from, QTextDocument::FindBackward | QTextDocument::FindCaseSensitively);
+}
+
+// Where the text of a column's cell begins in a drawn table row: after the column's bar and two spaces.
+int cellStart(const QString &row, qsizetype column)
+{
+    qsizetype at = 0;
+    for (qsizetype bars = 0; bars < column; ++bars) {
+        const qsizetype bar = row.indexOf(QChar(0x2502), at);
+        if (bar < 0)
+            return int(row.size());
+        at = bar + 1;
+    }
+    return int(std::min(row.size(), at + 2));
+}
+
+} // namespace
+
+PasteInParts::Step NoteMarkdownPaste::step(const NotesMarkdownReader::Context &context) const
+{
+    return LongLinePaste::readingStep(context, m_lines);
+}
+
+PasteInParts::Ending NoteMarkdownPaste::ending() const
+{
+    return [paste = *this](QTextCursor &cursor) {
+        QTextDocument *document = cursor.document();
+        QTextCursor after =
+            paste.m_marksAfter ? nearestMarkBefore(document, paste.m_after, cursor.position()) : QTextCursor();
+        QTextCursor before = paste.m_marksBefore && paste.m_nothingPasted
+            ? nearestMarkBefore(document, paste.m_before, cursor.position())
+            : QTextCursor();
+        if (!after.isNull()) {
+            after.removeSelectedText();
+            cursor.setPosition(after.position());
+        } else if (!before.isNull()) {
+            before.removeSelectedText();
+            cursor.setPosition(before.position());
+            return;
+        } else {
+            QTextBlock line = document->findBlock(paste.m_from);
+            for (qsizetype n = 0; n < paste.m_caretLine && BodyLineMap::lineEnd(line).next().isValid(); ++n)
+                line = BodyLineMap::lineEnd(line).next();
+            const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
+            if (paste.m_caretAtLineStart) {
+                cursor.setPosition(line.position());
+            } else if (paste.m_caretColumn >= 0 && line == BodyLineMap::lineEnd(line)) {
+                cursor.setPosition(line.position() + cellStart(line.text(), paste.m_caretColumn) + paste.m_caretInCell);
+            } else {
+                // Before the rest of the line, counted without the screen's cuts of a long line.
+                const BodyLineMap shown = BodyLineMap::ofRange(document, line.position(), lineEnd);
+                cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - paste.m_rest)));
+            }
+        }
+        if (paste.m_marksBefore) {
+            QTextCursor before = nearestMarkBefore(document, paste.m_before, cursor.position());
+            if (!before.isNull())
+                before.removeSelectedText();
+        }
+    };
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "NotesMarkdownReader.h"
+#include "PasteInParts.h"
+
+#include <QChar>
+#include <QString>
+#include <QTextCursor>
+
+// A paste of the note's own Markdown (what the editor's copy, cut or drag
+// took): the lines it touches are read again, as the note reads its body,
+// from the Markdown of the start line up to the selection, the pasted text
+// and the end line's after it. A table or a fenced code block a touched
+// line belongs to, or that stands right above or below, is read again
+// whole, so that its rows stay one table. What was cut and is pasted back
+// gives the lines it came from; a line is a task, a heading, a list item or
+// a table row only where the line begins as one.
+//
+// Marks written on both sides of a cut close there (the start line's part
+// ends "**mi**", the text goes on "**lk**"): where a part meets the pasted
+// text, a character of no style stands between them while the lines are
+// read, so that the two sets of marks stay apart, and is taken out after;
+// the runs on both sides then meet, and the writer writes them as one.
+class NoteMarkdownPaste
+{
+public:
+    // The paste of markdown at the selection; of nothing: the selection's
+    // removal, after which the lines it leaves read as the note will read them.
+    static NoteMarkdownPaste of(const QTextCursor &selection, const QString &markdown);
+
+    // The whole lines the paste replaces, selected.
+    QTextCursor replacedLines(QTextDocument *document) const;
+    // Reads the lines in at the cursor, part after part (PasteInParts).
+    PasteInParts::Step step(const NotesMarkdownReader::Context &context) const;
+    // Takes the marks out and leaves the cursor after the pasted text.
+    PasteInParts::Ending ending() const;
+
+    // The Markdown of the lines the paste leaves, marks included.
+    const QString &lines() const { return m_lines; }
+
+private:
+    QString m_lines;
+    int m_from = 0;
+    int m_to = 0;
+    // The marks in m_lines, where they are: before and after the pasted text.
+    QChar m_before;
+    QChar m_after;
+    bool m_marksBefore = false;
+    bool m_marksAfter = false;
+    bool m_nothingPasted = false;
+    // Where the caret goes when no mark stands there: the line of the read lines (from the first), at its start,
+    // or before the characters of the end line after the selection.
+    qsizetype m_caretLine = 0;
+    bool m_caretAtLineStart = false;
+    qsizetype m_caretColumn = -1; // in a drawn table row: the caret's column
+    qsizetype m_caretInCell = 0;
+    qsizetype m_rest = 0;
+};

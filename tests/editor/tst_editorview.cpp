@@ -823,6 +823,57 @@ private Q_SLOTS:
         QCOMPARE(screen.note()->content(), top + "zeta\n" + marker + "\n d01 d02 d03 d04");
     }
 
+    // A picture chosen while text is selected takes the selection's place; keys typed over the selection while the
+    // picture is read win: the picture then goes where the selection began.
+    void aChosenPictureReplacesTheSelection_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("typed");    // over the selection while the picture is read
+        QTest::addColumn<QString>("expected"); // %1: the picture's marker
+        QTest::addColumn<QString>("after");    // typed once the picture is in
+        QTest::newRow("a word") << "alpha beta gamma" << 6 << 10 << ""
+                                << "alpha \n%1\nX gamma"
+                                << "X";
+        QTest::newRow("across lines") << "one\ntwo\nthree" << 1 << 6 << ""
+                                      << "o\n%1\nXo\nthree"
+                                      << "X";
+        QTest::newRow("typed over meanwhile") << "alpha beta gamma" << 6 << 10 << "Y"
+                                              << "alpha \n%1\nYX gamma"
+                                              << "X";
+    }
+    void aChosenPictureReplacesTheSelection()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, after);
+        Screen screen(content);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shot.png"));
+        QVERIFY(smallPicture().save(path));
+        screen.select(start, end);
+        QSignalSpy placed(screen.view(), &NotesEditorView::chosenImagesInserted);
+        screen.view()->insertImageFilesLater({path});
+        QTest::keyClicks(screen.view(), typed); // before the read can end: no turn of the loop
+        QVERIFY(placed.wait(20000));
+        QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
+        QVERIFY(!screen.view()->textCursor().hasSelection());
+        QTest::keyClicks(screen.view(), after);
+        QCOMPARE(screen.note()->images().size(), 1);
+        const QString marker = NoteBodyFormat::imageMarker(screen.note()->images().constFirst()->id());
+        QCOMPARE(screen.writtenContent(), expected.arg(marker));
+        // One step of undo takes the picture out and gives the selected text back.
+        if (typed.isEmpty()) {
+            screen.view()->undo(); // the key typed after it
+            screen.view()->undo();
+            QCOMPARE(screen.writtenContent(), content);
+        }
+    }
+
     // A picture whose copy ends after its note left the screen still lands in that note, below the line the
     // caret was on (below the whole table on a table's line), and becomes one of its images.
     void aChosenPictureLandsInANoteThatLeftTheScreen_data()

@@ -402,15 +402,25 @@ void NotesEditorView::typeAfterImage()
     setCurrentCharFormat(typing);
 }
 
-int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place)
+int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place, const QString &selected)
 {
     // The place is its position: a cursor that keeps its position on insertion still moves its anchor.
     QTextCursor at(place.document());
     at.setPosition(place.position());
+    // The text selected when the pictures were chosen, still there as it was, gives way to them; the copy moves
+    // on past the pictures put in before it.
+    QTextCursor replaced(place.document());
+    if (!selected.isEmpty() && place.selectedText() == selected) {
+        replaced.setPosition(place.selectionEnd());
+        replaced.setPosition(place.selectionStart(), QTextCursor::KeepAnchor);
+    }
     // The caret still where the pictures go (nothing typed meanwhile) moves on past them.
     const QTextCursor caret = textCursor();
-    const bool caretThere = !caret.hasSelection() && caret.position() == at.position();
+    const bool caretThere = replaced.hasSelection()
+        ? caret.selectionStart() == replaced.selectionStart() && caret.selectionEnd() == replaced.selectionEnd()
+        : !caret.hasSelection() && caret.position() == at.position();
     int placed = 0;
+    const EditBlock step(at);
     for (const NoteImageFile &file : files) {
         const std::unique_ptr<NoteImage> image = NoteImage::describing(file);
         if (!placeImage(*image, at))
@@ -419,6 +429,8 @@ int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextC
         if (onImageInserted)
             onImageInserted(image->id());
     }
+    if (placed > 0)
+        replaced.removeSelectedText();
     if (placed > 0 && caretThere) {
         setTextCursor(at);
         typeAfterImage();
@@ -455,16 +467,20 @@ bool NotesEditorView::insertImageFile(const QString &path)
 // keys typed meanwhile reach the note; the pictures go where the caret was.
 void NotesEditorView::insertImageFilesLater(const QStringList &paths)
 {
+    // The pictures go at the start of the selection and take the selected text's place.
+    const QTextCursor caret = textCursor();
     auto place = std::make_shared<QTextCursor>(document());
-    place->setPosition(textCursor().position());
+    place->setPosition(caret.selectionEnd());
+    place->setPosition(caret.selectionStart(), QTextCursor::KeepAnchor);
     place->setKeepPositionOnInsert(true); // keys typed at the place go after the pictures
     if (keepPlace)
         keepPlace(place);
     const QPointer<NotesEditorView> view(this);
-    auto *job = new ChosenImagesJob(paths, place, m_note, m_noteText,
-                                    [view](const QList<NoteImageFile> &files, QTextCursor &at) {
-                                        return view ? view->placeChosenImages(files, at) : 0;
-                                    });
+    auto *job = new ChosenImagesJob(
+        paths, place, m_note, m_noteText,
+        [view, selected = caret.selectedText()](const QList<NoteImageFile> &files, QTextCursor &at) {
+            return view ? view->placeChosenImages(files, at, selected) : 0;
+        });
     m_chosenImages.removeAll(nullptr);
     m_chosenImages.append(job);
     connect(job, &ChosenImagesJob::finished, this, &NotesEditorView::chosenImagesInserted);

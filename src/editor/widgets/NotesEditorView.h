@@ -118,7 +118,8 @@ public:
     bool insertImageData(const QByteArray &data);
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
-    // The same for each of paths, read on a worker; placed once all are read where the caret is now, that
+    // The same for each of paths, read on a worker; placed once all are read where the caret is now (in place of
+    // the selected text, while it is still there as it was), that
     // place following the edits made meanwhile, then chosenImagesInserted, and chosenImagesNotRead for those
     // that could not be read. When the view is gone by then, they land in its note's text (ChosenImagesJob).
     void insertImageFilesLater(const QStringList &paths);
@@ -232,7 +233,8 @@ private:
     // Puts a picture at the cursor (below the table on a table's line), the cursor moved past it.
     bool placeImage(const NoteImage &image, QTextCursor &at);
     void typeAfterImage();
-    int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place);
+    // selected: the text selected when the pictures were chosen, replaced by them while the place still holds it.
+    int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place, const QString &selected);
     // Text being pasted line by line.
     struct PastedText
     {

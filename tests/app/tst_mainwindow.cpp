@@ -27,6 +27,8 @@
 #include "dashboard/widgets/QuickActionsWidget.h"
 #include "dashboard/widgets/RecentNotesWidget.h"
 #include "dashboard/widgets/WidgetContainer.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/TranscriptsPanel.h"
@@ -78,9 +80,12 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
+#include <QWindow>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <optional>
 
 using SidebarItem = AppState::SidebarItem;
 Q_DECLARE_METATYPE(ImportMode)
@@ -1126,6 +1131,52 @@ private Q_SLOTS:
         QVERIFY(!view()->showsMaximizedLayout());
         QCOMPARE(view()->detailColumn()->shownNoteId(), note->id());
         QVERIFY(view()->maximizedNoteView()->shownNoteId().isNull());
+    }
+
+    // With a pill's menu or date popover open, a click on the search field closes it and reaches the field: the
+    // keys typed next go to the search, not into the note (whose whole text is selected).
+    void aClickThatClosesAPillsPopupReachesTheSearchField_data()
+    {
+        QTest::addColumn<int>("pillType");
+        QTest::newRow("the priority menu") << int(EditorAttribute::PriorityPillObject);
+        QTest::newRow("the date popover") << int(EditorAttribute::DatePillObject);
+    }
+    void aClickThatClosesAPillsPopupReachesTheSearchField()
+    {
+        QFETCH(int, pillType);
+        const QString content = QStringLiteral("- [ ] sweep attic and shed @p(low)");
+        Note *note = addNote(QStringLiteral("Chores"));
+        note->setContent(content);
+        QVERIFY(context()->save());
+        showWindow();
+        WindowTyping typing(window(), m_state.get());
+        auto *editor = qobject_cast<NotesEditorView *>(typing.openForTyping(note));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(editor->textCursor().hasSelection());
+        std::optional<QPoint> pill;
+        for (const EditorObjectLocator::Hit &hit :
+             editor->objectLocator()->objectsOf(editor->document()->firstBlock())) {
+            if (hit.objectType == pillType)
+                pill = hit.rect.center().toPoint()
+                    - QPoint(editor->horizontalScrollBar()->value(), editor->verticalScrollBar()->value());
+        }
+        QVERIFY(pill);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, *pill);
+        QVERIFY(QApplication::activePopupWidget());
+
+        // Pressed and let go as a hand does: the press through the window, where the open popup takes it first.
+        QLineEdit *search = view()->searchField();
+        QWindow *handle = window()->windowHandle();
+        const QPoint at = handle->mapFromGlobal(search->mapToGlobal(search->rect().center()));
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        typing.type(QStringLiteral("milk"));
+        QCOMPARE(search->text(), QStringLiteral("milk"));
+        typing.writeBackTheEditor();
+        QCOMPARE(note->content(), content);
     }
 
     void theEmptyStateCreatesANoteInTheSelectedFolder()

@@ -1,5 +1,6 @@
 #include "NotesEditorView.h"
 
+#include "PopupClickReplay.h"
 #include "TaskDatePickerViewController.h"
 #include "editor/BodyLineMap.h"
 #include "editor/ChosenImagesJob.h"
@@ -39,6 +40,7 @@
 #include "platform/FutureResult.h"
 #include "platform/style/NamedColors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -53,6 +55,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <algorithm>
 #include <memory>
 
@@ -786,6 +789,10 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 void NotesEditorView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && clickBelowText(point, event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && dispatchClick(point, 1, event->globalPosition().toPoint())) {
         event->accept();
         return;
@@ -796,6 +803,10 @@ void NotesEditorView::mousePressEvent(QMouseEvent *event)
 
 void NotesEditorView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && clickBelowText(event->position().toPoint(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton
         && dispatchClick(event->position().toPoint(), 2, event->globalPosition().toPoint())) {
         event->accept();
@@ -864,8 +875,25 @@ QString NotesEditorView::linkAt(const QPoint &viewportPoint) const
     return m_locator->anchorAt(documentPoint(viewportPoint));
 }
 
+// Below the last line, a click puts the caret at the end of the text (a
+// shifted one selects up to it), as text views do; it never acts on the
+// object nearest to it.
+bool NotesEditorView::clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers)
+{
+    const QTextBlock last = document()->lastBlock();
+    if (!last.isValid()
+        || documentPoint(viewportPoint).y() < document()->documentLayout()->blockBoundingRect(last).bottom())
+        return false;
+    QTextCursor caret = textCursor();
+    caret.movePosition(QTextCursor::End,
+                       modifiers.testFlag(Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(caret);
+    return true;
+}
+
 // A click acts on the object under the pointer, or else on the object
-// character where the caret would go (just left of a pill, say).
+// character where the caret would go (just left of a checkbox, say). A pill
+// opens its menu or popover only under the pointer.
 bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint)
 {
     const std::optional<EditorObjectLocator::Hit> hit = objectAt(viewportPoint);
@@ -878,13 +906,13 @@ bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount,
     const bool editable = !isReadOnly();
     switch (format.objectType()) {
     case EditorAttribute::PriorityPillObject:
-        if (editable)
+        if (editable && hit)
             showPriorityMenu(index, globalPoint);
-        return editable;
+        return editable && hit;
     case EditorAttribute::DatePillObject:
-        if (editable)
+        if (editable && hit)
             showDatePicker(index);
-        return editable;
+        return editable && hit;
     case EditorAttribute::CheckboxObject: return editable && toggleCheckbox(index);
     case EditorAttribute::YouTubeCardObject: openUrl(QUrl(YouTubeCardAttachment::videoUrl(format))); return true;
     case EditorAttribute::NoteImageObject:
@@ -1061,6 +1089,7 @@ void NotesEditorView::showPriorityMenu(int index, const QPoint &globalPosition)
         connect(action, &QAction::triggered, this, [this, pill, value] { taskPrioritySelected(pill, value); });
     }
     m_priorityMenu = menu;
+    PopupClickReplay::install(menu, this);
     menu->popup(globalPosition);
 }
 
@@ -1090,6 +1119,7 @@ void NotesEditorView::showDatePicker(int index)
     const QRectF anchor = EditorObjectHandlers::install(document())->objectRect(index);
     const QPointF below = anchor.bottomLeft() - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     m_datePicker = popover;
+    PopupClickReplay::install(popover, this);
     popover->popUp(viewport()->mapToGlobal(below.toPoint()));
 }
 

@@ -33,8 +33,10 @@ class TaskDatePickerViewController;
 // editor does on its own: the text colour follows light and dark; the
 // pointer turns into a hand over checkboxes, pills, cards and links; a
 // click toggles a checkbox, opens a pill's priority menu or due-date
-// popover, opens a video (and, on a double click, a file card's file, only
-// inside the attachments folder); links open only for http, https and
+// popover (on the pill itself; a click that closes them reaches what it was
+// on), opens a video (and, on a double click, a file card's file, only
+// inside the attachments folder); a click below the text puts the caret at
+// its end; links open only for http, https and
 // mailto; Return continues or ends a list, a deletion repairs the line's
 // style, and checklist lines get their pills while the user types.
 //
@@ -215,6 +217,7 @@ protected:
 private:
     friend class ControlEdit;
 
+    bool clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers);
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     void deleteWithRepair(QKeyEvent *event);
     void runPillUpkeep();

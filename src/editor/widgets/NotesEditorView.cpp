@@ -53,6 +53,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -638,8 +639,13 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
 
 void NotesEditorView::scrollCaretTo(int top)
 {
+    scrollPlaceTo(textCursor(), top);
+}
+
+void NotesEditorView::scrollPlaceTo(const QTextCursor &place, int top)
+{
     // A text shown anew tells its size only on a later turn: until then the scroll range may end above the
-    // caret's place. Told now, the size may bring or take the scroll bar, and the new width a new size.
+    // place. Told now, the size may bring or take the scroll bar, and the new width a new size.
     if (auto *layout = qobject_cast<EditorDocumentLayout *>(document()->documentLayout())) {
         const int width = viewport()->width();
         layout->reportSizeNow();
@@ -647,7 +653,27 @@ void NotesEditorView::scrollCaretTo(int top)
             layout->reportSizeNow();
     }
     QScrollBar *bar = verticalScrollBar();
-    bar->setValue(bar->value() + cursorRect().top() - top);
+    bar->setValue(bar->value() + cursorRect(place).top() - top);
+}
+
+// A new width wraps the lines anew (the window maximised or restored, the note shown alone or beside the list):
+// the caret's line, or else the line at the top of the view, stays where it showed. A view hidden meanwhile
+// (moved to the other column) is told its new size only when shown again, with no old one: the width the lines
+// were last wrapped at tells.
+void NotesEditorView::resizeEvent(QResizeEvent *event)
+{
+    const int wrappedAt = std::exchange(m_wrappedWidth, viewport()->width());
+    if (wrappedAt < 0 || wrappedAt == m_wrappedWidth || m_keepingPlace || document()->isEmpty()) {
+        QTextEdit::resizeEvent(event);
+        return;
+    }
+    const QRect caret = cursorRect();
+    const QTextCursor place = viewport()->rect().intersects(caret) ? textCursor() : cursorForPosition(QPoint(0, 0));
+    const int top = cursorRect(place).top();
+    QTextEdit::resizeEvent(event);
+    const QScopedValueRollback keeping(m_keepingPlace, true);
+    scrollPlaceTo(place, top);
+    m_wrappedWidth = viewport()->width();
 }
 
 bool NotesEditorView::isPasting() const

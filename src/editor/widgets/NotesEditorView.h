@@ -209,6 +209,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -229,6 +230,8 @@ private:
     void updateTypingFormat();
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
+    // Scrolls so that the place's top is `top` in the viewport, as far as the text reaches.
+    void scrollPlaceTo(const QTextCursor &place, int top);
     bool takesDrop(const QMimeData *data) const;
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
@@ -267,6 +270,8 @@ private:
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;
     bool m_pointingHand = false;
+    bool m_keepingPlace = false; // a resize keeps the view's place
+    int m_wrappedWidth = -1;     // the viewport's width at the last resize
     MainQueue::Ticket m_findFlash = 0;
     QString m_pressedAnchor;
     Appearance::Scheme m_scheme;

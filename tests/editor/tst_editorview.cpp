@@ -581,8 +581,7 @@ private Q_SLOTS:
         const int end = EditorText::length(screen.document());
         const QTextBlock last = screen.document()->lastBlock();
         const QPoint under = screen.characterPoint(last.position() + 1) + QPoint(0, 60);
-        QTest::mouseClick(screen.view()->viewport(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
-                          under);
+        QTest::mouseClick(screen.view()->viewport(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier, under);
         QCOMPARE(screen.caret(), end);
         QCOMPARE(screen.view()->textCursor().anchor(), shift ? 2 : end);
         QVERIFY(!screen.view()->priorityMenu());

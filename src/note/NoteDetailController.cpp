@@ -8,7 +8,6 @@
 #include "NoteAutosave.h"
 #include "NoteLockController.h"
 #include "NoteLockService.h"
-#include "NoteTaskSync.h"
 #include "NoteWorkRegistry.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
@@ -19,6 +18,7 @@
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "ParsedTask.h"
 
+#include "NoteTaskSync.h"
 #include "TaskLine.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
@@ -15,8 +16,12 @@ template<class Rewrite> void rewriteLine(const ParsedTask &task, Note *note, Mod
     lines[index] = rewrite(lines.at(index));
     note->setContent(lines.join(u'\n'));
     note->setUpdatedAt(Date::now());
-    if (context)
-        context->save();
+    if (!context)
+        return;
+    // The note's task records follow the line in the same save, whichever view changed it.
+    if (!note->isLocked())
+        NoteTaskSync::sync(*note, *context);
+    context->save();
 }
 
 } // namespace

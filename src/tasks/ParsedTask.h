@@ -66,7 +66,8 @@ public:
 
     // The writers rewrite the task's line (addressed by its line index alone,
     // so the task must come from the note's current content), set the note's
-    // updatedAt to now and save the context; a failed save is left to the
+    // updatedAt to now, bring the note's task records in step with its lines
+    // (NoteTaskSync) and save the context; a failed save is left to the
     // context's autosave. A line index outside the content changes nothing.
     static void setCompleted(bool completed, const ParsedTask &task, Note *note, ModelContext *context);
     static void setPriority(TaskPriority priority, const ParsedTask &task, Note *note, ModelContext *context);

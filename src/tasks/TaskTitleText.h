@@ -8,5 +8,9 @@
 namespace TaskTitleText {
 
 QString shown(const QString &title);
+// A task record's title (the line's text after its box, markers and all) as
+// shown: its words only, without the priority and due-date markers; a title
+// that is nothing but markers shows as it stands.
+QString shownOfRecord(const QString &recordTitle);
 
 } // namespace TaskTitleText

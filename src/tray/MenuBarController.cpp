@@ -21,6 +21,7 @@
 #include "transcription/TranscriptionService.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcTray, "quillet.tray")
@@ -221,20 +222,25 @@ void MenuBarController::handleTaskCompletion(NoteTask *task)
 {
     if (!task)
         return;
+    const QUuid id = task->id();
     markTaskCompleted(task);
     m_context->save(); // a refused save keeps the change pending
-    const QUuid id = task->id();
     later(kForgetCompletedTaskDelayMs, [this, id] { forgetCompletedTask(id); });
 }
 
 // The note's checklist line changes with the record, so that the note, the
 // tasks view and the counts agree, and the note's own task synchronisation
-// does not undo the tick.
+// does not undo the tick. The line's writer brings the record along; a record
+// without its line is ticked alone.
 void MenuBarController::markTaskCompleted(NoteTask *task)
 {
-    writeTaskLine(task, !task->isCompleted());
-    task->toggleCompletion();
-    m_recentlyCompletedTaskIds.insert(task->id());
+    const bool completed = !task->isCompleted();
+    const QUuid id = task->id();
+    const QPointer<NoteTask> record(task);
+    writeTaskLine(task, completed);
+    if (record && record->isCompleted() != completed)
+        record->toggleCompletion();
+    m_recentlyCompletedTaskIds.insert(id);
     recordsChanged();
 }
 

@@ -27,6 +27,8 @@
 #include "dashboard/widgets/QuickActionsWidget.h"
 #include "dashboard/widgets/RecentNotesWidget.h"
 #include "dashboard/widgets/WidgetContainer.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/TranscriptsPanel.h"
@@ -74,13 +76,18 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <optional>
 
 using SidebarItem = AppState::SidebarItem;
 Q_DECLARE_METATYPE(ImportMode)
@@ -1126,6 +1133,117 @@ private Q_SLOTS:
         QVERIFY(!view()->showsMaximizedLayout());
         QCOMPARE(view()->detailColumn()->shownNoteId(), note->id());
         QVERIFY(view()->maximizedNoteView()->shownNoteId().isNull());
+    }
+
+    // With a pill's menu or date popover open, a click on the search field closes it and reaches the field: the
+    // keys typed next go to the search, not into the note (whose whole text is selected).
+    void aClickThatClosesAPillsPopupReachesTheSearchField_data()
+    {
+        QTest::addColumn<int>("pillType");
+        QTest::newRow("the priority menu") << int(EditorAttribute::PriorityPillObject);
+        QTest::newRow("the date popover") << int(EditorAttribute::DatePillObject);
+    }
+    void aClickThatClosesAPillsPopupReachesTheSearchField()
+    {
+        QFETCH(int, pillType);
+        const QString content = QStringLiteral("- [ ] sweep attic and shed @p(low)");
+        Note *note = addNote(QStringLiteral("Chores"));
+        note->setContent(content);
+        QVERIFY(context()->save());
+        showWindow();
+        WindowTyping typing(window(), m_state.get());
+        auto *editor = qobject_cast<NotesEditorView *>(typing.openForTyping(note));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(editor->textCursor().hasSelection());
+        std::optional<QPoint> pill;
+        for (const EditorObjectLocator::Hit &hit :
+             editor->objectLocator()->objectsOf(editor->document()->firstBlock())) {
+            if (hit.objectType == pillType)
+                pill = hit.rect.center().toPoint()
+                    - QPoint(editor->horizontalScrollBar()->value(), editor->verticalScrollBar()->value());
+        }
+        QVERIFY(pill);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, *pill);
+        QVERIFY(QApplication::activePopupWidget());
+
+        // Pressed and let go as a hand does: the press through the window, where the open popup takes it first.
+        QLineEdit *search = view()->searchField();
+        QWindow *handle = window()->windowHandle();
+        const QPoint at = handle->mapFromGlobal(search->mapToGlobal(search->rect().center()));
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        typing.type(QStringLiteral("milk"));
+        QCOMPARE(search->text(), QStringLiteral("milk"));
+        typing.writeBackTheEditor();
+        QCOMPARE(note->content(), content);
+    }
+
+    // Maximising the note and restoring it, or the window, keep the caret and the view where they were: the words
+    // typed next land where the caret was, in both directions, and its line stays where it showed.
+    void maximisingAndRestoringKeepTheCaretAndTheView_data()
+    {
+        QTest::addColumn<bool>("theWindow"); // else the note's own button
+        QTest::newRow("the note's maximise button") << false;
+        QTest::newRow("the window maximised") << true;
+    }
+    void maximisingAndRestoringKeepTheCaretAndTheView()
+    {
+        QFETCH(bool, theWindow);
+        QString content;
+        for (int i = 0; i < 120; ++i)
+            content += QStringLiteral("Line %1 of a paragraph that wraps in the narrow column beside the list, and "
+                                      "wraps less, or not at all, where the note fills the window.\n")
+                           .arg(i);
+        Note *note = addNote(QStringLiteral("Long"));
+        note->setContent(content);
+        QVERIFY(context()->save());
+        showWindow();
+        // The launch puts the note back beside the list once: that is over first.
+        m_state->setIsNoteMaximized(true);
+        QTRY_VERIFY(!m_state->isNoteMaximized());
+        WindowTyping typing(window(), m_state.get());
+        auto *editor = qobject_cast<QTextEdit *>(typing.openForTyping(note));
+        QVERIFY(editor);
+        int position = int(content.indexOf(QStringLiteral("Line 60 "))) + 5;
+        QTextCursor caret = editor->textCursor();
+        caret.setPosition(position);
+        editor->setTextCursor(caret);
+        editor->ensureCursorVisible();
+        const int top = editor->cursorRect().top();
+        QVERIFY(editor->verticalScrollBar()->value() > 0);
+
+        QString typed;
+        for (const bool maximised : {true, false}) {
+            const QString step = maximised ? (theWindow ? "maximised" : "maximise") : "restore";
+            if (theWindow) {
+                const QSize before = window()->size();
+                maximised ? window()->showMaximized() : window()->showNormal();
+                QTRY_VERIFY2(window()->size() != before, qPrintable(step));
+            } else {
+                auto *button = (maximised ? view()->detailColumn() : view()->maximizedNoteView())
+                                   ->findChild<QAbstractButton *>(QStringLiteral("maximizeButton"));
+
+                QVERIFY2(button, qPrintable(step));
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCOMPARE(view()->showsMaximizedLayout(), maximised);
+                DetailColumnView *column = maximised ? view()->maximizedNoteView() : view()->detailColumn();
+                QTRY_VERIFY2(column->editorView() && column->editorView()->isVisible(), qPrintable(step));
+                QCOMPARE(column->editorView(), editor); // the one screen of the note goes on
+            }
+            QTRY_COMPARE(QApplication::focusWidget(), editor);
+            QCOMPARE(editor->textCursor().position(), position);
+            QTRY_VERIFY2(
+                qAbs(editor->cursorRect().top() - top) <= 1,
+                qPrintable(step + u' ' + QString::number(editor->cursorRect().top()) + u'/' + QString::number(top)));
+            typing.type(step + u' ');
+            typed += step + u' ';
+            position += int(step.size()) + 1;
+        }
+        typing.writeBackTheEditor();
+        QCOMPARE(note->content(), QString(content).insert(int(content.indexOf(QStringLiteral("Line 60 "))) + 5, typed));
     }
 
     void theEmptyStateCreatesANoteInTheSelectedFolder()

@@ -20,12 +20,14 @@
 #include "google/CalendarSyncManager.h"
 #include "model/AppSettings.h"
 #include "model/CalendarEvent.h"
+#include "model/NoteTask.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -314,15 +316,23 @@ private Q_SLOTS:
     void tickingATaskRewritesItsLine()
     {
         ViewFixture fixture;
-        Note *note = fixture.addNote(QStringLiteral("Plan"), QStringLiteral("Intro\n- [ ] first\n- [ ] second"), {},
-                                     fixture.now.addDays(-2));
+        Note *note =
+            fixture.addNote(QStringLiteral("Plan"), QStringLiteral("Intro\n- [ ] first @p(high)\n- [ ] second @p(low)"),
+                            {}, fixture.now.addDays(-2));
+        NoteTaskSync::sync(*note, *fixture.store.context());
+        QVERIFY(fixture.store.context()->save());
         const Date before = note->updatedAt();
         QVERIFY(fixture.show());
         auto *card = fixture.card<PendingTasksWidget>(WidgetType::PendingTasks);
         QCOMPARE(card->checkButtons().size(), 2);
         QTest::mouseClick(card->checkButtons().at(1), Qt::LeftButton);
-        QCOMPARE(note->content(), QStringLiteral("Intro\n- [ ] first\n- [x] second"));
+        QCOMPARE(note->content(), QStringLiteral("Intro\n- [ ] first @p(high)\n- [x] second @p(low)"));
         QVERIFY(note->updatedAt() > before);
+        // The task record follows the line in the same save (the tray lists the records).
+        QCOMPARE(note->tasks().size(), 2);
+        QVERIFY(!note->tasks().at(0)->isCompleted());
+        QVERIFY(note->tasks().at(1)->isCompleted());
+        QVERIFY(!fixture.store.context()->hasChanges());
         QTRY_COMPARE(card->checkButtons().size(), 1);
     }
 

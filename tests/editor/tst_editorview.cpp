@@ -518,15 +518,79 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), QStringLiteral("- [ ] Task\nafter"));
     }
 
-    void clickJustLeftOfAPillActsOnIt()
+    // A pill opens its menu or popover only under the pointer: beside it on its line, or below the text under
+    // it, a click places the caret (below the text: at the end of the text, as text views do).
+    void aPillActsOnlyUnderThePointer_data()
     {
-        Screen screen(QStringLiteral("- [ ] Task"));
-        const int pill = screen.objectIndex(0, EditorAttribute::PriorityPillObject);
-        // The space before the pill, right half: the caret would go before the pill.
-        QPoint point = screen.characterPoint(pill - 1);
-        point.rx() += 2;
+        QTest::addColumn<int>("pillType");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("acts");
+        const int priority = EditorAttribute::PriorityPillObject;
+        const int date = EditorAttribute::DatePillObject;
+        QTest::newRow("on the priority pill") << priority << "on" << true;
+        QTest::newRow("on the date pill") << date << "on" << true;
+        QTest::newRow("just left of the priority pill") << priority << "left" << false;
+        QTest::newRow("below the text, under the priority pill") << priority << "below" << false;
+        QTest::newRow("below the text, under the date pill") << date << "below" << false;
+    }
+    void aPillActsOnlyUnderThePointer()
+    {
+        QFETCH(int, pillType);
+        QFETCH(QString, where);
+        QFETCH(bool, acts);
+        Screen screen(QStringLiteral("Intro\n- [ ] Task"));
+        const int pill = screen.objectIndex(1, pillType);
+        QPoint point = screen.objectPoint(pill);
+        if (where == u"left") {
+            // The space before the pill, right half: the caret would go before the pill.
+            point = screen.characterPoint(pill - 1);
+            point.rx() += 2;
+        } else if (where == u"below") {
+            point.ry() += 60;
+        }
+        screen.placeCaret(2);
         screen.click(point);
-        QVERIFY(screen.view()->priorityMenu());
+        const bool opened = pillType == EditorAttribute::PriorityPillObject ? bool(screen.view()->priorityMenu())
+                                                                            : bool(screen.view()->datePicker());
+        QCOMPARE(opened, acts);
+        if (where == u"left")
+            QCOMPARE(screen.caret(), pill);
+        if (where == u"below")
+            QCOMPARE(screen.caret(), EditorText::length(screen.document()));
+        if (!acts)
+            QCOMPARE(screen.writtenContent(), QStringLiteral("Intro\n- [ ] Task"));
+    }
+
+    // Below the last line a click puts the caret at the end of the text, whatever object is nearest; with Shift
+    // it selects up to there.
+    void aClickBelowTheTextGoesToItsEnd_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("typed"); // the content once "!" is typed; empty: not tried
+        QTest::newRow("under a checkbox") << "Intro\n- [ ] Task" << false << "";
+        QTest::newRow("under a checkbox, with Shift") << "Intro\n- [ ] Task" << true << "In!";
+        QTest::newRow("under a word") << "Intro\nlast words" << false << "Intro\nlast words!";
+    }
+    void aClickBelowTheTextGoesToItsEnd()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, shift);
+        QFETCH(QString, typed);
+        Screen screen(content);
+        screen.placeCaret(2);
+        const int end = EditorText::length(screen.document());
+        const QTextBlock last = screen.document()->lastBlock();
+        const QPoint under = screen.characterPoint(last.position() + 1) + QPoint(0, 60);
+        QTest::mouseClick(screen.view()->viewport(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier, under);
+        QCOMPARE(screen.caret(), end);
+        QCOMPARE(screen.view()->textCursor().anchor(), shift ? 2 : end);
+        QVERIFY(!screen.view()->priorityMenu());
+        QCOMPARE(screen.writtenContent(), content);
+        if (typed.isEmpty())
+            return;
+        screen.type(QStringLiteral("!"));
+        QCOMPARE(screen.writtenContent(), typed);
     }
 
     void pointerOverObjects()
@@ -822,6 +886,57 @@ private Q_SLOTS:
         const QString marker = NoteBodyFormat::imageMarker(screen.note()->images().constFirst()->id());
         const QString top = changeFromElsewhere ? QStringLiteral("## Minutes\n\nsaid\n\n") : QString();
         QCOMPARE(screen.note()->content(), top + "zeta\n" + marker + "\n d01 d02 d03 d04");
+    }
+
+    // A picture chosen while text is selected takes the selection's place; keys typed over the selection while the
+    // picture is read win: the picture then goes where the selection began.
+    void aChosenPictureReplacesTheSelection_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("typed");    // over the selection while the picture is read
+        QTest::addColumn<QString>("expected"); // %1: the picture's marker
+        QTest::addColumn<QString>("after");    // typed once the picture is in
+        QTest::newRow("a word") << "alpha beta gamma" << 6 << 10 << ""
+                                << "alpha \n%1\nX gamma"
+                                << "X";
+        QTest::newRow("across lines") << "one\ntwo\nthree" << 1 << 6 << ""
+                                      << "o\n%1\nXo\nthree"
+                                      << "X";
+        QTest::newRow("typed over meanwhile") << "alpha beta gamma" << 6 << 10 << "Y"
+                                              << "alpha \n%1\nYX gamma"
+                                              << "X";
+    }
+    void aChosenPictureReplacesTheSelection()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, after);
+        Screen screen(content);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shot.png"));
+        QVERIFY(smallPicture().save(path));
+        screen.select(start, end);
+        QSignalSpy placed(screen.view(), &NotesEditorView::chosenImagesInserted);
+        screen.view()->insertImageFilesLater({path});
+        QTest::keyClicks(screen.view(), typed); // before the read can end: no turn of the loop
+        QVERIFY(placed.wait(20000));
+        QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
+        QVERIFY(!screen.view()->textCursor().hasSelection());
+        QTest::keyClicks(screen.view(), after);
+        QCOMPARE(screen.note()->images().size(), 1);
+        const QString marker = NoteBodyFormat::imageMarker(screen.note()->images().constFirst()->id());
+        QCOMPARE(screen.writtenContent(), expected.arg(marker));
+        // One step of undo takes the picture out and gives the selected text back.
+        if (typed.isEmpty()) {
+            screen.view()->undo(); // the key typed after it
+            screen.view()->undo();
+            QCOMPARE(screen.writtenContent(), content);
+        }
     }
 
     // A picture whose copy ends after its note left the screen still lands in that note, below the line the

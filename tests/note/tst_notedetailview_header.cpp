@@ -8,7 +8,10 @@
 #include "TestStore.h"
 #include "ai/GeminiService.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorObjectLocator.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
 #include "model/AppSettings.h"
@@ -57,8 +60,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -269,6 +275,30 @@ private Q_SLOTS:
         f.screen->flush();
         QCOMPARE(f.note->tasks().size(), 1);
         QCOMPARE(f.note->tasks().first()->title(), QStringLiteral("new task"));
+    }
+
+    // A checkbox ticked in the editor reaches the task record with the autosave that follows, as a tick in the
+    // other views does with theirs.
+    void aTickInTheEditorReachesTheTaskRecord()
+    {
+        Fixture f(QStringLiteral("- [ ] sweep attic @p(low)\n- [ ] b"));
+        f.open();
+        QCOMPARE(f.note->tasks().size(), 2);
+        QVERIFY(!f.note->tasks().at(0)->isCompleted());
+        NotesEditorView *view = f.screen->editor()->editorView();
+        const QList<EditorObjectLocator::Hit> objects =
+            view->objectLocator()->objectsOf(view->document()->firstBlock());
+        QVERIFY(!objects.isEmpty());
+        QCOMPARE(objects.first().objectType, int(EditorAttribute::CheckboxObject));
+        const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, objects.first().rect.center().toPoint() - scroll);
+        f.queue.advance(NotesTextEditor::DebounceInterval);
+        QCOMPARE(f.note->content(), QStringLiteral("- [x] sweep attic @p(low)\n- [ ] b"));
+        f.queue.advance(NoteAutosave::SaveDelay);
+        QVERIFY(!f.context()->hasChanges());
+        QCOMPARE(f.note->tasks().size(), 2);
+        QVERIFY(f.note->tasks().at(0)->isCompleted());
+        QVERIFY(!f.note->tasks().at(1)->isCompleted());
     }
 
     void closedLockedNoteDimsDeleteAndShare()

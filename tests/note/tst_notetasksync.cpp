@@ -5,8 +5,8 @@
 #include "model/NoteTask.h"
 #include "note/AttachmentMarkerCleanup.h"
 #include "note/FolderPath.h"
-#include "note/NoteTaskSync.h"
 #include "platform/store/ModelContext.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QTest>
 

@@ -3,11 +3,13 @@
 // grouped and flat models.
 #include "TestStore.h"
 #include "model/Note.h"
+#include "model/NoteTask.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
 #include "tasks/AllTasks.h"
 #include "tasks/FlatTasksModel.h"
+#include "tasks/NoteTaskSync.h"
 #include "tasks/TaskDueDateLabel.h"
 #include "tasks/TaskGroupsModel.h"
 #include "tasks/TaskSnapshot.h"
@@ -388,15 +390,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("complete") << 1 << "# List\n  - [x] Open @p(high)\n- [x] Done\n";
-        QTest::newRow("reopen") << 2 << "# List\n  - [ ] Open @p(high)\n- [ ] Done\n";
+        QTest::addColumn<QList<bool>>("recordsDone"); // the note's task records, in line order
+        QTest::newRow("complete") << 1 << "# List\n  - [x] Open @p(high)\n- [x] Done\n" << QList<bool>{true, true};
+        QTest::newRow("reopen") << 2 << "# List\n  - [ ] Open @p(high)\n- [ ] Done\n" << QList<bool>{false, false};
     }
     void toggleRewritesTheLineStampsAndTargetsTheNote()
     {
         QFETCH(int, line);
         QFETCH(QString, expected);
+        QFETCH(QList<bool>, recordsDone);
         TestStore store;
         Note *note = insertNote(store.context(), "List", "# List\n  - [ ] Open @p(high)\n- [x] Done\n", 1);
+        NoteTaskSync::sync(*note, *store.context());
         QVERIFY(store.context()->save());
         AllTasks tasks(store.context());
         const TaskSnapshot &snapshot = *tasks.snapshot();
@@ -407,6 +412,12 @@ private Q_SLOTS:
         tasks.toggle(snapshot.task(snapshot.entries().at(entry)), note);
         QCOMPARE(note->content(), expected);
         QVERIFY(note->updatedAt() > Date(1));
+        // The task records follow the line in the same save (the tray lists them).
+        QList<bool> done;
+        for (const NoteTask *record : note->tasks())
+            done.append(record->isCompleted());
+        QCOMPARE(done, recordsDone);
+        QCOMPARE(store.context()->fetchCount<NoteTask>(), 2);
         QVERIFY(!store.context()->hasChanges());
         QCOMPARE(targeted.count(), 1);
         QCOMPARE(tasks.scrollTargetNote(), std::optional(note->id()));

@@ -8,6 +8,7 @@
 #include "note/NoteLockService.h"
 #include "platform/locale/DateTimeFormat.h"
 #include "shell/NotificationBus.h"
+#include "tasks/ParsedTask.h"
 #include "tray/LiveTextExcerpt.h"
 #include "tray/MenuBarController.h"
 
@@ -155,6 +156,27 @@ private Q_SLOTS:
         taskTitled(note, QStringLiteral("a"))->toggleCompletion();
         QVERIFY(!changed.isEmpty());
         QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b"}));
+    }
+
+    // A tick in the all-tasks view or on the home screen's card goes through the line's writer: the record
+    // follows in the same save, and the panel drops the task at once.
+    void aTaskTickedInAnotherViewLeavesThePanel()
+    {
+        Note *note = addNoteWithTasks({QStringLiteral("sweep attic @p(low)"), QStringLiteral("b")});
+        QVERIFY(context()->save());
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"sweep attic @p(low)", "b"}));
+        const std::optional<ParsedTask> line =
+            ParsedTask::parseLine(QStringLiteral("- [ ] sweep attic @p(low)"), 0, note->id());
+        QVERIFY(line);
+        ParsedTask::setCompleted(true, *line, note, context());
+        QCOMPARE(note->content(), QStringLiteral("- [x] sweep attic @p(low)\n- [ ] b\n"));
+        QVERIFY(taskTitled(note, QStringLiteral("sweep attic @p(low)"))->isCompleted());
+        QVERIFY(!context()->hasChanges());
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b"}));
+
+        ParsedTask::setCompleted(false, *line, note, context());
+        QVERIFY(!taskTitled(note, QStringLiteral("sweep attic @p(low)"))->isCompleted());
+        QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"sweep attic @p(low)", "b"}));
     }
 
     void theTickRewritesTheNotesLine_data()

@@ -104,10 +104,25 @@ private Q_SLOTS:
         QCOMPARE(rows<MenuBarNoteRow>(view).size(), 1);
     }
 
-    // A task row shows a title's words, never its inline marks; ticking it keeps the line's markup.
+    // A task row shows a title's words, never its inline marks nor its priority and due-date markers; ticking
+    // it keeps the line's markup and markers.
+    void aTaskTitleShowsItsWordsNotItsMarks_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("inline marks") << "buy **milk** and *eggs*, ~~old~~ `a*b` [shop](https://shop.example)"
+                                      << "buy milk and eggs, old a*b shop";
+        QTest::newRow("a priority") << "sweep attic and shed @p(low)"
+                                    << "sweep attic and shed";
+        QTest::newRow("a due date and a priority") << "call **Ana** @due(2026-01-05) @p(high)"
+                                                   << "call Ana";
+        QTest::newRow("a marker inside the words") << "pay @p(medium) rent"
+                                                   << "pay  rent";
+    }
     void aTaskTitleShowsItsWordsNotItsMarks()
     {
-        const QString title = QStringLiteral("buy **milk** and *eggs*, ~~old~~ `a*b` [shop](https://shop.example)");
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
         auto *note = new Note(QStringLiteral("Errands"), QStringLiteral("- [ ] ") + title + u'\n', std::nullopt);
         auto *task = new NoteTask(title, QString(), std::nullopt, 0);
         note->appendToTasks(task);
@@ -116,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(rows<MenuBarTaskRow>(view).size(), 1);
         const auto *label = rows<MenuBarTaskRow>(view).first()->findChild<QLabel *>(QStringLiteral("title"));
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("buy milk and eggs, old a*b shop"));
+        QCOMPARE(label->text(), shown);
         QTest::mouseClick(rows<MenuBarTaskRow>(view).first()->checkbox(), Qt::LeftButton);
         QVERIFY(task->isCompleted());
         QCOMPARE(note->content(), QStringLiteral("- [x] ") + title + u'\n');

@@ -12,6 +12,7 @@
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/widgets/NoteQuickActionButtons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -91,6 +92,30 @@ void DetailColumnView::clear()
     }
     m_noteId = QUuid();
     setAssistantNote(nullptr);
+}
+
+QWidget *DetailColumnView::takeNoteScreen(const QUuid &noteId)
+{
+    if (!m_noteScreen || m_noteId != noteId)
+        return nullptr;
+    QWidget *screen = m_noteScreen;
+    // The keyboard goes with the screen, not on to the next field while the screen is out of sight.
+    if (QWidget *focus = QApplication::focusWidget(); focus && screen->isAncestorOf(focus))
+        focus->clearFocus();
+    m_content->removeWidget(screen);
+    m_noteScreen = nullptr;
+    m_noteId = QUuid();
+    return screen;
+}
+
+void DetailColumnView::adoptNoteScreen(QWidget *screen, const QUuid &noteId)
+{
+    if (!screen)
+        return;
+    clear();
+    m_noteScreen = screen;
+    m_noteId = noteId;
+    m_content->addWidget(screen);
 }
 
 QWidget *DetailColumnView::contentView() const

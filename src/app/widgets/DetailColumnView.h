@@ -19,6 +19,8 @@ class QHBoxLayout;
 // nothing of the content.
 // Another note always gets a fresh note screen; the work the old one started
 // (imports, titles, minutes) runs on in the controller's NoteWorkRegistry.
+// Maximising and restoring hand the one screen of the note from column to
+// column, so its caret, its place and its undo steps stay.
 class DetailColumnView : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,12 @@ public:
     // Drops the note screen, so that a hidden column keeps no second
     // screen of a note shown elsewhere.
     void clear();
+    // Takes the screen of the note out of this column for another one to
+    // adopt; none when this column shows no screen of that note.
+    QWidget *takeNoteScreen(const QUuid &noteId);
+    // Shows a screen taken from another column (dropping its own) as the
+    // screen of the note.
+    void adoptNoteScreen(QWidget *screen, const QUuid &noteId);
 
     // The view on show: the note screen ("noteScreen"), the dashboard
     // ("dashboard") or the empty state ("emptyState"); none after clear().

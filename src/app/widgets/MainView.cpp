@@ -6,6 +6,7 @@
 #include "app/MainWindowController.h"
 #include "app/SearchTracker.h"
 #include "attachments/widgets/AttachmentImportOverlay.h"
+#include "model/Note.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "platform/style/Symbols.h"
@@ -130,17 +131,29 @@ void MainView::refresh()
     if (tasks != m_contentColumn->isTasksView())
         widenForTasks(tasks);
     m_contentColumn->setTasksView(tasks);
+    // Maximising or restoring the note on show moves its screen: the keyboard stays where it was in it.
+    Note *note = m_controller->currentNote();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QWidget *moved = nullptr;
     if (m_controller->showsMaximizedNote()) {
+        moved = m_detailColumn->takeNoteScreen(note->id());
+        m_maximizedNote->adoptNoteScreen(moved, note->id());
         m_detailColumn->clear();
-        m_maximizedNote->showContent(MainWindowController::DetailContent::NoteScreen, m_controller->currentNote());
+        m_maximizedNote->showContent(MainWindowController::DetailContent::NoteScreen, note);
         m_maximizedNote->adoptAssistantPanel(m_assistantPanel);
         m_layouts->setCurrentWidget(m_maximizedNote);
     } else {
+        if (note && m_controller->detailContent() == MainWindowController::DetailContent::NoteScreen) {
+            moved = m_maximizedNote->takeNoteScreen(note->id());
+            m_detailColumn->adoptNoteScreen(moved, note->id());
+        }
         m_maximizedNote->clear();
-        m_detailColumn->showContent(m_controller->detailContent(), m_controller->currentNote());
+        m_detailColumn->showContent(m_controller->detailContent(), note);
         m_detailColumn->adoptAssistantPanel(m_assistantPanel);
         m_layouts->setCurrentWidget(m_split);
     }
+    if (moved && focus && moved->isAncestorOf(focus) && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
     if (focusInDetail)
         settleFocus();
 }

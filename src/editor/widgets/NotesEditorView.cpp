@@ -1,5 +1,6 @@
 #include "NotesEditorView.h"
 
+#include "PopupClickReplay.h"
 #include "TaskDatePickerViewController.h"
 #include "editor/BodyLineMap.h"
 #include "editor/ChosenImagesJob.h"
@@ -40,6 +41,7 @@
 #include "platform/FutureResult.h"
 #include "platform/style/NamedColors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -52,8 +54,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <algorithm>
 #include <memory>
 
@@ -423,15 +427,25 @@ void NotesEditorView::typeAfterImage()
     setCurrentCharFormat(typing);
 }
 
-int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place)
+int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place, const QString &selected)
 {
     // The place is its position: a cursor that keeps its position on insertion still moves its anchor.
     QTextCursor at(place.document());
     at.setPosition(place.position());
+    // The text selected when the pictures were chosen, still there as it was, gives way to them; the copy moves
+    // on past the pictures put in before it.
+    QTextCursor replaced(place.document());
+    if (!selected.isEmpty() && place.selectedText() == selected) {
+        replaced.setPosition(place.selectionEnd());
+        replaced.setPosition(place.selectionStart(), QTextCursor::KeepAnchor);
+    }
     // The caret still where the pictures go (nothing typed meanwhile) moves on past them.
     const QTextCursor caret = textCursor();
-    const bool caretThere = !caret.hasSelection() && caret.position() == at.position();
+    const bool caretThere = replaced.hasSelection()
+        ? caret.selectionStart() == replaced.selectionStart() && caret.selectionEnd() == replaced.selectionEnd()
+        : !caret.hasSelection() && caret.position() == at.position();
     int placed = 0;
+    const EditBlock step(at);
     for (const NoteImageFile &file : files) {
         const std::unique_ptr<NoteImage> image = NoteImage::describing(file);
         if (!placeImage(*image, at))
@@ -440,6 +454,8 @@ int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextC
         if (onImageInserted)
             onImageInserted(image->id());
     }
+    if (placed > 0)
+        replaced.removeSelectedText();
     if (placed > 0 && caretThere) {
         setTextCursor(at);
         typeAfterImage();
@@ -476,16 +492,20 @@ bool NotesEditorView::insertImageFile(const QString &path)
 // keys typed meanwhile reach the note; the pictures go where the caret was.
 void NotesEditorView::insertImageFilesLater(const QStringList &paths)
 {
+    // The pictures go at the start of the selection and take the selected text's place.
+    const QTextCursor caret = textCursor();
     auto place = std::make_shared<QTextCursor>(document());
-    place->setPosition(textCursor().position());
+    place->setPosition(caret.selectionEnd());
+    place->setPosition(caret.selectionStart(), QTextCursor::KeepAnchor);
     place->setKeepPositionOnInsert(true); // keys typed at the place go after the pictures
     if (keepPlace)
         keepPlace(place);
     const QPointer<NotesEditorView> view(this);
-    auto *job = new ChosenImagesJob(paths, place, m_note, m_noteText,
-                                    [view](const QList<NoteImageFile> &files, QTextCursor &at) {
-                                        return view ? view->placeChosenImages(files, at) : 0;
-                                    });
+    auto *job = new ChosenImagesJob(
+        paths, place, m_note, m_noteText,
+        [view, selected = caret.selectedText()](const QList<NoteImageFile> &files, QTextCursor &at) {
+            return view ? view->placeChosenImages(files, at, selected) : 0;
+        });
     m_chosenImages.removeAll(nullptr);
     m_chosenImages.append(job);
     connect(job, &ChosenImagesJob::finished, this, &NotesEditorView::chosenImagesInserted);
@@ -654,8 +674,13 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
 
 void NotesEditorView::scrollCaretTo(int top)
 {
+    scrollPlaceTo(textCursor(), top);
+}
+
+void NotesEditorView::scrollPlaceTo(const QTextCursor &place, int top)
+{
     // A text shown anew tells its size only on a later turn: until then the scroll range may end above the
-    // caret's place. Told now, the size may bring or take the scroll bar, and the new width a new size.
+    // place. Told now, the size may bring or take the scroll bar, and the new width a new size.
     if (auto *layout = qobject_cast<EditorDocumentLayout *>(document()->documentLayout())) {
         const int width = viewport()->width();
         layout->reportSizeNow();
@@ -663,7 +688,27 @@ void NotesEditorView::scrollCaretTo(int top)
             layout->reportSizeNow();
     }
     QScrollBar *bar = verticalScrollBar();
-    bar->setValue(bar->value() + cursorRect().top() - top);
+    bar->setValue(bar->value() + cursorRect(place).top() - top);
+}
+
+// A new width wraps the lines anew (the window maximised or restored, the note shown alone or beside the list):
+// the caret's line, or else the line at the top of the view, stays where it showed. A view hidden meanwhile
+// (moved to the other column) is told its new size only when shown again, with no old one: the width the lines
+// were last wrapped at tells.
+void NotesEditorView::resizeEvent(QResizeEvent *event)
+{
+    const int wrappedAt = std::exchange(m_wrappedWidth, viewport()->width());
+    if (wrappedAt < 0 || wrappedAt == m_wrappedWidth || m_keepingPlace || document()->isEmpty()) {
+        QTextEdit::resizeEvent(event);
+        return;
+    }
+    const QRect caret = cursorRect();
+    const QTextCursor place = viewport()->rect().intersects(caret) ? textCursor() : cursorForPosition(QPoint(0, 0));
+    const int top = cursorRect(place).top();
+    QTextEdit::resizeEvent(event);
+    const QScopedValueRollback keeping(m_keepingPlace, true);
+    scrollPlaceTo(place, top);
+    m_wrappedWidth = viewport()->width();
 }
 
 bool NotesEditorView::isPasting() const
@@ -866,6 +911,10 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 void NotesEditorView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && clickBelowText(point, event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && dispatchClick(point, 1, event->globalPosition().toPoint())) {
         event->accept();
         return;
@@ -876,6 +925,10 @@ void NotesEditorView::mousePressEvent(QMouseEvent *event)
 
 void NotesEditorView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && clickBelowText(event->position().toPoint(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton
         && dispatchClick(event->position().toPoint(), 2, event->globalPosition().toPoint())) {
         event->accept();
@@ -944,8 +997,25 @@ QString NotesEditorView::linkAt(const QPoint &viewportPoint) const
     return m_locator->anchorAt(documentPoint(viewportPoint));
 }
 
+// Below the last line, a click puts the caret at the end of the text (a
+// shifted one selects up to it), as text views do; it never acts on the
+// object nearest to it.
+bool NotesEditorView::clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers)
+{
+    const QTextBlock last = document()->lastBlock();
+    if (!last.isValid()
+        || documentPoint(viewportPoint).y() < document()->documentLayout()->blockBoundingRect(last).bottom())
+        return false;
+    QTextCursor caret = textCursor();
+    caret.movePosition(QTextCursor::End,
+                       modifiers.testFlag(Qt::ShiftModifier) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(caret);
+    return true;
+}
+
 // A click acts on the object under the pointer, or else on the object
-// character where the caret would go (just left of a pill, say).
+// character where the caret would go (just left of a checkbox, say). A pill
+// opens its menu or popover only under the pointer.
 bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint)
 {
     const std::optional<EditorObjectLocator::Hit> hit = objectAt(viewportPoint);
@@ -958,13 +1028,13 @@ bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount,
     const bool editable = !isReadOnly();
     switch (format.objectType()) {
     case EditorAttribute::PriorityPillObject:
-        if (editable)
+        if (editable && hit)
             showPriorityMenu(index, globalPoint);
-        return editable;
+        return editable && hit;
     case EditorAttribute::DatePillObject:
-        if (editable)
+        if (editable && hit)
             showDatePicker(index);
-        return editable;
+        return editable && hit;
     case EditorAttribute::CheckboxObject: return editable && toggleCheckbox(index);
     case EditorAttribute::YouTubeCardObject: openUrl(QUrl(YouTubeCardAttachment::videoUrl(format))); return true;
     case EditorAttribute::NoteImageObject:
@@ -1141,6 +1211,7 @@ void NotesEditorView::showPriorityMenu(int index, const QPoint &globalPosition)
         connect(action, &QAction::triggered, this, [this, pill, value] { taskPrioritySelected(pill, value); });
     }
     m_priorityMenu = menu;
+    PopupClickReplay::install(menu, this);
     menu->popup(globalPosition);
 }
 
@@ -1170,6 +1241,7 @@ void NotesEditorView::showDatePicker(int index)
     const QRectF anchor = EditorObjectHandlers::install(document())->objectRect(index);
     const QPointF below = anchor.bottomLeft() - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
     m_datePicker = popover;
+    PopupClickReplay::install(popover, this);
     popover->popUp(viewport()->mapToGlobal(below.toPoint()));
 }
 

@@ -33,8 +33,10 @@ class TaskDatePickerViewController;
 // editor does on its own: the text colour follows light and dark; the
 // pointer turns into a hand over checkboxes, pills, cards and links; a
 // click toggles a checkbox, opens a pill's priority menu or due-date
-// popover, opens a video (and, on a double click, a file card's file, only
-// inside the attachments folder); links open only for http, https and
+// popover (on the pill itself; a click that closes them reaches what it was
+// on), opens a video (and, on a double click, a file card's file, only
+// inside the attachments folder); a click below the text puts the caret at
+// its end; links open only for http, https and
 // mailto; Return continues or ends a list, a deletion repairs the line's
 // style, and checklist lines get their pills while the user types.
 //
@@ -118,7 +120,8 @@ public:
     bool insertImageData(const QByteArray &data);
     // Reads an image file (at most 100 MB) into a new note image and places it.
     bool insertImageFile(const QString &path);
-    // The same for each of paths, read on a worker; placed once all are read where the caret is now, that
+    // The same for each of paths, read on a worker; placed once all are read where the caret is now (in place of
+    // the selected text, while it is still there as it was), that
     // place following the edits made meanwhile, then chosenImagesInserted, and chosenImagesNotRead for those
     // that could not be read. When the view is gone by then, they land in its note's text (ChosenImagesJob).
     void insertImageFilesLater(const QStringList &paths);
@@ -216,6 +219,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -224,6 +228,7 @@ protected:
 private:
     friend class ControlEdit;
 
+    bool clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers);
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     void deleteWithRepair(QKeyEvent *event);
     void runPillUpkeep();
@@ -235,6 +240,8 @@ private:
     void updateTypingFormat();
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
+    // Scrolls so that the place's top is `top` in the viewport, as far as the text reaches.
+    void scrollPlaceTo(const QTextCursor &place, int top);
     bool takesDrop(const QMimeData *data) const;
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
@@ -248,7 +255,8 @@ private:
     void typeAfterImage();
     // Runs the undo and redo that waited for a paste, as long as none starts going on again.
     void runWaitingHistory();
-    int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place);
+    // selected: the text selected when the pictures were chosen, replaced by them while the place still holds it.
+    int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place, const QString &selected);
     // Text being pasted line by line.
     struct PastedText
     {
@@ -281,6 +289,8 @@ private:
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;
     bool m_pointingHand = false;
+    bool m_keepingPlace = false; // a resize keeps the view's place
+    int m_wrappedWidth = -1;     // the viewport's width at the last resize
     MainQueue::Ticket m_findFlash = 0;
     QString m_pressedAnchor;
     Appearance::Scheme m_scheme;

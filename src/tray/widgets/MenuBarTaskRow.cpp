@@ -36,7 +36,7 @@ MenuBarTaskRow::MenuBarTaskRow(NoteTask *task, bool justCompleted, QWidget *pare
     texts->setSpacing(2);
     QFont titleFont = Fonts::system(13);
     titleFont.setStrikeOut(justCompleted);
-    QLabel *title = PanelText::text(TaskTitleText::shown(task->title()), titleFont,
+    QLabel *title = PanelText::text(TaskTitleText::shownOfRecord(task->title()), titleFont,
                                     justCompleted ? NamedColor::SecondaryLabel : NamedColor::Label);
     title->setObjectName(QStringLiteral("title"));
     texts->addWidget(title);

@@ -9,7 +9,7 @@
 #include "note/AttachmentMarkerCleanup.h"
 #include "note/MarkdownSharing.h"
 #include "note/MarkdownStyledText.h"
-#include "note/NoteTaskSync.h"
+#include "tasks/NoteTaskSync.h"
 #include "note/RtfWriter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "TestStore.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "note/NoteDeletion.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void countsFollowTheStore();
     void storageCountsFilesButNotLinks();
     void storageCountsANoteInTheStore();
+    void storageFallsWhenAttachmentsAreDeleted();
     void storageTextUsesDecimalUnits_data();
     void storageTextUsesDecimalUnits();
     void fiveSectionsWithVersionAndBuild();
@@ -250,6 +252,31 @@ void TestAdvancedSettings::storageCountsANoteInTheStore()
     QVERIFY(measured.wait(20000));
     QVERIFY2(usage.bytes() >= 98000, qPrintable(QString::number(usage.bytes())));
     QVERIFY2(usage.bytes() < 2'000'000, qPrintable(QString::number(usage.bytes())));
+}
+
+// Deleting a note's large attachments gives their index room back, and the
+// next figure, measured once that work has ended, shows it.
+void TestAdvancedSettings::storageFallsWhenAttachmentsAreDeleted()
+{
+    LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
+    const QUuid note = QUuid::createUuid();
+    const QList<QUuid> attachments{QUuid::createUuid(), QUuid::createUuid()};
+    QString text;
+    for (int i = 0; i < 150000; ++i)
+        text += u"word%1 "_s.arg(i);
+    for (const QUuid &id : attachments)
+        QVERIFY(index.index(id, note, u"report.pdf"_s, text));
+
+    StorageUsage usage(m_store->path());
+    QSignalSpy measured(&usage, &StorageUsage::measured);
+    usage.refresh();
+    QVERIFY(measured.wait(20000));
+    const qint64 before = usage.bytes();
+    NoteDeletion::removeIndexRows(attachments, index);
+    usage.refresh();
+    QVERIFY(measured.wait(20000));
+    QVERIFY2(before - usage.bytes() > 4'000'000,
+             qPrintable(u"%1 bytes before, %2 after"_s.arg(before).arg(usage.bytes())));
 }
 
 void TestAdvancedSettings::storageTextUsesDecimalUnits_data()

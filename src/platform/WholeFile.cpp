@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,33 @@ int writeAll(int fd, const char *data, qint64 size)
         written += n;
     }
     return 0;
+}
+
+constexpr char kAsidePrefix[] = ".quillet-";
+constexpr char kAsideSuffix[] = ".part";
+
+// Locks a new file beside a target for its writer, and checks that its name
+// still leads to it (a sweep removes a name only while it holds the lock).
+bool holdsItsName(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Removes a file beside a target that no writer holds any more.
+void removeIfAbandoned(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.constData());
+    ::close(fd);
 }
 
 // A file of no name in the temporary folder, gone with its descriptor: -1
@@ -155,13 +183,19 @@ bool WholeFile::open(OpenMode mode)
 int WholeFile::openAside(const QByteArray &target)
 {
     // A short name of its own, so that a target whose name is near the system's limit can be written.
-    const QByteArray stem = folderOf(target) + "/.quillet-";
+    const QByteArray stem = folderOf(target) + '/' + kAsidePrefix;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_aside = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+        m_aside = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + kAsideSuffix;
         m_fd = ::open(m_aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeOf(m_permissions));
         if (m_fd < 0 && errno != EEXIST) {
             m_aside.clear();
             return errno;
+        }
+        // Held while the file is written, so that removeLeftovers() knows it is
+        // in use. A sweep that took the lock first has removed the name: another.
+        if (m_fd >= 0 && !holdsItsName(m_fd)) {
+            ::close(m_fd);
+            m_fd = -1;
         }
     }
     if (m_fd < 0) {
@@ -319,6 +353,15 @@ QString WholeFile::reason() const
     if (m_errno == 0)
         return {};
     return m_readOnlyFile ? qtTrId("file.error.readOnlyFile") : reasonText(m_errno);
+}
+
+void WholeFile::removeLeftovers(const QString &folder)
+{
+    const QStringList names =
+        QDir(folder).entryList({QLatin1String(kAsidePrefix) + u'*' + QLatin1String(kAsideSuffix)},
+                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        removeIfAbandoned(QFile::encodeName(QDir(folder).filePath(name)));
 }
 
 bool WholeFile::save(const QString &path, QByteArrayView bytes, QString *reason, QFileDevice::Permissions permissions)

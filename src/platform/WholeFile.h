@@ -53,6 +53,9 @@ public:
     // Writes bytes to path whole or not at all; on failure *reason says why.
     static bool save(const QString &path, QByteArrayView bytes, QString *reason = nullptr,
                      QFileDevice::Permissions permissions = DefaultPermissions);
+    // Removes the new files that writers ended before their commit (a killed
+    // process) left beside targets in folder; one a live writer holds stays.
+    static void removeLeftovers(const QString &folder);
     // The text the interface shows for a system error number: the disk is
     // full, no permission, a read-only place, a missing folder and a few
     // more; anything else by the error's symbolic name ("EXDEV"), which reads

@@ -1,3 +1,4 @@
+#include "KilledWriter.h"
 #include "SmallDisk.h"
 #include "platform/WholeFile.h"
 #include "platform/locale/Translations.h"
@@ -178,6 +179,37 @@ private Q_SLOTS:
         }
         QCOMPARE(fileBytes(path), kOld);
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
+    }
+
+    // A writer ended before its commit (a killed process) leaves its new file
+    // beside the target; removeLeftovers() takes it away and leaves the file
+    // of a write still going on, and every other file, where they are.
+    void leftoversOfAKilledWriterAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Backup.quillet"));
+        QVERIFY(WholeFile::save(path, kOld));
+        QVERIFY(writeAndGetKilled(path, QByteArray(300000, 'b')));
+        QStringList left = entries(dir.path());
+        QCOMPARE(left.size(), 2);
+        QVERIFY(left.first().startsWith(QStringLiteral(".quillet-")) && left.first().endsWith(QStringLiteral(".part")));
+        QCOMPARE(fileBytes(path), kOld);
+        const QString others[] = {QStringLiteral(".quillet-notes.txt"), QStringLiteral("mine.part")};
+        for (const QString &name : others)
+            QVERIFY(WholeFile::save(dir.filePath(name), "kept"));
+
+        WholeFile live(path);
+        QVERIFY(live.open());
+        QCOMPARE(live.write("still being written"), 19);
+        QStringList expected = entries(dir.path());
+        expected.removeOne(left.first());
+        WholeFile::removeLeftovers(dir.path());
+        QCOMPARE(entries(dir.path()), expected);
+        QVERIFY(live.commit());
+        QCOMPARE(fileBytes(path), QByteArray("still being written"));
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{QStringLiteral(".quillet-notes.txt"), QStringLiteral("Backup.quillet"),
+                              QStringLiteral("mine.part")}));
     }
 
     // Every way a write can fail leaves the earlier file whole, nothing beside

@@ -611,7 +611,8 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
 }
 
 // Staging folders that a restore cut short left behind go when the jobs are
-// made at start; links and everything else stay.
+// made at start, with the new files of copies cut short; links and everything
+// else stay.
 void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
 {
     const QString documents = AppPaths::documentsFolder();
@@ -620,6 +621,8 @@ void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
     QVERIFY(QDir().mkpath(documents + u"/.restore-empty"_s));
     QVERIFY(writeFile(documents + u"/NoteImages/kept.png"_s, "picture"));
     QVERIFY(writeFile(documents + u"/restore-notes/kept.txt"_s, "not a staging folder"));
+    // The new file of an attachment copy whose writer was killed: no writer holds it.
+    QVERIFY(writeFile(documents + u"/Attachments/.quillet-0dead.part"_s, "half a copy"));
     const QString outside = m_out.filePath(u"outside/keep.txt"_s);
     QVERIFY(writeFile(outside, "elsewhere"));
     QVERIFY(QFile::link(m_out.filePath(u"outside"_s), documents + u"/.restore-link"_s));
@@ -628,6 +631,7 @@ void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
     jobs.leftoversRemoved().waitForFinished();
     QVERIFY(!QFileInfo::exists(documents + u"/.restore-0123456789ab"_s));
     QVERIFY(!QFileInfo::exists(documents + u"/.restore-empty"_s));
+    QVERIFY(!QFileInfo::exists(documents + u"/Attachments/.quillet-0dead.part"_s));
     QVERIFY(QFileInfo(documents + u"/.restore-link"_s).isSymLink());
     QVERIFY(QFileInfo::exists(outside));
     QVERIFY(QFileInfo::exists(documents + u"/NoteImages/kept.png"_s));

@@ -357,9 +357,8 @@ QString WholeFile::reason() const
 
 void WholeFile::removeLeftovers(const QString &folder)
 {
-    const QStringList names =
-        QDir(folder).entryList({QLatin1String(kAsidePrefix) + u'*' + QLatin1String(kAsideSuffix)},
-                               QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList({QLatin1String(kAsidePrefix) + u'*' + QLatin1String(kAsideSuffix)},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names)
         removeIfAbandoned(QFile::encodeName(QDir(folder).filePath(name)));
 }

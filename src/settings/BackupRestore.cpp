@@ -39,9 +39,8 @@ void BackupRestore::start(const QString &filePath, ImportMode mode)
             return;
         }
         QString error;
-        const std::optional<ImportResult> result =
-            DataMigrationService::importLibrary(m_context, std::move(*read.library), mode, &error, m_documents,
-                                                read.stagingFolder);
+        const std::optional<ImportResult> result = DataMigrationService::importLibrary(
+            m_context, std::move(*read.library), mode, &error, m_documents, read.stagingFolder);
         QDir(read.stagingFolder).removeRecursively();
         if (!result) {
             finish(error, {});

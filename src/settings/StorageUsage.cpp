@@ -73,5 +73,6 @@ void StorageUsage::refresh()
     });
     // Measured after the index's work handed over before, so that the room a
     // deletion gives back is seen as soon as it is given back.
-    watcher->setFuture(LocalAttachmentIndex::shared().runInOrder([places = m_places, bytes] { *bytes = measure(places); }));
+    watcher->setFuture(
+        LocalAttachmentIndex::shared().runInOrder([places = m_places, bytes] { *bytes = measure(places); }));
 }

@@ -128,9 +128,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("AttachmentIndex.sqlite"));
         if (madeBefore) {
-            execute(path, "CREATE TABLE attachment_chunks (attachment_id TEXT NOT NULL, note_id TEXT NOT NULL,"
-                          " file_name TEXT NOT NULL, chunk_index INTEGER NOT NULL, text TEXT NOT NULL,"
-                          " embedding BLOB NOT NULL, PRIMARY KEY (attachment_id, chunk_index))");
+            execute(path,
+                    "CREATE TABLE attachment_chunks (attachment_id TEXT NOT NULL, note_id TEXT NOT NULL,"
+                    " file_name TEXT NOT NULL, chunk_index INTEGER NOT NULL, text TEXT NOT NULL,"
+                    " embedding BLOB NOT NULL, PRIMARY KEY (attachment_id, chunk_index))");
             QCOMPARE(integerAnswer(path, "PRAGMA auto_vacuum"), 0);
         }
         LocalAttachmentIndex index(path);

@@ -388,8 +388,8 @@ void TestBackup::aReplaceCutShortIsFinishedAtTheNextStart()
     }
     auto *later = new Note(u"Later"_s, QString(), std::nullopt);
     QVERIFY(writeFile(AppPaths::documentsFolder() + u"/Attachments/later.txt"_s, "later words"));
-    later->appendToAttachments(new Attachment(u"later.txt"_s, u"txt"_s, u"text/plain"_s, 11,
-                                              u"Attachments/later.txt"_s, AttachmentType::Other));
+    later->appendToAttachments(new Attachment(u"later.txt"_s, u"txt"_s, u"text/plain"_s, 11, u"Attachments/later.txt"_s,
+                                              AttachmentType::Other));
     ctx->insert(later);
     QVERIFY(ctx->save());
     const QSet<QString> referencedBefore = DataMigrationService::referencedFiles(ctx);

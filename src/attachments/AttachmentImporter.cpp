@@ -256,8 +256,10 @@ void AttachmentImporter::discard(const JobPtr &job)
     m_worker.start([job, documents, index]() {
         if (!job->draft.localPath.isEmpty())
             AttachmentStorage::removeCopy(job->draft.localPath, documents);
-        if (!job->draft.id.isNull())
+        if (!job->draft.id.isNull()) {
             index->remove(job->draft.id);
+            index->runInOrder([index] { index->giveBackFreeSpace(); });
+        }
     });
 }
 
@@ -405,5 +407,7 @@ void AttachmentImporter::removeFiles(const QUuid &attachmentId, const QString &l
     m_worker.start([=]() {
         AttachmentStorage::removeCopy(localPath, documents);
         index->remove(attachmentId);
+        // On the index's own worker, where the storage figure waits for it.
+        index->runInOrder([index] { index->giveBackFreeSpace(); });
     });
 }

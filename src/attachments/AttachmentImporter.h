@@ -58,7 +58,8 @@ public:
     void reread(const QUuid &attachmentId, const QString &path);
     // Writes the attachment's index rows on the worker.
     void indexText(const QUuid &attachmentId, const QUuid &noteId, const QString &fileName, const QString &text);
-    // Removes the copy and the index rows of an attachment on the worker.
+    // Removes the copy and the index rows of an attachment on the worker;
+    // the index then gives their room back on its own worker.
     void removeFiles(const QUuid &attachmentId, const QString &localPath);
     int runningCount() const { return int(m_jobs.size()); }
     // Finishes once the worker has done everything handed to it so far

@@ -108,6 +108,9 @@ bool LocalAttachmentIndex::openLocked(QString *error)
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     try {
+        // A new file gives back the pages of deleted rows on request
+        // (giveBackFreeSpace); an older one is switched by its first VACUUM.
+        db->exec("PRAGMA auto_vacuum=INCREMENTAL");
         db->exec(kSchema);
     } catch (const SQLite::Exception &e) {
         setError(error, QStringLiteral("Could not prepare %1: %2").arg(path, QString::fromUtf8(e.what())));
@@ -130,6 +133,29 @@ void LocalAttachmentIndex::remove(const QUuid &attachmentId)
     } catch (const SQLite::Exception &e) {
         // The rows stay until the next removal.
         qCWarning(lcAttachments).noquote() << "Removing the index rows of an attachment failed:" << e.what();
+    }
+}
+
+void LocalAttachmentIndex::giveBackFreeSpace()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!openLocked(nullptr))
+        return;
+    try {
+        const qint64 pageSize = m_db->execAndGet("PRAGMA page_size").getInt64();
+        const qint64 freePages = m_db->execAndGet("PRAGMA freelist_count").getInt64();
+        if (freePages * pageSize < kFreeBytesKept)
+            return;
+        if (m_db->execAndGet("PRAGMA auto_vacuum").getInt() == kIncrementalVacuum) {
+            m_db->exec("PRAGMA incremental_vacuum");
+        } else {
+            // An index made before: rebuilt once, after which it gives back as above.
+            m_db->exec("PRAGMA auto_vacuum=INCREMENTAL");
+            m_db->exec("VACUUM");
+        }
+    } catch (const SQLite::Exception &e) {
+        // The pages stay free inside the file until the next deletion tries again.
+        qCWarning(lcAttachments).noquote() << "Giving back the index's free space failed:" << e.what();
     }
 }
 

@@ -40,6 +40,11 @@ public:
                QString *error = nullptr);
     // Deletes every chunk of the attachment; failures are not reported.
     void remove(const QUuid &attachmentId);
+    // Gives the disk back the pages that deleted rows left free, once they
+    // pass kFreeBytesKept; slow for a large index, so run it on the worker
+    // (runInOrder) after deletions. Failures are logged, the pages kept.
+    void giveBackFreeSpace();
+    static constexpr qint64 kFreeBytesKept = 1024 * 1024;
     // Rows of the attachment (0 when the index cannot be opened).
     int chunkCount(const QUuid &attachmentId);
 
@@ -57,6 +62,7 @@ public:
     static QByteArray embedding(const QString &chunk);
 
 private:
+    static constexpr int kIncrementalVacuum = 2; // PRAGMA auto_vacuum's answer
     bool openLocked(QString *error);
 
     QString m_path;

@@ -42,6 +42,7 @@ void removeIndexRows(const QList<QUuid> &attachmentIds, LocalAttachmentIndex &in
             if (index.openIfNeeded())
                 index.remove(id);
         }
+        index.giveBackFreeSpace();
         if (!done)
             return;
         QMetaObject::invokeMethod(

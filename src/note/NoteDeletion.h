@@ -23,7 +23,7 @@ bool removeAttachmentFile(const QString &localPath);
 void removeAttachmentFiles(const QList<Attachment *> &attachments);
 
 // Deletes the index rows of each id, one id after the other, on a worker
-// thread; the caller does not wait. done, when given with a receiver, runs
+// thread, and gives their room back to the disk; the caller does not wait. done, when given with a receiver, runs
 // afterwards on the main thread, unless the receiver is gone by then. The
 // index must outlive the work.
 void removeIndexRows(const QList<QUuid> &attachmentIds, LocalAttachmentIndex &index, QObject *receiver = nullptr,

@@ -1,5 +1,6 @@
 #include "WholeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,65 @@ int closeFile(int fd)
 {
     const WholeFile::FileCall call = replacedClose.load();
     return call ? call(fd) : ::close(fd);
+}
+
+// Writes all of data at the descriptor's position: 0, or the system's error
+// number (a short write on a full disk is followed by a refused one).
+int writeAll(int fd, const char *data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size_t(size - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 && errno != 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
+
+constexpr char kAsidePrefix[] = ".quillet-";
+constexpr char kAsideSuffix[] = ".part";
+
+// Locks a new file beside a target for its writer, and checks that its name
+// still leads to it (a sweep removes a name only while it holds the lock).
+bool holdsItsName(int fd)
+{
+    struct stat st
+    {
+    };
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Removes a file beside a target that no writer holds any more.
+void removeIfAbandoned(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+// A file of no name in the temporary folder, gone with its descriptor: -1
+// with errno set when none can be made.
+int openNamelessFile()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    // A file system without nameless files: a named one, unlinked at once.
+    QByteArray name = folder + "/.quillet-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.constData());
+    return named;
 }
 
 } // namespace
@@ -106,9 +167,13 @@ bool WholeFile::open(OpenMode mode)
             ::close(targetFd);
         return fail(asideError);
     }
-    // The folder takes no new file, but the file itself may be written: in place.
+    // The folder takes no new file, but the file itself may be written: in
+    // place, once all of it is known and its room on the disk is reserved.
     m_fd = targetFd;
     m_inPlace = true;
+    m_staged = openNamelessFile();
+    if (m_staged < 0)
+        return fail(errno);
     const mode_t kept = existing.st_mode & 07777;
     if ((kept & ~modeOf(m_permissions)) != 0 && ::fchmod(m_fd, kept & modeOf(m_permissions)) != 0)
         return fail(errno);
@@ -118,13 +183,19 @@ bool WholeFile::open(OpenMode mode)
 int WholeFile::openAside(const QByteArray &target)
 {
     // A short name of its own, so that a target whose name is near the system's limit can be written.
-    const QByteArray stem = folderOf(target) + "/.quillet-";
+    const QByteArray stem = folderOf(target) + '/' + kAsidePrefix;
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_aside = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+        m_aside = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + kAsideSuffix;
         m_fd = ::open(m_aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeOf(m_permissions));
         if (m_fd < 0 && errno != EEXIST) {
             m_aside.clear();
             return errno;
+        }
+        // Held while the file is written, so that removeLeftovers() knows it is
+        // in use. A sweep that took the lock first has removed the name: another.
+        if (m_fd >= 0 && !holdsItsName(m_fd)) {
+            ::close(m_fd);
+            m_fd = -1;
         }
     }
     if (m_fd < 0) {
@@ -143,25 +214,13 @@ qint64 WholeFile::writeData(const char *data, qint64 size)
 {
     if (m_fd < 0 || m_errno != 0)
         return -1;
-    // Written in place, the file holds only what this write brings.
-    if (m_inPlace && m_written == 0 && ::ftruncate(m_fd, 0) != 0) {
-        fail(errno);
+    // Written in place, the bytes wait in the nameless file until commit.
+    if (const int error = writeAll(m_inPlace ? m_staged : m_fd, data, size); error != 0) {
+        fail(error);
         return -1;
     }
-    qint64 written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(m_fd, data + written, size_t(size - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A short write on a full disk is followed by a refused one; both end the file.
-            fail(n < 0 ? errno : EIO);
-            return -1;
-        }
-        written += n;
-    }
-    m_written += written;
-    return written;
+    m_written += size;
+    return size;
 }
 
 bool WholeFile::commit()
@@ -195,6 +254,24 @@ bool WholeFile::commit()
 
 bool WholeFile::finishInPlace()
 {
+    if (const int error = reserveInPlace(); error != 0)
+        return fail(error);
+    // From here on the earlier bytes are being overwritten.
+    if (::lseek(m_staged, 0, SEEK_SET) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+        return fail(errno);
+    QByteArray block(qMin<qint64>(m_written, 1 << 20), Qt::Uninitialized);
+    for (qint64 copied = 0; copied < m_written;) {
+        const ssize_t n = ::read(m_staged, block.data(), size_t(qMin<qint64>(block.size(), m_written - copied)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : EIO);
+        if (const int error = writeAll(m_fd, block.constData(), n); error != 0)
+            return fail(error);
+        copied += n;
+    }
+    ::close(m_staged);
+    m_staged = -1;
     if (::ftruncate(m_fd, m_written) != 0 || syncFile(m_fd) != 0)
         return fail(errno);
     const int fd = m_fd;
@@ -203,6 +280,33 @@ bool WholeFile::finishInPlace()
         return fail(errno);
     QIODevice::close();
     return true;
+}
+
+int WholeFile::reserveInPlace()
+{
+    struct stat before
+    {
+    };
+    if (::fstat(m_fd, &before) != 0)
+        return errno;
+    if (m_written == 0)
+        return 0;
+    int error = ::fallocate(m_fd, 0, 0, m_written) == 0 ? 0 : errno;
+    if (error == EOPNOTSUPP && m_written > before.st_size) {
+        // A file system that reserves nothing: zeros past the earlier end
+        // claim the room the longer file needs, its own blocks holding the rest.
+        const QByteArray zeros(qMin<qint64>(m_written - before.st_size, 1 << 20), '\0');
+        error = ::lseek(m_fd, before.st_size, SEEK_SET) == before.st_size ? 0 : errno;
+        for (qint64 at = before.st_size; error == 0 && at < m_written; at += zeros.size())
+            error = writeAll(m_fd, zeros.constData(), qMin<qint64>(zeros.size(), m_written - at));
+    } else if (error == EOPNOTSUPP) {
+        error = 0;
+    }
+    // A reservation cut short is given back: the file is as it was.
+    if (error != 0) {
+        [[maybe_unused]] const int restored = ::ftruncate(m_fd, before.st_size);
+    }
+    return error;
 }
 
 void WholeFile::cancelWriting()
@@ -217,6 +321,10 @@ void WholeFile::removeAside()
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
+    }
+    if (m_staged >= 0) {
+        ::close(m_staged);
+        m_staged = -1;
     }
     if (!m_aside.isEmpty()) {
         ::unlink(m_aside.constData());
@@ -245,6 +353,14 @@ QString WholeFile::reason() const
     if (m_errno == 0)
         return {};
     return m_readOnlyFile ? qtTrId("file.error.readOnlyFile") : reasonText(m_errno);
+}
+
+void WholeFile::removeLeftovers(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList({QLatin1String(kAsidePrefix) + u'*' + QLatin1String(kAsideSuffix)},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        removeIfAbandoned(QFile::encodeName(QDir(folder).filePath(name)));
 }
 
 bool WholeFile::save(const QString &path, QByteArrayView bytes, QString *reason, QFileDevice::Permissions permissions)

@@ -13,9 +13,12 @@
 // never a shorter file. An existing target that the user may not write is
 // left as it is and told read-only, as any save on the desktop does. An
 // existing target that may be written, in a folder that may not, cannot
-// have a file beside it: it is written in place (emptied at the first write,
-// cut to what was written at commit), each step still checked, so a failure
-// there says why but cannot bring the earlier bytes back.
+// have a file beside it: it is written in place. The bytes then wait in a
+// nameless file in the temporary folder; commit() reserves the target's new
+// length on its disk (a disk without room leaves it exactly as it was), then
+// writes it over and cuts it to length, each step checked. A failure after
+// the reservation (a failing disk) says why but cannot bring the earlier
+// bytes back.
 class WholeFile : public QIODevice
 {
 public:
@@ -32,7 +35,8 @@ public:
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
     // Moves the written file into place; false (with the reason) when any
-    // step fails, after which the target is as it was.
+    // step fails, after which the target is as it was (written in place:
+    // unless the failure came after its room was reserved).
     bool commit();
     // Drops what was written; the target stays as it was.
     void cancelWriting();
@@ -49,6 +53,9 @@ public:
     // Writes bytes to path whole or not at all; on failure *reason says why.
     static bool save(const QString &path, QByteArrayView bytes, QString *reason = nullptr,
                      QFileDevice::Permissions permissions = DefaultPermissions);
+    // Removes the new files that writers ended before their commit (a killed
+    // process) left beside targets in folder; one a live writer holds stays.
+    static void removeLeftovers(const QString &folder);
     // The text the interface shows for a system error number: the disk is
     // full, no permission, a read-only place, a missing folder and a few
     // more; anything else by the error's symbolic name ("EXDEV"), which reads
@@ -71,11 +78,15 @@ private:
     void removeAside();
     int openAside(const QByteArray &target); // 0, or the system's error number
     bool finishInPlace();
+    // Claims the room of the whole new length on the target's disk: 0, or
+    // the system's error number with the target as it was.
+    int reserveInPlace();
 
     QString m_path;
     QFileDevice::Permissions m_permissions;
     QByteArray m_aside; // the new file's path, empty while there is none
     int m_fd = -1;
+    int m_staged = -1; // written in place: the nameless file holding the new bytes
     int m_errno = 0;
     bool m_readOnlyFile = false; // the failure: the target may not be written
     bool m_inPlace = false;

@@ -5,6 +5,7 @@
 #include "platform/WholeFile.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -30,6 +31,8 @@ QString failureText(const WholeFile &file, const QString &writerError = {})
 
 QString writeBackup(const Backup::Library &library, const QString &filePath)
 {
+    // An export cut short there (the application killed) left its new file beside the name it chose.
+    WholeFile::removeLeftovers(QFileInfo(filePath).absolutePath());
     WholeFile file(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.open())
         return failureText(file);

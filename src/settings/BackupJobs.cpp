@@ -24,8 +24,8 @@ BackupJobs::BackupJobs(ModelContext *context, AppState *appState, const QString 
       })
 {
     m_restore->setDocumentsFolder(documentsFolder);
-    m_leftovers =
-        BackupRestore::removeLeftovers(documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder);
+    m_leftovers = BackupRestore::removeLeftovers(
+        documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder, context);
     m_restore->setBeforeApply([this] { return beforeRestore(); });
     connect(m_export, &BackupExport::finished, this, [this](const QString &error) {
         if (!hasViewer())

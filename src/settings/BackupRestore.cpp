@@ -2,12 +2,16 @@
 
 #include "BackupError.h"
 #include "BackupReader.h"
+#include "RestoreMoves.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
 
 BackupRestore::BackupRestore(ModelContext *context, QObject *parent) : QObject(parent), m_context(context) {}
 
@@ -35,8 +39,8 @@ void BackupRestore::start(const QString &filePath, ImportMode mode)
             return;
         }
         QString error;
-        const std::optional<ImportResult> result =
-            DataMigrationService::importLibrary(m_context, std::move(*read.library), mode, &error, m_documents);
+        const std::optional<ImportResult> result = DataMigrationService::importLibrary(
+            m_context, std::move(*read.library), mode, &error, m_documents, read.stagingFolder);
         QDir(read.stagingFolder).removeRecursively();
         if (!result) {
             finish(error, {});
@@ -48,17 +52,29 @@ void BackupRestore::start(const QString &filePath, ImportMode mode)
     watcher->setFuture(QtConcurrent::run(&BackupReader::read, filePath, m_documents));
 }
 
-QFuture<void> BackupRestore::removeLeftovers(const QString &documentsFolder)
+QFuture<void> BackupRestore::removeLeftovers(const QString &documentsFolder, ModelContext *context)
 {
     const QFileInfoList found =
         QDir(documentsFolder)
             .entryInfoList({BackupReader::kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     QStringList leftovers;
-    for (const QFileInfo &info : found)
+    bool journaled = false;
+    for (const QFileInfo &info : found) {
         leftovers << info.absoluteFilePath();
-    return QtConcurrent::run([leftovers] {
-        for (const QString &folder : leftovers)
+        journaled = journaled || QFileInfo::exists(QDir(info.absoluteFilePath()).filePath(RestoreMoves::kJournalName));
+    }
+    // A restore cut short after its save: its moves are finished for the files the store refers to.
+    const QSet<QString> referenced =
+        journaled && context ? DataMigrationService::referencedFiles(context, documentsFolder) : QSet<QString>();
+    return QtConcurrent::run([leftovers, referenced, documentsFolder, finishMoves = journaled && context] {
+        for (const QString &folder : leftovers) {
+            if (const std::optional<RestoreMoves> moves = RestoreMoves::read(folder); moves && finishMoves)
+                moves->finish(documentsFolder, referenced);
             QDir(folder).removeRecursively();
+        }
+        // Pictures and attachment copies cut short beside their places.
+        for (const QString &sub : {u"NoteImages"_s, u"Attachments"_s})
+            WholeFile::removeLeftovers(QDir(documentsFolder).filePath(sub));
     });
 }
 

@@ -34,9 +34,11 @@ public:
 
     // Removes, on a worker, the staging folders that restores cut short (the
     // application was killed) left in documentsFolder; a link is left alone.
-    // Which folders go is settled before this returns, so a restore started
-    // afterwards keeps its own.
-    static QFuture<void> removeLeftovers(const QString &documentsFolder);
+    // A restore cut short after its save first has its moves finished for the
+    // files context's store refers to (RestoreMoves). The new files of
+    // picture and attachment copies cut short go too. Which folders go is
+    // settled before this returns, so a restore started afterwards keeps its own.
+    static QFuture<void> removeLeftovers(const QString &documentsFolder, ModelContext *context);
 
 Q_SIGNALS:
     // On success error is empty and summary is DataMigrationService::importSummary().

@@ -1,6 +1,7 @@
 #include "DataMigrationService.h"
 
 #include "BackupError.h"
+#include "RestoreMoves.h"
 #include "model/AppSettings.h"
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
@@ -109,17 +110,10 @@ DeletedFiles removeLibrary(ModelContext *context)
     return files;
 }
 
-// A file waiting in the staging folder and where it goes.
-struct Move
-{
-    QString staged;
-    QString target;
-};
-
 // Chooses where a restored file goes and records the move. taken holds the
 // paths already claimed by this restore and, when merging, by stored records.
 QString placeFile(const QString &localPath, const QString &staged, const QString &folder, const QUuid &id,
-                  const QString &documents, bool mayOverwrite, QSet<QString> &taken, QList<Move> &moves)
+                  const QString &documents, bool mayOverwrite, QSet<QString> &taken, QList<RestoreMoves::Move> &moves)
 {
     QString path = localPath;
     QString target = DocumentPath::resolve(path, folder, documents);
@@ -131,19 +125,8 @@ QString placeFile(const QString &localPath, const QString &staged, const QString
         target = DocumentPath::resolve(path, folder, documents);
     }
     taken.insert(target);
-    moves.append({staged, target});
+    moves.append({staged, folder, path});
     return path;
-}
-
-void moveFilesIn(const QList<Move> &moves)
-{
-    for (const Move &move : moves) {
-        QDir().mkpath(QFileInfo(move.target).absolutePath());
-        QFile::remove(move.target);
-        if (!QFile::rename(move.staged, move.target))
-            QFile::copy(move.staged, move.target);
-        QFile::setPermissions(move.target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
 }
 
 void applySettings(AppSettings *s, const Backup::SettingsRecord &r)
@@ -190,7 +173,7 @@ public:
     }
 
     ImportResult result;
-    QList<Move> moves;
+    RestoreMoves planned;
     DeletedFiles replaced;
 
     void prepare()
@@ -260,7 +243,7 @@ public:
         }
         for (const Backup::ImageRecord &i : r.images) {
             const QString path =
-                placeFile(i.localPath, i.filePath, kImages, i.id, m_documents, m_replace, m_taken, moves);
+                placeFile(i.localPath, i.filePath, kImages, i.id, m_documents, m_replace, m_taken, planned.moves);
             auto *img = new NoteImage(i.fileName, path, i.width, i.height, i.fileSize);
             img->setId(i.id);
             img->setCreatedAt(i.createdAt);
@@ -268,7 +251,7 @@ public:
         }
         for (const Backup::AttachmentRecord &a : r.attachments) {
             const QString path =
-                placeFile(a.localPath, a.filePath, kAttachments, a.id, m_documents, m_replace, m_taken, moves);
+                placeFile(a.localPath, a.filePath, kAttachments, a.id, m_documents, m_replace, m_taken, planned.moves);
             auto *att =
                 new Attachment(a.fileName, a.fileExtension, a.mimeType, a.fileSize, path, AttachmentType::Other);
             att->setTypeRawValue(a.type);
@@ -300,17 +283,17 @@ public:
         result.settingsImported = true;
     }
 
-    // The files of replaced records that no restored record took over.
-    void removeReplacedFiles() const
+    // The files of replaced records that no restored record takes over go once the files are in place.
+    void planRemovals()
     {
         QSet<QString> rewritten;
-        for (const Move &m : moves)
-            rewritten.insert(m.target);
+        for (const RestoreMoves::Move &m : std::as_const(planned.moves))
+            rewritten.insert(DocumentPath::resolve(m.localPath, m.folder, m_documents));
         const auto removeUnless = [&](const QStringList &paths, const QString &folder) {
             for (const QString &localPath : paths) {
                 const QString path = DocumentPath::resolve(localPath, folder, m_documents);
-                if (!path.isEmpty() && !rewritten.contains(path) && QFileInfo(path).isFile())
-                    QFile::remove(path);
+                if (!path.isEmpty() && !rewritten.contains(path))
+                    planned.removals.append({folder, localPath});
             }
         };
         removeUnless(replaced.imagePaths, kImages);
@@ -344,7 +327,7 @@ Backup::Library snapshot(ModelContext *context)
 }
 
 std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library library, ImportMode mode,
-                                          QString *error, const QString &documentsFolder)
+                                          QString *error, const QString &documentsFolder, const QString &stagingFolder)
 {
     const QString documents = documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder;
     Restorer restorer(context, mode, documents);
@@ -354,7 +337,17 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
     for (const Backup::NoteRecord &n : std::as_const(library.notes))
         restorer.note(n);
     restorer.settings(library.settings);
+    restorer.planRemovals();
 
+    // The moves are written down before the store refers to their files, so
+    // that a restore cut short after its save is finished at the next start.
+    QString journalError;
+    if (!stagingFolder.isEmpty() && !restorer.planned.write(stagingFolder, &journalError)) {
+        context->rollback();
+        if (error)
+            *error = BackupError::stagingFailed(journalError);
+        return std::nullopt;
+    }
     StoreError storeError;
     if (!context->saveOrRollBack(&storeError)) {
         if (error)
@@ -363,9 +356,22 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
     }
     AppPaths::ensurePrivateFolder(documents + u'/' + kImages);
     AppPaths::ensurePrivateFolder(documents + u'/' + kAttachments);
-    moveFilesIn(restorer.moves);
-    restorer.removeReplacedFiles();
+    restorer.planned.carryOut(documents);
     return restorer.result;
+}
+
+QSet<QString> referencedFiles(ModelContext *context, const QString &documentsFolder)
+{
+    const QString documents = documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder;
+    QSet<QString> referenced;
+    for (Note *n : context->fetch<Note>()) {
+        for (NoteImage *i : n->images())
+            referenced.insert(DocumentPath::resolve(i->localPath(), kImages, documents));
+        for (Attachment *a : n->attachments())
+            referenced.insert(DocumentPath::resolve(a->localPath(), kAttachments, documents));
+    }
+    referenced.remove(QString());
+    return referenced;
 }
 
 std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error)

@@ -3,6 +3,7 @@
 #include "BackupRecords.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -48,10 +49,19 @@ Backup::Library snapshot(ModelContext *context);
 // rolled back, nothing on disk has moved, error (the restore's own text) is set
 // and none is returned. After the save the staged files
 // move into place (merge never overwrites another record's file: such a file
-// is renamed "<folder>/<uuid>.<ext>") and, when replacing, the files of the
-// old records that were not rewritten are removed.
+// is renamed "<folder>/<uuid>.<ext>"; a staged file is renamed over the file
+// it replaces, never after removing it) and, when replacing, the files of the
+// old records that were not rewritten are removed. With a staging folder the
+// planned moves are first written there as a journal (RestoreMoves) that the
+// next start finishes should the application end before they are done; a
+// journal that cannot be written refuses the restore, nothing changed.
 std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library library, ImportMode mode,
-                                          QString *error, const QString &documentsFolder = {});
+                                          QString *error, const QString &documentsFolder = {},
+                                          const QString &stagingFolder = {});
+
+// The places of every stored picture and attachment file below the
+// documents folder (AppPaths' when empty), resolved.
+QSet<QString> referencedFiles(ModelContext *context, const QString &documentsFolder = {});
 
 // What deleteAll removed besides records, for the caller's clean-up.
 struct DeletedFiles

@@ -1,11 +1,12 @@
 #include "StorageUsage.h"
 
+#include "attachments/LocalAttachmentIndex.h"
 #include "platform/AppPaths.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 StorageUsage::StorageUsage(const QString &storePath, QObject *parent)
     : QObject(parent), m_places(libraryPlaces(storePath.isEmpty() ? AppPaths::storePath() : storePath))
@@ -60,14 +61,18 @@ void StorageUsage::refresh()
         return;
     }
     m_running = true;
-    auto *watcher = new QFutureWatcher<qint64>(this);
-    connect(watcher, &QFutureWatcher<qint64>::finished, this, [this, watcher] {
+    auto *watcher = new QFutureWatcher<void>(this);
+    auto bytes = std::make_shared<qint64>(0);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, bytes] {
         watcher->deleteLater();
         m_running = false;
-        m_bytes = watcher->result();
+        m_bytes = *bytes;
         Q_EMIT measured(m_bytes);
         if (std::exchange(m_again, false))
             refresh();
     });
-    watcher->setFuture(QtConcurrent::run(&StorageUsage::measure, m_places));
+    // Measured after the index's work handed over before, so that the room a
+    // deletion gives back is seen as soon as it is given back.
+    watcher->setFuture(
+        LocalAttachmentIndex::shared().runInOrder([places = m_places, bytes] { *bytes = measure(places); }));
 }

@@ -7,7 +7,9 @@
 
 // How much the library takes on the disk: the store with its journal files,
 // the attachment index with its own, and the documents folder (pictures and
-// attachment copies), found by a walk on a worker that follows no links. The
+// attachment copies), found by a walk that follows no links on the
+// attachment index's worker, once the index's earlier work (a deletion giving
+// back its room) is done. The
 // last answer is kept (cached) for display; refresh() starts a new walk
 // unless one is running, and a refresh asked for meanwhile runs once that one
 // ends.

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -405,6 +406,35 @@ private Q_SLOTS:
         QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
         QCOMPARE(importedSpy.size(), 0);
         QCOMPARE(cancelledSpy.size(), 3);
+    }
+
+    // Removing an attachment takes its copy and its index rows away, and the
+    // index gives their room back to the disk once that work has ended.
+    void removingAnAttachmentGivesItsRoomBack()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString localPath = QStringLiteral("Attachments/report.txt");
+        QVERIFY(QDir().mkpath(f.documents + QStringLiteral("/Attachments")));
+        QFile copy(f.documents + u'/' + localPath);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write("words") == 5);
+        copy.close();
+        QString text;
+        for (int i = 0; i < 150000; ++i)
+            text += QStringLiteral("word%1 ").arg(i);
+        f.importer.indexText(id, QUuid::createUuid(), QStringLiteral("report.txt"), text);
+        QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
+        const QString indexPath = f.dir.filePath(QStringLiteral("AttachmentIndex.sqlite"));
+        const qint64 full = QFileInfo(indexPath).size();
+        QVERIFY(full > 2'000'000);
+
+        f.importer.removeFiles(id, localPath);
+        QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
+        f.index.runInOrder([] {}).waitForFinished();
+        QCOMPARE(f.copies(), QStringList());
+        QCOMPARE(f.index.chunkCount(id), 0);
+        const qint64 after = QFileInfo(indexPath).size();
+        QVERIFY2(after < full / 10, qPrintable(QStringLiteral("%1 of %2 bytes kept").arg(after).arg(full)));
     }
 
     // A cancel while pages are being recognised stops the recognition: the

@@ -1,6 +1,8 @@
 #include "attachments/LocalAttachmentIndex.h"
+#include "note/NoteDeletion.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,20 @@ void execute(const QString &path, const char *sql)
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+int integerAnswer(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    int answer = -1;
+    if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            answer = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return answer;
 }
 
 QString words(int count)
@@ -94,6 +110,49 @@ private Q_SLOTS:
         restored.waitForFinished();
         for (const QUuid &id : std::as_const(ids))
             QCOMPARE(index.chunkCount(id), 1);
+    }
+
+    // Deleting attachments gives their room back to the disk once the
+    // deletion's work has ended, also in an index made before it could
+    // (no auto_vacuum); the rows that stay are whole.
+    void deletedAttachmentsGiveTheirRoomBack_data()
+    {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("new index") << false;
+        QTest::newRow("index made before") << true;
+    }
+
+    void deletedAttachmentsGiveTheirRoomBack()
+    {
+        QFETCH(bool, madeBefore);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("AttachmentIndex.sqlite"));
+        if (madeBefore) {
+            execute(path,
+                    "CREATE TABLE attachment_chunks (attachment_id TEXT NOT NULL, note_id TEXT NOT NULL,"
+                    " file_name TEXT NOT NULL, chunk_index INTEGER NOT NULL, text TEXT NOT NULL,"
+                    " embedding BLOB NOT NULL, PRIMARY KEY (attachment_id, chunk_index))");
+            QCOMPARE(integerAnswer(path, "PRAGMA auto_vacuum"), 0);
+        }
+        LocalAttachmentIndex index(path);
+        const QUuid note = QUuid::createUuid();
+        const QUuid kept = QUuid::createUuid();
+        const QList<QUuid> gone{QUuid::createUuid(), QUuid::createUuid()};
+        QVERIFY(index.index(kept, note, QStringLiteral("kept.txt"), words(2000)));
+        for (const QUuid &id : gone)
+            QVERIFY(index.index(id, note, QStringLiteral("large.pdf"), words(200000)));
+        const qint64 full = QFileInfo(path).size();
+        QVERIFY(full > 4 * LocalAttachmentIndex::kFreeBytesKept);
+
+        NoteDeletion::removeIndexRows(gone, index);
+        index.runInOrder([] {}).waitForFinished();
+        const qint64 after = QFileInfo(path).size();
+        QVERIFY2(after < full / 10, qPrintable(QStringLiteral("%1 of %2 bytes kept").arg(after).arg(full)));
+        QCOMPARE(integerAnswer(path, "PRAGMA freelist_count"), 0);
+        QCOMPARE(integerAnswer(path, "PRAGMA auto_vacuum"), 2);
+        QCOMPARE(index.chunkCount(kept), LocalAttachmentIndex::chunk(words(2000)).size());
+        for (const QUuid &id : gone)
+            QCOMPARE(index.chunkCount(id), 0);
     }
 
     void chunksOverlapByFortyWords_data()

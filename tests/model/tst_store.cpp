@@ -106,6 +106,7 @@ private Q_SLOTS:
     void bodiesBeyondTheBudgetAreLetGo();
     void deletingANoteCascadesToItsEightRecords();
     void deletingANoteNullifiesEventLinks();
+    void aLargeDeletionLeavesNoLargeLogBehind();
     void deletingAnEventLeavesItsNote();
     void deletingAFolderLeavesItsNotes();
     void movingATaskBetweenNotesIsSaved();
@@ -481,6 +482,27 @@ void TestStoreBehaviour::bodiesBeyondTheBudgetAreLetGo()
     // One body larger than the whole budget is kept while it is the newest.
     context->setLazyValueBudget(10);
     QCOMPARE(notes[5]->content(), QString(1000, u'f'));
+}
+
+// Deleting a note with large texts writes zeros over them through the log;
+// once the log is copied into the file, the next save gives its room back.
+void TestStoreBehaviour::aLargeDeletionLeavesNoLargeLogBehind()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    auto *note = new Note(QStringLiteral("Report"), QString(3'000'000, u'b'), std::nullopt);
+    auto *attachment = new Attachment(QStringLiteral("a.pdf"), QStringLiteral("pdf"), QStringLiteral("application/pdf"),
+                                      10, QStringLiteral("Attachments/a.pdf"), AttachmentType::Pdf);
+    attachment->setExtractedText(QString(3'000'000, u't'));
+    note->appendToAttachments(attachment);
+    ctx->insert(note);
+    QVERIFY(ctx->save());
+    ctx->remove(note);
+    QVERIFY(ctx->save());
+    ctx->insert(new Note(QStringLiteral("Next"), QStringLiteral("a few words"), std::nullopt));
+    QVERIFY(ctx->save());
+    const qint64 log = QFileInfo(store.path() + QStringLiteral("-wal")).size();
+    QVERIFY2(log <= 1'100'000, qPrintable(QString::number(log)));
 }
 
 void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()

@@ -1,3 +1,4 @@
+#include "KilledWriter.h"
 #include "SmallDisk.h"
 #include "platform/WholeFile.h"
 #include "platform/locale/Translations.h"
@@ -180,6 +181,37 @@ private Q_SLOTS:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
     }
 
+    // A writer ended before its commit (a killed process) leaves its new file
+    // beside the target; removeLeftovers() takes it away and leaves the file
+    // of a write still going on, and every other file, where they are.
+    void leftoversOfAKilledWriterAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Backup.quillet"));
+        QVERIFY(WholeFile::save(path, kOld));
+        QVERIFY(writeAndGetKilled(path, QByteArray(300000, 'b')));
+        QStringList left = entries(dir.path());
+        QCOMPARE(left.size(), 2);
+        QVERIFY(left.first().startsWith(QStringLiteral(".quillet-")) && left.first().endsWith(QStringLiteral(".part")));
+        QCOMPARE(fileBytes(path), kOld);
+        const QString others[] = {QStringLiteral(".quillet-notes.txt"), QStringLiteral("mine.part")};
+        for (const QString &name : others)
+            QVERIFY(WholeFile::save(dir.filePath(name), "kept"));
+
+        WholeFile live(path);
+        QVERIFY(live.open());
+        QCOMPARE(live.write("still being written"), 19);
+        QStringList expected = entries(dir.path());
+        expected.removeOne(left.first());
+        WholeFile::removeLeftovers(dir.path());
+        QCOMPARE(entries(dir.path()), expected);
+        QVERIFY(live.commit());
+        QCOMPARE(fileBytes(path), QByteArray("still being written"));
+        QCOMPARE(entries(dir.path()),
+                 (QStringList{QStringLiteral(".quillet-notes.txt"), QStringLiteral("Backup.quillet"),
+                              QStringLiteral("mine.part")}));
+    }
+
     // Every way a write can fail leaves the earlier file whole, nothing beside
     // it, and a reason in the interface's language.
     void failuresLeaveTheOldFileAndSayWhy_data()
@@ -305,24 +337,70 @@ private Q_SLOTS:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("Plan.txt")});
     }
 
-    // Written in place, every write is still checked: a full disk fails and says so.
-    void aFileWrittenInPlaceOnAFullDiskSaysSo()
+    // Written in place, the new length is reserved before the earlier bytes
+    // are touched: a disk without room for it says so and leaves the file
+    // byte for byte as it was, and gives back what it could reserve (a
+    // write that fits goes through afterwards). A write cancelled in place
+    // leaves the file as it was too.
+    void aFileWrittenInPlaceOnAFullDiskIsLeftAsItWas_data()
     {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("piece");
+        QTest::newRow("far over the room, one write") << 200000 << 200000;
+        QTest::newRow("far over the room, small pieces") << 200000 << 1000;
+        QTest::newRow("just over the room") << 66000 << 4096;
+        QTest::newRow("cancelled") << 100 << 0;
+    }
+
+    void aFileWrittenInPlaceOnAFullDiskIsLeftAsItWas()
+    {
+        QFETCH(int, size);
+        QFETCH(int, piece);
         SmallDisk disk(64);
         if (!disk.isMounted())
             QSKIP(disk.skipReason());
         const QString path = disk.filePath(QStringLiteral("Plan.txt"));
         QVERIFY(WholeFile::save(path, kOld));
         QVERIFY(QFile::setPermissions(disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray bytes(size, 'x');
         bool written = true;
+        bool inPlace = false;
         int systemError = 0;
+        QString reason;
+        QByteArray afterwards;
+        const QByteArray fitting(20000, 'y');
+        bool fittingWritten = false;
         asPlainUser([&] {
-            WholeFile file(path);
-            written = file.open() && file.write(QByteArray(200000, 'x')) == 200000 && file.commit();
-            systemError = file.systemError();
+            {
+                WholeFile file(path);
+                written = file.open();
+                inPlace = file.writesInPlace();
+                for (qsizetype at = 0; written && piece > 0 && at < bytes.size(); at += piece)
+                    written = file.write(bytes.mid(at, piece)) == qMin<qsizetype>(piece, bytes.size() - at);
+                if (piece == 0) {
+                    written = file.write(bytes) == bytes.size();
+                    file.cancelWriting();
+                }
+                written = written && file.commit();
+                systemError = file.systemError();
+                reason = file.reason();
+            }
+            afterwards = fileBytes(path);
+            if (piece > 0)
+                fittingWritten = WholeFile::save(path, fitting);
         });
+        QVERIFY(QFile::setPermissions(disk.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(inPlace);
         QVERIFY(!written);
+        QCOMPARE(entries(disk.path()), QStringList{QStringLiteral("Plan.txt")});
+        QCOMPARE(afterwards, kOld);
+        if (piece == 0)
+            return;
         QCOMPARE(systemError, ENOSPC);
+        QCOMPARE(reason, WholeFile::reasonText(ENOSPC));
+        QVERIFY(fittingWritten);
+        QCOMPARE(fileBytes(path), fitting);
     }
 
     // A flush or a close that fails leaves the earlier file and says why;

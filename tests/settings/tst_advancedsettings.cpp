@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "TestStore.h"
 #include "attachments/LocalAttachmentIndex.h"
+#include "note/NoteDeletion.h"
 #include "platform/AppVersion.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void countsFollowTheStore();
     void storageCountsFilesButNotLinks();
     void storageCountsANoteInTheStore();
+    void storageFallsWhenAttachmentsAreDeleted();
     void storageTextUsesDecimalUnits_data();
     void storageTextUsesDecimalUnits();
     void fiveSectionsWithVersionAndBuild();
@@ -251,6 +253,31 @@ void TestAdvancedSettings::storageCountsANoteInTheStore()
     QVERIFY(measured.wait(20000));
     QVERIFY2(usage.bytes() >= 98000, qPrintable(QString::number(usage.bytes())));
     QVERIFY2(usage.bytes() < 2'000'000, qPrintable(QString::number(usage.bytes())));
+}
+
+// Deleting a note's large attachments gives their index room back, and the
+// next figure, measured once that work has ended, shows it.
+void TestAdvancedSettings::storageFallsWhenAttachmentsAreDeleted()
+{
+    LocalAttachmentIndex &index = LocalAttachmentIndex::shared();
+    const QUuid note = QUuid::createUuid();
+    const QList<QUuid> attachments{QUuid::createUuid(), QUuid::createUuid()};
+    QString text;
+    for (int i = 0; i < 150000; ++i)
+        text += u"word%1 "_s.arg(i);
+    for (const QUuid &id : attachments)
+        QVERIFY(index.index(id, note, u"report.pdf"_s, text));
+
+    StorageUsage usage(m_store->path());
+    QSignalSpy measured(&usage, &StorageUsage::measured);
+    usage.refresh();
+    QVERIFY(measured.wait(20000));
+    const qint64 before = usage.bytes();
+    NoteDeletion::removeIndexRows(attachments, index);
+    usage.refresh();
+    QVERIFY(measured.wait(20000));
+    QVERIFY2(before - usage.bytes() > 4'000'000,
+             qPrintable(u"%1 bytes before, %2 after"_s.arg(before).arg(usage.bytes())));
 }
 
 void TestAdvancedSettings::storageTextUsesDecimalUnits_data()
@@ -586,7 +613,8 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
 }
 
 // Staging folders that a restore cut short left behind go when the jobs are
-// made at start; links and everything else stay.
+// made at start, with the new files of copies cut short; links and everything
+// else stay.
 void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
 {
     const QString documents = AppPaths::documentsFolder();
@@ -595,6 +623,8 @@ void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
     QVERIFY(QDir().mkpath(documents + u"/.restore-empty"_s));
     QVERIFY(writeFile(documents + u"/NoteImages/kept.png"_s, "picture"));
     QVERIFY(writeFile(documents + u"/restore-notes/kept.txt"_s, "not a staging folder"));
+    // The new file of an attachment copy whose writer was killed: no writer holds it.
+    QVERIFY(writeFile(documents + u"/Attachments/.quillet-0dead.part"_s, "half a copy"));
     const QString outside = m_out.filePath(u"outside/keep.txt"_s);
     QVERIFY(writeFile(outside, "elsewhere"));
     QVERIFY(QFile::link(m_out.filePath(u"outside"_s), documents + u"/.restore-link"_s));
@@ -603,6 +633,7 @@ void TestAdvancedSettings::leftoverStagingFoldersGoAtStart()
     jobs.leftoversRemoved().waitForFinished();
     QVERIFY(!QFileInfo::exists(documents + u"/.restore-0123456789ab"_s));
     QVERIFY(!QFileInfo::exists(documents + u"/.restore-empty"_s));
+    QVERIFY(!QFileInfo::exists(documents + u"/Attachments/.quillet-0dead.part"_s));
     QVERIFY(QFileInfo(documents + u"/.restore-link"_s).isSymLink());
     QVERIFY(QFileInfo::exists(outside));
     QVERIFY(QFileInfo::exists(documents + u"/NoteImages/kept.png"_s));

@@ -1,3 +1,4 @@
+#include "KilledWriter.h"
 #include "LibraryFixture.h"
 #include "SmallDisk.h"
 #include "TestStore.h"
@@ -11,6 +12,7 @@
 #include "model/Transcription.h"
 #include "note/NoteLockService.h"
 #include "platform/AppPaths.h"
+#include "platform/DocumentPath.h"
 #include "platform/WholeFile.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
@@ -21,6 +23,7 @@
 #include "settings/BackupReader.h"
 #include "settings/BackupRestore.h"
 #include "settings/DataMigrationService.h"
+#include "settings/RestoreMoves.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -54,6 +57,9 @@ private Q_SLOTS:
     void versionZeroImports();
     void oversizedFileIsRefusedUnread();
     void failedReplaceLeavesStoreAndFiles();
+    void aReplaceCutShortIsFinishedAtTheNextStart_data();
+    void aReplaceCutShortIsFinishedAtTheNextStart();
+    void aKilledExportIsClearedByTheNextExport();
     void mergeSkipsKnownRecordsAndKeepsOtherFiles();
     void summary_data();
     void summary();
@@ -350,6 +356,84 @@ void TestBackup::failedReplaceLeavesStoreAndFiles()
     QCOMPARE(documentsState(), documentsBefore);
     QVERIFY(m_store->reopen());
     QCOMPARE(describe(m_store->context()), before);
+}
+
+// A replacing restore cut short after its save (the application ended
+// there) is finished at the next start: every file the store refers to is in
+// place with the backup's bytes, the files of replaced records that no
+// restored record keeps are gone, and no file the store referred to before
+// was missing on the way.
+void TestBackup::aReplaceCutShortIsFinishedAtTheNextStart_data()
+{
+    QTest::addColumn<int>("stopAt");
+    QTest::newRow("right after the save") << 0;
+    QTest::newRow("half the files moved") << 2;
+    QTest::newRow("before the replaced files go") << 4;
+}
+
+void TestBackup::aReplaceCutShortIsFinishedAtTheNextStart()
+{
+    QFETCH(int, stopAt);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    const auto backedUp = documentsState();
+    const QStringList described = describe(ctx);
+    // Since the backup, an attachment's copy changed and a note with a file of its own came.
+    for (Note *note : ctx->fetch<Note>()) {
+        if (!note->attachments().isEmpty())
+            QVERIFY(writeFile(DocumentPath::resolve(note->attachments().first()->localPath(), u"Attachments"_s),
+                              "changed since"));
+    }
+    auto *later = new Note(u"Later"_s, QString(), std::nullopt);
+    QVERIFY(writeFile(AppPaths::documentsFolder() + u"/Attachments/later.txt"_s, "later words"));
+    later->appendToAttachments(new Attachment(u"later.txt"_s, u"txt"_s, u"text/plain"_s, 11, u"Attachments/later.txt"_s,
+                                              AttachmentType::Other));
+    ctx->insert(later);
+    QVERIFY(ctx->save());
+    const QSet<QString> referencedBefore = DataMigrationService::referencedFiles(ctx);
+    QCOMPARE(referencedBefore.size(), 5);
+
+    BackupReader::Result read = BackupReader::read(file, AppPaths::documentsFolder());
+    QVERIFY(read.library);
+    int stoppedAt = -1;
+    QStringList missing;
+    RestoreMoves::setInterruption([&](int movesDone) {
+        for (const QString &path : referencedBefore) {
+            if (!QFileInfo::exists(path))
+                missing << path;
+        }
+        stoppedAt = movesDone;
+        return movesDone == stopAt;
+    });
+    const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
+    QString error;
+    QVERIFY2(DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
+                                                 read.stagingFolder),
+             qPrintable(error));
+    QCOMPARE(stoppedAt, stopAt);
+    QCOMPARE(missing, QStringList());
+
+    // The application ended there; it starts again.
+    QVERIFY(m_store->reopen());
+    BackupRestore::removeLeftovers(AppPaths::documentsFolder(), m_store->context()).waitForFinished();
+    QCOMPARE(describe(m_store->context()), described);
+    QCOMPARE(documentsState(), backedUp);
+}
+
+// An export killed half-way leaves its new file beside the name it chose;
+// the next export to that folder takes it away.
+void TestBackup::aKilledExportIsClearedByTheNextExport()
+{
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    QTemporaryDir folder;
+    QVERIFY(writeAndGetKilled(folder.filePath(u"Quillet_Backup_1.quillet"_s), QByteArray(2'000'000, ' ')));
+    const auto hidden = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
+    QCOMPARE(hidden().size(), 1);
+    QCOMPARE(exportTo(ctx, folder.filePath(u"Quillet_Backup_2.quillet"_s)), QString());
+    QCOMPARE(hidden(), QStringList{u"Quillet_Backup_2.quillet"_s});
 }
 
 void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()

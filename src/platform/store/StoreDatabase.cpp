@@ -348,6 +348,9 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
         // Deleted and overwritten rows leave zeros, not their text, behind: a
         // locked note's former body must not linger in free space.
         store->m_db->exec("PRAGMA secure_delete=ON");
+        // The write-ahead log gives its room back once copied into the file, so
+        // a large deletion (zeros written over what went) leaves no large log.
+        store->m_db->exec("PRAGMA journal_size_limit=1048576");
         if (isNew)
             store->createTables();
     } catch (const SQLite::Exception &e) {

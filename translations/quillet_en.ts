@@ -2115,8 +2115,8 @@ Try again, or quit and lose these changes.</translation>
         <translation>Computer sound</translation>
     </message>
     <message id="settings.systemAudioRequiresPermission">
-        <source>Recording the computer's sound needs permission (see below)</source>
-        <translation>Recording the computer's sound needs permission (see below)</translation>
+        <source>The computer's sound cannot be recorded now (see Permissions below)</source>
+        <translation>The computer's sound cannot be recorded now (see Permissions below)</translation>
     </message>
     <message id="settings.sensitivity">
         <source>Detection sensitivity</source>
@@ -2213,6 +2213,14 @@ Try again, or quit and lose these changes.</translation>
     <message id="settings.permissions.microphoneOpens">
         <source>The microphone opens for recording.</source>
         <translation>The microphone opens for recording.</translation>
+    </message>
+    <message id="settings.permissions.systemAudioDoesNotOpen">
+        <source>Does not open</source>
+        <translation>Does not open</translation>
+    </message>
+    <message id="settings.permissions.systemAudioOpens">
+        <source>The computer's sound opens for recording.</source>
+        <translation>The computer's sound opens for recording.</translation>
     </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>
@@ -2524,16 +2532,16 @@ Try again, or quit and lose these changes.</translation>
         <translation>Screen recording permission denied</translation>
     </message>
     <message id="transcription.error.microphoneRefused">
-        <source>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</source>
-        <translation>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</translation>
+        <source>The sound server refused Quillet the microphone. Check that recording is allowed in your desktop's sound or privacy settings, or in PulseAudio Volume Control (pavucontrol), then try again.</source>
+        <translation>The sound server refused Quillet the microphone. Check that recording is allowed in your desktop's sound or privacy settings, or in PulseAudio Volume Control (pavucontrol), then try again.</translation>
     </message>
     <message id="transcription.error.speechRefused">
-        <source>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</source>
-        <translation>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</translation>
+        <source>No speech model is installed, so speech cannot be turned into text. Settings ▸ Transcription shows where a model goes.</source>
+        <translation>No speech model is installed, so speech cannot be turned into text. Settings ▸ Transcription shows where a model goes.</translation>
     </message>
     <message id="transcription.error.systemAudioRefused">
-        <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
-        <translation>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</translation>
+        <source>The computer's sound could not be opened for recording. Check in your desktop's sound settings or in PulseAudio Volume Control (pavucontrol) that an output device is selected and that recording is allowed, then try again.</source>
+        <translation>The computer's sound could not be opened for recording. Check in your desktop's sound settings or in PulseAudio Volume Control (pavucontrol) that an output device is selected and that recording is allowed, then try again.</translation>
     </message>
     <message id="transcription.error.noSoundServer">
         <source>No sound server answers, so nothing can be recorded. Check that PulseAudio or PipeWire is running.</source>

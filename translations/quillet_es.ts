@@ -2115,8 +2115,8 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>Sonido del ordenador</translation>
     </message>
     <message id="settings.systemAudioRequiresPermission">
-        <source>Recording the computer's sound needs permission (see below)</source>
-        <translation>Grabar el sonido del ordenador necesita permiso (ver abajo)</translation>
+        <source>The computer's sound cannot be recorded now (see Permissions below)</source>
+        <translation>Ahora no se puede grabar el sonido del ordenador (ver Permisos abajo)</translation>
     </message>
     <message id="settings.sensitivity">
         <source>Detection sensitivity</source>
@@ -2213,6 +2213,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="settings.permissions.microphoneOpens">
         <source>The microphone opens for recording.</source>
         <translation>El micrófono se abre para grabar.</translation>
+    </message>
+    <message id="settings.permissions.systemAudioDoesNotOpen">
+        <source>Does not open</source>
+        <translation>No se abre</translation>
+    </message>
+    <message id="settings.permissions.systemAudioOpens">
+        <source>The computer's sound opens for recording.</source>
+        <translation>El sonido del ordenador se abre para grabar.</translation>
     </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>
@@ -2524,16 +2532,16 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>Permiso de grabación de pantalla denegado</translation>
     </message>
     <message id="transcription.error.microphoneRefused">
-        <source>Microphone permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Microphone.</source>
-        <translation>Se requiere permiso de micrófono. Ve a Preferencias del Sistema &gt; Privacidad y Seguridad &gt; Micrófono.</translation>
+        <source>The sound server refused Quillet the microphone. Check that recording is allowed in your desktop's sound or privacy settings, or in PulseAudio Volume Control (pavucontrol), then try again.</source>
+        <translation>El servidor de sonido le ha denegado el micrófono a Quillet. Comprueba que se permite grabar en la configuración de sonido o de privacidad de tu escritorio, o en el Control de volumen de PulseAudio (pavucontrol), y vuelve a intentarlo.</translation>
     </message>
     <message id="transcription.error.speechRefused">
-        <source>Speech recognition permission is required. Go to System Preferences &gt; Privacy &amp; Security &gt; Speech Recognition.</source>
-        <translation>Se requiere permiso de reconocimiento de voz. Ve a Preferencias del Sistema &gt; Privacidad y Seguridad &gt; Reconocimiento de voz.</translation>
+        <source>No speech model is installed, so speech cannot be turned into text. Settings ▸ Transcription shows where a model goes.</source>
+        <translation>No hay ningún modelo de voz instalado, así que la voz no se puede convertir en texto. Ajustes ▸ Transcripción muestra dónde va un modelo.</translation>
     </message>
     <message id="transcription.error.systemAudioRefused">
-        <source>Permission to record the computer's sound is required. Open Settings &gt; Privacy &gt; System Audio Recording Only.</source>
-        <translation>Se requiere permiso de grabación de audio del sistema. Abre Ajustes &gt; Privacidad &gt; Solo grabación del audio del sistema.</translation>
+        <source>The computer's sound could not be opened for recording. Check in your desktop's sound settings or in PulseAudio Volume Control (pavucontrol) that an output device is selected and that recording is allowed, then try again.</source>
+        <translation>No se ha podido abrir el sonido del equipo para grabarlo. Comprueba en la configuración de sonido de tu escritorio o en el Control de volumen de PulseAudio (pavucontrol) que hay un dispositivo de salida seleccionado y que se permite grabar, y vuelve a intentarlo.</translation>
     </message>
     <message id="transcription.error.noSoundServer">
         <source>No sound server answers, so nothing can be recorded. Check that PulseAudio or PipeWire is running.</source>

@@ -41,6 +41,12 @@ void AudioRecordingPermission::setStatus(Status status)
     Q_EMIT statusChanged();
 }
 
+void AudioRecordingPermission::answer(Status status)
+{
+    setStatus(status);
+    Q_EMIT answered();
+}
+
 AudioRecordingPermission::Status AudioRecordingPermission::statusOf(std::optional<bool> opened)
 {
     return !opened ? Status::Unknown : *opened ? Status::Authorized : Status::Denied;
@@ -61,7 +67,7 @@ void AudioRecordingPermission::refreshInBackground()
     // The probe may wait up to 2 s for the sound server: never on the main thread here.
     FutureResult::onResult(QtConcurrent::run(m_probe), this, [this](std::optional<bool> opened) {
         m_checking = false;
-        setStatus(statusOf(opened));
+        answer(statusOf(opened));
     });
 }
 
@@ -88,7 +94,7 @@ void AudioRecordingPermission::checkInBackground(QObject *context, std::function
 {
     AudioPermissionProbe::runBounded(m_probe, context, [this, done = std::move(done)](std::optional<bool> opened) {
         const Status status = statusOf(opened);
-        setStatus(status);
+        answer(status);
         if (done)
             done(status);
     });
@@ -98,7 +104,7 @@ void AudioRecordingPermission::requestInBackground(QObject *context, std::functi
 {
     AudioPermissionProbe::runBounded(m_probe, context, [this, done = std::move(done)](std::optional<bool> opened) {
         const bool granted = opened.value_or(false);
-        setStatus(granted ? Status::Authorized : Status::Denied);
+        answer(granted ? Status::Authorized : Status::Denied);
         if (done)
             done(granted);
     });

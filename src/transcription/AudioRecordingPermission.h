@@ -9,7 +9,8 @@
 // permission, so it is a probe: authorized when the default output's monitor
 // opens for recording, denied when it is refused or missing, unknown when no
 // sound server answers within 2 s. A request is one more probe. Main thread
-// only; observers hear only real changes.
+// only; statusChanged is only said on real changes, answered after every
+// probe run in the background (also one that left the status as it was).
 class AudioRecordingPermission : public QObject
 {
     Q_OBJECT
@@ -46,9 +47,11 @@ public:
 
 Q_SIGNALS:
     void statusChanged();
+    void answered();
 
 private:
     void setStatus(Status status);
+    void answer(Status status);
 
     static Status statusOf(std::optional<bool> opened);
 

@@ -20,10 +20,12 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::optional<MicrophoneProblem>)
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 class TestTranscriptionSettings : public QObject
 {
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void refusedWithNoSoundServer();
     void theMicrophoneRowNamesWhatItFound_data();
     void theMicrophoneRowNamesWhatItFound();
+    void theSystemSoundRowNamesWhatItFound_data();
+    void theSystemSoundRowNamesWhatItFound();
 
 private:
     std::unique_ptr<TranscriptionSettingsView> makeView(AudioRecordingPermission &permission, bool microphone = true)
@@ -277,6 +281,7 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     TranscriptionSettingsView view(m_store->context(), permission);
     view.setListening = [](bool) {};
     QSignalSpy mic(&view, &TranscriptionSettingsView::microphoneAnswered);
+    QSignalSpy system(&permission, &AudioRecordingPermission::answered);
     view.show();
     QVERIFY(mic.wait(10000));
     auto *micRow = view.findChild<PermissionRow *>(u"microphonePermission"_s);
@@ -287,10 +292,18 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     micRow->findChild<QPushButton *>(u"request"_s)->click();
     QVERIFY(mic.wait(10000));
     QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
-    // The system sound's probe has answered.
-    QTRY_VERIFY_WITH_TIMEOUT(!permission.isChecking(), 5000);
-    QVERIFY(permission.status() != AudioRecordingPermission::Status::Authorized);
-    QVERIFY(!view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
+    // The computer's sound row names the same cause once its probe has answered, and its Request says it.
+    QVERIFY(system.count() > 0 || system.wait(10000));
+    QCOMPARE(permission.status(), AudioRecordingPermission::Status::Unknown);
+    auto *systemRow = view.findChild<PermissionRow *>(u"systemAudioPermission"_s);
+    QVERIFY(!systemRow->isGranted());
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
+    QCOMPARE(systemRow->finding(), QString());
+    system.clear();
+    systemRow->findChild<QPushButton *>(u"request"_s)->click();
+    QVERIFY(system.wait(10000));
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
+    QCOMPARE(systemRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     qunsetenv("PULSE_SERVER");
 }
 
@@ -377,6 +390,78 @@ void TestTranscriptionSettings::theMicrophoneRowNamesWhatItFound()
     view->checkPermissions();
     QVERIFY(mic.wait(5000));
     QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
+    QVERIFY(Translations::install(QLocale(QLocale::English)));
+}
+
+// The computer's sound row: "Not granted" until its probe answers, then the badge names what the probe found
+// (no sound server, an output that does not open); a request says it in full below the row, and the next probe
+// keeps that true.
+void TestTranscriptionSettings::theSystemSoundRowNamesWhatItFound_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<std::optional<bool>>("opens");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("finding");
+    using O = std::optional<bool>;
+    QTest::newRow("no sound server") << "en" << O() << "No sound server"
+                                     << "No sound server answers, so nothing can be recorded. Check that PulseAudio "
+                                        "or PipeWire is running.";
+    QTest::newRow("does not open")
+        << "en" << O(false) << "Does not open"
+        << "The computer's sound could not be opened for recording. Check in your desktop's sound settings or in "
+           "PulseAudio Volume Control (pavucontrol) that an output device is selected and that recording is "
+           "allowed, then try again.";
+    QTest::newRow("opens") << "en" << O(true) << "Granted"
+                           << "The computer's sound opens for recording.";
+    QTest::newRow("sin servidor de sonido")
+        << "es" << O() << "Sin servidor de sonido"
+        << "No responde ningún servidor de sonido, así que no se puede grabar. Comprueba que PulseAudio o PipeWire "
+           "esté en marcha.";
+    QTest::newRow("no se abre")
+        << "es" << O(false) << "No se abre"
+        << "No se ha podido abrir el sonido del equipo para grabarlo. Comprueba en la configuración de sonido de tu "
+           "escritorio o en el Control de volumen de PulseAudio (pavucontrol) que hay un dispositivo de salida "
+           "seleccionado y que se permite grabar, y vuelve a intentarlo.";
+    QTest::newRow("se abre") << "es" << O(true) << "Concedido"
+                             << "El sonido del ordenador se abre para grabar.";
+}
+
+void TestTranscriptionSettings::theSystemSoundRowNamesWhatItFound()
+{
+    QFETCH(QString, locale);
+    QFETCH(std::optional<bool>, opens);
+    QFETCH(QString, badge);
+    QFETCH(QString, finding);
+    QVERIFY(Translations::install(QLocale(locale)));
+    std::atomic<int> answer = 0; // 0 no sound server, 1 does not open, 2 opens
+    const auto toAnswer = [](std::optional<bool> opened) { return !opened ? 0 : *opened ? 2 : 1; };
+    AudioRecordingPermission permission([&answer]() -> std::optional<bool> {
+        const int now = answer;
+        return now == 0 ? std::nullopt : std::optional(now == 2);
+    });
+    auto view = makeView(permission);
+    auto *systemRow = view->findChild<PermissionRow *>(u"systemAudioPermission"_s);
+    // Before any probe has answered, nothing is known yet.
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.notGranted"));
+    QSignalSpy system(&permission, &AudioRecordingPermission::answered);
+    answer = 1;
+    view->show();
+    QVERIFY(system.wait(5000));
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.systemAudioDoesNotOpen"));
+    QCOMPARE(systemRow->finding(), QString()); // nothing asked yet
+    answer = toAnswer(opens);
+    view->requestSystemAudio();
+    QVERIFY(system.wait(5000));
+    QCOMPARE(systemRow->isGranted(), opens.value_or(false));
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), badge);
+    QCOMPARE(systemRow->finding(), finding);
+    QCOMPARE(view->findChild<QLabel *>(u"systemAudioWarning"_s)->isHidden(), opens.value_or(false));
+    // The next probe finds the sound server gone: what is said below the row follows.
+    answer = 0;
+    view->checkPermissions();
+    QVERIFY(system.wait(5000));
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
+    QCOMPARE(systemRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     QVERIFY(Translations::install(QLocale(QLocale::English)));
 }
 

@@ -606,17 +606,31 @@ private Q_SLOTS:
         QTest::newRow("Spanish, microphone refused")
             << "es"
             << "microphone"
-            << QStringLiteral("Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y "
-                              "Seguridad > Micrófono.");
+            << QStringLiteral("El servidor de sonido le ha denegado el micrófono a Quillet. Comprueba que se "
+                              "permite grabar en la configuración de sonido o de privacidad de tu escritorio, o en "
+                              "el Control de volumen de PulseAudio (pavucontrol), y vuelve a intentarlo.");
         QTest::newRow("English, microphone refused")
             << "en"
             << "microphone"
-            << "Microphone permission is required. Go to System Preferences > Privacy & Security > Microphone.";
+            << "The sound server refused Quillet the microphone. Check that recording is allowed in your desktop's "
+               "sound or privacy settings, or in PulseAudio Volume Control (pavucontrol), then try again.";
         QTest::newRow("Spanish, computer's sound refused")
             << "es"
             << "system audio"
-            << QStringLiteral("Se requiere permiso de grabación de audio del sistema. Abre Ajustes > Privacidad > "
-                              "Solo grabación del audio del sistema.");
+            << QStringLiteral("No se ha podido abrir el sonido del equipo para grabarlo. Comprueba en la "
+                              "configuración de sonido de tu escritorio o en el Control de volumen de PulseAudio "
+                              "(pavucontrol) que hay un dispositivo de salida seleccionado y que se permite grabar, "
+                              "y vuelve a intentarlo.");
+        QTest::newRow("Spanish, no speech model")
+            << "es"
+            << "speech"
+            << QStringLiteral("No hay ningún modelo de voz instalado, así que la voz no se puede convertir en texto. "
+                              "Ajustes ▸ Transcripción muestra dónde va un modelo.");
+        QTest::newRow("English, no speech model")
+            << "en"
+            << "speech"
+            << QStringLiteral("No speech model is installed, so speech cannot be turned into text. Settings ▸ "
+                              "Transcription shows where a model goes.");
         QTest::newRow("Spanish, computer's sound not recorded")
             << "es"
             << "capture" << QStringLiteral("No se pudo crear la toma de audio del proceso: 6");
@@ -626,8 +640,9 @@ private Q_SLOTS:
         QTest::newRow("English, computer's sound refused")
             << "en"
             << "system audio"
-            << "Permission to record the computer's sound is required. Open Settings > Privacy > System Audio "
-               "Recording Only.";
+            << "The computer's sound could not be opened for recording. Check in your desktop's sound settings or in "
+               "PulseAudio Volume Control (pavucontrol) that an output device is selected and that recording is "
+               "allowed, then try again.";
     }
     void textsSpeakTheInterfaceLanguage()
     {
@@ -647,6 +662,8 @@ private Q_SLOTS:
             shown = errorDescription(TranscriptionError::RecognizerNotAvailable);
         } else if (text == u"microphone") {
             shown = TranscriptionService::microphoneRefusedText();
+        } else if (text == u"speech") {
+            shown = TranscriptionService::speechRefusedText();
         } else if (text == u"capture") {
             shown = RecognitionError::fromSystemHelperCapture({PulseCapture::Step::Connect, 6, QString()}).description;
         } else if (text == u"dual capture") {

@@ -189,7 +189,13 @@ private Q_SLOTS:
                                                    "dispositivo de entrada en los ajustes de sonido.";
         QTest::newRow("Spanish, refused")
             << "es_ES" << MicrophoneProblem::AccessRefused
-            << "Se requiere permiso de micrófono. Ve a Preferencias del Sistema > Privacidad y Seguridad > Micrófono.";
+            << "El servidor de sonido le ha denegado el micrófono a Quillet. Comprueba que se permite grabar en la "
+               "configuración de sonido o de privacidad de tu escritorio, o en el Control de volumen de PulseAudio "
+               "(pavucontrol), y vuelve a intentarlo.";
+        QTest::newRow("English, refused")
+            << "en_US" << MicrophoneProblem::AccessRefused
+            << "The sound server refused Quillet the microphone. Check that recording is allowed in your desktop's "
+               "sound or privacy settings, or in PulseAudio Volume Control (pavucontrol), then try again.";
         QTest::newRow("Spanish, does not open") << "es_ES" << MicrophoneProblem::DoesNotOpen
                                                 << "El micrófono está conectado, pero no se ha podido abrir para "
                                                    "grabar. Revísalo en los ajustes de sonido.";

@@ -153,6 +153,8 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     });
     connect(&m_systemAudio, &AudioRecordingPermission::statusChanged, this,
             &TranscriptionSettingsView::updateSystemAudio);
+    connect(&m_systemAudio, &AudioRecordingPermission::answered, this,
+            &TranscriptionSettingsView::systemAudioAnswered);
 }
 
 QWidget *TranscriptionSettingsView::permissionsSection()
@@ -319,6 +321,7 @@ void TranscriptionSettingsView::requestSpeechPermission()
 
 void TranscriptionSettingsView::requestSystemAudio()
 {
+    m_systemAudioRequested = true;
     m_systemAudio.refreshInBackground();
 }
 
@@ -331,14 +334,44 @@ void TranscriptionSettingsView::requestAllPermissions()
     });
 }
 
+// The badge names why the computer's sound cannot be recorded once a probe has
+// answered: no sound server, or an output whose monitor does not open.
 void TranscriptionSettingsView::updateSystemAudio()
 {
-    const bool granted = m_systemAudio.status() == AudioRecordingPermission::Status::Authorized;
-    m_systemRow->setGranted(granted);
+    using Status = AudioRecordingPermission::Status;
+    const Status status = m_systemAudio.status();
+    const bool granted = status == Status::Authorized;
+    if (status == Status::Denied)
+        m_systemRow->setMissing(qtTrId("settings.permissions.systemAudioDoesNotOpen"));
+    else if (status == Status::Unknown && m_systemAudioProbed)
+        m_systemRow->setMissing(qtTrId("settings.permissions.noSoundServer"));
+    else
+        m_systemRow->setGranted(granted);
     m_systemAudioWarning->setVisible(!granted);
     // It can always be turned off; on only once the permission is known.
     m_systemAudioSwitch->setEnabled(granted || m_systemAudioSwitch->isChecked());
     updateRequestAll();
+}
+
+// What a request found is said in full below the row, and kept true by every later probe.
+void TranscriptionSettingsView::systemAudioAnswered()
+{
+    m_systemAudioProbed = true;
+    updateSystemAudio();
+    if (!m_systemAudioRequested && m_systemRow->finding().isEmpty())
+        return;
+    m_systemAudioRequested = false;
+    switch (m_systemAudio.status()) {
+    case AudioRecordingPermission::Status::Authorized:
+        m_systemRow->setFinding(qtTrId("settings.permissions.systemAudioOpens"));
+        break;
+    case AudioRecordingPermission::Status::Denied:
+        m_systemRow->setFinding(TranscriptionService::systemAudioRefusedText());
+        break;
+    case AudioRecordingPermission::Status::Unknown:
+        m_systemRow->setFinding(TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
+        break;
+    }
 }
 
 void TranscriptionSettingsView::updateRequestAll()

@@ -46,6 +46,7 @@ public:
     // button, "Request All") also says below the row what it found.
     void requestMicrophonePermission();
     void requestSpeechPermission();
+    // Probes the computer's sound again, and says below its row what it found.
     void requestSystemAudio();
     void requestAllPermissions();
 
@@ -61,6 +62,7 @@ private:
     void probeMicrophoneThen(bool tell, std::function<void()> then = {});
     void setMicrophoneProblem(std::optional<MicrophoneProblem> problem, bool tell);
     void updateSystemAudio();
+    void systemAudioAnswered();
     void updateRequestAll();
     QString speechLanguage() const;
     QString speechModelsText() const;
@@ -80,6 +82,11 @@ private:
     PermissionRow *m_speechRow = nullptr;
     QLabel *m_speechModels = nullptr;
     PermissionRow *m_systemRow = nullptr;
+    // The computer's sound has been probed since the tab was made (an unknown
+    // status is then no sound server, not a probe still under way); a request
+    // waits for the next answer to say it.
+    bool m_systemAudioProbed = false;
+    bool m_systemAudioRequested = false;
     QLabel *m_soundSettingsMissing = nullptr;
     QPushButton *m_requestAll = nullptr;
 };

@@ -147,6 +147,9 @@ private Q_SLOTS:
     void init()
     {
         m_store = std::make_unique<TestStore>();
+        // The launch's permission check answers through the shared preferences: a mark left by an earlier
+        // test would let waitForTheLaunchNotice() go on before this launch's check has ended.
+        Preferences::shared().remove(PermissionPrompt::kRequestedKey);
         m_preferences = std::make_unique<Preferences>(m_store->root() + QStringLiteral("/Quillet.conf"));
         m_state = std::make_unique<AppState>(*m_preferences);
         m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());

@@ -37,10 +37,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("foundWhileStarting");
-        // Tasks are not loaded at once: the check of the whole file, which
-        // goes on while the window comes up, finds that damage.
-        for (const QString &damage : DamagedStore::kinds())
-            QTest::newRow(qPrintable(damage)) << damage << (damage == DamagedStore::kinds().at(2));
+        // Tasks are not loaded at once, and the loading steps over a long
+        // note's text by the file's pointer map (a store that gives back free
+        // pages keeps one): the check of the whole file, which goes on while
+        // the window comes up, finds that damage.
+        const QStringList &kinds = DamagedStore::kinds();
+        for (const QString &damage : kinds)
+            QTest::newRow(qPrintable(damage)) << damage << (damage == kinds.at(1) || damage == kinds.at(2));
     }
     void aDamagedStoreIsExplainedAndLeftAlone()
     {

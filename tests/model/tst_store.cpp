@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
+#include "platform/store/StoreVacuum.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,20 @@ qint64 leafPageAt(const QString &path, const char *table, double fraction)
     return pages.isEmpty() ? 0 : pages.at(qMin(pages.size() - 1, qsizetype(fraction * pages.size())));
 }
 
+// One number a PRAGMA answers about the file, read through a connection of its own.
+qint64 pragmaOnFile(const QString &path, const char *pragma)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *row = nullptr;
+    qint64 value = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, pragma, -1, &row, nullptr) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW)
+        value = sqlite3_column_int64(row, 0);
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return value;
+}
+
 template<class T> qsizetype countOf(ModelContext *context)
 {
     return context->fetch<T>().size();
@@ -107,6 +122,8 @@ private Q_SLOTS:
     void deletingANoteCascadesToItsEightRecords();
     void deletingANoteNullifiesEventLinks();
     void aLargeDeletionLeavesNoLargeLogBehind();
+    void aDeletedNoteGivesItsSpaceBack_data();
+    void aDeletedNoteGivesItsSpaceBack();
     void deletingAnEventLeavesItsNote();
     void deletingAFolderLeavesItsNotes();
     void movingATaskBetweenNotesIsSaved();
@@ -503,6 +520,75 @@ void TestStoreBehaviour::aLargeDeletionLeavesNoLargeLogBehind()
     QVERIFY(ctx->save());
     const qint64 log = QFileInfo(store.path() + QStringLiteral("-wal")).size();
     QVERIFY2(log <= 1'100'000, qPrintable(QString::number(log)));
+}
+
+void TestStoreBehaviour::aDeletedNoteGivesItsSpaceBack_data()
+{
+    QTest::addColumn<bool>("madeWithoutAutoVacuum");
+    QTest::newRow("new store") << false;
+    QTest::newRow("store made without auto-vacuum") << true;
+}
+
+// The pages of a deleted note of megabytes go back to the disk once the save
+// is done, while saves go on meanwhile and all land; a store made before
+// that keeps freed pages is rebuilt once, when it is opened.
+void TestStoreBehaviour::aDeletedNoteGivesItsSpaceBack()
+{
+    QFETCH(bool, madeWithoutAutoVacuum);
+    TestStore store;
+    store.context()->insert(new Note(QStringLiteral("Keep"), QStringLiteral("a few words"), std::nullopt));
+    QVERIFY(store.context()->save());
+    const auto addAndDeleteALargeNote = [&store] {
+        ModelContext *ctx = store.context();
+        auto *note = new Note(QStringLiteral("Report"), QString(6'000'000, u'r'), std::nullopt);
+        ctx->insert(note);
+        QVERIFY(ctx->save());
+        QVERIFY(QFileInfo(store.path()).size() + QFileInfo(store.path() + QStringLiteral("-wal")).size() > 6'000'000);
+        ctx->remove(note);
+        QVERIFY(ctx->save());
+    };
+    if (madeWithoutAutoVacuum) {
+        store.close();
+        QVERIFY(execOnFile(store.path(), "PRAGMA auto_vacuum=NONE; VACUUM"));
+        QVERIFY(store.open());
+        QCOMPARE(pragmaOnFile(store.path(), "PRAGMA auto_vacuum"), 0);
+        addAndDeleteALargeNote();
+        QVERIFY(!StoreVacuum::of(store.context())->isWorking());
+        QVERIFY(pragmaOnFile(store.path(), "PRAGMA freelist_count") > 1000);
+        store.close();
+        QVERIFY(QFileInfo(store.path()).size() > 6'000'000);
+        QVERIFY(store.open());
+        QVERIFY2(QFileInfo(store.path()).size() < 1'000'000,
+                 qPrintable(QString::number(QFileInfo(store.path()).size())));
+        QCOMPARE(store.context()->fetch<Note>().size(), 1);
+    }
+    QCOMPARE(pragmaOnFile(store.path(), "PRAGMA auto_vacuum"), 2);
+
+    ModelContext *ctx = store.context();
+    StoreVacuum *vacuum = StoreVacuum::of(ctx);
+    QSignalSpy finished(vacuum, &StoreVacuum::finished);
+    addAndDeleteALargeNote();
+    QVERIFY(vacuum->isWorking());
+    int saved = 0;
+    bool allSaved = true;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            ctx->insert(new Note(QStringLiteral("Meanwhile %1").arg(saved), QStringLiteral("text"), std::nullopt));
+            allSaved = ctx->save() && allSaved;
+            ++saved;
+            return !finished.isEmpty();
+        },
+        20000));
+    QVERIFY(allSaved);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!vacuum->isWorking());
+    QVERIFY2(pragmaOnFile(store.path(), "PRAGMA freelist_count") < 16,
+             qPrintable(QString::number(pragmaOnFile(store.path(), "PRAGMA freelist_count"))));
+    const qint64 size = QFileInfo(store.path()).size() + QFileInfo(store.path() + QStringLiteral("-wal")).size();
+    QVERIFY2(size < 1'500'000, qPrintable(QString::number(size)));
+
+    QVERIFY(store.reopen());
+    QCOMPARE(store.context()->fetch<Note>().size(), 1 + saved);
 }
 
 void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()

@@ -7,6 +7,7 @@
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
+#include "platform/store/StoreVacuum.h"
 #include "platform/style/Appearance.h"
 #include "settings/BackupError.h"
 #include "settings/BackupJobs.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void storageCountsFilesButNotLinks();
     void storageCountsANoteInTheStore();
     void storageFallsWhenAttachmentsAreDeleted();
+    void storageFallsWhenANoteIsDeleted();
     void storageTextUsesDecimalUnits_data();
     void storageTextUsesDecimalUnits();
     void fiveSectionsWithVersionAndBuild();
@@ -278,6 +280,28 @@ void TestAdvancedSettings::storageFallsWhenAttachmentsAreDeleted()
     QVERIFY(measured.wait(20000));
     QVERIFY2(before - usage.bytes() > 4'000'000,
              qPrintable(u"%1 bytes before, %2 after"_s.arg(before).arg(usage.bytes())));
+}
+
+// A deleted note of megabytes gives its room in the store back after the
+// save, and the figure shown follows once that work has ended.
+void TestAdvancedSettings::storageFallsWhenANoteIsDeleted()
+{
+    ModelContext *ctx = m_store->context();
+    AdvancedSettingsView view(m_jobs.get(), ctx);
+    auto *usage = view.findChild<StorageUsage *>();
+    QVERIFY(usage);
+    view.show();
+    auto *note = new Note(u"Report"_s, QString(5'000'000, u'r'), std::nullopt);
+    ctx->insert(note);
+    QVERIFY(ctx->save());
+    QTRY_VERIFY_WITH_TIMEOUT(usage->bytes() > 5'000'000, 20000);
+    const qint64 before = usage->bytes();
+    QSignalSpy finished(StoreVacuum::of(ctx), &StoreVacuum::finished);
+    ctx->remove(note);
+    QVERIFY(ctx->save());
+    QVERIFY(finished.wait(20000));
+    QTRY_VERIFY2_WITH_TIMEOUT(before - usage->bytes() > 4'000'000,
+                              qPrintable(u"%1 bytes before, %2 after"_s.arg(before).arg(usage->bytes())), 20000);
 }
 
 void TestAdvancedSettings::storageTextUsesDecimalUnits_data()

@@ -29,6 +29,9 @@ std::unique_ptr<ModelContainer> ModelContainer::create(const Schema &schema, con
             *error = local;
         return nullptr;
     }
+    // Before any other connection of ours reads it; never in a store open for reading only.
+    if (existed && configuration.allowsSave)
+        database->switchToIncrementalVacuum();
     // The quick check reads the whole file, about as long as loading the
     // records takes: it runs beside the load, on its own connection, or,
     // checked in the background, after it, leaving the load every core.

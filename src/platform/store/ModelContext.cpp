@@ -3,6 +3,7 @@
 #include "StoreDatabase.h"
 #include "StoreErrorText.h"
 #include "StoreLogEraser.h"
+#include "StoreVacuum.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -37,8 +38,10 @@ ModelContext::ModelContext(StoreDatabase *database, bool allowsSave, QObject *pa
       m_lazyValues(kLazyValueBudget)
 {
     Q_ASSERT(database);
-    if (allowsSave)
+    if (allowsSave) {
         new StoreLogEraser(this, database);
+        new StoreVacuum(this, database);
+    }
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
             if (m_autosaveEnabled && hasChanges())

@@ -39,6 +39,7 @@ namespace {
 
 const char kMetadataTable[] = "Z_METADATA";
 const char kApplication[] = "Quillet";
+constexpr int kAutoVacuumIncremental = 2;
 
 QByteArray quoted(const QByteArray &name)
 {
@@ -342,6 +343,10 @@ std::unique_ptr<StoreDatabase> StoreDatabase::open(const Schema &schema, const Q
     try {
         store->m_db = std::make_unique<SQLite::Database>(inMemory ? std::string(":memory:") : path.toStdString(),
                                                          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Set before the first table: a store made with it gives back the
+        // pages of deleted records on request (StoreVacuum).
+        if (isNew)
+            store->m_db->exec("PRAGMA auto_vacuum=INCREMENTAL");
         store->m_db->exec("PRAGMA journal_mode=WAL");
         store->m_db->exec("PRAGMA synchronous=FULL");
         store->m_db->exec("PRAGMA foreign_keys=OFF");
@@ -383,6 +388,33 @@ void StoreDatabase::abandon() noexcept
     m_statements.clear();
     if (m_db)
         sqlite3_db_config(m_db->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+// A store made before it kept the pages of deleted records: it is rebuilt
+// once, by a VACUUM, here at opening, while no other connection (the
+// workers' readers, the quick check) uses the file, and only when it holds
+// at least a megabyte of free pages, so a store that lost little is never
+// rebuilt for it. The rebuild writes the whole file once (about 0.7 s for 66
+// MB); afterwards the store gives back what is deleted as it goes. A store
+// that fails its quick check is left as it was, for the check that follows
+// to refuse.
+void StoreDatabase::switchToIncrementalVacuum() noexcept
+{
+    if (m_path.isEmpty())
+        return;
+    try {
+        if (givesBackFreePages() || freeBytes() < kFreeBytesKept)
+            return;
+        if (m_db->execAndGet("PRAGMA quick_check(1)").getString() != "ok")
+            return;
+        m_db->exec("PRAGMA auto_vacuum=INCREMENTAL");
+        m_db->exec("VACUUM");
+        // The rebuilt file went through the log; it goes back into the file now.
+        m_db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const SQLite::Exception &e) {
+        // It stays as it was: its free pages are used again by later saves.
+        qCWarning(lcStore).noquote() << "💾 [Store] The store could not be rebuilt to give back free space:" << e.what();
+    }
 }
 
 void StoreDatabase::createTables()
@@ -723,14 +755,56 @@ void StoreDatabase::commit()
     m_db->exec("COMMIT");
 }
 
+void StoreDatabase::resetStatements() noexcept
+{
+    // Statements of this connection left on a row would hold a snapshot of their own.
+    for (const auto &statement : std::as_const(m_statements))
+        statement->tryReset();
+}
+
+qint64 StoreDatabase::freeBytes()
+{
+    return m_db->execAndGet("PRAGMA freelist_count").getInt64() * m_db->execAndGet("PRAGMA page_size").getInt64();
+}
+
+bool StoreDatabase::givesBackFreePages()
+{
+    return m_db->execAndGet("PRAGMA auto_vacuum").getInt() == kAutoVacuumIncremental;
+}
+
+bool StoreDatabase::giveBackFreePages(int pages)
+{
+    Q_ASSERT(sqlite3_get_autocommit(m_db->getHandle()));
+    resetStatements();
+    const qint64 before = m_db->execAndGet("PRAGMA freelist_count").getInt64();
+    // One write transaction of its own: the pages from the end of the file
+    // move into free ones, and the file's end is cut off.
+    m_db->exec("PRAGMA incremental_vacuum(" + std::to_string(pages) + ')');
+    const qint64 after = m_db->execAndGet("PRAGMA freelist_count").getInt64();
+    return after > 0 && after < before;
+}
+
+void StoreDatabase::checkpointWithoutWaiting() noexcept
+{
+    if (m_path.isEmpty() || !m_db)
+        return;
+    resetStatements();
+    // Without a busy wait (this connection never waits) a reader's snapshot
+    // only keeps the log from being emptied; what it allows is copied.
+    try {
+        SQLite::Statement checkpoint(*m_db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        checkpoint.executeStep();
+    } catch (const SQLite::Exception &e) {
+        qCWarning(lcStore).noquote() << "💾 [Store] The write-ahead log could not be copied into the store:" << e.what();
+    }
+}
+
 bool StoreDatabase::truncateLog()
 {
     if (m_path.isEmpty() || !m_db)
         return true;
     constexpr int kReadersWaitMs = 1000;
-    // Statements of this connection left on a row would hold a snapshot of their own.
-    for (const auto &statement : std::as_const(m_statements))
-        statement->tryReset();
+    resetStatements();
     sqlite3_busy_timeout(m_db->getHandle(), kReadersWaitMs);
     bool done = false;
     try {
@@ -746,8 +820,7 @@ bool StoreDatabase::truncateLog()
 void StoreDatabase::rollback() noexcept
 {
     // A statement that failed mid-step still holds its read snapshot until reset.
-    for (const auto &statement : std::as_const(m_statements))
-        statement->tryReset();
+    resetStatements();
     if (m_db && !sqlite3_get_autocommit(m_db->getHandle()))
         sqlite3_exec(m_db->getHandle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -97,9 +97,31 @@ public:
     // False when a reader elsewhere kept it from finishing within a second.
     bool truncateLog();
 
+    // Free pages up to this many bytes stay in the file for later saves to fill.
+    static constexpr qint64 kFreeBytesKept = qint64(1) << 20;
+    // The bytes of the file's pages that hold nothing (deleted records).
+    qint64 freeBytes();
+    // Rebuilds a store made without giving back its free pages so that it
+    // does, when it holds a megabyte of them or more. Only while no other
+    // connection of this process uses the file.
+    void switchToIncrementalVacuum() noexcept;
+    // Whether the file is made to give its free pages back (new stores, and
+    // older ones once rebuilt at opening).
+    bool givesBackFreePages();
+    // Hands up to pages free pages back to the disk in one short write
+    // transaction of this connection (outside a save); returns whether free
+    // pages are left and this step gave some back. Throws when the store
+    // refuses it.
+    bool giveBackFreePages(int pages);
+    // Copies the write-ahead log into the file (which then loses the pages
+    // given back) and empties it, without waiting for anyone: a reader or a
+    // writer elsewhere leaves it for a later checkpoint.
+    void checkpointWithoutWaiting() noexcept;
+
 private:
     StoreDatabase(const Schema &schema, QString path);
     void createTables();
+    void resetStatements() noexcept;
     SQLite::Statement &cached(const QByteArray &key, const std::function<QByteArray()> &sql);
     QByteArray selectColumns(const EntityDescription &entity) const;
     QByteArray selectRange(const EntityDescription &entity) const;

@@ -6,6 +6,7 @@
 #include "model/Note.h"
 #include "platform/AppVersion.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreVacuum.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
 #include "settings/BackupExport.h"
@@ -146,6 +147,9 @@ AdvancedSettingsView::AdvancedSettingsView(BackupJobs *jobs, ModelContext *conte
             [this](qint64 bytes) { m_storageLabel->setText(StorageUsage::text(bytes)); });
     connect(m_context, &ModelContext::recordInserted, this, &AdvancedSettingsView::scheduleCounts);
     connect(m_context, &ModelContext::recordRemoved, this, &AdvancedSettingsView::scheduleCounts);
+    // The room a deletion took is given back after its save: measured again then.
+    if (StoreVacuum *vacuum = StoreVacuum::of(m_context))
+        connect(vacuum, &StoreVacuum::finished, this, &AdvancedSettingsView::scheduleCounts);
     refreshCounts();
 }
 

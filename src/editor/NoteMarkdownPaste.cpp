@@ -146,6 +146,11 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         markersKept = takeMarkers(tail.after);
     const QString pasted =
         NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    // A first line of task markers alone goes on the task line above it, as the note reads such a line.
+    if (first == startLine && startLine.previous().isValid()
+        && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),
+                                              NotesMarkdownWriter::markdownLine(startLine.previous())))
+        first = BodyLineMap::lineStart(startLine.previous());
     NoteMarkdownPaste paste;
     paste.m_nothingPasted = pasted.isEmpty();
     paste.m_from = first.position();

@@ -221,18 +221,6 @@ std::pair<int, int> randomSelection(const QTextDocument *document, QRandomGenera
     }
 }
 
-// The first move that does not come back whole yet, by note: a heading
-// holding a tab that a cut joins to a text line (a tab row), literal marks
-// and fence backticks split by a cut ("a*" + "*b", "``" + "`"), a task's
-// marker-only line, a cut through a list's "- [ ]", a cut from between a
-// task's title and its pills, a cut from inside a table's header into its
-// rows. The seeds are fixed: a change that mends one makes its move pass,
-// which the test reports.
-const QHash<QString, int> knownGaps{
-    {QStringLiteral("headings.md"), 14}, {QStringLiteral("inline.md"), 14}, {QStringLiteral("lists.md"), 46},
-    {QStringLiteral("mixed.md"), 62},    {QStringLiteral("tables.md"), 0},  {QStringLiteral("tasks.md"), 1},
-    {QStringLiteral("code spans"), 24},  {QStringLiteral("tasks"), 146},    {QStringLiteral("table rows"), 50}};
-
 QString noteMarkdownOf(const QMimeData *data)
 {
     return QString::fromUtf8(data->data(QLatin1String(ClipboardPaste::NoteMarkdownType)));
@@ -831,8 +819,6 @@ private Q_SLOTS:
                 screen.view()->paste();
                 screen.view()->finishPaste();
                 const QString now = NotesMarkdownWriter::markdown(document);
-                if (knownGaps.value(QString::fromUtf8(QTest::currentDataTag()), -1) == move)
-                    QEXPECT_FAIL("", "a known gap", Abort);
                 QVERIFY2(now == stored,
                          qPrintable(told(move, start, end, taken) + "\nnow:\n" + now + "\nstored:\n" + stored));
                 continue;
@@ -840,16 +826,17 @@ private Q_SLOTS:
             // Copied and pasted on an empty line of its own at the end.
             screen.view()->copy();
             const QString taken = noteMarkdownOf(QGuiApplication::clipboard()->mimeData());
+            // The caret goes there first, as the user's click: a change made while it still stands in the
+            // copied line is a change of that line's task for the editor (an untitled task loses its pills).
             QTextCursor atEnd(document);
             atEnd.movePosition(QTextCursor::End);
+            screen.view()->setTextCursor(atEnd);
             atEnd.insertBlock(QTextBlockFormat(), QTextCharFormat());
             screen.view()->setTextCursor(atEnd);
             screen.view()->paste();
             screen.view()->finishPaste();
             const QString now = NotesMarkdownWriter::markdown(document);
             const QString expected = NotesMarkdownWriter::normalForm(stored + u'\n' + taken);
-            if (knownGaps.value(QString::fromUtf8(QTest::currentDataTag()), -1) == move)
-                QEXPECT_FAIL("", "a known gap", Abort);
             QVERIFY2(now == expected,
                      qPrintable(told(move, start, end, taken) + "\nnow:\n" + now + "\nexpected:\n" + expected));
             document->undo();

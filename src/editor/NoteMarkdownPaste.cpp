@@ -65,14 +65,28 @@ QStringView lastLineOf(QStringView text)
     return text.sliced(text.lastIndexOf(u'\n') + 1);
 }
 
+// Whether the two sides meet in a character of inline marks that each side, read alone, shows as text ("a*" and
+// "*b" of "a**b"): a mark between them would make the two a pair of marks around it.
+bool meetInLiteralMarks(const QString &left, const QString &right)
+{
+    const QChar c = left.back();
+    if (right.front() != c || !QStringView(u"*_~`").contains(c))
+        return false;
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    return reader.renderLine(left).text().endsWith(c) && reader.renderLine(right).text().startsWith(c);
+}
+
 // Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
-// at a line's edge would change what the line is), and the line is no table row, whose cells are drawn to the
-// width of what they hold.
+// at a line's edge would change what the line is), the line is no table row, whose cells are drawn to the
+// width of what they hold (a heading holding a tab is a heading), and the mark splits no run of literal marks.
 bool markFits(QStringView left, QStringView right)
 {
     if (left.isEmpty() || right.isEmpty())
         return false;
-    return !NoteBodyFormat::mayBeTableLine(left.toString() + right.toString());
+    const QString line = left.toString() + right.toString();
+    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Table)
+        return false;
+    return !meetInLiteralMarks(left.toString(), right.toString());
 }
 
 // The pasted text with the task markers of its last line written as code, so that they stay text: that line
@@ -168,7 +182,9 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
     }
     const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
-    paste.m_rest = BodyLineMap::ofRange(document, end, endLineEnd).text().size();
+    // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
+    // text): the caret goes to the end of the line.
+    paste.m_rest = tail.after.isEmpty() ? 0 : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     const auto marks = twoMarks(head.before + pasted + tail.after);
     if (marks) {
         paste.m_before = marks->first;

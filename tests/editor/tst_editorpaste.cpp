@@ -846,6 +846,37 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // A cut leaves the caret where the parts of the lines it cut meet, as the
+    // note reads them: the next keys go there.
+    void aCutLeavesTheCaretWhereItsPartsMeet_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("back"); // characters before `to`
+        QTest::addColumn<QString>("written"); // with "Z" typed after the cut
+        QTest::newRow("a heading joined to a heading holding a tab")
+            << "## A heading sign\n### Heading with a\ttab" << "gn" << "^Heading with" << 0
+            << "## A heading siZ### Heading with a\ttab";
+        QTest::newRow("up to the end of an empty task")
+            << "- [ ] Call soon\n- [ ] \nlast" << "soon" << "^last" << 1 << "- [ ] Call Z\nlast";
+        QTest::newRow("up to the end of an empty quote")
+            << "007. as typed\n> a quote\n> \nend" << " as typed" << "^end" << 2 << "007.Z\nend";
+    }
+    void aCutLeavesTheCaretWhereItsPartsMeet()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, back);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.select(positionOf(screen.document(), from), positionOf(screen.document(), to) - back);
+        screen.view()->cut();
+        QTest::keyClicks(screen.view(), QStringLiteral("Z"));
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // Ctrl+X and the context menu's Cut are the view's own cut.
     void cutByKey()
     {
@@ -1001,6 +1032,10 @@ private Q_SLOTS:
                                                              << "- [ ] Call - [ ] Buy milk `@p(high)`mom @p(low)";
         QTest::newRow("task line and its line break at a line's start") << task + u'\n' << "plain words"
                                                                         << "^plain" << task + "\nplain words";
+        QTest::newRow("a literal star after a literal star") << "*b stays"
+                                                             << "a*text"
+                                                             << "text"
+                                                             << "a**b staystext";
         QTest::newRow("styled words at the end of a line") << "**fresh** *words*"
                                                            << "other line"
                                                            << "line$"

@@ -768,6 +768,27 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), body);
     }
 
+    // Lines a cut leaves may read otherwise than their parts (a text line
+    // joined to a heading holding a tab is a table row): what was cut, pasted
+    // back where it was, gives the lines as they were all the same, as a step
+    // of its own on the undo stack.
+    void aCutPastedBackGivesTheLinesAsTheyWere()
+    {
+        const QString body = QStringLiteral("Words here\n### Heading with a\ttab\nend");
+        PasteScreen screen(body);
+        const int start = positionOf(screen.document(), QStringLiteral("here"));
+        screen.select(start, positionOf(screen.document(), QStringLiteral("^Heading")));
+        screen.view()->cut();
+        const QString left = screen.writtenContent();
+        QCOMPARE(left, NotesMarkdownWriter::normalForm(QStringLiteral("Words ### Heading with a\ttab\nend")));
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), left);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // Text moved inside the editor comes back as the note's Markdown of what
     // was taken: cut and pasted back in place, a note's stored body is what it
     // was; copied and pasted on a line of its own, the copy's Markdown is

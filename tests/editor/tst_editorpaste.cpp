@@ -221,6 +221,12 @@ std::pair<int, int> randomSelection(const QTextDocument *document, QRandomGenera
     }
 }
 
+// The drags that do not give the note's Markdown yet, by note: a drag that
+// takes a code block's closing fence leaves its lines as they were shown
+// (a cut that begins in code removes the characters as they stand), while
+// the note, read again, makes code of the lines below the open fence.
+const QHash<QString, int> knownDragGaps{{QStringLiteral("mixed.md"), 18}};
+
 QString noteMarkdownOf(const QMimeData *data)
 {
     return QString::fromUtf8(data->data(QLatin1String(ClipboardPaste::NoteMarkdownType)));
@@ -791,8 +797,9 @@ private Q_SLOTS:
 
     // Text moved inside the editor comes back as the note's Markdown of what
     // was taken: cut and pasted back in place, a note's stored body is what it
-    // was; copied and pasted on a line of its own, the copy's Markdown is
-    // what the note gains.
+    // was; dragged to a line of its own, the note is what the cut left with
+    // what it took there; copied and pasted on a line of its own, the copy's
+    // Markdown is what the note gains.
     void movedTextComesBackAsItWas_data()
     {
         QTest::addColumn<QString>("body");
@@ -837,11 +844,29 @@ private Q_SLOTS:
             if (move % 2 == 0) {
                 screen.view()->cut();
                 const QString taken = noteMarkdownOf(QGuiApplication::clipboard()->mimeData());
+                const QString left = NotesMarkdownWriter::markdown(document);
                 screen.view()->paste();
                 screen.view()->finishPaste();
                 const QString now = NotesMarkdownWriter::markdown(document);
                 QVERIFY2(now == stored,
                          qPrintable(told(move, start, end, taken) + "\nnow:\n" + now + "\nstored:\n" + stored));
+                // Dragged to an empty line of its own at the end: what the cut left, and what it took there.
+                QTextCursor atEnd(document);
+                atEnd.movePosition(QTextCursor::End);
+                screen.view()->setTextCursor(atEnd);
+                atEnd.insertBlock(QTextBlockFormat(), QTextCharFormat());
+                screen.select(start, end);
+                screen.view()->moveSelection(document->characterCount() - 1);
+                const QString dragged = NotesMarkdownWriter::markdown(document);
+                const QString expected = NotesMarkdownWriter::normalForm(left + u'\n' + taken);
+                if (knownDragGaps.value(QString::fromUtf8(QTest::currentDataTag()), -1) == move)
+                    QEXPECT_FAIL("", "a known gap", Continue);
+                QVERIFY2(
+                    dragged == expected,
+                    qPrintable(told(move, start, end, taken) + "\ndragged:\n" + dragged + "\nexpected:\n" + expected));
+                document->undo();
+                document->undo();
+                QVERIFY2(NotesMarkdownWriter::markdown(document) == stored, qPrintable(told(move, start, end, taken)));
                 continue;
             }
             // Copied and pasted on an empty line of its own at the end.
@@ -874,7 +899,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::addColumn<int>("back"); // characters before `to`
+        QTest::addColumn<int>("back");        // characters before `to`
         QTest::addColumn<QString>("written"); // with "Z" typed after the cut
         QTest::newRow("a heading joined to a heading holding a tab")
             << "## A heading sign\n### Heading with a\ttab" << "gn" << "^Heading with" << 0

@@ -27,6 +27,18 @@ bool readWithNeighbours(const QTextBlock &block)
         || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
+bool isFence(const QString &line)
+{
+    return line.trimmed().startsWith(QStringLiteral("```"));
+}
+
+// Whether the lines hold a fence that none after it closes.
+bool leavesFenceOpen(const QString &lines)
+{
+    const QStringList all = lines.split(u'\n');
+    return std::count_if(all.cbegin(), all.cend(), isFence) % 2 == 1;
+}
+
 // The lines of blocks from..to (both included), each as written on its own: the rows of a table as they
 // stand, so that a part of a table is not made a table of its own.
 QString linesWrittenAlone(QTextBlock from, const QTextBlock &to)
@@ -210,6 +222,14 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_lines += tail.after;
     if (last != endLine)
         paste.m_lines += u'\n' + linesWrittenAlone(endLine.next(), last);
+    // Lines that leave a fence open make code of the lines below them, up to the fence that closes it.
+    if (leavesFenceOpen(paste.m_lines) && last.next().isValid()) {
+        QTextBlock below = last.next();
+        while (below.next().isValid() && !isFence(NotesMarkdownWriter::markdownLine(below)))
+            below = below.next();
+        paste.m_lines += u'\n' + linesWrittenAlone(last.next(), below);
+        paste.m_to = EditorText::lineTextEnd(below);
+    }
     return paste;
 }
 

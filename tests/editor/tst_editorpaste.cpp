@@ -221,12 +221,6 @@ std::pair<int, int> randomSelection(const QTextDocument *document, QRandomGenera
     }
 }
 
-// The drags that do not give the note's Markdown yet, by note: a drag that
-// takes a code block's closing fence leaves its lines as they were shown
-// (a cut that begins in code removes the characters as they stand), while
-// the note, read again, makes code of the lines below the open fence.
-const QHash<QString, int> knownDragGaps{{QStringLiteral("mixed.md"), 18}};
-
 QString noteMarkdownOf(const QMimeData *data)
 {
     return QString::fromUtf8(data->data(QLatin1String(ClipboardPaste::NoteMarkdownType)));
@@ -859,8 +853,6 @@ private Q_SLOTS:
                 screen.view()->moveSelection(document->characterCount() - 1);
                 const QString dragged = NotesMarkdownWriter::markdown(document);
                 const QString expected = NotesMarkdownWriter::normalForm(left + u'\n' + taken);
-                if (knownDragGaps.value(QString::fromUtf8(QTest::currentDataTag()), -1) == move)
-                    QEXPECT_FAIL("", "a known gap", Continue);
                 QVERIFY2(
                     dragged == expected,
                     qPrintable(told(move, start, end, taken) + "\ndragged:\n" + dragged + "\nexpected:\n" + expected));

@@ -352,9 +352,15 @@ void NotesEditorView::cut()
 void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken)
 {
     m_lastCut.reset();
-    const bool asItStands = pastesAsItStands()
-        || LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))
-        || LongLinePaste::of(selection, QString());
+    // The lines of a fenced code block are read again too: a fence removed or left open changes what the lines
+    // below it are.
+    const auto standsAsItIs = [](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block)
+            && (!block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || LongLineSlices::continuesLine(block)
+                || LongLineSlices::continuesLine(block.next()));
+    };
+    const bool asItStands = standsAsItIs(document()->findBlock(selection.selectionStart()))
+        || standsAsItIs(document()->findBlock(selection.selectionEnd())) || LongLinePaste::of(selection, QString());
     // A cut is kept for its paste back unless its lines are long: they are not read again.
     const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
     const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));

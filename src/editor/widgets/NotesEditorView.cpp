@@ -352,15 +352,25 @@ void NotesEditorView::cut()
 void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken)
 {
     m_lastCut.reset();
-    // The lines of a fenced code block are read again too: a fence removed or left open changes what the lines
-    // below it are.
-    const auto standsAsItIs = [](const QTextBlock &block) {
-        return LongLineSlices::showsAsItStands(block)
-            && (!block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || LongLineSlices::continuesLine(block)
-                || LongLineSlices::continuesLine(block.next()));
+    // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
+    // open changes what the lines below it are.
+    const auto isCode = [](const QTextBlock &block) {
+        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::continuesLine(block)
+            && !LongLineSlices::continuesLine(block.next());
     };
-    const bool asItStands = standsAsItIs(document()->findBlock(selection.selectionStart()))
-        || standsAsItIs(document()->findBlock(selection.selectionEnd())) || LongLinePaste::of(selection, QString());
+    const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
+    bool takesFence = false;
+    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
+         block = block.next()) {
+        takesFence = isCode(block) && block.text().startsWith(QStringLiteral("```"));
+        if (block == endBlock)
+            break;
+    }
+    const auto standsAsItIs = [&](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
+    };
+    const bool asItStands = standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
+        || LongLinePaste::of(selection, QString());
     // A cut is kept for its paste back unless its lines are long: they are not read again.
     const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
     const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));

@@ -27,6 +27,18 @@ bool readWithNeighbours(const QTextBlock &block)
         || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
+bool isFence(const QString &line)
+{
+    return line.trimmed().startsWith(QStringLiteral("```"));
+}
+
+// Whether the lines hold a fence that none after it closes.
+bool leavesFenceOpen(const QString &lines)
+{
+    const QStringList all = lines.split(u'\n');
+    return std::count_if(all.cbegin(), all.cend(), isFence) % 2 == 1;
+}
+
 // The lines of blocks from..to (both included), each as written on its own: the rows of a table as they
 // stand, so that a part of a table is not made a table of its own.
 QString linesWrittenAlone(QTextBlock from, const QTextBlock &to)
@@ -65,14 +77,28 @@ QStringView lastLineOf(QStringView text)
     return text.sliced(text.lastIndexOf(u'\n') + 1);
 }
 
+// Whether the two sides meet in a character of inline marks that each side, read alone, shows as text ("a*" and
+// "*b" of "a**b"): a mark between them would make the two a pair of marks around it.
+bool meetInLiteralMarks(const QString &left, const QString &right)
+{
+    const QChar c = left.back();
+    if (right.front() != c || !QStringView(u"*_~`").contains(c))
+        return false;
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    return reader.renderLine(left).text().endsWith(c) && reader.renderLine(right).text().startsWith(c);
+}
+
 // Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
-// at a line's edge would change what the line is), and the line is no table row, whose cells are drawn to the
-// width of what they hold.
+// at a line's edge would change what the line is), the line is no table row, whose cells are drawn to the
+// width of what they hold (a heading holding a tab is a heading), and the mark splits no run of literal marks.
 bool markFits(QStringView left, QStringView right)
 {
     if (left.isEmpty() || right.isEmpty())
         return false;
-    return !NoteBodyFormat::mayBeTableLine(left.toString() + right.toString());
+    const QString line = left.toString() + right.toString();
+    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Table)
+        return false;
+    return !meetInLiteralMarks(left.toString(), right.toString());
 }
 
 // The pasted text with the task markers of its last line written as code, so that they stay text: that line
@@ -146,6 +172,11 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         markersKept = takeMarkers(tail.after);
     const QString pasted =
         NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    // A first line of task markers alone goes on the task line above it, as the note reads such a line.
+    if (first == startLine && startLine.previous().isValid()
+        && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),
+                                              NotesMarkdownWriter::markdownLine(startLine.previous())))
+        first = BodyLineMap::lineStart(startLine.previous());
     NoteMarkdownPaste paste;
     paste.m_nothingPasted = pasted.isEmpty();
     paste.m_from = first.position();
@@ -163,7 +194,9 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
     }
     const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
-    paste.m_rest = BodyLineMap::ofRange(document, end, endLineEnd).text().size();
+    // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
+    // text): the caret goes to the end of the line.
+    paste.m_rest = tail.after.isEmpty() ? 0 : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     const auto marks = twoMarks(head.before + pasted + tail.after);
     if (marks) {
         paste.m_before = marks->first;
@@ -189,6 +222,14 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_lines += tail.after;
     if (last != endLine)
         paste.m_lines += u'\n' + linesWrittenAlone(endLine.next(), last);
+    // Lines that leave a fence open make code of the lines below them, up to the fence that closes it.
+    if (leavesFenceOpen(paste.m_lines) && last.next().isValid()) {
+        QTextBlock below = last.next();
+        while (below.next().isValid() && !isFence(NotesMarkdownWriter::markdownLine(below)))
+            below = below.next();
+        paste.m_lines += u'\n' + linesWrittenAlone(last.next(), below);
+        paste.m_to = EditorText::lineTextEnd(below);
+    }
     return paste;
 }
 

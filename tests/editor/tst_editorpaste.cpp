@@ -221,18 +221,6 @@ std::pair<int, int> randomSelection(const QTextDocument *document, QRandomGenera
     }
 }
 
-// The first move that does not come back whole yet, by note: a heading
-// holding a tab that a cut joins to a text line (a tab row), literal marks
-// and fence backticks split by a cut ("a*" + "*b", "``" + "`"), a task's
-// marker-only line, a cut through a list's "- [ ]", a cut from between a
-// task's title and its pills, a cut from inside a table's header into its
-// rows. The seeds are fixed: a change that mends one makes its move pass,
-// which the test reports.
-const QHash<QString, int> knownGaps{
-    {QStringLiteral("headings.md"), 14}, {QStringLiteral("inline.md"), 14}, {QStringLiteral("lists.md"), 46},
-    {QStringLiteral("mixed.md"), 62},    {QStringLiteral("tables.md"), 0},  {QStringLiteral("tasks.md"), 1},
-    {QStringLiteral("code spans"), 24},  {QStringLiteral("tasks"), 146},    {QStringLiteral("table rows"), 50}};
-
 QString noteMarkdownOf(const QMimeData *data)
 {
     return QString::fromUtf8(data->data(QLatin1String(ClipboardPaste::NoteMarkdownType)));
@@ -780,10 +768,32 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), body);
     }
 
+    // Lines a cut leaves may read otherwise than their parts (a text line
+    // joined to a heading holding a tab is a table row): what was cut, pasted
+    // back where it was, gives the lines as they were all the same, as a step
+    // of its own on the undo stack.
+    void aCutPastedBackGivesTheLinesAsTheyWere()
+    {
+        const QString body = QStringLiteral("Words here\n### Heading with a\ttab\nend");
+        PasteScreen screen(body);
+        const int start = positionOf(screen.document(), QStringLiteral("here"));
+        screen.select(start, positionOf(screen.document(), QStringLiteral("^Heading")));
+        screen.view()->cut();
+        const QString left = screen.writtenContent();
+        QCOMPARE(left, NotesMarkdownWriter::normalForm(QStringLiteral("Words ### Heading with a\ttab\nend")));
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), left);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // Text moved inside the editor comes back as the note's Markdown of what
     // was taken: cut and pasted back in place, a note's stored body is what it
-    // was; copied and pasted on a line of its own, the copy's Markdown is
-    // what the note gains.
+    // was; dragged to a line of its own, the note is what the cut left with
+    // what it took there; copied and pasted on a line of its own, the copy's
+    // Markdown is what the note gains.
     void movedTextComesBackAsItWas_data()
     {
         QTest::addColumn<QString>("body");
@@ -828,28 +838,43 @@ private Q_SLOTS:
             if (move % 2 == 0) {
                 screen.view()->cut();
                 const QString taken = noteMarkdownOf(QGuiApplication::clipboard()->mimeData());
+                const QString left = NotesMarkdownWriter::markdown(document);
                 screen.view()->paste();
                 screen.view()->finishPaste();
                 const QString now = NotesMarkdownWriter::markdown(document);
-                if (knownGaps.value(QString::fromUtf8(QTest::currentDataTag()), -1) == move)
-                    QEXPECT_FAIL("", "a known gap", Abort);
                 QVERIFY2(now == stored,
                          qPrintable(told(move, start, end, taken) + "\nnow:\n" + now + "\nstored:\n" + stored));
+                // Dragged to an empty line of its own at the end: what the cut left, and what it took there.
+                QTextCursor atEnd(document);
+                atEnd.movePosition(QTextCursor::End);
+                screen.view()->setTextCursor(atEnd);
+                atEnd.insertBlock(QTextBlockFormat(), QTextCharFormat());
+                screen.select(start, end);
+                screen.view()->moveSelection(document->characterCount() - 1);
+                const QString dragged = NotesMarkdownWriter::markdown(document);
+                const QString expected = NotesMarkdownWriter::normalForm(left + u'\n' + taken);
+                QVERIFY2(
+                    dragged == expected,
+                    qPrintable(told(move, start, end, taken) + "\ndragged:\n" + dragged + "\nexpected:\n" + expected));
+                document->undo();
+                document->undo();
+                QVERIFY2(NotesMarkdownWriter::markdown(document) == stored, qPrintable(told(move, start, end, taken)));
                 continue;
             }
             // Copied and pasted on an empty line of its own at the end.
             screen.view()->copy();
             const QString taken = noteMarkdownOf(QGuiApplication::clipboard()->mimeData());
+            // The caret goes there first, as the user's click: a change made while it still stands in the
+            // copied line is a change of that line's task for the editor (an untitled task loses its pills).
             QTextCursor atEnd(document);
             atEnd.movePosition(QTextCursor::End);
+            screen.view()->setTextCursor(atEnd);
             atEnd.insertBlock(QTextBlockFormat(), QTextCharFormat());
             screen.view()->setTextCursor(atEnd);
             screen.view()->paste();
             screen.view()->finishPaste();
             const QString now = NotesMarkdownWriter::markdown(document);
             const QString expected = NotesMarkdownWriter::normalForm(stored + u'\n' + taken);
-            if (knownGaps.value(QString::fromUtf8(QTest::currentDataTag()), -1) == move)
-                QEXPECT_FAIL("", "a known gap", Abort);
             QVERIFY2(now == expected,
                      qPrintable(told(move, start, end, taken) + "\nnow:\n" + now + "\nexpected:\n" + expected));
             document->undo();
@@ -857,6 +882,37 @@ private Q_SLOTS:
             QVERIFY2(NotesMarkdownWriter::markdown(document) == stored, qPrintable(told(move, start, end, taken)));
         }
         QCOMPARE(screen.writtenContent(), stored);
+    }
+
+    // A cut leaves the caret where the parts of the lines it cut meet, as the
+    // note reads them: the next keys go there.
+    void aCutLeavesTheCaretWhereItsPartsMeet_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("back");        // characters before `to`
+        QTest::addColumn<QString>("written"); // with "Z" typed after the cut
+        QTest::newRow("a heading joined to a heading holding a tab")
+            << "## A heading sign\n### Heading with a\ttab" << "gn" << "^Heading with" << 0
+            << "## A heading siZ### Heading with a\ttab";
+        QTest::newRow("up to the end of an empty task")
+            << "- [ ] Call soon\n- [ ] \nlast" << "soon" << "^last" << 1 << "- [ ] Call Z\nlast";
+        QTest::newRow("up to the end of an empty quote")
+            << "007. as typed\n> a quote\n> \nend" << " as typed" << "^end" << 2 << "007.Z\nend";
+    }
+    void aCutLeavesTheCaretWhereItsPartsMeet()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, back);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.select(positionOf(screen.document(), from), positionOf(screen.document(), to) - back);
+        screen.view()->cut();
+        QTest::keyClicks(screen.view(), QStringLiteral("Z"));
+        QCOMPARE(screen.writtenContent(), written);
     }
 
     // Ctrl+X and the context menu's Cut are the view's own cut.
@@ -1014,6 +1070,10 @@ private Q_SLOTS:
                                                              << "- [ ] Call - [ ] Buy milk `@p(high)`mom @p(low)";
         QTest::newRow("task line and its line break at a line's start") << task + u'\n' << "plain words"
                                                                         << "^plain" << task + "\nplain words";
+        QTest::newRow("a literal star after a literal star") << "*b stays"
+                                                             << "a*text"
+                                                             << "text"
+                                                             << "a**b staystext";
         QTest::newRow("styled words at the end of a line") << "**fresh** *words*"
                                                            << "other line"
                                                            << "line$"

@@ -60,6 +60,7 @@
 #include <QTextBlock>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 // Marks the time in which the view's own QTextEdit machinery edits the
 // text through its cursor (keys, input methods, mouse, drops, paste). Pill
@@ -342,26 +343,63 @@ void NotesEditorView::cut()
     QMimeData *data = plainTextData(markdown);
     ClipboardPaste::setNoteMarkdown(data, markdown);
     QGuiApplication::clipboard()->setMimeData(data);
-    removeAsTheNoteWrites(selection);
+    removeAsTheNoteWrites(selection, markdown);
 }
 
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
-void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection)
+void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken)
 {
-    if (pastesAsItStands() || LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))
-        || LongLinePaste::of(selection, QString())) {
+    m_lastCut.reset();
+    // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
+    // open changes what the lines below it are.
+    const auto isCode = [](const QTextBlock &block) {
+        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::continuesLine(block)
+            && !LongLineSlices::continuesLine(block.next());
+    };
+    const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
+    bool takesFence = false;
+    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
+         block = block.next()) {
+        takesFence = isCode(block) && block.text().startsWith(QStringLiteral("```"));
+        if (block == endBlock)
+            break;
+    }
+    const auto standsAsItIs = [&](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
+    };
+    const bool asItStands = standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
+        || LongLinePaste::of(selection, QString());
+    // A cut is kept for its paste back unless its lines are long: they are not read again.
+    const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
+    const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));
+    const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
+    const std::optional<NoteMarkdownPaste> removal =
+        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, QString())) : std::nullopt;
+    const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
+    auto keptCut = [this,
+                    cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))
+                                   : std::nullopt](const QTextCursor &caret) mutable {
+        if (!cut)
+            return;
+        cut->removed(caret);
+        m_lastCut = cut;
+    };
+    if (asItStands) {
         {
             const EditBlock step(selection);
             selection.removeSelectedText();
         }
         setTextCursor(selection);
+        keptCut(selection);
         return;
     }
-    const NoteMarkdownPaste removal = NoteMarkdownPaste::of(selection, QString());
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    m_paste->start(removal.replacedLines(document()), removal.step(context), removal.ending());
+    m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
+        ending(caret);
+        keptCut(caret);
+    });
 }
 
 void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -660,6 +698,14 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
 
 void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
 {
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    // What was cut, pasted back where it was taken: the lines as they were.
+    if (const std::optional<CutInPlace> cut = std::exchange(m_lastCut, std::nullopt);
+        cut && cut->isPasteBack(textCursor(), markdown)) {
+        const QScopedValueRollback keepPills(m_isManagingPills, true);
+        m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
+        return;
+    }
     // A line shown as it stands, or left long, takes the characters as the note writes them.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
         pasteText(markdown, markdown);
@@ -668,7 +714,6 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
     // The lines read again bring their tasks' pills, as the note stores them.
     const QScopedValueRollback keepPills(m_isManagingPills, true);
     const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
 }
 

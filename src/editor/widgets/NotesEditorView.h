@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ChosenPicture.h"
+#include "editor/CutInPlace.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
@@ -245,8 +246,9 @@ private:
     bool takesDrop(const QMimeData *data) const;
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
-    // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste).
-    void removeAsTheNoteWrites(QTextCursor selection);
+    // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a
+    // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
+    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
     bool moveBelowTable(QTextCursor &caret) const;
@@ -278,6 +280,7 @@ private:
     UrlOpener m_urlOpener;
     PageTitleFetcher *m_titles = nullptr;
     PasteInParts *m_paste = nullptr;
+    std::optional<CutInPlace> m_lastCut; // the last cut, once its removal is in
     enum class History { Undo, Redo };
     QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;

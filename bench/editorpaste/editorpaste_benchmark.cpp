@@ -380,8 +380,8 @@ int main(int argc, char **argv)
             const PasteHistory::Turn &turn = undo ? history.undo : history.redo;
             std::printf("%s of a paste of %d MB: longest stall %.1f ms (goal under 100 ms; the call %.1f, while "
                         "turning %.1f, until written back %.1f), written back after %.0f ms\n",
-                        undo ? "Undo" : "Redo", history.pastedMb, turn.longestStallMs, turn.callMs,
-                        turn.turningStallMs, turn.writeBackStallMs, turn.totalMs);
+                        undo ? "Undo" : "Redo", history.pastedMb, turn.longestStallMs, turn.callMs, turn.turningStallMs,
+                        turn.writeBackStallMs, turn.totalMs);
         }
     }
     std::printf("Repaint of %d photos: %.2f ms (goal under 16 ms)\n", PhotoCount, figures.repaintMs);

@@ -9,10 +9,10 @@
 #include "note/AttachmentMarkerCleanup.h"
 #include "note/MarkdownSharing.h"
 #include "note/MarkdownStyledText.h"
-#include "tasks/NoteTaskSync.h"
 #include "note/RtfWriter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

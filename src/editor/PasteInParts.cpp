@@ -152,7 +152,8 @@ void PasteInParts::turned(const std::shared_ptr<Paste> &paste, int part, Turn tu
     m_turnDocument = m_cursor.document();
     // An edit of anyone else's meanwhile ends the turn: the next step on the stack would be that edit.
     if (m_turnDocument) {
-        m_otherEdits = connect(m_turnDocument, &QTextDocument::undoCommandAdded, this, [this] { m_turnGoesOn = false; });
+        m_otherEdits =
+            connect(m_turnDocument, &QTextDocument::undoCommandAdded, this, [this] { m_turnGoesOn = false; });
         // Told once the document has taken in the step it is undoing or redoing now (the view goes read-only).
         connect(m_turnDocument, &QTextDocument::contentsChanged, this, &PasteInParts::announceTurn,
                 Qt::SingleShotConnection);

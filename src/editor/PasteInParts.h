@@ -92,7 +92,7 @@ private:
     // An undo or redo of a paste going on.
     Turn m_turn = Turn::None;
     QPointer<QTextDocument> m_turnDocument;
-    bool m_turnGoesOn = false;   // the last slice undone or redone has more of its paste after it
+    bool m_turnGoesOn = false;    // the last slice undone or redone has more of its paste after it
     bool m_turnAnnounced = false; // pastingChanged(true) told
     QTextCursor m_turnCaret;
     QMetaObject::Connection m_otherEdits;

@@ -53,7 +53,7 @@ public:
     {
         enum class Kind { Everything, Byte, Pair, Triple };
         Kind kind = Kind::Everything;
-        bool exact = true;                 // the bits alone decide
+        bool exact = true; // the bits alone decide
         // Indexes into the slot's bit set. (A vector: this Qt's QVarLengthArray loses the heap buffer a move
         // assignment overwrites, and a needle is moved into place at every change of the search text.)
         std::vector<quint16> bits;

@@ -307,8 +307,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         const QString body = QStringLiteral("Start end");
-        const QString pasted = QStringLiteral("a pasted line that says nothing much\n").repeated(
-            int(4 * PasteInParts::FirstCharacters / 37));
+        const QString pasted = QStringLiteral("a pasted line that says nothing much\n")
+                                   .repeated(int(4 * PasteInParts::FirstCharacters / 37));
         const QString pastedNote = QStringLiteral("Start ") + pasted + QStringLiteral("end");
         PasteScreen screen(body);
         screen.placeCaret(6);
@@ -345,8 +345,8 @@ private Q_SLOTS:
     {
         const QString body = QStringLiteral("Start");
         const QString first = QStringLiteral("\nfirst paste, one of its lines");
-        const QString second = QStringLiteral("\nsecond paste, another line").repeated(
-            int(PasteInParts::FirstCharacters * 17 / 27));
+        const QString second =
+            QStringLiteral("\nsecond paste, another line").repeated(int(PasteInParts::FirstCharacters * 17 / 27));
         PasteScreen screen(body);
         screen.placeCaret(5);
         screen.paste(textData(first.repeated(int(PasteInParts::FirstCharacters * 2 / 29))));
@@ -376,8 +376,8 @@ private Q_SLOTS:
     void aLongPasteIsUndoneAndRedoneAPartAtATime()
     {
         const QString body = QStringLiteral("Start end");
-        const QString pasted = QStringLiteral("- a pasted **item** of a list\n").repeated(
-            int(8 * PasteInParts::FirstCharacters / 29));
+        const QString pasted =
+            QStringLiteral("- a pasted **item** of a list\n").repeated(int(8 * PasteInParts::FirstCharacters / 29));
         PasteScreen screen(body);
         screen.placeCaret(6);
         screen.paste(textData(pasted));
@@ -894,12 +894,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("back");        // characters before `to`
         QTest::addColumn<QString>("written"); // with "Z" typed after the cut
         QTest::newRow("a heading joined to a heading holding a tab")
-            << "## A heading sign\n### Heading with a\ttab" << "gn" << "^Heading with" << 0
-            << "## A heading siZ### Heading with a\ttab";
-        QTest::newRow("up to the end of an empty task")
-            << "- [ ] Call soon\n- [ ] \nlast" << "soon" << "^last" << 1 << "- [ ] Call Z\nlast";
-        QTest::newRow("up to the end of an empty quote")
-            << "007. as typed\n> a quote\n> \nend" << " as typed" << "^end" << 2 << "007.Z\nend";
+            << "## A heading sign\n### Heading with a\ttab"
+            << "gn"
+            << "^Heading with" << 0 << "## A heading siZ### Heading with a\ttab";
+        QTest::newRow("up to the end of an empty task") << "- [ ] Call soon\n- [ ] \nlast"
+                                                        << "soon"
+                                                        << "^last" << 1 << "- [ ] Call Z\nlast";
+        QTest::newRow("up to the end of an empty quote") << "007. as typed\n> a quote\n> \nend"
+                                                         << " as typed"
+                                                         << "^end" << 2 << "007.Z\nend";
     }
     void aCutLeavesTheCaretWhereItsPartsMeet()
     {

@@ -153,8 +153,7 @@ TranscriptionSettingsView::TranscriptionSettingsView(ModelContext *context, Audi
     });
     connect(&m_systemAudio, &AudioRecordingPermission::statusChanged, this,
             &TranscriptionSettingsView::updateSystemAudio);
-    connect(&m_systemAudio, &AudioRecordingPermission::answered, this,
-            &TranscriptionSettingsView::systemAudioAnswered);
+    connect(&m_systemAudio, &AudioRecordingPermission::answered, this, &TranscriptionSettingsView::systemAudioAnswered);
 }
 
 QWidget *TranscriptionSettingsView::permissionsSection()

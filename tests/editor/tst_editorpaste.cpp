@@ -107,7 +107,8 @@ public:
     {
         m_queue.advance(NotesTextEditor::DebounceInterval);
         // A write-back due while lines of a long paste are still unwritten lands once they are written.
-        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }))
+        // (A long paste's lines are written a slice a turn: a sanitizer build on a busy machine takes seconds.)
+        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }, 60000))
             qWarning("the write-back did not land");
         return m_note->content();
     }

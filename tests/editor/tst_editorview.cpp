@@ -170,7 +170,7 @@ public:
     {
         m_queue.advance(NotesTextEditor::DebounceInterval);
         // A write-back due while lines of a long text are still unwritten lands once they are written.
-        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }))
+        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }, 60000))
             qWarning("the write-back did not land");
         return m_note->content();
     }

@@ -18,6 +18,9 @@ public:
         Unavailable, // the lock file cannot be made (no folder, no permission): nothing is held
     };
 
+    // How old a lock file that names no process must be to be taken over; below the wait of acquire().
+    static constexpr int StaleMs = 1000;
+
     explicit LibraryLock(const QString &folder);
 
     static QString fileName(const QString &folder);

@@ -169,16 +169,19 @@ private Q_SLOTS:
     void aLockLeftByAProcessThatEndedIsTakenOver_data()
     {
         QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("age"); // seconds since the file was written
         // Ends at once: its process number names nobody.
-        QTest::newRow("process gone") << QStringLiteral("true");
+        QTest::newRow("process gone") << QStringLiteral("true") << 0;
         // Runs on: its process number is another program's, as a number reused after a crash.
-        QTest::newRow("number reused") << QStringLiteral("sleep");
-        // Killed between making the file and writing it, an hour ago.
-        QTest::newRow("never written") << QString();
+        QTest::newRow("number reused") << QStringLiteral("sleep") << 0;
+        // Killed between making the file and writing it, an hour ago, or just now (a start right after the kill).
+        QTest::newRow("never written") << QString() << -3600;
+        QTest::newRow("never written, just now") << QString() << 0;
     }
     void aLockLeftByAProcessThatEndedIsTakenOver()
     {
         QFETCH(QString, program);
+        QFETCH(int, age);
         QProcess other;
         // What a Quillet killed while it ran leaves: the file, without the lock its open descriptor held.
         QVERIFY(QDir().mkpath(library()));
@@ -192,8 +195,7 @@ private Q_SLOTS:
                 QVERIFY(other.waitForFinished());
             left.write(QByteArray::number(pid) + "\nQuillet\n" + QSysInfo::machineHostName().toUtf8() + '\n');
         }
-        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(program.isEmpty() ? -3600 : 0),
-                                 QFileDevice::FileModificationTime));
+        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
         left.close();
 
         SingleInstance next(otherServerName(), library());

@@ -272,13 +272,15 @@ private Q_SLOTS:
         QFETCH(int, source);
         QFETCH(QString, sink);
         SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor);
+        auto sessions = std::make_shared<RecognizerSessions>();
+        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
         const std::optional<RecognitionError> failure =
             engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr);
         QVERIFY2(!failure, failure ? qPrintable(failure->description) : "");
         QTest::qWait(500);
         QVERIFY(finish(play(clip, sink)));
-        settle(engine);
+        // Stopping drops what the recogniser has not reached yet: on a busy machine it runs behind the sound.
+        QVERIFY(caughtUp(*sessions));
         engine.stopRecording();
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);

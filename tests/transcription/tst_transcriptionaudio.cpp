@@ -16,7 +16,6 @@
 #include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionService.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -54,21 +53,6 @@ QProcess *playSilence(const QTemporaryDir &dir, const QString &sink, int seconds
     auto *process = new QProcess;
     process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
     return process;
-}
-
-// Waits until there is text and it has not changed for `quiet` ms (the recogniser has caught up).
-void settle(TranscriptionService &engine, int quietMs = 4000)
-{
-    QString last = engine.liveText();
-    QDeadlineTimer quiet(quietMs);
-    const QDeadlineTimer limit(60000);
-    while ((!quiet.hasExpired() || last == LiveTranscript::waitingText() || last.isEmpty()) && !limit.hasExpired()) {
-        QTest::qWait(100);
-        if (engine.liveText() != last) {
-            last = engine.liveText();
-            quiet.setRemainingTime(quietMs);
-        }
-    }
 }
 
 QString wordsOf(const QList<TranscriptionSegment> &segments, const QString &speaker)
@@ -362,7 +346,8 @@ private Q_SLOTS:
     void anEchoInTheMicrophoneIsNotTheUser()
     {
         SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor);
+        auto sessions = std::make_shared<RecognizerSessions>();
+        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QTest::qWait(500);
         const QString clip = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
@@ -370,7 +355,7 @@ private Q_SLOTS:
         QProcess *quiet = play(clip, QStringLiteral("vmic"), 65536 / 4);
         QVERIFY(finish(loud));
         QVERIFY(finish(quiet));
-        settle(engine);
+        QVERIFY(caughtUp(*sessions));
         engine.stopRecording();
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
@@ -488,22 +473,23 @@ private Q_SLOTS:
         QVERIFY(
             QFile::copy(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict")));
         SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor);
+        auto sessions = std::make_shared<RecognizerSessions>();
+        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr));
         QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink"))));
-        settle(engine);
+        QVERIFY(caughtUp(*sessions));
         const QString before = engine.liveText();
         engine.switchRecognizerLanguage(QStringLiteral("fr-FR"));
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
         QCOMPARE(engine.currentLanguage(), QStringLiteral("fr-FR"));
         QVERIFY(engine.isRecording());
         QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0880"), QStringLiteral("vsink"))));
-        settle(engine);
+        QVERIFY(caughtUp(*sessions));
         engine.switchRecognizerLanguage(QStringLiteral("en-US"));
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
         QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
         QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
-        settle(engine);
+        QVERIFY(caughtUp(*sessions));
         engine.stopRecording();
         qputenv("QUILLET_HOME", oldHome);
         const QString content = engine.currentTranscription()->content();

@@ -11,6 +11,8 @@
 #   has a using-directive at file scope (tst_filelocalnames checks both); CI's sanitizer half builds with
 #   it off, so that every file compiles on its own too.
 # - Debug information: QUILLET_DEBUG_INFO=OFF adds -g0 (CI's plain build does not need it).
+# - Test programs: always -O0, set in tests/CMakeLists.txt beside their shared precompiled headers, whose
+#   flags they must match (a test's file compiles in a third of the time; the libraries stay optimised).
 # - Compiler cache: ccache when installed, unless CCACHE_DISABLE is set (CI starts with an empty cache,
 #   where ccache only adds a preprocessing pass to every compile).
 

@@ -1,3 +1,4 @@
+#include "DropsWithinALine.h"
 #include "EditorTestSupport.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
@@ -1257,38 +1258,7 @@ private Q_SLOTS:
                                                      << "milk$"
                                                      << "^Shopping"
                                                      << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |\n";
-        // Within the line the words came from, which the move reads again: where they were dropped.
-        QTest::newRow("a word before a later word of its line") << "alpha beta gamma delta"
-                                                                << "beta"
-                                                                << " gamma"
-                                                                << "delta"
-                                                                << "alpha  gamma betadelta";
-        QTest::newRow("a word before an earlier word of its line") << "alpha beta gamma delta"
-                                                                   << "gamma"
-                                                                   << " delta"
-                                                                   << "beta"
-                                                                   << "alpha gammabeta  delta";
-        QTest::newRow("a bold word before a later word of its line") << "**fresh** *words* tail"
-                                                                     << "fresh"
-                                                                     << " words"
-                                                                     << "tail"
-                                                                     << " *words* **fresh**tail";
-        QTest::newRow("a word from the line below before a word of the line above")
-            << "first line words\nsecond line here"
-            << "line here"
-            << "here$"
-            << "words"
-            << "first line line herewords\nsecond ";
-        QTest::newRow("a word from the line above after a word of the line below")
-            << "first line words\nsecond line here"
-            << "first"
-            << " line words"
-            << "here"
-            << " line words\nsecond line firsthere";
-        QTest::newRow("within a task's title") << "- [ ] call **Ana** about the van today @p(high) @due(2026-01-05)"
-                                               << "today"
-                                               << " " + QString(QChar::ObjectReplacementCharacter) << "about"
-                                               << "- [ ] call **Ana** todayabout the van @p(high) @due(2026-01-05)";
+        addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()
     {

@@ -2,6 +2,7 @@
 // note land where they are dropped (Qt's drag runs its own loop over the X server there, which the offscreen
 // platform has not); a press beside a pill's open popup reaches the widget under it only where the screen shows
 // our window, not through another program's window lying over ours.
+#include "DropsWithinALine.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "editor/EditorAttributes.h"
@@ -26,16 +27,18 @@
 
 namespace {
 
-constexpr QChar object = QChar::ObjectReplacementCharacter;
-
-// Where text first stands in the document ("^text": the start of its line).
+// Where text first stands in the document ("^text": the start of its line; "text$": the end of its line).
 int positionOf(const QTextDocument *document, const QString &text)
 {
     const bool lineStart = text.startsWith(u'^');
-    const QTextCursor found = document->find(text.mid(lineStart ? 1 : 0), 0, QTextDocument::FindCaseSensitively);
+    const bool lineEnd = text.size() > 1 && text.endsWith(u'$');
+    const QString sought = text.mid(lineStart ? 1 : 0, text.size() - (lineStart ? 1 : 0) - (lineEnd ? 1 : 0));
+    const QTextCursor found = document->find(sought, 0, QTextDocument::FindCaseSensitively);
     if (found.isNull())
         return -1;
-    return lineStart ? found.block().position() : found.selectionStart();
+    if (lineStart)
+        return found.block().position();
+    return lineEnd ? found.block().position() + found.block().length() - 1 : found.selectionStart();
 }
 
 // A field above a note's editor in one window, with the write-back on a clock the test moves.
@@ -178,35 +181,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");   // and ends where this one does
         QTest::addColumn<QString>("at");   // dropped before this text
         QTest::addColumn<QString>("moved");
-        QTest::newRow("a word before a later word of its line") << "alpha beta gamma delta"
-                                                                << "beta"
-                                                                << " gamma"
-                                                                << "delta"
-                                                                << "alpha  gamma betadelta";
-        QTest::newRow("a word before an earlier word of its line") << "alpha beta gamma delta"
-                                                                   << "gamma"
-                                                                   << " delta"
-                                                                   << "beta"
-                                                                   << "alpha gammabeta  delta";
-        QTest::newRow("a bold word before a later word of its line") << "**fresh** *words* tail"
-                                                                     << "fresh"
-                                                                     << " words"
-                                                                     << "tail"
-                                                                     << " *words* **fresh**tail";
-        QTest::newRow("a word to the line above") << "first line words\nsecond line here"
-                                                  << "here"
-                                                  << "\u2029"
-                                                  << "words"
-                                                  << "first line herewords\nsecond line ";
-        QTest::newRow("a word to the line below") << "first line words\nsecond line here"
-                                                  << "first"
-                                                  << " line"
-                                                  << "here"
-                                                  << " line words\nsecond line firsthere";
-        QTest::newRow("within a task's title") << "- [ ] call **Ana** about the van today @p(high) @due(2026-01-05)"
-                                               << "today"
-                                               << " " + QString(object) << "about"
-                                               << "- [ ] call **Ana** todayabout the van @p(high) @due(2026-01-05)";
+        addDropsWithinALine();
     }
     void aDragWithinTheNoteLandsWhereItIsDropped()
     {
@@ -219,8 +194,7 @@ private Q_SLOTS:
         const QString stored = screen.writtenContent();
         QTextDocument *document = screen.document();
         const int start = positionOf(document, from);
-        const int end = to == u"\u2029" ? document->lastBlock().position() + document->lastBlock().length() - 1
-                                        : positionOf(document, to);
+        const int end = positionOf(document, to);
         const int target = positionOf(document, at);
         QVERIFY(start >= 0 && end > start && target >= 0);
         screen.select(start, end);

@@ -150,24 +150,7 @@ QString longLine()
     return line;
 }
 
-// Where text first stands in the document; the end of the text for an empty one.
-// "^text": the start of the line text stands on; "text$": the end of that line.
-int positionOf(const QTextDocument *document, const QString &text)
-{
-    if (text.isEmpty())
-        return document->characterCount() - 1;
-    const bool lineStart = text.startsWith(u'^');
-    const bool lineEnd = text.size() > 1 && text.endsWith(u'$');
-    const QString sought = text.mid(lineStart ? 1 : 0, text.size() - (lineStart ? 1 : 0) - (lineEnd ? 1 : 0));
-    const QTextCursor found = document->find(sought, 0, QTextDocument::FindCaseSensitively);
-    if (found.isNull())
-        return -1;
-    if (lineStart)
-        return found.block().position();
-    if (lineEnd)
-        return found.block().position() + found.block().length() - 1;
-    return found.selectionStart();
-}
+using EditorTestSupport::positionOf;
 
 const QString boughtTask = QStringLiteral("- [ ] buy **milk** and *eggs* and ~~old~~ end");
 const QString doneTask = QStringLiteral("- [x] done **well** and *fast* @p(high) @due(2026-02-01)");

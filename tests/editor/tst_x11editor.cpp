@@ -3,6 +3,7 @@
 // platform has not); a press beside a pill's open popup reaches the widget under it only where the screen shows
 // our window, not through another program's window lying over ours.
 #include "DropsWithinALine.h"
+#include "EditorTestSupport.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "editor/EditorAttributes.h"
@@ -27,19 +28,7 @@
 
 namespace {
 
-// Where text first stands in the document ("^text": the start of its line; "text$": the end of its line).
-int positionOf(const QTextDocument *document, const QString &text)
-{
-    const bool lineStart = text.startsWith(u'^');
-    const bool lineEnd = text.size() > 1 && text.endsWith(u'$');
-    const QString sought = text.mid(lineStart ? 1 : 0, text.size() - (lineStart ? 1 : 0) - (lineEnd ? 1 : 0));
-    const QTextCursor found = document->find(sought, 0, QTextDocument::FindCaseSensitively);
-    if (found.isNull())
-        return -1;
-    if (lineStart)
-        return found.block().position();
-    return lineEnd ? found.block().position() + found.block().length() - 1 : found.selectionStart();
-}
+using EditorTestSupport::positionOf;
 
 // A field above a note's editor in one window, with the write-back on a clock the test moves.
 class Screen

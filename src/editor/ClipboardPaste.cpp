@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QUuid>
 #include <algorithm>
 
 namespace ClipboardPaste {
@@ -13,6 +14,13 @@ namespace {
 
 constexpr QStringView imageExtensions[] = {u"jpg", u"jpeg", u"png", u"gif", u"heic", u"webp", u"tiff", u"bmp"};
 
+// Made once a run, at random: nobody else's copy carries it.
+const QByteArray &copyOrigin()
+{
+    static const QByteArray origin = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    return origin;
+}
+
 } // namespace
 
 void setNoteMarkdown(QMimeData *data, const QString &markdown)
@@ -20,6 +28,13 @@ void setNoteMarkdown(QMimeData *data, const QString &markdown)
     const QByteArray bytes = markdown.toUtf8();
     data->setData(QStringLiteral("text/markdown"), bytes);
     data->setData(QLatin1String(NoteMarkdownType), bytes);
+    data->setData(QLatin1String(CopyOriginType), copyOrigin());
+}
+
+bool isOwnCopy(const QMimeData *data)
+{
+    return data && data->hasFormat(QLatin1String(NoteMarkdownType)) && data->hasFormat(QLatin1String(CopyOriginType))
+        && data->data(QLatin1String(CopyOriginType)) == copyOrigin();
 }
 
 QString pastedImageName()
@@ -128,8 +143,9 @@ Decision decide(const QMimeData *data)
     if (!data)
         return decision;
     // The note's own text keeps its line breaks as they are: a lone carriage
-    // return inside a line is one of its characters.
-    if (data->hasFormat(QLatin1String(NoteMarkdownType))) {
+    // return inside a line is one of its characters. Another program's copy in
+    // that flavour is read as its other flavours say.
+    if (isOwnCopy(data)) {
         decision.kind = Decision::Kind::NoteMarkdown;
         decision.text = QString::fromUtf8(data->data(QLatin1String(NoteMarkdownType)));
         return decision;

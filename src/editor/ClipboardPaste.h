@@ -9,7 +9,7 @@
 class QMimeData;
 
 // What a paste inserts, read from the clipboard's data in a fixed order:
-// the editor's own copy of note text, then image data (PNG, else TIFF, else
+// the editor's own copy of note text (made by this run), then image data (PNG, else TIFF, else
 // any image Qt can read), then local image files, then a web address on its
 // own, then text. HTML is never inserted.
 namespace ClipboardPaste {
@@ -18,8 +18,15 @@ namespace ClipboardPaste {
 // same Markdown, marking it as the note's own, which goes back in as the
 // note reads its body rather than as Markdown from another program.
 inline constexpr char NoteMarkdownType[] = "application/x-quillet-note-markdown";
-// Offers a note's Markdown for the selection it was taken from.
+// Beside it, a token of this run of the application (and so of its library):
+// the note's own flavour is taken only from a copy that carries it. Any other
+// program can offer the flavour, another Quillet on another library too, and
+// its picture and file markers would name records this library does not have.
+inline constexpr char CopyOriginType[] = "application/x-quillet-copy-origin";
+// Offers a note's Markdown for the selection it was taken from, as this run's own.
 void setNoteMarkdown(QMimeData *data, const QString &markdown);
+// Whether the data is a copy, cut or drag of this run's own.
+bool isOwnCopy(const QMimeData *data);
 
 // The largest image, as data or as a file, that a paste reads.
 inline constexpr qint64 MaxImageBytes = 100 * 1024 * 1024;

@@ -50,7 +50,7 @@ QTextCharFormat typingFormat(const QTextCharFormat &format)
     typing.clearProperty(QTextFormat::ObjectIndex);
     for (const KeyName &entry : keyNames)
         typing.clearProperty(entry.key);
-    for (int value = IsChecked; value <= VideoUrl; ++value)
+    for (int value = IsChecked; value <= StandsUntitled; ++value)
         typing.clearProperty(value);
     // A line break typed after it is an ordinary one.
     typing.clearProperty(ContinuesLine);

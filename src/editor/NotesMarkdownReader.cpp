@@ -503,14 +503,20 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
         line.runs.append(std::move(run));
     }
     line.runs.append({QStringLiteral(" "), m_base});
-    line.runs.append({objectCharacterText, pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority, [&] {
-                          return TaskPriorityPillAttachment::format(task.priority, isChecked);
-                      })});
-    line.runs.append({QStringLiteral(" "), m_pillSpacer});
+    QTextCharFormat priority = pillFormat(m_priorityPills[isChecked ? 1 : 0], task.priority,
+                                          [&] { return TaskPriorityPillAttachment::format(task.priority, isChecked); });
     const QString date = task.dueDate.value_or(QString());
-    line.runs.append({objectCharacterText, pillFormat(m_datePills[isChecked ? 1 : 0], date, [&] {
-                          return TaskDatePillAttachment::format(task.dueDate, isChecked, m_today);
-                      })});
+    QTextCharFormat due = pillFormat(m_datePills[isChecked ? 1 : 0], date,
+                                     [&] { return TaskDatePillAttachment::format(task.dueDate, isChecked, m_today); });
+    // The pills of a task without a title are its own, not the title's: they stay when a title typed beside
+    // them is erased again.
+    if (task.title.trimmed().isEmpty()) {
+        priority.setProperty(EditorAttribute::StandsUntitled, true);
+        due.setProperty(EditorAttribute::StandsUntitled, true);
+    }
+    line.runs.append({objectCharacterText, std::move(priority)});
+    line.runs.append({QStringLiteral(" "), m_pillSpacer});
+    line.runs.append({objectCharacterText, std::move(due)});
     return line;
 }
 

@@ -4,6 +4,7 @@
 #include "TimeSlice.h"
 
 #include <QAbstractUndoItem>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <limits>
 #include <utility>
@@ -198,6 +199,7 @@ void PasteInParts::endTurn()
     m_turnAnnounced = false;
     m_turnDocument.clear();
     const QTextCursor caret = std::exchange(m_turnCaret, QTextCursor());
+    const QScopedValueRollback ending(m_endingTurn, true);
     if (!caret.isNull())
         Q_EMIT finished(caret);
     // Told also when the turn was run to its end before a slice of its own: the change is told then.

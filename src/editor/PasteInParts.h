@@ -54,6 +54,9 @@ public:
     // its end, and while such a paste is undone or redone: the document's
     // changes meanwhile are parts of it.
     bool isPasting() const { return bool(m_step) || m_turn != Turn::None; }
+    // While the end of an undo or redo of a paste is told (finished, pastingChanged): the document's text is
+    // one the undo stack gave back.
+    bool isEndingTurn() const { return m_endingTurn; }
 
     // The undo stack's mark of a slice of a paste was undone or redone (by the document).
     enum class Turn { None, Undo, Redo };
@@ -94,6 +97,7 @@ private:
     QPointer<QTextDocument> m_turnDocument;
     bool m_turnGoesOn = false;    // the last slice undone or redone has more of its paste after it
     bool m_turnAnnounced = false; // pastingChanged(true) told
+    bool m_endingTurn = false;
     QTextCursor m_turnCaret;
     QMetaObject::Connection m_otherEdits;
 };

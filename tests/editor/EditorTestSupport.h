@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
 
@@ -64,6 +65,25 @@ inline QStringList blockTexts(const QTextDocument &document)
 inline int pixelSize(const QTextCharFormat &format)
 {
     return format.intProperty(QTextFormat::FontPixelSize);
+}
+
+// Where text first stands in the document; the end of the text for an empty one.
+// "^text": the start of the line text stands on; "text$": the end of that line.
+inline int positionOf(const QTextDocument *document, const QString &text)
+{
+    if (text.isEmpty())
+        return document->characterCount() - 1;
+    const bool lineStart = text.startsWith(u'^');
+    const bool lineEnd = text.size() > 1 && text.endsWith(u'$');
+    const QString sought = text.mid(lineStart ? 1 : 0, text.size() - (lineStart ? 1 : 0) - (lineEnd ? 1 : 0));
+    const QTextCursor found = document->find(sought, 0, QTextDocument::FindCaseSensitively);
+    if (found.isNull())
+        return -1;
+    if (lineStart)
+        return found.block().position();
+    if (lineEnd)
+        return found.block().position() + found.block().length() - 1;
+    return found.selectionStart();
 }
 
 } // namespace EditorTestSupport

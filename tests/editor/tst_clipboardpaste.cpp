@@ -174,6 +174,50 @@ private Q_SLOTS:
         QCOMPARE(int(ClipboardPaste::decide(&other).kind), int(Kind::Text));
     }
 
+    // The note's flavour is taken only from this run's own copy: from any other program, another Quillet on
+    // another library included, whose picture and file markers name records this library does not hold, the
+    // copy goes in as its other flavours say.
+    void anotherProgramsNoteFlavourIsNotTheNotes_data()
+    {
+        QTest::addColumn<QByteArray>("origin"); // empty: none offered
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no origin") << QByteArray() << false << int(Kind::Text);
+        QTest::newRow("another run's origin")
+            << QByteArrayLiteral("0f0e2a6c-5d3b-4a79-9d0e-2b7c1c4e8a11") << false << int(Kind::Text);
+        QTest::newRow("an empty origin") << QByteArrayLiteral("") << false << int(Kind::Text);
+        QTest::newRow("another run's origin, with a picture")
+            << QByteArrayLiteral("0f0e2a6c-5d3b-4a79-9d0e-2b7c1c4e8a11") << true << int(Kind::ImageData);
+    }
+    void anotherProgramsNoteFlavourIsNotTheNotes()
+    {
+        QFETCH(QByteArray, origin);
+        QFETCH(bool, picture);
+        QFETCH(int, kind);
+        const QString text = QStringLiteral("Picture below");
+        QMimeData other;
+        other.setText(text);
+        other.setData(QLatin1String(ClipboardPaste::NoteMarkdownType),
+                      QByteArrayLiteral("Picture below\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}"));
+        if (!origin.isNull())
+            other.setData(QLatin1String(ClipboardPaste::CopyOriginType), origin);
+        if (picture)
+            other.setData(QStringLiteral("image/png"), pngBytes());
+        QVERIFY(!ClipboardPaste::isOwnCopy(&other));
+        const ClipboardPaste::Decision decision = ClipboardPaste::decide(&other);
+        QCOMPARE(int(decision.kind), kind);
+        if (decision.kind == Kind::Text)
+            QCOMPARE(decision.text, text);
+
+        // The same copy made by this run is the note's.
+        QMimeData own;
+        own.setText(text);
+        ClipboardPaste::setNoteMarkdown(&own,
+                                        QString::fromUtf8(other.data(QLatin1String(ClipboardPaste::NoteMarkdownType))));
+        QVERIFY(ClipboardPaste::isOwnCopy(&own));
+        QCOMPARE(int(ClipboardPaste::decide(&own).kind), int(Kind::NoteMarkdown));
+    }
+
     void lineBreaks()
     {
         const QString text = QStringLiteral("a\r\nb\rc") + QChar(0x2028) + u'd' + QChar(0x2029) + u'e' + QChar(0x85)

@@ -1,3 +1,4 @@
+#include "DropsWithinALine.h"
 #include "EditorTestSupport.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
@@ -149,24 +150,7 @@ QString longLine()
     return line;
 }
 
-// Where text first stands in the document; the end of the text for an empty one.
-// "^text": the start of the line text stands on; "text$": the end of that line.
-int positionOf(const QTextDocument *document, const QString &text)
-{
-    if (text.isEmpty())
-        return document->characterCount() - 1;
-    const bool lineStart = text.startsWith(u'^');
-    const bool lineEnd = text.size() > 1 && text.endsWith(u'$');
-    const QString sought = text.mid(lineStart ? 1 : 0, text.size() - (lineStart ? 1 : 0) - (lineEnd ? 1 : 0));
-    const QTextCursor found = document->find(sought, 0, QTextDocument::FindCaseSensitively);
-    if (found.isNull())
-        return -1;
-    if (lineStart)
-        return found.block().position();
-    if (lineEnd)
-        return found.block().position() + found.block().length() - 1;
-    return found.selectionStart();
-}
+using EditorTestSupport::positionOf;
 
 const QString boughtTask = QStringLiteral("- [ ] buy **milk** and *eggs* and ~~old~~ end");
 const QString doneTask = QStringLiteral("- [x] done **well** and *fast* @p(high) @due(2026-02-01)");
@@ -620,13 +604,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("formats");
         QTest::addColumn<QString>("text");
         const QString own = QLatin1String(ClipboardPaste::NoteMarkdownType);
-        QTest::newRow("task") << "- [ ] Buy milk @p(high)" << QStringList{"text/plain", "text/markdown", own}
+        const QString origin = QLatin1String(ClipboardPaste::CopyOriginType);
+        QTest::newRow("task") << "- [ ] Buy milk @p(high)" << QStringList{"text/plain", "text/markdown", own, origin}
                               << "- [ ] Buy milk @p(high)";
-        QTest::newRow("paragraphs") << "one\ntwo" << QStringList{"text/html", "text/plain", "text/markdown", own}
+        QTest::newRow("paragraphs") << "one\ntwo"
+                                    << QStringList{"text/html", "text/plain", "text/markdown", own, origin}
                                     << "one\ntwo";
         const QString large = QStringLiteral("a line of words,\u00a0no more\n").repeated(41000).chopped(1);
-        QTest::newRow("too large for rich text")
-            << large << QStringList{"text/plain", "text/markdown", own} << QString(large).replace(QChar::Nbsp, u' ');
+        QTest::newRow("too large for rich text") << large << QStringList{"text/plain", "text/markdown", own, origin}
+                                                 << QString(large).replace(QChar::Nbsp, u' ');
     }
     void copiedFlavours()
     {
@@ -919,6 +905,115 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), written);
     }
 
+    // Undo gives back the stored body as it was before each step, and redo the one after it, a task's pills with
+    // their priority and date included, through any order of steps: the pills a key brings or takes belong to
+    // that key's step, and an undo or a redo brings or takes none of its own. A task's pills that stood without a
+    // title stay when a title typed beside them is erased, for the title to come back to.
+    void undoAndRedoGiveBackTheStoredBodies_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from"); // the selection begins where this text does; empty: the caret at the end
+        QTest::addColumn<QString>("to");
+        // Ctrl+X x, Ctrl+V v, Ctrl+Z z, Ctrl+Shift+Z Z, the Edit menu's Undo u and Redo U, Return r, Backspace b,
+        // "milk" put on the clipboard as another program's text c; any other letter is typed.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("last"); // the stored body after the last step
+        const QString called = QStringLiteral("- [ ] call **Ana** about the *van* today @p(high) @due(2026-01-05)");
+        const QString pills = QStringLiteral(" ") + QChar(QChar::ObjectReplacementCharacter);
+        const QString untitled = QStringLiteral("- [ ]  @p(high) @due(2026-01-05)");
+        QTest::newRow("a task's title cut, undone, redone twice") << called << "call" << pills << "xzZZ" << untitled;
+        QTest::newRow("a task's title cut, undone, redone, pasted") << called << "call" << pills << "xzZv" << called;
+        QTest::newRow("by the Edit menu") << called << "call" << pills << "xuUUv" << called;
+        QTest::newRow("a task's title cut, a key typed and erased, pasted")
+            << called << "call" << pills << "xkbv" << called;
+        QTest::newRow("a task's title cut, a key typed, undone, pasted")
+            << called << "call" << pills << "xkzv" << called;
+        const QString untitledDone = QStringLiteral("- [x]  @p(medium)");
+        QTest::newRow("a key typed at the end of an untitled task, undone") << untitledDone << ""
+                                                                            << ""
+                                                                            << "kzZz" << untitledDone;
+        QTest::newRow("a key typed and erased at the end of an untitled task") << untitledDone << ""
+                                                                               << ""
+                                                                               << "kbzzZZ" << untitledDone;
+        QTest::newRow("a paste at the end of an untitled task, undone") << untitledDone << ""
+                                                                        << ""
+                                                                        << "cvzZz" << untitledDone;
+        QTest::newRow("Return at the end of an untitled task, undone") << untitledDone << ""
+                                                                       << ""
+                                                                       << "rzZz" << untitledDone;
+        QTest::newRow("the first key of a new task, undone and redone") << "- [ ] "
+                                                                        << ""
+                                                                        << ""
+                                                                        << "kzZ"
+                                                                        << "- [ ] k";
+        QTest::newRow("a task's title erased key by key, undone") << "- [ ] ab @p(low)"
+                                                                  << ""
+                                                                  << ""
+                                                                  << "bbzzZZzz"
+                                                                  << "- [ ] ab @p(low)";
+    }
+    void undoAndRedoGiveBackTheStoredBodies()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, steps);
+        QFETCH(QString, last);
+        PasteScreen screen(body);
+        if (from.isEmpty())
+            screen.placeCaret(positionOf(screen.document(), QString()));
+        else
+            screen.select(positionOf(screen.document(), from), positionOf(screen.document(), to));
+        // The stored bodies the steps made, the one shown now at `at`.
+        QStringList bodies{screen.writtenContent()};
+        qsizetype at = 0;
+        NotesEditorView *view = screen.view();
+        for (qsizetype n = 0; n < steps.size(); ++n) {
+            const QChar step = steps[n];
+            bool edit = true;
+            switch (step.unicode()) {
+            case u'x': QTest::keySequence(view, QKeySequence::Cut); break;
+            case u'v': QTest::keySequence(view, QKeySequence::Paste); break;
+            case u'r': QTest::keyClick(view, Qt::Key_Return); break;
+            case u'b': QTest::keyClick(view, Qt::Key_Backspace); break;
+            case u'c':
+                QGuiApplication::clipboard()->setMimeData(textData(QStringLiteral("milk")));
+                edit = false;
+                break;
+            case u'z':
+            case u'u':
+                if (step == u'z')
+                    QTest::keySequence(view, QKeySequence::Undo);
+                else
+                    view->undo();
+                at = std::max<qsizetype>(0, at - 1);
+                edit = false;
+                break;
+            case u'Z':
+            case u'U':
+                if (step == u'Z')
+                    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                else
+                    view->redo();
+                at = std::min(bodies.size() - 1, at + 1);
+                edit = false;
+                break;
+            default: QTest::keyClicks(view, QString(step)); break;
+            }
+            const QString now = screen.writtenContent();
+            if (edit) {
+                bodies.resize(at + 1);
+                bodies.append(now);
+                ++at;
+                continue;
+            }
+            QVERIFY2(now == bodies[at],
+                     qPrintable(
+                         QStringLiteral("after \"%1\":\n%2\nexpected:\n%3").arg(steps.first(n + 1), now, bodies[at])));
+        }
+        QCOMPARE(bodies[at], last);
+    }
+
     // Ctrl+X and the context menu's Cut are the view's own cut.
     void cutByKey()
     {
@@ -1146,6 +1241,7 @@ private Q_SLOTS:
                                                      << "milk$"
                                                      << "^Shopping"
                                                      << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |\n";
+        addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()
     {

@@ -146,6 +146,28 @@ private Q_SLOTS:
         QCOMPARE(caret.position(), 2);
     }
 
+    // Pills read on a line without a title (a task of markers alone, or what a cut of the whole title left) are
+    // the task's own: a title typed beside them and erased again leaves them, priority and date, for the title to
+    // come; the pills a title brought go with it (above).
+    void pillsThatStoodUntitledStay_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a priority and a date") << "- [ ]  @p(high) @due(2026-01-05)";
+        QTest::newRow("a done task with a priority") << "- [x]  @p(medium)";
+    }
+    void pillsThatStoodUntitledStay()
+    {
+        QFETCH(QString, body);
+        const auto doc = document(body);
+        QTextCursor caret(doc.get());
+        caret.setPosition(2);
+        caret.insertText(QStringLiteral("k"));
+        QVERIFY(!TaskPills::ensureTaskPills(caret, EditorFormats()));
+        caret.deletePreviousChar();
+        QVERIFY(!TaskPills::ensureTaskPills(caret, EditorFormats()));
+        QCOMPARE(markdown(*doc), body);
+    }
+
     void aLineWithOnePillGetsNoOther()
     {
         const auto doc = document(QStringLiteral("- [ ] a"));

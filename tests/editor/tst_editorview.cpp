@@ -1216,7 +1216,8 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(copied->data(QStringLiteral("text/markdown"))) == selected);
         QCOMPARE(copied->formats(),
                  (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/markdown"),
-                              QLatin1String(ClipboardPaste::NoteMarkdownType)}));
+                              QLatin1String(ClipboardPaste::NoteMarkdownType),
+                              QLatin1String(ClipboardPaste::CopyOriginType)}));
         if (cut) {
             QVERIFY(document->toRawText().size() < before.size() - 2000);
             document->undo();

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,7 +132,8 @@ private Q_SLOTS:
         view()->copy();
         const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
         for (const QByteArray &target : targets) {
-            if (!target.isEmpty() && target != ClipboardPaste::NoteMarkdownType)
+            if (!target.isEmpty() && target != ClipboardPaste::NoteMarkdownType
+                && target != ClipboardPaste::CopyOriginType)
                 QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
         }
         QCOMPARE(xclip({"-selection", "clipboard", "-o"}), QByteArray("- [ ] Buy milk @p(high)"));
@@ -161,6 +163,30 @@ private Q_SLOTS:
         QTRY_COMPARE(objectCount(view()->document(), EditorAttribute::CheckboxObject), 2);
     }
 
+    // A copy in the note's own flavour made by another Quillet (another run, another library) is that program's
+    // text here: its picture marker names no picture of this library, and no card of it comes in.
+    void anotherQuilletsCopyIsItsText()
+    {
+        QProcess other;
+        other.start(QStringLiteral(QUILLET_OTHER_PROGRAM),
+                    {QStringLiteral("copy"),
+                     QStringLiteral("Picture below\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}"),
+                     QStringLiteral("Picture below")});
+        const auto ended = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QVERIFY(QTest::qWaitFor([&other] { return other.readAllStandardOutput().contains("ready"); }, 30000));
+        // The clipboard is the other program's once the application has been told it lost it.
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        QTRY_VERIFY(
+            QGuiApplication::clipboard()->mimeData()->hasFormat(QLatin1String(ClipboardPaste::NoteMarkdownType)));
+        placeCaretAtEnd();
+        view()->paste();
+        QCOMPARE(objectCount(view()->document(), EditorAttribute::NoteImageObject), 0);
+        QCOMPARE(view()->document()->lastBlock().text(), QStringLiteral("EndPicture below"));
+    }
+
     // Select All and Copy in a note of many megabytes (more than one X11
     // request carries, so the text goes over in parts) offers the text
     // alone, no rich flavours, and another program gets all of it.
@@ -183,7 +209,7 @@ private Q_SLOTS:
         const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
         QVERIFY(targets.contains("UTF8_STRING"));
         for (const QByteArray &target : targets) {
-            if (target != ClipboardPaste::NoteMarkdownType)
+            if (target != ClipboardPaste::NoteMarkdownType && target != ClipboardPaste::CopyOriginType)
                 QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
         }
         const QByteArray delivered = xclip({"-selection", "clipboard", "-o"});

@@ -54,6 +54,7 @@ struct LineScan
     int priorityAt = -1;
     int dateAt = -1;
     bool hasText = false;
+    bool pillsStandUntitled = false; // a pill of the line is its own, not a title's
 
     explicit LineScan(const QTextBlock &block)
     {
@@ -62,6 +63,8 @@ struct LineScan
             const int type = fragment.charFormat().objectType();
             const QString text = fragment.text();
             if (isPill(type)) {
+                pillsStandUntitled =
+                    pillsStandUntitled || fragment.charFormat().boolProperty(EditorAttribute::StandsUntitled);
                 const qsizetype last = text.lastIndexOf(ObjectCharacter);
                 if (last >= 0)
                     (type == EditorAttribute::PriorityPillObject ? priorityAt : dateAt) =
@@ -148,7 +151,7 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
         edit.insertText(QStringLiteral(" "), formats.pillSpacer());
         edit.insertText(QString(ObjectCharacter),
                         withObject(formats, TaskDatePillAttachment::format(std::nullopt, false)));
-    } else if (!line.hasText && (line.priorityAt >= 0 || line.dateAt >= 0)) {
+    } else if (!line.hasText && (line.priorityAt >= 0 || line.dateAt >= 0) && !line.pillsStandUntitled) {
         QList<int> pills;
         for (int at : {line.dateAt, line.priorityAt}) {
             if (at >= 0)
@@ -175,6 +178,26 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
     }
     caret.setPosition(qMin(caretPosition, EditorText::length(document)));
     return true;
+}
+
+void keepPillsOfUntitledTask(QTextDocument *document, int position)
+{
+    const int length = EditorText::length(document);
+    if (position < 0 || position > length || length == 0)
+        return;
+    const QTextBlock block = document->findBlock(std::min(position, length - 1));
+    if (block.length() <= 1 || document->characterAt(block.position()) != ObjectCharacter
+        || !CheckboxAttachment::isCheckbox(EditorText::charFormatAt(block, block.position())))
+        return;
+    const LineScan line(block);
+    if (line.hasText)
+        return;
+    for (const int at : {line.priorityAt, line.dateAt}) {
+        if (at >= 0)
+            EditorText::changeFormats(document, at, at + 1, [](QTextCharFormat &format) {
+                format.setProperty(EditorAttribute::StandsUntitled, true);
+            });
+    }
 }
 
 bool applyPriority(const PillReference &pill, const QString &priority)

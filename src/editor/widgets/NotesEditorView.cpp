@@ -17,6 +17,7 @@
 #include "editor/EditorTexts.h"
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LinePlace.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteFileAttachment.h"
@@ -150,8 +151,11 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     connect(m_paste, &PasteInParts::partPasted, this, &NotesEditorView::pastedPart);
     connect(m_paste, &PasteInParts::pastingChanged, this, [this](bool pasting) {
         setReadOnly(pasting);
-        if (!pasting)
+        if (!pasting) {
+            // The end of a long paste's undo or redo tells of a text the undo stack gave back.
+            const QScopedValueRollback history(m_historyDepth, m_historyDepth + (m_paste->isEndingTurn() ? 1 : 0));
             Q_EMIT textDidChange();
+        }
         Q_EMIT pastingChanged(pasting);
         if (!pasting)
             runWaitingHistory();
@@ -398,6 +402,8 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
         ending(caret);
+        // A task whose whole title was taken keeps its pills for a title to come (typed, pasted back).
+        TaskPills::keepPillsOfUntitledTask(caret.document(), caret.position());
         keptCut(caret);
     });
 }
@@ -406,11 +412,16 @@ void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu's Cut is the view's own.
-    if (auto *cutAction = menu->findChild<QAction *>(QStringLiteral("edit-cut"))) {
-        disconnect(cutAction, &QAction::triggered, nullptr, nullptr);
-        connect(cutAction, &QAction::triggered, this, &NotesEditorView::cut);
-    }
+    // The menu's Cut, Undo and Redo are the view's own.
+    const auto takeOver = [&](const QString &name, void (NotesEditorView::*command)()) {
+        if (auto *action = menu->findChild<QAction *>(name)) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, command);
+        }
+    };
+    takeOver(QStringLiteral("edit-cut"), &NotesEditorView::cut);
+    takeOver(QStringLiteral("edit-undo"), &NotesEditorView::undo);
+    takeOver(QStringLiteral("edit-redo"), &NotesEditorView::redo);
     menu->popup(event->globalPos());
 }
 
@@ -782,6 +793,8 @@ void NotesEditorView::redo()
 // lose the part put in before the undo, and go on after it.
 void NotesEditorView::runWaitingHistory()
 {
+    // What the undo stack gives back is the text as it was, pills included: no upkeep follows.
+    const QScopedValueRollback history(m_historyDepth, m_historyDepth + 1);
     while (!m_waitingHistory.isEmpty() && !m_paste->isPasting()) {
         if (m_waitingHistory.takeFirst() == History::Undo)
             QTextEdit::undo();
@@ -879,14 +892,17 @@ void NotesEditorView::moveSelection(int to)
         || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
         return;
     const QString markdown = SelectionMarkdown::of(selection);
-    QTextCursor target(document());
-    target.setPosition(to);
+    // The removal reads the lines it touches again: a place on them is kept by what stays of its line.
+    const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
+                                                             : LinePlace::afterChange(document(), to);
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
     removeAsTheNoteWrites(selection);
     finishPaste();
-    setTextCursor(target);
+    QTextCursor caret(document());
+    caret.setPosition(target.position(document()));
+    setTextCursor(caret);
     pasteNoteMarkdown(markdown);
     finishPaste();
     step.endEditBlock();
@@ -908,6 +924,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         }
         if (event->matches(QKeySequence::Cut)) {
             cut();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+            if (event->matches(QKeySequence::Undo))
+                undo();
+            else
+                redo();
             event->accept();
             return;
         }
@@ -1120,7 +1144,7 @@ bool NotesEditorView::toggleCheckbox(int index)
 
 void NotesEditorView::ensureTaskPills()
 {
-    if (m_isManagingPills)
+    if (m_isManagingPills || m_historyDepth > 0)
         return;
     if (m_controlEditDepth > 0) {
         m_pillUpkeepPending = true;

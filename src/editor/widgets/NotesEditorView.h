@@ -42,7 +42,9 @@ class TaskDatePickerViewController;
 // style, and checklist lines get their pills while the user types.
 //
 // Every command of the view is one edit block on the document's own undo
-// stack; pill upkeep joins the edit that caused it.
+// stack; pill upkeep joins the edit that caused it, and an undo or redo
+// (keys, menus, the view's slots) gives back the text as it was, with no
+// upkeep of its own.
 class NotesEditorView : public QTextEdit, public FindReplaceTarget
 {
     Q_OBJECT
@@ -89,7 +91,8 @@ public:
     void insertNewline();
     bool toggleCheckbox(int index);
     // Adds or removes the pills of the caret's checklist line (after the
-    // current key or mouse event when one is being handled).
+    // current key or mouse event when one is being handled); nothing while an
+    // undo or redo is under way.
     void ensureTaskPills();
     void showPriorityMenu(int index, const QPoint &globalPosition);
     void taskPrioritySelected(const PillReference &pill, const QString &priority);
@@ -289,6 +292,7 @@ private:
     int m_bottomInset = 0;
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;
+    int m_historyDepth = 0; // an undo or redo is under way: its text is the one the undo stack kept
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;
     bool m_pointingHand = false;

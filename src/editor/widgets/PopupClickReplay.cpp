@@ -24,6 +24,8 @@ void pressAt(const QPointF &global, Qt::MouseButton button, Qt::KeyboardModifier
 {
     if (QApplication::activePopupWidget())
         return; // another popup took the press
+    // Where the screen shows another program's window over ours, there is none: Qt asks the window system which
+    // window it shows at the point (on X11 the X server, down its stack of windows), not our windows' geometry.
     QWidget *target = QApplication::widgetAt(global.toPoint());
     if (!target || (editor && (target == editor || editor->isAncestorOf(target))) || !target->isEnabled())
         return;

@@ -66,15 +66,25 @@ std::optional<QString> ControllerRecordingEngine::start(const QString &language,
     return m_controller.startTranscription(language);
 }
 
+std::optional<QString> ControllerRecordingEngine::startNotice() const
+{
+    return m_controller.engine().isRecording() ? m_controller.engine().notice() : std::nullopt;
+}
+
 RecordingStop ControllerRecordingEngine::stopAndSave()
 {
     return m_controller.stopTranscription();
 }
 
-void ControllerRecordingEngine::changeLanguage(const QString &code)
+std::optional<QString> ControllerRecordingEngine::changeLanguage(const QString &code)
 {
     // A running recording restarts in the new language (or follows the speech
     // for "auto"); outside one nothing happens: the next recording takes the
     // settings' language.
-    m_controller.engine().changeLanguage(code);
+    return m_controller.engine().changeLanguage(code);
+}
+
+bool ControllerRecordingEngine::hasSpeechModel(const QString &code) const
+{
+    return m_controller.engine().hasSpeechModel(code);
 }

@@ -34,9 +34,28 @@ float ControllerRecordingEngine::systemAudioLevel() const
     return m_controller.engine().systemAudioLevel();
 }
 
+// One side alone (the computer's sound on a desktop without a microphone)
+// forms no turns: its text, one segment, shows as one turn, live while the
+// recording runs.
 QList<ConversationTurn> ControllerRecordingEngine::liveTurns() const
 {
-    return m_controller.engine().liveTurns();
+    const TranscriptionService &engine = m_controller.engine();
+    if (engine.currentSource() == TranscriptionSource::Both)
+        return engine.liveTurns();
+    QList<ConversationTurn> turns;
+    const LiveTranscript &transcript = engine.transcript();
+    for (const TranscriptionSegment &segment : transcript.segments()) {
+        if (segment.text.trimmed().isEmpty())
+            continue;
+        ConversationTurn turn;
+        turn.id = int(turns.size());
+        turn.speaker = segment.speaker.value_or(QString());
+        turn.text = segment.text;
+        turn.isLive = engine.isRecording();
+        turn.timestamp = transcript.startTime().value_or(Date::now());
+        turns.append(turn);
+    }
+    return turns;
 }
 
 std::optional<Date> ControllerRecordingEngine::startTime() const

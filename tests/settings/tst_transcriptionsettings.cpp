@@ -30,6 +30,24 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(std::optional<MicrophoneProblem>)
 Q_DECLARE_METATYPE(std::optional<bool>)
 
+namespace {
+
+// The tab with the real probes of the sound server PULSE_SERVER names, shown; the spies hear their answers.
+struct ProbedView
+{
+    explicit ProbedView(ModelContext *context) : view(context, permission)
+    {
+        view.setListening = [](bool) {};
+        view.show();
+    }
+    AudioRecordingPermission permission{[] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); }};
+    TranscriptionSettingsView view;
+    QSignalSpy mic{&view, &TranscriptionSettingsView::microphoneAnswered};
+    QSignalSpy system{&permission, &AudioRecordingPermission::answered};
+};
+
+} // namespace
+
 class TestTranscriptionSettings : public QObject
 {
     Q_OBJECT
@@ -283,13 +301,12 @@ void TestTranscriptionSettings::systemSoundSwitchNeedsThePermissionToTurnOn()
 void TestTranscriptionSettings::refusedWithNoSoundServer()
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-no-server");
-    AudioRecordingPermission permission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
-    TranscriptionSettingsView view(m_store->context(), permission);
-    view.setListening = [](bool) {};
-    QSignalSpy mic(&view, &TranscriptionSettingsView::microphoneAnswered);
-    QSignalSpy system(&permission, &AudioRecordingPermission::answered);
-    view.show();
-    QVERIFY(mic.wait(10000));
+    ProbedView probed(m_store->context());
+    QVERIFY(probed.mic.wait(10000));
+    AudioRecordingPermission &permission = probed.permission;
+    TranscriptionSettingsView &view = probed.view;
+    QSignalSpy &mic = probed.mic;
+    QSignalSpy &system = probed.system;
     auto *micRow = view.findChild<PermissionRow *>(u"microphonePermission"_s);
     QVERIFY(!micRow->isGranted());
     // The row names the cause, as a recording's start would; Request says it in full.
@@ -493,22 +510,17 @@ void TestTranscriptionSettings::rowsOnSpeakersWithoutAMicrophone()
             QFAIL("pulseaudio did not start");
         QSKIP("pulseaudio did not start");
     }
-    AudioRecordingPermission permission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
-    TranscriptionSettingsView view(m_store->context(), permission);
-    view.setListening = [](bool) {};
-    QSignalSpy mic(&view, &TranscriptionSettingsView::microphoneAnswered);
-    QSignalSpy system(&permission, &AudioRecordingPermission::answered);
-    view.show();
-    QVERIFY(mic.wait(10000));
-    auto *micRow = view.findChild<PermissionRow *>(u"microphonePermission"_s);
+    ProbedView probed(m_store->context());
+    QVERIFY(probed.mic.wait(10000));
+    auto *micRow = probed.view.findChild<PermissionRow *>(u"microphonePermission"_s);
     QVERIFY(!micRow->isGranted());
     QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), u"No microphone"_s);
     micRow->findChild<QPushButton *>(u"request"_s)->click();
-    QVERIFY(mic.wait(10000));
+    QVERIFY(probed.mic.wait(10000));
     QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoMicrophone));
-    QVERIFY(system.count() > 0 || system.wait(10000));
-    QCOMPARE(permission.status(), AudioRecordingPermission::Status::Authorized);
-    QVERIFY(view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
+    QVERIFY(probed.system.count() > 0 || probed.system.wait(10000));
+    QCOMPARE(probed.permission.status(), AudioRecordingPermission::Status::Authorized);
+    QVERIFY(probed.view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
 }
 
 // Nothing is refused when a language has no speech model: the row says which language lacks one and where it

@@ -12,7 +12,8 @@
 // A private PulseAudio server with an output and no input, as a desktop with speakers and no microphone: one
 // null sink "speakers", whose monitor the server then names its default source. The test starts it in a
 // folder of its own; PULSE_SERVER points at it while the object lives and gets its old value back after. It is
-// stopped by its pid. isRunning() is false when it could not start (no pulseaudio installed).
+// stopped by its pid, and stops by itself after a minute without clients should the test die first.
+// isRunning() is false when it could not start (no pulseaudio installed).
 class SpeakersOnlySoundServer
 {
 public:
@@ -33,7 +34,7 @@ public:
         daemon.setProcessEnvironment(environment);
         // -D returns once the daemon listens.
         daemon.start(QStringLiteral("pulseaudio"),
-                     {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                     {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=60"),
                       QStringLiteral("--use-pid-file=yes"),
                       QStringLiteral("--log-target=file:") + m_dir.filePath(QStringLiteral("pulse.log")),
                       QStringLiteral("--load=module-native-protocol-unix socket=") + socket

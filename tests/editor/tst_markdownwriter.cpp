@@ -106,12 +106,16 @@ private Q_SLOTS:
                                                << "- [ ] **Buy** milk";
         QTest::newRow("box without space") << "- [ ]"
                                            << "- [ ]";
-        QTest::newRow("video marker alone") << "See {{youtube:abc123|Demo}} later"
-                                            << "{{youtube:abc123|Demo}}";
+        // A marker's line holds the marker alone: the words beside it are lines of their own.
+        QTest::newRow("video marker between words") << "See {{youtube:abc123|Demo}} later"
+                                                    << "See\n{{youtube:abc123|Demo}}\nlater";
+        QTest::newRow("task markers beside a marker below a task")
+            << "- [ ] Pay\n@p(high) {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}"
+            << "- [ ] Pay\n`@p(high)`\n{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
         QTest::newRow("image id not a uuid") << "{{img:1234}}"
                                              << "{{img:1234}}";
         QTest::newRow("missing image keeps its marker") << "x {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}} y"
-                                                        << "{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
+                                                        << "x\n{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}\ny";
         QTest::newRow("stars rule") << "***"
                                     << "---";
         QTest::newRow("h4 unchanged") << "#### x"

@@ -42,10 +42,19 @@ std::optional<QString> markerOf(const QTextCharFormat &format)
     return std::nullopt;
 }
 
-// The text a picture's or a file's "not found" line shows; none for an object.
+// Whether a character that is no object carries the values of an object: typed right after a card or a
+// picture while the caret still held the object's format, it is a word all the same.
+bool carriesObjectValues(const QTextCharFormat &format)
+{
+    return format.hasProperty(EditorAttribute::ImageUuid) || format.hasProperty(EditorAttribute::AttachmentUuid)
+        || format.hasProperty(EditorAttribute::VideoId);
+}
+
+// The text a picture's or a file's "not found" line shows, when format is that text's; none otherwise (a video
+// has no such text: its line is always an object).
 std::optional<QString> notFoundText(const QTextCharFormat &format)
 {
-    if (isMediaObject(format.objectType()))
+    if (isMediaObject(format.objectType()) || carriesObjectValues(format))
         return std::nullopt;
     if (EditorAttribute::textOf(format, EditorAttribute::NoteImageId))
         return EditorTexts::imageNotFound();
@@ -54,14 +63,16 @@ std::optional<QString> notFoundText(const QTextCharFormat &format)
     return std::nullopt;
 }
 
-// A stretch of the block's characters: an object, a part of a "not found" text, or words.
+// A stretch of the block's characters: an object, a part of a "not found" text, or words (which may carry a
+// marker they took from the character before them).
 struct Piece
 {
     int from = 0;
     int to = 0;
     QTextCharFormat format;
-    std::optional<QString> marker;
+    std::optional<QString> marker; // an object's or a "not found" text's
     bool object = false;
+    bool carriesMarker = false; // words with a marker key
 };
 
 QList<Piece> piecesOf(const QTextBlock &block)
@@ -72,8 +83,12 @@ QList<Piece> piecesOf(const QTextBlock &block)
         if (!fragment.isValid())
             continue;
         const QTextCharFormat format = fragment.charFormat();
-        Piece piece{fragment.position(), fragment.position() + fragment.length(), format, markerOf(format),
-                    isMediaObject(format.objectType())};
+        const bool object = isMediaObject(format.objectType());
+        const std::optional<QString> marker = markerOf(format);
+        const bool media = object || notFoundText(format);
+        Piece piece{
+            fragment.position(), fragment.position() + fragment.length(), format, media ? marker : std::nullopt, object,
+            !media && marker};
         if (!piece.object) {
             pieces.append(piece);
             continue;
@@ -93,7 +108,7 @@ struct Item
     {
         int from = 0;
         int to = 0;
-        bool inPlaceholder = false;
+        bool carriesMarker = false; // put inside a "not found" text, or typed after an object: may carry its marker
     };
 
     std::optional<QString> marker;
@@ -119,19 +134,19 @@ int commonSuffix(QStringView a, QStringView b)
 QList<Item> itemsOf(const QTextBlock &block, const QList<Piece> &pieces)
 {
     QList<Item> items;
-    const auto addWords = [&items](int from, int to, bool inPlaceholder) {
+    const auto addWords = [&items](int from, int to, bool carriesMarker) {
         if (from >= to)
             return;
         if (items.isEmpty() || items.last().marker)
             items.append(Item{});
-        items.last().words.append({from, to, inPlaceholder});
+        items.last().words.append({from, to, carriesMarker});
     };
     const QString text = block.text();
     const int start = block.position();
     for (qsizetype i = 0; i < pieces.size();) {
         const Piece &piece = pieces[i];
         if (!piece.marker) {
-            addWords(piece.from, piece.to, false);
+            addWords(piece.from, piece.to, piece.carriesMarker);
             ++i;
             continue;
         }
@@ -172,9 +187,8 @@ QString wordsMarkdown(const QTextBlock &block, const QList<Item::Words> &words)
             if (from >= to)
                 continue;
             const QTextCharFormat format = fragment.charFormat();
-            // Words put into a "not found" text may carry its marker; they are words all the same.
             out.insertText(fragment.text().mid(from - fragment.position(), to - from),
-                           stretch.inPlaceholder ? EditorAttribute::typingFormat(format) : format);
+                           stretch.carriesMarker ? EditorAttribute::typingFormat(format) : format);
         }
     }
     return NotesMarkdownWriter::markdownLine(scratch.begin());
@@ -269,7 +283,11 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
         if (!holdsMedia(block))
             continue;
         QList<Item> items = itemsOf(block, piecesOf(block));
-        if (items.size() > 1)
+        const bool wordsCarryMarker = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
+            return std::any_of(item.words.cbegin(), item.words.cend(),
+                               [](const Item::Words &words) { return words.carriesMarker; });
+        });
+        if (items.size() > 1 || wordsCarryMarker)
             changes.append({block.blockNumber(), std::move(items)});
     }
     if (changes.isEmpty())

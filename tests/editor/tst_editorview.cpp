@@ -1069,7 +1069,8 @@ private Q_SLOTS:
         const QString shownBefore = screen.document()->toPlainText();
         const QTextBlock block = screen.document()->findBlockByNumber(line);
         if (from < 0) {
-            screen.placeCaret(block.position());
+            // As after a click at the line's end: End leaves the caret where it is.
+            screen.placeCaretAtEndOfLine(line);
             screen.key(Qt::Key_End);
         } else {
             screen.select(block.position() + from, block.position() + to);

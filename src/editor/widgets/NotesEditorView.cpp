@@ -931,6 +931,10 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     const bool types = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
+    // A key that moved the caret nowhere (End at the line's end) gives it the format of the character before
+    // again, an object's or a pill's included: typed text takes none of theirs.
+    if (types)
+        updateTypingFormat();
     if ((types || backward || forward) && mayLeaveWordsBesideMedia(backward, forward)) {
         const EditBlock step(textCursor());
         pressKey(event);

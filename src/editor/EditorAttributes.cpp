@@ -43,16 +43,6 @@ bool isEditorObject(int objectType)
     return objectType >= CheckboxObject && objectType <= YouTubeCardObject;
 }
 
-std::optional<QString> textOf(const QTextFormat &format, int key)
-{
-    if (!format.hasProperty(key))
-        return std::nullopt;
-    const QVariant value = format.property(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
-}
-
 QTextCharFormat typingFormat(const QTextCharFormat &format)
 {
     QTextCharFormat typing = format;

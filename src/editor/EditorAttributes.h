@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QTextFormat>
-#include <optional>
 
 // The editor's own keys on QTextFormat: what an object character stands for,
 // the marker texts of media lines, the task pill values, and a few marks the
@@ -92,9 +91,6 @@ enum ObjectType : int {
 };
 
 bool isEditorObject(int objectType);
-
-// The text a key holds in format; none where it holds none, or a value of another type.
-std::optional<QString> textOf(const QTextFormat &format, int key);
 
 // The format new typing gets when the caret stands after format: the editor's
 // object and its values, the pill keys and the marker keys never carry over

@@ -32,7 +32,7 @@ constexpr int markerKeys[] = {EditorAttribute::YoutubeMarker, EditorAttribute::N
 std::optional<QString> markerOf(const QTextCharFormat &format)
 {
     for (const int key : markerKeys) {
-        if (std::optional<QString> marker = EditorAttribute::textOf(format, key))
+        if (QString marker = format.stringProperty(key); !marker.isEmpty())
             return marker;
     }
     if (format.objectType() == EditorAttribute::NoteImageObject)
@@ -56,9 +56,9 @@ std::optional<QString> notFoundText(const QTextCharFormat &format)
 {
     if (isMediaObject(format.objectType()) || carriesObjectValues(format))
         return std::nullopt;
-    if (EditorAttribute::textOf(format, EditorAttribute::NoteImageId))
+    if (!format.stringProperty(EditorAttribute::NoteImageId).isEmpty())
         return EditorTexts::imageNotFound();
-    if (EditorAttribute::textOf(format, EditorAttribute::NoteAttachmentId))
+    if (!format.stringProperty(EditorAttribute::NoteAttachmentId).isEmpty())
         return EditorTexts::fileNotFound();
     return std::nullopt;
 }

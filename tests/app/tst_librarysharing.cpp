@@ -1,7 +1,8 @@
 // The running application and the programs beside it on its library: another
 // program's connection to the store leaves the store's log in place, and what
 // is typed afterwards survives a kill; a second Quillet hands its arguments
-// over when it can reach the first and otherwise leaves the library alone; a
+// over when it can reach the first and otherwise (out of reach, or no answer)
+// says so and leaves the library alone; a
 // library lock left by a killed Quillet does not stop the next start.
 // The application runs as its own process (the binary), killed as
 // scripts/kill-test.sh kills it.
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void anotherProgramLeavesTheRunningStoreItsLog();
     void aSecondQuilletWithinReachHandsItsArgumentsOver();
     void aSecondQuilletOutOfReachTouchesNothing();
+    void aSecondQuilletThatGetsNoAnswerSaysSoAndTouchesNothing();
     void aLockLeftByAKilledQuilletDoesNotStopTheNextStart_data();
     void aLockLeftByAKilledQuilletDoesNotStopTheNextStart();
 
@@ -287,7 +289,39 @@ void TestLibrarySharing::aSecondQuilletOutOfReachTouchesNothing()
     for (const QString &file : files)
         QVERIFY2(!open.contains(file), qPrintable(open.join(u' ')));
     QVERIFY(FileLocks::heldBy(second.pid(), store()).isEmpty());
-    QCOMPARE(QDir(runtime(2)).entryList({QStringLiteral("*.socket")}), QStringList());
+    QCOMPARE(QDir(runtime(2)).entryList({QStringLiteral("*.socket")}, QDir::System), QStringList());
+    second.kill();
+
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(bytesOf(files.at(i)) == before.at(i), qPrintable(files.at(i)));
+    QCOMPARE(::kill(pid_t(first.pid()), SIGCONT), 0);
+    QVERIFY(FileLocks::holdsSqliteSharedLock(first.pid(), store()));
+}
+
+// In the same session, the first Quillet stopped (as one still starting does not answer either): the second
+// says, in its dialog, that the library is open in a Quillet that does not answer, and holds nothing of it.
+void TestLibrarySharing::aSecondQuilletThatGetsNoAnswerSaysSoAndTouchesNothing()
+{
+    Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
+    QVERIFY(startTyping(first));
+    QCOMPARE(::kill(pid_t(first.pid()), SIGSTOP), 0);
+    QTRY_VERIFY(isStopped(first.pid()));
+    const QStringList files{store(), store() + QStringLiteral("-wal"), store() + QStringLiteral("-shm")};
+    QList<QByteArray> before;
+    for (const QString &file : files)
+        before.append(bytesOf(file));
+    const QStringList sockets = QDir(runtime(1)).entryList({QStringLiteral("*.socket")}, QDir::System);
+    QCOMPARE(sockets.size(), 1);
+
+    Quillet second(home(), runtime(1), {QStringLiteral("quillet://nothing")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains("is open in another Quillet, which does not answer"), kStartMs);
+    // Its dialog says so while it holds nothing of the store, and the first one's socket stays.
+    QCOMPARE(second.process().state(), QProcess::Running);
+    const QStringList open = openFilesOf(second.pid());
+    for (const QString &file : files)
+        QVERIFY2(!open.contains(file), qPrintable(open.join(u' ')));
+    QVERIFY(FileLocks::heldBy(second.pid(), store()).isEmpty());
+    QCOMPARE(QDir(runtime(1)).entryList({QStringLiteral("*.socket")}, QDir::System), sockets);
     second.kill();
 
     for (qsizetype i = 0; i < files.size(); ++i)

@@ -8,8 +8,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -40,10 +42,16 @@ StoreRebuildNotice::StoreRebuildNotice()
 void StoreRebuildNotice::runWhileShown(const std::function<void()> &rebuild)
 {
     StoreRebuildNotice notice;
+    notice.adjustSize();
+    // Where the main window will come: the middle of the screen (a window manager may place it itself).
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        notice.move(screen->availableGeometry().center() - notice.rect().center());
     notice.show();
     QEventLoop loop;
     FutureResult::onResult(QtConcurrent::run(rebuild), &loop, [&loop] { loop.quit(); });
-    loop.exec();
+    // Painting only: a second launch's hand-over waits for the application's own loop (which then answers it,
+    // or, later than its wait, leaves it to say that this Quillet does not answer yet).
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
 Alert StoreRebuildNotice::putOffAlert(const StoreRebuild &putOff)

@@ -19,7 +19,8 @@ public:
     StoreRebuildNotice();
 
     // Shows the notice, runs rebuild on a worker thread and returns once
-    // rebuild has returned; events are handled meanwhile.
+    // rebuild has returned; the notice is painted meanwhile, and neither
+    // input nor sockets are served.
     static void runWhileShown(const std::function<void()> &rebuild);
 
     // What the main window says of a rebuild left for a later start for want

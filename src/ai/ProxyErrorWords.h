@@ -15,7 +15,8 @@ public:
     static constexpr qsizetype MaxLength = 200;
     // Longer bodies are not a few words but a page or an echo.
     static constexpr qsizetype MaxBodyBytes = 4096;
-    // Words sharing this many bytes in a row with the request repeat it.
+    // Words sharing this many bytes in a row with the request repeat it (a
+    // shorter stretch in common may withhold them as well).
     static constexpr qsizetype EchoBytes = 24;
 
     // The words of an error reply's body.

@@ -162,8 +162,8 @@ private Q_SLOTS:
     void init();
     void anotherProgramLeavesTheRunningStoreItsLog();
     void aSecondQuilletWithinReachHandsItsArgumentsOver();
-    void aSecondQuilletOutOfReachTouchesNothing();
-    void aSecondQuilletThatGetsNoAnswerSaysSoAndTouchesNothing();
+    void aSecondQuilletThatCannotHandOverTouchesNothing_data();
+    void aSecondQuilletThatCannotHandOverTouchesNothing();
     void aLockLeftByAKilledQuilletDoesNotStopTheNextStart_data();
     void aLockLeftByAKilledQuilletDoesNotStopTheNextStart();
 
@@ -268,8 +268,20 @@ void TestLibrarySharing::aSecondQuilletWithinReachHandsItsArgumentsOver()
     QCOMPARE(holder, first.pid());
 }
 
-void TestLibrarySharing::aSecondQuilletOutOfReachTouchesNothing()
+void TestLibrarySharing::aSecondQuilletThatCannotHandOverTouchesNothing_data()
 {
+    QTest::addColumn<int>("session");
+    QTest::addColumn<QByteArray>("says");
+    // Another session of the same user: another runtime folder, where the first cannot be reached.
+    QTest::newRow("out of reach") << 2 << QByteArray("is open in another Quillet, which this one cannot reach");
+    // The same session, the first stopped (one still starting does not answer either).
+    QTest::newRow("no answer") << 1 << QByteArray("is open in another Quillet, which does not answer");
+}
+
+void TestLibrarySharing::aSecondQuilletThatCannotHandOverTouchesNothing()
+{
+    QFETCH(int, session);
+    QFETCH(QByteArray, says);
     Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
     QVERIFY(startTyping(first));
     // Held still, so that nothing it does changes the files compared below.
@@ -279,49 +291,19 @@ void TestLibrarySharing::aSecondQuilletOutOfReachTouchesNothing()
     QList<QByteArray> before;
     for (const QString &file : files)
         before.append(bytesOf(file));
+    // The first one's socket, in its own runtime folder only.
+    const QStringList sockets = QDir(runtime(session)).entryList({QStringLiteral("*.socket")}, QDir::System);
+    QCOMPARE(sockets.size(), session == 1 ? 1 : 0);
 
-    // Another session of the same user: another runtime folder, where the first cannot be reached.
-    Quillet second(home(), runtime(2), {});
-    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains("is open in another Quillet"), kStartMs);
+    Quillet second(home(), runtime(session), {QStringLiteral("quillet://nothing")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains(says), kStartMs);
     // Its dialog says so while it holds nothing of the store.
     QCOMPARE(second.process().state(), QProcess::Running);
     const QStringList open = openFilesOf(second.pid());
     for (const QString &file : files)
         QVERIFY2(!open.contains(file), qPrintable(open.join(u' ')));
     QVERIFY(FileLocks::heldBy(second.pid(), store()).isEmpty());
-    QCOMPARE(QDir(runtime(2)).entryList({QStringLiteral("*.socket")}, QDir::System), QStringList());
-    second.kill();
-
-    for (qsizetype i = 0; i < files.size(); ++i)
-        QVERIFY2(bytesOf(files.at(i)) == before.at(i), qPrintable(files.at(i)));
-    QCOMPARE(::kill(pid_t(first.pid()), SIGCONT), 0);
-    QVERIFY(FileLocks::holdsSqliteSharedLock(first.pid(), store()));
-}
-
-// In the same session, the first Quillet stopped (as one still starting does not answer either): the second
-// says, in its dialog, that the library is open in a Quillet that does not answer, and holds nothing of it.
-void TestLibrarySharing::aSecondQuilletThatGetsNoAnswerSaysSoAndTouchesNothing()
-{
-    Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
-    QVERIFY(startTyping(first));
-    QCOMPARE(::kill(pid_t(first.pid()), SIGSTOP), 0);
-    QTRY_VERIFY(isStopped(first.pid()));
-    const QStringList files{store(), store() + QStringLiteral("-wal"), store() + QStringLiteral("-shm")};
-    QList<QByteArray> before;
-    for (const QString &file : files)
-        before.append(bytesOf(file));
-    const QStringList sockets = QDir(runtime(1)).entryList({QStringLiteral("*.socket")}, QDir::System);
-    QCOMPARE(sockets.size(), 1);
-
-    Quillet second(home(), runtime(1), {QStringLiteral("quillet://nothing")});
-    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains("is open in another Quillet, which does not answer"), kStartMs);
-    // Its dialog says so while it holds nothing of the store, and the first one's socket stays.
-    QCOMPARE(second.process().state(), QProcess::Running);
-    const QStringList open = openFilesOf(second.pid());
-    for (const QString &file : files)
-        QVERIFY2(!open.contains(file), qPrintable(open.join(u' ')));
-    QVERIFY(FileLocks::heldBy(second.pid(), store()).isEmpty());
-    QCOMPARE(QDir(runtime(1)).entryList({QStringLiteral("*.socket")}, QDir::System), sockets);
+    QCOMPARE(QDir(runtime(session)).entryList({QStringLiteral("*.socket")}, QDir::System), sockets);
     second.kill();
 
     for (qsizetype i = 0; i < files.size(); ++i)

@@ -1,5 +1,6 @@
 #include "DamagedStore.h"
 #include "OlderStore.h"
+#include "PragmaOnFile.h"
 #include "app/widgets/StoreOpening.h"
 #include "model/Note.h"
 #include "platform/locale/Translations.h"
@@ -21,20 +22,6 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One number a PRAGMA answers about the file, through a connection of its own.
-qint64 pragmaOf(const QString &path, const char *pragma)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *row = nullptr;
-    qint64 value = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, pragma, -1, &row, nullptr) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW)
-        value = sqlite3_column_int64(row, 0);
-    sqlite3_finalize(row);
-    sqlite3_close(db);
-    return value;
 }
 
 } // namespace
@@ -143,7 +130,7 @@ private Q_SLOTS:
             QVERIFY(window->objectName() != u"storeRebuildNotice" || !window->isVisible());
         QVERIFY(container->mainContext()->save());
         container.reset();
-        QCOMPARE(pragmaOf(path, "PRAGMA auto_vacuum"), 2);
+        QCOMPARE(pragmaOnFile(path, "PRAGMA auto_vacuum"), 2);
     }
 
     void aLibraryInUseIsExplained_data()

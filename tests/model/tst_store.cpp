@@ -1,5 +1,6 @@
 #include "DamagedStore.h"
 #include "OlderStore.h"
+#include "PragmaOnFile.h"
 #include "SmallDisk.h"
 #include "TestStore.h"
 #include "model/Attachment.h"
@@ -71,20 +72,6 @@ qint64 leafPageAt(const QString &path, const char *table, double fraction)
     sqlite3_finalize(row);
     sqlite3_close(db);
     return pages.isEmpty() ? 0 : pages.at(qMin(pages.size() - 1, qsizetype(fraction * pages.size())));
-}
-
-// One number a PRAGMA answers about the file, read through a connection of its own.
-qint64 pragmaOnFile(const QString &path, const char *pragma)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *row = nullptr;
-    qint64 value = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, pragma, -1, &row, nullptr) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW)
-        value = sqlite3_column_int64(row, 0);
-    sqlite3_finalize(row);
-    sqlite3_close(db);
-    return value;
 }
 
 template<class T> qsizetype countOf(ModelContext *context)

@@ -1,4 +1,7 @@
 #include "DamagedStore.h"
+#include "OlderStore.h"
+#include "PragmaOnFile.h"
+#include "SmallDisk.h"
 #include "TestStore.h"
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
@@ -11,6 +14,7 @@
 #include "platform/AppPaths.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
+#include "platform/store/StoreRebuild.h"
 #include "platform/store/StoreVacuum.h"
 
 #include <QFile>
@@ -70,20 +74,6 @@ qint64 leafPageAt(const QString &path, const char *table, double fraction)
     return pages.isEmpty() ? 0 : pages.at(qMin(pages.size() - 1, qsizetype(fraction * pages.size())));
 }
 
-// One number a PRAGMA answers about the file, read through a connection of its own.
-qint64 pragmaOnFile(const QString &path, const char *pragma)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *row = nullptr;
-    qint64 value = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, pragma, -1, &row, nullptr) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW)
-        value = sqlite3_column_int64(row, 0);
-    sqlite3_finalize(row);
-    sqlite3_close(db);
-    return value;
-}
-
 template<class T> qsizetype countOf(ModelContext *context)
 {
     return context->fetch<T>().size();
@@ -124,6 +114,8 @@ private Q_SLOTS:
     void aLargeDeletionLeavesNoLargeLogBehind();
     void aDeletedNoteGivesItsSpaceBack_data();
     void aDeletedNoteGivesItsSpaceBack();
+    void anOlderStoreOnADiskShortOfRoomIsLeftAsItWas();
+    void aRebuildCutShortLosesNothing();
     void deletingAnEventLeavesItsNote();
     void deletingAFolderLeavesItsNotes();
     void movingATaskBetweenNotesIsSaved();
@@ -589,6 +581,101 @@ void TestStoreBehaviour::aDeletedNoteGivesItsSpaceBack()
 
     QVERIFY(store.reopen());
     QCOMPARE(store.context()->fetch<Note>().size(), 1 + saved);
+}
+
+namespace {
+
+// An older store of twelve notes of a million characters each with 4 MB of free pages, about 16 MB in all,
+// made elsewhere and copied onto the disk.
+constexpr int kOlderNotes = 12;
+constexpr int kOlderNoteChars = 1'000'000;
+
+bool placeOlderStore(const QString &path)
+{
+    QTemporaryDir elsewhere;
+    const QString made = elsewhere.filePath(QStringLiteral("Quillet.store"));
+    return OlderStore::make(made, kOlderNotes, kOlderNoteChars, 4'000'000) && QFile::copy(made, path);
+}
+
+// Every note of the older store, with its own words.
+bool holdsEveryOlderNote(ModelContext *context)
+{
+    const QList<Note *> notes = context->fetch<Note>();
+    if (notes.size() != kOlderNotes)
+        return false;
+    for (Note *note : notes) {
+        const int index = note->title().mid(5).toInt();
+        if (note->content() != OlderStore::noteText(index, kOlderNoteChars))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A store of the previous version is rebuilt once to give back free pages; a
+// disk without the room the rebuild needs (the store's used bytes for the
+// log) leaves it as it was, and the container says it was put off.
+void TestStoreBehaviour::anOlderStoreOnADiskShortOfRoomIsLeftAsItWas()
+{
+    SmallDisk disk(24 * 1024);
+    if (!disk.isMounted())
+        QSKIP(disk.skipReason());
+    const QString path = disk.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(placeOlderStore(path));
+    const QByteArray before = fileBytes(path);
+
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{path}, &error);
+    QVERIFY(container);
+    const std::optional<StoreRebuild> putOff = container->putOffRebuild();
+    QVERIFY(putOff);
+    QCOMPARE(putOff->verdict(), StoreRebuild::Verdict::ShortOfRoom);
+    QCOMPARE(putOff->folderShortOfRoom(), disk.path());
+    QVERIFY2(putOff->roomAvailable() < putOff->roomNeeded() && putOff->roomNeeded() > putOff->usedBytes(),
+             qPrintable(QStringLiteral("%1 of %2").arg(putOff->roomAvailable()).arg(putOff->roomNeeded())));
+    QVERIFY(putOff->usedBytes() > qint64(kOlderNotes) * kOlderNoteChars);
+    QVERIFY(putOff->freeBytes() >= 4'000'000);
+    QVERIFY(holdsEveryOlderNote(container->mainContext()));
+    container.reset();
+    QVERIFY(fileBytes(path) == before);
+    QCOMPARE(pragmaOnFile(path, "PRAGMA auto_vacuum"), 0);
+}
+
+// A rebuild that the disk's room runs out of half-way (here the disk is said
+// to have room it has not) loses nothing: the store opens with every note, as
+// it was, its log emptied again; a later start with room rebuilds it.
+void TestStoreBehaviour::aRebuildCutShortLosesNothing()
+{
+    SmallDisk disk(26 * 1024);
+    if (!disk.isMounted())
+        QSKIP(disk.skipReason());
+    const QString path = disk.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(placeOlderStore(path));
+    const QByteArray before = fileBytes(path);
+
+    StoreRebuild::setRoomProbe([](const QString &) { return qint64(1) << 40; });
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{path}, &error);
+    StoreRebuild::setRoomProbe({});
+    QVERIFY(container);
+    QVERIFY(!container->putOffRebuild());
+    QVERIFY(holdsEveryOlderNote(container->mainContext()));
+    QVERIFY2(QFileInfo(path + QStringLiteral("-wal")).size() < 1'000'000,
+             qPrintable(QString::number(QFileInfo(path + QStringLiteral("-wal")).size())));
+    container.reset();
+    QVERIFY(fileBytes(path) == before);
+    QCOMPARE(pragmaOnFile(path, "PRAGMA auto_vacuum"), 0);
+
+    QTemporaryDir roomy;
+    const QString moved = roomy.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(QFile::copy(path, moved));
+    container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{moved}, &error);
+    QVERIFY(container);
+    QVERIFY(holdsEveryOlderNote(container->mainContext()));
+    container.reset();
+    QCOMPARE(pragmaOnFile(moved, "PRAGMA auto_vacuum"), 2);
+    QVERIFY(QFileInfo(moved).size() < before.size() - 3'000'000);
 }
 
 void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()

@@ -1,6 +1,7 @@
 #include "QuilletApp.h"
 
 #include "AboutPanel.h"
+#include "Alert.h"
 #include "AppMenuBarWindows.h"
 #include "DesktopLaunch.h"
 #include "MainView.h"
@@ -8,6 +9,7 @@
 #include "MenuCommands.h"
 #include "SaveFailurePrompts.h"
 #include "SettingsWindow.h"
+#include "StoreRebuildNotice.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
 #include "ai/GeminiService.h"
@@ -108,6 +110,19 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();
+    tellPutOffRebuild();
+}
+
+// The store's one-time rebuild that waits for room on a disk is told in the window, with the word that
+// nothing is lost.
+void QuilletApp::tellPutOffRebuild()
+{
+    const std::optional<StoreRebuild> putOff = m_container->putOffRebuild();
+    if (!putOff)
+        return;
+    NoticeStrip *strip = Alert::notice(StoreRebuildNotice::putOffAlert(*putOff));
+    strip->setObjectName(QStringLiteral("storeRebuildPutOff"));
+    noticePlace(m_mainWindow)(strip);
 }
 
 // The conversation detector and its banner, and the recording engine's

@@ -445,13 +445,14 @@ private Q_SLOTS:
         const QPointer<QMessageBox> box = screen->deleteConfirmation();
         QVERIFY(box);
         QVERIFY(QTest::qWaitForWindowActive(box));
-        QCOMPARE(box->defaultButton()->text(), qtTrId("action.cancel"));
+        const QString defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         QSignalSpy deletePressed(NoteDeleteConfirmation::deleteButton(box), &QAbstractButton::clicked);
         QSignalSpy answered(box.data(), &QDialog::finished);
         QTRY_VERIFY(QApplication::focusWidget() && box->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QTRY_COMPARE(answered.size(), 1);
         QCOMPARE(deletePressed.size(), 0);
+        QCOMPARE(defaultButton, qtTrId("action.cancel"));
         QTRY_VERIFY(!box);
         QVERIFY(!m_doomed->isDeleted());
         QCOMPARE(noteScreen(), screen);

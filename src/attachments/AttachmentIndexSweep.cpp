@@ -27,8 +27,8 @@ std::optional<QSet<QString>> storedAttachmentIds(const QString &storePath)
             ids.insert(QString::fromStdString(query.getColumn(0).getString()));
         return ids;
     } catch (const SQLite::Exception &e) {
-        qCWarning(lcAttachments).noquote() << "The stored attachments could not be read to check the index:"
-                                           << e.what();
+        qCWarning(lcAttachments).noquote()
+            << "The stored attachments could not be read to check the index:" << e.what();
         return std::nullopt;
     }
 }

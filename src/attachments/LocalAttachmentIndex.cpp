@@ -346,8 +346,8 @@ std::optional<int> LocalAttachmentIndex::removeAllExcept(const QSet<QString> &ke
         transaction.commit();
         return int(orphans.size());
     } catch (const SQLite::Exception &e) {
-        qCWarning(lcAttachments).noquote() << "Removing the index rows of attachments no longer stored failed:"
-                                           << e.what();
+        qCWarning(lcAttachments).noquote()
+            << "Removing the index rows of attachments no longer stored failed:" << e.what();
         return std::nullopt;
     }
 }

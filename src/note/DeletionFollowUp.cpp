@@ -22,8 +22,8 @@ void DeletionFollowUp::whenStored(const QList<Record *> &records, std::function<
     if (!std::all_of(records.cbegin(), records.cend(), [](const Record *record) { return record->isDeleted(); }))
         return;
     const QList<Record *> pending = m_context->pendingRecords();
-    const bool waits = std::any_of(records.cbegin(), records.cend(),
-                                   [&pending](Record *record) { return pending.contains(record); });
+    const bool waits =
+        std::any_of(records.cbegin(), records.cend(), [&pending](Record *record) { return pending.contains(record); });
     if (!waits) {
         work();
         return;
@@ -40,8 +40,9 @@ void DeletionFollowUp::afterSave()
 {
     const QList<Waiting> due = std::exchange(m_waiting, {});
     for (const Waiting &waiting : due) {
-        const bool stillDeleted = std::all_of(waiting.records.cbegin(), waiting.records.cend(),
-                                              [](const QPointer<Record> &record) { return record && record->isDeleted(); });
+        const bool stillDeleted =
+            std::all_of(waiting.records.cbegin(), waiting.records.cend(),
+                        [](const QPointer<Record> &record) { return record && record->isDeleted(); });
         if (stillDeleted)
             waiting.work();
     }

@@ -416,12 +416,12 @@ void NoteAttachmentImports::removeOrphans(Note *note)
         }
         m_context->remove(attachment);
         // The copy and the rows go once the caller's save has stored the deletion.
-        DeletionFollowUp::of(m_context).whenStored(
-            {attachment}, [importer = QPointer<AttachmentImporter>(m_importer), id = attachment->id(),
-                           path = attachment->localPath()] {
-                if (importer)
-                    importer->removeFiles(id, path);
-            });
+        DeletionFollowUp::of(m_context).whenStored({attachment},
+                                                   [importer = QPointer<AttachmentImporter>(m_importer),
+                                                    id = attachment->id(), path = attachment->localPath()] {
+                                                       if (importer)
+                                                           importer->removeFiles(id, path);
+                                                   });
     }
     if (kept.size() != attachments.size())
         note->setAttachments(kept);

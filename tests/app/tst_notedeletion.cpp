@@ -135,7 +135,30 @@ class TestNoteDeletion : public QObject
         return screen->findChild<QToolButton *>(QStringLiteral("deleteButton"));
     }
 
+    // The window on screen with Doomed open and the keyboard in its editor.
+    bool openTheDoomedNote()
+    {
+        window()->show();
+        if (!QTest::qWaitForWindowExposed(window()))
+            return false;
+        m_typing = std::make_unique<WindowTyping>(window(), m_state.get());
+        return m_typing->openForTyping(m_doomed);
+    }
+
     // --- The ways of deleting the open note ------------------------------------------
+
+    bool deleteThrough(const QString &way, FakeAiProxy &proxy)
+    {
+        if (way == u"list menu")
+            return deleteFromTheListMenu();
+        if (way == u"list key")
+            return deleteWithTheListKey();
+        if (way == u"assistant")
+            return deleteThroughTheAssistant(proxy, QStringLiteral("Doomed"));
+        if (way == u"delete all")
+            return deleteAllInTheSettings();
+        return deleteFromTheNoteScreen();
+    }
 
     bool deleteFromTheNoteScreen()
     {
@@ -198,12 +221,15 @@ class TestNoteDeletion : public QObject
         // The conversation's first answer asks for the deletion; every other request is answered in words.
         const QJsonArray calls{QJsonObject{{"name", "delete_note"}, {"args", QJsonObject{{"title", title}}}}};
         auto asked = std::make_shared<bool>(false);
-        proxy.server().on("POST", QString::fromLatin1(FakeAiProxy::ChatPath), [calls, asked](const RecordedRequest &request) {
-            const bool chat = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString() == u"chat";
-            const bool ask = chat && !std::exchange(*asked, true);
-            return HttpReply::json(200, chatReply(ask ? QString() : QStringLiteral("Done."), ask ? calls : QJsonArray())
-                                            .toUtf8());
-        });
+        proxy.server().on(
+            "POST", QString::fromLatin1(FakeAiProxy::ChatPath), [calls, asked](const RecordedRequest &request) {
+                const bool chat =
+                    QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString()
+                    == u"chat";
+                const bool ask = chat && !std::exchange(*asked, true);
+                return HttpReply::json(
+                    200, chatReply(ask ? QString() : QStringLiteral("Done."), ask ? calls : QJsonArray()).toUtf8());
+            });
         auto *panel = qobject_cast<InlineChatBar *>(view()->detailColumn()->assistantPanel());
         if (!panel || !panel->state()->sendMessage(QStringLiteral("Delete the note ") + title))
             return false;
@@ -240,8 +266,8 @@ class TestNoteDeletion : public QObject
     // An image whose import waits for its description by the AI, which does not come.
     bool startAnImportThatIsStillReading(FakeAiProxy &proxy, const QString &folder)
     {
-        proxy.answerChat(HttpReply::json(200, chatReply(QStringLiteral("A picture")).toUtf8())
-                             .withDelay(std::chrono::minutes(5)));
+        proxy.answerChat(
+            HttpReply::json(200, chatReply(QStringLiteral("A picture")).toUtf8()).withDelay(std::chrono::minutes(5)));
         const QString picture = folder + QStringLiteral("/picture.png");
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
@@ -280,6 +306,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_typing.reset();
         m_app.reset();
         m_state.reset();
         m_preferences.reset();
@@ -303,11 +330,8 @@ private Q_SLOTS:
         QFETCH(QString, way);
         FakeAiProxy proxy;
         QTemporaryDir outside;
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        WindowTyping typing(window(), m_state.get());
-        QVERIFY(typing.openForTyping(m_doomed));
-        typing.type(QStringLiteral(" and a few words"));
+        QVERIFY(openTheDoomedNote());
+        m_typing->type(QStringLiteral(" and a few words"));
         const QUuid doomedFile = m_doomed->attachments().constFirst()->id();
         const QUuid keptFile = m_kept->attachments().constFirst()->id();
         if (way == u"maximised") {
@@ -323,16 +347,7 @@ private Q_SLOTS:
         const QPointer<NoteDetailView> screen = noteScreen();
         QVERIFY(screen);
 
-        if (way == u"list menu")
-            QVERIFY(deleteFromTheListMenu());
-        else if (way == u"list key")
-            QVERIFY(deleteWithTheListKey());
-        else if (way == u"assistant")
-            QVERIFY(deleteThroughTheAssistant(proxy, QStringLiteral("Doomed")));
-        else if (way == u"delete all")
-            QVERIFY(deleteAllInTheSettings());
-        else
-            QVERIFY(deleteFromTheNoteScreen());
+        QVERIFY(deleteThrough(way, proxy));
 
         QTRY_VERIFY(m_doomed->isDeleted());
         // The screen goes once the deletion has returned; the window lives on.
@@ -369,20 +384,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         FakeAiProxy proxy;
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        WindowTyping typing(window(), m_state.get());
-        QVERIFY(typing.openForTyping(m_doomed));
+        QVERIFY(openTheDoomedNote());
         const QUuid doomedFile = m_doomed->attachments().constFirst()->id();
         const QString file = attachmentsFolder() + QStringLiteral("/doomed.txt");
         DeletionRefusal refusal(m_store->path());
 
-        if (way == u"list key")
-            QVERIFY(deleteWithTheListKey());
-        else if (way == u"assistant")
-            QVERIFY(deleteThroughTheAssistant(proxy, QStringLiteral("Doomed")));
-        else
-            QVERIFY(deleteFromTheNoteScreen());
+        QVERIFY(deleteThrough(way, proxy));
         QTRY_VERIFY(m_doomed->isDeleted());
         QTRY_VERIFY(m_app->saveFailurePrompts()->message());
         QVERIFY(context()->hasChanges());
@@ -403,10 +410,7 @@ private Q_SLOTS:
     // with its files: a later save removes nothing of it.
     void aDeletionRolledBackKeepsItsFiles()
     {
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        WindowTyping typing(window(), m_state.get());
-        QVERIFY(typing.openForTyping(m_doomed));
+        QVERIFY(openTheDoomedNote());
         const QUuid doomedFile = m_doomed->attachments().constFirst()->id();
         const QString file = attachmentsFolder() + QStringLiteral("/doomed.txt");
         DeletionRefusal refusal(m_store->path());
@@ -435,11 +439,8 @@ private Q_SLOTS:
     void returnOnTheConfirmationKeepsTheNote()
     {
         QFETCH(int, key);
-        window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        WindowTyping typing(window(), m_state.get());
-        QVERIFY(typing.openForTyping(m_doomed));
-        typing.type(QStringLiteral(" typed"));
+        QVERIFY(openTheDoomedNote());
+        m_typing->type(QStringLiteral(" typed"));
         NoteDetailView *screen = noteScreen();
         QTest::mouseClick(trashOf(screen), Qt::LeftButton);
         const QPointer<QMessageBox> box = screen->deleteConfirmation();
@@ -507,6 +508,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QuilletApp> m_app;
+    std::unique_ptr<WindowTyping> m_typing;
     Note *m_doomed = nullptr;
     Note *m_kept = nullptr;
 };

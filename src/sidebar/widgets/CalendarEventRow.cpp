@@ -46,8 +46,8 @@ CalendarEventRow::CalendarEventRow(CalendarEvent *event, std::function<void()> o
 
 QSize CalendarEventRow::sizeHint() const
 {
-    const int height =
-        2 * kVerticalPadding + QFontMetrics(titleFont()).height() + kCaptionSpacing + QFontMetrics(captionFont()).height();
+    const int height = 2 * kVerticalPadding + QFontMetrics(titleFont()).height() + kCaptionSpacing
+        + QFontMetrics(captionFont()).height();
     return {160, height};
 }
 

@@ -19,6 +19,7 @@
 #include "editor/widgets/RichTextEditor.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
+#include "note/NoteAutosave.h"
 #include "note/widgets/NoteDeleteConfirmation.h"
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/NoteListModel.h"
@@ -65,13 +66,17 @@ QStringList storedTitles(const QString &storePath)
     return titles;
 }
 
-// Another program that makes the store refuse to delete notes, until stop().
+// Another program that makes the store refuse to delete records of a kind (notes by default), until stop().
 class DeletionRefusal
 {
 public:
-    explicit DeletionRefusal(const QString &storePath) : m_db(storePath.toStdString(), SQLite::OPEN_READWRITE)
+    explicit DeletionRefusal(const QString &storePath, const QString &table = QStringLiteral("Note"))
+        : m_db(storePath.toStdString(), SQLite::OPEN_READWRITE)
     {
-        m_db.exec("CREATE TRIGGER refuse BEFORE DELETE ON Note BEGIN SELECT RAISE(ABORT, 'injected fault'); END;");
+        m_db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'injected "
+                                 "fault'); END;")
+                      .arg(table)
+                      .toStdString());
     }
     void stop() { m_db.exec("DROP TRIGGER refuse;"); }
 
@@ -425,6 +430,32 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file));
         QVERIFY(futureSettled(index().runInOrder([] {})));
         QCOMPARE(index().chunkCount(doomedFile), 1);
+    }
+
+    // A file whose line left the note goes with the save that deletes its record, once the store holds that.
+    void aFileWhoseLineWentStaysUntilTheStoreHoldsItsDeletion()
+    {
+        QVERIFY(openTheDoomedNote());
+        Attachment *attachment = m_doomed->attachments().constFirst();
+        const QUuid id = attachment->id();
+        const QString file = attachmentsFolder() + QStringLiteral("/doomed.txt");
+        DeletionRefusal refusal(m_store->path(), QStringLiteral("Attachment"));
+        m_doomed->setContent(QStringLiteral("Words before, the file's line gone"));
+        NoteDetailView *screen = noteScreen();
+        screen->autosave()->scheduleSave();
+        screen->flush(); // the pending save: the attachment whose line went is deleted first
+        QVERIFY(attachment->isDeleted());
+        QVERIFY(m_doomed->attachments().isEmpty());
+        QTRY_VERIFY(m_app->saveFailurePrompts()->message());
+        QVERIFY(QFile::exists(file));
+        QVERIFY(futureSettled(index().runInOrder([] {})));
+        QCOMPARE(index().chunkCount(id), 1);
+
+        refusal.stop();
+        QVERIFY(context()->save());
+        QTRY_VERIFY(!QFile::exists(file));
+        QTRY_COMPARE(index().chunkCount(id), 0);
+        QVERIFY(QFile::exists(attachmentsFolder() + QStringLiteral("/kept.txt")));
     }
 
     // Return (and Escape) on the note screen's confirmation answer Cancel: nothing is deleted. Its Delete

@@ -330,11 +330,13 @@ std::optional<int> LocalAttachmentIndex::removeAllExcept(const QSet<QString> &ke
         return std::nullopt;
     try {
         QStringList orphans;
-        SQLite::Statement ids(*m_db, "SELECT DISTINCT attachment_id FROM attachment_chunks");
-        while (ids.executeStep()) {
-            const QString id = QString::fromStdString(ids.getColumn(0).getString());
-            if (!kept.contains(id) && !m_indexedThisRun.contains(id))
-                orphans.append(id);
+        {
+            SQLite::Statement ids(*m_db, "SELECT DISTINCT attachment_id FROM attachment_chunks");
+            while (ids.executeStep()) {
+                const QString id = QString::fromStdString(ids.getColumn(0).getString());
+                if (!kept.contains(id) && !m_indexedThisRun.contains(id))
+                    orphans.append(id);
+            }
         }
         SQLite::Transaction transaction(*m_db);
         SQLite::Statement remove(*m_db, "DELETE FROM attachment_chunks WHERE attachment_id = ?");

@@ -903,7 +903,9 @@ private Q_SLOTS:
         QCOMPARE(view()->detailColumn()->contentView(), firstScreen.data());
         m_state->selectNote(second);
         QCOMPARE(view()->detailColumn()->shownNoteId(), second->id());
-        QVERIFY(!firstScreen);
+        // The first screen left the column at once; it is deleted once the call that selected has returned.
+        QVERIFY(!firstScreen || firstScreen->isHidden());
+        QTRY_VERIFY(!firstScreen);
         // Every screen's work runs in the application's registry, which outlives the screens.
         auto *screen = qobject_cast<NoteDetailView *>(view()->detailColumn()->contentView());
         QVERIFY(screen);

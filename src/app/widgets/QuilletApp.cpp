@@ -19,6 +19,8 @@
 #include "app/SaveFailureMonitor.h"
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
+#include "attachments/AttachmentIndexSweep.h"
+#include "attachments/LocalAttachmentIndex.h"
 #include "attachments/YouTubeService.h"
 #include "attachments/YouTubeVideoLookup.h"
 #include "editor/MainQueue.h"
@@ -101,6 +103,13 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     // A refused recording of the computer's sound ends in a notice in the window that leads to the sound settings.
     SystemAudioPermissionAlert::install(noticePlace(m_mainWindow));
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
+    // Index rows of attachments an earlier run deleted without removing them go, on the index's worker.
+    connect(
+        m_mainWindow, &MainWindow::firstPainted, this,
+        [storePath = container->mainContext()->storePath()] {
+            AttachmentIndexSweep::run(storePath, LocalAttachmentIndex::shared());
+        },
+        Qt::SingleShotConnection);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
     prepareConversationDetector();

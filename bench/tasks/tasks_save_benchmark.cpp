@@ -164,8 +164,19 @@ private:
     Note *m_note = nullptr;
 };
 
-void report(benchmark::State &state, const Workspace &workspace)
+// Each round writes the next of the two texts (untimed), then times its save;
+// the note starts with the tasks the word "soon" ends.
+void alternatingSaves(benchmark::State &state, const QString (&texts)[2])
 {
+    const int tasks = int(state.range(0));
+    Workspace workspace(tasks);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        workspace.write(texts[round++ % 2]);
+        state.ResumeTiming();
+        workspace.flush();
+    }
     state.counters["records"] = double(workspace.note()->tasks().size());
     state.counters["MB"] = double(workspace.note()->content().toUtf8().size()) / 1e6;
     state.counters["badge"] = double(workspace.sidebar().taskCounts().total);
@@ -176,16 +187,7 @@ void report(benchmark::State &state, const Workspace &workspace)
 void BM_SaveRewordedTasks(benchmark::State &state)
 {
     const int tasks = int(state.range(0));
-    Workspace workspace(tasks);
-    const QString texts[] = {noteText(tasks, u"today"), noteText(tasks, u"soon")};
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace.write(texts[round++ % 2]);
-        state.ResumeTiming();
-        workspace.flush();
-    }
-    report(state, workspace);
+    alternatingSaves(state, {noteText(tasks, u"today"), noteText(tasks, u"soon")});
 }
 BENCHMARK(BM_SaveRewordedTasks)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
@@ -193,16 +195,7 @@ BENCHMARK(BM_SaveRewordedTasks)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisec
 void BM_SaveMovedTasks(benchmark::State &state)
 {
     const int tasks = int(state.range(0));
-    Workspace workspace(tasks);
-    const QString texts[] = {noteText(tasks, u"soon", true), noteText(tasks, u"soon")};
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace.write(texts[round++ % 2]);
-        state.ResumeTiming();
-        workspace.flush();
-    }
-    report(state, workspace);
+    alternatingSaves(state, {noteText(tasks, u"soon", true), noteText(tasks, u"soon")});
 }
 BENCHMARK(BM_SaveMovedTasks)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
@@ -210,18 +203,9 @@ BENCHMARK(BM_SaveMovedTasks)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond
 void BM_SaveOneTick(benchmark::State &state)
 {
     const int tasks = int(state.range(0));
-    Workspace workspace(tasks);
     QString ticked = noteText(tasks, u"soon");
     ticked[ticked.indexOf(QStringLiteral("- [ ] "), ticked.size() / 2) + 3] = u'x';
-    const QString texts[] = {ticked, noteText(tasks, u"soon")};
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace.write(texts[round++ % 2]);
-        state.ResumeTiming();
-        workspace.flush();
-    }
-    report(state, workspace);
+    alternatingSaves(state, {ticked, noteText(tasks, u"soon")});
 }
 BENCHMARK(BM_SaveOneTick)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
@@ -229,16 +213,7 @@ BENCHMARK(BM_SaveOneTick)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->
 void BM_SaveRemovedAndRestoredTasks(benchmark::State &state)
 {
     const int tasks = int(state.range(0));
-    Workspace workspace(tasks);
-    const QString texts[] = {paragraph(0, 200), noteText(tasks, u"soon")};
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        workspace.write(texts[round++ % 2]);
-        state.ResumeTiming();
-        workspace.flush();
-    }
-    report(state, workspace);
+    alternatingSaves(state, {paragraph(0, 200), noteText(tasks, u"soon")});
 }
 BENCHMARK(BM_SaveRemovedAndRestoredTasks)
     ->Arg(2000)

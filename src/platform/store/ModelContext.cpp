@@ -178,7 +178,8 @@ void ModelContext::remove(const QList<Record *> &records)
     scheduleAutosave();
 }
 
-// The delete rules of a record's lists: cascade removes the members, any other rule lets them go.
+// The delete rules of a record's lists: cascade removes the members (together: a note may hold thousands of
+// tasks), any other rule lets them go.
 void ModelContext::removeChildren(Record *record)
 {
     const EntityDescription &entity = record->entity();
@@ -187,15 +188,15 @@ void ModelContext::removeChildren(Record *record)
         if (p.kind != PropertyKind::ToMany)
             continue;
         const QList<Record *> children = record->toMany(i);
+        if (p.deleteRule == DeleteRule::Cascade) {
+            remove(children);
+            continue;
+        }
         for (Record *child : children) {
-            if (p.deleteRule == DeleteRule::Cascade) {
-                remove(child);
-            } else {
-                child->m_owner = nullptr;
-                child->m_ownerPk = 0;
-                child->m_ownerDirty = true;
-                markDirty(child);
-            }
+            child->m_owner = nullptr;
+            child->m_ownerPk = 0;
+            child->m_ownerDirty = true;
+            markDirty(child);
         }
     }
 }

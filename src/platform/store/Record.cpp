@@ -109,7 +109,7 @@ void Record::appendToMany(int index, Record *record)
     if (relations().toMany[index].contains(record))
         return;
     joinOwner(record);
-    // Joining may have taken it out of another list of this record.
+    // Looked up again: leaving its old owner may have changed this record's lists.
     relations().toMany[index].append(record);
     didWrite(index);
 }

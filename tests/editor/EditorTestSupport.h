@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
 
 // Reading bodies into documents and looking at their blocks, for the editor tests.
@@ -59,6 +60,32 @@ inline QStringList blockTexts(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         texts.append(block.text());
     return texts;
+}
+
+// The document's lines as the note's text stands in them: a drawn table's separator line as "---", its rows
+// as their cells without the spaces that pad them, so that a table drawn again (its columns as wide as they now
+// need) shows the same lines.
+inline QStringList shownLines(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const bool separator =
+            !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'─' || c == u'┼'; });
+        if (separator) {
+            lines.append(QStringLiteral("---"));
+            continue;
+        }
+        if (!text.contains(u'│')) {
+            lines.append(text);
+            continue;
+        }
+        QStringList cells = text.split(u'│');
+        for (QString &cell : cells)
+            cell = cell.trimmed();
+        lines.append(QStringLiteral("│ ") + cells.join(QStringLiteral(" │ ")) + QStringLiteral(" │"));
+    }
+    return lines;
 }
 
 inline int pixelSize(const QTextCharFormat &format)

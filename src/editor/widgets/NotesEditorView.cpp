@@ -12,6 +12,7 @@
 #include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
 #include "editor/EditorObjectHandlers.h"
+#include "editor/DrawnTableLine.h"
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
 #include "editor/EditorTexts.h"
@@ -30,6 +31,7 @@
 #include "editor/TableExtent.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
+#include "editor/commands/TableEditing.h"
 #include "editor/TextStandIns.h"
 #include "editor/VideoCardJob.h"
 #include "editor/VideoLookup.h"
@@ -263,8 +265,25 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     const ControlEdit edit(this);
-    using Kind = ClipboardPaste::Decision::Kind;
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
+    // The selection of a table's lines goes as a cut takes it, in the paste's step.
+    QTextCursor step(document());
+    const bool inTable = TableEditing::touchesTable(textCursor());
+    if (inTable) {
+        step.beginEditBlock();
+        removeTableSelection();
+    }
+    placeForText();
+    insertDecided(source, paste);
+    if (inTable) {
+        finishPaste();
+        step.endEditBlock();
+    }
+}
+
+void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste)
+{
+    using Kind = ClipboardPaste::Decision::Kind;
     switch (paste.kind) {
     case Kind::NoteMarkdown: pasteNoteMarkdown(paste.text); return;
     case Kind::ImageData: insertImageData(paste.imageData); return;
@@ -284,7 +303,15 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
             insertAddressLink(paste.address, paste.text);
         return;
     }
-    case Kind::Text: pasteText(paste.text, copiedMarkdown(source)); return;
+    case Kind::Text:
+        // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as
+        // the note will show them.
+        if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
+            pasteNoteMarkdown(*rows);
+            return;
+        }
+        pasteText(paste.text, copiedMarkdown(source));
+        return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
     }
 }
@@ -400,6 +427,37 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         ending(caret);
         keptCut(caret);
     });
+}
+
+// QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
+// beside them: it goes as a cut removes it, cell by cell, at once.
+void NotesEditorView::removeTableSelection()
+{
+    QTextCursor selection = textCursor();
+    if (isReadOnly() || !TableEditing::touchesTable(selection))
+        return;
+    removeAsTheNoteWrites(selection);
+    finishPaste();
+}
+
+// Whether rows pasted at the caret stand as rows: on an empty line, or on a drawn table's line.
+bool NotesEditorView::landsAsRows() const
+{
+    const QTextCursor caret = textCursor();
+    return !caret.hasSelection() && (caret.block().length() == 1 || DrawnTableLine::isDrawn(caret.block()));
+}
+
+// A separator line holds no text: what is typed or pasted there goes into the row below it.
+void NotesEditorView::placeForText()
+{
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return;
+    const int place = TableEditing::textPlace(document(), caret.position());
+    if (place != caret.position()) {
+        caret.setPosition(place);
+        setTextCursor(caret);
+    }
 }
 
 void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -881,11 +939,16 @@ void NotesEditorView::moveSelection(int to)
     const QString markdown = SelectionMarkdown::of(selection);
     QTextCursor target(document());
     target.setPosition(to);
+    // A table the removal reads again keeps the place by its row and cell.
+    const std::optional<TableEditing::RowPlace> inTable =
+        TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
     removeAsTheNoteWrites(selection);
     finishPaste();
+    if (inTable)
+        target.setPosition(TableEditing::positionOf(document(), *inTable));
     setTextCursor(target);
     pasteNoteMarkdown(markdown);
     finishPaste();
@@ -898,7 +961,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         const int key = event->key();
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-            insertNewline();
+            insertNewlineBesideTables();
             event->accept();
             return;
         }
@@ -911,8 +974,48 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        if (!event->text().isEmpty() && event->text().front().isPrint()) {
+            typeBesideTables(event);
+            return;
+        }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// Typed text replaces a selection of a table's lines as a cut removes it (one step with the typing), and goes
+// into the row below a separator line.
+void NotesEditorView::typeBesideTables(QKeyEvent *event)
+{
+    if (!TableEditing::touchesTable(textCursor())) {
+        placeForText();
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeTableSelection();
+    QTextEdit::keyPressEvent(event);
+    step.endEditBlock();
+}
+
+// Return: a selection of a table's lines goes as a cut removes it; in a drawn row's padding the line breaks at
+// the row's edge; on a separator line no line is made, the caret goes to the row below.
+void NotesEditorView::insertNewlineBesideTables()
+{
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeTableSelection();
+    QTextCursor caret = textCursor();
+    if (!caret.hasSelection()) {
+        const std::optional<int> place = TableEditing::returnPlace(document(), caret.position());
+        caret.setPosition(place.value_or(TableEditing::textPlace(document(), caret.position())));
+        setTextCursor(caret);
+        if (place)
+            insertNewline();
+    } else {
+        insertNewline();
+    }
+    step.endEditBlock();
 }
 
 // The deletion itself is QTextEdit's (characters, words, graphemes); the
@@ -931,6 +1034,30 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         if (beforeCut) {
             caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
             setTextCursor(caret);
+        }
+    }
+    // A selection of a table's lines goes cell by cell; at a table's edges only an empty line and a cell's text go.
+    if (TableEditing::touchesTable(caret)) {
+        removeTableSelection();
+        return;
+    }
+    if (!caret.hasSelection()) {
+        const TableEditing::Deletion deletion = TableEditing::deletionAt(caret, backward);
+        switch (deletion.kind) {
+        case TableEditing::Deletion::Step:
+            caret.setPosition(deletion.position);
+            setTextCursor(caret);
+            return;
+        case TableEditing::Deletion::RemoveLine:
+            TableEditing::removeLine(caret, deletion);
+            setTextCursor(caret);
+            return;
+        case TableEditing::Deletion::Default:
+            if (deletion.position != caret.position()) {
+                caret.setPosition(deletion.position);
+                setTextCursor(caret);
+            }
+            break;
         }
     }
     // A deleted checkbox takes its space, the line's pills and the checked look with it.

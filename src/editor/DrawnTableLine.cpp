@@ -25,6 +25,12 @@ bool DrawnTableLine::isDrawn(const QTextBlock &block)
         && block.blockFormat().intProperty(EditorAttribute::TableRow) > 0;
 }
 
+bool DrawnTableLine::isHeader(const QTextBlock &block)
+{
+    return isDrawn(block)
+        && block.blockFormat().intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Header);
+}
+
 std::optional<DrawnTableLine> DrawnTableLine::of(const QTextBlock &block)
 {
     if (!isDrawn(block))

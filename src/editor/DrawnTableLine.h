@@ -18,6 +18,8 @@ public:
     // None for a block that is no line of a drawn table.
     static std::optional<DrawnTableLine> of(const QTextBlock &block);
     static bool isDrawn(const QTextBlock &block);
+    // Whether block is the header row of a drawn table.
+    static bool isHeader(const QTextBlock &block);
 
     bool isSeparator() const { return m_separator; }
     const QTextBlock &block() const { return m_block; }

@@ -400,7 +400,7 @@ NoteMarkdownPaste::KeptPart NoteMarkdownPaste::keptOf(const QTextDocument *docum
     // The separator line is drawing: it goes, and the writer draws it again under a header that stays.
     const bool whole = row->isSeparator() || (before ? position <= row->textStart() : position >= row->textEnd());
     if (whole) {
-        kept.droppedHeader = isHeader(line);
+        kept.droppedHeader = DrawnTableLine::isHeader(line);
         return kept;
     }
     kept.line = NoteBodyFormat::tableRow(before ? row->cellsWithout(position, std::numeric_limits<int>::max())
@@ -408,11 +408,6 @@ NoteMarkdownPaste::KeptPart NoteMarkdownPaste::keptOf(const QTextDocument *docum
     const DrawnTableLine::Place place = row->placeOf(position);
     kept.caret = Caret{false, place.column, before ? place.inCell : 0};
     return kept;
-}
-
-bool NoteMarkdownPaste::isHeader(const QTextBlock &block)
-{
-    return block.blockFormat().intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Header);
 }
 
 // A removal that begins or ends on a line of a drawn table. A row keeps its columns, with what was selected of
@@ -435,7 +430,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     if (startLine == endLine) {
         const std::optional<DrawnTableLine> row = DrawnTableLine::of(startLine);
         if (row->isSeparator() || row->isCoveredBy(start, end)) {
-            droppedHeader = isHeader(startLine);
+            droppedHeader = DrawnTableLine::isHeader(startLine);
         } else {
             lines << NoteBodyFormat::tableRow(row->cellsWithout(start, end));
             const DrawnTableLine::Place place = row->placeOf(start);
@@ -462,7 +457,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
             lines << *tail.line;
         droppedHeader = head.droppedHeader || tail.droppedHeader;
         for (QTextBlock block = startLine.next(); block.isValid() && block != endLine; block = block.next())
-            droppedHeader = droppedHeader || isHeader(block);
+            droppedHeader = droppedHeader || DrawnTableLine::isHeader(block);
     }
     // The separator under a header that went is the header's.
     QTextBlock below = endLine.next();

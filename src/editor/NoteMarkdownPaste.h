@@ -59,7 +59,6 @@ private:
     static NoteMarkdownPaste rowsBesideRow(const QTextCursor &selection, const QString &markdown,
                                            const QTextBlock &first, const QTextBlock &last);
     static KeptPart keptOf(const QTextDocument *document, const QTextBlock &line, int position, bool before);
-    static bool isHeader(const QTextBlock &block);
     // The lines read again, from first to last; the caret on the line caretLine of them.
     void setLines(const QStringList &lines, qsizetype caretLine, const Caret &caret, const QTextBlock &first,
                   const QTextBlock &last);

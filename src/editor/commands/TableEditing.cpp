@@ -4,6 +4,7 @@
 #include "editor/EditBlock.h"
 #include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
+#include "editor/EditorAttributes.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,7 +38,7 @@ Deletion acrossBreak(const QTextBlock &above, const QTextBlock &below, bool back
     if (!above.isValid() || !below.isValid())
         return {Deletion::Step, backward ? startOf(below) : endOf(above)};
     if (isEmptyTextLine(above))
-        return {Deletion::RemoveLine, above.position(), above.blockNumber()};
+        return {Deletion::RemoveLine, startOf(below), above.blockNumber()};
     if (isEmptyTextLine(below))
         return {Deletion::RemoveLine, endOf(above), below.blockNumber()};
     return {Deletion::Step, backward ? endOf(above) : startOf(below)};
@@ -83,6 +84,7 @@ void removeLine(QTextCursor &caret, const Deletion &deletion)
     const QTextBlock line = document->findBlockByNumber(deletion.line);
     if (!line.isValid())
         return;
+    const int linePosition = line.position(); // the block goes: its handle tells nothing after
     const EditBlock step(caret);
     QTextCursor gone(document);
     if (line.next().isValid()) {
@@ -95,7 +97,7 @@ void removeLine(QTextCursor &caret, const Deletion &deletion)
     }
     const int removed = gone.selectionEnd() - gone.selectionStart();
     gone.removeSelectedText();
-    caret.setPosition(deletion.position > line.position() ? deletion.position - removed : deletion.position);
+    caret.setPosition(deletion.position > linePosition ? deletion.position - removed : deletion.position);
 }
 
 bool touchesTable(const QTextCursor &selection)
@@ -125,19 +127,38 @@ int textPlace(const QTextDocument *document, int position)
     return block.previous().isValid() ? endOf(block.previous()) : position;
 }
 
-std::optional<int> returnPlace(const QTextDocument *document, int position)
+int returnPlace(const QTextDocument *document, int position)
 {
     const QTextBlock block = document->findBlock(position);
     const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
     if (!line)
         return position;
     if (line->isSeparator())
-        return std::nullopt;
+        return EditorText::lineTextEnd(block);
     if (position <= line->textStart())
         return block.position();
-    if (position >= line->textEnd())
-        return EditorText::lineTextEnd(block);
-    return position;
+    if (position < line->textEnd())
+        return position;
+    const std::optional<DrawnTableLine> below = DrawnTableLine::of(block.next());
+    return below && below->isSeparator() ? EditorText::lineTextEnd(block.next()) : EditorText::lineTextEnd(block);
+}
+
+bool splitRow(const QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const std::optional<DrawnTableLine> lower = DrawnTableLine::of(block);
+    const std::optional<DrawnTableLine> upper = DrawnTableLine::of(block.previous());
+    return lower && upper && !lower->isSeparator() && !upper->isSeparator()
+        && block.blockFormat().intProperty(EditorAttribute::TableId)
+        == block.previous().blockFormat().intProperty(EditorAttribute::TableId);
+}
+
+void snapToCellText(QTextCursor &caret)
+{
+    if (caret.hasSelection())
+        return;
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(caret.block()))
+        caret.setPosition(row->snapped(caret.position()));
 }
 
 namespace {

@@ -41,9 +41,15 @@ bool touchesTable(const QTextCursor &selection);
 int textPlace(const QTextDocument *document, int position);
 
 // Where Return breaks a line at position: the start or the end of a drawn row when position stands in the
-// padding before its first cell's text or after its last one's (no line of padding alone is made); none on a
-// separator line, where Return makes no line (the caret goes where textPlace says).
-std::optional<int> returnPlace(const QTextDocument *document, int position);
+// padding before its first cell's text or after its last one's (no line of padding alone is made); below the
+// separator line on that line and at the end of the header above it, so that the separator stays under the
+// header it belongs to.
+int returnPlace(const QTextDocument *document, int position);
+// Whether Return just split a row of a drawn table (the caret at the start of its lower half): the two halves
+// are rows as wide as the table, and a header's lower half a row below the separator line, once read again.
+bool splitRow(const QTextCursor &caret);
+// A caret in the padding of a drawn row's cell moved to the nearest end of the cell's text.
+void snapToCellText(QTextCursor &caret);
 
 // A place on a drawn table's row kept across a change that reads the table again (its rows drawn anew, the
 // separator line drawn under another header): the row counted in lines from the document's start, for a place

@@ -999,7 +999,9 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
 }
 
 // Return: a selection of a table's lines goes as a cut removes it; in a drawn row's padding the line breaks at
-// the row's edge; on a separator line no line is made, the caret goes to the row below.
+// the row's edge, on the separator line and at the header's end below the separator (TableEditing::returnPlace).
+// A row split in its cells is read again, so that the screen shows the two rows the note stores (a header's
+// lower half below the separator line); the caret goes to the text of the cell it stands in.
 void NotesEditorView::insertNewlineBesideTables()
 {
     QTextCursor step(document());
@@ -1007,14 +1009,20 @@ void NotesEditorView::insertNewlineBesideTables()
     removeTableSelection();
     QTextCursor caret = textCursor();
     if (!caret.hasSelection()) {
-        const std::optional<int> place = TableEditing::returnPlace(document(), caret.position());
-        caret.setPosition(place.value_or(TableEditing::textPlace(document(), caret.position())));
+        caret.setPosition(TableEditing::returnPlace(document(), caret.position()));
         setTextCursor(caret);
-        if (place)
-            insertNewline();
-    } else {
-        insertNewline();
     }
+    insertNewline();
+    if (TableEditing::splitRow(textCursor())) {
+        const QScopedValueRollback keepPills(m_isManagingPills, true);
+        const NoteMarkdownPaste table = NoteMarkdownPaste::of(textCursor(), QString());
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
+        finishPaste();
+    }
+    caret = textCursor();
+    TableEditing::snapToCellText(caret);
+    setTextCursor(caret);
     step.endEditBlock();
 }
 

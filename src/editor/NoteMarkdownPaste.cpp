@@ -97,7 +97,8 @@ bool markFits(QStringView left, QStringView right)
     if (left.isEmpty() || right.isEmpty())
         return false;
     const QString line = left.toString() + right.toString();
-    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Table)
+    // A line that may be a table's and is no other construct by its own text is a table's row.
+    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Text)
         return false;
     return !meetInLiteralMarks(left.toString(), right.toString());
 }
@@ -377,6 +378,15 @@ void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, 
     }
 }
 
+// The caret at the end of a line's text: after a row's last cell.
+NoteMarkdownPaste::Caret NoteMarkdownPaste::endOf(const QString &line)
+{
+    if (!NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTableSeparatorRow(line))
+        return Caret{false, -1, 0};
+    const QStringList cells = NoteBodyFormat::tableCells(line);
+    return Caret{false, cells.size() - 1, cells.isEmpty() ? 0 : cells.last().size()};
+}
+
 // What stays of a line at an end of the removal: none where the removal takes the whole line.
 struct NoteMarkdownPaste::KeptPart
 {
@@ -465,6 +475,11 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
         && below.position() <= last.position())
         below = below.next();
     lines << linesAlone(below, last);
+    // Nothing stays after the lines above the removal: the caret goes to the end of the last of them.
+    if (caretLine == lines.size() && caretLine > 0 && caret.atLineStart) {
+        caretLine = lines.size() - 1;
+        caret = endOf(lines.last());
+    }
     NoteMarkdownPaste paste;
     paste.m_nothingPasted = true;
     paste.setLines(lines, caretLine, caret, first, last);
@@ -489,12 +504,7 @@ NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection,
         lines << NotesMarkdownWriter::markdownLine(line);
     lines << linesAlone(line.next(), last);
     // The caret goes after the last pasted row's text.
-    Caret caret{false, -1, 0};
-    if (NoteBodyFormat::isPipeRow(rows.last()) && !NoteBodyFormat::isTableSeparatorRow(rows.last())) {
-        const QStringList cells = NoteBodyFormat::tableCells(rows.last());
-        caret.column = cells.size() - 1;
-        caret.inCell = cells.isEmpty() ? 0 : cells.last().size();
-    }
+    const Caret caret = endOf(rows.last());
     NoteMarkdownPaste paste;
     paste.setLines(lines, caretLine, caret, first, last);
     return paste;

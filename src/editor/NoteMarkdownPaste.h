@@ -58,6 +58,7 @@ private:
                                                 const QTextBlock &last);
     static NoteMarkdownPaste rowsBesideRow(const QTextCursor &selection, const QString &markdown,
                                            const QTextBlock &first, const QTextBlock &last);
+    static Caret endOf(const QString &line);
     static KeptPart keptOf(const QTextDocument *document, const QTextBlock &line, int position, bool before);
     // The lines read again, from first to last; the caret on the line caretLine of them.
     void setLines(const QStringList &lines, qsizetype caretLine, const Caret &caret, const QTextBlock &first,

@@ -229,6 +229,8 @@ QString of(const QTextCursor &selection)
     const QTextDocument *document = selection.document();
     const int start = snapped(document, selection.selectionStart());
     const int end = std::max(start, snapped(document, selection.selectionEnd()));
+    if (start == end) // only the padding of a table's cells, which is drawing
+        return {};
     const QTextBlock startBlock = document->findBlock(start);
     const QTextBlock endBlock = document->findBlock(end);
     const QTextBlock first = BodyLineMap::lineStart(startBlock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorAttributes.h"
 #include "editor/NotesMarkdownReader.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <algorithm>
 #include <memory>
 
 // Reading bodies into documents and looking at their blocks, for the editor tests.
@@ -64,26 +64,24 @@ inline QStringList blockTexts(const QTextDocument &document)
 
 // The document's lines as the note's text stands in them: a drawn table's separator line as "---", its rows
 // as their cells without the spaces that pad them, so that a table drawn again (its columns as wide as they now
-// need) shows the same lines.
+// need) shows the same lines; other lines as their characters, objects and runs of spaces aside.
 inline QStringList shownLines(const QTextDocument &document)
 {
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        const bool separator =
-            !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'─' || c == u'┼'; });
-        if (separator) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(EditorAttribute::TableId)) {
+            lines.append(QString(block.text()).remove(QChar::ObjectReplacementCharacter).simplified());
+            continue;
+        }
+        if (format.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator)) {
             lines.append(QStringLiteral("---"));
             continue;
         }
-        if (!text.contains(u'│')) {
-            lines.append(text);
-            continue;
-        }
-        QStringList cells = text.split(u'│');
+        QStringList cells = block.text().split(QChar(0x2502));
         for (QString &cell : cells)
             cell = cell.trimmed();
-        lines.append(QStringLiteral("│ ") + cells.join(QStringLiteral(" │ ")) + QStringLiteral(" │"));
+        lines.append(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
     }
     return lines;
 }

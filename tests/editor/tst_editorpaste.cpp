@@ -1036,6 +1036,142 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // Any edit anywhere in a note of tables keeps every word nobody removed: a cut takes the letters it removes,
+    // no more (and gives them back pasted in place), a drag moves them, a paste adds the copied ones, Backspace
+    // and Delete take at most one, Return none; after each the screen shows what the note stores (but for a line
+    // Return makes inside a table, which ends it once the note is read again), and undo gives the note back.
+    void tableEditsKeepEveryWord_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<quint32>("seed");
+        const QString tables = QStringLiteral("Pantry list for the week\n| item | qty | note |\n| --- | --- | --- |\n"
+                                              "| milk | 2 | whole |\n| eggs | 12 | free range |\n\nSecond table\n"
+                                              "| a | b |\n| --- | --- |\n| c | d |\nlast line");
+        QTest::newRow("two tables, seed 1") << tables << quint32(1);
+        QTest::newRow("two tables, seed 2") << tables << quint32(2);
+        QTest::newRow("a table of one column alone") << "| a |\n| --- |\n| bb |\n| c |" << quint32(3);
+        QTest::newRow("tables beside a task, one a header alone")
+            << "Intro\n| h1 | h2 |\n| --- | --- |\n| x | y |\n- [ ] pay rent\n| only | header |\n"
+               "| --- | --- |" << quint32(4);
+    }
+    void tableEditsKeepEveryWord()
+    {
+        QFETCH(QString, body);
+        QFETCH(quint32, seed);
+        // The letters and digits of a text, sorted: what the note holds of words, whatever draws or frames them.
+        const auto letters = [](const QString &text) {
+            QString kept;
+            for (const QChar c : text) {
+                if (c.isLetterOrNumber())
+                    kept += c;
+            }
+            std::sort(kept.begin(), kept.end());
+            return kept;
+        };
+        // Whether every letter of part is in whole as often: removes them and gives what is left.
+        const auto without = [](QString whole, const QString &part) -> std::optional<QString> {
+            for (const QChar c : part) {
+                const qsizetype at = whole.indexOf(c);
+                if (at < 0)
+                    return std::nullopt;
+                whole.remove(at, 1);
+            }
+            return whole;
+        };
+        PasteScreen screen(body);
+        QTextDocument *document = screen.document();
+        QRandomGenerator random(seed);
+        QString told;
+        for (int step = 0; step < 200; ++step) {
+            const QString before = screen.writtenContent();
+            QVERIFY2(before == body, qPrintable(QStringLiteral("after %1:\n%2").arg(told, before)));
+            // Each step is undone alone: no typed key joins a step before it.
+            document->clearUndoRedoStacks();
+            const int kind = random.bounded(4);
+            if (kind == 0) {
+                auto [start, end] = randomSelection(document, random);
+                if (start >= end)
+                    continue;
+                told = QStringLiteral("step %1: cut %2..%3").arg(step).arg(start).arg(end);
+                screen.select(start, end);
+                const QString selected = letters(BodyLineMap::ofSelection(screen.view()->textCursor()).text());
+                screen.view()->cut();
+                const QString taken = letters(QGuiApplication::clipboard()->text());
+                const QString after = screen.writtenContent();
+                QVERIFY2(taken == selected, qPrintable(told + "\ntaken: " + taken + "\nselected: " + selected));
+                QVERIFY2(without(letters(before), taken) == letters(after), qPrintable(told + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+                screen.view()->paste();
+                QVERIFY2(screen.writtenContent() == before, qPrintable(told + "\n" + screen.writtenContent()));
+                continue;
+            }
+            if (kind == 1) {
+                auto [start, end] = randomSelection(document, random);
+                const int to = random.bounded(document->characterCount());
+                if (start >= end || (to >= start && to <= end))
+                    continue;
+                told = QStringLiteral("step %1: move %2..%3 to %4").arg(step).arg(start).arg(end).arg(to);
+                screen.select(start, end);
+                const int steps = document->availableUndoSteps();
+                screen.view()->moveSelection(to);
+                const QString after = screen.writtenContent();
+                QVERIFY2(letters(before) == letters(after), qPrintable(told + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+                if (document->availableUndoSteps() > steps)
+                    screen.view()->undo();
+                continue;
+            }
+            if (kind == 2) {
+                auto [start, end] = randomSelection(document, random);
+                const int to = random.bounded(document->characterCount());
+                if (start >= end)
+                    continue;
+                told = QStringLiteral("step %1: copy %2..%3, paste at %4").arg(step).arg(start).arg(end).arg(to);
+                screen.select(start, end);
+                screen.view()->copy();
+                const QString copied = noteMarkdownOf(QGuiApplication::clipboard()->mimeData());
+                screen.placeCaret(to);
+                const int steps = document->availableUndoSteps();
+                screen.view()->paste();
+                const QString after = screen.writtenContent();
+                QVERIFY2(letters(before + copied) == letters(after), qPrintable(told + "\n" + copied + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                         qPrintable(told + "\n" + copied + "\n" + after));
+                if (document->availableUndoSteps() > steps)
+                    screen.view()->undo();
+                continue;
+            }
+            if (kind == 3 && random.bounded(2) == 0) {
+                const int at = random.bounded(document->characterCount());
+                const bool typed = random.bounded(2) == 0;
+                told = QStringLiteral("step %1: %2 at %3").arg(step).arg(typed ? "q typed" : "Return").arg(at);
+                screen.placeCaret(at);
+                const int steps = document->availableUndoSteps();
+                QTest::keyClick(screen.view(), typed ? Qt::Key_Q : Qt::Key_Return);
+                const QString after = screen.writtenContent();
+                QVERIFY2(letters(before + (typed ? "q" : "")) == letters(after), qPrintable(told + "\n" + after));
+                // A line typed inside a table ends it until the note is read again: the screen is not compared.
+                if (typed)
+                    QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+                while (document->availableUndoSteps() > steps)
+                    screen.view()->undo();
+                continue;
+            }
+            const int at = random.bounded(document->characterCount());
+            const bool backspace = random.bounded(2) == 0;
+            told = QStringLiteral("step %1: %2 at %3").arg(step).arg(backspace ? "Backspace" : "Delete").arg(at);
+            screen.placeCaret(at);
+            const int steps = document->availableUndoSteps();
+            QTest::keyClick(screen.view(), backspace ? Qt::Key_Backspace : Qt::Key_Delete);
+            const QString after = screen.writtenContent();
+            const std::optional<QString> gone = without(letters(before), letters(after));
+            QVERIFY2(gone && gone->size() <= 1, qPrintable(told + "\n" + after));
+            QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+            if (document->availableUndoSteps() > steps)
+                screen.view()->undo();
+        }
+    }
+
     // Lines a cut leaves may read otherwise than their parts (a text line
     // joined to a heading holding a tab is a table row): what was cut, pasted
     // back where it was, gives the lines as they were all the same, as a step

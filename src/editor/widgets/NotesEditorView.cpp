@@ -273,7 +273,9 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
         step.beginEditBlock();
         removeTableSelection();
     }
-    placeForText();
+    // The note's own Markdown finds its place itself (pasted back where it was cut, rows beside rows).
+    if (paste.kind != ClipboardPaste::Decision::Kind::NoteMarkdown)
+        placeForText();
     insertDecided(source, paste);
     if (inTable) {
         finishPaste();
@@ -764,6 +766,7 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
         m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
         return;
     }
+    placeForText();
     // A line shown as it stands, or left long, takes the characters as the note writes them.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
         pasteText(markdown, markdown);

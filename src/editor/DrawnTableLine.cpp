@@ -177,6 +177,5 @@ bool DrawnTableLine::isCoveredBy(int from, int to) const
 
 bool DrawnTableLine::isEmpty() const
 {
-    return std::all_of(m_cells.cbegin(), m_cells.cend(),
-                       [](const Cell &cell) { return cell.textFrom == cell.textTo; });
+    return std::all_of(m_cells.cbegin(), m_cells.cend(), [](const Cell &cell) { return cell.textFrom == cell.textTo; });
 }

@@ -60,10 +60,10 @@ public:
 private:
     struct Cell
     {
-        int start = 0;     // after the bar before it (the block's start for the first)
-        int end = 0;       // at the bar after it (the text's end for the last)
-        int textFrom = 0;  // where its text begins, without the padding
-        int textTo = 0;    // and ends
+        int start = 0;    // after the bar before it (the block's start for the first)
+        int end = 0;      // at the bar after it (the text's end for the last)
+        int textFrom = 0; // where its text begins, without the padding
+        int textTo = 0;   // and ends
     };
     qsizetype columnAt(int position) const;
     QString textBetween(int from, int to) const;

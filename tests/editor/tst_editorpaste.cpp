@@ -815,11 +815,11 @@ private Q_SLOTS:
         QTest::newRow("from the middle of a row to the note's end")
             << pantry << "ilk" << QString() << "ilk | 2 | whole |\n" + eggs + "last line"
             << "Pantry list for the week\n" + table + "| m |  |  |";
-        QTest::newRow("cells of one row") << pantry << "lk"
-                                          << "2"
-                                          << "lk | 2"
-                                          << "Pantry list for the week\n" + table + "| mi |  | whole |\n" + eggs
-                + "last line";
+        QTest::newRow("cells of one row")
+            << pantry << "lk"
+            << "2"
+            << "lk | 2"
+            << "Pantry list for the week\n" + table + "| mi |  | whole |\n" + eggs + "last line";
         QTest::newRow("inside a cell") << pantry << "ilk"
                                        << "ilk"
                                        << "ilk"
@@ -834,8 +834,8 @@ private Q_SLOTS:
             << "^eggs" << milk << "Pantry list for the week\n" + table + eggs + "last line";
         QTest::newRow("the header and its separator")
             << pantry << "^item"
-            << "^milk" << table << "Pantry list for the week\n| milk | 2 | whole |\n| --- | --- | --- |\n" + eggs
-                + "last line";
+            << "^milk" << table
+            << "Pantry list for the week\n| milk | 2 | whole |\n| --- | --- | --- |\n" + eggs + "last line";
         QTest::newRow("from the separator line into a row")
             << pantry << QStringLiteral("──") << "mi"
             << "| --- | --- | --- |\n| mi"
@@ -852,12 +852,11 @@ private Q_SLOTS:
             << "last"
             << "free |\nlast"
             << "Pantry list for the week\n" + table + milk + "| eggs | 12 |  |\n line";
-        QTest::newRow("a row whose cell holds a carriage return")
-            << "| a | b |\n| --- | --- |\n| c\rd | e |\nend"
-            << "^c"
-            << "e"
-            << "| c\rd | e |"
-            << "| a | b |\n| --- | --- |\nend";
+        QTest::newRow("a row whose cell holds a carriage return") << "| a | b |\n| --- | --- |\n| c\rd | e |\nend"
+                                                                  << "^c"
+                                                                  << "e"
+                                                                  << "| c\rd | e |"
+                                                                  << "| a | b |\n| --- | --- |\nend";
     }
     void aSelectionOverATable()
     {
@@ -933,18 +932,17 @@ private Q_SLOTS:
         QTest::newRow("at a row's start") << QString() << "^eggs" << head + milk + milk + eggs + "last line";
         QTest::newRow("at a row's end") << QString() << "free$" << head + milk + eggs + milk + "last line";
         QTest::newRow("inside a row's cell") << QString() << "ggs" << head + milk + eggs + milk + "last line";
-        QTest::newRow("on the separator line") << QString() << QStringLiteral("──") << head + milk + milk + eggs
-                + "last line";
-        QTest::newRow("at the header's start")
-            << QString() << "^item"
-            << "Pantry list for the week\n" + milk + separator + "\n| item | qty | note |\n" + milk + eggs
-                + "last line";
-        QTest::newRow("another program's row on a line of its own")
-            << "| milk | 2 | whole |"
-            << "\n" << pantry + "\n" + milk + separator;
+        QTest::newRow("on the separator line")
+            << QString() << QStringLiteral("──") << head + milk + milk + eggs + "last line";
+        QTest::newRow("at the header's start") << QString() << "^item"
+                                               << "Pantry list for the week\n" + milk + separator
+                + "\n| item | qty | note |\n" + milk + eggs + "last line";
+        QTest::newRow("another program's row on a line of its own") << "| milk | 2 | whole |"
+                                                                    << "\n"
+                                                                    << pantry + "\n" + milk + separator;
         QTest::newRow("another program's tab rows at a row's start")
-            << "bread\t1\tbrown\nrice\t3\t" << "^eggs"
-            << head + milk + "| bread | 1 | brown |\n| rice | 3 |  |\n" + eggs + "last line";
+            << "bread\t1\tbrown\nrice\t3\t"
+            << "^eggs" << head + milk + "| bread | 1 | brown |\n| rice | 3 |  |\n" + eggs + "last line";
     }
     void aPastedRowIsARow()
     {
@@ -1052,7 +1050,8 @@ private Q_SLOTS:
         QTest::newRow("a table of one column alone") << "| a |\n| --- |\n| bb |\n| c |" << quint32(3);
         QTest::newRow("tables beside a task, one a header alone")
             << "Intro\n| h1 | h2 |\n| --- | --- |\n| x | y |\n- [ ] pay rent\n| only | header |\n"
-               "| --- | --- |" << quint32(4);
+               "| --- | --- |"
+            << quint32(4);
     }
     void tableEditsKeepEveryWord()
     {
@@ -1100,7 +1099,8 @@ private Q_SLOTS:
                 const QString after = screen.writtenContent();
                 QVERIFY2(taken == selected, qPrintable(told + "\ntaken: " + taken + "\nselected: " + selected));
                 QVERIFY2(without(letters(before), taken) == letters(after), qPrintable(told + "\n" + after));
-                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                         qPrintable(told + "\n" + after));
                 screen.view()->paste();
                 QVERIFY2(screen.writtenContent() == before, qPrintable(told + "\n" + screen.writtenContent()));
                 continue;
@@ -1116,7 +1116,8 @@ private Q_SLOTS:
                 screen.view()->moveSelection(to);
                 const QString after = screen.writtenContent();
                 QVERIFY2(letters(before) == letters(after), qPrintable(told + "\n" + after));
-                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                         qPrintable(told + "\n" + after));
                 if (document->availableUndoSteps() > steps)
                     screen.view()->undo();
                 continue;
@@ -1152,7 +1153,8 @@ private Q_SLOTS:
                 QVERIFY2(letters(before + (typed ? "q" : "")) == letters(after), qPrintable(told + "\n" + after));
                 // A line typed inside a table ends it until the note is read again: the screen is not compared.
                 if (typed)
-                    QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+                    QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                             qPrintable(told + "\n" + after));
                 while (document->availableUndoSteps() > steps)
                     screen.view()->undo();
                 continue;

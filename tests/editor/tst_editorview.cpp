@@ -498,17 +498,22 @@ private Q_SLOTS:
         QTest::newRow("Delete at the end of the separator line")
             << table << 2 << -1 << "\x7fZ" << head + "| Zmilk | 2 |\nBelow" << false;
         QTest::newRow("Backspace at the start of the separator line")
-            << table << 2 << 0 << "\bZ" << "Above\n| item | qtyZ |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+            << table << 2 << 0 << "\bZ"
+            << "Above\n| item | qtyZ |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("Backspace at the start of the first row")
             << table << 3 << 0 << "\bZ" << head + "| Zmilk | 2 |\nBelow" << false;
         QTest::newRow("Backspace at the header's start, a line of text above")
-            << table << 1 << 0 << "\bZ" << "AboveZ\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+            << table << 1 << 0 << "\bZ"
+            << "AboveZ\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("Delete at the end of the line above")
-            << table << 0 << -1 << "\x7fZ" << "Above\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
-        QTest::newRow("Delete at the end of the last row") << table << 3 << -1 << "\x7fZ" << head + "| milk | 2 |\nZBelow" << false;
+            << table << 0 << -1 << "\x7fZ"
+            << "Above\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Delete at the end of the last row")
+            << table << 3 << -1 << "\x7fZ" << head + "| milk | 2 |\nZBelow" << false;
         QTest::newRow("Backspace at the start of the line below")
             << table << 4 << 0 << "\bZ" << head + "| milk | 2Z |\nBelow" << false;
-        QTest::newRow("Backspace at a cell's start") << table << 3 << 11 << "\bZ" << head + "| milkZ | 2 |\nBelow" << false;
+        QTest::newRow("Backspace at a cell's start")
+            << table << 3 << 11 << "\bZ" << head + "| milkZ | 2 |\nBelow" << false;
         QTest::newRow("Delete at a cell's end") << table << 3 << 6 << "\x7fZ" << head + "| milk | Z2 |\nBelow" << false;
         QTest::newRow("Delete in the padding before a cell's text")
             << table << 3 << 1 << "\x7fZ" << head + "| Zilk | 2 |\nBelow" << false;
@@ -525,17 +530,21 @@ private Q_SLOTS:
         QTest::newRow("Backspace on an empty line below the table")
             << head + "| milk | 2 |\n\nBelow" << 4 << 0 << "\bZ" << head + "| milk | 2Z |\nBelow" << false;
         QTest::newRow("Return in the padding before the header's text")
-            << table << 1 << 1 << "\nZ" << "Above\n\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+            << table << 1 << 1 << "\nZ"
+            << "Above\n\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("Return after the last row's text")
             << table << 3 << 13 << "\nZ" << head + "| milk | 2 |\nZ\nBelow" << false;
-        QTest::newRow("Return inside a cell") << table << 3 << 4 << "\nZ" << head + "| mi |  |\n| Zlk | 2 |\nBelow" << false;
+        QTest::newRow("Return inside a cell")
+            << table << 3 << 4 << "\nZ" << head + "| mi |  |\n| Zlk | 2 |\nBelow" << false;
         QTest::newRow("Return inside the header's cell")
-            << table << 1 << 4 << "\nZ" << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
+            << table << 1 << 4 << "\nZ"
+            << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("Return at the end of the header, a row typed")
             << table << 1 << -1 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
         QTest::newRow("Return on the separator line, a row typed")
             << table << 2 << 3 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
-        QTest::newRow("typing on the separator line") << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
+        QTest::newRow("typing on the separator line")
+            << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
     }
     void keysAtATablesEdges()
     {

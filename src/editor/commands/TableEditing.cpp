@@ -2,9 +2,9 @@
 
 #include "editor/DrawnTableLine.h"
 #include "editor/EditBlock.h"
+#include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
-#include "editor/EditorAttributes.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -19,8 +19,8 @@ namespace TableEditing {
 struct Deletion
 {
     enum Kind {
-        Default, // the key's own deletion, at position
-        Step,    // nothing is removed: the caret moves to position
+        Default,    // the key's own deletion, at position
+        Step,       // nothing is removed: the caret moves to position
         RemoveLine, // the empty line `line` beside the table goes; the caret then stands at position
     };
     Kind kind = Default;

@@ -140,31 +140,14 @@ std::optional<int> DrawnTableLine::nextCellStart(int position) const
     return m_cells[column + 1].textFrom;
 }
 
-// The characters as the writer writes them: stand-ins given back, objects left out.
-QString DrawnTableLine::textBetween(int from, int to) const
-{
-    QString text;
-    for (auto it = m_block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const int start = std::max(from, fragment.position());
-        const int end = std::min(to, fragment.position() + fragment.length());
-        if (start >= end)
-            continue;
-        QString piece = fragment.text().mid(start - fragment.position(), end - start);
-        if (fragment.charFormat().boolProperty(EditorAttribute::StandIn))
-            TextStandIns::restore(piece.data(), piece.size());
-        text += piece.remove(QChar::ObjectReplacementCharacter);
-    }
-    return text;
-}
-
 QStringList DrawnTableLine::cellsWithout(int from, int to) const
 {
     QStringList cells;
     for (const Cell &cell : m_cells) {
         const int cutFrom = std::clamp(from, cell.textFrom, cell.textTo);
         const int cutTo = std::clamp(to, cell.textFrom, cell.textTo);
-        const QString kept = textBetween(cell.textFrom, cutFrom) + textBetween(cutTo, cell.textTo);
+        const QString kept = TextStandIns::writtenBetween(m_block.document(), cell.textFrom, cutFrom)
+            + TextStandIns::writtenBetween(m_block.document(), cutTo, cell.textTo);
         cells.append(NoteBodyFormat::trimSpacesAndTabs(kept).toString());
     }
     return cells;

@@ -66,7 +66,6 @@ private:
         int textTo = 0;   // and ends
     };
     qsizetype columnAt(int position) const;
-    QString textBetween(int from, int to) const;
 
     QTextBlock m_block;
     bool m_separator = false;

@@ -99,29 +99,6 @@ int snapped(const QTextDocument *document, int position)
     return row ? row->snapped(position) : position;
 }
 
-// The characters between two positions of a line shown as it stands, as
-// the writer writes such a line: its characters, stand-ins given back,
-// objects left out, the screen's cuts not there. Costs what the stretch
-// costs, however long the line.
-QString asItStands(const QTextDocument *document, int from, int to)
-{
-    QString text;
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = std::max(from, fragment.position());
-            const int end = std::min(to, fragment.position() + fragment.length());
-            if (start >= end)
-                continue;
-            QString piece = fragment.text().mid(start - fragment.position(), end - start);
-            if (fragment.charFormat().boolProperty(EditorAttribute::StandIn))
-                TextStandIns::restore(piece.data(), piece.size());
-            text += piece.remove(QChar::ObjectReplacementCharacter);
-        }
-    }
-    return text;
-}
-
 // The part of a styled line from its start to a position inside it, or
 // from such a position to its end: the line written with a mark there, cut
 // at the mark. The whole line when the mark did not come through.
@@ -141,7 +118,7 @@ QString withinLine(const QTextCursor &selection, int start, int end, const QText
                    Edge head, Edge tail)
 {
     if (LongLineSlices::showsAsItStands(selection.block()))
-        return asItStands(selection.document(), start, end);
+        return TextStandIns::writtenBetween(selection.document(), start, end);
     QList<int> cuts;
     if (head == Edge::Inside)
         cuts << start;
@@ -257,7 +234,7 @@ QString of(const QTextCursor &selection)
     qsizetype middleTo = lines.size();
     QString written;
     if (headAsItStands) {
-        written = asItStands(document, start, EditorText::lineTextEnd(firstEnd));
+        written = TextStandIns::writtenBetween(document, start, EditorText::lineTextEnd(firstEnd));
     } else {
         const qsizetype firstBreak = lines.indexOf(u'\n');
         const qsizetype firstLineEnd = firstBreak < 0 ? lines.size() : firstBreak;
@@ -270,7 +247,7 @@ QString of(const QTextCursor &selection)
     written += u'\n';
     QString tailPart;
     if (tailAsItStands) {
-        tailPart = asItStands(document, lastStart.position(), end);
+        tailPart = TextStandIns::writtenBetween(document, lastStart.position(), end);
     } else {
         middleTo = lines.lastIndexOf(u'\n');
         if (tail == Edge::LineEnd)

@@ -852,6 +852,13 @@ private Q_SLOTS:
             << "last"
             << "free |\nlast"
             << "Pantry list for the week\n" + table + milk + "| eggs | 12 |  |\n line";
+        const QString line = longLine();
+        const qsizetype inLine = line.indexOf(QStringLiteral("s*3999 "));
+        QTest::newRow("from inside a long line into a row")
+            << line + "\n| a | b |\n| --- | --- |\n| c | d |"
+            << "s*3999 "
+            << "c" << line.mid(inLine) + "\n| a | b |\n| --- | --- |\n| c"
+            << line.left(inLine) + "\n|  | d |\n| --- | --- |";
         QTest::newRow("a row whose cell holds a carriage return") << "| a | b |\n| --- | --- |\n| c\rd | e |\nend"
                                                                   << "^c"
                                                                   << "e"

@@ -398,8 +398,13 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const auto standsAsItIs = [&](const QTextBlock &block) {
         return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
     };
-    const bool asItStands = standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
-        || LongLinePaste::of(selection, QString());
+    // A removal that begins or ends on a table's line keeps the table's rows apart from the line beside them.
+    const bool acrossTable = TableEditing::touchesTable(selection)
+        && (DrawnTableLine::isDrawn(document()->findBlock(selection.selectionStart()))
+            || DrawnTableLine::isDrawn(endBlock));
+    const bool asItStands = !acrossTable
+        && (standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
+            || LongLinePaste::of(selection, QString()));
     // A cut is kept for its paste back unless its lines are long: they are not read again.
     const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
     const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));

@@ -41,6 +41,7 @@ AssistantPanelState::AssistantPanelState(Services services, AppState *appState, 
     connect(m_services.voice, &VoiceConversation::changed, this, &AssistantPanelState::controlsChanged);
     m_sawRecording = m_services.recorder->isRecording();
     connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::recordingChanged);
+    connect(m_services.recorder, &RecordingEngine::stopped, this, &AssistantPanelState::recordingStopped);
     // The assistant reads the recording in progress with every request and voice prompt.
     chat->workspace().setLiveTranscript(
         [recorder = QPointer<RecordingEngine>(m_services.recorder)]() -> std::optional<QList<ConversationTurn>> {
@@ -312,6 +313,11 @@ bool AssistantPanelState::isRecording() const
     return m_services.recorder->isRecording();
 }
 
+bool AssistantPanelState::isFinishingRecording() const
+{
+    return m_services.recorder->isFinishing();
+}
+
 void AssistantPanelState::loadLanguage()
 {
     if (const AppSettings *record = settings()) {
@@ -415,12 +421,20 @@ void AssistantPanelState::beginRecording(const QString &language)
 
 void AssistantPanelState::stopTranscription()
 {
-    const RecordingStop stop = m_services.recorder->stopAndSave();
+    if (isFinishingRecording())
+        return;
+    // The transcription tab stays while the last words come in.
+    m_services.recorder->stopAndSave();
+    Q_EMIT controlsChanged();
+}
+
+void AssistantPanelState::recordingStopped(RecordingStop outcome)
+{
     setViewMode(ViewMode::Minimized);
     Q_EMIT controlsChanged();
-    if (stop == RecordingStop::Saved)
+    if (outcome == RecordingStop::Saved)
         offerSummary();
-    else if (stop == RecordingStop::NothingHeard)
+    else if (outcome == RecordingStop::NothingHeard)
         Q_EMIT nothingHeard();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ChatWorkspace.h"
 #include "VoiceConversation.h"
+#include "transcription/RecordingStop.h"
 
 #include <QObject>
 #include <QPointer>
@@ -107,12 +108,16 @@ public:
     // --- Recording
     QString selectedLanguage() const { return m_selectedLanguage; }
     bool isRecording() const;
+    // The recording was stopped and the recogniser goes through the sound captured before the stop.
+    bool isFinishingRecording() const;
     void toggleTranscription();
     void toggleTranscriptionTab();
     void startTranscription();
-    // Stops the recording and saves it into the note; a transcript with
-    // text is followed by the offer to summarise it, for 10 s; a recording
-    // that heard nothing says so (nothingHeard).
+    // Stops the recording; once the recogniser has gone through the sound
+    // captured before the stop, the transcript is saved into the note and the
+    // panel is minimised; a transcript with text is followed by the offer to
+    // summarise it, for 10 s; a recording that heard nothing says so
+    // (nothingHeard).
     void stopTranscription();
     void hideSummarizeButtonIfIdle();
     void switchLanguageWhileRecording(const QString &code);
@@ -186,6 +191,7 @@ private:
     void pauseDetector();
     void offerSummary();
     void recordingChanged();
+    void recordingStopped(RecordingStop outcome);
     void beginRecording(const QString &language);
     void installVoiceHandlers(ChatSession *session);
     AppSettings *settings() const;

@@ -15,6 +15,7 @@ public:
     explicit ControllerRecordingEngine(RecordingController &controller, QObject *parent = nullptr);
 
     bool isRecording() const override;
+    bool isFinishing() const override;
     float audioLevel() const override;
     float systemAudioLevel() const override;
     QList<ConversationTurn> liveTurns() const override;
@@ -23,7 +24,7 @@ public:
     QString detectedLanguageCode() const override;
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;
-    RecordingStop stopAndSave() override;
+    void stopAndSave() override;
     void changeLanguage(const QString &code) override;
 
 private:

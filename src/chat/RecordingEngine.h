@@ -22,6 +22,8 @@ public:
     using QObject::QObject;
 
     virtual bool isRecording() const = 0;
+    // Stopped, while the recogniser goes through the sound captured before the stop.
+    virtual bool isFinishing() const = 0;
     virtual float audioLevel() const = 0;
     virtual float systemAudioLevel() const = 0;
     virtual QList<ConversationTurn> liveTurns() const = 0;
@@ -35,12 +37,16 @@ public:
     // Starts recording in language (a code or "auto") for note, or for a new
     // note when note is none. The error text when it did not start.
     virtual std::optional<QString> start(const QString &language, Note *note) = 0;
-    // Stops and puts the transcript into the note.
-    virtual RecordingStop stopAndSave() = 0;
+    // Stops; once the recogniser has gone through the sound captured before
+    // the stop, the transcript goes into the note and stopped() tells the
+    // outcome (at once when nothing was left to go through).
+    virtual void stopAndSave() = 0;
     virtual void changeLanguage(const QString &code) = 0;
 
 Q_SIGNALS:
+    // Recording or finishing changed.
     void recordingChanged();
+    void stopped(RecordingStop outcome);
     void levelsChanged();
     void turnsChanged();
     void languageStateChanged();

@@ -58,6 +58,7 @@ std::optional<RecognitionError> CaptureHelper::start()
 void CaptureHelper::stop()
 {
     m_isRunning.store(false);
+    m_isFinishing = false;
     if (m_capture)
         m_capture->stop(); // no block arrives after this
     std::unique_ptr<SpeechRecognitionTask> task;
@@ -70,6 +71,35 @@ void CaptureHelper::stop()
         task->endAudio();
         task->cancel();
     }
+}
+
+bool CaptureHelper::finish()
+{
+    m_isRunning.store(false);
+    if (m_capture)
+        m_capture->stop(); // no block arrives after this
+    std::lock_guard lock(m_taskMutex);
+    if (!m_task)
+        return true;
+    // The session's final result (or its end with nothing heard) comes once it has decoded every block.
+    m_isFinishing = true;
+    m_task->endAudio();
+    qCInfo(lcCapture).noquote() << prefix() << "Finishing: the recogniser goes through the sound captured so far";
+    return false;
+}
+
+void CaptureHelper::endFinishing()
+{
+    std::unique_ptr<SpeechRecognitionTask> task;
+    {
+        std::lock_guard lock(m_taskMutex);
+        task = std::move(m_task);
+        ++m_session;
+    }
+    task.reset();
+    m_isFinishing = false;
+    qCInfo(lcCapture).noquote() << prefix() << "Finished";
+    Q_EMIT finished();
 }
 
 void CaptureHelper::startRecognitionTask()
@@ -163,7 +193,9 @@ void CaptureHelper::handleResult(quint64 session, const QString &text, bool isFi
         m_lastTranscription = text;
         Q_EMIT textRecognized(m_side, text);
     }
-    if (isFinal && m_isRunning.load())
+    if (isFinal && m_isFinishing)
+        endFinishing();
+    else if (isFinal && m_isRunning.load())
         restartRecognition();
 }
 
@@ -172,6 +204,14 @@ void CaptureHelper::handleError(quint64 session, const RecognitionError &error)
     if (session != m_session)
         return;
     qCInfo(lcCapture).noquote() << prefix() << "Recognition error code" << error.code << "domain" << error.domain;
+    const bool quiet = error.code == RecognitionError::NothingHeard || error.code == 301
+        || error.code == RecognitionError::NoMatch || error.code == RecognitionError::Cancelled;
+    if (m_isFinishing) {
+        if (!quiet)
+            Q_EMIT failed(error);
+        endFinishing();
+        return;
+    }
     if (m_isRunning.load() && (error.code == RecognitionError::NothingHeard || error.code == 301)) {
         restartRecognition();
         return;

@@ -24,7 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -189,6 +193,218 @@ private:
     std::shared_ptr<RecognizerSessions> m_sessions;
 };
 
+// A recogniser held behind real time, as on a machine whose cores are busy
+// with other work: each block reaches it `lag` after it was captured, until
+// its sound ends; then the recogniser has the cores to itself and goes
+// through what is left at once.
+class LaggingTask : public SpeechRecognitionTask
+{
+public:
+    LaggingTask(std::unique_ptr<SpeechRecognitionTask> inner, std::chrono::milliseconds lag)
+        : m_inner(std::move(inner)), m_lag(lag), m_thread([this] { run(); })
+    {
+    }
+    ~LaggingTask() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void append(const SharedAudioChunk &chunk) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.push_back({std::chrono::steady_clock::now() + m_lag, chunk});
+        m_wake.notify_one();
+    }
+    void endAudio() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_wake.notify_one();
+    }
+    void cancel() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_wake.notify_one();
+        m_inner->cancel();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_cancelled)
+                return;
+            if (!m_held.empty() && (m_ended || m_held.front().first <= std::chrono::steady_clock::now())) {
+                const SharedAudioChunk chunk = m_held.front().second;
+                m_held.pop_front();
+                lock.unlock();
+                m_inner->append(chunk);
+                lock.lock();
+                continue;
+            }
+            if (m_ended) {
+                m_inner->endAudio();
+                return;
+            }
+            if (m_held.empty())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, m_held.front().first);
+        }
+    }
+
+    std::unique_ptr<SpeechRecognitionTask> m_inner;
+    const std::chrono::milliseconds m_lag;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, SharedAudioChunk>> m_held;
+    bool m_ended = false;
+    bool m_cancelled = false;
+    std::thread m_thread;
+};
+
+class LaggingRecognizer : public SpeechRecognizer
+{
+public:
+    LaggingRecognizer(std::shared_ptr<SpeechRecognizer> inner, std::chrono::milliseconds lag)
+        : m_inner(std::move(inner)), m_lag(lag)
+    {
+    }
+    QString locale() const override { return m_inner->locale(); }
+    bool isAvailable() const override { return m_inner->isAvailable(); }
+    std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override
+    {
+        std::unique_ptr<SpeechRecognitionTask> task = m_inner->startTask(std::move(callbacks));
+        return task ? std::make_unique<LaggingTask>(std::move(task), m_lag) : nullptr;
+    }
+
+private:
+    std::shared_ptr<SpeechRecognizer> m_inner;
+    std::chrono::milliseconds m_lag;
+};
+
+// The machine's own recording engine with its recogniser held behind real time.
+class LaggingBackend : public SystemTranscriptionBackend
+{
+public:
+    explicit LaggingBackend(std::chrono::milliseconds lag) : m_lag(lag) {}
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
+    {
+        std::shared_ptr<SpeechRecognizer> inner = SystemTranscriptionBackend::recognizer(locale);
+        return inner ? std::make_shared<LaggingRecognizer>(inner, m_lag) : nullptr;
+    }
+
+private:
+    std::chrono::milliseconds m_lag;
+};
+
+// The five clips one after the other: 24.7 s of speech.
+QString allClips(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("all-clips.wav"));
+    QStringList arguments;
+    for (const char *clip : {"0870", "0880", "0890", "0920", "0930"})
+        arguments.append(kClips + QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip)
+                         + QStringLiteral(".wav"));
+    arguments.append(file);
+    if (!QFile::exists(file) && QProcess::execute(QStringLiteral("sox"), arguments) != 0)
+        return {};
+    return file;
+}
+
+QString allClipsReference()
+{
+    QStringList words;
+    for (const char *clip : {"0870", "0880", "0890", "0920", "0930"})
+        words.append(reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip)));
+    return words.join(QLatin1Char(' '));
+}
+
+// What the recogniser makes of a sound file when it has all the time it needs: the file's samples handed to
+// one session as fast as it takes them.
+QString recognisedAtLeisure(const QString &file)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+                                      QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"),
+                                      QStringLiteral("-")});
+    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+        return {};
+    const QByteArray raw = sox.readAllStandardOutput();
+    std::shared_ptr<SpeechRecognizer> recognizer = SystemTranscriptionBackend().recognizer(QStringLiteral("en-US"));
+    if (!recognizer)
+        return {};
+    struct Outcome
+    {
+        std::mutex mutex;
+        QString text;
+        bool ended = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    SpeechRecognitionTask::Callbacks callbacks;
+    callbacks.result = [outcome](const QString &text, bool isFinal) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->text = text;
+        outcome->ended = outcome->ended || isFinal;
+    };
+    callbacks.error = [outcome](const RecognitionError &) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->ended = true;
+    };
+    std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(std::move(callbacks));
+    const auto *samples = reinterpret_cast<const float *>(raw.constData());
+    const qsizetype count = raw.size() / qsizetype(sizeof(float));
+    for (qsizetype at = 0; at < count; at += 1600) {
+        auto chunk = std::make_shared<AudioChunk>();
+        chunk->samples.assign(samples + at, samples + std::min(count, at + 1600));
+        chunk->sampleRate = 16000;
+        task->append(chunk);
+    }
+    task->endAudio();
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->ended;
+        },
+        60000);
+    std::lock_guard lock(outcome->mutex);
+    return ended ? outcome->text : QString();
+}
+
+QProcess *playFile(const QString &file, const QString &sink)
+{
+    auto *process = new QProcess;
+    process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    return process;
+}
+
+// Stops the recording and waits until the recogniser has gone through the sound captured before the stop.
+bool stopAndFinish(TranscriptionService &engine)
+{
+    engine.stopRecording();
+    return QTest::qWaitFor([&engine] { return !engine.isRecording(); }, TranscriptionService::FinishLimitMs + 10000);
+}
+
+// The same through the recording controls: how the stop came out for the note.
+std::optional<RecordingStop> stopAndSave(RecordingController &controls)
+{
+    QSignalSpy stopped(&controls, &RecordingController::stopped);
+    const RecordingStop outcome = controls.stopTranscription();
+    if (outcome != RecordingStop::Finishing)
+        return outcome;
+    if (!stopped.wait(TranscriptionService::FinishLimitMs + 10000))
+        return std::nullopt;
+    return stopped.first().first().value<RecordingStop>();
+}
+
 // The recogniser may run behind the sound on a busy machine. Once the quiet after a clip has reached the
 // running session, its audio is ended; the session has gone through all it was given when the next one
 // starts, and what it heard is then on its way to the engine.
@@ -263,9 +479,8 @@ private Q_SLOTS:
         QVERIFY2(!failure, failure ? qPrintable(failure->description) : "");
         QTest::qWait(500);
         QVERIFY(finish(play(clip, sink)));
-        // Stopping drops what the recogniser has not reached yet: on a busy machine it runs behind the sound.
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        // Stopped the moment the clip ends: the recogniser goes through what it has not reached yet first.
+        QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
         const QString label = sink == QLatin1String("vmic") ? qtTrId("speaker.you") : qtTrId("speaker.other");
@@ -307,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(engine.isRecording());
         QVERIFY(finish(playSilence(*m_dir, sink, 4)));
 
-        QCOMPARE(controls.stopTranscription(), RecordingStop::NothingHeard);
+        QCOMPARE(stopAndSave(controls), std::optional(RecordingStop::NothingHeard));
         QCOMPARE(engine.currentTranscription()->content(), QString());
         QVERIFY(store.context()->fetch<Transcription>().isEmpty());
         QVERIFY(note->transcriptions().isEmpty());
@@ -329,8 +544,7 @@ private Q_SLOTS:
         QVERIFY(caughtUp(*sessions));
         QTest::qWait(1500); // the user falls silent before the others speak
         QVERIFY(finish(play(theirs, QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
         const QString you = wordsOf(*segments, qtTrId("speaker.you"));
@@ -355,8 +569,7 @@ private Q_SLOTS:
         QProcess *quiet = play(clip, QStringLiteral("vmic"), 65536 / 4);
         QVERIFY(finish(loud));
         QVERIFY(finish(quiet));
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
         QCOMPARE(wordsOf(*segments, qtTrId("speaker.you")), QString());
@@ -440,7 +653,7 @@ private Q_SLOTS:
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
         monitor.pauseForTranscription();                           // as whoever starts a recording does
         QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + 1); // the recording's own stream only
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         queue.runPending(); // the detector listens again on the next turn
         QCOMPARE(monitor.isMonitoring(), listening);
         QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + (listening ? 1 : 0));
@@ -489,8 +702,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
         QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
         QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         qputenv("QUILLET_HOME", oldHome);
         const QString content = engine.currentTranscription()->content();
         const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);

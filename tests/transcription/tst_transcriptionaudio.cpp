@@ -379,11 +379,14 @@ QString recognisedAtLeisure(const QString &file)
     return ended ? outcome->text : QString();
 }
 
-QProcess *playFile(const QString &file, const QString &sink)
+// Plays a sound file into a sink of the rig to its end, with the event loop running as in the application:
+// the engine takes the recogniser's texts as they come.
+bool playFile(const QString &file, const QString &sink)
 {
-    auto *process = new QProcess;
-    process->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
-    return process;
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    return QTest::qWaitFor([&player] { return player.state() == QProcess::NotRunning; }, 60000)
+        && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
 }
 
 // Stops the recording and waits until the recogniser has gone through the sound captured before the stop.
@@ -491,6 +494,61 @@ private Q_SLOTS:
         // under the sanitizer with every core busy). Another clip's words, or none, come near 100 %.
         QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
         QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
+    }
+
+    // A recogniser held 10 s behind real time (as on a busy machine), stopped from the recording controls the
+    // moment 24.7 s of speech end: the sound stops at once, the recogniser then goes through the 10 s it had not
+    // reached, and the note gets the words the recogniser makes of the clip when it has all the time it needs.
+    void aStopKeepsTheWordsTheRecogniserHadNotReached_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone);
+        QTest::newRow("both") << int(TranscriptionSource::Both);
+    }
+    void aStopKeepsTheWordsTheRecogniserHadNotReached()
+    {
+        QFETCH(int, source);
+        const QString clips = allClips(*m_dir);
+        QVERIFY(!clips.isEmpty());
+        static const QString atLeisure = recognisedAtLeisure(clips);
+        QVERIFY(WordErrorRate::words(atLeisure).size() > 40);
+        TestStore store;
+        AppState appState(*m_preferences);
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor,
+                                    std::make_unique<LaggingBackend>(std::chrono::milliseconds(10000)));
+        RecordingController controls(store.context(), &appState, engine, monitor);
+        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt);
+        store.context()->insert(note);
+        QVERIFY(store.context()->save());
+        controls.setNote(note);
+        controls.setSelectedSource(TranscriptionSource(source));
+        const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
+        QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
+        QVERIFY(playFile(clips, QStringLiteral("vmic")));
+
+        QSignalSpy stopped(&controls, &RecordingController::stopped);
+        QCOMPARE(controls.stopTranscription(), RecordingStop::Finishing);
+        QVERIFY(engine.isFinishing());
+        QCOMPARE(engine.audioLevel(), 0.0F);
+        QCOMPARE(sourceOutputs(), m_rigOutputs); // the sound has stopped
+        QVERIFY(note->transcriptions().isEmpty());
+        QVERIFY(stopped.wait(TranscriptionService::FinishLimitMs));
+        QCOMPARE(stopped.first().first().value<RecordingStop>(), RecordingStop::Saved);
+        QVERIFY(!engine.isRecording());
+        Transcription *record = engine.currentTranscription();
+        QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+        QVERIFY(note->content().endsWith(RecordingController::transcriptBlock(*record)));
+        const auto segments = TranscriptionSegment::decode(record->segments().value());
+        QVERIFY(segments);
+        const QString stored = wordsOf(*segments, qtTrId("speaker.you"));
+        const double missed = WordErrorRate::of(stored, atLeisure);
+        qInfo("%lld words stored, %lld recognised at leisure, word error rate between them %.1f %%",
+              qlonglong(WordErrorRate::words(stored).size()), qlonglong(WordErrorRate::words(atLeisure).size()),
+              missed * 100);
+        // The sound through the test server is not the file's to the sample, and a word or two may come out
+        // otherwise; the last 10 s hold some 30 of the clip's words.
+        QVERIFY2(missed < 0.25, qPrintable(QStringLiteral("stored: %1\nat leisure: %2").arg(stored, atLeisure)));
     }
 
     // Four seconds of silence on the side being recorded, then the stop: no transcript (not the waiting line),

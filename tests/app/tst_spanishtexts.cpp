@@ -202,6 +202,25 @@ QStringList assistantFailure(const GeminiError &error)
     return everyText(&bar);
 }
 
+// The assistant panel while a stopped recording's last words are recognised.
+QStringList finishingRecording()
+{
+    PanelFixture p;
+    InlineChatBar bar(&p.state);
+    bar.resize(700, 400);
+    bar.show();
+    if (!QTest::qWaitForWindowExposed(&bar))
+        return {};
+    p.state.startTranscription();
+    p.runQueue();
+    p.recorder.finishesLater = true;
+    p.state.stopTranscription();
+    const QStringList texts = everyText(&bar);
+    if (!texts.contains(qtTrId("transcription.finishing")))
+        return {QStringLiteral("the finishing text is not shown")};
+    return texts;
+}
+
 } // namespace
 
 using Place = std::function<QStringList()>;
@@ -297,6 +316,7 @@ private Q_SLOTS:
             << Place([] { return assistantFailure(GeminiError::apiError(500, GeminiError::errorPageMessage(500))); });
         QTest::newRow("assistant, the server's own words") << Place(
             [] { return assistantFailure(GeminiError::apiError(500, QStringLiteral("Internal Server Error"))); });
+        QTest::newRow("assistant, finishing a recording") << Place([] { return finishingRecording(); });
         QTest::newRow("backup restored") << Place([] {
             ImportResult result;
             result.foldersImported = 1;

@@ -615,6 +615,32 @@ private Q_SLOTS:
         QVERIFY2(theirWer < 0.65, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
     }
 
+    // Both sides with the recogniser 6 s behind: when the others start speaking, the user's side still goes
+    // through the sound it had not reached, and its words stay the user's.
+    void aSideThatFallsSilentKeepsItsLastWords()
+    {
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor,
+                                    std::make_unique<LaggingBackend>(std::chrono::milliseconds(6000)));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QTest::qWait(500);
+        const QString mine = QStringLiteral("sense_and_sensibility_01_austen_64kb-0920");
+        const QString theirs = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
+        QVERIFY(playFile(kClips + mine + QStringLiteral(".wav"), QStringLiteral("vmic")));
+        QTest::qWait(1500); // the user falls silent before the others speak
+        QVERIFY(playFile(kClips + theirs + QStringLiteral(".wav"), QStringLiteral("vsink")));
+        QVERIFY(stopAndFinish(engine));
+        const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
+        QVERIFY(segments);
+        const QString you = wordsOf(*segments, qtTrId("speaker.you"));
+        const QString other = wordsOf(*segments, qtTrId("speaker.other"));
+        const double mineWer = WordErrorRate::of(you, reference(mine));
+        const double theirWer = WordErrorRate::of(other, reference(theirs));
+        qInfo("word error rates: you %.1f %%, the others %.1f %%", mineWer * 100, theirWer * 100);
+        QVERIFY2(mineWer < 0.65, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
+        QVERIFY2(theirWer < 0.65, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
+    }
+
     void anEchoInTheMicrophoneIsNotTheUser()
     {
         SystemAudioMonitor monitor;

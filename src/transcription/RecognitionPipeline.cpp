@@ -105,8 +105,8 @@ void RecognitionPipeline::stop()
         m_isRunning = false;
         m_onFinished = nullptr;
         for (Session &session : m_sessions) {
-            m_finalizedText = TranscriptText::joined(
-                m_finalizedText, TranscriptText::joined(session.committed, session.partial));
+            m_finalizedText =
+                TranscriptText::joined(m_finalizedText, TranscriptText::joined(session.committed, session.partial));
             if (session.task) {
                 session.task->endAudio();
                 session.task->cancel();

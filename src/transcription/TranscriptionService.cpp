@@ -213,11 +213,16 @@ void TranscriptionService::connectCapture(TranscriptionCapture *capture, quint64
 {
     connect(
         capture, &TranscriptionCapture::textRecognized, this,
-        [this, serial](int side, const QString &text) { reportArrived(serial, {true, side, text}); },
+        [this, serial](int side, const QString &text) {
+            reportArrived(serial, {true, side, text});
+        },
         Qt::QueuedConnection);
     connect(
         capture, &TranscriptionCapture::activeSourceChanged, this,
-        [this, serial](const QString &source) { reportArrived(serial, {false, 0, source}); }, Qt::QueuedConnection);
+        [this, serial](const QString &source) {
+            reportArrived(serial, {false, 0, source});
+        },
+        Qt::QueuedConnection);
     // The meters follow the running capture only; a finishing one hears nothing any more.
     connect(
         capture, &TranscriptionCapture::levelChanged, this,

@@ -257,8 +257,8 @@ private Q_SLOTS:
         const QString shownText = before.join(u' ');
         QVERIFY2(WordErrorRate::of(transcript, shownText) < 0.3,
                  qPrintable(QStringLiteral("shown: %1\nstored: %2").arg(shownText, transcript)));
-        const double wer = WordErrorRate::of(transcript, SpeechClips::reference(clips.at(0)) + QLatin1Char(' ')
-                                                             + SpeechClips::reference(clips.at(1)));
+        const double wer = WordErrorRate::of(
+            transcript, SpeechClips::reference(clips.at(0)) + QLatin1Char(' ') + SpeechClips::reference(clips.at(1)));
         QVERIFY2(wer < 0.6, qPrintable(transcript));
     }
 };

@@ -95,9 +95,9 @@ public:
     {
         m_finishing = false;
         setRecording(false);
-        Q_EMIT stopped(savesText      ? RecordingStop::Saved
-                       : heardNothing ? RecordingStop::NothingHeard
-                                      : RecordingStop::NotRecording);
+        Q_EMIT stopped(savesText          ? RecordingStop::Saved
+                           : heardNothing ? RecordingStop::NothingHeard
+                                          : RecordingStop::NotRecording);
     }
     void changeLanguage(const QString &code) override { languageChanges.append(code); }
 
@@ -115,8 +115,8 @@ public:
     QStringList starts;
     Note *startNote = nullptr;
     int stops = 0;
-    bool savesText = false;    // what the next stop reports: a transcript with text went into the note
-    bool heardNothing = false; // else whether it reports that the recording heard nothing
+    bool savesText = false;     // what the next stop reports: a transcript with text went into the note
+    bool heardNothing = false;  // else whether it reports that the recording heard nothing
     bool finishesLater = false; // a stop finishes only when the test says so
     QStringList languageChanges;
     std::optional<QString> startError;

@@ -95,6 +95,6 @@ public:
     int aliveCaptures = 0;
     int capturesMade = 0;
     bool capturesFinishLater = false; // the captures' recogniser is behind: finish() leaves it sound
-    QStringList unavailableLocales;                           // recognisers that report unavailable
+    QStringList unavailableLocales;   // recognisers that report unavailable
     QList<std::optional<RecognitionError>> nextStartFailures; // the next captures' starts, in order
 };

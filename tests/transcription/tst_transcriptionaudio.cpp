@@ -333,9 +333,9 @@ QString allClipsReference()
 QString recognisedAtLeisure(const QString &file)
 {
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
-                                      QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"),
-                                      QStringLiteral("-")});
+    sox.start(QStringLiteral("sox"),
+              {file, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+               QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-")});
     if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
         return {};
     const QByteArray raw = sox.readAllStandardOutput();

@@ -206,8 +206,14 @@ private Q_SLOTS:
         TranscriptionService engine(*m_f->preferences, *m_f->monitor, std::unique_ptr<TranscriptionBackend>(fake));
         engine.setMainQueue(m_f->queue.get());
         MenuBarController controller(m_f->store->context(), m_f->appState.get(), m_f->windows.get(),
-                                     {&engine, m_f->monitor.get(), m_f->calendar.get(), m_f->preferences.get(),
-                                      m_f->bus.get(), m_f->queue.get(), NoteTextAccess(), {}});
+                                     {&engine,
+                                      m_f->monitor.get(),
+                                      m_f->calendar.get(),
+                                      m_f->preferences.get(),
+                                      m_f->bus.get(),
+                                      m_f->queue.get(),
+                                      NoteTextAccess(),
+                                      {}});
         MenuBarView view(&controller);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

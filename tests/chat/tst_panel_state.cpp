@@ -92,6 +92,18 @@ struct WholeRecording
     }
     ~WholeRecording() { gateway.promise.reset(); }
 
+    // A recording started from the panel, or by Ctrl+R ("ctrlR").
+    void start(const QString &how)
+    {
+        if (how == u"ctrlR") {
+            bus.post(NotificationName::TriggerNewTranscription);
+            queue.advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        } else {
+            state.startTranscription();
+        }
+        queue.runPending();
+    }
+
     // The recognised words arrive as the capture reports them.
     void hear(const QString &text)
     {
@@ -542,13 +554,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QString, end);
         WholeRecording r;
-        if (start == u"ctrlR") {
-            r.bus.post(NotificationName::TriggerNewTranscription);
-            r.queue.advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
-        } else {
-            r.state.startTranscription();
-        }
-        r.queue.runPending();
+        r.start(start);
         QVERIFY(r.state.isRecording());
         QCOMPARE(r.state.viewMode(), Mode::Transcription);
         r.hear(QStringLiteral("hello there"));
@@ -606,13 +612,7 @@ private Q_SLOTS:
         QFETCH(QString, end);
         WholeRecording r;
         r.backend->capturesFinishLater = true;
-        if (start == u"ctrlR") {
-            r.bus.post(NotificationName::TriggerNewTranscription);
-            r.queue.advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
-        } else {
-            r.state.startTranscription();
-        }
-        r.queue.runPending();
+        r.start(start);
         QVERIFY(r.state.isRecording());
         Note *note = r.engine.recordingNote();
         QVERIFY(note);
@@ -680,8 +680,7 @@ private Q_SLOTS:
         QFETCH(int, limit);
         WholeRecording r;
         r.backend->capturesFinishLater = true;
-        r.state.startTranscription();
-        r.queue.runPending();
+        r.start(QStringLiteral("panel"));
         FakeCapture *capture = r.backend->lastCapture;
         r.hear(QStringLiteral("hello there"));
         if (end != u"quit")

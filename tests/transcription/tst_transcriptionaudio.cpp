@@ -320,14 +320,6 @@ QString allClips(const QTemporaryDir &dir)
     return file;
 }
 
-QString allClipsReference()
-{
-    QStringList words;
-    for (const char *clip : {"0870", "0880", "0890", "0920", "0930"})
-        words.append(reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip)));
-    return words.join(QLatin1Char(' '));
-}
-
 // What the recogniser makes of a sound file when it has all the time it needs: the file's samples handed to
 // one session as fast as it takes them.
 QString recognisedAtLeisure(const QString &file)
@@ -407,6 +399,30 @@ std::optional<RecordingStop> stopAndSave(RecordingController &controls)
         return std::nullopt;
     return stopped.first().first().value<RecordingStop>();
 }
+
+// The recording controls of a note "Meeting" that holds "Agenda", recording one source on the machine's
+// own engine, or on the backend given.
+struct NoteRecording
+{
+    NoteRecording(Preferences &preferences, TranscriptionSource source,
+                  std::unique_ptr<TranscriptionBackend> backend = nullptr)
+        : appState(preferences), engine(preferences, monitor, std::move(backend)),
+          controls(store.context(), &appState, engine, monitor),
+          note(new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt))
+    {
+        store.context()->insert(note);
+        store.context()->save(); // what a test checks afterwards tells a failed save
+        controls.setNote(note);
+        controls.setSelectedSource(source);
+    }
+
+    TestStore store;
+    AppState appState;
+    SystemAudioMonitor monitor;
+    TranscriptionService engine;
+    RecordingController controls;
+    Note *note;
+};
 
 // The recogniser may run behind the sound on a busy machine. Once the quiet after a clip has reached the
 // running session, its audio is ended; the session has gone through all it was given when the next one
@@ -512,17 +528,10 @@ private Q_SLOTS:
         QVERIFY(!clips.isEmpty());
         static const QString atLeisure = recognisedAtLeisure(clips);
         QVERIFY(WordErrorRate::words(atLeisure).size() > 40);
-        TestStore store;
-        AppState appState(*m_preferences);
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor,
-                                    std::make_unique<LaggingBackend>(std::chrono::milliseconds(10000)));
-        RecordingController controls(store.context(), &appState, engine, monitor);
-        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt);
-        store.context()->insert(note);
-        QVERIFY(store.context()->save());
-        controls.setNote(note);
-        controls.setSelectedSource(TranscriptionSource(source));
+        NoteRecording recording(*m_preferences, TranscriptionSource(source),
+                                std::make_unique<LaggingBackend>(std::chrono::milliseconds(10000)));
+        auto &[store, appState, monitor, engine, controls, note] = recording;
+        QVERIFY(!store.context()->hasChanges());
         const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
         QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
         QVERIFY(playFile(clips, QStringLiteral("vmic")));
@@ -565,16 +574,9 @@ private Q_SLOTS:
     {
         QFETCH(int, source);
         QFETCH(QString, sink);
-        TestStore store;
-        AppState appState(*m_preferences);
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor);
-        RecordingController controls(store.context(), &appState, engine, monitor);
-        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt);
-        store.context()->insert(note);
-        QVERIFY(store.context()->save());
-        controls.setNote(note);
-        controls.setSelectedSource(TranscriptionSource(source));
+        NoteRecording recording(*m_preferences, TranscriptionSource(source));
+        auto &[store, appState, monitor, engine, controls, note] = recording;
+        QVERIFY(!store.context()->hasChanges());
         const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
         QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
         QVERIFY(engine.isRecording());
@@ -589,44 +591,33 @@ private Q_SLOTS:
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
+    // Each side's words stay its own: in step with the sound (the recogniser caught up between the clips), and
+    // with the recogniser 6 s behind, when the user's side still goes through the sound it had not reached after
+    // the others start speaking.
+    void bothSidesAreTold_data()
+    {
+        QTest::addColumn<int>("lagMs");
+        QTest::newRow("in step") << 0;
+        QTest::newRow("the recogniser 6 s behind") << 6000;
+    }
     void bothSidesAreTold()
     {
+        QFETCH(int, lagMs);
         SystemAudioMonitor monitor;
         auto sessions = std::make_shared<RecognizerSessions>();
-        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
-        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
-        QTest::qWait(500);
-        const QString mine = QStringLiteral("sense_and_sensibility_01_austen_64kb-0920");
-        const QString theirs = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
-        QVERIFY(finish(play(mine, QStringLiteral("vmic"))));
-        QVERIFY(caughtUp(*sessions));
-        QTest::qWait(1500); // the user falls silent before the others speak
-        QVERIFY(finish(play(theirs, QStringLiteral("vsink"))));
-        QVERIFY(stopAndFinish(engine));
-        const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
-        QVERIFY(segments);
-        const QString you = wordsOf(*segments, qtTrId("speaker.you"));
-        const QString other = wordsOf(*segments, qtTrId("speaker.other"));
-        const double mineWer = WordErrorRate::of(you, reference(mine));
-        const double theirWer = WordErrorRate::of(other, reference(theirs));
-        // Attribution, not accuracy: a side holding the other clip's words is near 1. The switch to a
-        // side costs its first words, more so on a loaded machine.
-        QVERIFY2(mineWer < 0.65, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
-        QVERIFY2(theirWer < 0.65, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
-    }
-
-    // Both sides with the recogniser 6 s behind: when the others start speaking, the user's side still goes
-    // through the sound it had not reached, and its words stay the user's.
-    void aSideThatFallsSilentKeepsItsLastWords()
-    {
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor,
-                                    std::make_unique<LaggingBackend>(std::chrono::milliseconds(6000)));
+        std::unique_ptr<TranscriptionBackend> backend;
+        if (lagMs > 0)
+            backend = std::make_unique<LaggingBackend>(std::chrono::milliseconds(lagMs));
+        else
+            backend = std::make_unique<WatchedBackend>(sessions);
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QTest::qWait(500);
         const QString mine = QStringLiteral("sense_and_sensibility_01_austen_64kb-0920");
         const QString theirs = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
         QVERIFY(playFile(kClips + mine + QStringLiteral(".wav"), QStringLiteral("vmic")));
+        if (lagMs == 0)
+            QVERIFY(caughtUp(*sessions));
         QTest::qWait(1500); // the user falls silent before the others speak
         QVERIFY(playFile(kClips + theirs + QStringLiteral(".wav"), QStringLiteral("vsink")));
         QVERIFY(stopAndFinish(engine));
@@ -637,6 +628,8 @@ private Q_SLOTS:
         const double mineWer = WordErrorRate::of(you, reference(mine));
         const double theirWer = WordErrorRate::of(other, reference(theirs));
         qInfo("word error rates: you %.1f %%, the others %.1f %%", mineWer * 100, theirWer * 100);
+        // Attribution, not accuracy: a side holding the other clip's words, or none, is near 1. The switch to a
+        // side costs its first words, more so on a loaded machine.
         QVERIFY2(mineWer < 0.65, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
         QVERIFY2(theirWer < 0.65, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
     }

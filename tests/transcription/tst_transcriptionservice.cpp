@@ -43,6 +43,23 @@ struct RecordingControls
     RecordingController controls;
 };
 
+// An engine on a fake backend whose recogniser is behind the sound: a capture that is told to finish goes on
+// until the test says it has gone through its sound. Delays run on a manual queue.
+struct EngineBehind
+{
+    explicit EngineBehind(Preferences &preferences)
+        : fake(new FakeBackend), engine(preferences, monitor, std::unique_ptr<FakeBackend>(fake))
+    {
+        fake->capturesFinishLater = true;
+        engine.setMainQueue(&queue);
+    }
+
+    FakeBackend *fake;
+    ManualMainQueue queue;
+    SystemAudioMonitor monitor;
+    TranscriptionService engine;
+};
+
 } // namespace
 
 class TestTranscriptionService : public QObject
@@ -328,13 +345,8 @@ private Q_SLOTS:
     {
         QFETCH(int, source);
         const bool both = TranscriptionSource(source) == TranscriptionSource::Both;
-        auto backend = std::make_unique<FakeBackend>();
-        FakeBackend *fake = backend.get();
-        fake->capturesFinishLater = true;
-        ManualMainQueue queue;
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        engine.setMainQueue(&queue);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr));
         FakeCapture *old = fake->lastCapture;
         Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("uno dos"));
@@ -391,13 +403,8 @@ private Q_SLOTS:
     void aStopDuringASwitchWaitsForBothRecognisers()
     {
         QFETCH(bool, oldEnds);
-        auto backend = std::make_unique<FakeBackend>();
-        FakeBackend *fake = backend.get();
-        fake->capturesFinishLater = true;
-        ManualMainQueue queue;
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        engine.setMainQueue(&queue);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
         QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
         FakeCapture *old = fake->lastCapture;
@@ -435,13 +442,8 @@ private Q_SLOTS:
     // While the recogniser finishes, the sound has stopped: the meters read nothing, and the language stays.
     void aFinishingRecordingHearsNothingNew()
     {
-        auto backend = std::make_unique<FakeBackend>();
-        FakeBackend *fake = backend.get();
-        fake->capturesFinishLater = true;
-        ManualMainQueue queue;
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        engine.setMainQueue(&queue);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         FakeCapture *capture = fake->lastCapture;
         Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 30.0F);

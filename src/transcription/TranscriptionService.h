@@ -61,8 +61,9 @@ public:
 
     static constexpr int TurnSilenceCheckMs = 500;
     // How long a stop waits at most for the recogniser to go through the
-    // sound captured before it, and how long a quit waits.
-    static constexpr int FinishLimitMs = 30000;
+    // sound captured before it (on a machine with every core taken, half a
+    // minute of speech can take more than a minute), and how long a quit waits.
+    static constexpr int FinishLimitMs = 120000;
     static constexpr int QuitFinishLimitMs = 5000;
     // Why a recording could not start, in the interface's language.
     static QString microphoneProblemText(MicrophoneProblem problem);

@@ -449,6 +449,8 @@ void AssistantPanelState::recordingChanged()
     }
     m_sawRecording = recording;
     Q_EMIT controlsChanged();
+    if (!recording)
+        answerPendingRecording();
 }
 
 void AssistantPanelState::offerSummary()
@@ -469,6 +471,9 @@ void AssistantPanelState::hideSummarizeButtonIfIdle()
 void AssistantPanelState::answerPendingRecording()
 {
     if (!m_appeared || !m_appState || !m_appState->pendingAutoTranscription())
+        return;
+    // A recording asked for while the last one's words are still being recognised starts once it has ended.
+    if (isFinishingRecording())
         return;
     m_appState->setPendingAutoTranscription(false);
     if (isRecording()) {

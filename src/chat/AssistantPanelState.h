@@ -123,7 +123,8 @@ public:
     void switchLanguageWhileRecording(const QString &code);
     // The settings record's recognition language became code.
     void settingsLanguageChanged(const QString &code);
-    // Starts at most one recording for a raised pending flag.
+    // Starts at most one recording for a raised pending flag; while a stopped
+    // recording finishes, once it has ended.
     void answerPendingRecording();
 
     // --- Header and history

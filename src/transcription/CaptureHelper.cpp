@@ -88,7 +88,8 @@ bool CaptureHelper::finish()
     return false;
 }
 
-void CaptureHelper::endFinishing()
+// A session that ended and is not followed by another: nothing is left for a finish to wait for.
+void CaptureHelper::dropEndedSession()
 {
     std::unique_ptr<SpeechRecognitionTask> task;
     {
@@ -96,7 +97,11 @@ void CaptureHelper::endFinishing()
         task = std::move(m_task);
         ++m_session;
     }
-    task.reset();
+}
+
+void CaptureHelper::endFinishing()
+{
+    dropEndedSession();
     m_isFinishing = false;
     qCInfo(lcCapture).noquote() << prefix() << "Finished";
     Q_EMIT finished();
@@ -133,16 +138,17 @@ void CaptureHelper::startRecognitionTask()
         old->cancel();
 }
 
-void CaptureHelper::restartRecognition()
+bool CaptureHelper::restartRecognition()
 {
     if (!m_isRunning.load() || m_restartCount >= MaxRestarts) {
         qCInfo(lcCapture).noquote() << prefix() << "Max restarts reached or not running";
-        return;
+        return false;
     }
     ++m_restartCount;
     qCInfo(lcCapture).noquote() << prefix() << "Restarting recognition (attempt" << m_restartCount << "/" << MaxRestarts
                                 << ")";
     startRecognitionTask();
+    return true;
 }
 
 // On the sound server's thread.
@@ -193,10 +199,12 @@ void CaptureHelper::handleResult(quint64 session, const QString &text, bool isFi
         m_lastTranscription = text;
         Q_EMIT textRecognized(m_side, text);
     }
-    if (isFinal && m_isFinishing)
+    if (!isFinal)
+        return;
+    if (m_isFinishing)
         endFinishing();
-    else if (isFinal && m_isRunning.load())
-        restartRecognition();
+    else if (!restartRecognition())
+        dropEndedSession();
 }
 
 void CaptureHelper::handleError(quint64 session, const RecognitionError &error)
@@ -212,10 +220,10 @@ void CaptureHelper::handleError(quint64 session, const RecognitionError &error)
         endFinishing();
         return;
     }
-    if (m_isRunning.load() && (error.code == RecognitionError::NothingHeard || error.code == 301)) {
-        restartRecognition();
+    // Whatever the error, the session has ended.
+    if ((error.code == RecognitionError::NothingHeard || error.code == 301) && restartRecognition())
         return;
-    }
+    dropEndedSession();
     if (error.code == RecognitionError::NoMatch || error.code == RecognitionError::Cancelled)
         return;
     Q_EMIT failed(error);

@@ -38,7 +38,8 @@ public:
 
 private:
     void startRecognitionTask();
-    void restartRecognition();
+    bool restartRecognition();
+    void dropEndedSession();
     void endFinishing();
     void audioArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
     void logBuffer(const AudioChunk &chunk, int sampleRate);

@@ -663,6 +663,37 @@ private Q_SLOTS:
         QVERIFY(!r.fixture.context()->hasChanges());
     }
 
+    // A new recording asked for (Ctrl+R) while the last one's words are still being recognised starts once
+    // that one has ended and saved its transcript into its own note.
+    void aRecordingAskedForWhileTheLastFinishesStartsAfterIt()
+    {
+        WholeRecording r;
+        r.backend->capturesFinishLater = true;
+        r.start(QStringLiteral("panel"));
+        Note *first = r.engine.recordingNote();
+        FakeCapture *capture = r.backend->lastCapture;
+        r.hear(QStringLiteral("first meeting"));
+        r.state.stopTranscription();
+        QVERIFY(r.engine.isFinishing());
+        r.start(QStringLiteral("ctrlR"));
+        Note *second = r.fixture.state.selectedNote();
+        QVERIFY(second && second != first);
+        r.state.setNote(second); // as the main view does with the selected note
+        QCOMPARE(r.backend->capturesMade, 1);
+        QVERIFY(r.fixture.state.pendingAutoTranscription());
+
+        Q_EMIT capture->finished();
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!r.fixture.state.pendingAutoTranscription());
+        QCOMPARE(first->transcriptions().size(), 1);
+        QVERIFY(first->content().endsWith(QStringLiteral("first meeting")));
+        r.queue.runPending();
+        QCOMPARE(r.backend->capturesMade, 2);
+        QVERIFY(r.engine.isRecording());
+        QCOMPARE(r.engine.recordingNote(), second);
+        QVERIFY(second->transcriptions().isEmpty());
+    }
+
     // A quit waits for the last words at most a few seconds, and not at all when asked again; a stop from the
     // panel waits longer. Either keeps what the recogniser had by then.
     void aStopWaitsForTheLastWordsOnlySoLong_data()

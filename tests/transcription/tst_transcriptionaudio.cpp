@@ -306,6 +306,37 @@ private:
     std::chrono::milliseconds m_lag;
 };
 
+// A recogniser whose every session fails as it starts, as one whose model does not load.
+class FailingRecognizer : public SpeechRecognizer
+{
+public:
+    QString locale() const override { return QStringLiteral("en-US"); }
+    bool isAvailable() const override { return true; }
+    std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override
+    {
+        ++started;
+        callbacks.error({QStringLiteral("test"), 1, QStringLiteral("the model did not load")});
+        return std::make_unique<SilentTask>();
+    }
+    std::atomic<int> started = 0;
+
+private:
+    class SilentTask : public SpeechRecognitionTask
+    {
+    public:
+        void append(const SharedAudioChunk &) override {}
+        void endAudio() override {}
+        void cancel() override {}
+    };
+};
+
+class FailingBackend : public SystemTranscriptionBackend
+{
+public:
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString &) override { return failing; }
+    std::shared_ptr<FailingRecognizer> failing = std::make_shared<FailingRecognizer>();
+};
+
 // The five clips one after the other: 24.7 s of speech.
 QString allClips(const QTemporaryDir &dir)
 {
@@ -558,6 +589,33 @@ private Q_SLOTS:
         // The sound through the test server is not the file's to the sample, and a word or two may come out
         // otherwise; the last 10 s hold some 30 of the clip's words.
         QVERIFY2(missed < 0.25, qPrintable(QStringLiteral("stored: %1\nat leisure: %2").arg(stored, atLeisure)));
+    }
+
+    // A recogniser that failed has nothing left to go through: the stop ends at once, whatever the source.
+    void aStopAfterTheRecogniserFailedEndsAtOnce_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone);
+        QTest::newRow("computer sound") << int(TranscriptionSource::SystemAudio);
+        QTest::newRow("both") << int(TranscriptionSource::Both);
+    }
+    void aStopAfterTheRecogniserFailedEndsAtOnce()
+    {
+        QFETCH(int, source);
+        SystemAudioMonitor monitor;
+        auto backend = std::make_unique<FailingBackend>();
+        const std::shared_ptr<FailingRecognizer> failing = backend->failing;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr));
+        QTRY_VERIFY(failing->started > 0);
+        QCoreApplication::processEvents(); // the failure reaches the capture
+        engine.stopRecording();
+        if (engine.isRecording()) { // both sides: the pipelines' worker threads answer first
+            QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
+            QVERIFY(finished.wait(5000));
+        }
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
     // Four seconds of silence on the side being recorded, then the stop: no transcript (not the waiting line),

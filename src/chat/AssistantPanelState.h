@@ -2,6 +2,7 @@
 
 #include "ChatWorkspace.h"
 #include "VoiceConversation.h"
+#include "transcription/RecordingStop.h"
 
 #include <QObject>
 #include <QPointer>
@@ -108,12 +109,16 @@ public:
     // --- Recording
     QString selectedLanguage() const { return m_selectedLanguage; }
     bool isRecording() const;
+    // The recording was stopped and the recogniser goes through the sound captured before the stop.
+    bool isFinishingRecording() const;
     void toggleTranscription();
     void toggleTranscriptionTab();
     void startTranscription();
-    // Stops the recording and saves it into the note; a transcript with
-    // text is followed by the offer to summarise it, for 10 s; a recording
-    // that heard nothing says so (nothingHeard).
+    // Stops the recording; once the recogniser has gone through the sound
+    // captured before the stop, the transcript is saved into the note and the
+    // panel is minimised; a transcript with text is followed by the offer to
+    // summarise it, for 10 s; a recording that heard nothing says so
+    // (nothingHeard).
     void stopTranscription();
     void hideSummarizeButtonIfIdle();
     // The settings' language changed during a recording; a language without a
@@ -126,7 +131,8 @@ public:
     QString languageMenuText(const TranscriptionLanguage &language) const;
     // The settings record's recognition language became code.
     void settingsLanguageChanged(const QString &code);
-    // Starts at most one recording for a raised pending flag.
+    // Starts at most one recording for a raised pending flag; while a stopped
+    // recording finishes, once it has ended.
     void answerPendingRecording();
 
     // --- Header and history
@@ -197,6 +203,7 @@ private:
     void pauseDetector();
     void offerSummary();
     void recordingChanged();
+    void recordingStopped(RecordingStop outcome);
     void beginRecording(const QString &language);
     void languageRefused(const QString &refusal);
     void installVoiceHandlers(ChatSession *session);

@@ -990,6 +990,44 @@ private Q_SLOTS:
         QVERIFY(!b.bar.notice());
     }
 
+    // After Stop the recogniser goes through the sound it had not reached: the panel says so beside the record
+    // button, offers no second stop, keeps the transcription tab on show, and the keyboard stays in the field.
+    void aFinishingStopSaysSoAndTakesNoKey()
+    {
+        Bar b;
+        b.show();
+        b.column.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b.column));
+        b.state.toggleTranscription();
+        b.runQueue();
+        QVERIFY(b.recorder.isRecording());
+        b.recorder.finishesLater = true;
+        b.recorder.savesText = true;
+        InputBar *input = b.bar.inputBar();
+        QPlainTextEdit *field = input->field();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QLabel *finishing = input->finishingLabel();
+        QVERIFY(!finishing->isVisible());
+
+        QTest::mouseClick(input->stopRecordingButton(), Qt::LeftButton);
+        QCOMPARE(b.recorder.stops, 1);
+        QVERIFY(finishing->isVisible());
+        QCOMPARE(finishing->text(), qtTrId("transcription.finishing"));
+        QVERIFY(finishing->text() != QLatin1String("transcription.finishing")); // translated
+        QCOMPARE(finishing->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!input->stopRecordingButton()->isVisible());
+        QCOMPARE(b.state.viewMode(), Mode::Transcription);
+        typeWhereTheKeyboardIs(&b.column, QStringLiteral("ok"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->toPlainText(), QStringLiteral("ok"));
+
+        b.recorder.finishStop();
+        QVERIFY(!finishing->isVisible());
+        QCOMPARE(b.state.viewMode(), Mode::Minimized);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
     void aPendingRecordingStartsOnceWhenShown()
     {
         Bar b;

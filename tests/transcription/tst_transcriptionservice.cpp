@@ -45,6 +45,23 @@ struct RecordingControls
     RecordingController controls;
 };
 
+// An engine on a fake backend whose recogniser is behind the sound: a capture that is told to finish goes on
+// until the test says it has gone through its sound. Delays run on a manual queue.
+struct EngineBehind
+{
+    explicit EngineBehind(Preferences &preferences)
+        : fake(new FakeBackend), engine(preferences, monitor, std::unique_ptr<FakeBackend>(fake))
+    {
+        fake->capturesFinishLater = true;
+        engine.setMainQueue(&queue);
+    }
+
+    FakeBackend *fake;
+    ManualMainQueue queue;
+    SystemAudioMonitor monitor;
+    TranscriptionService engine;
+};
+
 } // namespace
 
 class TestTranscriptionService : public QObject
@@ -484,6 +501,140 @@ private Q_SLOTS:
         QCOMPARE(segments->size(), 2);
         QCOMPARE(segments->at(0).startTime, 5.0);
         QVERIFY(engine.currentTranscription()->segments()->contains("\xf0\x9f\x91\x8b"));
+    }
+
+    // A change of language does not cut the old recogniser short: it goes through the sound it had not reached
+    // while the new capture already listens; what the new one hears waits, and comes after the old one's words.
+    void aLanguageSwitchKeepsTheOldRecognisersLastWords_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone);
+        QTest::newRow("both") << int(TranscriptionSource::Both);
+    }
+    void aLanguageSwitchKeepsTheOldRecognisersLastWords()
+    {
+        QFETCH(int, source);
+        const bool both = TranscriptionSource(source) == TranscriptionSource::Both;
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr));
+        FakeCapture *old = fake->lastCapture;
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("uno dos"));
+        QCoreApplication::processEvents();
+
+        engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+        QVERIFY(old->finishing);
+        QVERIFY(!old->stopped);
+        queue.runPending(); // the new capture starts on the next turn
+        FakeCapture *fresh = fake->lastCapture;
+        QVERIFY(fresh != old);
+        QCOMPARE(fake->aliveCaptures, 2);
+        QVERIFY(engine.isSwitchingLanguage());
+        if (both)
+            Q_EMIT fresh->activeSourceChanged(QStringLiteral("system"));
+        Q_EMIT fresh->textRecognized(both ? TranscriptionCapture::SystemAudio : TranscriptionCapture::Microphone,
+                                     QStringLiteral("cinco"));
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("uno dos tres cuatro"));
+        QCoreApplication::processEvents();
+        QVERIFY(engine.liveText().contains(QStringLiteral("uno dos tres cuatro")));
+        QVERIFY(!engine.liveText().contains(QStringLiteral("cinco"))); // waits for the old words
+        QVERIFY(engine.isSwitchingLanguage());
+
+        Q_EMIT old->finished();
+        QCoreApplication::processEvents();
+        QCOMPARE(fake->aliveCaptures, 1);
+        QVERIFY(!engine.isSwitchingLanguage());
+        QVERIFY2(engine.liveText().contains(QStringLiteral("cinco")), qPrintable(engine.liveText()));
+        Q_EMIT fresh->textRecognized(both ? TranscriptionCapture::SystemAudio : TranscriptionCapture::Microphone,
+                                     QStringLiteral("cinco seis"));
+        QCoreApplication::processEvents();
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+        Q_EMIT fresh->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(fake->aliveCaptures, 0);
+        const QString you = qtTrId("speaker.you");
+        const QString other = qtTrId("speaker.other");
+        QCOMPARE(engine.currentTranscription()->content(),
+                 both ? QStringLiteral("🎤 **%1:** uno dos tres cuatro \n\n🔊 **%2:** cinco seis").arg(you, other)
+                      : QStringLiteral("🎤 **%1:** uno dos tres cuatro cinco seis").arg(you));
+        QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("es-ES"));
+    }
+
+    // A stop while the old recogniser still goes through its sound waits for it too; one that never ends is cut
+    // short after FinishLimitMs, keeping what it said.
+    void aStopDuringASwitchWaitsForBothRecognisers_data()
+    {
+        QTest::addColumn<bool>("oldEnds");
+        QTest::newRow("the old one ends") << true;
+        QTest::newRow("the old one never ends") << false;
+    }
+    void aStopDuringASwitchWaitsForBothRecognisers()
+    {
+        QFETCH(bool, oldEnds);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *old = fake->lastCapture;
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first"));
+        QCoreApplication::processEvents();
+        engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+        queue.runPending();
+        FakeCapture *fresh = fake->lastCapture;
+        Q_EMIT fresh->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("second"));
+        engine.stopRecording();
+        QVERIFY(fresh->finishing);
+        Q_EMIT fresh->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(engine.isFinishing()); // the old recogniser has not ended
+        QCOMPARE(finished.size(), 0);
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first and late"));
+        QCoreApplication::processEvents();
+        if (oldEnds) {
+            Q_EMIT old->finished();
+            QCoreApplication::processEvents();
+        } else {
+            queue.advance(TranscriptionService::FinishLimitMs - 1);
+            QVERIFY(engine.isFinishing());
+            queue.advance(1);
+        }
+        QVERIFY(!engine.isRecording());
+        QVERIFY(!engine.isFinishing());
+        QVERIFY(!engine.isSwitchingLanguage());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(fake->aliveCaptures, 0);
+        QCOMPARE(engine.currentTranscription()->content(),
+                 QStringLiteral("🎤 **%1:** first and late second").arg(qtTrId("speaker.you")));
+    }
+
+    // While the recogniser finishes, the sound has stopped: the meters read nothing, and the language stays.
+    void aFinishingRecordingHearsNothingNew()
+    {
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 30.0F);
+        QCoreApplication::processEvents();
+        QSignalSpy finishing(&engine, &TranscriptionService::isFinishingChanged);
+        engine.stopRecording();
+        QCOMPARE(finishing.size(), 1);
+        QCOMPARE(engine.audioLevel(), 0.0F);
+        Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 35.0F); // queued before the stop
+        QCoreApplication::processEvents();
+        QCOMPARE(engine.audioLevel(), 0.0F);
+        engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+        engine.changeLanguage(QStringLiteral("es-ES"));
+        QCOMPARE(fake->capturesMade, 1);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QCOMPARE(fake->capturesMade, 1); // no second recording while the first finishes
+        engine.finishNow();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(finishing.size(), 2);
+        QVERIFY(capture->stopped);
     }
 
     void levelsNotifyOnlyOnChange()

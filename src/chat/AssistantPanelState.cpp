@@ -348,7 +348,8 @@ void AssistantPanelState::settingsLanguageChanged(const QString &code)
 {
     if (code.isEmpty())
         return;
-    if (isRecording()) {
+    // A stopped recording whose last words are still coming in moves to no other language: the next one takes it.
+    if (isRecording() && !isFinishingRecording()) {
         qCInfo(lcPanel).noquote() << "🎤 [InlineChatBar] Language changed while recording, restarting with: " + code;
         switchLanguageWhileRecording(code);
         return;

@@ -125,11 +125,14 @@ public:
     // speech model leaves the recording as it was and says so (recordingNotice).
     void switchLanguageWhileRecording(const QString &code);
     // A pick in the transcription tab's language menu: the running recording
-    // moves to it, or, without a speech model for it, says so (recordingNotice).
+    // moves to it, or, without a speech model for it, says so (recordingNotice);
+    // a stopped one whose last words are still coming in moves no more.
     void pickRecordingLanguage(const QString &code);
     // A language menu entry: its name, and that it has no speech model when so.
     QString languageMenuText(const TranscriptionLanguage &language) const;
-    // The settings record's recognition language became code.
+    // The settings record's recognition language became code: a running
+    // recording moves to it; otherwise, and while a stopped one finishes, the
+    // next recording takes it.
     void settingsLanguageChanged(const QString &code);
     // Starts at most one recording for a raised pending flag; while a stopped
     // recording finishes, once it has ended.

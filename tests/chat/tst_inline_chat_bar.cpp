@@ -1028,6 +1028,28 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), field);
     }
 
+    // While a stopped recording's last words come in, it moves to no other language: the tab's language menu is
+    // shut (so no pick, of a language without a speech model either, looks taken), and opens once it has ended.
+    void theLanguageMenuIsShutWhileTheLastWordsComeIn()
+    {
+        Bar b;
+        b.recorder.withoutModel = QStringList{QStringLiteral("fr-FR")};
+        recordTurns(b, 1);
+        QToolButton *language = b.bar.transcriptionTab()->languageButton();
+        QTRY_VERIFY(language->isVisible());
+        QVERIFY(language->isEnabled());
+        b.recorder.finishesLater = true;
+        b.state.stopTranscription();
+        QVERIFY(b.state.isFinishingRecording());
+        QVERIFY(!language->isEnabled());
+        QTest::mouseClick(language, Qt::LeftButton);
+        QVERIFY(!language->menu()->isVisible());
+        QVERIFY(b.recorder.languageChanges.isEmpty());
+        QVERIFY(!b.bar.notice());
+        b.recorder.finishStop();
+        QVERIFY(language->isEnabled());
+    }
+
     void aPendingRecordingStartsOnceWhenShown()
     {
         Bar b;

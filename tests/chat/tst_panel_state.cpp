@@ -648,6 +648,69 @@ private Q_SLOTS:
         r.state.stopTranscription();
     }
 
+    // A recording without a microphone, stopped from the panel while its recogniser is behind, finishes like any
+    // other: the tab stays, its turn the other side's and live, while the last words come in; a language picked
+    // meanwhile (in the tab, one without a speech model too, or in Settings) moves nothing and says nothing, and
+    // the whole transcript goes into the note once.
+    void aRecordingWithoutAMicrophoneFinishesLikeAnyOther()
+    {
+        WholeRecording r;
+        r.backend->micProblem = MicrophoneProblem::NoMicrophone;
+        r.backend->capturesFinishLater = true;
+        r.backend->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
+        r.start(QStringLiteral("panel"));
+        QVERIFY(r.state.isRecording());
+        QCOMPARE(r.engine.currentSource(), TranscriptionSource::SystemAudio);
+        QCOMPARE(notices.size(), 1); // the microphone left out
+        Note *note = r.engine.recordingNote();
+        QVERIFY(note);
+        const QString language = r.engine.currentLanguage();
+        FakeCapture *capture = r.backend->lastCapture;
+        Q_EMIT capture->textRecognized(TranscriptionCapture::SystemAudio, QStringLiteral("the budget"));
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+
+        r.state.stopTranscription();
+        QVERIFY(r.state.isFinishingRecording());
+        QVERIFY(capture->finishing);
+        QCOMPARE(r.state.viewMode(), Mode::Transcription);
+        r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
+        r.state.pickRecordingLanguage(QStringLiteral("de-DE"));
+        r.state.settingsLanguageChanged(QStringLiteral("it-IT"));
+        r.queue.runPending();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(r.backend->capturesMade, 1);
+        QCOMPARE(r.engine.currentLanguage(), language);
+        QCOMPARE(r.state.selectedLanguage(), QStringLiteral("it-IT")); // the next recording's
+        QVERIFY(r.state.isFinishingRecording());
+
+        Q_EMIT capture->textRecognized(TranscriptionCapture::SystemAudio, QStringLiteral("the budget is approved"));
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QList<ConversationTurn> shown = r.recorder.liveTurns();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().speaker, qtTrId("speaker.other"));
+        QCOMPARE(shown.first().text, QStringLiteral("the budget is approved"));
+        QVERIFY(shown.first().isLive);
+        QVERIFY(r.fixture.context()->fetch<Transcription>().isEmpty());
+
+        Q_EMIT capture->finished();
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!r.engine.isRecording());
+        QVERIFY(!r.state.isFinishingRecording());
+        QCOMPARE(r.state.viewMode(), Mode::Minimized);
+        shown = r.recorder.liveTurns();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown.first().isLive);
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(note->transcriptions(), saved);
+        QCOMPARE(saved.constFirst()->language(), language);
+        QVERIFY2(saved.constFirst()->content().endsWith(QStringLiteral("the budget is approved")),
+                 qPrintable(saved.constFirst()->content()));
+        QCOMPARE(note->content().count(QStringLiteral("the budget is approved")), 1);
+        QCOMPARE(notices.size(), 1);
+    }
+
     // Every stop (the panel's, the tray's, a quit, a Ctrl+R recording stopped from the tray, a quit while the
     // panel's stop finishes) ends the sound at once and waits for the recogniser to go through what it had not
     // reached: the panel says it is finishing and keeps the transcription tab, the last words still come in, and

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -396,7 +397,11 @@ private Q_SLOTS:
             QVERIFY(engine.isRecording());
             QCOMPARE(engine.currentSource(), TranscriptionSource::SystemAudio);
             QCOMPARE(engine.notice(), std::optional(TranscriptionService::microphoneLeftOutText()));
+            QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
             engine.stopRecording();
+            // The real capture's recogniser goes through what it heard, and the stop comes to its end.
+            QVERIFY(!finished.isEmpty() || finished.wait(60000));
+            QVERIFY(!engine.isRecording());
         }
         const QByteArray rig = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir->filePath(QStringLiteral("no-server"))));
@@ -635,6 +640,114 @@ private Q_SLOTS:
         QVERIFY(!engine.isRecording());
         QCOMPARE(finishing.size(), 2);
         QVERIFY(capture->stopped);
+    }
+
+    // A recording of both sides without a microphone records the computer's side alone, and ends like any other:
+    // its recogniser, behind the sound, goes through what it had not reached (after a change of language too, where
+    // the new capture is still of the computer's side alone), and every word is the other side's.
+    void aRecordingWithoutAMicrophoneFinishesLikeAnyOther_data()
+    {
+        QTest::addColumn<bool>("switchesLanguage");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("moved to another language, then stopped") << true;
+    }
+    void aRecordingWithoutAMicrophoneFinishesLikeAnyOther()
+    {
+        QFETCH(bool, switchesLanguage);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        fake->micProblem = MicrophoneProblem::NoMicrophone;
+        QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QCOMPARE(engine.currentSource(), TranscriptionSource::SystemAudio);
+        const auto computer = TranscriptionCapture::SystemAudio;
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->textRecognized(computer, QStringLiteral("the budget"));
+        QCoreApplication::processEvents();
+        QString late = QStringLiteral("the budget is approved");
+        if (switchesLanguage) {
+            engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+            queue.runPending();
+            QCOMPARE(fake->capturesMade, 2);
+            QCOMPARE(fake->madeFor, std::optional(TranscriptionSource::SystemAudio));
+            FakeCapture *old = std::exchange(capture, fake->lastCapture);
+            Q_EMIT capture->textRecognized(computer, QStringLiteral("el presupuesto"));
+            Q_EMIT old->textRecognized(computer, late);
+            Q_EMIT old->finished();
+            QCoreApplication::processEvents();
+            QVERIFY(!engine.isSwitchingLanguage());
+            late = QStringLiteral("el presupuesto está aprobado");
+        }
+
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+        QVERIFY(capture->finishing);
+        QVERIFY(!capture->stopped);
+        QCOMPARE(finished.size(), 0);
+        Q_EMIT capture->textRecognized(computer, late);
+        QCoreApplication::processEvents();
+        QVERIFY(engine.isFinishing());
+        Q_EMIT capture->finished();
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(fake->aliveCaptures, 0);
+        const QString other = qtTrId("speaker.other");
+        QCOMPARE(engine.currentTranscription()->content(),
+                 switchesLanguage
+                     ? QStringLiteral("🔊 **%1:** the budget is approved el presupuesto está aprobado").arg(other)
+                     : QStringLiteral("🔊 **%1:** the budget is approved").arg(other));
+        QCOMPARE(engine.currentTranscription()->sourceRawValue(), rawValue(TranscriptionSource::SystemAudio));
+        QCOMPARE(engine.error(), std::nullopt);
+    }
+
+    // Once stopped, a recording moves to no other language: a pick while its recogniser finishes, one without a
+    // speech model included, changes nothing and says nothing, with a microphone or without one, and the record
+    // keeps the language it was recorded in.
+    void aLanguagePickWhileFinishingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("no model, both sides") << "fr-FR" << true;
+        QTest::newRow("no model, no microphone") << "fr-FR" << false;
+        QTest::newRow("a model, no microphone") << "de-DE" << false;
+        QTest::newRow("auto, both sides") << "auto" << true;
+    }
+    void aLanguagePickWhileFinishingChangesNothing()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, microphone);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        fake->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        if (!microphone)
+            fake->micProblem = MicrophoneProblem::NoMicrophone;
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        const TranscriptionSource source = engine.currentSource();
+        const auto side = microphone ? TranscriptionCapture::Microphone : TranscriptionCapture::SystemAudio;
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->textRecognized(side, QStringLiteral("hello"));
+        QCoreApplication::processEvents();
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+
+        QCOMPARE(engine.changeLanguage(picked), std::nullopt);
+        queue.runPending();
+        QVERIFY(engine.isFinishing());
+        QCOMPARE(fake->capturesMade, 1);
+        QVERIFY(!capture->stopped);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(!engine.isAutoLanguageMode());
+        QVERIFY(!engine.isSwitchingLanguage());
+        Q_EMIT capture->textRecognized(side, QStringLiteral("hello there"));
+        Q_EMIT capture->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(engine.currentSource(), source);
+        QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
+        QVERIFY2(engine.currentTranscription()->content().endsWith(QStringLiteral("hello there")),
+                 qPrintable(engine.currentTranscription()->content()));
+        QCOMPARE(engine.error(), std::nullopt);
     }
 
     void levelsNotifyOnlyOnChange()

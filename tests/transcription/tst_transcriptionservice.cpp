@@ -701,6 +701,45 @@ private Q_SLOTS:
         QCOMPARE(engine.error(), std::nullopt);
     }
 
+    // The user's pick of a language: one without a speech model is refused with the text saying so and leaves the
+    // running recogniser alone; one with a model moves the recording without cutting the old recogniser short.
+    void aPickedLanguageKeepsTheOldRecognisersLastWords()
+    {
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        fake->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *old = fake->lastCapture;
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("one two"));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")),
+                 std::optional(TranscriptionService::noSpeechModelText(QStringLiteral("fr-FR"))));
+        queue.runPending();
+        QVERIFY(!old->finishing);
+        QCOMPARE(fake->capturesMade, 1);
+        QVERIFY(!engine.isSwitchingLanguage());
+
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::nullopt);
+        QVERIFY(old->finishing);
+        QVERIFY(!old->stopped);
+        queue.runPending();
+        QCOMPARE(fake->capturesMade, 2);
+        FakeCapture *fresh = fake->lastCapture;
+        Q_EMIT fresh->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("drei"));
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("one two three"));
+        Q_EMIT old->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isSwitchingLanguage());
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("de-DE"));
+        engine.stopRecording();
+        Q_EMIT fresh->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(engine.currentTranscription()->content(),
+                 QStringLiteral("🎤 **%1:** one two three drei").arg(qtTrId("speaker.you")));
+    }
+
     // Once stopped, a recording moves to no other language: a pick while its recogniser finishes, one without a
     // speech model included, changes nothing and says nothing, with a microphone or without one, and the record
     // keeps the language it was recorded in.

@@ -225,8 +225,8 @@ StyledLine keptLine(const QTextBlock &block, int from, int to)
         const int start = std::max(from, fragment.position());
         const int end = std::min(to, fragment.position() + fragment.length());
         if (start < end)
-            line.runs.append(StyledRun(fragment.text().mid(start - fragment.position(), end - start),
-                                       fragment.charFormat()));
+            line.runs.append(
+                StyledRun(fragment.text().mid(start - fragment.position(), end - start), fragment.charFormat()));
     }
     return line;
 }

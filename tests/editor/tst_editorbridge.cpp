@@ -951,8 +951,7 @@ private Q_SLOTS:
                                                 << "be!ta\ngamma";
         QTest::newRow("lines put in below") << plain << 1 << "alpha\nbeta\n\nnew\ngamma"
                                             << "alpha\nbe!ta\n\nnew\ngamma";
-        QTest::newRow("a table drawn above") << plain << 1
-                                             << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbeta\ngamma"
+        QTest::newRow("a table drawn above") << plain << 1 << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbeta\ngamma"
                                              << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbe!ta\ngamma";
         // A line that holds a picture's marker between words is shown as three lines.
         const QString picture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}");

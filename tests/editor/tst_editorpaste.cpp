@@ -1462,12 +1462,16 @@ private Q_SLOTS:
         QTest::newRow("Backspace on the line below") << 2 << 0 << "Backspace" << body;
         QTest::newRow("Delete at its end") << 1 << -1 << "Delete" << body;
         QTest::newRow("Delete on the line above") << 0 << -1 << "Delete" << body;
-        QTest::newRow("Return before it") << 1 << 0 << "Return" << "ab\n\n" + placeholder + "\ncd";
-        QTest::newRow("Return after it") << 1 << -1 << "Return" << "ab\n" + placeholder + "\n\ncd";
-        QTest::newRow("typed after it") << 1 << -1 << " x" << "ab\n" + placeholder + "\n x\ncd";
-        QTest::newRow("typed before it") << 1 << 0 << "xy" << "ab\nxy\n" + placeholder + "\ncd";
-        QTest::newRow("Backspace at its end") << 1 << -1 << "Backspace"
-                                              << QStringLiteral("ab\n{{youtube:abc|Loading...}\ncd");
+        QTest::newRow("Return before it") << 1 << 0 << "Return"
+                                          << "ab\n\n" + placeholder + "\ncd";
+        QTest::newRow("Return after it") << 1 << -1 << "Return"
+                                         << "ab\n" + placeholder + "\n\ncd";
+        QTest::newRow("typed after it") << 1 << -1 << " x"
+                                        << "ab\n" + placeholder + "\n x\ncd";
+        QTest::newRow("typed before it") << 1 << 0 << "xy"
+                                         << "ab\nxy\n" + placeholder + "\ncd";
+        QTest::newRow("Backspace at its end")
+            << 1 << -1 << "Backspace" << QStringLiteral("ab\n{{youtube:abc|Loading...}\ncd");
     }
     void keysAtAVideoPlaceholderShowWhatIsStored()
     {

@@ -85,6 +85,21 @@ QStringList linesReadFrom(const QString &body, const Note *note)
     return EditorTestSupport::blockTexts(*EditorTestSupport::read(body, context));
 }
 
+// A text file attached to the note, its file in the attachments folder.
+Attachment *attachedReport(Note *note, ModelContext *context)
+{
+    const QString folder = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/report.txt"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("report") != 6)
+        return nullptr;
+    auto *attachment = new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"),
+                                      6, QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
+    context->insert(attachment);
+    note->appendToAttachments(attachment);
+    return attachment;
+}
+
 const QString missingPicture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}");
 const QString missingFile = QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}");
 const QString videoCard = QStringLiteral("{{youtube:dQw4w9WgXcQ|Never Gonna}}");
@@ -779,16 +794,8 @@ private Q_SLOTS:
     {
         QUuid attachmentId;
         Screen screen(QString(), [&](Note *note, ModelContext *context) {
-            const QString folder = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
-            QDir().mkpath(folder);
-            QFile file(folder + QStringLiteral("/report.txt"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("report");
-            auto *attachment =
-                new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"), 6,
-                               QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
-            context->insert(attachment);
-            note->appendToAttachments(attachment);
+            Attachment *attachment = attachedReport(note, context);
+            QVERIFY(attachment);
             attachmentId = attachment->id();
             note->setContent(NoteBodyFormat::attachmentMarker(attachment->id()));
         });
@@ -1188,11 +1195,10 @@ private Q_SLOTS:
                                                         << "ab\n\n" + missingPicture + "\ncd" << 2;
         QTest::newRow("missing picture, Return after") << missing << 1 << -1 << 1 << -1 << "Return"
                                                        << "ab\n" + missingPicture + "\n\ncd" << 2;
-        QTest::newRow("missing picture, Backspace after") << missing << 1 << -1 << 1 << -1 << "Backspace" << gone
-                                                          << 1;
+        QTest::newRow("missing picture, Backspace after") << missing << 1 << -1 << 1 << -1 << "Backspace" << gone << 1;
         QTest::newRow("missing picture, Backspace inside") << missing << 1 << 5 << 1 << 5 << "Backspace" << gone << 1;
-        QTest::newRow("missing picture, Backspace before") << missing << 1 << 0 << 1 << 0 << "Backspace" << missing
-                                                           << 0;
+        QTest::newRow("missing picture, Backspace before")
+            << missing << 1 << 0 << 1 << 0 << "Backspace" << missing << 0;
         QTest::newRow("missing picture, Backspace on the line below")
             << missing << 2 << 0 << 2 << 0 << "Backspace" << missing << 2;
         QTest::newRow("missing picture, Delete before") << missing << 1 << 0 << 1 << 0 << "Delete" << gone << 1;
@@ -1201,8 +1207,8 @@ private Q_SLOTS:
         QTest::newRow("missing picture, Delete after") << missing << 1 << -1 << 1 << -1 << "Delete" << missing << 2;
         QTest::newRow("missing picture, Delete on the line above")
             << missing << 0 << -1 << 0 << -1 << "Delete" << missing << 0;
-        QTest::newRow("missing picture, Backspace over a part") << missing << 1 << 4 << 1 << 10 << "Backspace" << gone
-                                                                << 1;
+        QTest::newRow("missing picture, Backspace over a part")
+            << missing << 1 << 4 << 1 << 10 << "Backspace" << gone << 1;
         QTest::newRow("missing picture, Delete over a part") << missing << 1 << 10 << 1 << 4 << "Delete" << gone << 1;
         QTest::newRow("missing picture, Cut of a part") << missing << 1 << 4 << 1 << 10 << "Cut" << gone << 1;
         QTest::newRow("missing picture, typed over a part") << missing << 1 << 4 << 1 << 10 << "z"
@@ -1210,11 +1216,12 @@ private Q_SLOTS:
         QTest::newRow("missing picture, pasted over a part") << missing << 1 << 4 << 1 << 10 << "Paste"
                                                              << "ab\npasted\ncd" << 1;
         QTest::newRow("missing picture, Backspace from the line above into it")
-            << missing << 0 << 1 << 1 << 5 << "Backspace" << "a\ncd" << 0;
-        QTest::newRow("missing picture, Delete from it into the line below")
-            << missing << 1 << 5 << 2 << 1 << "Delete" << "ab\nd" << 1;
-        QTest::newRow("missing picture, typed from the line above into it")
-            << missing << 0 << 1 << 1 << 5 << "z" << "az\ncd" << 0;
+            << missing << 0 << 1 << 1 << 5 << "Backspace"
+            << "a\ncd" << 0;
+        QTest::newRow("missing picture, Delete from it into the line below") << missing << 1 << 5 << 2 << 1 << "Delete"
+                                                                             << "ab\nd" << 1;
+        QTest::newRow("missing picture, typed from the line above into it") << missing << 0 << 1 << 1 << 5 << "z"
+                                                                            << "az\ncd" << 0;
         const QString missingOne = "ab\n" + missingFile + "\ncd";
         QTest::newRow("missing file, Return inside") << missingOne << 1 << 5 << 1 << 5 << "Return"
                                                      << "ab\n" + missingFile + "\n\ncd" << 2;
@@ -1241,15 +1248,16 @@ private Q_SLOTS:
             QTest::addRow("%s, Delete on the line above", kind)
                 << around << 0 << -1 << 0 << -1 << "Delete" << around << 0;
             QTest::addRow("%s, Backspace from after it into the line below", kind)
-                << around << 1 << -1 << 2 << 1 << "Backspace" << "ab\n" + media + "\nd" << 2;
-            QTest::addRow("%s, Delete from the line above to before it", kind)
-                << around << 0 << 1 << 1 << 0 << "Delete" << "a\n" + media + "\ncd" << 0;
-            QTest::addRow("%s, typed from the line above to before it", kind)
-                << around << 0 << 1 << 1 << 0 << "z" << "az\n" + media + "\ncd" << 0;
-            QTest::addRow("%s, typed over it from the line above", kind)
-                << around << 0 << 1 << 1 << 1 << "z" << "az\ncd" << 0;
-            QTest::addRow("%s, Cut from it into the line below", kind)
-                << around << 1 << 0 << 2 << 1 << "Cut" << "ab\nd" << 1;
+                << around << 1 << -1 << 2 << 1 << "Backspace"
+                << "ab\n" + media + "\nd" << 2;
+            QTest::addRow("%s, Delete from the line above to before it", kind) << around << 0 << 1 << 1 << 0 << "Delete"
+                                                                               << "a\n" + media + "\ncd" << 0;
+            QTest::addRow("%s, typed from the line above to before it", kind) << around << 0 << 1 << 1 << 0 << "z"
+                                                                              << "az\n" + media + "\ncd" << 0;
+            QTest::addRow("%s, typed over it from the line above", kind) << around << 0 << 1 << 1 << 1 << "z"
+                                                                         << "az\ncd" << 0;
+            QTest::addRow("%s, Cut from it into the line below", kind) << around << 1 << 0 << 2 << 1 << "Cut"
+                                                                       << "ab\nd" << 1;
         }
     }
     void keysAtMediaShowWhatIsStored()
@@ -1269,16 +1277,8 @@ private Q_SLOTS:
         Screen screen(QString(), [&](Note *note, ModelContext *context) {
             const std::unique_ptr<NoteImage> image = NoteImage::save(smallPictureBytes(), QStringLiteral("a.png"));
             QVERIFY(image);
-            const QString folder = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
-            QDir().mkpath(folder);
-            QFile file(folder + QStringLiteral("/report.txt"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("report");
-            auto *attachment =
-                new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"), 6,
-                               QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
-            context->insert(attachment);
-            note->appendToAttachments(attachment);
+            Attachment *attachment = attachedReport(note, context);
+            QVERIFY(attachment);
             for (QString *text : {&body, &stored}) {
                 text->replace(QStringLiteral("%1"), NoteBodyFormat::imageMarker(image->id()));
                 text->replace(QStringLiteral("%2"), NoteBodyFormat::attachmentMarker(attachment->id()));

@@ -935,8 +935,12 @@ bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool delete
         block = block.previous();
     if (!caret.hasSelection() && deletesForward && caret.atBlockEnd() && last.next().isValid())
         last = last.next();
+    // A marker written as text (a video's placeholder) can be left beside words only on the lines an edit keeps:
+    // its first and its last.
+    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last))
+        return true;
     for (; block.isValid(); block = block.next()) {
-        if (MediaLines::holdsMedia(block) || MediaLines::holdsMarkerText(block))
+        if (MediaLines::holdsMedia(block))
             return true;
         if (block == last)
             break;

@@ -272,10 +272,10 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
-    const ControlEdit edit(this);
     // A paste over a part of a "not found" text replaces all of it, as typing does.
     if (QTextCursor selection = textCursor(); !isReadOnly() && MediaLines::takeWholePlaceholders(selection))
         setTextCursor(selection);
+    const ControlEdit edit(this);
     using Kind = ClipboardPaste::Decision::Kind;
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     switch (paste.kind) {

@@ -1859,6 +1859,79 @@ private Q_SLOTS:
                  EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
     }
 
+    // Keys at a video's placeholder while the video's details are fetched: a line joined to it by Backspace or
+    // Delete stays a line of its own, words typed beside it go onto one, a line break goes before or after it, so
+    // the stored note reads again as the lines shown (the placeholder as the card it stands for). Until the card
+    // comes the placeholder is text: a key inside it changes its characters. Undo gives back the body before.
+    void keysAtAVideoPlaceholderShowWhatIsStored_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("offset");  // -1: the line's end
+        QTest::addColumn<QString>("key"); // "Return", "Backspace", "Delete", else typed
+        QTest::addColumn<QString>("stored");
+        const QString placeholder = QStringLiteral("{{youtube:abc|Loading...}}");
+        const QString body = "ab\n" + placeholder + "\ncd";
+        QTest::newRow("Backspace at its line's start") << 1 << 0 << "Backspace" << body;
+        QTest::newRow("Backspace on the line below") << 2 << 0 << "Backspace" << body;
+        QTest::newRow("Delete at its end") << 1 << -1 << "Delete" << body;
+        QTest::newRow("Delete on the line above") << 0 << -1 << "Delete" << body;
+        QTest::newRow("Return before it") << 1 << 0 << "Return"
+                                          << "ab\n\n" + placeholder + "\ncd";
+        QTest::newRow("Return after it") << 1 << -1 << "Return"
+                                         << "ab\n" + placeholder + "\n\ncd";
+        QTest::newRow("typed after it") << 1 << -1 << " x"
+                                        << "ab\n" + placeholder + "\n x\ncd";
+        QTest::newRow("typed before it") << 1 << 0 << "xy"
+                                         << "ab\nxy\n" + placeholder + "\ncd";
+        QTest::newRow("Backspace at its end")
+            << 1 << -1 << "Backspace" << QStringLiteral("ab\n{{youtube:abc|Loading...}\ncd");
+    }
+    void keysAtAVideoPlaceholderShowWhatIsStored()
+    {
+        QFETCH(int, line);
+        QFETCH(int, offset);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        SilentVideoLookup videos;
+        VideoLookup::setShared(&videos);
+        const auto forget = qScopeGuard([] { VideoLookup::setShared(nullptr); });
+        PasteScreen screen(QStringLiteral("ab\ncd"));
+        screen.placeCaret(3);
+        screen.paste(textData(QStringLiteral("https://video.example/watch?v=abc")));
+        const QString placeholder = QStringLiteral("{{youtube:abc|Loading...}}");
+        const QString body = "ab\n" + placeholder + "\ncd";
+        QCOMPARE(screen.writtenContent(), body);
+        // The lines shown, the placeholder as the card that reading the note shows in its place.
+        const auto shown = [&] {
+            QStringList lines = EditorTestSupport::blockTexts(*screen.document());
+            return lines.replaceInStrings(placeholder, QString(QChar::ObjectReplacementCharacter));
+        };
+        const auto read = [&](const QString &text) {
+            NotesMarkdownReader::Context context;
+            context.note = screen.note();
+            return EditorTestSupport::blockTexts(*EditorTestSupport::read(text, context));
+        };
+        const QStringList shownBefore = shown();
+        QCOMPARE(shownBefore, read(body));
+        const QTextBlock block = screen.document()->findBlockByNumber(line);
+        screen.placeCaret(block.position() + (offset < 0 ? block.length() - 1 : offset));
+        if (key == QLatin1String("Return"))
+            QTest::keyClick(screen.view(), Qt::Key_Return);
+        else if (key == QLatin1String("Backspace"))
+            QTest::keyClick(screen.view(), Qt::Key_Backspace);
+        else if (key == QLatin1String("Delete"))
+            QTest::keyClick(screen.view(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(screen.view(), key);
+        QCOMPARE(screen.writtenContent(), stored);
+        QCOMPARE(shown(), read(stored));
+        // Typing that does not stay on the placeholder's line is a step of its own.
+        for (int step = 0; step < key.size() && shown() != shownBefore; ++step)
+            screen.view()->undo();
+        QCOMPARE(shown(), shownBefore);
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // A picture or a video's card put on a line of a table goes below the whole table, so the table stays
     // one: a table the editor drew, or a line typed with a tab, which the note holds as a table.
     void onATableLineItGoesBelowTheTable_data()

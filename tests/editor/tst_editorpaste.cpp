@@ -1371,7 +1371,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from"); // the selection begins where this text does; empty: the caret at the end
         QTest::addColumn<QString>("to");
         // Ctrl+X x, Ctrl+V v, Ctrl+Z z, Ctrl+Shift+Z Z, the Edit menu's Undo u and Redo U, Return r, Backspace b,
-        // "milk" put on the clipboard as another program's text c; any other letter is typed.
+        // "milk" put on the clipboard as another program's text c, Ctrl+C C, the caret to the text's end e; any other
+        // letter is typed.
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("last"); // the stored body after the last step
         const QString called = QStringLiteral("- [ ] call **Ana** about the *van* today @p(high) @due(2026-01-05)");
@@ -1407,6 +1408,16 @@ private Q_SLOTS:
                                                                   << ""
                                                                   << "bbzzZZzz"
                                                                   << "- [ ] ab @p(low)";
+        // Pills pasted onto a task without a title are its own as well: a title typed beside them and erased keeps
+        // them, their priority and date.
+        const QString bought = QStringLiteral("- [ ] buy @p(high) @due(2026-01-05)");
+        QTest::newRow("a task's pills copied onto an untitled task, a key typed and erased")
+            << bought + QStringLiteral("\n- [ ] ") << pills << "buy$"
+            << "Cevkb" << bought + QStringLiteral("\n- [ ]  @p(high) @due(2026-01-05)");
+        const QString dated = QStringLiteral("- [ ]  @due(2026-02-03)");
+        QTest::newRow("an untitled task's pills cut, Backspace, pasted back, a key typed and erased")
+            << dated << pills << ""
+            << "xbvkb" << dated;
     }
     void undoAndRedoGiveBackTheStoredBodies()
     {
@@ -1434,6 +1445,14 @@ private Q_SLOTS:
             case u'b': QTest::keyClick(view, Qt::Key_Backspace); break;
             case u'c':
                 QGuiApplication::clipboard()->setMimeData(textData(QStringLiteral("milk")));
+                edit = false;
+                break;
+            case u'C':
+                QTest::keySequence(view, QKeySequence::Copy);
+                edit = false;
+                break;
+            case u'e':
+                screen.placeCaret(positionOf(screen.document(), QString()));
                 edit = false;
                 break;
             case u'z':

@@ -445,8 +445,6 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
         ending(caret);
-        // A task whose whole title was taken keeps its pills for a title to come (typed, pasted back).
-        TaskPills::keepPillsOfUntitledTask(caret.document(), caret.position());
         keptCut(caret);
     });
 }

@@ -21,6 +21,7 @@
 #include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionService.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -620,7 +621,7 @@ private Q_SLOTS:
         EngineBehind behind(*m_preferences);
         auto &[fake, queue, monitor, engine] = behind;
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
-        FakeCapture *capture = fake->lastCapture;
+        QPointer<FakeCapture> capture = fake->lastCapture;
         Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 30.0F);
         QCoreApplication::processEvents();
         QSignalSpy finishing(&engine, &TranscriptionService::isFinishingChanged);
@@ -639,7 +640,9 @@ private Q_SLOTS:
         engine.finishNow();
         QVERIFY(!engine.isRecording());
         QCOMPARE(finishing.size(), 2);
-        QVERIFY(capture->stopped);
+        // The capture has ended: stopped, or already gone.
+        QVERIFY(!capture || capture->stopped);
+        QCOMPARE(fake->aliveCaptures, 0);
     }
 
     // A recording of both sides without a microphone records the computer's side alone, and ends like any other:

@@ -51,7 +51,7 @@ QString dayAndMonth(const QDate &date)
 
 QString imageNotFound()
 {
-    return QStringLiteral("📷 [Imagen no encontrada]");
+    return isSpanishLocale() ? QStringLiteral("📷 [Imagen no encontrada]") : QStringLiteral("📷 [Image not found]");
 }
 
 QString fileNotFound()

@@ -362,12 +362,24 @@ private Q_SLOTS:
         QVERIFY(!document->lastBlock().blockFormat().hasProperty(EditorAttribute::TableId));
     }
 
+    void missingImageShowsItsNotFoundText_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("english") << QLocale(QLocale::English) << "📷 [Image not found]";
+        QTest::newRow("spanish") << QLocale(QLocale::Spanish, QLocale::Mexico) << "📷 [Imagen no encontrada]";
+        QTest::newRow("no language") << QLocale::c() << "📷 [Image not found]";
+    }
     void missingImageShowsItsNotFoundText()
     {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
         const QString marker = "{{img:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
         const auto document = read("see " + marker);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QTextBlock block = document->begin().next();
-        QCOMPARE(block.text(), QStringLiteral("📷 [Imagen no encontrada]"));
+        QCOMPARE(block.text(), text);
         const QTextCharFormat format = formatAt(block, 0);
         QCOMPARE(format.stringProperty(EditorAttribute::NoteImageId), marker);
         QCOMPARE(pixelSize(format), 14);
@@ -434,7 +446,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         const QString image = "{{img:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
         const QString file = "{{attachment:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
-        const QString imageText = QStringLiteral("📷 [Imagen no encontrada]");
+        const QString imageText = QStringLiteral("📷 [Image not found]");
         const QString fileText = QStringLiteral("📎 [File not found]");
         QTest::newRow("a picture between words") << "see " + image + " here" << QStringList{"see", imageText, "here"};
         QTest::newRow("words after a file") << file + " notes" << QStringList{fileText, "notes"};

@@ -170,8 +170,13 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
-    const QString pasted =
+    QString pasted =
         NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
+    if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
+        pasted.prepend(u'\n');
+    if (NoteBodyFormat::endsWithClosingFence(pasted) && !firstLineOf(tail.after).isEmpty())
+        pasted.append(u'\n');
     // A first line of task markers alone goes on the task line above it, as the note reads such a line.
     if (first == startLine && startLine.previous().isValid()
         && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),

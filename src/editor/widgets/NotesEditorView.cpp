@@ -20,6 +20,7 @@
 #include "editor/LinePlace.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NoteMarkdownPaste.h"
@@ -717,9 +718,12 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
         m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
         return;
     }
-    // A line shown as it stands, or left long, takes the characters as the note writes them.
+    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
+    // takes copied code without the fences it was copied with.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
-        pasteText(markdown, markdown);
+        const bool intoCode = textCursor().block().blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        const QString text = intoCode ? NoteBodyFormat::withoutWrappingFence(markdown) : markdown;
+        pasteText(text, text);
         return;
     }
     // The lines read again bring their tasks' pills, as the note stores them.

@@ -1,0 +1,896 @@
+#include "EditorTestSupport.h"
+#include "PasteScreen.h"
+#include "editor/ClipboardPaste.h"
+#include "editor/EditorAttributes.h"
+#include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownReader.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/SelectionMarkdown.h"
+#include "model/Attachment.h"
+#include "platform/AppPaths.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <algorithm>
+#include <optional>
+
+// One property for every edit of a note: random notes of every construct of the body format, random edits
+// through the editor view as a user makes them, and after each edit the note keeps every word the user did not
+// remove, shows what it stores, undoes and redoes to the bodies it stored, and a copy pasted on a new line adds
+// exactly the copied Markdown.
+namespace {
+
+using EditorTestSupport::onACharacter;
+
+// Records that the notes name: a picture and a file that exist, and a picture and a file that do not.
+const QString pictureId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+const QString missingPictureId = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+const QString fileId = QStringLiteral("7D444840-9DC0-11D1-B245-5FFDCE74FAD2");
+const QString missingFileId = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+
+// The picture's file and the file's record, for a note about to be opened.
+void prepareRecords(Note *note, ModelContext *context)
+{
+    const QDir documents(AppPaths::documentsFolder());
+    QDir().mkpath(documents.filePath(QStringLiteral("NoteImages")));
+    QDir().mkpath(documents.filePath(QStringLiteral("Attachments")));
+    QFile picture(documents.filePath(QStringLiteral("NoteImages/") + pictureId + QStringLiteral(".png")));
+    if (picture.open(QIODevice::WriteOnly))
+        picture.write(EditorTestSupport::pngBytes());
+    QFile report(documents.filePath(QStringLiteral("Attachments/report.txt")));
+    if (report.open(QIODevice::WriteOnly))
+        report.write("report");
+    auto *attachment = new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"),
+                                      6, QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
+    attachment->setId(QUuid::fromString(fileId));
+    context->insert(attachment);
+    note->appendToAttachments(attachment);
+}
+
+// A line long enough to be shown as it stands (more than 10,000 characters), of numbered words, with stars and
+// backticks that are its own characters.
+QString longLine(int number)
+{
+    QString line;
+    for (int i = 0; line.size() <= 10200; ++i)
+        line += QStringLiteral("w%1x%2 ").arg(number).arg(i) + (i % 7 == 3 ? QStringLiteral("* ") : QString())
+            + (i % 11 == 5 ? QStringLiteral("`q` ") : QString());
+    return line;
+}
+
+// A body as the rows write it: a line "@@long N@@" stands for longLine(N).
+QString expandedBody(const QString &body)
+{
+    static const QRegularExpression token(QStringLiteral("^@@long (\\d+)@@$"), QRegularExpression::MultilineOption);
+    QString expanded = body;
+    for (QRegularExpressionMatch match = token.match(expanded); match.hasMatch(); match = token.match(expanded))
+        expanded.replace(match.capturedStart(), match.capturedLength(), longLine(match.captured(1).toInt()));
+    return expanded;
+}
+
+// The reverse, for printing a body.
+QString shortenedBody(const QString &body)
+{
+    QStringList lines = body.split(u'\n');
+    static const QRegularExpression longWord(QStringLiteral("^w(\\d+)x0 "));
+    for (QString &line : lines) {
+        const QRegularExpressionMatch match = longWord.match(line);
+        if (match.hasMatch() && line == longLine(match.captured(1).toInt()))
+            line = QStringLiteral("@@long %1@@").arg(match.captured(1));
+    }
+    return lines.join(u'\n');
+}
+
+// A text as a C++ string literal.
+QString literal(const QString &text)
+{
+    QString out = QStringLiteral("QStringLiteral(\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QStringLiteral("\")");
+}
+
+// ---- Notes ---------------------------------------------------------------------------------------------------
+
+// Random notes of every construct the body format has, in normal form, so that a line no edit touched is
+// written back as it stands.
+class NoteMaker
+{
+public:
+    explicit NoteMaker(QRandomGenerator &random) : m_random(random) {}
+
+    QString body()
+    {
+        QStringList lines;
+        const int count = 3 + pick(10);
+        for (int i = 0; i < count; ++i)
+            lines.append(block(i));
+        QString body = lines.join(u'\n');
+        for (int pass = 0; pass < 3; ++pass) {
+            const QString normal = NotesMarkdownWriter::normalForm(body);
+            if (normal == body)
+                break;
+            body = normal;
+        }
+        return body;
+    }
+
+private:
+    int pick(int n) { return int(m_random.bounded(n)); }
+    template<typename T> const T &oneOf(const QList<T> &list) { return list[pick(int(list.size()))]; }
+
+    QString word()
+    {
+        static const QStringList words = {"tea", "milk", "plan", "Ana", "deck", "ops", "año", "van", "eggs", "rent"};
+        return oneOf(words) + (pick(2) ? QString::number(pick(100)) : QString());
+    }
+
+    QString words(int most)
+    {
+        QStringList list;
+        for (int n = 1 + pick(most); n > 0; --n)
+            list.append(word());
+        return list.join(u' ');
+    }
+
+    QString inlinePiece()
+    {
+        switch (pick(12)) {
+        case 0: return "**" + words(2) + "**";
+        case 1: return '*' + words(2) + '*';
+        case 2: return "~~" + word() + "~~";
+        case 3: return '`' + words(2) + '`';
+        case 4: return "``" + word() + '`' + word() + "``";
+        case 5: return '[' + words(2) + "](https://e.org/" + word() + ')';
+        case 6: return word() + " * " + word(); // a star between spaces is a star
+        case 7: return word() + '\r' + word();  // a carriage return is text
+        default: return words(3);
+        }
+    }
+
+    QString inlineText()
+    {
+        QString text = inlinePiece();
+        for (int more = pick(3); more > 0; --more)
+            text += ' ' + inlinePiece();
+        return text;
+    }
+
+    QString task()
+    {
+        QString line = pick(3) ? QStringLiteral("- [ ] ") : QStringLiteral("- [x] ");
+        if (pick(4))
+            line += inlineText();
+        if (pick(2))
+            line += " @p(" + oneOf<QString>({"high", "medium", "low"}) + ')';
+        if (pick(2))
+            line += QStringLiteral(" @due(2026-0%1-1%2)").arg(1 + pick(9)).arg(pick(10));
+        return line;
+    }
+
+    QString table()
+    {
+        const int columns = 1 + pick(3);
+        QStringList rows;
+        for (int r = 2 + pick(3); r > 0; --r) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells.append(pick(6) ? word() : QString());
+            rows.append(pick(4) ? "| " + cells.join(" | ") + " |" : cells.join(u'\t'));
+        }
+        return rows.join(u'\n');
+    }
+
+    QString fence()
+    {
+        QStringList lines{"```" + (pick(2) ? QStringLiteral("sh") : QString())};
+        for (int n = pick(4); n > 0; --n)
+            lines.append(oneOf<QString>({words(3), "- [ ] " + word(), "| " + word() + " | " + word() + " |",
+                                         word() + '\t' + word(), "**" + word() + "**"}));
+        lines.append(QStringLiteral("```"));
+        return lines.join(u'\n');
+    }
+
+    QString marker()
+    {
+        switch (pick(5)) {
+        case 0: return "{{img:" + pictureId + "}}";
+        case 1: return "{{img:" + missingPictureId + "}}";
+        case 2: return "{{attachment:" + fileId + "}}";
+        case 3: return "{{attachment:" + missingFileId + "}}";
+        default: return "{{youtube:abc_123-x|Demo " + word() + "}}";
+        }
+    }
+
+    QString block(int index)
+    {
+        switch (pick(20)) {
+        case 0: return QString(1 + pick(3), u'#') + ' ' + inlineText();
+        case 1:
+        case 2:
+        case 3: return task();
+        case 4: return "- " + inlineText();
+        case 5: return QString::number(1 + pick(20)) + ". " + inlineText();
+        case 6: return "> " + inlineText();
+        case 7: return QStringLiteral("---");
+        case 8:
+        case 9: return table();
+        case 10: return fence();
+        case 11:
+        case 12: return marker();
+        case 13: return QString();
+        case 14: return pick(4) == 0 ? longLine(index) : inlineText();
+        default: return inlineText();
+        }
+    }
+
+    QRandomGenerator &m_random;
+};
+
+// ---- What the screen shows ---------------------------------------------------------------------------------
+
+// What an object character stands for: the marker of a picture, file or video, a checkbox, a pill's value.
+QString objectText(const QTextCharFormat &format)
+{
+    switch (format.objectType()) {
+    case EditorAttribute::CheckboxObject:
+        return format.boolProperty(EditorAttribute::IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+    case EditorAttribute::PriorityPillObject: {
+        const QString priority = format.stringProperty(EditorAttribute::TaskPriority);
+        return priority == u"none" ? QString() : "@p(" + priority + ')';
+    }
+    case EditorAttribute::DatePillObject: {
+        const QString date = format.stringProperty(EditorAttribute::TaskDueDate);
+        return date == EditorAttribute::NoDueDate ? QString() : "@due(" + date + ')';
+    }
+    default: break;
+    }
+    for (const int key : {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId,
+                          EditorAttribute::NoteAttachmentId}) {
+        if (format.hasProperty(key))
+            return format.stringProperty(key);
+    }
+    return QString(QChar::ObjectReplacementCharacter);
+}
+
+// A drawn table line as its cells: the padding and the empty cells at its end are the drawing's, the box
+// lines of its separator too.
+QString tableLineCells(const QString &line)
+{
+    QString text = line;
+    if (!text.contains(QChar(0x2502))) {
+        text.remove(QChar(0x2500)).remove(QChar(0x253C));
+        return text.trimmed();
+    }
+    QStringList cells = text.split(QChar(0x2502));
+    for (QString &cell : cells)
+        cell = cell.trimmed();
+    while (!cells.isEmpty() && cells.constLast().isEmpty())
+        cells.removeLast();
+    return cells.join(QChar(0x2502));
+}
+
+// The text of the document between two positions as the user sees it, an object as what it stands for, a
+// media line's placeholder as its marker, the pieces of a long line as one line; a table's lines by their
+// cells (byCells; otherwise as drawn).
+QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool byCells = false)
+{
+    if (to < 0)
+        to = document->characterCount() - 1;
+    QString text;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from && !LongLineSlices::continuesLine(block))
+            text += u'\n';
+        if (byCells && block.blockFormat().hasProperty(EditorAttribute::TableId)) {
+            text += tableLineCells(block.text());
+            continue;
+        }
+        QString lastMarker;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QString object = objectText(format);
+            if (format.isImageFormat() || format.objectType() != 0) {
+                text += object.repeated(end - start);
+            } else if (object != QChar(QChar::ObjectReplacementCharacter)) {
+                if (object != lastMarker) // a placeholder's text, once
+                    text += object;
+                lastMarker = object;
+            } else {
+                text += fragment.text().mid(start - fragment.position(), end - start);
+            }
+        }
+    }
+    return text;
+}
+
+// A text with every run of spaces as one space and none at a line's ends: the space between a task's title and
+// its pills, or a title's last space, is the drawing's.
+QString withoutSpaceRuns(const QString &text)
+{
+    static const QRegularExpression runs(QStringLiteral("[ \u00a0]+"));
+    static const QRegularExpression ends(QStringLiteral("^ | $"), QRegularExpression::MultilineOption);
+    return QString(text).replace(runs, QStringLiteral(" ")).remove(ends);
+}
+
+// The words of a text: runs of letters and digits, with how often each stands there.
+QHash<QString, int> wordCounts(const QString &text)
+{
+    QHash<QString, int> counts;
+    QString word;
+    for (const QChar c : text + u' ') {
+        if (c.isLetterOrNumber()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            ++counts[word];
+            word.clear();
+        }
+    }
+    return counts;
+}
+
+void addWords(QHash<QString, int> &to, const QString &text)
+{
+    for (auto [word, count] : wordCounts(text).asKeyValueRange())
+        to[word] += count;
+}
+
+// Where two texts differ: the first line that differs in each, with the line before it, each cut short.
+QString difference(const QString &first, const QString &second)
+{
+    const QStringList a = first.split(u'\n');
+    const QStringList b = second.split(u'\n');
+    qsizetype line = 0;
+    while (line < a.size() && line < b.size() && a[line] == b[line])
+        ++line;
+    const auto shown = [&](const QStringList &lines) {
+        QStringList out;
+        for (qsizetype i = std::max<qsizetype>(0, line - 1); i <= line + 1 && i < lines.size(); ++i)
+            out << QStringLiteral("%1: %2").arg(i).arg(lines[i].size() > 240 ? lines[i].left(240) + "..." : lines[i]);
+        return out.join(u'\n');
+    };
+    return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
+}
+
+// ---- Edits ---------------------------------------------------------------------------------------------------
+
+// One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
+// "cut 3 9 key" (or menu), "copy 3 9" (then pasted on a new line at the end), "paste 4 key", "pasteover 3 9 key",
+// "drag 3 9 20" (the words from 3 to 9 dropped at 20), "undo key" (or menu), "redo key", "outside words" (another
+// program's copy of the words).
+struct Edit
+{
+    QString kind;
+    int from = -1;
+    int to = -1;
+    int at = -1;
+    QString text; // typed, or another program's copy
+    bool byKey = false;
+
+    QString line() const
+    {
+        const QString how = byKey ? QStringLiteral("key") : QStringLiteral("menu");
+        if (kind == u"type")
+            return QStringLiteral("type %1 %2").arg(at).arg(text);
+        if (kind == u"return" || kind == u"backspace" || kind == u"delete")
+            return QStringLiteral("%1 %2").arg(kind).arg(at);
+        if (kind == u"cut" || kind == u"pasteover")
+            return QStringLiteral("%1 %2 %3 %4").arg(kind).arg(from).arg(to).arg(how);
+        if (kind == u"copy")
+            return QStringLiteral("copy %1 %2").arg(from).arg(to);
+        if (kind == u"paste")
+            return QStringLiteral("paste %1 %2").arg(at).arg(how);
+        if (kind == u"drag")
+            return QStringLiteral("drag %1 %2 %3").arg(from).arg(to).arg(at);
+        if (kind == u"outside")
+            return QStringLiteral("outside ") + text;
+        return kind + u' ' + how;
+    }
+
+    static Edit parse(const QString &line)
+    {
+        const QStringList parts = line.split(u' ');
+        Edit edit;
+        edit.kind = parts.value(0);
+        const auto number = [&](int n) { return parts.value(n).toInt(); };
+        edit.byKey = parts.constLast() == u"key";
+        if (edit.kind == u"type") {
+            edit.at = number(1);
+            edit.text = line.section(u' ', 2);
+        } else if (edit.kind == u"outside") {
+            edit.text = line.section(u' ', 1);
+        } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete"
+                   || edit.kind == u"paste") {
+            edit.at = number(1);
+        } else if (edit.kind == u"drag") {
+            edit.from = number(1);
+            edit.to = number(2);
+            edit.at = number(3);
+        } else if (edit.kind != u"undo" && edit.kind != u"redo") {
+            edit.from = number(1);
+            edit.to = number(2);
+        }
+        return edit;
+    }
+};
+
+// Random edits at the places where edits go wrong: the edges of lines, of a task's title, of table rows, beside
+// pictures and cards, inside a placeholder; and anywhere.
+class EditMaker
+{
+public:
+    explicit EditMaker(QRandomGenerator &random) : m_random(random) {}
+
+    Edit next(const QTextDocument *document, bool copied)
+    {
+        Edit edit;
+        const int roll = pick(100);
+        const auto selection = [&] {
+            auto [start, end] = EditorTestSupport::randomSelection(document, m_random);
+            edit.from = onACharacter(document, start);
+            edit.to = onACharacter(document, std::max(start, end));
+        };
+        edit.byKey = pick(2);
+        if (roll < 18) {
+            edit.kind = QStringLiteral("type");
+            edit.at = place(document);
+            static const QStringList typed = {"tea", " milk", "plan ", " ", "Ana7", "x"};
+            edit.text = typed[pick(int(typed.size()))];
+        } else if (roll < 26) {
+            edit.kind = QStringLiteral("return");
+            edit.at = place(document);
+        } else if (roll < 38) {
+            edit.kind = QStringLiteral("backspace");
+            edit.at = place(document);
+        } else if (roll < 50) {
+            edit.kind = QStringLiteral("delete");
+            edit.at = place(document);
+        } else if (roll < 57) {
+            edit.kind = QStringLiteral("cut");
+            selection();
+        } else if (roll < 65) {
+            edit.kind = QStringLiteral("copy");
+            selection();
+        } else if (roll < 71 && copied) {
+            edit.kind = QStringLiteral("paste");
+            edit.at = place(document);
+        } else if (roll < 75 && copied) {
+            edit.kind = QStringLiteral("pasteover");
+            selection();
+        } else if (roll < 81) {
+            edit.kind = QStringLiteral("drag");
+            selection();
+            edit.at = place(document);
+        } else if (roll < 90) {
+            edit.kind = QStringLiteral("undo");
+        } else if (roll < 97) {
+            edit.kind = QStringLiteral("redo");
+        } else {
+            edit.kind = QStringLiteral("outside");
+            edit.text = QStringLiteral("bread and jam");
+        }
+        return edit;
+    }
+
+private:
+    int pick(int n) { return int(m_random.bounded(n)); }
+
+    int place(const QTextDocument *document)
+    {
+        const QList<int> edges = edgesOf(document);
+        if (pick(5) < 3 && !edges.isEmpty())
+            return edges[pick(int(edges.size()))];
+        return onACharacter(document, pick(document->characterCount()));
+    }
+
+    // The edges of every line, of a task's title, beside every object; a place inside each placeholder.
+    static QList<int> edgesOf(const QTextDocument *document)
+    {
+        QList<int> edges;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            edges << block.position() << block.position() + block.length() - 1;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                const int type = format.objectType();
+                if (type == EditorAttribute::CheckboxObject)
+                    edges << fragment.position() + 2;
+                else if (type == EditorAttribute::PriorityPillObject)
+                    edges << fragment.position() - 1 << fragment.position();
+                else if (type != 0)
+                    edges << fragment.position() << fragment.position() + 1;
+                else if (objectText(format) != QChar(QChar::ObjectReplacementCharacter))
+                    edges << fragment.position() + 2;
+            }
+        }
+        const int end = document->characterCount() - 1;
+        edges.removeIf([end](int at) { return at < 0 || at > end; });
+        return edges;
+    }
+
+    QRandomGenerator &m_random;
+};
+
+// ---- The property ----------------------------------------------------------------------------------------------
+
+// A note in the editor, edited step by step, with every check made after each step.
+class EditedNote
+{
+public:
+    explicit EditedNote(const QString &body) : m_body(body), m_screen(body, prepareRecords)
+    {
+        m_screen.finishLoading();
+        QGuiApplication::clipboard()->clear();
+        m_bodies = {m_body};
+    }
+
+    QTextDocument *document() const { return m_screen.document(); }
+    const QString &body() const { return m_body; }
+    bool hasCopy() const { return m_hasCopy; }
+
+    // Makes the edit and checks the note after it; what went wrong, or nothing.
+    QString apply(const Edit &edit)
+    {
+        const QString before = m_body;
+        const int end = document()->characterCount() - 1;
+        const auto valid = [end](int at) { return at >= 0 && at <= end; };
+        if ((edit.at >= 0 && !valid(edit.at)) || (edit.from >= 0 && !valid(edit.from))
+            || (edit.to >= 0 && !valid(edit.to)))
+            return QStringLiteral("a place outside the text (%1 characters)").arg(end);
+        const int stepsBefore = document()->availableUndoSteps();
+        QString failure;
+        if (edit.kind == u"undo" || edit.kind == u"redo")
+            return history(edit);
+        const QHash<QString, int> mayGo = removable(edit);
+        if (edit.kind == u"copy")
+            failure = copyToANewLine(edit);
+        else
+            failure = make(edit);
+        if (!failure.isEmpty())
+            return failure;
+        m_body = m_screen.writtenContent();
+        record(stepsBefore);
+        if (const QString lost = lostWords(before, mayGo); !lost.isEmpty())
+            return lost;
+        return shownAsStored();
+    }
+
+private:
+    NotesEditorView *view() const { return m_screen.view(); }
+
+    void settle()
+    {
+        if (view()->isPasting())
+            view()->finishPaste();
+    }
+
+    void press(const QKeySequence &keys)
+    {
+        QTest::keySequence(view(), keys);
+        settle();
+    }
+
+    QString make(const Edit &edit)
+    {
+        if (edit.kind == u"type") {
+            m_screen.placeCaret(edit.at);
+            QTest::keyClicks(view(), edit.text);
+        } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete") {
+            m_screen.placeCaret(edit.at);
+            const Qt::Key key = edit.kind == u"return" ? Qt::Key_Return
+                : edit.kind == u"backspace"            ? Qt::Key_Backspace
+                                                       : Qt::Key_Delete;
+            QTest::keyClick(view(), key);
+        } else if (edit.kind == u"cut") {
+            m_screen.select(edit.from, edit.to);
+            const QString selected = shownText(document(), edit.from, edit.to);
+            if (edit.byKey)
+                press(QKeySequence::Cut);
+            else
+                view()->cut();
+            settle();
+            if (edit.from < edit.to) {
+                m_hasCopy = true;
+                const QHash<QString, int> taken = wordCounts(QGuiApplication::clipboard()->text());
+                for (auto [word, count] : wordCounts(selected).asKeyValueRange()) {
+                    if (taken.value(word) < count)
+                        return QStringLiteral("the cut's word \"%1\" is not on the clipboard: %2")
+                            .arg(word, QGuiApplication::clipboard()->text().left(240));
+                }
+            }
+        } else if (edit.kind == u"paste" || edit.kind == u"pasteover") {
+            if (edit.kind == u"paste")
+                m_screen.placeCaret(edit.at);
+            else
+                m_screen.select(edit.from, edit.to);
+            if (edit.byKey)
+                press(QKeySequence::Paste);
+            else
+                view()->paste();
+            settle();
+        } else if (edit.kind == u"drag") {
+            m_screen.select(edit.from, edit.to);
+            view()->moveSelection(edit.at);
+            settle();
+        } else if (edit.kind == u"outside") {
+            auto *data = new QMimeData;
+            data->setText(edit.text);
+            QGuiApplication::clipboard()->setMimeData(data);
+            m_hasCopy = true;
+        }
+        return {};
+    }
+
+    // Copied, then pasted on a new empty line at the end: the note is what it stored with a line break and the
+    // copy's Markdown after it, byte for byte.
+    QString copyToANewLine(const Edit &edit)
+    {
+        if (edit.from >= edit.to)
+            return {};
+        m_screen.select(edit.from, edit.to);
+        view()->copy();
+        m_hasCopy = true;
+        const QString taken =
+            QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType));
+        // The new line is made as the user's Return at the end of a plain line makes it.
+        const int stepsBefore = document()->availableUndoSteps();
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        view()->setTextCursor(end);
+        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        view()->setTextCursor(end);
+        const QString before = m_body;
+        m_body = m_screen.writtenContent();
+        record(stepsBefore);
+        // The one line the normal form changes that the user did not touch: a line that was not in it (a
+        // heading's marks), written in it once the note is written back.
+        if (m_body != before + u'\n' && m_body != NotesMarkdownWriter::normalForm(before) + u'\n')
+            return QStringLiteral("a new line changed the note:\n") + difference(m_body, before + u'\n');
+        const QString stored = m_body;
+        QTest::keySequence(view(), QKeySequence::Paste);
+        settle();
+        const QString now = m_screen.writtenContent();
+        const QString expected = stored + taken;
+        if (now != expected)
+            return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
+                .arg(taken.left(240), difference(now, expected));
+        return {};
+    }
+
+    // Undo or redo, by key or through the view as the Edit menu does: the stored body of that step.
+    QString history(const Edit &edit)
+    {
+        const bool undo = edit.kind == u"undo";
+        if (edit.byKey) {
+            const QKeyCombination key = QKeySequence(undo ? QKeySequence::Undo : QKeySequence::Redo)[0];
+            QTest::keyClick(view(), key.key(), key.keyboardModifiers());
+        } else if (undo) {
+            view()->undo();
+        } else {
+            view()->redo();
+        }
+        if (!QTest::qWaitFor([this] { return !view()->isPasting(); }, 60000))
+            return QStringLiteral("the undo or redo did not end");
+        m_body = m_screen.writtenContent();
+        const int step = document()->availableUndoSteps();
+        if (step < m_bodies.size() && m_bodies[step] && m_body != *m_bodies[step])
+            return QStringLiteral("%1 gave another body than the one stored at that step:\n%2")
+                .arg(edit.kind, difference(m_body, *m_bodies[step]));
+        return shownAsStored();
+    }
+
+    // The body stored after the undo stack's last step; steps made since stepsBefore whose bodies were not seen
+    // (an edit the stack keeps as several) are unknown.
+    void record(int stepsBefore)
+    {
+        const int steps = document()->availableUndoSteps();
+        m_bodies.resize(steps + 1);
+        for (int step = stepsBefore + 1; step < steps; ++step)
+            m_bodies[step].reset();
+        m_bodies[steps] = m_body;
+    }
+
+    // The words the edit may take: those its selection or key takes, and those it touches at its edges (a word
+    // typed into, split by Return, joined to its neighbour by a deletion). A checkbox takes its task's markers.
+    QHash<QString, int> removable(const Edit &edit) const
+    {
+        QHash<QString, int> words;
+        const auto touched = [&](int from, int to) {
+            const QTextDocument *document = this->document();
+            const int end = document->characterCount() - 1;
+            from = std::clamp(from, 0, end);
+            to = std::clamp(to, from, end);
+            while (from > 0 && document->characterAt(from - 1).isLetterOrNumber())
+                --from;
+            while (to < end && document->characterAt(to).isLetterOrNumber())
+                ++to;
+            addWords(words, shownText(document, from, to));
+            if (from < to) {
+                QTextCursor range(const_cast<QTextDocument *>(document));
+                range.setPosition(from);
+                range.setPosition(to, QTextCursor::KeepAnchor);
+                addWords(words, SelectionMarkdown::of(range));
+            }
+            // A checkbox taken takes its task's markers.
+            for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+                 block = block.next()) {
+                const int box = block.position();
+                if (box >= from && box < to && NotesMarkdownWriter::lineHasCheckbox(block))
+                    addWords(words, NotesMarkdownWriter::markdownLine(block));
+            }
+        };
+        if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
+            touched(edit.at, edit.at);
+        } else if (edit.kind == u"backspace") {
+            touched(edit.at - 1, edit.at);
+        } else if (edit.kind == u"delete") {
+            touched(edit.at, edit.at + 1);
+        } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
+            touched(edit.from, edit.to);
+        } else if (edit.kind == u"drag") {
+            touched(edit.from, edit.from);
+            touched(edit.to, edit.to);
+            touched(edit.at, edit.at);
+        }
+        return words;
+    }
+
+    // Every word of the body before the edit is still in the note, unless the edit took it or joined it to
+    // another word.
+    QString lostWords(const QString &before, const QHash<QString, int> &mayGo) const
+    {
+        const QHash<QString, int> had = wordCounts(before);
+        const QHash<QString, int> has = wordCounts(m_body);
+        for (auto [word, count] : had.asKeyValueRange()) {
+            const int lost = count - has.value(word) - mayGo.value(word);
+            if (lost <= 0)
+                continue;
+            const QString &gone = word;
+            const bool joined = std::any_of(has.keyValueBegin(), has.keyValueEnd(), [&](const auto &other) {
+                return other.first != gone && other.first.contains(gone) && other.second > had.value(other.first);
+            });
+            if (!joined)
+                return QStringLiteral("the word \"%1\" was lost:\n%2").arg(word, difference(m_body, before));
+        }
+        return {};
+    }
+
+    // The stored body read again draws what the screen shows.
+    QString shownAsStored() const
+    {
+        QTextDocument fresh;
+        NotesMarkdownReader({view()->configuredFontSize(), m_screen.note(), {}, true}).read(m_body, &fresh);
+        const QString stored = withoutSpaceRuns(shownText(&fresh, 0, -1, true));
+        const QString shown = withoutSpaceRuns(shownText(document(), 0, -1, true));
+        if (stored == shown)
+            return {};
+        return QStringLiteral("the screen shows what the stored body does not:\n") + difference(shown, stored);
+    }
+
+    QString m_body;
+    PasteScreen m_screen;
+    bool m_hasCopy = false;
+    // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
+    QList<std::optional<QString>> m_bodies;
+};
+
+// The replay of a run: the body and its edits, as rows of replayedEditsKeepTheNote take them.
+QString replay(const QString &name, const QString &body, const QStringList &edits)
+{
+    QStringList lines;
+    for (const QString &edit : edits)
+        lines << literal(edit);
+    return QStringLiteral("QTest::newRow(\"%1\") << %2\n    << QStringList{%3};")
+        .arg(name, literal(shortenedBody(body)), lines.join(QStringLiteral(",\n        ")));
+}
+
+// How many random notes a run edits, and how many edits each: fewer in a sanitizer build, where every edit
+// takes many times as long.
+int runCount()
+{
+    const int runs = qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_RUNS");
+    return runs > 0 ? runs : 14;
+}
+constexpr int EditsPerRun = 24;
+
+} // namespace
+
+class TestEditProperty : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Random notes, random edits: after every edit the note keeps every word the user did not remove, the
+    // stored body read again shows what the screen shows, undo and redo give back the stored bodies, and a copy
+    // pasted on a new line adds exactly the copied Markdown. A failing run prints its replay, a row for
+    // replayedEditsKeepTheNote. QUILLET_EDIT_PROPERTY_SEED starts from another seed.
+    void randomEditsKeepTheNote_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        const quint32 first = qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED")
+            ? quint32(qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_SEED"))
+            : 1;
+        for (quint32 seed = first; seed < first + quint32(runCount()); ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void randomEditsKeepTheNote()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QString body = NoteMaker(random).body();
+        EditedNote note(body);
+        EditMaker maker(random);
+        QStringList edits;
+        for (int n = 0; n < EditsPerRun; ++n) {
+            const Edit edit = maker.next(note.document(), note.hasCopy());
+            edits << edit.line();
+            const QString failure = note.apply(edit);
+            if (!failure.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1\n\nReplay:\n%2")
+                                     .arg(failure, replay(QStringLiteral("seed %1").arg(seed), body, edits))));
+        }
+    }
+
+    // Runs that once failed, each edit as its line (see Edit).
+    void replayedEditsKeepTheNote_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("edits");
+        QTest::newRow("seed 1") << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n\n\n- [ ]  @p(low) @due(2026-02-14)")
+                                << QStringList{QStringLiteral("type 21  "), QStringLiteral("type 20 Ana7"), QStringLiteral("type 7  milk")};
+        // Code copied from a code block stays code, however its lines would read outside it.
+        const QString code = QStringLiteral("```\na\tb\n```\nend");
+        QTest::newRow("code on a new line") << code << QStringList{QStringLiteral("copy 5 7")};
+        QTest::newRow("code into a line") << code << QStringList{QStringLiteral("copy 5 7"), QStringLiteral("paste 13 key")};
+        QTest::newRow("code into code") << code << QStringList{QStringLiteral("copy 5 7"), QStringLiteral("paste 4 menu")};
+        QTest::newRow("a code block's lines into a line")
+            << code << QStringList{QStringLiteral("copy 0 11"), QStringLiteral("pasteover 13 14 key")};
+        // A heading's marks, which the normal form drops, go at the first write-back; a copy from a long line
+        // below it pasted on a new line adds only what was copied.
+        QTest::newRow("beside a long line") << QStringLiteral("# **milk** list\n@@long 1@@\n# **milk**")
+                                            << QStringList{QStringLiteral("copy 20 60"), QStringLiteral("copy 30 5000")};
+    }
+    void replayedEditsKeepTheNote()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, edits);
+        EditedNote note(expandedBody(body));
+        for (const QString &line : std::as_const(edits)) {
+            const QString failure = note.apply(Edit::parse(line));
+            QVERIFY2(failure.isEmpty(), qPrintable(line + u'\n' + failure));
+        }
+    }
+};
+
+QTEST_MAIN(TestEditProperty)
+#include "tst_editproperty.moc"

@@ -268,6 +268,7 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     const ControlEdit edit(this);
+    typeIntoTitle();
     using Kind = ClipboardPaste::Decision::Kind;
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     switch (paste.kind) {
@@ -912,9 +913,19 @@ void NotesEditorView::moveSelection(int to)
     step.endEditBlock();
 }
 
+// Typed or pasted text beside a task's pills or before its checkbox is the task's title.
+void NotesEditorView::typeIntoTitle()
+{
+    QTextCursor caret = textCursor();
+    if (TaskPills::moveIntoTitle(caret))
+        setTextCursor(caret);
+}
+
 void NotesEditorView::keyPressEvent(QKeyEvent *event)
 {
     if (!isReadOnly()) {
+        if (!event->text().isEmpty() && event->text().front().isPrint())
+            typeIntoTitle();
         const int key = event->key();
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {

@@ -235,6 +235,8 @@ private:
     bool clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers);
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     void deleteWithRepair(QKeyEvent *event);
+    // Puts the caret of a task line where no title text stands into the title.
+    void typeIntoTitle();
     void runPillUpkeep();
     void followAppearance();
     void applyPalette();

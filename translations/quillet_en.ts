@@ -2222,6 +2222,22 @@ Try again, or quit and lose these changes.</translation>
         <source>The computer's sound opens for recording.</source>
         <translation>The computer's sound opens for recording.</translation>
     </message>
+    <message id="settings.permissions.checkAgain">
+        <source>Check Again</source>
+        <translation>Check Again</translation>
+    </message>
+    <message id="settings.permissions.openSpeechModels">
+        <source>Open the speech models folder</source>
+        <translation>Open the speech models folder</translation>
+    </message>
+    <message id="settings.permissions.noSpeechModel">
+        <source>No speech model</source>
+        <translation>No speech model</translation>
+    </message>
+    <message id="settings.permissions.speechModelInstalled">
+        <source>A speech model for %1 is installed.</source>
+        <translation>A speech model for %1 is installed.</translation>
+    </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>
         <translation>Storage used</translation>
@@ -2554,6 +2570,30 @@ Try again, or quit and lose these changes.</translation>
     <message id="transcription.error.microphoneDoesNotOpen">
         <source>The microphone is there but could not be opened for recording. Check it in the sound settings.</source>
         <translation>The microphone is there but could not be opened for recording. Check it in the sound settings.</translation>
+    </message>
+    <message id="transcription.error.noSpeechModel">
+        <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>
+        <translation>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</translation>
+    </message>
+    <message id="transcription.notice.microphoneLeftOut.title">
+        <source>Only the computer's sound is recorded</source>
+        <translation>Only the computer's sound is recorded</translation>
+    </message>
+    <message id="transcription.notice.microphoneLeftOut">
+        <source>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</source>
+        <translation>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</translation>
+    </message>
+    <message id="transcription.languageNotChanged.title">
+        <source>The language was not changed</source>
+        <translation>The language was not changed</translation>
+    </message>
+    <message id="transcription.languageNotChanged.goesOn">
+        <source>The recording goes on in %1.</source>
+        <translation>The recording goes on in %1.</translation>
+    </message>
+    <message id="transcription.language.withoutModel">
+        <source>%1 — no speech model</source>
+        <translation>%1 — no speech model</translation>
     </message>
     <message id="transcription.waitingForAudio">
         <source>Waiting for audio...</source>

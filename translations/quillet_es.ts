@@ -2222,6 +2222,22 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The computer's sound opens for recording.</source>
         <translation>El sonido del ordenador se abre para grabar.</translation>
     </message>
+    <message id="settings.permissions.checkAgain">
+        <source>Check Again</source>
+        <translation>Volver a comprobar</translation>
+    </message>
+    <message id="settings.permissions.openSpeechModels">
+        <source>Open the speech models folder</source>
+        <translation>Abrir la carpeta de modelos de voz</translation>
+    </message>
+    <message id="settings.permissions.noSpeechModel">
+        <source>No speech model</source>
+        <translation>Sin modelo de voz</translation>
+    </message>
+    <message id="settings.permissions.speechModelInstalled">
+        <source>A speech model for %1 is installed.</source>
+        <translation>Hay un modelo de voz instalado para %1.</translation>
+    </message>
     <message id="settings.storageUsed">
         <source>Storage used</source>
         <translation>Espacio usado</translation>
@@ -2554,6 +2570,30 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="transcription.error.microphoneDoesNotOpen">
         <source>The microphone is there but could not be opened for recording. Check it in the sound settings.</source>
         <translation>El micrófono está conectado, pero no se ha podido abrir para grabar. Revísalo en los ajustes de sonido.</translation>
+    </message>
+    <message id="transcription.error.noSpeechModel">
+        <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>
+        <translation>No hay ningún modelo de voz instalado para %1. Para transcribir en ese idioma, coloca un modelo de PocketSphinx (la carpeta hmm, language.lm.bin y dictionary.dict) en %2.</translation>
+    </message>
+    <message id="transcription.notice.microphoneLeftOut.title">
+        <source>Only the computer's sound is recorded</source>
+        <translation>Solo se graba el sonido del ordenador</translation>
+    </message>
+    <message id="transcription.notice.microphoneLeftOut">
+        <source>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</source>
+        <translation>No se ha encontrado ningún micrófono, así que solo se graba el sonido del ordenador: se transcribe a los demás participantes de la llamada, pero no tu voz. Para la próxima grabación, conecta un micrófono o elige un dispositivo de entrada en los ajustes de sonido.</translation>
+    </message>
+    <message id="transcription.languageNotChanged.title">
+        <source>The language was not changed</source>
+        <translation>No se ha cambiado el idioma</translation>
+    </message>
+    <message id="transcription.languageNotChanged.goesOn">
+        <source>The recording goes on in %1.</source>
+        <translation>La grabación continúa en %1.</translation>
+    </message>
+    <message id="transcription.language.withoutModel">
+        <source>%1 — no speech model</source>
+        <translation>%1 — sin modelo de voz</translation>
     </message>
     <message id="transcription.waitingForAudio">
         <source>Waiting for audio...</source>

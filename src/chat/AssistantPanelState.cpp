@@ -14,6 +14,7 @@
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/Preferences.h"
+#include "platform/locale/LanguageName.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
@@ -353,8 +354,33 @@ void AssistantPanelState::settingsLanguageChanged(const QString &code)
 void AssistantPanelState::switchLanguageWhileRecording(const QString &code)
 {
     m_selectedLanguage = code;
-    m_services.recorder->changeLanguage(code);
+    if (const std::optional<QString> refusal = m_services.recorder->changeLanguage(code)) {
+        languageRefused(*refusal);
+        return;
+    }
     qCInfo(lcPanel).noquote() << "🎤 [InlineChatBar] Switched language mid-recording to: " + code;
+}
+
+void AssistantPanelState::pickRecordingLanguage(const QString &code)
+{
+    if (const std::optional<QString> refusal = m_services.recorder->changeLanguage(code))
+        languageRefused(*refusal);
+}
+
+QString AssistantPanelState::languageMenuText(const TranscriptionLanguage &language) const
+{
+    return TranscriptionTabText::menuEntry(language, m_services.recorder->hasSpeechModel(language.code));
+}
+
+// The recording goes on as it was; the panel says why and in which language.
+void AssistantPanelState::languageRefused(const QString &refusal)
+{
+    qCInfo(lcPanel) << "🎤 [InlineChatBar] The language has no speech model; the recording stays as it was";
+    const QString current = m_services.recorder->detectedLanguageCode();
+    Q_EMIT recordingNotice(
+        qtTrId("transcription.languageNotChanged.title"),
+        refusal + u' '
+            + qtTrId("transcription.languageNotChanged.goesOn").arg(LanguageName::inInterfaceLanguage(current)));
 }
 
 void AssistantPanelState::toggleTranscription()
@@ -411,6 +437,8 @@ void AssistantPanelState::beginRecording(const QString &language)
     pauseDetector();
     setViewMode(ViewMode::Transcription);
     Q_EMIT controlsChanged();
+    if (const std::optional<QString> notice = m_services.recorder->startNotice())
+        Q_EMIT recordingNotice(qtTrId("transcription.notice.microphoneLeftOut.title"), *notice);
 }
 
 void AssistantPanelState::stopTranscription()

@@ -18,6 +18,7 @@ class MainQueue;
 class MeetingDetector;
 class Note;
 class NotificationBus;
+struct TranscriptionLanguage;
 class Preferences;
 class RecordingEngine;
 
@@ -115,7 +116,14 @@ public:
     // that heard nothing says so (nothingHeard).
     void stopTranscription();
     void hideSummarizeButtonIfIdle();
+    // The settings' language changed during a recording; a language without a
+    // speech model leaves the recording as it was and says so (recordingNotice).
     void switchLanguageWhileRecording(const QString &code);
+    // A pick in the transcription tab's language menu: the running recording
+    // moves to it, or, without a speech model for it, says so (recordingNotice).
+    void pickRecordingLanguage(const QString &code);
+    // A language menu entry: its name, and that it has no speech model when so.
+    QString languageMenuText(const TranscriptionLanguage &language) const;
     // The settings record's recognition language became code.
     void settingsLanguageChanged(const QString &code);
     // Starts at most one recording for a raised pending flag.
@@ -176,6 +184,9 @@ Q_SIGNALS:
     void deletionRequested();
     void settingsWindowRequested();
     void recordingStartFailed(const QString &error);
+    // What the user should know about the running recording: a side it
+    // leaves out, a language it could not move to.
+    void recordingNotice(const QString &title, const QString &text);
     // The recording stopped here heard nothing, so nothing was saved.
     void nothingHeard();
 
@@ -187,6 +198,7 @@ private:
     void offerSummary();
     void recordingChanged();
     void beginRecording(const QString &language);
+    void languageRefused(const QString &refusal);
     void installVoiceHandlers(ChatSession *session);
     AppSettings *settings() const;
     Preferences &preferences() const;

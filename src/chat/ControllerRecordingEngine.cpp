@@ -34,9 +34,28 @@ float ControllerRecordingEngine::systemAudioLevel() const
     return m_controller.engine().systemAudioLevel();
 }
 
+// One side alone (the computer's sound on a desktop without a microphone)
+// forms no turns: its text, one segment, shows as one turn, live while the
+// recording runs.
 QList<ConversationTurn> ControllerRecordingEngine::liveTurns() const
 {
-    return m_controller.engine().liveTurns();
+    const TranscriptionService &engine = m_controller.engine();
+    if (engine.currentSource() == TranscriptionSource::Both)
+        return engine.liveTurns();
+    QList<ConversationTurn> turns;
+    const LiveTranscript &transcript = engine.transcript();
+    for (const TranscriptionSegment &segment : transcript.segments()) {
+        if (segment.text.trimmed().isEmpty())
+            continue;
+        ConversationTurn turn;
+        turn.id = int(turns.size());
+        turn.speaker = segment.speaker.value_or(QString());
+        turn.text = segment.text;
+        turn.isLive = engine.isRecording();
+        turn.timestamp = transcript.startTime().value_or(Date::now());
+        turns.append(turn);
+    }
+    return turns;
 }
 
 std::optional<Date> ControllerRecordingEngine::startTime() const
@@ -66,15 +85,25 @@ std::optional<QString> ControllerRecordingEngine::start(const QString &language,
     return m_controller.startTranscription(language);
 }
 
+std::optional<QString> ControllerRecordingEngine::startNotice() const
+{
+    return m_controller.engine().isRecording() ? m_controller.engine().notice() : std::nullopt;
+}
+
 RecordingStop ControllerRecordingEngine::stopAndSave()
 {
     return m_controller.stopTranscription();
 }
 
-void ControllerRecordingEngine::changeLanguage(const QString &code)
+std::optional<QString> ControllerRecordingEngine::changeLanguage(const QString &code)
 {
     // A running recording restarts in the new language (or follows the speech
     // for "auto"); outside one nothing happens: the next recording takes the
     // settings' language.
-    m_controller.engine().changeLanguage(code);
+    return m_controller.engine().changeLanguage(code);
+}
+
+bool ControllerRecordingEngine::hasSpeechModel(const QString &code) const
+{
+    return m_controller.engine().hasSpeechModel(code);
 }

@@ -23,8 +23,10 @@ public:
     QString detectedLanguageCode() const override;
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;
+    std::optional<QString> startNotice() const override;
     RecordingStop stopAndSave() override;
-    void changeLanguage(const QString &code) override;
+    std::optional<QString> changeLanguage(const QString &code) override;
+    bool hasSpeechModel(const QString &code) const override;
 
 private:
     RecordingController &m_controller;

@@ -35,9 +35,16 @@ public:
     // Starts recording in language (a code or "auto") for note, or for a new
     // note when note is none. The error text when it did not start.
     virtual std::optional<QString> start(const QString &language, Note *note) = 0;
+    // What the user should know about the recording that start() began, such
+    // as a side it leaves out; none when nothing.
+    virtual std::optional<QString> startNotice() const = 0;
     // Stops and puts the transcript into the note.
     virtual RecordingStop stopAndSave() = 0;
-    virtual void changeLanguage(const QString &code) = 0;
+    // The running recording moves to another language (a code or "auto");
+    // the text saying why it did not (no speech model for it), else none.
+    virtual std::optional<QString> changeLanguage(const QString &code) = 0;
+    // Whether a speech model for the locale is installed.
+    virtual bool hasSpeechModel(const QString &code) const = 0;
 
 Q_SIGNALS:
     void recordingChanged();

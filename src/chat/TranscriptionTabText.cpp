@@ -23,6 +23,13 @@ QString languageMark(const QString &code)
     return code.left(2).toUpper();
 }
 
+QString menuEntry(const Language &language, bool hasSpeechModel)
+{
+    if (hasSpeechModel)
+        return language.name;
+    return qtTrId("transcription.language.withoutModel").arg(language.name);
+}
+
 bool isCheckedLanguage(const QString &entryCode, const QString &codeInUse)
 {
     return entryCode.left(2).toLower() == codeInUse.left(2).toLower();

@@ -17,6 +17,9 @@ const QList<Language> &languages();
 QString elapsedText(qint64 seconds);
 // The first two letters of the code in upper case.
 QString languageMark(const QString &code);
+// A language menu entry: the language's own name, and after it, in the
+// interface's language, that no speech model is installed for it.
+QString menuEntry(const Language &language, bool hasSpeechModel);
 // Whether an entry shares its first two letters with the code in use.
 bool isCheckedLanguage(const QString &entryCode, const QString &codeInUse);
 // "Detectando" for a Spanish locale name ("es..."), else "Detecting".

@@ -52,6 +52,14 @@ private:
         return at < 0 ? text.size() : at;
     }
 
+    // A mark opens an emphasis only when white space does not follow it, and closes one only when white space
+    // does not come before it: "2 * 3 * 4" holds no emphasis (CommonMark's flanking rule, without its clause on
+    // punctuation, which would leave an emphasis that begins with a bracket after a letter no way to be written).
+    static bool flanked(QStringView text, qsizetype inner, qsizetype innerEnd)
+    {
+        return !text[inner].isSpace() && !text[innerEnd - 1].isSpace();
+    }
+
     static std::optional<Match> doubled(QStringView text, qsizetype from, QChar mark)
     {
         const qsizetype size = text.size();
@@ -59,7 +67,7 @@ private:
             if (text[i + 1] != mark)
                 continue;
             const qsizetype close = next(text, i + 2, mark);
-            if (close > i + 2 && close + 1 < size && text[close + 1] == mark)
+            if (close > i + 2 && close + 1 < size && text[close + 1] == mark && flanked(text, i + 2, close))
                 return Match{i, i + 2, close, close + 2};
         }
         return std::nullopt;
@@ -72,7 +80,8 @@ private:
             if (i > 0 && text[i - 1] == u'*')
                 continue;
             const qsizetype close = next(text, i + 1, u'*');
-            if (close > i + 1 && close < size && (close + 1 == size || text[close + 1] != u'*'))
+            if (close > i + 1 && close < size && (close + 1 == size || text[close + 1] != u'*')
+                && flanked(text, i + 1, close))
                 return Match{i, i + 1, close, close + 1};
         }
         return std::nullopt;
@@ -485,9 +494,13 @@ QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
             ++start;
         while (end > start && run.text[end - 1].isSpace())
             --end;
-        // White space alone keeps its emphasis: it has no edge to move out of.
-        if ((start == 0 && end == run.text.size()) || start == end) {
+        if (start == 0 && end == run.text.size()) {
             appendMerged(result, Run{run.text, style, {}});
+            continue;
+        }
+        // White space alone is written plain: marks around it would read back as the characters they are.
+        if (start == end) {
+            appendMerged(result, Run{run.text, Plain, {}});
             continue;
         }
         appendMerged(result, Run{run.text.left(start), Plain, {}});

@@ -20,13 +20,16 @@
 // that an emphasis holds whole links or stays inside a link's text ("[*](*x*)"
 // is a link showing "*" to the address "*x*"). A star that bullets a list
 // item ("* item *x* end", after spaces and tabs or a number only) is text. A
-// link's text is link text, keeping its code spans.
+// mark that white space follows opens nothing, and one that comes after
+// white space closes nothing: "2 * 3 * 4" is text. A link's text is link
+// text, keeping its code spans.
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks
 // around code spans between two of its runs, white space at the edges of an
-// emphasis stands outside its marks, and a line whose markup would read back
-// differently is written in the form that does.
+// emphasis stands outside its marks (an emphasis of white space alone is
+// written plain), and a line whose markup would read back differently is
+// written in the form that does.
 namespace InlineMarkup {
 
 enum Style : unsigned {

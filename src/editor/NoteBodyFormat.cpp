@@ -1,6 +1,7 @@
 #include "NoteBodyFormat.h"
 
 #include "InlineMarkup.h"
+#include "LongLineSlices.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -554,6 +555,84 @@ QString rejoinTaskMetadataLines(const QString &body)
         lines.removeAt(i);
     }
     return lines.join(u'\n');
+}
+
+namespace {
+
+bool isMediaKind(LineKind kind)
+{
+    return kind == LineKind::Video || kind == LineKind::Image || kind == LineKind::Attachment;
+}
+
+// Where the marker a media line stands for begins, and the marker as written.
+std::pair<qsizetype, QString> mediaMarkerIn(QStringView line, LineKind kind)
+{
+    QString marker;
+    if (kind == LineKind::Video)
+        marker = findVideoMarker(line)->marker;
+    else if (kind == LineKind::Image)
+        marker = findImageMarker(line)->marker;
+    else
+        marker = findAttachmentMarker(line)->marker;
+    return {line.indexOf(marker), marker};
+}
+
+// Spaces, tabs and carriage returns: what a part of a media line is trimmed of where it was cut off the marker.
+bool isCutEdge(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r';
+}
+
+// Appends the line to lines, each marker it holds (and each part of it between markers) on a line of its own.
+void appendWithMediaApart(QStringView line, QStringList &lines)
+{
+    const LineKind kind = lineKind(line);
+    if (!isMediaKind(kind) || isPipeRow(line)) {
+        // A part that would open a fence keeps the space before it: it would make code of the lines below.
+        lines.append(fenceOpening(line) > 0 ? u' ' + line.toString() : line.toString());
+        return;
+    }
+    const auto [at, marker] = mediaMarkerIn(line, kind);
+    qsizetype beforeEnd = at;
+    while (beforeEnd > 0 && isCutEdge(line[beforeEnd - 1]))
+        --beforeEnd;
+    qsizetype afterStart = at + marker.size();
+    while (afterStart < line.size() && isCutEdge(line[afterStart]))
+        ++afterStart;
+    if (beforeEnd > 0)
+        appendWithMediaApart(line.first(beforeEnd), lines);
+    lines.append(marker);
+    if (afterStart < line.size())
+        appendWithMediaApart(line.sliced(afterStart), lines);
+}
+
+} // namespace
+
+QString withMediaOnOwnLines(const QString &body)
+{
+    if (!holdsDoubleBrace(body))
+        return body;
+    QString result;
+    qsizetype copied = 0;
+    forLinesOutsideCode(body, u"{{", [&](qsizetype lineStart, qsizetype lineEnd) {
+        const QStringView line = QStringView(body).sliced(lineStart, lineEnd - lineStart);
+        const LineKind kind = lineKind(line);
+        if (!isMediaKind(kind) || isPipeRow(line) || LongLineSlices::isLong(line))
+            return true;
+        const auto [at, marker] = mediaMarkerIn(line, kind);
+        if (at == 0 && marker.size() == line.size())
+            return true;
+        QStringList lines;
+        appendWithMediaApart(line, lines);
+        result += QStringView(body).sliced(copied, lineStart - copied);
+        result += lines.join(u'\n');
+        copied = lineEnd;
+        return true;
+    });
+    if (copied == 0)
+        return body;
+    result += QStringView(body).sliced(copied);
+    return result;
 }
 
 // ---- Tables ----------------------------------------------------------------

@@ -118,6 +118,13 @@ bool isTaskMarkersLine(QStringView line);
 // Whether line is a marker-only line that reading joins onto the line above.
 bool joinsTaskLineAbove(QStringView line, QStringView above);
 
+// A line holds one media marker and nothing else: the body with every marker that shares its line with other
+// text (outside fenced code, tables and lines too long to style) on a line of its own, and the text before and
+// after it on lines of their own, trimmed of spaces and tabs where they were cut off the marker (a part of white
+// space alone goes). "see {{img:…}} here" is the three lines "see", the marker and "here": no word beside a
+// marker is lost, and each part is read as the line it now is.
+QString withMediaOnOwnLines(const QString &body);
+
 // ---- Tables --------------------------------------------------------------
 
 // Column alignment as the separator row gives it: ":--" left, "--:" right,

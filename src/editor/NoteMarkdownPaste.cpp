@@ -88,12 +88,20 @@ bool meetInLiteralMarks(const QString &left, const QString &right)
     return reader.renderLine(left).text().endsWith(c) && reader.renderLine(right).text().startsWith(c);
 }
 
+bool isMediaLine(QStringView line)
+{
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+    return kind == NoteBodyFormat::LineKind::Video || kind == NoteBodyFormat::LineKind::Image
+        || kind == NoteBodyFormat::LineKind::Attachment;
+}
+
 // Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
 // at a line's edge would change what the line is), the line is no table row, whose cells are drawn to the
 // width of what they hold (a heading holding a tab is a heading), and the mark splits no run of literal marks.
+// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is.
 bool markFits(QStringView left, QStringView right)
 {
-    if (left.isEmpty() || right.isEmpty())
+    if (left.isEmpty() || right.isEmpty() || isMediaLine(left) || isMediaLine(right))
         return false;
     const QString line = left.toString() + right.toString();
     if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Table)

@@ -179,7 +179,8 @@ QString NotesMarkdownReader::bodyText(const QString &body)
     QString text = body;
     if (text.contains(objectCharacterText))
         text.remove(objectCharacterText);
-    return NoteBodyFormat::rejoinTaskMetadataLines(text);
+    // Task lines take their date lines first: a marker line after a task line stays text.
+    return NoteBodyFormat::withMediaOnOwnLines(NoteBodyFormat::rejoinTaskMetadataLines(text));
 }
 
 QList<QStringView> NotesMarkdownReader::lineViews(const QString &text)

@@ -149,7 +149,8 @@ public:
     // cursor is in (an empty one) or as a new block after it.
     void insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const;
     // The body as the reader reads it: object characters left out, a task's
-    // date lines joined to it.
+    // date lines joined to it, each media marker on a line of its own with
+    // the words beside it on lines of theirs.
     static QString bodyText(const QString &body);
     // The lines of such a text, as views into it.
     static QList<QStringView> lineViews(const QString &text);

@@ -27,6 +27,13 @@ QString trimmedSpaces(const QString &line)
     return trimmedSpaces(QStringView(line)).toString();
 }
 
+// Marks round [from, to) open and close an emphasis only when no white space stands inside them, as in the
+// note's own text ("2 * 3 * 4" holds none).
+bool flanked(const QString &text, qsizetype from, qsizetype to)
+{
+    return !text[from].isSpace() && !text[to - 1].isSpace();
+}
+
 const QRegularExpression &singleEmphasis()
 {
     static const QRegularExpression pattern(QStringLiteral("(?<![*_])[*_](?![*_\\s]).*?(?<![*_\\s])[*_](?![*_])"),
@@ -57,6 +64,16 @@ bool lineLooksLikeMarkdown(QStringView line)
     if (text.startsWith(u"```") || text.count(u'`') >= 2 || text.startsWith(u"> "))
         return true;
     return text.size() >= 3 && text.startsWith(u'|') && text.endsWith(u'|');
+}
+
+// Bold italic text is shown bold from the paste on, as the note stores it (one emphasis a run, bold kept).
+StyledLine asStored(StyledLine line)
+{
+    for (StyledRun &run : line.runs) {
+        if (run.format.fontWeight() >= QFont::DemiBold && run.format.fontItalic())
+            run.format.setFontItalic(false);
+    }
+    return line;
 }
 
 QTextBlockFormat indentedBlock(qreal paragraphSpacing, qreal firstLineIndent)
@@ -128,9 +145,9 @@ StyledLine PastedMarkdownReader::renderLine(const QString &line) const
     if (text.startsWith(QStringLiteral("# ")))
         return heading(text.mid(2), 24, QFont::Bold);
     if (text.startsWith(QStringLiteral("- [ ] ")))
-        return m_checklists.checkboxLine(text.mid(6), false);
+        return asStored(m_checklists.checkboxLine(text.mid(6), false));
     if (text.startsWith(QStringLiteral("- [x] ")) || text.startsWith(QStringLiteral("- [X] ")))
-        return m_checklists.checkboxLine(text.mid(6), true);
+        return asStored(m_checklists.checkboxLine(text.mid(6), true));
     if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
         || text.startsWith(QStringLiteral("+ "))) {
         StyledLine bullet = styledText(text.mid(2), m_listBlock, m_base);
@@ -161,8 +178,6 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     bold.setFontWeight(QFont::Bold);
     QTextCharFormat italic = base;
     italic.setFontItalic(true);
-    QTextCharFormat boldItalic = bold;
-    boldItalic.setFontItalic(true);
     QTextCharFormat code = base;
     EditorStyle::setFont(code, style.monospacedFont(scaled(BaseFontSize - 1)));
     code.setBackground(style.color(EditorStyle::Color::QuaternaryLabel));
@@ -179,18 +194,18 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
     const qsizetype n = text.size();
     while (p < n) {
         const QStringView rest = QStringView(text).mid(p);
-        // Three stars round a text make it bold and italic, as in the note's own text.
+        // Three stars round a text make it bold: the note stores one emphasis a run, and keeps bold.
         if (rest.startsWith(QStringLiteral("***"))) {
             const qsizetype close = text.indexOf(QStringLiteral("***"), p + 3);
-            if (close > p + 3) {
-                styled(text.mid(p + 3, close - p - 3), boldItalic);
+            if (close > p + 3 && flanked(text, p + 3, close)) {
+                styled(text.mid(p + 3, close - p - 3), bold);
                 p = close + 3;
                 continue;
             }
         }
         if (rest.startsWith(QStringLiteral("**"))) {
             const qsizetype close = text.indexOf(QStringLiteral("**"), p + 2);
-            if (close >= 0) {
+            if (close == p + 2 || (close > p + 2 && flanked(text, p + 2, close))) {
                 styled(text.mid(p + 2, close - p - 2), bold);
                 p = close + 2;
                 continue;
@@ -207,7 +222,7 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
         }
         if ((c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n && !text[p + 1].isSpace()) {
             const qsizetype close = text.indexOf(c, p + 1);
-            if (close >= 0) {
+            if (close == p + 1 || (close > p + 1 && !text[close - 1].isSpace())) {
                 styled(text.mid(p + 1, close - p - 1), italic);
                 p = close + 1;
                 continue;

@@ -27,7 +27,8 @@ public:
     // One styled line per line of the text.
     QList<StyledLine> styledLines(const QString &text) const;
     StyledLine renderLine(const QString &line) const;
-    // The text with "***", "**", "`", "*" and "_" pairs turned into styles over base.
+    // The text with "***" (bold), "**", "`", "*" and "_" pairs turned into styles over base; marks with white
+    // space inside them stay text.
     QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
 
     // Inserts the lines at the cursor, a line feed between two lines; the

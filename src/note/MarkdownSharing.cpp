@@ -33,8 +33,9 @@ const QList<Replacement> &lineReplacements()
         {compiled(R"(^(\s*)[-*]\s+\[ \]\s+)"), QStringLiteral("\\1\u2610 "), QStringLiteral("-*")},
         {compiled(R"(^(\s*)[-*]\s+\[[xX]\]\s+)"), QStringLiteral("\\1\u2611 "), QStringLiteral("-*")},
         {compiled(R"(^(\s*)[-*]\s+)"), QStringLiteral("\\1\u2022 "), QStringLiteral("-*")},
-        {compiled(R"(\*\*([^*]+)\*\*)"), QStringLiteral("\\1"), QStringLiteral("*")},
-        {compiled(R"((?<!\*)\*([^*]+)\*(?!\*))"), QStringLiteral("\\1"), QStringLiteral("*")},
+        // Marks with white space inside them are text, as the note reads them ("2 * 3 * 4").
+        {compiled(R"(\*\*(?!\s)([^*]+)(?<!\s)\*\*)"), QStringLiteral("\\1"), QStringLiteral("*")},
+        {compiled(R"((?<!\*)\*(?!\s)([^*]+)(?<!\s)\*(?!\*))"), QStringLiteral("\\1"), QStringLiteral("*")},
         {compiled(R"(`([^`]+)`)"), QStringLiteral("\\1"), QStringLiteral("`")},
         {compiled(R"(\[([^\]]+)\]\(([^)]+)\))"), QStringLiteral("\\1 (\\2)"), QStringLiteral("]")},
         {compiled(R"(\{\{img:[0-9A-Fa-f\-]{36}\}\})"), QString(), QStringLiteral("{")},

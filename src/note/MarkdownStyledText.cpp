@@ -102,6 +102,11 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
     };
     const QString star = QStringLiteral("*");
     const QString tick = QStringLiteral("`");
+    // Marks round [from, to) make an emphasis only round text without white space at its edges, as the note
+    // reads them ("2 * 3 * 4" is text); marks side by side still make an empty run.
+    const auto flanked = [&](qsizetype from, qsizetype to) {
+        return from < to && !characters[from].front().isSpace() && !characters[to - 1].front().isSpace();
+    };
     qsizetype p = 0;
     while (p < characters.size()) {
         const QString &c = characters[p];
@@ -109,7 +114,7 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
             qsizetype q = p + 2;
             while (q + 1 < characters.size() && !(characters[q] == star && characters[q + 1] == star))
                 ++q;
-            if (q + 1 < characters.size()) {
+            if (q + 1 < characters.size() && (q == p + 2 || flanked(p + 2, q))) {
                 addStyled(p + 2, q, Style{fontSize, true});
                 p = q + 2;
                 continue;
@@ -117,7 +122,7 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
         }
         if (c == star) {
             const qsizetype q = find(characters, star, p + 1);
-            if (q >= 0) {
+            if (q >= 0 && (q == p + 1 || flanked(p + 1, q))) {
                 addStyled(p + 1, q, Style{fontSize, false, true});
                 p = q + 1;
                 continue;

@@ -84,10 +84,9 @@ void AudioRecordingPermission::followApplicationState()
 
 bool AudioRecordingPermission::request()
 {
-    const std::optional<bool> opened = m_probe ? m_probe() : std::nullopt;
-    const bool granted = opened.value_or(false);
-    setStatus(granted ? Status::Authorized : Status::Denied);
-    return granted;
+    const Status status = statusOf(m_probe ? m_probe() : std::nullopt);
+    setStatus(status);
+    return status == Status::Authorized;
 }
 
 void AudioRecordingPermission::checkInBackground(QObject *context, std::function<void(Status)> done)
@@ -103,9 +102,9 @@ void AudioRecordingPermission::checkInBackground(QObject *context, std::function
 void AudioRecordingPermission::requestInBackground(QObject *context, std::function<void(bool granted)> done)
 {
     AudioPermissionProbe::runBounded(m_probe, context, [this, done = std::move(done)](std::optional<bool> opened) {
-        const bool granted = opened.value_or(false);
-        answer(granted ? Status::Authorized : Status::Denied);
+        const Status status = statusOf(opened);
+        answer(status);
         if (done)
-            done(granted);
+            done(status == Status::Authorized);
     });
 }

@@ -8,7 +8,8 @@
 // Whether the computer's sound may be recorded. Linux keeps no such
 // permission, so it is a probe: authorized when the default output's monitor
 // opens for recording, denied when it is refused or missing, unknown when no
-// sound server answers within 2 s. A request is one more probe. Main thread
+// sound server answers within 2 s. A request is one more probe, and stays
+// unknown when no server answers it: nobody refused anything. Main thread
 // only; statusChanged is only said on real changes, answered after every
 // probe run in the background (also one that left the status as it was).
 class AudioRecordingPermission : public QObject
@@ -37,12 +38,12 @@ public:
     void refreshInBackground();
     // Checks now, and again each time the application becomes active (the shared holder does).
     void followApplicationState();
-    // Asks for it: a granted probe is authorized, anything else denied.
+    // Asks for it (one more probe); whether it is authorized now.
     bool request();
     // One probe on a worker thread, given up after 2 s (unknown then); the
     // status follows it and done (on context's thread) hears it.
     void checkInBackground(QObject *context, std::function<void(Status)> done);
-    // The same as a request: a probe that does not grant is denied.
+    // The same as a request, off the main thread.
     void requestInBackground(QObject *context, std::function<void(bool granted)> done);
 
 Q_SIGNALS:

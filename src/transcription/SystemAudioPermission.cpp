@@ -17,6 +17,14 @@ AlertPresenter &presenter()
     return instance;
 }
 
+// The alert, naming what the last probe found.
+void showAlert(const AudioRecordingPermission &permission)
+{
+    if (presenter())
+        presenter()(permission.status() == AudioRecordingPermission::Status::Unknown ? Problem::NoSoundServer
+                                                                                     : Problem::DoesNotOpen);
+}
+
 } // namespace
 
 void setAlertPresenter(AlertPresenter alert)
@@ -42,8 +50,7 @@ bool request(AudioRecordingPermission &permission)
     if (permission.refreshStatus() == AudioRecordingPermission::Status::Authorized)
         return true;
     qCInfo(lcPermission) << "System audio permission NOT granted";
-    if (presenter())
-        presenter()();
+    showAlert(permission);
     return false;
 }
 
@@ -58,14 +65,14 @@ void checkInBackground(AudioRecordingPermission &permission, QObject *context, s
 
 namespace {
 
-void finishRequest(bool granted, const char *how, const std::function<void(bool)> &done)
+void finishRequest(const AudioRecordingPermission &permission, bool granted, const char *how,
+                   const std::function<void(bool)> &done)
 {
     if (granted) {
         qCInfo(lcPermission).noquote() << how;
     } else {
         qCInfo(lcPermission).noquote() << "🔐 System audio permission NOT granted after prompt";
-        if (presenter())
-            presenter()();
+        showAlert(permission);
     }
     done(granted);
 }
@@ -87,12 +94,12 @@ void requestInBackground(AudioRecordingPermission &permission, QObject *context,
             permission.requestInBackground(
                 context, [&permission, context, done = std::move(done)](bool granted) mutable {
                     if (granted) {
-                        finishRequest(true, "🔐 System audio permission GRANTED via TCCAccessRequest", done);
+                        finishRequest(permission, true, "🔐 System audio permission GRANTED via TCCAccessRequest", done);
                         return;
                     }
                     qCInfo(lcPermission).noquote() << "🔐 TCC request did not grant — trying aggregate warm-up...";
-                    permission.requestInBackground(context, [done = std::move(done)](bool warmed) {
-                        finishRequest(warmed, "🔐 System audio permission GRANTED via warm-up", done);
+                    permission.requestInBackground(context, [&permission, done = std::move(done)](bool warmed) {
+                        finishRequest(permission, warmed, "🔐 System audio permission GRANTED via warm-up", done);
                     });
                 });
         });

@@ -12,12 +12,15 @@ class AudioRecordingPermission;
 // nothing is shown. Main thread only.
 namespace SystemAudioPermission {
 
-using AlertPresenter = std::function<void()>;
+// Why the computer's sound cannot be recorded: its output's monitor does not
+// open, or no sound server answers at all.
+enum class Problem { DoesNotOpen, NoSoundServer };
+using AlertPresenter = std::function<void(Problem)>;
 
 void setAlertPresenter(AlertPresenter presenter);
 bool check(AudioRecordingPermission &permission);
 // The status, then a request, then a warm-up probe; when none grants it,
-// the alert, and false.
+// the alert naming why, and false.
 bool request(AudioRecordingPermission &permission);
 // The same two off the main thread, each try given up after 2 s; done runs
 // on context's thread. The request's three tries are three fresh probes.

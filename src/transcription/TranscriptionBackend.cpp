@@ -24,6 +24,11 @@ std::optional<MicrophoneProblem> SystemTranscriptionBackend::microphoneProblem()
     return problemOf(*failure);
 }
 
+bool SystemTranscriptionBackend::hasSpeechModel(const QString &locale)
+{
+    return SpeechModels::filesFor(locale).has_value();
+}
+
 MicrophoneProblem SystemTranscriptionBackend::problemOf(const PulseCapture::Failure &failure)
 {
     using Step = PulseCapture::Step;

@@ -13,7 +13,7 @@ class AudioRecordingPermission;
 // Why the microphone cannot be recorded.
 enum class MicrophoneProblem {
     NoSoundServer, // no sound server answers
-    NoMicrophone,  // the server has no input device
+    NoMicrophone,  // the server has no input device (at most an output's monitor)
     AccessRefused, // the server (or the desktop) refuses this application
     DoesNotOpen    // the input is there but its stream does not open
 };
@@ -29,7 +29,10 @@ public:
     // Speech recognition is there at all (a model for some language).
     virtual bool speechRecognitionAuthorized() = 0;
     // What keeps the default microphone from opening now; none when it opens.
+    // An output's monitor offered as the default input is no microphone.
     virtual std::optional<MicrophoneProblem> microphoneProblem() = 0;
+    // Whether a speech model for the locale is installed (without loading it).
+    virtual bool hasSpeechModel(const QString &locale) = 0;
     // A recogniser of the locale; none without a model.
     virtual std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) = 0;
     virtual AudioRecordingPermission &systemAudioPermission() = 0;
@@ -44,6 +47,7 @@ class SystemTranscriptionBackend : public TranscriptionBackend
 public:
     bool speechRecognitionAuthorized() override;
     std::optional<MicrophoneProblem> microphoneProblem() override;
+    bool hasSpeechModel(const QString &locale) override;
     std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override;
     AudioRecordingPermission &systemAudioPermission() override;
     std::unique_ptr<TranscriptionCapture> makeCapture(TranscriptionSource source,

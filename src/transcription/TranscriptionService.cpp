@@ -1,6 +1,7 @@
 #include "TranscriptionService.h"
 
 #include "AudioRecordingPermission.h"
+#include "SpeechModels.h"
 #include "SpeechRecognizer.h"
 #include "SystemAudioMonitor.h"
 #include "SystemAudioPermission.h"
@@ -12,9 +13,11 @@
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/Preferences.h"
+#include "platform/locale/LanguageName.h"
 #include "platform/locale/PreferredLanguages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
@@ -85,6 +88,8 @@ std::optional<RecognitionError> TranscriptionService::startRecording(const QStri
         return std::nullopt;
     setStarting(true);
     const std::optional<RecognitionError> failure = startSteps(language, source, note);
+    if (failure)
+        m_notice.reset(); // says something only of a recording that runs
     setStarting(false);
     return failure;
 }
@@ -98,6 +103,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
     m_detectedLanguageCode.clear();
     m_isSwitchingLanguage = false;
     m_currentSource = source;
+    m_notice.reset();
     m_follower.begin(autoMode, now());
     qCInfo(lcEngine).noquote() << "START RECORDING: language" << language << "→ resolved:" << resolved
                                << (autoMode ? "(AUTO)" : "") << "source:" << rawValue(source);
@@ -105,9 +111,9 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
         return refused;
     std::shared_ptr<SpeechRecognizer> recognizer = m_backend->recognizer(resolved);
     if (!recognizer || !recognizer->isAvailable())
-        return RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
+        return recognizerMissing(resolved);
 
-    auto *transcription = new Transcription(source, resolved, std::nullopt, std::nullopt);
+    auto *transcription = new Transcription(m_currentSource, resolved, std::nullopt, std::nullopt);
     transcription->setParent(this); // until a save puts it into a store
     replaceTranscription(transcription);
     if (m_recordingNote != note) {
@@ -163,15 +169,44 @@ QString TranscriptionService::microphoneProblemText(MicrophoneProblem problem)
     return microphoneRefusedText();
 }
 
+QString TranscriptionService::noSpeechModelText(const QString &locale)
+{
+    const QString folder = SpeechModels::userModelsFolder() + u'/'
+        + (SpeechModels::isLocaleCode(locale) ? locale : QStringLiteral("<locale>")) + u'/';
+    return qtTrId("transcription.error.noSpeechModel")
+        .arg(LanguageName::inInterfaceLanguage(locale), QDir::toNativeSeparators(folder));
+}
+
+QString TranscriptionService::microphoneLeftOutText()
+{
+    return qtTrId("transcription.notice.microphoneLeftOut");
+}
+
+// A locale without a model says which language lacks one and where it goes;
+// a model that is there but does not load keeps the general words.
+RecognitionError TranscriptionService::recognizerMissing(const QString &locale)
+{
+    RecognitionError error = RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
+    if (!m_backend->hasSpeechModel(locale))
+        error.description = noSpeechModelText(locale);
+    qCInfo(lcEngine).noquote() << "No usable speech recogniser for" << locale;
+    return error;
+}
+
 // The refusal names its cause, both in the engine's error and in what the
-// caller shows.
+// caller shows. Without a microphone, a recording of both sides goes on with
+// the computer's side: nothing was refused, there is no input to record.
 std::optional<RecognitionError> TranscriptionService::requestPermissions()
 {
     std::optional<QString> refusal;
-    if (!m_backend->speechRecognitionAuthorized())
+    if (!m_backend->speechRecognitionAuthorized()) {
         refusal = speechRefusedText();
-    else if (const std::optional<MicrophoneProblem> problem = m_backend->microphoneProblem())
-        refusal = microphoneProblemText(*problem);
+    } else if (const std::optional<MicrophoneProblem> problem = m_backend->microphoneProblem()) {
+        if (*problem == MicrophoneProblem::NoMicrophone && m_currentSource == TranscriptionSource::Both)
+            leaveOutMicrophone();
+        else
+            refusal = microphoneProblemText(*problem);
+    }
     if (!refusal)
         return std::nullopt;
     qCInfo(lcEngine).noquote() << "The recording cannot start:" << *refusal;
@@ -179,6 +214,13 @@ std::optional<RecognitionError> TranscriptionService::requestPermissions()
     RecognitionError error = RecognitionError::from(TranscriptionError::PermissionDenied);
     error.description = *refusal;
     return error;
+}
+
+void TranscriptionService::leaveOutMicrophone()
+{
+    qCInfo(lcEngine) << "No microphone (no input, or only an output's monitor): the computer's sound alone is recorded";
+    m_currentSource = TranscriptionSource::SystemAudio;
+    m_notice = microphoneLeftOutText();
 }
 
 bool TranscriptionService::systemAudioGranted()
@@ -190,8 +232,13 @@ std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_p
 {
     if (m_currentSource != TranscriptionSource::Microphone && !systemAudioGranted()) {
         setError(systemAudioRefusedText());
-        if (m_currentSource == TranscriptionSource::SystemAudio)
-            return RecognitionError::from(TranscriptionError::PermissionDenied);
+        if (m_currentSource == TranscriptionSource::SystemAudio) {
+            RecognitionError refused = RecognitionError::from(TranscriptionError::PermissionDenied);
+            if (m_notice) // neither side can be recorded: both causes are told
+                refused.description =
+                    microphoneProblemText(MicrophoneProblem::NoMicrophone) + u' ' + systemAudioRefusedText();
+            return refused;
+        }
         qCInfo(lcEngine) << "System audio permission not granted — mic-only mode may apply";
     }
     std::unique_ptr<TranscriptionCapture> capture = m_backend->makeCapture(m_currentSource, std::move(recognizer));
@@ -370,29 +417,36 @@ std::shared_ptr<SpeechRecognizer> TranscriptionService::usableRecognizer(const Q
     return recognizer;
 }
 
-void TranscriptionService::changeLanguage(const QString &language)
+std::optional<QString> TranscriptionService::changeLanguage(const QString &language)
 {
     if (!m_isRecording)
-        return;
+        return std::nullopt;
     const bool isAuto = language == QLatin1String("auto");
     const bool wasAuto = m_follower.isAutoLanguageMode();
-    m_follower.setAutoMode(isAuto);
     const QString resolved = TranscriptText::resolveLanguage(language, m_preferredLanguages());
     const bool same = SpeechLanguages::sameLanguage(resolved, m_currentLanguage);
+    const bool restarts = !(same && (isAuto || !wasAuto));
+    if (restarts && !m_backend->hasSpeechModel(resolved)) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] No speech model for " + resolved + "; staying in "
+                + m_currentLanguage + ".";
+        return noSpeechModelText(resolved);
+    }
+    m_follower.setAutoMode(isAuto);
     if (same && !wasAuto && !isAuto) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Language unchanged (" + resolved + "), skipping switch.";
-        return;
+        return std::nullopt;
     }
     m_follower.resetProbing();
     if (isAuto && same) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Switched to Auto mode (already in " + m_currentLanguage
                 + ").";
         m_follower.resetProductivityWindow(now(), totalWordCount());
-        return;
+        return std::nullopt;
     }
     qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] User changed language to " + language + " → resolved: " + resolved
             + ". Switching mid-recording.";
     switchRecognizerLanguage(resolved);
+    return std::nullopt;
 }
 
 void TranscriptionService::switchRecognizerLanguage(const QString &code)

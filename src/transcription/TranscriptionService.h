@@ -31,7 +31,7 @@ class TranscriptionCapture;
 //   startRecording(language, source, note)  -> the error, or none
 //   stopRecording()
 //   isRecording / isStarting (with their change signals), liveText,
-//   audioLevel / systemAudioLevel, error, currentTranscription, recordingNote.
+//   audioLevel / systemAudioLevel, error, notice, currentTranscription, recordingNote.
 class TranscriptionService : public QObject, private LanguageFollowerHost
 {
     Q_OBJECT
@@ -56,6 +56,10 @@ public:
     static QString microphoneRefusedText();
     static QString speechRefusedText();
     static QString systemAudioRefusedText();
+    // No speech model for the locale: which language, and the folder a model for it goes in.
+    static QString noSpeechModelText(const QString &locale);
+    // A recording of both sides on a desktop without a microphone records the computer's sound alone.
+    static QString microphoneLeftOutText();
 
     static TranscriptionService &shared();
 
@@ -66,6 +70,8 @@ public:
     // Starts recording `source` in `language` (a locale code or "auto") for
     // `note`. The error when it did not start; none when it started, and none
     // (nothing done) while a recording runs or another start is under way.
+    // Both sides on a desktop without a microphone (no input, or only an
+    // output's monitor) record the computer's sound alone, and notice() says so.
     std::optional<RecognitionError> startRecording(const QString &language, TranscriptionSource source, Note *note);
     // Ends the recording: freezes what is pending on both sides, stops the
     // capture, writes the transcript (Markdown) and its segments (JSON) into
@@ -77,7 +83,11 @@ public:
     // The user picked another language (a locale or "auto") during a
     // recording: automatic following turns on or off, and a real change of
     // language restarts the capture in it. Nothing happens while not recording.
-    void changeLanguage(const QString &language);
+    // A language without a speech model changes nothing: the text saying so
+    // is returned; none otherwise.
+    std::optional<QString> changeLanguage(const QString &language);
+    // Whether a speech model for the locale is installed.
+    bool hasSpeechModel(const QString &locale) { return m_backend->hasSpeechModel(locale); }
     // Moves the running recording to another locale without losing text: the
     // text so far is banked (or frozen into turns), the capture stops and
     // starts again in the new language on the next turn of the event loop.
@@ -96,6 +106,9 @@ public:
     float audioLevel() const { return m_audioLevel; }
     float systemAudioLevel() const { return m_systemAudioLevel; }
     std::optional<QString> error() const { return m_error; }
+    // What the user should know about the recording started last, which did
+    // start: a side it leaves out and why. None when nothing.
+    std::optional<QString> notice() const { return m_notice; }
     QString currentLanguage() const { return m_currentLanguage; }
     TranscriptionSource currentSource() const { return m_currentSource; }
     bool isAutoLanguageMode() const { return m_follower.isAutoLanguageMode(); }
@@ -148,6 +161,8 @@ private:
     std::optional<RecognitionError> startSteps(const QString &language, TranscriptionSource source, Note *note);
     std::optional<RecognitionError> startCapture(std::shared_ptr<class SpeechRecognizer> recognizer);
     std::optional<RecognitionError> requestPermissions();
+    void leaveOutMicrophone();
+    RecognitionError recognizerMissing(const QString &locale);
     bool systemAudioGranted();
     void connectCapture(TranscriptionCapture *capture);
     void textArrived(int side, const QString &text);
@@ -193,6 +208,7 @@ private:
     float m_audioLevel = 0.0f;
     float m_systemAudioLevel = 0.0f;
     std::optional<QString> m_error;
+    std::optional<QString> m_notice;
     QTimer m_turnSilenceTimer;
     Clock m_clock;
     std::function<QStringList()> m_preferredLanguages;

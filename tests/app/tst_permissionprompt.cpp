@@ -1,11 +1,16 @@
 #include "ManualMainQueue.h"
+#include "SpeakersOnlySoundServer.h"
 #include "app/PermissionPrompt.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
+#include "transcription/AudioRecordingPermission.h"
+#include "transcription/SystemAudioPermission.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +261,49 @@ private Q_SLOTS:
         PermissionPrompt prompt(std::move(c), queue, *prefs);
         QVERIFY(runToEnd(prompt, queue));
         QCOMPARE(m_log, QStringList({"alert", "request:systemAudio"}));
+    }
+
+    // "Check Again" on a desktop without a sound server: nobody answered, so nothing is recorded as refused,
+    // and the notice at its end names the missing server rather than advising the sound settings.
+    void checkAgainWithoutASoundServerNamesIt()
+    {
+        qputenv("PULSE_SERVER", "unix:" + m_home.filePath(QStringLiteral("nowhere")).toUtf8());
+        std::optional<SystemAudioPermission::Problem> told;
+        SystemAudioPermission::setAlertPresenter([&told](SystemAudioPermission::Problem problem) { told = problem; });
+        const auto noPresenter = qScopeGuard([] { SystemAudioPermission::setAlertPresenter({}); });
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt prompt(desktopWithAlert(true), queue, *prefs);
+        QVERIFY(runToEnd(prompt, queue));
+        QVERIFY2(m_log.mid(0, 2) == QStringList({"alert", "request:microphone"}), qPrintable(m_log.join(u' ')));
+        QCOMPARE(m_log.last(), QStringLiteral("request:systemAudio"));
+        QCOMPARE(told, std::optional(SystemAudioPermission::Problem::NoSoundServer));
+        QCOMPARE(AudioRecordingPermission::shared().status(), AudioRecordingPermission::Status::Unknown);
+    }
+
+    // Speakers and no input: the server's default source is the speakers' monitor, which is no microphone.
+    void speakersWithoutAMicrophone()
+    {
+        SpeakersOnlySoundServer speakers;
+        if (!speakers.isRunning()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("pulseaudio did not start");
+            QSKIP("pulseaudio did not start");
+        }
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt::Collaborators c = desktopWithAlert(false);
+        std::optional<PermissionPrompt::States> found;
+        c.presentAlert = [&found](const PermissionPrompt::States &states, PermissionPrompt::Answer answer) {
+            found = states;
+            answer(false);
+        };
+        PermissionPrompt prompt(std::move(c), queue, *prefs);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^🔐 Permission status - Mic: false, ")));
+        QVERIFY(runToEnd(prompt, queue));
+        QVERIFY(found);
+        QVERIFY(!found->microphone);
+        QVERIFY(found->systemAudio);
     }
 
     void alertTextsInBothLanguages()

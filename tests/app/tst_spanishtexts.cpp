@@ -6,9 +6,11 @@
 #include "app/widgets/StoreOpening.h"
 #include "app/widgets/UpdateNotice.h"
 #include "chat/widgets/InlineChatBar.h"
+#include "chat/widgets/TranscriptionTab.h"
 #include "editor/widgets/TaskDatePickerViewController.h"
 #include "import/GranolaImportRun.h"
 #include "import/widgets/GranolaImportSheet.h"
+#include "model/AppSettings.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
@@ -19,14 +21,20 @@
 #include "settings/DataMigrationService.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
+#include "shell/CurrentSettings.h"
+#include "transcription/TranscriptionService.h"
+#include "transcription/widgets/SystemAudioPermissionAlert.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -136,9 +144,11 @@ QStringList everyText(const QWidget *root)
     return texts;
 }
 
-QStringList settingsWindow(const QString &tab)
+QStringList settingsWindow(const QString &tab, const std::function<void(ModelContext *)> &prepare = {})
 {
     TestStore store;
+    if (prepare)
+        prepare(store.context());
     AppState state;
     BackupJobs jobs(store.context(), &state);
     SettingsWindow window(store.context(), &jobs);
@@ -202,6 +212,51 @@ QStringList assistantFailure(const GeminiError &error)
     return everyText(&bar);
 }
 
+// The assistant panel recording without a microphone, its language menu marking the languages without a speech
+// model, and the notice of a pick of one.
+QStringList recordingPanel()
+{
+    PanelFixture p;
+    p.recorder.notice = TranscriptionService::microphoneLeftOutText();
+    p.recorder.withoutModel = QStringList{QStringLiteral("fr-FR")};
+    InlineChatBar bar(&p.state);
+    bar.resize(700, 500);
+    bar.show();
+    if (!QTest::qWaitForWindowExposed(&bar))
+        return {};
+    p.state.toggleTranscription();
+    p.runQueue();
+    QStringList texts = everyText(&bar);
+    QMenu *menu = bar.transcriptionTab()->languageButton()->menu();
+    Q_EMIT menu->aboutToShow();
+    QAction *french = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->data().toString() == QLatin1String("fr-FR")) {
+            texts << action->text();
+            french = action;
+        }
+    }
+    if (!french)
+        return {};
+    french->trigger();
+    return texts << everyText(&bar);
+}
+
+// The notice at the end of the launch's "Check Again" when no sound server answers.
+QStringList noSoundServerNotice()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    SystemAudioPermissionAlert::show(
+        [layout](QWidget *notice) {
+            layout->addWidget(notice);
+            notice->show();
+        },
+        {}, SystemAudioPermission::Problem::NoSoundServer);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
+}
+
 } // namespace
 
 using Place = std::function<QStringList()>;
@@ -245,6 +300,15 @@ private Q_SLOTS:
         QTest::addColumn<Place>("place");
         for (const QString &tab : SettingsWindow::kTabs)
             QTest::newRow(qPrintable(u"settings, "_s + tab)) << Place([tab] { return settingsWindow(tab); });
+        QTest::newRow("settings, transcription, no Spanish speech model") << Place([] {
+            return settingsWindow(QStringLiteral("transcription"), [](ModelContext *context) {
+                AppSettings *settings = CurrentSettings::settings(context);
+                settings->setDefaultTranscriptionLanguage(QStringLiteral("es-ES"));
+                settings->setAutoDetectLanguage(false);
+            });
+        });
+        QTest::newRow("recording without a microphone, a language without a model") << Place(recordingPanel);
+        QTest::newRow("no sound server") << Place(noSoundServerNotice);
         QTest::newRow("Granola import, key") << Place([] { return granolaSheet(GranolaImportMethod::ApiKey); });
         QTest::newRow("Granola import, CSV") << Place([] { return granolaSheet(GranolaImportMethod::Csv); });
         QTest::newRow("file dialog") << Place([] {

@@ -3,6 +3,7 @@
 #include "chat/MeetingDetector.h"
 #include "chat/RecordingEngine.h"
 #include "chat/VoiceConversation.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -87,7 +88,15 @@ public:
             : heardNothing ? RecordingStop::NothingHeard
                            : RecordingStop::NotRecording;
     }
-    void changeLanguage(const QString &code) override { languageChanges.append(code); }
+    std::optional<QString> startNotice() const override { return m_recording ? notice : std::nullopt; }
+    std::optional<QString> changeLanguage(const QString &code) override
+    {
+        languageChanges.append(code);
+        if (m_recording && !hasSpeechModel(code))
+            return TranscriptionService::noSpeechModelText(code);
+        return std::nullopt;
+    }
+    bool hasSpeechModel(const QString &code) const override { return !withoutModel.contains(code); }
 
     void setRecording(bool recording)
     {
@@ -106,6 +115,8 @@ public:
     bool savesText = false;    // what the next stop reports: a transcript with text went into the note
     bool heardNothing = false; // else whether it reports that the recording heard nothing
     QStringList languageChanges;
+    QStringList withoutModel;      // languages with no speech model: a change to one is refused
+    std::optional<QString> notice; // what a start that succeeds has to say
     std::optional<QString> startError;
     QList<ConversationTurn> turns;
     std::optional<Date> turnsStart;

@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -887,6 +888,10 @@ private Q_SLOTS:
             Q_EMIT s.recordingStartFailed(QStringLiteral("No microphone"));
         }) << "transcription.error.title"
                                              << "No microphone";
+        QTest::newRow("recording notice") << RaiseNotice([](AssistantPanelState &s) {
+            Q_EMIT s.recordingNotice(qtTrId("transcription.languageNotChanged.title"), QStringLiteral("No model"));
+        }) << "transcription.languageNotChanged.title"
+                                          << "No model";
     }
     void aNoticeWhenWorkEndsTakesNoKey()
     {
@@ -927,6 +932,62 @@ private Q_SLOTS:
         QTRY_VERIFY(!notice);
         QCOMPARE(b.bar.findChildren<NoticeStrip *>().size(), 1);
         QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    // A recording that leaves a side out (no microphone) says so in the panel once it runs.
+    void aRecordingWithoutAMicrophoneSaysSo()
+    {
+        Bar b;
+        b.show();
+        b.recorder.notice = qtTrId("transcription.notice.microphoneLeftOut");
+        b.state.toggleTranscription();
+        b.runQueue();
+        QVERIFY(b.recorder.isRecording());
+        NoticeStrip *notice = b.bar.notice();
+        QVERIFY(notice);
+        QCOMPARE(notice->objectName(), QStringLiteral("recordingNotice"));
+        QCOMPARE(notice->title(), QStringLiteral("Only the computer's sound is recorded"));
+        QVERIFY2(notice->text().startsWith(QStringLiteral("No microphone was found, so only the computer's sound "
+                                                          "is recorded")),
+                 qPrintable(notice->text()));
+        QTRY_VERIFY(b.bar.transcriptionTab()->isVisible());
+    }
+
+    // The recording's language menu marks the languages without a speech model; picking one leaves the recording
+    // as it was and says so in the panel, naming the language it goes on in; picking one with a model moves it.
+    void theLanguageMenuShowsWhichLanguagesHaveAModel()
+    {
+        Bar b;
+        b.recorder.withoutModel = QStringList{QStringLiteral("fr-FR"), QStringLiteral("ja-JP")};
+        b.recorder.languageCode = QStringLiteral("en-US");
+        recordTurns(b, 1);
+        QMenu *menu = b.bar.transcriptionTab()->languageButton()->menu();
+        Q_EMIT menu->aboutToShow();
+        QHash<QString, QAction *> actions;
+        for (QAction *action : menu->actions())
+            actions.insert(action->data().toString(), action);
+        QCOMPARE(actions.size(), 12);
+        QCOMPARE(actions.value(QStringLiteral("en-GB"))->text(), QStringLiteral("English (United Kingdom)"));
+        QCOMPARE(actions.value(QStringLiteral("fr-FR"))->text(), QStringLiteral("Français (France) — no speech model"));
+        QCOMPARE(actions.value(QStringLiteral("ja-JP"))->text(), QStringLiteral("日本語 (日本) — no speech model"));
+        QVERIFY(actions.value(QStringLiteral("fr-FR"))->isEnabled());
+
+        actions.value(QStringLiteral("fr-FR"))->trigger();
+        QCOMPARE(b.recorder.languageChanges, QStringList{QStringLiteral("fr-FR")});
+        NoticeStrip *notice = b.bar.notice();
+        QVERIFY(notice);
+        QCOMPARE(notice->objectName(), QStringLiteral("recordingNotice"));
+        QCOMPARE(notice->title(), QStringLiteral("The language was not changed"));
+        QCOMPARE(notice->text(),
+                 TranscriptionService::noSpeechModelText(QStringLiteral("fr-FR"))
+                     + QStringLiteral(" The recording goes on in English (United States)."));
+        QVERIFY(notice->text().startsWith(QStringLiteral("No speech model is installed for French (France).")));
+        notice->findChild<QPushButton *>()->click();
+        QTRY_VERIFY(!b.bar.notice());
+
+        actions.value(QStringLiteral("en-GB"))->trigger();
+        QCOMPARE(b.recorder.languageChanges, (QStringList{QStringLiteral("fr-FR"), QStringLiteral("en-GB")}));
+        QVERIFY(!b.bar.notice());
     }
 
     void aPendingRecordingStartsOnceWhenShown()

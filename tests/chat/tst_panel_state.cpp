@@ -579,6 +579,69 @@ private Q_SLOTS:
         QVERIFY(saved.constFirst()->content().contains(QStringLiteral("hello there")));
     }
 
+    // Without a microphone the panel's recording takes the computer's sound alone and says so; its words show in
+    // the transcription tab as the other side's turn, live until the stop, and go into the note.
+    void aRecordingWithoutAMicrophone()
+    {
+        WholeRecording r;
+        r.backend->micProblem = MicrophoneProblem::NoMicrophone;
+        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
+        r.state.startTranscription();
+        r.queue.runPending();
+        QVERIFY(r.state.isRecording());
+        QCOMPARE(r.engine.currentSource(), TranscriptionSource::SystemAudio);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(1).toString(), TranscriptionService::microphoneLeftOutText());
+        QVERIFY(r.recorder.liveTurns().isEmpty());
+        QSignalSpy turns(&r.recorder, &RecordingEngine::turnsChanged);
+        Q_EMIT r.backend->lastCapture->textRecognized(TranscriptionCapture::SystemAudio,
+                                                      QStringLiteral("the budget is approved"));
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!turns.isEmpty());
+        QList<ConversationTurn> shown = r.recorder.liveTurns();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().speaker, qtTrId("speaker.other"));
+        QCOMPARE(shown.first().text, QStringLiteral("the budget is approved"));
+        QVERIFY(shown.first().isLive);
+        r.state.stopTranscription();
+        shown = r.recorder.liveTurns();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown.first().isLive);
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved.constFirst()->content().contains(QStringLiteral("the budget is approved")));
+    }
+
+    // A language without a speech model picked during a recording leaves the recording as it was, and the panel
+    // says why, naming the language it goes on in; the menu's entries mark such languages.
+    void aLanguageWithoutAModelIsSaid()
+    {
+        WholeRecording r;
+        r.backend->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        r.state.startTranscription();
+        r.queue.runPending();
+        QVERIFY(r.state.isRecording());
+        const QString before = r.engine.currentLanguage();
+        const int captures = r.backend->capturesMade;
+        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
+        r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
+        r.queue.runPending();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().at(1).toString().startsWith(
+            TranscriptionService::noSpeechModelText(QStringLiteral("fr-FR"))));
+        QCOMPARE(r.engine.currentLanguage(), before);
+        QCOMPARE(r.backend->capturesMade, captures);
+        QCOMPARE(r.state.languageMenuText(TranscriptionLanguage{QStringLiteral("fr-FR"), QStringLiteral("Français")}),
+                 qtTrId("transcription.language.withoutModel").arg(QStringLiteral("Français")));
+        QCOMPARE(r.state.languageMenuText(TranscriptionLanguage{QStringLiteral("de-DE"), QStringLiteral("Deutsch")}),
+                 QStringLiteral("Deutsch"));
+        r.state.pickRecordingLanguage(QStringLiteral("de-DE"));
+        r.queue.runPending();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(r.engine.currentLanguage(), QStringLiteral("de-DE"));
+        r.state.stopTranscription();
+    }
+
     // A tab the user opened on a recording that ended earlier is left as it is; only a recording that ends
     // closes it.
     void aTabOpenedAfterTheEndStaysOpen()

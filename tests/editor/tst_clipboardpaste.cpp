@@ -315,9 +315,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("styles"); // per run: 1 bold, 2 italic, 4 code
         QTest::newRow("bold, italic, code")
             << "a **b** *c* `d`" << QStringList{"a ", "b", " ", "c", " ", "d"} << QList<int>{0, 1, 0, 2, 0, 4};
-        QTest::newRow("three stars") << "***word***" << QStringList{"word"} << QList<int>{3};
+        // Three stars make bold, as the note stores them.
+        QTest::newRow("three stars") << "***word***" << QStringList{"word"} << QList<int>{1};
         QTest::newRow("three stars in a sentence")
-            << "a ***word*** b" << QStringList{"a ", "word", " b"} << QList<int>{0, 3, 0};
+            << "a ***word*** b" << QStringList{"a ", "word", " b"} << QList<int>{0, 1, 0};
+        // Marks with white space inside them are text, as in the note.
+        QTest::newRow("spaced stars") << "2 * 3 * 4" << QStringList{"2 * 3 * 4"} << QList<int>{0};
+        QTest::newRow("spaced double stars") << "a ** b ** c" << QStringList{"a ** b ** c"} << QList<int>{0};
+        QTest::newRow("italic closed after a space") << "*a *b*" << QStringList{"*a ", "b"} << QList<int>{0, 2};
+        QTest::newRow("spaced three stars") << "*** x ***" << QStringList{"*** x ***"} << QList<int>{0};
         QTest::newRow("three stars unclosed") << "a ***word b" << QStringList{"a ***word b"} << QList<int>{0};
     }
     void inlineStyles()

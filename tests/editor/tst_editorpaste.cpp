@@ -87,12 +87,56 @@ public:
     }
 };
 
+// A video service that knows every address as the video "abc" and answers when the test says so.
+class HeldVideoLookup : public VideoLookup
+{
+public:
+    std::optional<QString> videoId(const QUrl &) const override { return QStringLiteral("abc"); }
+    void details(const QString &, QObject *, std::function<void(const std::optional<Details> &)> done) override
+    {
+        m_details = std::move(done);
+    }
+    void thumbnail(const QString &, QObject *, std::function<void(const QImage &)> done) override
+    {
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        done(picture);
+    }
+    void transcript(const QString &, const Details &, const QStringList &, QObject *,
+                    std::function<void(const std::optional<QString> &)> done) override
+    {
+        done(std::nullopt);
+    }
+    // The video's details arrive, titled title.
+    void answer(const QString &title) { std::exchange(m_details, {})(Details{title, QString()}); }
+
+private:
+    std::function<void(const std::optional<Details> &)> m_details;
+};
+
 QString fileText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
+}
+
+// The document's words in bold or italic, each as "b:" (bold), "i:" (italic) or "B:" (both) and its text: the
+// emphasis the screen shows.
+QStringList emphasisShown(const QTextDocument *document)
+{
+    QStringList shown;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const bool bold = format.fontWeight() >= QFont::DemiBold;
+            const bool italic = format.fontItalic();
+            if (format.objectType() == 0 && (bold || italic))
+                shown << QString(bold && italic ? u'B' : bold ? u'b' : u'i') + u':' + it.fragment().text();
+        }
+    }
+    return shown;
 }
 
 QString noteMarkdownOf(const QMimeData *data)
@@ -1015,7 +1059,8 @@ private Q_SLOTS:
         }
     }
 
-    // Three stars make bold italic text, never code; the note writes it bold.
+    // Three stars make bold text, never code, as the note writes it: the screen shows from the paste on what
+    // the stored text shows when read again.
     void pastedBoldItalic_data()
     {
         QTest::addColumn<QString>("pasted");
@@ -1038,6 +1083,8 @@ private Q_SLOTS:
         const QString content = screen.writtenContent();
         QCOMPARE(content, written);
         QVERIFY(!content.contains(u'`'));
+        QCOMPARE(emphasisShown(screen.document()), QStringList{"b:word"});
+        QCOMPARE(emphasisShown(screen.document()), emphasisShown(EditorTestSupport::read(content).get()));
     }
 
     // Copied lines pasted into a line: the line is a task, a list item or a
@@ -1188,6 +1235,104 @@ private Q_SLOTS:
         QApplication::sendEvent(screen.view()->viewport(), &drop);
         QCOMPARE(screen.document()->toPlainText(), QStringLiteral("al\n") + object + QStringLiteral("\npha beta"));
         QCOMPARE(screen.note()->images().size(), 1);
+    }
+
+    // Text pasted or dropped beside a picture, a file or a video goes onto lines of its own, each beginning as it
+    // was written: the note stores every word, the screen shows what the stored note shows when read again,
+    // and one undo takes the paste out.
+    void pastedBesideMediaIsStored_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("atEnd");  // of the media line (the second), else at its start
+        QTest::addColumn<QString>("how"); // "text", "copy" (the editor's own copy of a note of `pasted`), "drop"
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        const QString card = QStringLiteral("{{youtube:dQw4w9WgXcQ|Never Gonna}}");
+        const QString picture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}"); // no such file
+        const QString around = "a\n" + card + "\nb";
+        QTest::newRow("words after a card") << around << true << "text"
+                                            << "pasted words"
+                                            << "a\n" + card + "\npasted words\nb";
+        QTest::newRow("lines before a card") << around << false << "text"
+                                             << "one\ntwo"
+                                             << "a\none\ntwo\n" + card + "\nb";
+        QTest::newRow("markdown after a missing picture") << "a\n" + picture + "\nb" << true << "text"
+                                                          << "**bold** and *it*"
+                                                          << "a\n" + picture + "\n**bold** and *it*\nb";
+        QTest::newRow("a copied task after a card") << around << true << "copy"
+                                                    << "- [ ] call Ana @p(high)\nmore"
+                                                    << "a\n" + card + "\n- [ ] call Ana @p(high)\nmore\nb";
+        QTest::newRow("a copied line before a card") << around << false << "copy"
+                                                     << "**fresh** words"
+                                                     << "a\n**fresh** words\n" + card + "\nb";
+        QTest::newRow("words dropped after a card") << around << true << "drop"
+                                                    << "dropped words"
+                                                    << "a\n" + card + "\ndropped words\nb";
+    }
+    void pastedBesideMediaIsStored()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, atEnd);
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        if (how == QLatin1String("copy")) {
+            PasteScreen from(pasted);
+            from.select(0, from.document()->characterCount() - 1);
+            from.view()->copy();
+        }
+        PasteScreen screen(body);
+        const QTextBlock line = screen.document()->findBlockByNumber(1);
+        const int at = atEnd ? line.position() + line.length() - 1 : line.position();
+        screen.placeCaret(at);
+        if (how == QLatin1String("copy")) {
+            screen.view()->paste();
+        } else if (how == QLatin1String("text")) {
+            screen.paste(textData(pasted));
+        } else {
+            QTextCursor there(screen.document());
+            there.setPosition(at);
+            const QPoint point = screen.view()->cursorRect(there).center() + QPoint(1, 0);
+            QMimeData data;
+            data.setText(pasted);
+            QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(screen.view()->viewport(), &enter);
+            QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(screen.view()->viewport(), &drop);
+        }
+        QCOMPARE(screen.writtenContent(), stored);
+        NotesMarkdownReader::Context context;
+        context.note = screen.note();
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
+                 EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
+    // A video address pasted inside a line gets a line of its own for its placeholder; words typed on that line
+    // while the video's details are fetched stay, on a line of their own once the card takes its place.
+    void wordsBesideAVideoPlaceholderStayWhenTheCardComes()
+    {
+        HeldVideoLookup videos;
+        VideoLookup::setShared(&videos);
+        const auto forget = qScopeGuard([] { VideoLookup::setShared(nullptr); });
+        PasteScreen screen(QStringLiteral("alpha beta"));
+        screen.placeCaret(5);
+        screen.paste(textData(QStringLiteral("https://video.example/watch?v=abc")));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("alpha\n{{youtube:abc|Loading...}}\n beta"));
+        QTextCursor end(screen.document()->findBlockByNumber(1));
+        end.movePosition(QTextCursor::EndOfBlock);
+        screen.placeCaret(end.position());
+        QTest::keyClicks(screen.view(), QStringLiteral(" typed"));
+        videos.answer(QStringLiteral("Demo"));
+        const QString stored = QStringLiteral("alpha\n{{youtube:abc|Demo}}\n typed\n beta");
+        QCOMPARE(screen.writtenContent(), stored);
+        NotesMarkdownReader::Context context;
+        context.note = screen.note();
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
+                 EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
     }
 
     // A picture or a video's card put on a line of a table goes below the whole table, so the table stays

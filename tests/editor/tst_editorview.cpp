@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "editor/BodyLineMap.h"
@@ -66,6 +67,27 @@ QImage smallPicture()
     picture.fill(QColor(30, 120, 160));
     return picture;
 }
+
+QByteArray smallPictureBytes()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    smallPicture().save(&buffer, "PNG");
+    return png;
+}
+
+// The lines a note's body is shown as when it is read again, with its note's attachments.
+QStringList linesReadFrom(const QString &body, const Note *note)
+{
+    NotesMarkdownReader::Context context;
+    context.note = note;
+    return EditorTestSupport::blockTexts(*EditorTestSupport::read(body, context));
+}
+
+const QString missingPicture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}");
+const QString missingFile = QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}");
+const QString videoCard = QStringLiteral("{{youtube:dQw4w9WgXcQ|Never Gonna}}");
 
 // One note open in an editor screen, in an offscreen window, on a clock the
 // test moves; links and files that the view opens are recorded, not opened.
@@ -989,6 +1011,156 @@ private Q_SLOTS:
         screen.click(screen.objectPoint(cursor.position() - 1));
         QCOMPARE(preview.count(), 1);
         QCOMPARE(preview.first().first().toUuid(), id);
+    }
+
+    // ---- Media lines -------------------------------------------------------------------
+
+    // What is typed beside a picture, a file or a video (before it, after it, inside its "not found" text, over
+    // a part of that text) goes onto a line of its own as it is typed: the note stores every word, and the
+    // screen shows what the stored note shows when read again. Undo takes the words out with their line, redo
+    // puts both back. "%1" stands for a picture whose file is there.
+    void wordsTypedBesideMediaAreStored_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line"); // the media line
+        QTest::addColumn<int>(
+            "from"); // where in it the caret goes (-1: its end, by the End key); up to `to`, a selection
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        const QString aroundCard = "before card\n" + videoCard + "\nnext line";
+        QTest::newRow("after a video's card") << aroundCard << 1 << -1 << -1 << " typed after card"
+                                              << "before card\n" + videoCard + "\n typed after card\nnext line";
+        QTest::newRow("before a video's card") << aroundCard << 1 << 0 << 0 << "lead"
+                                               << "before card\nlead\n" + videoCard + "\nnext line";
+        QTest::newRow("after a picture") << "a\n%1\nb" << 1 << -1 << -1 << "words"
+                                         << "a\n%1\nwords\nb";
+        QTest::newRow("after a missing picture") << "a\n" + missingPicture + "\nb" << 1 << -1 << -1 << "words"
+                                                 << "a\n" + missingPicture + "\nwords\nb";
+        QTest::newRow("inside a missing picture's text") << "a\n" + missingPicture + "\nb" << 1 << 5 << 5 << "words"
+                                                         << "a\n" + missingPicture + "\nwords\nb";
+        // "📎 [File not found]": "File" is at 4 to 8.
+        QTest::newRow("over a part of a missing file's text") << "a\n" + missingFile + "\nb" << 1 << 4 << 8 << "doc"
+                                                              << "a\n" + missingFile + "\ndoc\nb";
+        QTest::newRow("before a missing file's text") << "a\n" + missingFile + "\nb" << 1 << 0 << 0 << "x"
+                                                      << "a\nx\n" + missingFile + "\nb";
+        QTest::newRow("after the last line's card") << "a\n" + videoCard << 1 << -1 << -1 << "end"
+                                                    << "a\n" + videoCard + "\nend";
+    }
+    void wordsTypedBesideMediaAreStored()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QString picture;
+        Screen screen(QString(), [&](Note *note, ModelContext *) {
+            if (body.contains(QStringLiteral("%1"))) {
+                const std::unique_ptr<NoteImage> image = NoteImage::save(smallPictureBytes(), QStringLiteral("a.png"));
+                QVERIFY(image);
+                picture = NoteBodyFormat::imageMarker(image->id());
+                body = body.arg(picture);
+                stored = stored.arg(picture);
+            }
+            note->setContent(body);
+        });
+        const QString shownBefore = screen.document()->toPlainText();
+        const QTextBlock block = screen.document()->findBlockByNumber(line);
+        if (from < 0) {
+            // As after a click at the line's end: End leaves the caret where it is.
+            screen.placeCaretAtEndOfLine(line);
+            screen.key(Qt::Key_End);
+        } else {
+            screen.select(block.position() + from, block.position() + to);
+        }
+        screen.type(typed);
+        QCOMPARE(screen.view()->textCursor().block().text(), typed);
+        QCOMPARE(screen.writtenContent(), stored);
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesReadFrom(stored, screen.note()));
+
+        const QString shownTyped = screen.document()->toPlainText();
+        for (int step = 0; step <= typed.size() && screen.document()->toPlainText() != shownBefore; ++step)
+            screen.view()->undo();
+        QCOMPARE(screen.document()->toPlainText(), shownBefore);
+        QCOMPARE(screen.writtenContent(), body);
+        while (screen.document()->isRedoAvailable())
+            screen.view()->redo();
+        QCOMPARE(screen.document()->toPlainText(), shownTyped);
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
+    // A line joined to a media line (Delete at the media line's end, Backspace at the next line's start) keeps
+    // its words on a line of their own: the note stays as it was, a task with its pills.
+    void aLineJoinedToAMediaLineKeepsItsWords_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line"); // Delete at its end, or Backspace at the next line's start
+        QTest::addColumn<bool>("backspace");
+        const QString aroundCard = "before card\n" + videoCard + "\nnext line";
+        QTest::newRow("Delete after a card") << aroundCard << 1 << false;
+        QTest::newRow("Backspace below a card") << aroundCard << 1 << true;
+        QTest::newRow("Delete after a missing picture") << missingPicture + "\nnext **line**" << 0 << false;
+        QTest::newRow("Backspace below a missing file")
+            << missingFile + "\n- [ ] call Ana @p(high) @due(2026-01-05)" << 0 << true;
+        QTest::newRow("Backspace between two cards") << videoCard + "\n" + videoCard << 0 << true;
+    }
+    void aLineJoinedToAMediaLineKeepsItsWords()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(bool, backspace);
+        Screen screen(body);
+        if (backspace)
+            screen.placeCaret(screen.document()->findBlockByNumber(line + 1).position());
+        else
+            screen.placeCaretAtEndOfLine(line);
+        screen.key(backspace ? Qt::Key_Backspace : Qt::Key_Delete);
+        QCOMPARE(screen.writtenContent(), body);
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesReadFrom(body, screen.note()));
+        screen.type(QStringLiteral("!"));
+        QVERIFY(screen.writtenContent().contains(u'!'));
+        QVERIFY(!screen.writtenContent().contains(u'}' + QStringLiteral("!")));
+    }
+
+    // A line that holds a marker between words (an older file, another program) shows the words and the
+    // marker on lines of their own, and is stored so at the next write-back, every word kept.
+    void aMarkerBetweenWordsIsShownAndStoredApart()
+    {
+        Screen screen("see " + missingPicture + " here\nlast");
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
+                 QStringList({"see", QStringLiteral("📷 [Imagen no encontrada]"), "here", "last"}));
+        screen.placeCaretAtEndOfLine(3);
+        screen.type(QStringLiteral("!"));
+        QCOMPARE(screen.writtenContent(), "see\n" + missingPicture + "\nhere\nlast!");
+        // A change from elsewhere (the assistant's edit, the tasks view) is read the same way.
+        screen.queue().advance(NotesTextEditor::FlushFlagDuration);
+        screen.note()->setContent("top\nsay " + videoCard + " bye");
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
+                 QStringList({"top", "say", QString(object), "bye"}));
+        screen.placeCaretAtEndOfLine(0);
+        screen.type(QStringLiteral("!"));
+        QCOMPARE(screen.writtenContent(), "top!\nsay\n" + videoCard + "\nbye");
+    }
+
+    // A replacement put into a picture's "not found" text is stored, on the line after that text, which
+    // shows whole again; one undo takes the replacement out.
+    void aReplaceInsideANotFoundTextIsStored()
+    {
+        const QString body = "a\n" + missingPicture + "\nb";
+        Screen screen(body);
+        FindReplaceController finder(nullptr, screen.queue());
+        finder.setActiveEditor(screen.view());
+        screen.queue().runPending();
+        finder.setQuery(QStringLiteral("Imagen"));
+        finder.setReplacement(QStringLiteral("Foto"));
+        finder.replaceAll();
+        const QString stored = "a\n" + missingPicture + "\nFoto\nb";
+        QCOMPARE(screen.writtenContent(), stored);
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesReadFrom(stored, screen.note()));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
     }
 
     // ---- Look, focus, settings -------------------------------------------------------

@@ -76,6 +76,8 @@ private Q_SLOTS:
                                                  << "x" << int(QFont::Normal) << false << false << true;
         QTest::newRow("unclosed bold") << "a**b"
                                        << "a**b" << int(QFont::Normal) << false << false << false;
+        QTest::newRow("tildes with spaces inside") << "x ~~ y ~~ z"
+                                                   << "x ~~ y ~~ z" << int(QFont::Normal) << false << false << false;
     }
     void inlinePassesDoNotNest()
     {
@@ -123,6 +125,19 @@ private Q_SLOTS:
         QTest::newRow("italic round bold and more") << "*a **b** c*"
                                                     << "a b c"
                                                     << "iiiii";
+        // A mark that white space follows opens nothing; one after white space closes nothing.
+        QTest::newRow("stars between spaces") << "calc 2 * 3 * 4 end"
+                                              << "calc 2 * 3 * 4 end"
+                                              << "..................";
+        QTest::newRow("double stars between spaces") << "a ** b ** c"
+                                                     << "a ** b ** c"
+                                                     << "...........";
+        QTest::newRow("a star after a space closes nothing") << "*a *b*"
+                                                             << "*a b"
+                                                             << "...i";
+        QTest::newRow("bold beside spaced stars") << "**x** 2 * 3"
+                                                  << "x 2 * 3"
+                                                  << "b......";
     }
     void starsOfListItemsAndBoldItalic()
     {
@@ -351,7 +366,7 @@ private Q_SLOTS:
     {
         const QString marker = "{{img:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
         const auto document = read("see " + marker);
-        const QTextBlock block = document->begin();
+        const QTextBlock block = document->begin().next();
         QCOMPARE(block.text(), QStringLiteral("📷 [Imagen no encontrada]"));
         const QTextCharFormat format = formatAt(block, 0);
         QCOMPARE(format.stringProperty(EditorAttribute::NoteImageId), marker);
@@ -399,13 +414,55 @@ private Q_SLOTS:
     void videoLineBecomesACardObject()
     {
         const auto document = read("See {{youtube:abc123|Demo}} later");
-        const QTextBlock block = document->begin();
+        QCOMPARE(blockTexts(*document), QStringList({"See", QString(object), "later"}));
+        const QTextBlock block = document->begin().next();
         QCOMPARE(block.text(), QString(object));
         const QTextCharFormat format = formatAt(block, 0);
         QCOMPARE(format.objectType(), int(EditorAttribute::YouTubeCardObject));
         QCOMPARE(format.stringProperty(EditorAttribute::YoutubeMarker), QStringLiteral("{{youtube:abc123|Demo}}"));
         QCOMPARE(YouTubeCardAttachment::title(format), QStringLiteral("Demo"));
         QCOMPARE(YouTubeCardAttachment::videoUrl(format), QStringLiteral("https://www.youtube.com/watch?v=abc123"));
+    }
+
+    // A line holds one marker and nothing else: the words beside a marker
+    // are lines of their own, trimmed where they were cut off it; white
+    // space alone goes. Markers in code, in a list item's text or with an id
+    // that is no UUID are text.
+    void wordsBesideAMarkerAreLinesOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("shown");
+        const QString image = "{{img:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
+        const QString file = "{{attachment:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
+        const QString imageText = QStringLiteral("📷 [Imagen no encontrada]");
+        const QString fileText = QStringLiteral("📎 [File not found]");
+        QTest::newRow("a picture between words") << "see " + image + " here" << QStringList{"see", imageText, "here"};
+        QTest::newRow("words after a file") << file + " notes" << QStringList{fileText, "notes"};
+        QTest::newRow("words before a video") << "watch {{youtube:abc|T}}" << QStringList{"watch", QString(object)};
+        QTest::newRow("a picture and a video on one line")
+            << image + " and {{youtube:abc|T}} too" << QStringList{imageText, "and", QString(object), "too"};
+        QTest::newRow("two pictures side by side") << image + image << QStringList{imageText, imageText};
+        QTest::newRow("tabs and spaces at the cuts") << "a \t" + image + "\t b" << QStringList{"a", imageText, "b"};
+        QTest::newRow("leading spaces stay") << "  a " + image << QStringList{"  a", imageText};
+        QTest::newRow("white space alone goes") << "  " + image + " \r" << QStringList{imageText};
+        QTest::newRow("a marker in a list item is its text")
+            << "- a " + image << QStringList{QStringLiteral("\u2022  a ") + image};
+        QTest::newRow("a marker in code is code")
+            << "```\nx " + image + " y\n```" << QStringList{"```", "x " + image + " y", "```"};
+        QTest::newRow("an id that is no uuid") << "see {{img:1234}} here" << QStringList{"see {{img:1234}} here"};
+        QTest::newRow("words that would open a fence stay text")
+            << image + " ```\nbelow" << QStringList{imageText, " ```", "below"};
+    }
+    void wordsBesideAMarkerAreLinesOfTheirOwn()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, shown);
+        const auto document = read(body);
+        QCOMPARE(blockTexts(*document), shown);
+        if (!body.startsWith(u'`')) {
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                QVERIFY(!block.blockFormat().boolProperty(EditorAttribute::CodeBlock));
+        }
     }
 
     void linesAndBreaks_data()

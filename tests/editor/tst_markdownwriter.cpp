@@ -106,12 +106,16 @@ private Q_SLOTS:
                                                << "- [ ] **Buy** milk";
         QTest::newRow("box without space") << "- [ ]"
                                            << "- [ ]";
-        QTest::newRow("video marker alone") << "See {{youtube:abc123|Demo}} later"
-                                            << "{{youtube:abc123|Demo}}";
+        // A marker's line holds the marker alone: the words beside it are lines of their own.
+        QTest::newRow("video marker between words") << "See {{youtube:abc123|Demo}} later"
+                                                    << "See\n{{youtube:abc123|Demo}}\nlater";
+        QTest::newRow("task markers beside a marker below a task")
+            << "- [ ] Pay\n@p(high) {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}"
+            << "- [ ] Pay\n`@p(high)`\n{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
         QTest::newRow("image id not a uuid") << "{{img:1234}}"
                                              << "{{img:1234}}";
         QTest::newRow("missing image keeps its marker") << "x {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}} y"
-                                                        << "{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
+                                                        << "x\n{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}\ny";
         QTest::newRow("stars rule") << "***"
                                     << "---";
         QTest::newRow("h4 unchanged") << "#### x"
@@ -234,19 +238,15 @@ private Q_SLOTS:
         // away makes no new link.
         QTest::newRow("italic before a link") << "*[c]*([)](*x)*"
                                               << "*[c]*([)](*x)*";
-        // Strike marks round the brackets of a link that code spans make:
-        // written in the form that reads back, marks kept as text.
+        // Strike marks round the brackets of a link that code spans make: the marks round a space strike nothing
+        // through, and the line reads back as written.
         QTest::newRow("strike marks round brackets") << "~~[~~a~~\x01~~ ~~][~~\x7f~~]~~~~~~ [~~\x7f~~][~~][`]([)"
-                                                     << "`[`a~~\x01~~ `][`\x7f`]~~` `[`\x7f`][]`[`` ` ``]([)";
-        QTest::newRow("strike marks round many brackets")
-            << QString::fromUtf8(
-                   QByteArray("~~[~~+~~[~~\177~~][~~\227~~][~~\177~~]~~~~~~ "
-                              "[~~\177~~][~~\000~~][~~\177~~][~~\177~~][~~\177~~][~~ ~~][~~\177~~][~~\177~~][~~][`]([)",
-                              102))
-            << QString::fromUtf8(
-                   QByteArray("`[`+`[`\177`][`\357\277\275`][`\177`]~~` `[`\177`][`\000`][`\177`][`\177`][`\177`][` "
-                              "`][`\177`][`\177`][]`[`` ` ``]([)",
-                              82));
+                                                     << "~~[~~a~~\x01~~ ~~][~~\x7f~~]~~~~~~ [~~\x7f~~][~~][`]([)";
+        const QString manyBrackets = QString::fromUtf8(
+            QByteArray("~~[~~+~~[~~\177~~][~~\227~~][~~\177~~]~~~~~~ "
+                       "[~~\177~~][~~\000~~][~~\177~~][~~\177~~][~~\177~~][~~ ~~][~~\177~~][~~\177~~][~~][`]([)",
+                       102));
+        QTest::newRow("strike marks round many brackets") << manyBrackets << manyBrackets;
         QTest::newRow("strike round brackets before a link") << "~~[\v]~~~~([)]( ~)~~"
                                                              << "`[`\v`]`([)]( ~)";
         QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
@@ -260,11 +260,11 @@ private Q_SLOTS:
         // A text line whose markup begins like a heading, bullet or quote is
         // written as that construct writes itself.
         QTest::newRow("italic over a heading prefix") << "#* 1*"
-                                                      << "# 1";
+                                                      << "#* 1*";
         QTest::newRow("italic and a backtick after a heading prefix") << "*# `*/*6*"
                                                                       << "# `/6";
         QTest::newRow("italic over a bullet prefix") << "-* x *"
-                                                     << "- *x*";
+                                                     << "-* x *";
         QTest::newRow("backticks left as a fence") << "``*`*\n```\n*`*"
                                                    << " ```\n```\n*`*";
         QTest::newRow("italic over a task prefix") << "*- [ ] `* "
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
                                                                    << "- [ ] `x";
         QTest::newRow("italic over a quote prefix") << ">* x*"
-                                                    << "> x";
+                                                    << ">* x*";
         // A task title keeps its inline markup, open or done.
         for (const char *box : {"- [ ] ", "- [x] "}) {
             const QString prefix = QString::fromLatin1(box);
@@ -551,6 +551,43 @@ private Q_SLOTS:
         const auto document = lineOf({{QStringLiteral("a"), red}, {QStringLiteral("b"), blue}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**ab**"));
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
+    }
+
+    // An italic run a formatting command made: white space at its edges is written outside its marks, and
+    // white space alone plain, since marks with white space inside them are text; a line whose marks come
+    // to begin like a heading, a bullet or a quote is written as that construct writes itself.
+    void editedItalicReadsBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("italic");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("white space at its edges") << "a"
+                                                  << " b "
+                                                  << "c"
+                                                  << "a *b* c";
+        QTest::newRow("white space alone") << "a"
+                                           << " "
+                                           << "b"
+                                           << "a b";
+        QTest::newRow("after a heading's mark") << "#"
+                                                << " 1" << QString() << "# 1";
+        QTest::newRow("after a bullet's dash") << "-"
+                                               << " x " << QString() << "- *x*";
+        QTest::newRow("after a quote's mark") << ">"
+                                              << " x" << QString() << "> x";
+    }
+    void editedItalicReadsBackAsWritten()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, italic);
+        QFETCH(QString, after);
+        QFETCH(QString, expected);
+        const QTextCharFormat body = fontFormat(EditorStyle::shared().systemFont(18));
+        const QTextCharFormat slanted = fontFormat(EditorStyle::shared().italic(EditorStyle::shared().systemFont(18)));
+        const auto document = lineOf({{before, body}, {italic, slanted}, {after, body}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
+        QVERIFY(writtenAgainAlike(expected));
     }
 
     void markupCharactersInARunAreWrittenPlain()

@@ -102,6 +102,13 @@ private Q_SLOTS:
                                                << "tag";
         QTest::newRow("emphasis and code") << "**b** and *i* and `c`"
                                            << "b and i and c";
+        // Marks with white space inside them are text, as the note reads them.
+        QTest::newRow("spaced product") << "calc 2 * 3 * 4 end"
+                                        << "calc 2 * 3 * 4 end";
+        QTest::newRow("spaced bold marks") << "a ** b ** c"
+                                           << "a ** b ** c";
+        QTest::newRow("emphasis beside spaced marks") << "*i* is 2 * 3"
+                                                      << "i is 2 * 3";
         QTest::newRow("link") << "[site](https://x.org)"
                               << "site (https://x.org)";
         QTest::newRow("table") << "| a | b |\n|---|:-:|\n| c | d |"
@@ -190,7 +197,9 @@ private Q_SLOTS:
         QTest::newRow("unclosed double asterisk") << "**ab" << QList<Run>{italic(""), plain("ab")};
         QTest::newRow("lone backtick") << "a`b" << QList<Run>{plain("a`b")};
         QTest::newRow("code") << "x `y` z" << QList<Run>{plain("x "), code("y"), plain(" z")};
-        QTest::newRow("spaced product") << "2 * 3 * 4" << QList<Run>{plain("2 "), italic(" 3 "), plain(" 4")};
+        // Marks with white space inside them are text, as the note reads them.
+        QTest::newRow("spaced product") << "2 * 3 * 4" << QList<Run>{plain("2 * 3 * 4")};
+        QTest::newRow("italic next to spaced marks") << "*a* 2 * 3" << QList<Run>{italic("a"), plain(" 2 * 3")};
     }
     void styledRuns()
     {

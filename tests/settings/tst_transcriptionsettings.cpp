@@ -1,3 +1,4 @@
+#include "SpeakersOnlySoundServer.h"
 #include "TestStore.h"
 #include "model/AppSettings.h"
 #include "platform/Preferences.h"
@@ -8,6 +9,8 @@
 #include "settings/widgets/TranscriptionSettingsView.h"
 #include "shell/CurrentSettings.h"
 #include "transcription/AudioRecordingPermission.h"
+#include "transcription/SpeechModels.h"
+#include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionLanguages.h"
 #include "transcription/TranscriptionService.h"
@@ -26,6 +29,24 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::optional<MicrophoneProblem>)
 Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+// The tab with the real probes of the sound server PULSE_SERVER names, shown; the spies hear their answers.
+struct ProbedView
+{
+    explicit ProbedView(ModelContext *context) : view(context, permission)
+    {
+        view.setListening = [](bool) {};
+        view.show();
+    }
+    AudioRecordingPermission permission{[] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); }};
+    TranscriptionSettingsView view;
+    QSignalSpy mic{&view, &TranscriptionSettingsView::microphoneAnswered};
+    QSignalSpy system{&permission, &AudioRecordingPermission::answered};
+};
+
+} // namespace
 
 class TestTranscriptionSettings : public QObject
 {
@@ -53,6 +74,9 @@ private Q_SLOTS:
     void theMicrophoneRowNamesWhatItFound();
     void theSystemSoundRowNamesWhatItFound_data();
     void theSystemSoundRowNamesWhatItFound();
+    void rowsOnSpeakersWithoutAMicrophone();
+    void theSpeechRowNamesTheMissingModel_data();
+    void theSpeechRowNamesTheMissingModel();
 
 private:
     std::unique_ptr<TranscriptionSettingsView> makeView(AudioRecordingPermission &permission, bool microphone = true)
@@ -277,13 +301,12 @@ void TestTranscriptionSettings::systemSoundSwitchNeedsThePermissionToTurnOn()
 void TestTranscriptionSettings::refusedWithNoSoundServer()
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-no-server");
-    AudioRecordingPermission permission([] { return PulseCapture::probe(PulseCapture::Device::SystemAudio); });
-    TranscriptionSettingsView view(m_store->context(), permission);
-    view.setListening = [](bool) {};
-    QSignalSpy mic(&view, &TranscriptionSettingsView::microphoneAnswered);
-    QSignalSpy system(&permission, &AudioRecordingPermission::answered);
-    view.show();
-    QVERIFY(mic.wait(10000));
+    ProbedView probed(m_store->context());
+    QVERIFY(probed.mic.wait(10000));
+    AudioRecordingPermission &permission = probed.permission;
+    TranscriptionSettingsView &view = probed.view;
+    QSignalSpy &mic = probed.mic;
+    QSignalSpy &system = probed.system;
     auto *micRow = view.findChild<PermissionRow *>(u"microphonePermission"_s);
     QVERIFY(!micRow->isGranted());
     // The row names the cause, as a recording's start would; Request says it in full.
@@ -304,6 +327,18 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     QVERIFY(system.wait(10000));
     QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
     QCOMPARE(systemRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
+    // The launch's wider request ("Check Again"): nobody answered, so nothing was refused; its notice names the
+    // missing server, and the row still does.
+    std::optional<SystemAudioPermission::Problem> told;
+    SystemAudioPermission::setAlertPresenter([&told](SystemAudioPermission::Problem problem) { told = problem; });
+    std::optional<bool> granted;
+    SystemAudioPermission::requestInBackground(permission, &view, [&granted](bool answer) { granted = answer; });
+    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 15000);
+    SystemAudioPermission::setAlertPresenter({});
+    QVERIFY(!*granted);
+    QCOMPARE(told, std::optional(SystemAudioPermission::Problem::NoSoundServer));
+    QCOMPARE(permission.status(), AudioRecordingPermission::Status::Unknown);
+    QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
     qunsetenv("PULSE_SERVER");
 }
 
@@ -462,6 +497,96 @@ void TestTranscriptionSettings::theSystemSoundRowNamesWhatItFound()
     QVERIFY(system.wait(5000));
     QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
     QCOMPARE(systemRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
+    QVERIFY(Translations::install(QLocale(QLocale::English)));
+}
+
+// A sound server with speakers and no input offers the speakers' monitor as its default source: that is no
+// microphone, and the row says so, while the computer's sound opens.
+void TestTranscriptionSettings::rowsOnSpeakersWithoutAMicrophone()
+{
+    SpeakersOnlySoundServer speakers;
+    if (!speakers.isRunning()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("pulseaudio did not start");
+        QSKIP("pulseaudio did not start");
+    }
+    ProbedView probed(m_store->context());
+    QVERIFY(probed.mic.wait(10000));
+    auto *micRow = probed.view.findChild<PermissionRow *>(u"microphonePermission"_s);
+    QVERIFY(!micRow->isGranted());
+    QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), u"No microphone"_s);
+    micRow->findChild<QPushButton *>(u"request"_s)->click();
+    QVERIFY(probed.mic.wait(10000));
+    QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoMicrophone));
+    QVERIFY(probed.system.count() > 0 || probed.system.wait(10000));
+    QCOMPARE(probed.permission.status(), AudioRecordingPermission::Status::Authorized);
+    QVERIFY(probed.view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
+}
+
+// Nothing is refused when a language has no speech model: the row says which language lacks one and where it
+// goes, its button looks again, its gear opens the models' folder; once a model is there, the row says so.
+void TestTranscriptionSettings::theSpeechRowNamesTheMissingModel_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("missing"); // %1: the folder
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("installed");
+    QTest::newRow("English") << "en"
+                             << "No speech model"
+                             << u"No speech model is installed for Spanish (Spain). To transcribe in it, put a "
+                                "PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %1."_s
+                             << "Check Again"
+                             << "A speech model for Spanish (Spain) is installed.";
+    QTest::newRow("Spanish") << "es"
+                             << "Sin modelo de voz"
+                             << u"No hay ningún modelo de voz instalado para español (España). Para transcribir en "
+                                "ese idioma, coloca un modelo de PocketSphinx (la carpeta hmm, language.lm.bin y "
+                                "dictionary.dict) en %1."_s
+                             << "Volver a comprobar"
+                             << "Hay un modelo de voz instalado para español (España).";
+}
+
+void TestTranscriptionSettings::theSpeechRowNamesTheMissingModel()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, badge);
+    QFETCH(QString, missing);
+    QFETCH(QString, button);
+    QFETCH(QString, installed);
+    QVERIFY(Translations::install(QLocale(locale)));
+    missing = missing.arg(QDir::toNativeSeparators(SpeechModels::userModelsFolder() + u"/es-ES/"_s));
+    AppSettings *settings = CurrentSettings::settings(m_store->context());
+    settings->setDefaultTranscriptionLanguage(u"es-ES"_s);
+    settings->setAutoDetectLanguage(false);
+    AudioRecordingPermission permission([] { return std::optional<bool>(true); });
+    auto view = makeView(permission);
+    QList<QUrl> opened;
+    view->openUrl = [&opened](const QUrl &url) { opened.append(url); };
+    view->show();
+    auto *speechRow = view->findChild<PermissionRow *>(u"speechPermission"_s);
+    QVERIFY(!speechRow->isGranted());
+    QCOMPARE(speechRow->findChild<QLabel *>(u"badge"_s)->text(), badge);
+    QCOMPARE(speechRow->finding(), missing);
+    auto *check = speechRow->findChild<QPushButton *>(u"request"_s);
+    QCOMPARE(check->text(), button);
+    QVERIFY(!view->findChild<QPushButton *>(u"requestAll"_s)->isHidden());
+    speechRow->findChild<QPushButton *>(u"openSettings"_s)->click();
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(SpeechModels::userModelsFolder())});
+    check->click(); // still none: the row keeps saying so
+    QCOMPARE(speechRow->finding(), missing);
+
+    view->hasSpeechModel = [](const QString &) { return true; };
+    check->click();
+    QVERIFY(speechRow->isGranted());
+    QCOMPARE(speechRow->finding(), installed);
+    // Another language without a model is named as soon as it is chosen.
+    view->hasSpeechModel = [](const QString &language) { return language == u"es-ES"_s; };
+    auto *language = view->findChild<QComboBox *>(u"language"_s);
+    language->setCurrentIndex(language->findData(u"fr-FR"_s));
+    Q_EMIT language->activated(language->currentIndex());
+    QVERIFY(!speechRow->isGranted());
+    QVERIFY2(speechRow->finding().contains(u"/fr-FR/"_s), qPrintable(speechRow->finding()));
     QVERIFY(Translations::install(QLocale(QLocale::English)));
 }
 

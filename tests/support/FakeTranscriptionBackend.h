@@ -49,10 +49,11 @@ class FakeBackend : public TranscriptionBackend
 public:
     bool speechRecognitionAuthorized() override { return speech; }
     std::optional<MicrophoneProblem> microphoneProblem() override { return micProblem; }
+    bool hasSpeechModel(const QString &locale) override { return !localesWithoutModel.contains(locale); }
     std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
     {
         requestedLocale = locale;
-        if (!hasRecognizer)
+        if (!hasRecognizer || localesWithoutModel.contains(locale))
             return nullptr;
         return std::make_shared<FakeRecognizer>(locale, !unavailableLocales.contains(locale));
     }
@@ -82,5 +83,6 @@ public:
     int aliveCaptures = 0;
     int capturesMade = 0;
     QStringList unavailableLocales;                           // recognisers that report unavailable
+    QStringList localesWithoutModel;                          // no speech model installed (nor a recogniser)
     QList<std::optional<RecognitionError>> nextStartFailures; // the next captures' starts, in order
 };

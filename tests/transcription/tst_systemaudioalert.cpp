@@ -182,6 +182,52 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_parent->findChild<NoticeStrip *>(QStringLiteral("soundSettingsMissing")));
     }
 
+    // With no sound server nothing was refused: the status stays unknown, and the notice (from a recording's
+    // start or the launch's "Check Again") names the missing server, in the interface's language, with only OK.
+    void aMissingSoundServerIsNamed_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("inBackground");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString english = QStringLiteral("No sound server answers, so nothing can be recorded. Check that "
+                                               "PulseAudio or PipeWire is running.");
+        QTest::newRow("request") << "en" << false << "Quillet cannot record the computer's sound" << english;
+        QTest::newRow("launch check") << "en" << true << "Quillet cannot record the computer's sound" << english;
+        QTest::newRow("Spanish") << "es" << true << "Quillet no puede grabar el sonido del equipo"
+                                 << "No responde ningún servidor de sonido, así que no se puede grabar. Comprueba "
+                                    "que PulseAudio o PipeWire esté en marcha.";
+    }
+    void aMissingSoundServerIsNamed()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, inBackground);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QVERIFY(Translations::install(QLocale(locale)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
+        AudioRecordingPermission permission([] { return std::optional<bool>(); });
+        if (inBackground) {
+            std::optional<bool> answer;
+            SystemAudioPermission::requestInBackground(permission, this, [&answer](bool granted) { answer = granted; });
+            QTRY_VERIFY(answer.has_value());
+            QVERIFY(!*answer);
+        } else {
+            QVERIFY(!SystemAudioPermission::request(permission));
+        }
+        QCOMPARE(permission.status(), AudioRecordingPermission::Status::Unknown);
+        QPointer<NoticeStrip> alert = shownAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), title);
+        QCOMPARE(alert->text(), text);
+        const QList<QPushButton *> buttons = alert->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), m_typing);
+        buttons.first()->click();
+        QTRY_VERIFY(!alert);
+        QCOMPARE(m_opened, 0);
+    }
+
     // A second refusal while the notice is up shows one notice, not two.
     void aSecondRefusalShowsOneNotice()
     {

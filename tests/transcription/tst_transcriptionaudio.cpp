@@ -228,7 +228,8 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_preferences = std::make_unique<Preferences>(m_dir->filePath(QStringLiteral("Quillet.conf")));
         m_preferences->setValue(QStringLiteral("listeningForConversations"), false);
-        SystemAudioPermission::setAlertPresenter([] { QFAIL("no permission alert expected"); });
+        SystemAudioPermission::setAlertPresenter(
+            [](SystemAudioPermission::Problem) { QFAIL("no permission alert expected"); });
         // Streams of ours still closing from the row before, if any.
         m_rigOutputs = sourceOutputs();
     }

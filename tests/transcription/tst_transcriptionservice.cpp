@@ -2,6 +2,7 @@
 #include "FakeTranscriptionBackend.h"
 #include "ManualMainQueue.h"
 #include "PlainTextOnDisk.h"
+#include "SpeakersOnlySoundServer.h"
 #include "TestStore.h"
 #include "model/AppSettings.h"
 #include "model/Note.h"
@@ -14,6 +15,7 @@
 #include "shell/NotificationBus.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/RecordingController.h"
+#include "transcription/SpeechModels.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionBackend.h"
@@ -148,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, thrown);
         QFETCH(QString, errorText);
         int alerts = 0;
-        SystemAudioPermission::setAlertPresenter([&alerts] { ++alerts; });
+        SystemAudioPermission::setAlertPresenter([&alerts](SystemAudioPermission::Problem) { ++alerts; });
         auto backend = std::make_unique<FakeBackend>();
         FakeBackend *fake = backend.get();
         fake->speech = speech;
@@ -211,11 +213,179 @@ private Q_SLOTS:
         backend->micProblem = problem;
         SystemAudioMonitor monitor;
         TranscriptionService engine(*m_preferences, monitor, std::move(backend));
-        const std::optional<RecognitionError> failure =
-            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr);
+        // Both sides without a microphone record the computer's sound: the microphone alone is refused.
+        const TranscriptionSource source =
+            problem == MicrophoneProblem::NoMicrophone ? TranscriptionSource::Microphone : TranscriptionSource::Both;
+        const std::optional<RecognitionError> failure = engine.startRecording(QStringLiteral("en-US"), source, nullptr);
         QVERIFY(failure);
         QCOMPARE(failure->description, told);
         QCOMPARE(engine.error(), std::optional<QString>(told));
+    }
+
+    // Without a microphone a recording of both sides records the computer's side alone and says why; asked for
+    // the microphone alone it is refused with the cause; when the computer's sound does not open either, both
+    // causes are told.
+    void bothSidesWithoutAMicrophoneRecordTheComputersSound_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<std::optional<MicrophoneProblem>>("microphone");
+        QTest::addColumn<std::optional<bool>>("systemAudio");
+        QTest::addColumn<int>("recorded"); // the source recorded; -1: it did not start
+        QTest::addColumn<QString>("told"); // the refusal, or what the running recording says
+        const int both = int(TranscriptionSource::Both);
+        const int systemOnly = int(TranscriptionSource::SystemAudio);
+        const std::optional<MicrophoneProblem> none = MicrophoneProblem::NoMicrophone;
+        const QString leftOut = TranscriptionService::microphoneLeftOutText();
+        QTest::newRow("both, no microphone") << both << none << std::optional<bool>(true) << systemOnly << leftOut;
+        QTest::newRow("both, no microphone, computer's sound shut")
+            << both << none << std::optional<bool>(false) << -1
+            << qtTrId("transcription.error.noMicrophone") + u' ' + TranscriptionService::systemAudioRefusedText();
+        QTest::newRow("microphone alone, no microphone")
+            << int(TranscriptionSource::Microphone) << none << std::optional<bool>(true) << -1
+            << qtTrId("transcription.error.noMicrophone");
+        QTest::newRow("both, the microphone opens")
+            << both << std::optional<MicrophoneProblem>() << std::optional<bool>(true) << both << QString();
+    }
+    void bothSidesWithoutAMicrophoneRecordTheComputersSound()
+    {
+        QFETCH(int, source);
+        QFETCH(std::optional<MicrophoneProblem>, microphone);
+        QFETCH(std::optional<bool>, systemAudio);
+        QFETCH(int, recorded);
+        QFETCH(QString, told);
+        SystemAudioPermission::setAlertPresenter([](SystemAudioPermission::Problem) {});
+        const auto noAlerts = qScopeGuard([] { SystemAudioPermission::setAlertPresenter({}); });
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        fake->micProblem = microphone;
+        fake->systemAudio = systemAudio;
+        SystemAudioMonitor monitor;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        const std::optional<RecognitionError> failure =
+            engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr);
+        QCOMPARE(engine.isRecording(), recorded >= 0);
+        if (recorded < 0) {
+            QVERIFY(failure);
+            QCOMPARE(failure->description, told);
+            QCOMPARE(engine.notice(), std::nullopt);
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(fake->madeFor, std::optional(TranscriptionSource(recorded)));
+        QCOMPARE(engine.currentSource(), TranscriptionSource(recorded));
+        QCOMPARE(engine.currentTranscription()->sourceRawValue(), rawValue(TranscriptionSource(recorded)));
+        QCOMPARE(engine.notice().value_or(QString()), told);
+        QCOMPARE(engine.error(), std::nullopt);
+        // What the computer plays is the other side's, never the user's.
+        const bool bothSides = TranscriptionSource(recorded) == TranscriptionSource::Both;
+        Q_EMIT fake->lastCapture->textRecognized(bothSides ? TranscriptionCapture::Microphone
+                                                           : TranscriptionCapture::SystemAudio,
+                                                 QStringLiteral("hello there"));
+        QCoreApplication::processEvents();
+        engine.stopRecording();
+        QVERIFY(engine.currentTranscription()->content().contains(QStringLiteral("hello there")));
+        QCOMPARE(engine.transcript().segments().size(), 1);
+        QCOMPARE(engine.transcript().segments().first().speaker.value_or(QString()),
+                 bothSides ? TranscriptionService::speakerLabels().you : TranscriptionService::speakerLabels().other);
+        // The next recording with a microphone says nothing of the last one.
+        fake->micProblem.reset();
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QCOMPARE(engine.notice(), std::nullopt);
+        QCOMPARE(engine.currentSource(), TranscriptionSource::Both);
+    }
+
+    // A language without a speech model: a start in it, and a change to it while recording, say which language
+    // lacks a model and where one goes, in the interface's language; the change leaves the recording as it was.
+    void aLanguageWithoutAModelIsNamed_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("told");
+        const QString folder = QDir::toNativeSeparators(SpeechModels::userModelsFolder() + QStringLiteral("/fr-FR/"));
+        QTest::newRow("English") << "en_US"
+                                 << "No speech model is installed for French (France). To transcribe in it, put a "
+                                    "PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in "
+                + folder + u'.';
+        QTest::newRow("Spanish") << "es_ES"
+                                 << "No hay ningún modelo de voz instalado para francés (Francia). Para transcribir "
+                                    "en ese idioma, coloca un modelo de PocketSphinx (la carpeta hmm, language.lm.bin "
+                                    "y dictionary.dict) en "
+                + folder + u'.';
+    }
+    void aLanguageWithoutAModelIsNamed()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, told);
+        QVERIFY(Translations::install(QLocale(locale)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        fake->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        SystemAudioMonitor monitor;
+        ManualMainQueue queue;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        engine.setMainQueue(&queue);
+        const std::optional<RecognitionError> refused =
+            engine.startRecording(QStringLiteral("fr-FR"), TranscriptionSource::Both, nullptr);
+        QVERIFY(refused);
+        QCOMPARE(refused->description, told);
+
+        QCOMPARE(engine.startRecording(QStringLiteral("auto"), TranscriptionSource::Both, nullptr), std::nullopt);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(engine.isAutoLanguageMode());
+        const int captures = fake->capturesMade;
+        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::optional<QString>(told));
+        queue.runPending();
+        QCOMPARE(fake->capturesMade, captures); // nothing stopped, nothing restarted
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(engine.isAutoLanguageMode());
+        QVERIFY(engine.isRecording());
+        // A language with a model is taken as before.
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::nullopt);
+        queue.runPending();
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("de-DE"));
+        QCOMPARE(fake->capturesMade, captures + 1);
+        QVERIFY(!engine.isAutoLanguageMode());
+        QVERIFY(engine.hasSpeechModel(QStringLiteral("de-DE")));
+        QVERIFY(!engine.hasSpeechModel(QStringLiteral("fr-FR")));
+    }
+
+    // On real sound servers: the rig's microphone opens; a server with speakers and no input offers the speakers'
+    // monitor as its default source, which is no microphone, while the computer's sound opens; with no server,
+    // nothing opens.
+    void aMonitorIsNoMicrophone()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("no PulseAudio test server");
+            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        }
+        SystemTranscriptionBackend backend;
+        QCOMPARE(backend.microphoneProblem(), std::nullopt);
+        {
+            SpeakersOnlySoundServer speakers;
+            QVERIFY(speakers.isRunning());
+            QCOMPARE(backend.microphoneProblem(), std::optional(MicrophoneProblem::NoMicrophone));
+            QCOMPARE(PulseCapture::probe(PulseCapture::Device::Microphone), std::optional<bool>(false));
+            QCOMPARE(PulseCapture::probe(PulseCapture::Device::SystemAudio), std::optional<bool>(true));
+            const std::optional<PulseCapture::Failure> failure =
+                PulseCapture::tryOpen(PulseCapture::Device::Microphone);
+            QVERIFY(failure);
+            QCOMPARE(failure->step, PulseCapture::Step::FindDevice);
+
+            // A recording of both sides there records the computer's sound alone, with the real captures.
+            SystemAudioMonitor monitor;
+            TranscriptionService engine(*m_preferences, monitor);
+            QCOMPARE(engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr), std::nullopt);
+            QVERIFY(engine.isRecording());
+            QCOMPARE(engine.currentSource(), TranscriptionSource::SystemAudio);
+            QCOMPARE(engine.notice(), std::optional(TranscriptionService::microphoneLeftOutText()));
+            engine.stopRecording();
+        }
+        const QByteArray rig = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir->filePath(QStringLiteral("no-server"))));
+        QCOMPARE(backend.microphoneProblem(), std::optional(MicrophoneProblem::NoSoundServer));
+        QCOMPARE(PulseCapture::probe(PulseCapture::Device::Microphone), std::nullopt);
+        qputenv("PULSE_SERVER", rig);
     }
 
     // What keeps the microphone shut, as the sound server's answer tells it.

@@ -79,6 +79,7 @@ InlineChatBar::InlineChatBar(AssistantPanelState *state, QWidget *parent)
     connect(state, &AssistantPanelState::deletionRequested, this, &InlineChatBar::askToDelete, Qt::QueuedConnection);
     connect(state, &AssistantPanelState::recordingStartFailed, this, &InlineChatBar::showStartError);
     connect(state, &AssistantPanelState::nothingHeard, this, &InlineChatBar::showNothingHeard);
+    connect(state, &AssistantPanelState::recordingNotice, this, &InlineChatBar::showRecordingNotice);
     connect(&state->engine(), &ChatEngine::messagesChanged, this, &InlineChatBar::reloadMessages);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, qOverload<>(&QWidget::update));
     applyPanelHeight();
@@ -242,6 +243,12 @@ void InlineChatBar::showNothingHeard()
     showNotice(QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemBlue,
                RecordingController::nothingHeardTitle(), RecordingController::nothingHeardMessage(),
                QStringLiteral("nothingHeardAlert"));
+}
+
+void InlineChatBar::showRecordingNotice(const QString &title, const QString &text)
+{
+    showNotice(QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemOrange, title, text,
+               QStringLiteral("recordingNotice"));
 }
 
 void InlineChatBar::showStartError(const QString &error)

@@ -42,7 +42,8 @@ public:
     QWidget *openPanel() const { return m_openPanel; }
     // The deletion question on show, if any.
     QMessageBox *alert() const;
-    // The notice on show (voice error, a start that failed, a recording that heard nothing), if any. These come
+    // The notice on show (voice error, a start that failed, a recording that heard nothing, what a running
+    // recording leaves out or could not change to), if any. These come
     // when slow work ends, while the user may be typing, so they take no key; a new one replaces the last.
     NoticeStrip *notice() const;
 
@@ -59,6 +60,7 @@ private:
     void askToDelete();
     void showStartError(const QString &error);
     void showNothingHeard();
+    void showRecordingNotice(const QString &title, const QString &text);
     void showNotice(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
                     const QString &objectName);
     QWidget *makeChatPage();

@@ -242,12 +242,14 @@ void TranscriptionTab::fillLanguageMenu()
     QMenu *menu = m_language->menu();
     menu->clear();
     const QString inUse = m_state->recorder().detectedLanguageCode();
+    // Every language can be picked; one without a speech model says so in its entry, and the panel says
+    // so again when it is picked.
     for (const TranscriptionTabText::Language &language : TranscriptionTabText::languages()) {
-        QAction *action = menu->addAction(language.name);
+        QAction *action = menu->addAction(m_state->languageMenuText(language));
         action->setData(language.code);
         if (TranscriptionTabText::isCheckedLanguage(language.code, inUse))
             action->setIcon(Symbols::icon(QStringLiteral("checkmark")));
         const QString code = language.code;
-        connect(action, &QAction::triggered, this, [this, code] { m_state->recorder().changeLanguage(code); });
+        connect(action, &QAction::triggered, this, [this, code] { m_state->pickRecordingLanguage(code); });
     }
 }

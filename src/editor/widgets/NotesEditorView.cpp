@@ -21,6 +21,7 @@
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/MediaLines.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NoteMarkdownPaste.h"
@@ -75,7 +76,11 @@ public:
     ~ControlEdit()
     {
         // The event may have closed the editor.
-        if (m_view && --m_view->m_controlEditDepth == 0 && m_view->m_pillUpkeepPending)
+        if (!m_view || --m_view->m_controlEditDepth > 0)
+            return;
+        if (m_view->m_mediaUpkeepPending)
+            m_view->runMediaUpkeep();
+        if (m_view->m_pillUpkeepPending)
             m_view->runPillUpkeep();
     }
     ControlEdit(const ControlEdit &) = delete;
@@ -148,6 +153,7 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
         if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
     });
+    connect(document(), &QTextDocument::contentsChange, this, &NotesEditorView::noteEditedStretch);
     connect(m_paste, &PasteInParts::finished, this, [this](const QTextCursor &caret) { setTextCursor(caret); });
     connect(m_paste, &PasteInParts::partPasted, this, &NotesEditorView::pastedPart);
     connect(m_paste, &PasteInParts::pastingChanged, this, [this](bool pasting) {
@@ -599,7 +605,12 @@ void NotesEditorView::insertYouTube(const QString &videoId, const QUrl &url)
     QTextCursor caret = textCursor();
     {
         const EditBlock step(caret);
-        moveBelowTable(caret);
+        // The placeholder stands on a line of its own, as the card that takes its place will.
+        if (!moveBelowTable(caret)) {
+            caret.removeSelectedText();
+            if (!caret.atBlockStart())
+                caret.insertText(QStringLiteral("\n"), m_formats.body());
+        }
         caret.insertText(VideoCardJob::placeholderText(videoId), grey);
         caret.insertText(QStringLiteral("\n"), m_formats.body());
     }
@@ -685,7 +696,8 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     }
     auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
-    lines->typing = currentCharFormat();
+    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
+    lines->typing = EditorAttribute::typingFormat(currentCharFormat());
     lines->block = textCursor().blockFormat();
     m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
         const QStringView all(*lines->text);
@@ -921,11 +933,60 @@ void NotesEditorView::typeIntoTitle()
         setTextCursor(caret);
 }
 
+bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const
+{
+    if (isReadOnly())
+        return false;
+    const QTextCursor caret = textCursor();
+    QTextBlock block = document()->findBlock(caret.selectionStart());
+    QTextBlock last = document()->findBlock(caret.selectionEnd());
+    // A deletion at a line's edge joins the line beyond it.
+    if (!caret.hasSelection() && deletesBackward && caret.atBlockStart() && block.previous().isValid())
+        block = block.previous();
+    if (!caret.hasSelection() && deletesForward && caret.atBlockEnd() && last.next().isValid())
+        last = last.next();
+    for (; block.isValid(); block = block.next()) {
+        if (MediaLines::holdsMedia(block))
+            return true;
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
 void NotesEditorView::keyPressEvent(QKeyEvent *event)
 {
+    const QString text = event->text();
+    const bool types = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+    const bool backward = event->key() == Qt::Key_Backspace;
+    const bool forward = event->key() == Qt::Key_Delete;
+    if (types && !isReadOnly())
+        typeIntoTitle();
+    // A key that moved the caret nowhere (End at the line's end) gives it the format of the character before
+    // again, an object's or a pill's included: typed text takes none of theirs.
+    if (types)
+        updateTypingFormat();
+    if ((types || backward || forward) && mayLeaveWordsBesideMedia(backward, forward)) {
+        const EditBlock step(textCursor());
+        pressKey(event);
+        return;
+    }
+    pressKey(event);
+}
+
+void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && mayLeaveWordsBesideMedia(event->replacementLength() < 0, false)) {
+        const EditBlock step(textCursor());
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void NotesEditorView::pressKey(QKeyEvent *event)
+{
     if (!isReadOnly()) {
-        if (!event->text().isEmpty() && event->text().front().isPrint())
-            typeIntoTitle();
         const int key = event->key();
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
@@ -1174,6 +1235,53 @@ void NotesEditorView::runPillUpkeep()
     const QScopedValueRollback managing(m_isManagingPills, true);
     QTextCursor caret = textCursor();
     if (TaskPills::ensureTaskPills(caret, m_formats))
+        setTextCursor(caret);
+}
+
+void NotesEditorView::noteEditedStretch(int from, int removed, int added)
+{
+    // A reading of the body (undo is off meanwhile) has its media lines apart already, and replaces what was noted.
+    if (!document()->isUndoRedoEnabled()) {
+        m_editedStretch.reset();
+        return;
+    }
+    if (m_keepingMediaApart)
+        return;
+    const int end = from + added;
+    if (!m_editedStretch) {
+        m_editedStretch = {from, end};
+        return;
+    }
+    const auto moved = [&](int at) { return at >= from + removed ? at + added - removed : std::min(at, from); };
+    m_editedStretch = {std::min(moved(m_editedStretch->first), from), std::max(moved(m_editedStretch->second), end)};
+}
+
+void NotesEditorView::keepMediaApart()
+{
+    // What the undo stack gives back is the text as it was: no upkeep follows, and its stretch is no edit.
+    if (m_historyDepth > 0) {
+        m_editedStretch.reset();
+        return;
+    }
+    if (m_keepingMediaApart || !m_editedStretch)
+        return;
+    if (m_controlEditDepth > 0) {
+        m_mediaUpkeepPending = true;
+        return;
+    }
+    runMediaUpkeep();
+}
+
+void NotesEditorView::runMediaUpkeep()
+{
+    m_mediaUpkeepPending = false;
+    const std::optional<std::pair<int, int>> edited = std::exchange(m_editedStretch, std::nullopt);
+    if (!edited || m_keepingMediaApart)
+        return;
+    const QScopedValueRollback keeping(m_keepingMediaApart, true);
+    QTextCursor caret = textCursor();
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    if (MediaLines::keepApart(caret, edited->first, edited->second, context))
         setTextCursor(caret);
 }
 

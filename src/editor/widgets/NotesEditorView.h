@@ -94,6 +94,10 @@ public:
     // current key or mouse event when one is being handled); nothing while an
     // undo or redo is under way.
     void ensureTaskPills();
+    // Puts what the edits since the last call left beside a picture, a file or a video onto lines of its own
+    // (MediaLines; after the current key or mouse event when one is being handled), joined to those edits on the
+    // undo stack.
+    void keepMediaApart();
     void showPriorityMenu(int index, const QPoint &globalPosition);
     void taskPrioritySelected(const PillReference &pill, const QString &priority);
     void showDatePicker(int index);
@@ -131,8 +135,9 @@ public:
     void insertImageFilesLater(const QStringList &paths);
     // Keeps a place across renders from outside, as the caret is kept (set up by the editor screen).
     std::function<void(const std::shared_ptr<QTextCursor> &)> keepPlace;
-    // A pasted video address: a grey placeholder line (below the whole table
-    // on a table's line), later the video's card (or a link to it) and its
+    // A pasted video address: a grey placeholder line of its own (below the
+    // whole table on a table's line; after a line break where the caret is
+    // inside a line), later the video's card (or a link to it) and its
     // transcript through onVideoTranscript.
     void insertYouTube(const QString &videoId, const QUrl &url);
     // The note shown, where a video card lands when the view is gone before the video's details.
@@ -214,6 +219,7 @@ protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -237,7 +243,15 @@ private:
     void deleteWithRepair(QKeyEvent *event);
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
+    void pressKey(QKeyEvent *event);
+    // Whether putting text in at the selection (or deleting at it) may leave words on a picture's, a file's or a
+    // video's line: such an edit is one step with the upkeep that puts them apart (keepMediaApart()), so that
+    // undo never goes back to a state in between.
+    bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
     void runPillUpkeep();
+    void runMediaUpkeep();
+    // Notes the stretch of the document an edit changed, for keepMediaApart().
+    void noteEditedStretch(int from, int removed, int added);
     void followAppearance();
     void applyPalette();
     void applyTextInsets();
@@ -295,6 +309,9 @@ private:
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;
     int m_historyDepth = 0; // an undo or redo is under way: its text is the one the undo stack kept
+    bool m_mediaUpkeepPending = false;
+    bool m_keepingMediaApart = false;
+    std::optional<std::pair<int, int>> m_editedStretch; // document positions edited since the last media upkeep
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;
     bool m_pointingHand = false;

@@ -64,9 +64,12 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     m_bridge->setContent([model = m_model] { return model->body(); },
                          [model = m_model](const QString &body) { model->setBody(body); });
 
-    // The bridge's text-change handler runs the view's pill upkeep first.
+    // The bridge's text-change handler runs the view's upkeep of media lines and pills first.
     const QPointer<NotesEditorView> view(m_view);
     m_bridge->setTextChangeHook([view] {
+        if (!view)
+            return;
+        view->keepMediaApart();
         if (view && !view->isManagingPills())
             view->ensureTaskPills();
     });

@@ -6,8 +6,8 @@
 
 // The desktop's stand-ins for the recording permissions: there is no privacy
 // database, so a permission is granted when its device opens now. The
-// microphone is the default source, the computer's sound the default sink's
-// monitor. A probe opens a record stream only to see that it can, and
+// microphone is the default source (a monitor is no microphone), the
+// computer's sound the default sink's monitor. A probe opens a record stream only to see that it can, and
 // closes it at once; nothing is kept. Nullopt: no sound server answered.
 namespace AudioPermissionProbe {
 

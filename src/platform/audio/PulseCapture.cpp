@@ -20,6 +20,7 @@ struct DeviceQuery
     bool done = false;
     QByteArray name;
     PulseCapture::Format format;
+    bool isMonitor = false;
 };
 
 void sinkInfo(pa_context *, const pa_sink_info *info, int eol, void *data)
@@ -43,6 +44,7 @@ void sourceInfo(pa_context *, const pa_source_info *info, int eol, void *data)
     if (info) {
         query->format.sampleRate = int(info->sample_spec.rate);
         query->format.channels = int(info->sample_spec.channels);
+        query->isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
     }
 }
 
@@ -157,6 +159,10 @@ std::optional<PulseCapture::Failure> PulseCapture::findDevice()
         return failure(Step::ReadFormat,
                        m_device == Device::SystemAudio ? "The sound output gives no format"
                                                        : "The microphone gives no format");
+    // With no input at all the server offers an output's monitor as its default
+    // source: recording it would write the computer's sound as the user's words.
+    if (m_device == Device::Microphone && query.isMonitor)
+        return failure(Step::FindDevice, "There is no microphone: the default input is an output's monitor");
     m_deviceName = QString::fromUtf8(source);
     m_format = query.format;
     return std::nullopt;

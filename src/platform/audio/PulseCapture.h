@@ -10,7 +10,8 @@ struct pa_context;
 struct pa_stream;
 
 // One record stream on the sound server: the microphone is the default
-// source, the computer's sound the default sink's monitor. Samples arrive as
+// source (never a monitor, which the server names the default when it has no
+// input), the computer's sound the default sink's monitor. Samples arrive as
 // interleaved 32-bit floats at the source's own rate and channel count, on
 // the server connection's own thread. A stream that opened is closed by
 // stop() or by the destructor, so a failed start leaves nothing open.
@@ -26,7 +27,7 @@ public:
     // The step of opening the stream that failed.
     enum class Step {
         Connect,       // no connection to the server, or it does not answer
-        FindDevice,    // no default source, or no default sink to take the monitor of
+        FindDevice,    // no default source (or only a monitor), or no default sink to take the monitor of
         ReadFormat,    // the device's sample format was not given
         CheckFormat,   // that format cannot be recorded as floats
         MakeStream,    // the stream object could not be made

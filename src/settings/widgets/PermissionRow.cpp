@@ -73,6 +73,12 @@ void PermissionRow::setFinding(const QString &text)
     m_finding->setVisible(!text.isEmpty());
 }
 
+void PermissionRow::setButtonTexts(const QString &request, const QString &settingsToolTip)
+{
+    m_request->setText(request);
+    m_settings->setToolTip(settingsToolTip);
+}
+
 QString PermissionRow::finding() const
 {
     return m_finding->isHidden() ? QString() : m_finding->text();

@@ -22,6 +22,9 @@ public:
     void setMissing(const QString &badge);
     // What a request found; empty hides it.
     void setFinding(const QString &text);
+    // For a row whose request only looks again and whose gear opens something else
+    // than the sound settings: the request button's text and the gear's tooltip.
+    void setButtonTexts(const QString &request, const QString &settingsToolTip);
     QString finding() const;
 
 Q_SIGNALS:

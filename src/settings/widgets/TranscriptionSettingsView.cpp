@@ -164,6 +164,9 @@ QWidget *TranscriptionSettingsView::permissionsSection()
     m_speechRow = new PermissionRow(qtTrId("transcription.speechRecognition"),
                                     qtTrId("settings.permissions.speechDescription"), QStringLiteral("waveform"));
     m_speechRow->setObjectName(QStringLiteral("speechPermission"));
+    // Nothing to ask anyone for: the button looks for a model again, the gear opens the models' folder.
+    m_speechRow->setButtonTexts(qtTrId("settings.permissions.checkAgain"),
+                                qtTrId("settings.permissions.openSpeechModels"));
     m_speechModels = SettingsPage::caption(QString());
     m_speechModels->setObjectName(QStringLiteral("speechModels"));
     m_speechModels->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -239,8 +242,7 @@ void TranscriptionSettingsView::saveLanguage(const QString &code)
     settings->setAutoDetectLanguage(code == u"auto");
     m_context->save();
     qCInfo(lcSettings).noquote() << "⚙️ [Settings] Language changed and saved to:" << code;
-    m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
-    updateRequestAll();
+    updateSpeechRow(false);
 }
 
 // The language a recording would use now: the chosen one, "auto" resolved.
@@ -270,7 +272,7 @@ QString TranscriptionSettingsView::speechModelsText() const
 void TranscriptionSettingsView::checkPermissions()
 {
     probeMicrophoneThen(false);
-    m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
+    updateSpeechRow(false);
     m_speechModels->setText(speechModelsText());
     m_systemAudio.refreshInBackground();
     updateSystemAudio();
@@ -314,7 +316,24 @@ void TranscriptionSettingsView::setMicrophoneProblem(std::optional<MicrophonePro
 
 void TranscriptionSettingsView::requestSpeechPermission()
 {
-    m_speechRow->setGranted(hasSpeechModel(speechLanguage()));
+    updateSpeechRow(true);
+}
+
+// Nothing is refused here: a model is there for the language or it is not.
+// Without one the row names the language and the folder its model goes in;
+// with one, a request (and every later look once it has) says so.
+void TranscriptionSettingsView::updateSpeechRow(bool tell)
+{
+    const QString language = speechLanguage();
+    if (!hasSpeechModel(language)) {
+        m_speechRow->setMissing(qtTrId("settings.permissions.noSpeechModel"));
+        m_speechRow->setFinding(TranscriptionService::noSpeechModelText(language));
+    } else {
+        m_speechRow->setGranted(true);
+        if (tell || !m_speechRow->finding().isEmpty())
+            m_speechRow->setFinding(
+                qtTrId("settings.permissions.speechModelInstalled").arg(LanguageName::inInterfaceLanguage(language)));
+    }
     updateRequestAll();
 }
 

@@ -45,6 +45,8 @@ public:
     // Probes the microphone again; the row follows. A request (the row's
     // button, "Request All") also says below the row what it found.
     void requestMicrophonePermission();
+    // Looks again for a speech model for the chosen language; the row says
+    // what it found. Without one the row always says where a model goes.
     void requestSpeechPermission();
     // Probes the computer's sound again, and says below its row what it found.
     void requestSystemAudio();
@@ -61,6 +63,7 @@ private:
     void saveLanguage(const QString &code);
     void probeMicrophoneThen(bool tell, std::function<void()> then = {});
     void setMicrophoneProblem(std::optional<MicrophoneProblem> problem, bool tell);
+    void updateSpeechRow(bool tell);
     void updateSystemAudio();
     void systemAudioAnswered();
     void updateRequestAll();

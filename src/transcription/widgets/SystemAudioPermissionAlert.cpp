@@ -23,8 +23,27 @@ NoticeStrip *showSettingsMissing(const NoticeStrip::Place &place)
     return strip;
 }
 
-NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings)
+namespace {
+
+// Nothing to open in the sound settings while no server answers: the notice only says so.
+NoticeStrip *showNoSoundServer(const NoticeStrip::Place &place)
 {
+    qCInfo(lcPermissionAlert).noquote() << "🔐 Showing system audio alert: no sound server answers";
+    auto *strip = new NoticeStrip(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
+                                  qtTrId("permission.systemAudio.title"), qtTrId("transcription.error.noSoundServer"));
+    strip->setObjectName(QStringLiteral("systemAudioPermissionAlert"));
+    strip->addButton(qtTrId("action.ok"), QStringLiteral("noSoundServerOk"));
+    if (place)
+        place(strip);
+    return strip;
+}
+
+} // namespace
+
+NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings, SystemAudioPermission::Problem problem)
+{
+    if (problem == SystemAudioPermission::Problem::NoSoundServer)
+        return showNoSoundServer(place);
     if (!openSettings)
         openSettings = &SystemAudioPermission::openSoundSettings;
     qCInfo(lcPermissionAlert).noquote() << "🔐 Showing system audio permission alert...";
@@ -46,10 +65,11 @@ NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings)
 void install(NoticeStrip::Place place, SettingsOpener openSettings)
 {
     auto shown = std::make_shared<QPointer<NoticeStrip>>();
-    SystemAudioPermission::setAlertPresenter([shown, place = std::move(place), openSettings = std::move(openSettings)] {
+    SystemAudioPermission::setAlertPresenter([shown, place = std::move(place), openSettings = std::move(openSettings)](
+                                                 SystemAudioPermission::Problem problem) {
         if (*shown)
             (*shown)->dismiss();
-        *shown = show(place, openSettings);
+        *shown = show(place, openSettings, problem);
     });
 }
 

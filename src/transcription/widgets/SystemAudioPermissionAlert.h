@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/widgets/NoticeStrip.h"
+#include "transcription/SystemAudioPermission.h"
 
 #include <functional>
 
@@ -14,10 +15,12 @@ namespace SystemAudioPermissionAlert {
 // Opens the sound settings; false when nothing could be started.
 using SettingsOpener = std::function<bool()>;
 
-// The notice, put where place says; its first button runs `openSettings`
-// (SystemAudioPermission::openSoundSettings when none is given), and when that
-// starts nothing, puts the notice of showSettingsMissing in its place.
-NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings = {});
+// The notice, put where place says. An output that does not open: its first
+// button runs `openSettings` (SystemAudioPermission::openSoundSettings when
+// none is given), and when that starts nothing, puts the notice of
+// showSettingsMissing in its place. No sound server: it says so, with OK.
+NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings = {},
+                  SystemAudioPermission::Problem problem = SystemAudioPermission::Problem::DoesNotOpen);
 // The notice that no sound settings program could be started, naming what the
 // user can install or open instead.
 NoticeStrip *showSettingsMissing(const NoticeStrip::Place &place);

@@ -1,0 +1,299 @@
+#include "MediaLines.h"
+
+#include "EditBlock.h"
+#include "EditorAttributes.h"
+#include "EditorText.h"
+#include "EditorTexts.h"
+#include "NoteBodyFormat.h"
+#include "NoteFileAttachment.h"
+#include "NoteImageAttachment.h"
+#include "NotesMarkdownWriter.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+bool isMediaObject(int objectType)
+{
+    return objectType == EditorAttribute::NoteImageObject || objectType == EditorAttribute::NoteFileObject
+        || objectType == EditorAttribute::YouTubeCardObject;
+}
+
+constexpr int markerKeys[] = {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId,
+                              EditorAttribute::NoteAttachmentId};
+
+// The marker a character of this format stands for, as the writer writes it: the marker as read, or one built
+// from the object's id; none for a character of words.
+std::optional<QString> markerOf(const QTextCharFormat &format)
+{
+    for (const int key : markerKeys) {
+        if (QString marker = format.stringProperty(key); !marker.isEmpty())
+            return marker;
+    }
+    if (format.objectType() == EditorAttribute::NoteImageObject)
+        return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
+    if (format.objectType() == EditorAttribute::NoteFileObject)
+        return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
+    return std::nullopt;
+}
+
+// Whether a character that is no object carries the values of an object: typed right after a card or a
+// picture while the caret still held the object's format, it is a word all the same.
+bool carriesObjectValues(const QTextCharFormat &format)
+{
+    return format.hasProperty(EditorAttribute::ImageUuid) || format.hasProperty(EditorAttribute::AttachmentUuid)
+        || format.hasProperty(EditorAttribute::VideoId);
+}
+
+// The text a picture's or a file's "not found" line shows, when format is that text's; none otherwise (a video
+// has no such text: its line is always an object).
+std::optional<QString> notFoundText(const QTextCharFormat &format)
+{
+    if (isMediaObject(format.objectType()) || carriesObjectValues(format))
+        return std::nullopt;
+    if (!format.stringProperty(EditorAttribute::NoteImageId).isEmpty())
+        return EditorTexts::imageNotFound();
+    if (!format.stringProperty(EditorAttribute::NoteAttachmentId).isEmpty())
+        return EditorTexts::fileNotFound();
+    return std::nullopt;
+}
+
+// A stretch of the block's characters: an object, a part of a "not found" text, or words (which may carry a
+// marker they took from the character before them).
+struct Piece
+{
+    int from = 0;
+    int to = 0;
+    QTextCharFormat format;
+    std::optional<QString> marker; // an object's or a "not found" text's
+    bool object = false;
+    bool carriesMarker = false; // words with a marker key
+};
+
+QList<Piece> piecesOf(const QTextBlock &block)
+{
+    QList<Piece> pieces;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const bool object = isMediaObject(format.objectType());
+        const std::optional<QString> marker = markerOf(format);
+        const bool media = object || notFoundText(format);
+        Piece piece{
+            fragment.position(), fragment.position() + fragment.length(), format, media ? marker : std::nullopt, object,
+            !media && marker};
+        if (!piece.object) {
+            pieces.append(piece);
+            continue;
+        }
+        // Each object its own piece: two pictures of one format are one fragment.
+        for (int at = piece.from; at < piece.to; ++at)
+            pieces.append(Piece{at, at + 1, format, piece.marker, true});
+    }
+    return pieces;
+}
+
+// One line the block's characters go onto: a marker, or words (stretches of the block, each with whether its
+// characters came out of a "not found" text and may carry its marker).
+struct Item
+{
+    struct Words
+    {
+        int from = 0;
+        int to = 0;
+        bool carriesMarker = false; // put inside a "not found" text, or typed after an object: may carry its marker
+    };
+
+    std::optional<QString> marker;
+    int from = 0; // a marker's characters
+    int to = 0;
+    QList<Words> words;
+};
+
+int commonPrefix(QStringView a, QStringView b)
+{
+    const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return int(left - a.begin());
+}
+
+int commonSuffix(QStringView a, QStringView b)
+{
+    const auto [left, right] = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    return int(left - a.rbegin());
+}
+
+// The lines the block's characters go onto, in order: the words before a marker, the marker, the words after
+// it. Words put inside a "not found" text go after it, the text shown whole.
+QList<Item> itemsOf(const QTextBlock &block, const QList<Piece> &pieces)
+{
+    QList<Item> items;
+    const auto addWords = [&items](int from, int to, bool carriesMarker) {
+        if (from >= to)
+            return;
+        if (items.isEmpty() || items.last().marker)
+            items.append(Item{});
+        items.last().words.append({from, to, carriesMarker});
+    };
+    const QString text = block.text();
+    const int start = block.position();
+    for (qsizetype i = 0; i < pieces.size();) {
+        const Piece &piece = pieces[i];
+        if (!piece.marker) {
+            addWords(piece.from, piece.to, piece.carriesMarker);
+            ++i;
+            continue;
+        }
+        const std::optional<QString> expected = notFoundText(piece.format);
+        // A "not found" text reaches over words typed inside it, up to its last part.
+        qsizetype last = i;
+        for (qsizetype j = i + 1; expected && j < pieces.size(); ++j) {
+            if (pieces[j].object || (pieces[j].marker && pieces[j].marker != piece.marker))
+                break;
+            if (pieces[j].marker)
+                last = j;
+        }
+        const int from = piece.from;
+        const int to = pieces[last].to;
+        items.append(Item{piece.marker, from, to, {}});
+        i = last + 1;
+        const QStringView shown = QStringView(text).sliced(from - start, to - from);
+        if (!expected || shown == *expected)
+            continue;
+        const int prefix = commonPrefix(shown, *expected);
+        const int suffix = std::min(commonSuffix(shown.sliced(prefix), QStringView(*expected).sliced(prefix)),
+                                    int(expected->size()) - prefix);
+        addWords(from + prefix, to - suffix, true);
+    }
+    return items;
+}
+
+// The Markdown of an item's words, as the writer writes them on a line of their own.
+QString wordsMarkdown(const QTextBlock &block, const QList<Item::Words> &words)
+{
+    QTextDocument scratch;
+    QTextCursor out(&scratch);
+    for (const Item::Words &stretch : words) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(stretch.from, fragment.position());
+            const int to = std::min(stretch.to, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            out.insertText(fragment.text().mid(from - fragment.position(), to - from),
+                           stretch.carriesMarker ? EditorAttribute::typingFormat(format) : format);
+        }
+    }
+    return NotesMarkdownWriter::markdownLine(scratch.begin());
+}
+
+// Where the caret stands among the items: an item and the offset in its line.
+struct CaretPlace
+{
+    qsizetype item = 0;
+    int offset = 0;
+};
+
+std::optional<CaretPlace> caretPlace(const QList<Item> &items, int caret)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        int offset = 0;
+        for (const Item::Words &stretch : items[i].words) {
+            if (caret >= stretch.from && caret <= stretch.to)
+                return CaretPlace{i, offset + caret - stretch.from};
+            offset += stretch.to - stretch.from;
+        }
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].marker && caret >= items[i].from && caret <= items[i].to)
+            return CaretPlace{i, caret == items[i].from ? 0 : std::numeric_limits<int>::max()};
+    }
+    return std::nullopt;
+}
+
+// The block's line as the items' lines, each read again from its Markdown.
+void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item> &items, QTextCursor &caret,
+              const NotesMarkdownReader::Context &context)
+{
+    QList<QString> lines;
+    for (const Item &item : items)
+        lines.append(item.marker ? *item.marker : wordsMarkdown(block, item.words));
+    const std::optional<CaretPlace> place = caretPlace(items, caret.position());
+    QTextCursor edit(document);
+    edit.setPosition(block.position());
+    edit.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    NotesMarkdownReader reader(context);
+    QList<int> firstBlocks;
+    auto placement = NotesMarkdownReader::Placement::IntoCurrentBlock;
+    for (const QString &line : std::as_const(lines)) {
+        const bool intoCurrent = placement == NotesMarkdownReader::Placement::IntoCurrentBlock;
+        firstBlocks.append(edit.blockNumber() + (intoCurrent ? 0 : 1));
+        for (const StyledLine &styled : reader.styledLines(line)) {
+            reader.insertLine(edit, styled, placement);
+            placement = NotesMarkdownReader::Placement::NewBlock;
+        }
+    }
+    if (!place)
+        return;
+    const QTextBlock caretBlock = document->findBlockByNumber(firstBlocks[place->item]);
+    caret.setPosition(caretBlock.position() + std::min(place->offset, caretBlock.length() - 1));
+}
+
+} // namespace
+
+bool MediaLines::mayHoldMedia(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return isMediaObject(format.objectType())
+            || std::any_of(std::begin(markerKeys), std::end(markerKeys),
+                           [&format](int key) { return format.hasProperty(key); });
+    });
+}
+
+bool MediaLines::holdsMedia(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().isValid() && markerOf(it.fragment().charFormat()))
+            return true;
+    }
+    return false;
+}
+
+bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
+{
+    QTextDocument *document = caret.document();
+    if (!document || !mayHoldMedia(document))
+        return false;
+    const int length = EditorText::length(document);
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    // The lines to put apart, found first and changed from the last: the earlier ones keep their positions.
+    QList<std::pair<int, QList<Item>>> changes;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (!holdsMedia(block))
+            continue;
+        QList<Item> items = itemsOf(block, piecesOf(block));
+        const bool wordsCarryMarker = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
+            return std::any_of(item.words.cbegin(), item.words.cend(),
+                               [](const Item::Words &words) { return words.carriesMarker; });
+        });
+        if (items.size() > 1 || wordsCarryMarker)
+            changes.append({block.blockNumber(), std::move(items)});
+    }
+    if (changes.isEmpty())
+        return false;
+    const EditBlock step(document, EditBlock::JoinPrevious);
+    for (auto change = changes.crbegin(); change != changes.crend(); ++change)
+        putApart(document, document->findBlockByNumber(change->first), change->second, caret, context);
+    return true;
+}

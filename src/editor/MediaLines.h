@@ -1,0 +1,31 @@
+#pragma once
+
+#include "NotesMarkdownReader.h"
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+
+// A line of the note that holds a picture, a file or a video holds nothing
+// else: the body format writes such a line as its marker alone, and reading
+// puts the words beside a marker on lines of their own
+// (NoteBodyFormat::withMediaOnOwnLines). What an edit leaves on such a line
+// beside the object or its "not found" text (typed before or after it, or
+// inside the text; pasted, dropped or put there by a replace; a line joined
+// to it; a second marker) goes onto lines of its own the same way, each read
+// again from its Markdown, so the screen shows what the note stores. A
+// "not found" text that had words put inside it is shown whole again, the
+// words on the line after it.
+class MediaLines
+{
+public:
+    // Whether the document may hold a picture, a file or a video at all (its formats say; cheap).
+    static bool mayHoldMedia(const QTextDocument *document);
+    // Whether the line holds a picture, a file or a video, or its "not found" text.
+    static bool holdsMedia(const QTextBlock &block);
+
+    // Puts the objects and words of the lines from the one holding position from to the one holding position
+    // to apart, in an edit that joins the one before it on the undo stack. caret: a cursor of the document; where
+    // it stood in words that move, it follows them. True when a line changed.
+    static bool keepApart(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context);
+};

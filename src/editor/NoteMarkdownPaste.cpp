@@ -178,8 +178,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
-    QString pasted =
-        NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    QString pasted = NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
     // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
     if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
         pasted.prepend(u'\n');

@@ -239,9 +239,9 @@ std::optional<CodeLine> codeLineOf(const QTextBlock &block)
     CodeLine line;
     qsizetype open = 0;
     for (QTextBlock at = first; at.isValid(); at = BodyLineMap::lineEnd(at).next()) {
-        const QString text = BodyLineMap::ofRange(at.document(), at.position(),
-                                                  EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
-                                 .text();
+        const QString text =
+            BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
+                .text();
         const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, text));
         if (before == 0 && open > 0)
             line.opening = text;

@@ -268,8 +268,8 @@ QString objectText(const QTextCharFormat &format)
     }
     default: break;
     }
-    for (const int key : {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId,
-                          EditorAttribute::NoteAttachmentId}) {
+    for (const int key :
+         {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId, EditorAttribute::NoteAttachmentId}) {
         if (format.hasProperty(key))
             return format.stringProperty(key);
     }
@@ -910,114 +910,126 @@ private Q_SLOTS:
         // Code copied from a code block stays code, however its lines would read outside it.
         const QString code = QStringLiteral("```\na\tb\n```\nend");
         QTest::newRow("code on a new line") << code << QStringList{QStringLiteral("copy 5 7")} << QString();
-        QTest::newRow("code into a line") << code << QStringList{QStringLiteral("copy 5 7"), QStringLiteral("paste 13 key")} << QString();
-        QTest::newRow("code into code") << code << QStringList{QStringLiteral("copy 5 7"), QStringLiteral("paste 4 menu")} << QString();
+        QTest::newRow("code into a line")
+            << code << QStringList{QStringLiteral("copy 5 7"), QStringLiteral("paste 13 key")} << QString();
+        QTest::newRow("code into code") << code
+                                        << QStringList{QStringLiteral("copy 5 7"), QStringLiteral("paste 4 menu")}
+                                        << QString();
         QTest::newRow("a code block's lines into a line")
             << code << QStringList{QStringLiteral("copy 0 11"), QStringLiteral("pasteover 13 14 key")} << QString();
         // A heading's marks, which the normal form drops, go at the first write-back; a copy from a long line
         // below it pasted on a new line adds only what was copied.
         QTest::newRow("beside a long line") << QStringLiteral("# **milk** list\n@@long 1@@\n# **milk**")
                                             << QStringList{QStringLiteral("copy 20 60"), QStringLiteral("copy 30 5000")}
-            << QStringLiteral("a star between spaces is a star");
+                                            << QStringLiteral("a star between spaces is a star");
         // Text typed where a task line holds no title (before its checkbox, between or after its pills) goes
         // into its title, where the note stores it.
         const QString task = QStringLiteral("- [ ] call @p(high) @due(2026-01-05)\nnext");
-        QTest::newRow("typed before a task's checkbox") << task << QStringList{QStringLiteral("type 0 plan ")} << QString();
+        QTest::newRow("typed before a task's checkbox")
+            << task << QStringList{QStringLiteral("type 0 plan ")} << QString();
         QTest::newRow("typed between a task's pills") << task << QStringList{QStringLiteral("type 8 tea")} << QString();
         QTest::newRow("typed after a task's pills")
-            << task << QStringList{QStringLiteral("type 10  milk"), QStringLiteral("type 15 x"), QStringLiteral("undo key")}
+            << task
+            << QStringList{QStringLiteral("type 10  milk"), QStringLiteral("type 15 x"), QStringLiteral("undo key")}
             << QString();
         // Random runs that found faults.
-        QTest::newRow("seed 5") << QStringLiteral("tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck rent86 ops `van Ana68`\n- [ ]  @due(2026-06-18)\n`a\u00f1o35 milk` a\u00f1o81 deck34 a\u00f1o rent a\u00f1o44\n- [ ] rent eggs *van28* @p(medium) @due(2026-07-13)\n> [deck Ana24](https://e.org/plan22)\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 8@@\n```sh\neggs deck plan81\n**Ana**\n- [ ] a\u00f1o\n```\n> ops99 eggs rent64 `plan tea`")
-            << QStringList{QStringLiteral("type 9570  "),
-        QStringLiteral("drag 7819 7823 46"),
-        QStringLiteral("type 10382 plan "),
-        QStringLiteral("type 15  "),
-        QStringLiteral("undo key"),
-        QStringLiteral("cut 10007 10008 menu"),
-        QStringLiteral("redo key"),
-        QStringLiteral("backspace 119")}
-            << QStringLiteral("a line joined to the end of a task line shows its words after the pills, where the note stores them in the title");
-        QTest::newRow("seed 1") << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n\n\n- [ ]  @p(low) @due(2026-02-14)")
-            << QStringList{QStringLiteral("type 21  "),
-        QStringLiteral("type 20 Ana7"),
-        QStringLiteral("type 7  milk")}
+        QTest::newRow("seed 5")
+            << QStringLiteral(
+                   "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "
+                   "rent86 ops `van Ana68`\n- [ ]  @due(2026-06-18)\n`a\u00f1o35 milk` a\u00f1o81 deck34 a\u00f1o rent "
+                   "a\u00f1o44\n- [ ] rent eggs *van28* @p(medium) @due(2026-07-13)\n> [deck "
+                   "Ana24](https://e.org/plan22)\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long "
+                   "8@@\n```sh\neggs deck plan81\n**Ana**\n- [ ] a\u00f1o\n```\n> ops99 eggs rent64 `plan tea`")
+            << QStringList{QStringLiteral("type 9570  "),      QStringLiteral("drag 7819 7823 46"),
+                           QStringLiteral("type 10382 plan "), QStringLiteral("type 15  "),
+                           QStringLiteral("undo key"),         QStringLiteral("cut 10007 10008 menu"),
+                           QStringLiteral("redo key"),         QStringLiteral("backspace 119")}
+            << QStringLiteral("a line joined to the end of a task line shows its words after the pills, where the note "
+                              "stores them in the title");
+        QTest::newRow("seed 1")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n\n\n- [ ]  @p(low) @due(2026-02-14)")
+            << QStringList{QStringLiteral("type 21  "), QStringLiteral("type 20 Ana7"), QStringLiteral("type 7  milk")}
             << QStringLiteral("words typed beside a file's not-found text are stored with the media-marker lines");
-        QTest::newRow("seed 2") << QStringLiteral("\n~~van86~~\n| eggs |\n| --- |\n| Ana |\n| deck69 |\n| Ana |\n| milk |\n| eggs7 |\n|  |\n> ``rent`a\u00f1o`` deck93 rent42 a\u00f1o van68\n- [x] ~~milk~~ **rent** @due(2026-03-17)\n- [ ] \n```\n| a\u00f1o | milk10 |\neggs plan65 ops75\nAna\tplan53\n```\n- [ ] ")
-            << QStringList{QStringLiteral("cut 83 131 menu"),
-        QStringLiteral("return 18")}
-            << QStringLiteral("a one-column table's separator, left after a cut, is drawn as the table's");
-        QTest::newRow("seed 3") << QStringLiteral("``ops44`Ana`` a\u00f1o deck45 * ops\n20. deck81 [ops](https://e.org/eggs86) milk\n| tea | milk | eggs |\n| --- | --- | --- |\n| a\u00f1o | Ana61 | tea73 |\n| tea97 | plan | rent47 |\n| milk | rent |  |\n| ops | deck94 | tea72 |\n| rent | deck | tea22 |\n| plan | a\u00f1o | eggs48 |")
-            << QStringList{QStringLiteral("delete 174"),
-        QStringLiteral("type 174  "),
-        QStringLiteral("return 183"),
-        QStringLiteral("backspace 239"),
-        QStringLiteral("drag 37 237 145"),
-        QStringLiteral("undo menu"),
-        QStringLiteral("backspace 0"),
-        QStringLiteral("undo menu"),
-        QStringLiteral("return 29"),
-        QStringLiteral("cut 276 307 menu"),
-        QStringLiteral("backspace 16"),
-        QStringLiteral("delete 319"),
-        QStringLiteral("undo key"),
-        QStringLiteral("copy 176 358")}
-            << QStringLiteral("a copy from inside a table takes the separators it selected only");
-        QTest::newRow("seed 4") << QStringLiteral("- [ ]  @p(high)\n| deck | milk |\n| --- | --- |\n| plan |  |\n- [ ] [a\u00f1o](https://e.org/tea54) deck6 * eggs60 **eggs17 van23**\n`van`\n> ``eggs`Ana`` milk tea89 milk a\u00f1o\n2. tea69\rdeck [milk rent40](https://e.org/rent)")
-            << QStringList{QStringLiteral("type 60  "),
-        QStringLiteral("type 81  "),
-        QStringLiteral("outside bread and jam"),
-        QStringLiteral("type 0 plan "),
-        QStringLiteral("backspace 2"),
-        QStringLiteral("backspace 51"),
-        QStringLiteral("backspace 47")}
-            << QStringLiteral("Backspace at a table row's start takes only the line break");
-        QTest::newRow("seed 6") << QStringLiteral("- **tea** plan plan10 van29\rtea81\neggs * plan **deck** tea a\u00f1o\nvan plan rent60 milk13 deck0\n- [ ] tea37 * plan51 @due(2026-06-13)\ntea43 * deck rent51 Ana4\n---\n- [rent90](https://e.org/rent) tea * rent16")
-            << QStringList{QStringLiteral("type 55 x"),
-        QStringLiteral("drag 58 120 163"),
-        QStringLiteral("undo key"),
-        QStringLiteral("type 102 plan "),
-        QStringLiteral("cut 65 66 key"),
-        QStringLiteral("return 84"),
-        QStringLiteral("type 78 Ana7"),
-        QStringLiteral("paste 92 menu"),
-        QStringLiteral("backspace 39"),
-        QStringLiteral("delete 178"),
-        QStringLiteral("paste 140 menu"),
-        QStringLiteral("delete 56"),
-        QStringLiteral("type 56  milk"),
-        QStringLiteral("delete 165"),
-        QStringLiteral("type 118  milk"),
-        QStringLiteral("type 88 x"),
-        QStringLiteral("redo key"),
-        QStringLiteral("delete 124")}
-            << QStringLiteral("a star between spaces is a star");
-        QTest::newRow("seed 7") << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | --- |\n| Ana | ops | rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] [a\u00f1o deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o [Ana](https://e.org/tea)\n\n- ops26 plan29 plan ops11 * a\u00f1o\n\n- [x] [ops van](https://e.org/milk) ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
-            << QStringList{QStringLiteral("copy 232 260"),
-        QStringLiteral("type 335 plan "),
-        QStringLiteral("undo key"),
-        QStringLiteral("undo menu"),
-        QStringLiteral("cut 205 226 key"),
-        QStringLiteral("backspace 285"),
-        QStringLiteral("delete 209"),
-        QStringLiteral("type 89  milk"),
-        QStringLiteral("pasteover 51 53 key"),
-        QStringLiteral("type 307 tea"),
-        QStringLiteral("drag 259 278 295"),
-        QStringLiteral("copy 112 222")}
-            << QStringLiteral("a copy from inside a table takes the separators it selected only");
-        QTest::newRow("seed 11") << QStringLiteral("- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long 2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")
-            << QStringList{QStringLiteral("undo key"),
-        QStringLiteral("copy 3356 6645")}
-            << QStringLiteral("a star between spaces is a star");
-        QTest::newRow("seed 13") << QStringLiteral("## eggs van80 * rent ops\n| eggs86 | Ana95 |\n| --- | --- |\n| a\u00f1o | a\u00f1o |\n| tea | eggs |\n| deck | ops |\n---\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
-            << QStringList{QStringLiteral("drag 22 43 63"),
-        QStringLiteral("type 128 Ana7")}
-            << QStringLiteral("text typed on a table's separator line goes into the row below");
-        QTest::newRow("seed 14") << QStringLiteral("plan81\n| a\u00f1o32 | eggs80 | a\u00f1o0 |\n| --- | --- | --- |\n|  | eggs47 | eggs |\n- [ ] deck64 tea tea19 @p(low)\ndeck30\rAna tea39 * milk\n```\n```\n```\n| deck | a\u00f1o |\n```\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
-            << QStringList{QStringLiteral("type 52  "),
-        QStringLiteral("backspace 37")}
-            << QStringLiteral("Backspace at a table row's start takes only the line break");
+        QTest::newRow("seed 2") << QStringLiteral(
+            "\n~~van86~~\n| eggs |\n| --- |\n| Ana |\n| deck69 |\n| Ana |\n| milk |\n| eggs7 |\n|  |\n> "
+            "``rent`a\u00f1o`` deck93 rent42 a\u00f1o van68\n- [x] ~~milk~~ **rent** @due(2026-03-17)\n- [ ] \n```\n| "
+            "a\u00f1o | milk10 |\neggs plan65 ops75\nAna\tplan53\n```\n- [ ] ")
+                                << QStringList{QStringLiteral("cut 83 131 menu"), QStringLiteral("return 18")}
+                                << QStringLiteral(
+                                       "a one-column table's separator, left after a cut, is drawn as the table's");
+        QTest::newRow("seed 3") << QStringLiteral(
+            "``ops44`Ana`` a\u00f1o deck45 * ops\n20. deck81 [ops](https://e.org/eggs86) milk\n| tea | milk | eggs "
+            "|\n| --- | --- | --- |\n| a\u00f1o | Ana61 | tea73 |\n| tea97 | plan | rent47 |\n| milk | rent |  |\n| "
+            "ops | deck94 | tea72 |\n| rent | deck | tea22 |\n| plan | a\u00f1o | eggs48 |")
+                                << QStringList{QStringLiteral("delete 174"),      QStringLiteral("type 174  "),
+                                               QStringLiteral("return 183"),      QStringLiteral("backspace 239"),
+                                               QStringLiteral("drag 37 237 145"), QStringLiteral("undo menu"),
+                                               QStringLiteral("backspace 0"),     QStringLiteral("undo menu"),
+                                               QStringLiteral("return 29"),       QStringLiteral("cut 276 307 menu"),
+                                               QStringLiteral("backspace 16"),    QStringLiteral("delete 319"),
+                                               QStringLiteral("undo key"),        QStringLiteral("copy 176 358")}
+                                << QStringLiteral("a copy from inside a table takes the separators it selected only");
+        QTest::newRow("seed 4") << QStringLiteral(
+            "- [ ]  @p(high)\n| deck | milk |\n| --- | --- |\n| plan |  |\n- [ ] [a\u00f1o](https://e.org/tea54) deck6 "
+            "* eggs60 **eggs17 van23**\n`van`\n> ``eggs`Ana`` milk tea89 milk a\u00f1o\n2. tea69\rdeck [milk "
+            "rent40](https://e.org/rent)")
+                                << QStringList{QStringLiteral("type 60  "),
+                                               QStringLiteral("type 81  "),
+                                               QStringLiteral("outside bread and jam"),
+                                               QStringLiteral("type 0 plan "),
+                                               QStringLiteral("backspace 2"),
+                                               QStringLiteral("backspace 51"),
+                                               QStringLiteral("backspace 47")}
+                                << QStringLiteral("Backspace at a table row's start takes only the line break");
+        QTest::newRow("seed 6") << QStringLiteral(
+            "- **tea** plan plan10 van29\rtea81\neggs * plan **deck** tea a\u00f1o\nvan plan rent60 milk13 deck0\n- [ "
+            "] tea37 * plan51 @due(2026-06-13)\ntea43 * deck rent51 Ana4\n---\n- [rent90](https://e.org/rent) tea * "
+            "rent16") << QStringList{QStringLiteral("type 55 x"),      QStringLiteral("drag 58 120 163"),
+                                     QStringLiteral("undo key"),       QStringLiteral("type 102 plan "),
+                                     QStringLiteral("cut 65 66 key"),  QStringLiteral("return 84"),
+                                     QStringLiteral("type 78 Ana7"),   QStringLiteral("paste 92 menu"),
+                                     QStringLiteral("backspace 39"),   QStringLiteral("delete 178"),
+                                     QStringLiteral("paste 140 menu"), QStringLiteral("delete 56"),
+                                     QStringLiteral("type 56  milk"),  QStringLiteral("delete 165"),
+                                     QStringLiteral("type 118  milk"), QStringLiteral("type 88 x"),
+                                     QStringLiteral("redo key"),       QStringLiteral("delete 124")}
+                                << QStringLiteral("a star between spaces is a star");
+        QTest::newRow("seed 7") << QStringLiteral(
+            "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | --- |\n| Ana | ops "
+            "| rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] "
+            "[a\u00f1o deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
+            "[Ana](https://e.org/tea)\n\n- ops26 plan29 plan ops11 * a\u00f1o\n\n- [x] [ops van](https://e.org/milk) "
+            "ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
+                                << QStringList{QStringLiteral("copy 232 260"),
+                                               QStringLiteral("type 335 plan "),
+                                               QStringLiteral("undo key"),
+                                               QStringLiteral("undo menu"),
+                                               QStringLiteral("cut 205 226 key"),
+                                               QStringLiteral("backspace 285"),
+                                               QStringLiteral("delete 209"),
+                                               QStringLiteral("type 89  milk"),
+                                               QStringLiteral("pasteover 51 53 key"),
+                                               QStringLiteral("type 307 tea"),
+                                               QStringLiteral("drag 259 278 295"),
+                                               QStringLiteral("copy 112 222")}
+                                << QStringLiteral("a copy from inside a table takes the separators it selected only");
+        QTest::newRow("seed 11") << QStringLiteral(
+            "- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long "
+            "2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")
+                                 << QStringList{QStringLiteral("undo key"), QStringLiteral("copy 3356 6645")}
+                                 << QStringLiteral("a star between spaces is a star");
+        QTest::newRow("seed 13") << QStringLiteral(
+            "## eggs van80 * rent ops\n| eggs86 | Ana95 |\n| --- | --- |\n| a\u00f1o | a\u00f1o |\n| tea | eggs |\n| "
+            "deck | ops |\n---\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
+                                 << QStringList{QStringLiteral("drag 22 43 63"), QStringLiteral("type 128 Ana7")}
+                                 << QStringLiteral("text typed on a table's separator line goes into the row below");
+        QTest::newRow("seed 14") << QStringLiteral(
+            "plan81\n| a\u00f1o32 | eggs80 | a\u00f1o0 |\n| --- | --- | --- |\n|  | eggs47 | eggs |\n- [ ] deck64 tea "
+            "tea19 @p(low)\ndeck30\rAna tea39 * milk\n```\n```\n```\n| deck | a\u00f1o "
+            "|\n```\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+                                 << QStringList{QStringLiteral("type 52  "), QStringLiteral("backspace 37")}
+                                 << QStringLiteral("Backspace at a table row's start takes only the line break");
     }
     void replayedEditsKeepTheNote()
     {

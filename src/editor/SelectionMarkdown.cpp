@@ -275,9 +275,11 @@ QString of(const QTextCursor &selection)
         selection.selectionEnd() == endBlock.position() && endBlock != startBlock && markdown.endsWith(u'\n');
     if (endsAtLineStart)
         endBlock = endBlock.previous();
-    if (const std::optional<CodeLine> head = codeLineOf(BodyLineMap::lineStart(startBlock)); head && !head->opens)
+    if (const std::optional<CodeLine> head = codeLineOf(BodyLineMap::lineStart(startBlock));
+        head && !head->opens && !head->closes)
         markdown.prepend(head->opening + u'\n');
-    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock)); tail && !tail->closes) {
+    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock));
+        tail && !tail->closes && !tail->opens) {
         const QString closing = u'\n' + QString(tail->ticks, u'`');
         if (endsAtLineStart)
             markdown.insert(markdown.size() - 1, closing);

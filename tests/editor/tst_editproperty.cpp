@@ -919,9 +919,9 @@ private Q_SLOTS:
             << code << QStringList{QStringLiteral("copy 0 11"), QStringLiteral("pasteover 13 14 key")} << QString();
         // A heading's marks, which the normal form drops, go at the first write-back; a copy from a long line
         // below it pasted on a new line adds only what was copied.
-        QTest::newRow("beside a long line") << QStringLiteral("# **milk** list\n@@long 1@@\n# **milk**")
-                                            << QStringList{QStringLiteral("copy 20 60"), QStringLiteral("copy 30 5000")}
-                                            << QStringLiteral("a star between spaces is a star");
+        QTest::newRow("beside a long line")
+            << QStringLiteral("# **milk** list\n@@long 1@@\n# **milk**")
+            << QStringList{QStringLiteral("copy 20 60"), QStringLiteral("copy 30 5000")} << QString();
         // Text typed where a task line holds no title (before its checkbox, between or after its pills) goes
         // into its title, where the note stores it.
         const QString task = QStringLiteral("- [ ] call @p(high) @due(2026-01-05)\nnext");
@@ -946,11 +946,11 @@ private Q_SLOTS:
                            QStringLiteral("redo key"),         QStringLiteral("backspace 119")}
             << QStringLiteral("a line joined to the end of a task line shows its words after the pills, where the note "
                               "stores them in the title");
-        QTest::newRow("seed 1")
-            << QStringLiteral(
-                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n\n\n- [ ]  @p(low) @due(2026-02-14)")
-            << QStringList{QStringLiteral("type 21  "), QStringLiteral("type 20 Ana7"), QStringLiteral("type 7  milk")}
-            << QStringLiteral("words typed beside a file's not-found text are stored with the media-marker lines");
+        QTest::newRow("seed 1") << QStringLiteral(
+            "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n\n\n- [ ]  @p(low) @due(2026-02-14)")
+                                << QStringList{QStringLiteral("type 21  "), QStringLiteral("type 20 Ana7"),
+                                               QStringLiteral("type 7  milk")}
+                                << QString();
         QTest::newRow("seed 2") << QStringLiteral(
             "\n~~van86~~\n| eggs |\n| --- |\n| Ana |\n| deck69 |\n| Ana |\n| milk |\n| eggs7 |\n|  |\n> "
             "``rent`a\u00f1o`` deck93 rent42 a\u00f1o van68\n- [x] ~~milk~~ **rent** @due(2026-03-17)\n- [ ] \n```\n| "
@@ -1018,7 +1018,7 @@ private Q_SLOTS:
             "- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long "
             "2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")
                                  << QStringList{QStringLiteral("undo key"), QStringLiteral("copy 3356 6645")}
-                                 << QStringLiteral("a star between spaces is a star");
+                                 << QString();
         QTest::newRow("seed 13") << QStringLiteral(
             "## eggs van80 * rent ops\n| eggs86 | Ana95 |\n| --- | --- |\n| a\u00f1o | a\u00f1o |\n| tea | eggs |\n| "
             "deck | ops |\n---\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")

@@ -198,7 +198,7 @@ bool moveIntoTitle(QTextCursor &caret)
     QTextDocument *document = caret.document();
     const int at = caret.position();
     if (firstPill >= 0 && at > firstPill) {
-        caret.setPosition(document->characterAt(firstPill - 1) == u' ' ? firstPill - 1 : firstPill);
+        caret.setPosition(firstPill);
         return true;
     }
     if (at <= box) {

@@ -51,7 +51,7 @@ namespace TaskPills {
 bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats);
 
 // A caret of a task line where no title text stands (after its first pill, before its checkbox) goes to its
-// title's end or start, so that what is typed or pasted there is the title's, as the note stores it. False when
+// title's end (before the first pill) or start, so that what is typed there is the title's, as the note stores it. False when
 // it stays.
 bool moveIntoTitle(QTextCursor &caret);
 

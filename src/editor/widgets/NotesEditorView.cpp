@@ -274,7 +274,6 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     const ControlEdit edit(this);
-    typeIntoTitle();
     using Kind = ClipboardPaste::Decision::Kind;
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     switch (paste.kind) {
@@ -925,7 +924,7 @@ void NotesEditorView::moveSelection(int to)
     step.endEditBlock();
 }
 
-// Typed or pasted text beside a task's pills or before its checkbox is the task's title.
+// Typed text beside a task's pills or before its checkbox is the task's title.
 void NotesEditorView::typeIntoTitle()
 {
     QTextCursor caret = textCursor();

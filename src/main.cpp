@@ -121,13 +121,13 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(AppVersion::text());
 
     // A second launch gives its arguments to the running Quillet and ends here,
-    // as does one on a library that a Quillet out of its reach has open.
+    // as does one on a library that a Quillet out of its reach, or one that
+    // does not answer, has open.
     SingleInstance instance;
     switch (instance.start(QApplication::arguments().mid(1))) {
     case SingleInstance::Role::HandedOver: return 0;
     case SingleInstance::Role::Unresponsive:
-        std::fprintf(stderr, "Quillet is already running but does not answer.\n");
-        return 1;
+        return StoreOpening::explainLibraryInUse(AppPaths::dataRoot(), StoreOpening::LibraryHolder::NotAnswering);
     case SingleInstance::Role::LibraryInUse: return StoreOpening::explainLibraryInUse(AppPaths::dataRoot());
     case SingleInstance::Role::Primary:
     case SingleInstance::Role::Standalone: break;

@@ -2823,6 +2823,26 @@ Try again, or quit and lose these changes.</translation>
         <source>Only one Quillet at a time can work on a library, and this one cannot reach the other (it may be running in another session or on another display). Quit the other Quillet, then start this one again. Nothing was changed.</source>
         <translation>Only one Quillet at a time can work on a library, and this one cannot reach the other (it may be running in another session or on another display). Quit the other Quillet, then start this one again. Nothing was changed.</translation>
     </message>
+    <message id="instance.libraryInUse.notAnswering">
+        <source>That Quillet does not answer: it may still be starting, or it is stopped. Wait a moment and start Quillet again, or quit the other Quillet first. Nothing was changed.</source>
+        <translation>That Quillet does not answer: it may still be starting, or it is stopped. Wait a moment and start Quillet again, or quit the other Quillet first. Nothing was changed.</translation>
+    </message>
+    <message id="store.rebuild.title">
+        <source>Updating your library</source>
+        <translation>Updating your library</translation>
+    </message>
+    <message id="store.rebuild.text">
+        <source>Quillet rebuilds the library's file once for this version, so that deleted notes give their room back to the disk. This takes a few seconds; your notes are safe.</source>
+        <translation>Quillet rebuilds the library's file once for this version, so that deleted notes give their room back to the disk. This takes a few seconds; your notes are safe.</translation>
+    </message>
+    <message id="store.rebuild.putOff.title">
+        <source>Not enough free disk space to update the library</source>
+        <translation>Not enough free disk space to update the library</translation>
+    </message>
+    <message id="store.rebuild.putOff.text">
+        <source>Quillet rebuilds the library's file once for this version, which needs %1 free in “%2” (%3 free now). It will try again at the next start. Nothing is lost: your notes are as they were.</source>
+        <translation>Quillet rebuilds the library's file once for this version, which needs %1 free in “%2” (%3 free now). It will try again at the next start. Nothing is lost: your notes are as they were.</translation>
+    </message>
     <message id="store.error.folder">
         <source>The folder “%1” could not be created.</source>
         <translation>The folder “%1” could not be created.</translation>

@@ -2823,6 +2823,26 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Only one Quillet at a time can work on a library, and this one cannot reach the other (it may be running in another session or on another display). Quit the other Quillet, then start this one again. Nothing was changed.</source>
         <translation>Solo un Quillet a la vez puede trabajar con una biblioteca, y este no puede comunicarse con el otro (puede que esté abierto en otra sesión o en otra pantalla). Cierra el otro Quillet y vuelve a abrir este. No se ha cambiado nada.</translation>
     </message>
+    <message id="instance.libraryInUse.notAnswering">
+        <source>That Quillet does not answer: it may still be starting, or it is stopped. Wait a moment and start Quillet again, or quit the other Quillet first. Nothing was changed.</source>
+        <translation>Ese Quillet no responde: puede que aún se esté abriendo o que esté detenido. Espera un momento y vuelve a abrir Quillet, o cierra antes el otro Quillet. No se ha cambiado nada.</translation>
+    </message>
+    <message id="store.rebuild.title">
+        <source>Updating your library</source>
+        <translation>Actualizando tu biblioteca</translation>
+    </message>
+    <message id="store.rebuild.text">
+        <source>Quillet rebuilds the library's file once for this version, so that deleted notes give their room back to the disk. This takes a few seconds; your notes are safe.</source>
+        <translation>Quillet reconstruye una sola vez el archivo de la biblioteca para esta versión, para que las notas borradas devuelvan su espacio al disco. Tarda unos segundos; tus notas están a salvo.</translation>
+    </message>
+    <message id="store.rebuild.putOff.title">
+        <source>Not enough free disk space to update the library</source>
+        <translation>No hay espacio libre suficiente en el disco para actualizar la biblioteca</translation>
+    </message>
+    <message id="store.rebuild.putOff.text">
+        <source>Quillet rebuilds the library's file once for this version, which needs %1 free in “%2” (%3 free now). It will try again at the next start. Nothing is lost: your notes are as they were.</source>
+        <translation>Quillet reconstruye una sola vez el archivo de la biblioteca para esta versión, lo que necesita %1 libres en «%2» (ahora hay %3 libres). Lo volverá a intentar la próxima vez que se abra. No se ha perdido nada: tus notas están como estaban.</translation>
+    </message>
     <message id="store.error.folder">
         <source>The folder “%1” could not be created.</source>
         <translation>No se pudo crear la carpeta «%1».</translation>

@@ -1,7 +1,10 @@
 #include "GeminiError.h"
 
+#include "platform/ServiceSettings.h"
 #include "platform/locale/CurrentLocale.h"
 #include "platform/locale/NetworkErrorText.h"
+
+#include <QDir>
 
 namespace {
 
@@ -10,7 +13,50 @@ QString pick(bool spanish, const char *english, const char *spanishText)
     return QString::fromUtf8(spanish ? spanishText : english);
 }
 
-QString apiErrorDescription(int status, const QString &message, bool spanish)
+bool refusesKey(int status)
+{
+    return status == 401 || status == 403;
+}
+
+// Where a setting of the proxy is set: its environment variable when that is
+// set (it wins over the file), else its key in the settings file.
+QString wherePut(ServiceSettings::Setting setting, bool fromEnvironment, const QString &file, bool spanish)
+{
+    const bool key = setting == ServiceSettings::Setting::AiProxyKey;
+    const QString name = ServiceSettings::preferenceKey(setting);
+    const QString variable = ServiceSettings::environmentVariable(setting);
+    if (fromEnvironment)
+        return (key ? pick(spanish, "The key is set by the environment variable %1.",
+                           "La clave se define con la variable de entorno %1.")
+                    : pick(spanish, "The address is set by the environment variable %1.",
+                           "La dirección se define con la variable de entorno %1."))
+            .arg(variable);
+    if (file.isEmpty())
+        return (key ? pick(spanish,
+                           "The key is set as %1 in Quillet's settings file or by the environment variable %2.",
+                           "La clave se define como %1 en el archivo de ajustes de Quillet o con la variable de "
+                           "entorno %2.")
+                    : pick(spanish,
+                           "The address is set as %1 in Quillet's settings file or by the environment variable %2.",
+                           "La dirección se define como %1 en el archivo de ajustes de Quillet o con la variable de "
+                           "entorno %2."))
+            .arg(name, variable);
+    return (key ? pick(spanish, "The key is set as %1 in %2.", "La clave se define como %1 en %2.")
+                : pick(spanish, "The address is set as %1 in %2.", "La dirección se define como %1 en %2."))
+        .arg(name, QDir::toNativeSeparators(file));
+}
+
+// A refused key or an address not found: a fault of the settings, which trying again cannot mend.
+QString settingFaultDescription(int status, const GeminiError::SettingsPlace &place, bool spanish)
+{
+    if (refusesKey(status))
+        return pick(spanish, "The AI service refused its key. ", "El servicio de IA rechazó su clave. ")
+            + wherePut(ServiceSettings::Setting::AiProxyKey, place.keyFromEnvironment, place.file, spanish);
+    return pick(spanish, "The AI service's address was not found. ", "No se encontró la dirección del servicio de IA. ")
+        + wherePut(ServiceSettings::Setting::AiProxyUrl, place.addressFromEnvironment, place.file, spanish);
+}
+
+QString apiErrorDescription(int status, const QString &message, const GeminiError::SettingsPlace &place, bool spanish)
 {
     if (status == 502 || status == 503)
         return pick(spanish, "Service temporarily unavailable. Please try again in a moment.",
@@ -21,6 +67,8 @@ QString apiErrorDescription(int status, const QString &message, bool spanish)
     if (status == 429)
         return pick(spanish, "Too many requests. Please wait a moment before trying again.",
                     "Demasiadas solicitudes. Espera un momento antes de intentar de nuevo.");
+    if (refusesKey(status) || status == 404)
+        return settingFaultDescription(status, place, spanish);
     if (message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked")))
         return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
                     "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
@@ -40,10 +88,21 @@ QString decodingErrorDescription(bool spanish)
 
 GeminiError GeminiError::apiError(int statusCode, const QString &message)
 {
+    return apiError(statusCode, message, SettingsPlace());
+}
+
+GeminiError GeminiError::apiError(int statusCode, const QString &message, const SettingsPlace &place)
+{
     GeminiError error(Kind::ApiError);
     error.m_statusCode = statusCode;
     error.m_message = message;
+    error.m_place = place;
     return error;
+}
+
+bool GeminiError::isSettingFault() const
+{
+    return m_kind == Kind::ApiError && (refusesKey(m_statusCode) || m_statusCode == 404);
 }
 
 GeminiError GeminiError::transport(int code, const QString &text)
@@ -79,7 +138,7 @@ QString GeminiError::errorDescription() const
 QString GeminiError::errorDescription(bool spanish) const
 {
     switch (m_kind) {
-    case Kind::ApiError: return apiErrorDescription(m_statusCode, m_message, spanish);
+    case Kind::ApiError: return apiErrorDescription(m_statusCode, m_message, m_place, spanish);
     case Kind::InvalidUrl: return pick(spanish, "Could not connect to server", "No se pudo conectar al servidor");
     case Kind::InvalidResponse:
         return pick(spanish, "Server did not respond correctly. Please try again.",

@@ -20,7 +20,17 @@ public:
         JsonSyntax,      // a 200 answer that is not JSON at all
     };
 
+    // Where the proxy's key and address are set, named in the texts of a
+    // refused key and of an address not found.
+    struct SettingsPlace
+    {
+        QString file;                        // the settings file of the "services/" group; empty when unknown
+        bool keyFromEnvironment = false;     // QUILLET_AI_PROXY_KEY is set, and wins over the file
+        bool addressFromEnvironment = false; // QUILLET_AI_PROXY_URL likewise
+    };
+
     static GeminiError apiError(int statusCode, const QString &message);
+    static GeminiError apiError(int statusCode, const QString &message, const SettingsPlace &place);
     static GeminiError invalidUrl() { return GeminiError(Kind::InvalidUrl); }
     static GeminiError invalidResponse() { return GeminiError(Kind::InvalidResponse); }
     static GeminiError decodingError() { return GeminiError(Kind::DecodingError); }
@@ -40,6 +50,10 @@ public:
     // The proxy's message (ApiError), or the transport's or reader's text.
     QString message() const { return m_message; }
     int transportCode() const { return m_transportCode; }
+    // The proxy refused its key (401, 403) or was not found at its address
+    // (404): trying again cannot help, and the text names the setting to
+    // look at and where it is set.
+    bool isSettingFault() const;
 
     // In the current locale's language. A transport error is described in the
     // language of the installed texts (Translations), which the application
@@ -54,4 +68,5 @@ private:
     int m_statusCode = 0;
     int m_transportCode = 0;
     QString m_message;
+    SettingsPlace m_place;
 };

@@ -1,6 +1,7 @@
 #include "GeminiService.h"
 
 #include "ChatPrompt.h"
+#include "ProxyErrorWords.h"
 #include "ReplyCleaning.h"
 #include "RequestAbort.h"
 #include "TextActions.h"
@@ -95,7 +96,10 @@ std::optional<GeminiService::Endpoint> GeminiService::endpoint() const
         qCInfo(lcAi) << "AI proxy not configured; request not sent";
         return std::nullopt;
     }
-    return Endpoint{url, key};
+    const GeminiError::SettingsPlace place{m_settings.fileName(),
+                                           ServiceSettings::isFromEnvironment(ServiceSettings::Setting::AiProxyKey),
+                                           ServiceSettings::isFromEnvironment(ServiceSettings::Setting::AiProxyUrl)};
+    return Endpoint{url, key, place};
 }
 
 QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body, QPointer<RequestAbort> abort)
@@ -131,7 +135,7 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
             reply->abort();
         });
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted, target, json] {
         reply->deleteLater();
         if (*aborted) {
             promise->future().cancel();
@@ -139,6 +143,8 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
             return;
         }
         RawReply raw;
+        raw.request = json;
+        raw.endpoint = target;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
             qCWarning(lcAi) << "AI request failed in transport:" << reply->error();
@@ -159,7 +165,6 @@ void GeminiService::reportStatus(const RawReply &reply)
     const int status = reply.status.value_or(0);
     if (status == 200)
         return;
-    qCWarning(lcAi) << "AI proxy answered with status" << status << "and" << reply.data.size() << "bytes";
     if (status == 504 || status == 408)
         m_analytics.trackError(QStringLiteral("ai_timeout"), QStringLiteral("Request timeout (code: %1)").arg(status),
                                kRequestContext);
@@ -175,11 +180,13 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
     if (!reply.status)
         return GeminiError::invalidResponse();
     const int status = *reply.status;
+    if (status != 200)
+        logRefusal(reply, ProxyErrorWords::ofBody(reply.data, reply.request, reply.endpoint.key));
     if (status == 504 || status == 408)
         return GeminiError::apiError(status,
                                      QStringLiteral("The request took too long. Try a simpler or shorter request."));
     if (status != 200)
-        return GeminiError::apiError(status, statusMessage(status, reply.data));
+        return GeminiError::apiError(status, statusMessage(status, reply.data), reply.endpoint.place);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(reply.data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -188,9 +195,22 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
         return GeminiError::decodingError();
     const QJsonObject object = document.object();
     const QJsonValue error = object.value(QStringLiteral("error"));
-    if (error.isString())
-        return GeminiError::apiError(502, error.toString());
+    if (error.isString()) {
+        logRefusal(reply, ProxyErrorWords::ofText(error.toString(), reply.request, reply.endpoint.key));
+        return GeminiError::apiError(502, error.toString(), reply.endpoint.place);
+    }
     return object;
+}
+
+void GeminiService::logRefusal(const RawReply &reply, const QString &words)
+{
+    const QString answer = QStringLiteral("AI proxy answered with status %1 and %2 bytes")
+                               .arg(reply.status.value_or(0))
+                               .arg(reply.data.size());
+    if (words.isEmpty())
+        qCWarning(lcAi).noquote() << answer;
+    else
+        qCWarning(lcAi).noquote() << answer + QStringLiteral(": ") + words;
 }
 
 template<typename T, typename Read>

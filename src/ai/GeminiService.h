@@ -73,21 +73,27 @@ private:
     {
         QUrl url;
         QString key;
+        GeminiError::SettingsPlace place;
     };
-    // What came back: the transport's error, or the status and the body.
+    // What came back: the transport's error, or the status and the body;
+    // with what was sent, which the log leaves out of the proxy's words.
     struct RawReply
     {
         std::optional<GeminiError> transportError;
         std::optional<int> status;
         QByteArray data;
+        QByteArray request;
+        Endpoint endpoint;
     };
 
     std::optional<Endpoint> endpoint() const;
     QFuture<RawReply> post(const Endpoint &endpoint, const QByteArray &json, QPointer<RequestAbort> abort = nullptr);
     void reportStatus(const RawReply &reply);
     // Reads an answer; runs on a worker thread, so that a large answer never
-    // holds up the interface.
+    // holds up the interface. An error answer is logged with the proxy's own
+    // words where they are fit for it (ProxyErrorWords).
     static GeminiResult<QJsonObject> decode(const RawReply &reply);
+    static void logRefusal(const RawReply &reply, const QString &words);
     template<typename T, typename Read>
     QFuture<GeminiResult<T>> request(const QJsonObject &body, Read read, QPointer<RequestAbort> abort = nullptr);
     QNetworkAccessManager &network();

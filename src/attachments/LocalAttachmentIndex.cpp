@@ -88,9 +88,14 @@ bool LocalAttachmentIndex::openIfNeeded(QString *error)
     return openLocked(error);
 }
 
+QString LocalAttachmentIndex::filePath() const
+{
+    return m_path.isEmpty() ? AppPaths::attachmentIndexPath() : m_path;
+}
+
 bool LocalAttachmentIndex::openLocked(QString *error)
 {
-    const QString path = m_path.isEmpty() ? AppPaths::attachmentIndexPath() : m_path;
+    const QString path = filePath();
     // The shared index follows the data root should it move (a new $QUILLET_HOME).
     if (m_db && path == m_openPath)
         return true;
@@ -167,6 +172,7 @@ bool LocalAttachmentIndex::index(const QUuid &attachmentId, const QUuid &noteId,
     QMutexLocker lock(&m_mutex);
     if (!openLocked(error))
         return false;
+    m_indexedThisRun.insert(UuidText::format(attachmentId));
     const std::string attachment = UuidText::format(attachmentId).toStdString();
     const std::string note = UuidText::format(noteId).toStdString();
     const std::string name = fileName.toStdString();
@@ -314,5 +320,36 @@ int LocalAttachmentIndex::chunkCount(const QUuid &attachmentId)
     } catch (const SQLite::Exception &e) {
         qCWarning(lcAttachments).noquote() << "Counting the index rows of an attachment failed:" << e.what();
         return 0;
+    }
+}
+
+std::optional<int> LocalAttachmentIndex::removeAllExcept(const QSet<QString> &kept)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!openLocked(nullptr))
+        return std::nullopt;
+    try {
+        QStringList orphans;
+        {
+            SQLite::Statement ids(*m_db, "SELECT DISTINCT attachment_id FROM attachment_chunks");
+            while (ids.executeStep()) {
+                const QString id = QString::fromStdString(ids.getColumn(0).getString());
+                if (!kept.contains(id) && !m_indexedThisRun.contains(id))
+                    orphans.append(id);
+            }
+        }
+        SQLite::Transaction transaction(*m_db);
+        SQLite::Statement remove(*m_db, "DELETE FROM attachment_chunks WHERE attachment_id = ?");
+        for (const QString &id : std::as_const(orphans)) {
+            remove.bind(1, id.toStdString());
+            remove.exec();
+            remove.reset();
+        }
+        transaction.commit();
+        return int(orphans.size());
+    } catch (const SQLite::Exception &e) {
+        qCWarning(lcAttachments).noquote()
+            << "Removing the index rows of attachments no longer stored failed:" << e.what();
+        return std::nullopt;
     }
 }

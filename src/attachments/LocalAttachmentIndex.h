@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace SQLite {
 class Database;
@@ -32,6 +34,8 @@ public:
     // Opens the file and creates the table and its index unless open already;
     // false with error set when the folder, the file or the schema fails.
     bool openIfNeeded(QString *error = nullptr);
+    // The index file (followed by the shared index when the data root moves).
+    QString filePath() const;
     bool isOpen() const;
     // Replaces the attachment's chunks by those of text, in one transaction:
     // on any failure the old rows stay and false is returned with error set.
@@ -47,6 +51,12 @@ public:
     static constexpr qint64 kFreeBytesKept = 1024 * 1024;
     // Rows of the attachment (0 when the index cannot be opened).
     int chunkCount(const QUuid &attachmentId);
+    // Deletes, in one transaction, the rows of every attachment that is not
+    // in kept (upper-case UUID texts, as stored) and was not indexed by this
+    // process (an import's, whose record may not be saved yet). The number
+    // of attachments whose rows went; nullopt when the index could not be
+    // read or written, and then nothing went.
+    std::optional<int> removeAllExcept(const QSet<QString> &kept);
 
     // Runs work on the index's own worker thread after all work handed over
     // before it, so that rows removed for a deletion never take away rows
@@ -69,6 +79,7 @@ private:
     QString m_openPath;
     mutable QMutex m_mutex;
     std::unique_ptr<SQLite::Database> m_db;
+    QSet<QString> m_indexedThisRun; // attachment ids as stored
     // One thread: work runs in the order it was handed over.
     std::unique_ptr<QThreadPool> m_queue;
 };

@@ -1,6 +1,5 @@
 #include "AssistantNoteDeletion.h"
 
-#include "model/Attachment.h"
 #include "model/Note.h"
 #include "note/NoteDeletion.h"
 #include "note/NoteLockService.h"
@@ -22,24 +21,16 @@ bool AssistantNoteDeletion::deleteNote(Note *note)
     if (note->isLocked() && !m_lock.isUnlocked(note))
         return false;
     const QUuid noteId = note->id();
-    const QList<Attachment *> attachments = note->attachments();
-    QList<QUuid> attachmentIds;
-    attachmentIds.reserve(attachments.size());
-    for (const Attachment *attachment : attachments)
-        attachmentIds.append(attachment->id());
-
     if (m_appState) {
         m_appState->insertRecentlyDeletedNoteId(noteId);
         if (const Note *selected = m_appState->selectedNote(); selected && selected->id() == noteId)
             m_appState->setSelectedNote(nullptr);
     }
-    NoteDeletion::removeAttachmentFiles(attachments);
-    if (!attachmentIds.isEmpty())
-        NoteDeletion::removeIndexRows(attachmentIds, m_index, this, [this] { Q_EMIT indexRowsRemoved(); });
     // An open locked note leaves no key, draft or keychain item behind.
     if (note->isLocked())
         m_lock.forgetNote(noteId);
-    m_context->remove(note);
+    // The files and index rows go once the caller's save has stored the deletion.
+    NoteDeletion::removeNote(note, *m_context, m_index, this, [this] { Q_EMIT indexRowsRemoved(); });
     if (m_analytics)
         m_analytics->trackNoteDeleted(noteId);
     return true;

@@ -11,10 +11,11 @@ class Note;
 class NoteLockService;
 
 // Deletes a note the assistant asked to delete, once the user confirmed:
-// its attachment files (only inside "Attachments/"), its rows in the
-// attachment index (in the background), every reference the app state holds
-// and, for a locked note, the lock's key, draft and keychain item. A locked
-// note that is not open is left alone. The caller saves. Main thread.
+// every reference the app state holds and, for a locked note, the lock's
+// key, draft and keychain item; once the caller's save has stored the
+// deletion, its attachment files (only inside "Attachments/") and their rows
+// in the attachment index (in the background). A locked note that is not
+// open is left alone. The caller saves. Main thread.
 class AssistantNoteDeletion : public QObject
 {
     Q_OBJECT

@@ -1,8 +1,11 @@
 #include "TaskLineEditing.h"
 
 #include "ToolArguments.h"
+#include "editor/InlineMarkup.h"
+#include "tasks/TaskLine.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace TaskLineEditing {
 
@@ -55,6 +58,23 @@ Cut cutTrailing(const QString &text, const QRegularExpression &expression)
     return {rest, match.captured(1), true};
 }
 
+// Whether text holds needle outside its code spans: what a code span holds is the code's text.
+bool holdsOutsideCode(const QString &text, QStringView needle)
+{
+    const qsizetype first = text.indexOf(needle);
+    if (first < 0 || !text.contains(u'`'))
+        return first >= 0;
+    const auto spans = InlineMarkup::codeSpanRanges(text);
+    for (qsizetype at = first; at >= 0; at = text.indexOf(needle, at + 1)) {
+        const bool inCode = std::any_of(spans.cbegin(), spans.cend(), [&](const std::pair<qsizetype, qsizetype> &span) {
+            return at < span.second && at + needle.size() > span.first;
+        });
+        if (!inCode)
+            return true;
+    }
+    return false;
+}
+
 QString cleanedText(QString text)
 {
     static const QRegularExpression emoji = pattern(
@@ -84,7 +104,7 @@ QStringList markCompleted(const QStringList &lines, const QString &title)
     QStringList result = lines;
     for (QString &line : result) {
         if (trimmedSpaces(line).startsWith(kOpen) && line.toLower().contains(wanted))
-            line.replace(kOpen, kDone);
+            line = switchedLine(line, true);
     }
     return result;
 }
@@ -115,10 +135,7 @@ QStringList removeTaskLines(const QStringList &lines, const QString &title)
 
 QString switchedLine(const QString &line, bool done)
 {
-    QString result = line;
-    if (done)
-        return result.replace(kOpen, kDone);
-    return result.replace(kDone, kOpen).replace(kDoneUpper, kOpen);
+    return TaskLine::withCompletion(line, done);
 }
 
 QString normalizeChecklistLine(const QString &line)
@@ -168,13 +185,13 @@ QString normalizeTaskMarkersLine(const QString &line)
         ++indentLength;
     const QString indent = line.left(indentLength);
     const QString body = line.mid(indentLength);
-    if (!startsWithBox(body) || (body.contains(QLatin1String("@p(")) && body.contains(QLatin1String("@due("))))
+    if (!startsWithBox(body) || (holdsOutsideCode(body, u"@p(") && holdsOutsideCode(body, u"@due(")))
         return line;
     const QString box = body.left(6);
     QString text = body.mid(6);
 
     std::optional<QString> priority;
-    if (!text.contains(QLatin1String("@p("))) {
+    if (!holdsOutsideCode(text, u"@p(")) {
         const Cut cut = cutTrailing(text, priorityPattern);
         if (std::optional<QString> word = ToolArguments::normalizedPriority(cut.value); word && !cut.value.isEmpty()) {
             text = cut.text;
@@ -183,7 +200,7 @@ QString normalizeTaskMarkersLine(const QString &line)
         }
     }
     std::optional<QString> date;
-    if (!text.contains(QLatin1String("@due("))) {
+    if (!holdsOutsideCode(text, u"@due(")) {
         const Cut cut = cutTrailing(text, datePattern);
         text = cut.text;
         if (cut.retained)

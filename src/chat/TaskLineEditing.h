@@ -16,13 +16,15 @@ QStringList markCompleted(const QStringList &lines, const QString &title);
 QStringList markPending(const QStringList &lines, const QString &title);
 // Drops every checklist line whose trimmed text contains title (case-insensitive).
 QStringList removeTaskLines(const QStringList &lines, const QString &title);
-// Every "- [ ] " of line turned done, or every done box turned open.
+// Every "- [ ] " of line turned done, or every done box turned open; a box
+// written in a code span is the code's text and stays.
 QString switchedLine(const QString &line, bool done);
 
 // Checklist syntax, bullets and indentation in the task-line format.
 QString normalizeChecklistLine(const QString &line);
 QString normalizeChecklist(const QString &text);
-// A trailing priority word or date of a checklist line becomes its marker.
+// A trailing priority word or date of a checklist line becomes its marker,
+// unless the line has that marker already; one in a code span is no marker.
 QString normalizeTaskMarkersLine(const QString &line);
 QString normalizeTaskMarkers(const QString &text);
 

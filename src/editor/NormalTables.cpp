@@ -65,6 +65,10 @@ QString NormalTables::finish()
 // The lines of a table wait in m_tableLines; most lines are written at once.
 void NormalTables::take(QStringView text, bool mayHoldTab)
 {
+    if (m_linesApart) {
+        putApart(Line{text.toString(), Role::Unknown, {}, mayHoldTab});
+        return;
+    }
     if (tableTakes(text, Role::Unknown, mayHoldTab))
         m_tableLines.append(Line{text.toString(), Role::Unknown, {}, mayHoldTab});
     else
@@ -73,6 +77,10 @@ void NormalTables::take(QStringView text, bool mayHoldTab)
 
 void NormalTables::take(Line line)
 {
+    if (m_linesApart) {
+        putApart(line);
+        return;
+    }
     if (tableTakes(line.text, line.role, line.mayHoldTab))
         m_tableLines.append(std::move(line));
     else
@@ -148,6 +156,28 @@ void NormalTables::writeTable()
     }
     m_tableLines.clear();
     m_table = Table::None;
+}
+
+// A row in its own normal form; a separator, and every line of fenced code, as it stands.
+void NormalTables::putApart(const Line &line)
+{
+    if (m_fence > 0) {
+        if (NoteBodyFormat::closesFence(line.text, m_fence))
+            m_fence = 0;
+        put(line.text);
+        return;
+    }
+    if ((m_fence = NoteBodyFormat::fenceOpening(line.text)) > 0 || line.role != Role::Unknown
+        || NoteBodyFormat::isTableSeparatorRow(line.text)) {
+        put(line.text);
+        return;
+    }
+    if (NoteBodyFormat::isPipeRow(line.text))
+        put(NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(line.text)));
+    else if (line.mayHoldTab && NoteBodyFormat::isTabRow(line.text))
+        put(NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(line.text))));
+    else
+        put(line.text);
 }
 
 // Written straight into the body's room, which grows by doubling.

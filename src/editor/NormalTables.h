@@ -23,6 +23,11 @@ public:
     NormalTables(const NormalTables &) = delete;
     NormalTables &operator=(const NormalTables &) = delete;
 
+    // From now on each table line goes out on its own, in its own normal
+    // form, as a selection of the body's lines holds it: no separator is
+    // added under a header, none is dropped, no row is widened.
+    void keepLinesApart() { m_linesApart = true; }
+
     // Any line: read as the body reader reads it. A line holding "\n" counts as the lines it holds.
     void addLine(QStringView line);
     // A line known to hold neither a tab nor "\n", which spares looking for them.
@@ -61,6 +66,7 @@ private:
     void take(QStringView text, bool mayHoldTab);
     void take(Line line);
     void writeTable();
+    void putApart(const Line &line);
     void put(QStringView line, bool joinsAbove = false);
 
     QString m_body; // written up to m_length
@@ -68,5 +74,6 @@ private:
     bool m_first = true;
     qsizetype m_fence = 0; // the backticks of the fence open in the written lines
     Table m_table = Table::None;
+    bool m_linesApart = false;
     QList<Line> m_tableLines;
 };

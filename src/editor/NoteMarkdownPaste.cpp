@@ -1,6 +1,7 @@
 #include "NoteMarkdownPaste.h"
 
 #include "BodyLineMap.h"
+#include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLinePaste.h"
@@ -104,7 +105,8 @@ bool markFits(QStringView left, QStringView right)
     if (left.isEmpty() || right.isEmpty() || isMediaLine(left) || isMediaLine(right))
         return false;
     const QString line = left.toString() + right.toString();
-    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Table)
+    // A line that may be a table's and is no other construct by its own text is a table's row.
+    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Text)
         return false;
     return !meetInLiteralMarks(left.toString(), right.toString());
 }
@@ -164,6 +166,11 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     QTextBlock last = endLine;
     while (readWithNeighbours(last.next()))
         last = last.next();
+    // A row of a drawn table keeps its columns and is never joined to another line.
+    if (markdown.isEmpty() && start < end && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))
+        return removalAcrossTable(selection, first, last);
+    if (start == end && isWholeRows(markdown) && DrawnTableLine::isDrawn(startLine))
+        return rowsBesideRow(selection, markdown, first, last);
 
     const SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
@@ -320,4 +327,197 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
                 before.removeSelectedText();
         }
     };
+}
+
+// ---- Drawn tables --------------------------------------------------------------------------------
+
+bool NoteMarkdownPaste::isWholeRows(const QString &markdown)
+{
+    if (markdown.isEmpty())
+        return false;
+    const QList<QStringView> lines = QStringView(markdown).split(u'\n');
+    return std::all_of(lines.cbegin(), lines.cend(), [](QStringView line) {
+        return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTableSeparatorRow(line);
+    });
+}
+
+std::optional<QString> NoteMarkdownPaste::rowsOf(const QString &text)
+{
+    QStringList rows = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    if (rows.size() > 1 && rows.last().isEmpty())
+        rows.removeLast();
+    for (QString &row : rows) {
+        if (NoteBodyFormat::isTabRow(row) && !NoteBodyFormat::isPipeRow(row))
+            row = NoteBodyFormat::tabLineAsPipeRow(row);
+        else if (!NoteBodyFormat::isPipeRow(row) && !NoteBodyFormat::isTableSeparatorRow(row))
+            return std::nullopt;
+    }
+    return rows.join(u'\n');
+}
+
+namespace {
+
+// The lines of blocks from..to as written alone, each a line of the list; none when from comes after to.
+QStringList linesAlone(const QTextBlock &from, const QTextBlock &to)
+{
+    if (!from.isValid() || !to.isValid() || from.position() > to.position())
+        return {};
+    return linesWrittenAlone(from, to).split(u'\n');
+}
+
+} // namespace
+
+void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, const Caret &caret,
+                                 const QTextBlock &first, const QTextBlock &last)
+{
+    m_lines = lines.join(u'\n');
+    m_from = first.position();
+    m_to = EditorText::lineTextEnd(last);
+    // The number of lines the reader makes of those above the caret's (a header gets its separator line).
+    const QStringList above = lines.first(std::clamp<qsizetype>(caretLine, 0, lines.size()));
+    m_caretLine = above.isEmpty() ? 0 : linesReadBefore(above.join(u'\n') + QStringLiteral("\nx"));
+    m_caretAtLineStart = caret.atLineStart;
+    m_caretColumn = caret.column;
+    m_caretInCell = caret.inCell;
+    m_rest = 0;
+    // Lines that leave a fence open make code of the lines below them, up to the fence that closes it.
+    if (leavesFenceOpen(m_lines) && last.next().isValid()) {
+        QTextBlock below = last.next();
+        while (below.next().isValid() && !isFence(NotesMarkdownWriter::markdownLine(below)))
+            below = below.next();
+        m_lines += u'\n' + linesWrittenAlone(last.next(), below);
+        m_to = EditorText::lineTextEnd(below);
+    }
+}
+
+// The caret at the end of a line's text: after a row's last cell.
+NoteMarkdownPaste::Caret NoteMarkdownPaste::endOf(const QString &line)
+{
+    if (!NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTableSeparatorRow(line))
+        return Caret{false, -1, 0};
+    const QStringList cells = NoteBodyFormat::tableCells(line);
+    return Caret{false, cells.size() - 1, cells.isEmpty() ? 0 : cells.last().size()};
+}
+
+// What stays of a line at an end of the removal: none where the removal takes the whole line.
+struct NoteMarkdownPaste::KeptPart
+{
+    std::optional<QString> line;
+    Caret caret;
+    bool droppedHeader = false;
+};
+
+// The start line's part before the removal's start, or the end line's after its end.
+NoteMarkdownPaste::KeptPart NoteMarkdownPaste::keptOf(const QTextDocument *document, const QTextBlock &line,
+                                                      int position, bool before)
+{
+    KeptPart kept;
+    const std::optional<DrawnTableLine> row = DrawnTableLine::of(line);
+    if (!row) {
+        const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
+        kept.line = before ? parts.before : parts.after;
+        kept.caret.atLineStart = !before; // at the end of what stays before, at the start of what stays after
+        return kept;
+    }
+    // The separator line is drawing: it goes, and the writer draws it again under a header that stays.
+    const bool whole = row->isSeparator() || (before ? position <= row->textStart() : position >= row->textEnd());
+    if (whole) {
+        kept.droppedHeader = DrawnTableLine::isHeader(line);
+        return kept;
+    }
+    kept.line = NoteBodyFormat::tableRow(before ? row->cellsWithout(position, std::numeric_limits<int>::max())
+                                                : row->cellsWithout(std::numeric_limits<int>::min(), position));
+    const DrawnTableLine::Place place = row->placeOf(position);
+    kept.caret = Caret{false, place.column, before ? place.inCell : 0};
+    return kept;
+}
+
+// A removal that begins or ends on a line of a drawn table. A row keeps its columns, with what was selected of
+// its cells taken out; a row selected whole goes, with the separator under it when it is the header; a row is
+// never joined to another line, so that the table stays one and the line beside it stays what it was.
+NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selection, const QTextBlock &first,
+                                                        const QTextBlock &last)
+{
+    const QTextDocument *document = selection.document();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
+    const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
+
+    QStringList lines = linesAlone(first, startLine.previous());
+    qsizetype caretLine = lines.size();
+    Caret caret;
+    caret.atLineStart = true;
+    bool droppedHeader = false;
+    if (startLine == endLine) {
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(startLine);
+        if (row->isSeparator() || row->isCoveredBy(start, end)) {
+            droppedHeader = DrawnTableLine::isHeader(startLine);
+        } else {
+            lines << NoteBodyFormat::tableRow(row->cellsWithout(start, end));
+            const DrawnTableLine::Place place = row->placeOf(start);
+            caret = Caret{false, place.column, place.inCell};
+        }
+    } else {
+        const KeptPart head = keptOf(document, startLine, start, true);
+        KeptPart tail = keptOf(document, endLine, end, false);
+        // A text line the removal takes whole, with the line break after it, goes.
+        const bool headGoes = !head.line || (!DrawnTableLine::isDrawn(startLine) && head.line->isEmpty());
+        // So does the end line's emptied text after a line that stays; with nothing before it, one line stays.
+        if (tail.line && !DrawnTableLine::isDrawn(endLine) && tail.line->isEmpty() && !headGoes)
+            tail.line.reset();
+        // The caret goes where what stays of the two lines ends and begins.
+        if (headGoes) {
+            caretLine = lines.size();
+            caret = tail.line ? tail.caret : Caret{};
+        } else {
+            caretLine = lines.size();
+            caret = head.caret;
+            lines << *head.line;
+        }
+        if (tail.line)
+            lines << *tail.line;
+        droppedHeader = head.droppedHeader || tail.droppedHeader;
+        for (QTextBlock block = startLine.next(); block.isValid() && block != endLine; block = block.next())
+            droppedHeader = droppedHeader || DrawnTableLine::isHeader(block);
+    }
+    // The separator under a header that went is the header's.
+    QTextBlock below = endLine.next();
+    if (droppedHeader && DrawnTableLine::of(below) && DrawnTableLine::of(below)->isSeparator()
+        && below.position() <= last.position())
+        below = below.next();
+    lines << linesAlone(below, last);
+    // Nothing stays after the lines above the removal: the caret goes to the end of the last of them.
+    if (caretLine == lines.size() && caretLine > 0 && caret.atLineStart) {
+        caretLine = lines.size() - 1;
+        caret = endOf(lines.last());
+    }
+    NoteMarkdownPaste paste;
+    paste.m_nothingPasted = true;
+    paste.setLines(lines, caretLine, caret, first, last);
+    return paste;
+}
+
+// Whole rows pasted on a line of a drawn table go in as rows of their own: above the row when the place is at
+// its start, below it otherwise (below the separator line on that line), so that the table stays one.
+NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection, const QString &markdown,
+                                                   const QTextBlock &first, const QTextBlock &last)
+{
+    const QTextBlock line = selection.block();
+    const std::optional<DrawnTableLine> row = DrawnTableLine::of(line);
+    const bool above = !row->isSeparator() && selection.position() <= row->textStart();
+    QStringList lines = linesAlone(first, line.previous());
+    const QStringList rows = markdown.split(u'\n');
+    if (!above)
+        lines << NotesMarkdownWriter::markdownLine(line);
+    lines << rows;
+    const qsizetype caretLine = lines.size() - 1;
+    if (above)
+        lines << NotesMarkdownWriter::markdownLine(line);
+    lines << linesAlone(line.next(), last);
+    // The caret goes after the last pasted row's text.
+    const Caret caret = endOf(rows.last());
+    NoteMarkdownPaste paste;
+    paste.setLines(lines, caretLine, caret, first, last);
+    return paste;
 }

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QTextCursor>
+#include <optional>
 
 // A paste of the note's own Markdown (what the editor's copy, cut or drag
 // took): the lines it touches are read again, as the note reads its body,
@@ -38,7 +39,31 @@ public:
     // The Markdown of the lines the paste leaves, marks included.
     const QString &lines() const { return m_lines; }
 
+    // Whether markdown is only table rows (and separators): pasted on a table's line, they go in as rows.
+    static bool isWholeRows(const QString &markdown);
+    // Text of another program made only of table rows (pipe rows, separators, lines holding tabs, "\r\n" or
+    // "\n" between them), as the note's rows; none for other text.
+    static std::optional<QString> rowsOf(const QString &text);
+
 private:
+    // Where the caret goes on its line when no mark tells.
+    struct Caret
+    {
+        bool atLineStart = true;
+        qsizetype column = -1; // in a drawn row: its column, and the characters of its cell before it
+        qsizetype inCell = 0;  // (neither at the line's start nor in a row: the line's end)
+    };
+    struct KeptPart;
+    static NoteMarkdownPaste removalAcrossTable(const QTextCursor &selection, const QTextBlock &first,
+                                                const QTextBlock &last);
+    static NoteMarkdownPaste rowsBesideRow(const QTextCursor &selection, const QString &markdown,
+                                           const QTextBlock &first, const QTextBlock &last);
+    static Caret endOf(const QString &line);
+    static KeptPart keptOf(const QTextDocument *document, const QTextBlock &line, int position, bool before);
+    // The lines read again, from first to last; the caret on the line caretLine of them.
+    void setLines(const QStringList &lines, qsizetype caretLine, const Caret &caret, const QTextBlock &first,
+                  const QTextBlock &last);
+
     QString m_lines;
     int m_from = 0;
     int m_to = 0;

@@ -736,10 +736,14 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     return joiner.finish();
 }
 
-QString NotesMarkdownWriter::markdown(const QTextBlock &first, const QTextBlock &last)
+namespace {
+
+QString writtenBlocks(const QTextBlock &first, const QTextBlock &last, bool tableLinesApart)
 {
     FormatCache cache;
     WrittenLineJoiner joiner(last.position() + last.length() - first.position());
+    if (tableLinesApart)
+        joiner.keepTableLinesApart();
     const bool pieces = mayHoldPiecesOfLongLines(first.document());
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         // The line's text lives in its scan: the written line takes its own.
@@ -751,6 +755,18 @@ QString NotesMarkdownWriter::markdown(const QTextBlock &first, const QTextBlock 
             break;
     }
     return joiner.finish();
+}
+
+} // namespace
+
+QString NotesMarkdownWriter::markdown(const QTextBlock &first, const QTextBlock &last)
+{
+    return writtenBlocks(first, last, false);
+}
+
+QString NotesMarkdownWriter::markdownLines(const QTextBlock &first, const QTextBlock &last)
+{
+    return writtenBlocks(first, last, true);
 }
 
 WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)

@@ -21,6 +21,9 @@ public:
     // The lines of the blocks from first to last, as markdown() writes them
     // (first is not joined to the line above it).
     static QString markdown(const QTextBlock &first, const QTextBlock &last);
+    // The same, with each line of a table as it is on its own: no separator
+    // added under a header, none dropped (the lines of a selection).
+    static QString markdownLines(const QTextBlock &first, const QTextBlock &last);
     // The block's line as written on its own: markdown() joins such lines
     // (WrittenLineJoiner), and a line may come out otherwise there.
     static QString markdownLine(const QTextBlock &block);

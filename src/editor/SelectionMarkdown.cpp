@@ -1,6 +1,7 @@
 #include "SelectionMarkdown.h"
 
 #include "BodyLineMap.h"
+#include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLineSlices.h"
@@ -70,7 +71,8 @@ std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextB
         out.setPosition(*cut - first.position());
         out.insertText(QString(*mark), QTextCharFormat());
     }
-    return MarkedLine{NotesMarkdownWriter::markdown(&scratch), *mark};
+    // The line alone: a table's row is not written as a table of its own, with a separator under it.
+    return MarkedLine{NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock()), *mark};
 }
 
 // Where a selection's edge stands in its body line.
@@ -78,6 +80,12 @@ enum class Edge { LineStart, Inside, LineEnd };
 
 Edge edgeIn(const QTextBlock &lineFirst, const QTextBlock &lineLast, int position)
 {
+    // A drawn row begins with its first cell's text and ends with its last one's: the rest is drawing.
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(lineFirst); row && !row->isSeparator()) {
+        if (position <= row->textStart())
+            return Edge::LineStart;
+        return position >= row->textEnd() ? Edge::LineEnd : Edge::Inside;
+    }
     if (position <= lineFirst.position())
         return Edge::LineStart;
     if (position >= EditorText::lineTextEnd(lineLast))
@@ -85,27 +93,11 @@ Edge edgeIn(const QTextBlock &lineFirst, const QTextBlock &lineLast, int positio
     return Edge::Inside;
 }
 
-// The characters between two positions of a line shown as it stands, as
-// the writer writes such a line: its characters, stand-ins given back,
-// objects left out, the screen's cuts not there. Costs what the stretch
-// costs, however long the line.
-QString asItStands(const QTextDocument *document, int from, int to)
+// A place in a drawn row's padding as the nearest end of its cell's text: the padding is drawing, not text.
+int snapped(const QTextDocument *document, int position)
 {
-    QString text;
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int start = std::max(from, fragment.position());
-            const int end = std::min(to, fragment.position() + fragment.length());
-            if (start >= end)
-                continue;
-            QString piece = fragment.text().mid(start - fragment.position(), end - start);
-            if (fragment.charFormat().boolProperty(EditorAttribute::StandIn))
-                TextStandIns::restore(piece.data(), piece.size());
-            text += piece.remove(QChar::ObjectReplacementCharacter);
-        }
-    }
-    return text;
+    const std::optional<DrawnTableLine> row = DrawnTableLine::of(document->findBlock(position));
+    return row ? row->snapped(position) : position;
 }
 
 // The part of a styled line from its start to a position inside it, or
@@ -123,12 +115,11 @@ QString styledPart(const QTextBlock &first, const QTextBlock &last, int position
 }
 
 // A selection inside one line.
-QString withinLine(const QTextCursor &selection, const QTextBlock &first, const QTextBlock &last, Edge head, Edge tail)
+QString withinLine(const QTextCursor &selection, int start, int end, const QTextBlock &first, const QTextBlock &last,
+                   Edge head, Edge tail)
 {
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
     if (LongLineSlices::showsAsItStands(selection.block()))
-        return asItStands(selection.document(), start, end);
+        return TextStandIns::writtenBetween(selection.document(), start, end);
     QList<int> cuts;
     if (head == Edge::Inside)
         cuts << start;
@@ -152,6 +143,7 @@ QString withinLine(const QTextCursor &selection, const QTextBlock &first, const 
 
 LineParts around(const QTextDocument *document, int position)
 {
+    position = snapped(document, position);
     const QTextBlock block = document->findBlock(position);
     const QTextBlock first = BodyLineMap::lineStart(block);
     const QTextBlock last = BodyLineMap::lineEnd(block);
@@ -174,21 +166,17 @@ LineParts around(const QTextDocument *document, int position)
 
 namespace {
 
-constexpr QChar columnBar(0x2502); // │
-
 // Whether a line can be cut at position: not a line written whole whatever it holds (the mark does not come
-// through), nor a drawn table row where the part selected holds a column's bar.
-bool cutsAt(const QTextDocument *document, int position, int otherEnd)
+// through). A drawn table row is cut cell by cell: its bars stay.
+bool cutsAt(const QTextDocument *document, int position)
 {
     const QTextBlock block = document->findBlock(position);
     const QTextBlock first = BodyLineMap::lineStart(block);
     const QTextBlock last = BodyLineMap::lineEnd(block);
     if (edgeIn(first, last, position) != Edge::Inside || first != last)
         return true;
-    const int from = std::clamp(std::min(position, otherEnd), first.position(), EditorText::lineTextEnd(first));
-    const int to = std::clamp(std::max(position, otherEnd), first.position(), EditorText::lineTextEnd(first));
-    if (first.text().mid(from - first.position(), to - from).contains(columnBar))
-        return false;
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(first))
+        return !row->isSeparator();
     const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
     return line && line->written.contains(line->mark);
 }
@@ -202,9 +190,9 @@ QTextCursor cuttable(const QTextCursor &selection)
     const QTextDocument *document = selection.document();
     int start = selection.selectionStart();
     int end = selection.selectionEnd();
-    if (!cutsAt(document, start, end))
+    if (!cutsAt(document, start))
         start = document->findBlock(start).position();
-    if (!cutsAt(document, end, start))
+    if (!cutsAt(document, end))
         end = EditorText::lineTextEnd(document->findBlock(end));
     QTextCursor grown = selection;
     grown.setPosition(start);
@@ -296,8 +284,10 @@ QString linesOf(const QTextCursor &selection)
     if (!selection.hasSelection() || !selection.document())
         return {};
     const QTextDocument *document = selection.document();
-    const int start = selection.selectionStart();
-    const int end = selection.selectionEnd();
+    const int start = snapped(document, selection.selectionStart());
+    const int end = std::max(start, snapped(document, selection.selectionEnd()));
+    if (start == end) // only the padding of a table's cells, which is drawing
+        return {};
     const QTextBlock startBlock = document->findBlock(start);
     const QTextBlock endBlock = document->findBlock(end);
     const QTextBlock first = BodyLineMap::lineStart(startBlock);
@@ -307,7 +297,7 @@ QString linesOf(const QTextCursor &selection)
     const Edge head = edgeIn(first, firstEnd, start);
     const Edge tail = edgeIn(lastStart, last, end);
     if (first == lastStart)
-        return withinLine(selection, first, last, head, tail);
+        return withinLine(selection, start, end, first, last, head, tail);
 
     // The lines the writer writes in one pass: all but an end line cut
     // inside that is shown as it stands, whose part is its characters.
@@ -315,15 +305,16 @@ QString linesOf(const QTextCursor &selection)
     const bool tailAsItStands = tail == Edge::Inside && LongLineSlices::showsAsItStands(endBlock);
     const QTextBlock writeFrom = headAsItStands ? firstEnd.next() : first;
     const QTextBlock writeTo = tailAsItStands ? lastStart.previous() : last;
+    // A table's lines as they are: a header's separator is there only where it was selected.
     const QString lines =
-        writeFrom.position() <= writeTo.position() ? NotesMarkdownWriter::markdown(writeFrom, writeTo) : QString();
+        writeFrom.position() <= writeTo.position() ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo) : QString();
     if (!headAsItStands && !tailAsItStands && !lines.contains(u'\n'))
         return lines;
     qsizetype middleFrom = 0;
     qsizetype middleTo = lines.size();
     QString written;
     if (headAsItStands) {
-        written = asItStands(document, start, EditorText::lineTextEnd(firstEnd));
+        written = TextStandIns::writtenBetween(document, start, EditorText::lineTextEnd(firstEnd));
     } else {
         const qsizetype firstBreak = lines.indexOf(u'\n');
         const qsizetype firstLineEnd = firstBreak < 0 ? lines.size() : firstBreak;
@@ -336,7 +327,7 @@ QString linesOf(const QTextCursor &selection)
     written += u'\n';
     QString tailPart;
     if (tailAsItStands) {
-        tailPart = asItStands(document, lastStart.position(), end);
+        tailPart = TextStandIns::writtenBetween(document, lastStart.position(), end);
     } else {
         middleTo = lines.lastIndexOf(u'\n');
         if (tail == Edge::LineEnd)

@@ -6,8 +6,10 @@ class QTextCursor;
 class QTextDocument;
 
 // A selection as the note body writes it: the body lines it touches,
-// written by the Markdown writer, and cut where the selection begins and
-// ends. A line cut inside is written on its own with a character of no
+// written by the Markdown writer (a table's lines each as it is: a header's
+// separator only where it was selected), and cut where the selection begins
+// and ends (an edge in a table cell's padding at the nearest end of its
+// text). A line cut inside is written on its own with a character of no
 // style in the selection's place, and split there, so marks around the cut
 // close and open again ("**mi" + "lk**" of a bold "milk" come out as
 // "**mi**" and "**lk**"); a line shown as it stands gives the characters
@@ -31,9 +33,9 @@ struct LineParts
 LineParts around(const QTextDocument *document, int position);
 
 // The selection with an edge that stands inside a line that cannot be cut
-// there moved to that line's edge: a rule, a table's separator line, a
-// drawn table row whose selected part holds a column's bar. A cut takes the
-// whole of such a line, as its Markdown does, and removes what it takes.
+// there moved to that line's edge: a rule, a table's separator line. A cut
+// takes the whole of such a line, as its Markdown does, and removes what it
+// takes. A drawn table row is cut cell by cell (its bars stay).
 QTextCursor cuttable(const QTextCursor &selection);
 
 } // namespace SelectionMarkdown

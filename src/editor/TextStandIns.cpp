@@ -1,5 +1,11 @@
 #include "TextStandIns.h"
 
+#include "EditorAttributes.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
 namespace TextStandIns {
 
 namespace {
@@ -58,6 +64,25 @@ void restore(QChar *markedText, qsizetype length)
                 *c = QChar(pair.original);
         }
     }
+}
+
+QString writtenBetween(const QTextDocument *document, int from, int to)
+{
+    QString text;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end)
+                continue;
+            QString piece = fragment.text().mid(start - fragment.position(), end - start);
+            if (fragment.charFormat().boolProperty(EditorAttribute::StandIn))
+                restore(piece.data(), piece.size());
+            text += piece.remove(QChar::ObjectReplacementCharacter);
+        }
+    }
+    return text;
 }
 
 } // namespace TextStandIns

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTextDocument;
+
 // A note body may hold characters that QTextCursor::insertText would turn
 // into paragraph breaks ("\r", U+2029 and the two frame marks). In the body
 // format they are ordinary text, so the reader puts a private-use stand-in
@@ -19,5 +21,9 @@ QChar standIn(QChar c);
 QString restored(QStringView markedText);
 // Turns the stand-ins of marked characters back in place.
 void restore(QChar *markedText, qsizetype length);
+// The document's characters between two positions as the writer writes
+// them: stand-ins given back, objects left out, no line breaks. Costs what
+// the stretch costs.
+QString writtenBetween(const QTextDocument *document, int from, int to);
 
 } // namespace TextStandIns

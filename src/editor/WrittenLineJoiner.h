@@ -21,6 +21,9 @@ public:
     {
     }
 
+    // Each table line goes out on its own (NormalTables::keepLinesApart).
+    void keepTableLinesApart() { m_tables.keepLinesApart(); }
+
     void add(WrittenLine line);
     // Lines that stand alone, joined with "\n" (a run of them may come as
     // one piece), the last of them being last, a line of fenced code or not.

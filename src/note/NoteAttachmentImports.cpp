@@ -1,6 +1,7 @@
 #include "NoteAttachmentImports.h"
 
 #include "AttachmentTokenInsertion.h"
+#include "DeletionFollowUp.h"
 #include "NoteEditedText.h"
 #include "attachments/AttachmentImporter.h"
 #include "attachments/AttachmentScreening.h"
@@ -413,8 +414,14 @@ void NoteAttachmentImports::removeOrphans(Note *note)
             kept << attachment;
             continue;
         }
-        m_importer->removeFiles(attachment->id(), attachment->localPath());
         m_context->remove(attachment);
+        // The copy and the rows go once the caller's save has stored the deletion.
+        DeletionFollowUp::of(m_context).whenStored({attachment},
+                                                   [importer = QPointer<AttachmentImporter>(m_importer),
+                                                    id = attachment->id(), path = attachment->localPath()] {
+                                                       if (importer)
+                                                           importer->removeFiles(id, path);
+                                                   });
     }
     if (kept.size() != attachments.size())
         note->setAttachments(kept);

@@ -110,9 +110,9 @@ public:
     // Reads again the documents of note whose text is missing or blank; the
     // text found is stored and indexed unless the attachment is gone by then.
     void backfillTexts(Note *note);
-    // Deletes the attachments of note whose line is no longer in its content,
-    // with their copies and index rows. Not for locked notes: their content
-    // is sealed.
+    // Deletes the attachments of note whose line is no longer in its content;
+    // their copies and index rows go once the caller's save has stored that.
+    // Not for locked notes: their content is sealed.
     void removeOrphans(Note *note);
 
 Q_SIGNALS:

@@ -1,8 +1,11 @@
 #include "NoteDeletion.h"
 
+#include "DeletionFollowUp.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
+#include "model/Note.h"
 #include "platform/DocumentPath.h"
+#include "platform/store/ModelContext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,6 +13,29 @@
 #include <sys/stat.h>
 
 namespace NoteDeletion {
+
+void removeNote(Note *note, ModelContext &context, LocalAttachmentIndex &index, QObject *receiver,
+                std::function<void()> rowsRemoved)
+{
+    const QList<Attachment *> attachments = note->attachments();
+    QStringList paths;
+    QList<QUuid> ids;
+    QList<Record *> records;
+    for (Attachment *attachment : attachments) {
+        paths.append(attachment->localPath());
+        ids.append(attachment->id());
+        records.append(attachment);
+    }
+    context.remove(note);
+    if (attachments.isEmpty())
+        return;
+    DeletionFollowUp::of(&context).whenStored(
+        records, [paths, ids, &index, target = QPointer<QObject>(receiver), rowsRemoved = std::move(rowsRemoved)] {
+            for (const QString &path : paths)
+                removeAttachmentFile(path);
+            removeIndexRows(ids, index, target, rowsRemoved); // a receiver gone by now is told nothing
+        });
+}
 
 bool removeAttachmentFile(const QString &localPath)
 {

@@ -8,10 +8,21 @@
 
 class Attachment;
 class LocalAttachmentIndex;
+class ModelContext;
+class Note;
 
-// The clean-up after a note is deleted: its attachments' files and their
-// rows in the attachment index.
+// Deleting a note, and the clean-up after it: its attachments' files and
+// their rows in the attachment index.
 namespace NoteDeletion {
+
+// Removes note from the context; the records it owns (attachments, tasks,
+// transcripts, messages, images) go with it. Its attachments' files and index
+// rows go once the store holds the deletion (DeletionFollowUp), never before:
+// a deletion the store refuses keeps them until a later save goes through.
+// The caller saves. rowsRemoved, when given with a receiver, runs on the main
+// thread once the index rows are gone (not for a note without attachments).
+void removeNote(Note *note, ModelContext &context, LocalAttachmentIndex &index, QObject *receiver = nullptr,
+                std::function<void()> rowsRemoved = {});
 
 // Removes the regular file that localPath names under the documents folder,
 // but only when the path stays inside "Attachments/": absolute paths, ".." and

@@ -259,31 +259,24 @@ void NoteDetailController::deleteNote()
     if (!m_note || !m_context)
         return;
     const QUuid noteId = m_note->id();
-    const QList<Attachment *> attachments = m_note->attachments();
-    QList<QUuid> attachmentIds;
-    for (const Attachment *attachment : attachments)
-        attachmentIds.append(attachment->id());
     if (m_autosave)
         m_autosave->discardPendingSave();
-    NoteDeletion::removeAttachmentFiles(attachments);
-    NoteDeletion::removeIndexRows(attachmentIds, m_index ? *m_index : LocalAttachmentIndex::shared());
     // A locked note that was open leaves no key, draft or keychain item behind.
     if (m_note->isLocked())
         (m_lockService ? *m_lockService : NoteLockService::shared()).forgetNote(noteId);
-    m_context->remove(m_note);
+    // The window lets go of this screen at once and deletes it once this call has returned.
+    NoteDeletion::removeNote(m_note, *m_context, m_index ? *m_index : LocalAttachmentIndex::shared());
+    // Refused, the deletion stays pending and is tried again; the files wait for it.
     m_context->save();
     (m_analytics ? *m_analytics : AnalyticsService::shared()).trackNoteDeleted(noteId);
-    Q_EMIT deleted();
-    // Last: clearing the selection may close this screen and its controller.
-    const QPointer<AppState> appState = m_appState;
-    if (!appState)
+    if (!m_appState)
         return;
-    if (appState->isNoteMaximized())
-        appState->setIsNoteMaximized(false);
-    if (Note *selected = appState->selectedNote(); selected && selected->id() == noteId)
-        appState->setSelectedNote(nullptr);
-    else if (!selected && appState->selectedNoteId() == noteId)
-        appState->setSelectedNote(nullptr);
+    if (m_appState->isNoteMaximized())
+        m_appState->setIsNoteMaximized(false);
+    if (Note *selected = m_appState->selectedNote(); selected && selected->id() == noteId)
+        m_appState->setSelectedNote(nullptr);
+    else if (!selected && m_appState->selectedNoteId() == noteId)
+        m_appState->setSelectedNote(nullptr);
 }
 
 void NoteDetailController::moveToFolder(const std::optional<QUuid> &folderId)

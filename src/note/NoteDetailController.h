@@ -70,8 +70,9 @@ public:
     void noteCopied();
     bool showsCopiedNotice() const { return m_showsCopiedNotice; }
 
-    // Deletes the note (a pending edit is dropped), its attachment files and
-    // their index rows; leaves the maximised mode and the selection.
+    // Deletes the note (a pending edit is dropped) and saves; its attachment
+    // files and their index rows go once the store holds the deletion. Leaves
+    // the maximised mode and the selection.
     void deleteNote();
 
     void moveToFolder(const std::optional<QUuid> &folderId);
@@ -105,7 +106,6 @@ public:
 
 Q_SIGNALS:
     void copiedNoticeChanged(bool shown);
-    void deleted();
     void summaryStateChanged();
     void summaryFailed(const QString &message);
 

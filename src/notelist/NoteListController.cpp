@@ -3,7 +3,6 @@
 #include "NoteListKeys.h"
 #include "NoteListModel.h"
 #include "attachments/LocalAttachmentIndex.h"
-#include "model/Attachment.h"
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "note/NoteDeletion.h"
@@ -168,22 +167,15 @@ void NoteListController::deleteNote(Note *note)
     if (!note || !mayDelete(note))
         return;
     const QUuid deletedId = note->id();
-    const QList<Attachment *> attachments = note->attachments();
-    QList<QUuid> attachmentIds;
-    for (const Attachment *attachment : attachments)
-        attachmentIds.append(attachment->id());
     Note *replacement = nextSelection(note);
 
     m_appState->insertRecentlyDeletedNoteId(deletedId);
     if (Note *selected = m_appState->selectedNote(); selected && selected->id() == deletedId)
         m_appState->setSelectedNote(replacement);
-    NoteDeletion::removeAttachmentFiles(attachments);
-    if (!attachmentIds.isEmpty()) {
-        NoteDeletion::removeIndexRows(attachmentIds, *m_index, this,
-                                      [this] { Q_EMIT attachmentIndexCleanupFinished(); });
-    }
-    m_context->remove(note); // no explicit save: the autosave keeps the deletion
     m_lock.forgetNote(deletedId);
+    NoteDeletion::removeNote(note, *m_context, *m_index, this, [this] { Q_EMIT attachmentIndexCleanupFinished(); });
+    // Saved at once, so that the files go now; refused, the deletion stays pending and the files wait for it.
+    m_context->save();
     m_analytics->trackNoteDeleted(deletedId);
 }
 

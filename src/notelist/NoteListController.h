@@ -55,8 +55,9 @@ public:
     void requestDelete(Note *note);
     void cancelDelete();
     void confirmDelete();
-    // Deletes the note with its attachment files and index rows, selecting
-    // the next listed note when it was selected.
+    // Deletes the note and saves, selecting the next listed note when it was
+    // selected; its attachment files and index rows go once the store holds
+    // the deletion.
     void deleteNote(Note *note);
     // The listed note below the deleted one, or above it when it is the last.
     Note *nextSelection(const Note *deleted);

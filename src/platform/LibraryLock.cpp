@@ -2,15 +2,28 @@
 
 #include "AppPaths.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
 
-// A lock is taken over when its process is gone (or its number is another
-// program's now), or, for a file whose process never finished writing it
-// (killed while starting), once it is a second old: a start right after such a
-// kill must not wait QLockFile's default half minute. Neither removes the lock
-// of a running Quillet, however old: QLockFile removes a file only once it has
-// locked the file itself, which it cannot while the holder has it open.
+namespace {
+
+// A lock file holds a few short lines; anything longer is not one.
+constexpr qint64 kLockFileMaxBytes = 4096;
+constexpr int kRetryMs = 50;
+
+} // namespace
+
+// Nothing here removes the lock of a running Quillet, however it is dated or
+// whatever it names: QLockFile removes a file only once it has locked the
+// file itself, which it cannot while the holder has it open.
 LibraryLock::LibraryLock(const QString &folder) : m_file(fileName(folder))
 {
     m_file.setStaleLockTime(StaleMs);
@@ -27,7 +40,92 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
         return State::Held;
     // The folder is made first, as the store's own would be.
     AppPaths::ensurePrivateFolder(QFileInfo(m_file.fileName()).absolutePath());
-    if (m_file.tryLock(waitMs))
-        return State::Held;
-    return m_file.error() == QLockFile::LockFailedError ? State::InUse : State::Unavailable;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // QLockFile takes over, by itself, a file whose process is gone on this machine, and one dated more
+        // than StaleMs away from now.
+        if (m_file.tryLock(0))
+            return State::Held;
+        if (m_file.error() != QLockFile::LockFailedError)
+            return State::Unavailable;
+        if (takeOver())
+            continue;
+        if (deadline.hasExpired())
+            return State::InUse;
+        QThread::msleep(ulong(qBound(qint64(1), deadline.remainingTime(), qint64(kRetryMs))));
+    }
+}
+
+// Pid, program name, host name, machine id and boot id, one a line, as
+// QLockFile writes them (the last two since Qt 5.10).
+std::optional<LibraryLock::Holder> LibraryLock::holder() const
+{
+    QFile file(m_file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(kLockFileMaxBytes).split('\n');
+    bool isNumber = false;
+    Holder holder;
+    holder.pid = lines.value(0).toLongLong(&isNumber);
+    if (!isNumber || holder.pid <= 0)
+        return std::nullopt;
+    holder.program = QString::fromUtf8(lines.value(1));
+    holder.host = QString::fromUtf8(lines.value(2));
+    holder.machineId = lines.value(3);
+    holder.bootId = lines.value(4);
+    return holder;
+}
+
+// Whether the process the file names may be a Quillet holding the library: a
+// process of this machine, since its last start, under that number and
+// program. This process itself is not: it holds nothing yet. A process of
+// another machine cannot be asked.
+bool LibraryLock::isRunningQuillet(const Holder &holder)
+{
+    const QByteArray machineId = QSysInfo::machineUniqueId();
+    const bool sameMachine = !holder.machineId.isEmpty() && !machineId.isEmpty()
+        ? holder.machineId == machineId
+        : holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    if (!sameMachine)
+        return true;
+    if (!holder.bootId.isEmpty() && holder.bootId != QSysInfo::bootUniqueId())
+        return false;
+    if (holder.pid == QCoreApplication::applicationPid())
+        return false;
+    if (::kill(pid_t(holder.pid), 0) == -1 && errno == ESRCH)
+        return false;
+    // The program under that number now; unknown when it cannot be read (another user's).
+    const QString program =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(holder.pid)).symLinkTarget()).fileName();
+    return program.isEmpty() || program == QFileInfo(holder.program).fileName();
+}
+
+// Whether the file was written within StaleMs of now. A file dated at the
+// epoch (QFileInfo reads it as no date at all) or far from now is not: a
+// copy that lost its dates, or a date from another clock.
+bool LibraryLock::isDatedNow() const
+{
+    const QDateTime written = QFileInfo(m_file.fileName()).lastModified();
+    return written.isValid() && qAbs(written.msecsTo(QDateTime::currentDateTime())) <= StaleMs;
+}
+
+// A file that names no running Quillet, or is not dated now, was left by a
+// process that ended. One dated now that names nothing readable is still
+// being written by a Quillet that is starting.
+bool LibraryLock::isLeftBehind() const
+{
+    const std::optional<Holder> named = holder();
+    if (named && !isRunningQuillet(*named))
+        return true;
+    return !isDatedNow();
+}
+
+// Removes a lock file left behind, under the guard QLockFile's own takeover
+// takes, so that two launches never remove each other's new lock.
+bool LibraryLock::takeOver()
+{
+    QLockFile guard(m_file.fileName() + QStringLiteral(".rmlock"));
+    if (!isLeftBehind() || !guard.tryLock(0))
+        return false;
+    return isLeftBehind() && m_file.removeStaleLockFile();
 }

@@ -2,13 +2,15 @@
 
 #include <QLockFile>
 #include <QString>
+#include <optional>
 
 // The claim of one running Quillet on a library folder (the data root): a
 // lock file in the folder itself, "Quillet.lock", held for as long as the
 // process runs, so that it keeps out every other Quillet on that library
-// whatever runtime folder, session or display it runs with. A lock that a
-// process left behind when it ended without removing it (killed, crashed) is
-// taken over: its process is gone, and the file's own lock with it.
+// whatever runtime folder, session or display it runs with. A lock file that
+// a process left behind when it ended without removing it (killed, crashed,
+// or copied in with a backup) is taken over: its process is gone, and the
+// file's own lock with it.
 class LibraryLock
 {
 public:
@@ -18,7 +20,8 @@ public:
         Unavailable, // the lock file cannot be made (no folder, no permission): nothing is held
     };
 
-    // How old a lock file that names no process must be to be taken over; below the wait of acquire().
+    // How old a lock file must be to be taken over when it names a running
+    // Quillet or nothing readable; below the wait of acquire().
     static constexpr int StaleMs = 1000;
 
     explicit LibraryLock(const QString &folder);
@@ -30,5 +33,21 @@ public:
     QString path() const { return m_file.fileName(); }
 
 private:
+    // What the lock file says of the process that wrote it.
+    struct Holder
+    {
+        qint64 pid = 0;
+        QString program;
+        QString host;
+        QByteArray machineId;
+        QByteArray bootId;
+    };
+
+    std::optional<Holder> holder() const;
+    static bool isRunningQuillet(const Holder &holder);
+    bool isDatedNow() const;
+    bool isLeftBehind() const;
+    bool takeOver();
+
     QLockFile m_file;
 };

@@ -79,11 +79,20 @@ bool ServiceSettings::isAddress(Setting setting)
     return info(setting).isAddress;
 }
 
+bool ServiceSettings::isFromEnvironment(Setting setting)
+{
+    return qEnvironmentVariableIsSet(environmentVariable(setting).toLatin1().constData());
+}
+
+QString ServiceSettings::fileName() const
+{
+    return m_preferences.fileName();
+}
+
 QString ServiceSettings::value(Setting setting) const
 {
-    const QByteArray variable = environmentVariable(setting).toLatin1();
-    if (qEnvironmentVariableIsSet(variable.constData()))
-        return qEnvironmentVariable(variable.constData()).trimmed();
+    if (isFromEnvironment(setting))
+        return qEnvironmentVariable(environmentVariable(setting).toLatin1().constData()).trimmed();
     const QString key = preferenceKey(setting);
     if (m_preferences.contains(key))
         return m_preferences.stringValue(key).trimmed();

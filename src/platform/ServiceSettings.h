@@ -54,6 +54,10 @@ public:
     QString value(Setting setting) const;
     void setValue(Setting setting, const QString &value);
     bool isConfigured(Setting setting) const { return !value(setting).isEmpty(); }
+    // Whether the setting's environment variable is set, and so wins over the file.
+    static bool isFromEnvironment(Setting setting);
+    // The settings file whose "services/" group holds the preferences.
+    QString fileName() const;
 
     // The address of an address setting, or an empty URL when it is not
     // configured or not allowed (see isAllowedAddress()).

@@ -97,10 +97,15 @@ void SidebarModel::watchNotes()
             [this](const QModelIndex &, int first, int last) { recountNotes(first, last, false); });
     connect(m_notes, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &, int first, int last) { recountNotes(first, last, true); });
-    connect(m_notes, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                recountNotes(topLeft.row(), bottomRight.row(), false);
-            });
+    // Only a new text changes a note's counts. The note's other writes (its task records, its change date: a
+    // save of a note with thousands of tasks makes them) count nothing again.
+    connect(m_context, &ModelContext::recordChanged, this, [this](Record *record, int property) {
+        if (property == Note::Content && &record->entity() == &Note::entityDescription()) {
+            TaskCounts totals = m_taskCounts;
+            recountNote(static_cast<const Note *>(record), false, totals);
+            setTaskCounts(totals);
+        }
+    });
     recountAllNotes();
 }
 
@@ -113,29 +118,35 @@ void SidebarModel::recountAllNotes()
 
 // Reads the checklist counts of the notes in rows first ... last again (or
 // forgets them, for notes on their way out) and moves the totals by the
-// difference; each note's last counts other than none are kept for that. The counts come
-// from the note figures, never from reading a stored body here; a note whose
-// figures are still on the way counts as none until they have all come.
+// difference.
 void SidebarModel::recountNotes(int first, int last, bool leaving)
 {
     TaskCounts totals = m_taskCounts;
     for (int row = first; row <= last; ++row) {
-        const Note *note = m_notes->at(row);
-        if (!note)
-            continue;
-        const TaskCounts before = m_noteCounts.take(note);
-        TaskCounts after;
-        if (!leaving) {
-            const Note::ChecklistCounts counts = m_figures->checklistCounts(note).value_or(Note::ChecklistCounts{});
-            after = {counts.completed, counts.total};
-            // Most notes have no checklist: an absent entry counts as none.
-            if (after != TaskCounts{})
-                m_noteCounts.insert(note, after);
-        }
-        totals.completed += after.completed - before.completed;
-        totals.total += after.total - before.total;
+        if (const Note *note = m_notes->at(row))
+            recountNote(note, leaving, totals);
     }
     setTaskCounts(totals);
+}
+
+// Each note's last counts other than none are kept, so that totals move by
+// the difference. The counts come from the note figures, never from reading
+// a stored body here; a note whose figures are still on the way counts as
+// none until they have all come.
+void SidebarModel::recountNote(const Note *note, bool leaving, TaskCounts &totals)
+{
+    const TaskCounts before = m_noteCounts.take(note);
+    TaskCounts after;
+    if (!leaving) {
+        const Note::ChecklistCounts counts = m_figures->checklistCounts(note).value_or(Note::ChecklistCounts{});
+        ++m_notesCounted;
+        after = {counts.completed, counts.total};
+        // Most notes have no checklist: an absent entry counts as none.
+        if (after != TaskCounts{})
+            m_noteCounts.insert(note, after);
+    }
+    totals.completed += after.completed - before.completed;
+    totals.total += after.total - before.total;
 }
 
 void SidebarModel::setTaskCounts(const TaskCounts &counts)

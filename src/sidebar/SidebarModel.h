@@ -73,6 +73,9 @@ public:
     // Checklist items over all notes, completed and in all; read from the
     // note figures, so stored notes count once those have been read.
     TaskCounts taskCounts() const { return m_taskCounts; }
+    // How many times a note's checklist counts were taken (for tests of the
+    // badge's cost: a note's counts are taken again only when its text changes).
+    qsizetype notesCounted() const { return m_notesCounted; }
 
     // --- Selection ---
     // Applies a choice of the list on a later turn of the event loop: home
@@ -113,6 +116,7 @@ private:
     void watchNotes();
     void recountAllNotes();
     void recountNotes(int first, int last, bool leaving);
+    void recountNote(const Note *note, bool leaving, TaskCounts &totals);
     void setTaskCounts(const TaskCounts &counts);
 
     QPointer<ModelContext> m_context;
@@ -127,4 +131,5 @@ private:
     NoteFigures *m_figures;
     QHash<const Note *, TaskCounts> m_noteCounts;
     TaskCounts m_taskCounts;
+    qsizetype m_notesCounted = 0;
 };

@@ -63,24 +63,25 @@ void sync(Note &note, ModelContext &context)
 {
     const QList<TaskLine> lines = parse(note.content());
     QSet<QString> titles;
+    titles.reserve(lines.size());
     for (const TaskLine &line : lines)
         titles.insert(line.title);
 
-    QList<NoteTask *> kept;
-    QHash<QString, NoteTask *> byTitle;
     const QList<NoteTask *> records = note.tasks();
+    QList<NoteTask *> tasks;
+    QList<NoteTask *> gone;
+    QHash<QString, NoteTask *> byTitle;
     for (NoteTask *record : records) {
         if (!titles.contains(record->title())) {
-            context.remove(record);
+            gone.append(record);
             continue;
         }
-        kept.append(record);
+        tasks.append(record);
         if (!byTitle.contains(record->title()))
             byTitle.insert(record->title(), record);
     }
-    if (kept.size() != records.size())
-        note.setTasks(kept);
 
+    const qsizetype keptCount = tasks.size();
     for (const TaskLine &line : lines) {
         if (NoteTask *record = byTitle.value(line.title)) {
             if (record->isCompleted() != line.done)
@@ -93,7 +94,14 @@ void sync(Note &note, ModelContext &context)
         if (line.done)
             record->toggleCompletion();
         context.insert(record);
-        note.appendToTasks(record);
+        tasks.append(record);
+    }
+    // The list is written once and the records that went are deleted together,
+    // however many came and went: each write of the list tells every follower
+    // of the note, and each deletion every follower of the task records.
+    if (!gone.isEmpty() || tasks.size() != keptCount) {
+        note.setTasks(tasks);
+        context.remove(QList<Record *>(gone.cbegin(), gone.cend()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "TaskLine.h"
 
+#include "editor/InlineMarkup.h"
+
 #include <QLocale>
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
@@ -36,6 +38,33 @@ bool holdsAt(QStringView text, qsizetype pos, QStringView needle)
     }
     return true;
 }
+
+// The code spans of a text, found when first asked for: a marker or a mark
+// there is the code's text, as the editor reads it. Most texts hold no
+// backtick and cost one look for it.
+class CodeSpans
+{
+public:
+    explicit CodeSpans(QStringView text) : m_text(text) {}
+
+    // Whether any of the length characters from start lies in a code span.
+    bool cover(qsizetype start, qsizetype length)
+    {
+        if (!m_found) {
+            m_found = true;
+            if (findChar(m_text, u'`') >= 0)
+                m_spans = InlineMarkup::codeSpanRanges(m_text);
+        }
+        return std::any_of(m_spans.cbegin(), m_spans.cend(), [&](const std::pair<qsizetype, qsizetype> &span) {
+            return start < span.second && start + length > span.first;
+        });
+    }
+
+private:
+    QStringView m_text;
+    bool m_found = false;
+    QList<std::pair<qsizetype, qsizetype>> m_spans;
+};
 
 // Whether a new user-perceived character begins at pos (pos > 0). Nothing
 // below U+0300 continues the character before it, which keeps the common
@@ -91,13 +120,14 @@ int asciiNumber(QStringView text, qsizetype from, qsizetype count)
 }
 
 // Copies text to out (which may be text itself) without any occurrence of
-// needle, found left to right without overlaps; what the removal joins
-// together is not looked at again. Returns the length written.
-qsizetype removeAll(QStringView text, QStringView needle, QChar *out)
+// needle, found left to right without overlaps, that keeps(at) does not keep;
+// what the removal joins together is not looked at again. Returns the length
+// written.
+template<class Keeps> qsizetype removeAll(QStringView text, QStringView needle, QChar *out, Keeps keeps)
 {
     qsizetype size = 0;
     for (qsizetype in = 0; in < text.size();) {
-        if (holdsAt(text, in, needle)) {
+        if (holdsAt(text, in, needle) && !keeps(in)) {
             in += needle.size();
             continue;
         }
@@ -121,8 +151,19 @@ Range composeTitle(QStringView text, const Markers &markers, QChar *out)
         std::copy(piece.begin(), piece.end(), out + size);
         size += piece.size();
     }
-    if (markers.hasPriorityMarker)
-        size = removeAll(QStringView(out, size), priorityMarker(markers.priority), out);
+    if (markers.hasPriorityMarker) {
+        // A copy of the marker in a code span stays; out holds the text without the cut.
+        const QStringView marker = priorityMarker(markers.priority);
+        CodeSpans code(text);
+        const auto inCode = [&](qsizetype at) {
+            for (qsizetype i = at; i < at + marker.size(); ++i) {
+                if (code.cover(i < cut.start ? i : i + cut.length, 1))
+                    return true;
+            }
+            return false;
+        };
+        size = removeAll(QStringView(out, size), marker, out, inCode);
+    }
     const QStringView kept = trimmed(QStringView(out, size));
     return Range{kept.data() - out, kept.size()};
 }
@@ -174,10 +215,11 @@ std::optional<Mark> readMark(QStringView line)
 
 std::optional<PriorityMarker> findPriorityMarker(QStringView text)
 {
+    CodeSpans code(text);
     for (qsizetype at = findChar(text, u'@'); at >= 0; at = findChar(text, u'@', at + 1)) {
         for (TaskPriority priority : allTaskPriorities) {
             const QStringView marker = priorityMarker(priority);
-            if (holdsAt(text, at, marker))
+            if (holdsAt(text, at, marker) && !code.cover(at, marker.size()))
                 return PriorityMarker{{at, marker.size()}, priority};
         }
     }
@@ -186,6 +228,7 @@ std::optional<PriorityMarker> findPriorityMarker(QStringView text)
 
 std::optional<DueDateMarker> findDueDateMarker(QStringView text)
 {
+    CodeSpans code(text);
     for (qsizetype at = findChar(text, u'@'); at >= 0; at = findChar(text, u'@', at + 1)) {
         if (!holdsAt(text, at, kDueDateOpening))
             continue;
@@ -197,7 +240,7 @@ std::optional<DueDateMarker> findDueDateMarker(QStringView text)
         pos = skipDigits(text, pos, 2);
         const qsizetype dateEnd = pos;
         pos = skipChar(text, pos, u')');
-        if (pos >= 0)
+        if (pos >= 0 && !code.cover(at, pos - at))
             return DueDateMarker{{at, pos - at}, text.sliced(dateStart, dateEnd - dateStart)};
     }
     return std::nullopt;
@@ -263,10 +306,22 @@ QString formatDate(QDate date)
 
 QString withCompletion(QString line, bool completed)
 {
-    if (completed)
-        return line.replace(QLatin1StringView("- [ ] "), QLatin1StringView("- [x] "));
-    line.replace(QLatin1StringView("- [x] "), QLatin1StringView("- [ ] "));
-    return line.replace(QLatin1StringView("- [X] "), QLatin1StringView("- [ ] "));
+    const QString original = line; // the spans are read from it while line changes
+    CodeSpans code(original);
+    // The marks are all as long, so no replacement moves another mark or a code span.
+    const auto replace = [&](QStringView from, QStringView to) {
+        for (qsizetype at = line.indexOf(from); at >= 0; at = line.indexOf(from, at + from.size())) {
+            if (!code.cover(at, from.size()))
+                line.replace(at, from.size(), to.data(), to.size());
+        }
+    };
+    if (completed) {
+        replace(kOpenMark, kDoneMark);
+        return line;
+    }
+    replace(kDoneMark, kOpenMark);
+    replace(kDoneMarkUpper, kOpenMark);
+    return line;
 }
 
 QString withPriority(QStringView line, TaskPriority priority)

@@ -16,7 +16,8 @@
 //
 // Anywhere in the text may stand a priority marker "@p(high|medium|low|none)"
 // and a due-date marker "@due(yyyy-MM-dd)"; the writers append them at the
-// end of the line after one space. Dates are always written with ASCII digits
+// end of the line after one space. A marker inside a code span is the code's
+// text, as the editor shows it: no reader takes it and no writer changes it. Dates are always written with ASCII digits
 // in the Gregorian calendar, whatever the user's locale, so that a line stays
 // readable when the locale changes; the time zone is the current one.
 namespace TaskLine {
@@ -48,7 +49,8 @@ struct DueDateMarker
 
 // What the markers of a task text say, and what they take out of its title:
 // the first due-date marker once, and every copy of the first priority
-// marker (looked for in the text before the due-date marker was cut).
+// marker (looked for in the text before the due-date marker was cut) that
+// stands outside a code span.
 struct Markers
 {
     std::optional<Range> dueDateMarker;
@@ -88,10 +90,12 @@ QStringView trimmed(QStringView text);
 // own (a combining mark right after it would make both one character).
 std::optional<Mark> readMark(QStringView line);
 
-// The first priority marker of a text (case-sensitive: "@p(HIGH)" is text).
+// The first priority marker of a text outside its code spans (case-sensitive:
+// "@p(HIGH)" is text).
 std::optional<PriorityMarker> findPriorityMarker(QStringView text);
-// The first due-date marker: "@due(" four digits "-" two digits "-" two
-// digits ")". Digits of any script match here; only ASCII ones make a date.
+// The first due-date marker outside the code spans: "@due(" four digits "-"
+// two digits "-" two digits ")". Digits of any script match here; only ASCII
+// ones make a date.
 std::optional<DueDateMarker> findDueDateMarker(QStringView text);
 
 Markers readMarkers(QStringView text);
@@ -106,7 +110,8 @@ std::optional<QDate> readDate(QStringView text);
 QString formatDate(QDate date);
 
 // The line rewrites behind the writers; each takes and returns one line.
-// The checkbox is flipped in place: indentation and everything else stay.
+// The checkbox is flipped in place, and so is every other mark of the line
+// outside a code span: indentation and everything else stay.
 QString withCompletion(QString line, bool completed);
 // The first marker of its kind is cut out, the line trimmed, and the new
 // marker (if any; priority none is never written) appended after one space.

@@ -2,12 +2,15 @@
 #include "FakeAiProxy.h"
 #include "RequestsEnded.h"
 #include "ai/GeminiService.h"
+#include "ai/ProxyErrorWords.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/Translations.h"
 #include "shell/AnalyticsService.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QMutex>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -72,6 +75,38 @@ QString described(const GeminiError &error, const char *locale)
 }
 
 const QString kTimeoutMessage = QStringLiteral("The request took too long. Try a simpler or shorter request.");
+const QString kPrivateText = QStringLiteral("Ana's biopsy results came back on Tuesday; call Dr. Ruiz before Friday");
+
+// The lines logged in one category while it lives, from any thread.
+class LoggedLines
+{
+public:
+    explicit LoggedLines(const QByteArray &category)
+    {
+        s_category = category;
+        s_previous = qInstallMessageHandler(&LoggedLines::handle);
+    }
+    ~LoggedLines() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return std::exchange(s_lines, {});
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && s_category == context.category) {
+            QMutexLocker lock(&s_mutex);
+            s_lines.append(message);
+        }
+        s_previous(type, context, message);
+    }
+    static inline QByteArray s_category;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+};
 
 } // namespace
 
@@ -168,16 +203,47 @@ private Q_SLOTS:
             << QStringLiteral("I cannot generate that response. Try rephrasing your question.")
             << QStringLiteral("No puedo generar esa respuesta. Intenta reformular tu pregunta.")
             << QStringLiteral("ai_api_error|API error (code: 400)") + context;
+        // A refused key or an address not found: trying again cannot help; the text says where the setting is
+        // (the fake proxy sets both through the environment).
+        const QString keyRefused = QStringLiteral("The AI service refused its key. The key is set by the environment "
+                                                  "variable QUILLET_AI_PROXY_KEY.");
+        const QString keyRefusedEs = QStringLiteral("El servicio de IA rechazó su clave. La clave se define con la "
+                                                    "variable de entorno QUILLET_AI_PROXY_KEY.");
+        const QString notFound = QStringLiteral("The AI service's address was not found. The address is set by the "
+                                                "environment variable QUILLET_AI_PROXY_URL.");
+        const QString notFoundEs = QStringLiteral("No se encontró la dirección del servicio de IA. La dirección se "
+                                                  "define con la variable de entorno QUILLET_AI_PROXY_URL.");
         QTest::newRow("401 plain message")
             << HttpReply::text(401, "bad key") << false << int(K::ApiError) << 401 << QStringLiteral("bad key")
-            << serverError(401) << serverErrorEs(401) << QStringLiteral("ai_api_error|API error (code: 401)") + context;
+            << keyRefused << keyRefusedEs << QStringLiteral("ai_api_error|API error (code: 401)") + context;
+        QTest::newRow("401 JSON error") << HttpReply::json(401, R"({"error":"Invalid API key"})") << false
+                                        << int(K::ApiError) << 401 << QStringLiteral(R"({"error":"Invalid API key"})")
+                                        << keyRefused << keyRefusedEs
+                                        << QStringLiteral("ai_api_error|API error (code: 401)") + context;
+        QTest::newRow("403 error page") << HttpReply::with(403, "<html><body>Forbidden</body></html>", "text/html")
+                                        << false << int(K::ApiError) << 403 << QStringLiteral("Server error (403)")
+                                        << keyRefused << keyRefusedEs
+                                        << QStringLiteral("ai_api_error|API error (code: 403)") + context;
+        // The key's refusal is told whatever words the proxy uses.
+        QTest::newRow("403 key blocked") << HttpReply::text(403, "API key blocked") << false << int(K::ApiError) << 403
+                                         << QStringLiteral("API key blocked") << keyRefused << keyRefusedEs
+                                         << QStringLiteral("ai_api_error|API error (code: 403)") + context;
+        QTest::newRow("404 plain message")
+            << HttpReply::text(404, "Not Found") << false << int(K::ApiError) << 404 << QStringLiteral("Not Found")
+            << notFound << notFoundEs << QStringLiteral("ai_api_error|API error (code: 404)") + context;
+        QTest::newRow("400 blocked") << HttpReply::text(400, "response blocked by safety settings") << false
+                                     << int(K::ApiError) << 400 << QStringLiteral("response blocked by safety settings")
+                                     << QStringLiteral("I cannot generate that response. Try rephrasing your question.")
+                                     << QStringLiteral(
+                                            "No puedo generar esa respuesta. Intenta reformular tu pregunta.")
+                                     << QStringLiteral("ai_api_error|API error (code: 400)") + context;
         // The key is never carried to another address.
         QTest::newRow("redirect not followed")
             << HttpReply::text(302, "moved").withHeader("Location", "http://127.0.0.1:1/elsewhere") << false
             << int(K::ApiError) << 302 << QStringLiteral("moved") << serverError(302) << serverErrorEs(302)
             << QStringLiteral("ai_api_error|API error (code: 302)") + context;
         QTest::newRow("404 body not UTF-8") << HttpReply::text(404, "\xff\xfe\xfd") << false << int(K::ApiError) << 404
-                                            << QStringLiteral("Unknown error") << serverError(404) << serverErrorEs(404)
+                                            << QStringLiteral("Unknown error") << notFound << notFoundEs
                                             << QStringLiteral("ai_api_error|API error (code: 404)") + context;
     }
 
@@ -224,6 +290,90 @@ private Q_SLOTS:
         QCOMPARE(described(error, "en_US"), english);
         QCOMPARE(described(error, "es_MX"), spanish);
         QCOMPARE(described(error, "pt_BR"), english);
+    }
+
+    // With the proxy's key or address in the settings file (no variable set), the text names that file.
+    void aRefusalNamesTheSettingsFile_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("spanish");
+        QTest::newRow("key refused") << 401
+                                     << QStringLiteral("The AI service refused its key. The key is set as "
+                                                       "services/AI_PROXY_KEY in %1.")
+                                     << QStringLiteral("El servicio de IA rechazó su clave. La clave se define como "
+                                                       "services/AI_PROXY_KEY en %1.");
+        QTest::newRow("address not found")
+            << 404
+            << QStringLiteral("The AI service's address was not found. The address is set as "
+                              "services/AI_PROXY_URL in %1.")
+            << QStringLiteral("No se encontró la dirección del servicio de IA. La dirección se define como "
+                              "services/AI_PROXY_URL en %1.");
+    }
+    void aRefusalNamesTheSettingsFile()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, english);
+        QFETCH(QString, spanish);
+        FakeAiProxy proxy;
+        proxy.answerChat(HttpReply::json(status, R"({"error":"no"})"));
+        Gateway gateway;
+        for (const auto setting : {ServiceSettings::Setting::AiProxyUrl, ServiceSettings::Setting::AiProxyKey}) {
+            gateway.settings.setValue(setting, gateway.settings.value(setting));
+            qunsetenv(ServiceSettings::environmentVariable(setting).toLatin1().constData());
+        }
+        const GeminiResult<QJsonObject> result =
+            Gateway::await(gateway.service.serverRequest({{QStringLiteral("action"), QStringLiteral("chat")}}));
+        QCOMPARE(proxy.chatRequests().size(), 1);
+        QVERIFY(!result.isOk());
+        QVERIFY(result.error().isSettingFault());
+        const QString file = QDir::toNativeSeparators(gateway.preferences.fileName());
+        QCOMPARE(described(result.error(), "en_US"), english.arg(file));
+        QCOMPARE(described(result.error(), "es_ES"), spanish.arg(file));
+    }
+
+    // What the proxy said of a failure is logged when it is a few words of plain text, on one line, without the
+    // key the request was sent with and without anything of the request itself.
+    void theProxysOwnWordsGoToTheLog_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<QString>("words"); // empty: the line gives the status and the size alone
+        QTest::newRow("401 JSON") << HttpReply::json(401, R"({"error":"Invalid API key"})")
+                                  << QStringLiteral("Invalid API key");
+        QTest::newRow("403 nested JSON") << HttpReply::json(403, R"({"error":{"code":403,"message":"Key revoked"}})")
+                                         << QStringLiteral("Key revoked");
+        QTest::newRow("403 naming the key")
+            << HttpReply::text(403, QByteArray("key ") + FakeAiProxy::DummyKey + " was revoked")
+            << QStringLiteral("key [key] was revoked");
+        QTest::newRow("404 on two lines")
+            << HttpReply::text(404, "Not Found\r\n\tno such route") << QStringLiteral("Not Found no such route");
+        QTest::newRow("500 error page") << HttpReply::with(500, "<html><body>Internal</body></html>", "text/html")
+                                        << QString();
+        QTest::newRow("500 JSON without words") << HttpReply::json(500, R"({"code":500})") << QString();
+        QTest::newRow("500 not UTF-8") << HttpReply::text(500, "\xff\xfe\xfd") << QString();
+        QTest::newRow("500 long words")
+            << HttpReply::text(500, QByteArray("overloaded ").repeated(30))
+            << QString(QStringLiteral("overloaded ").repeated(30).left(ProxyErrorWords::MaxLength) + u'…');
+        QTest::newRow("500 longer than words") << HttpReply::text(500, QByteArray(5000, 'w')) << QString();
+        QTest::newRow("400 repeating the request")
+            << HttpReply::text(400, QByteArray("cannot read prompt: ") + kPrivateText.toUtf8()) << QString();
+        QTest::newRow("200 with a text error")
+            << HttpReply::json(200, R"({"error":"quota exceeded"})") << QStringLiteral("quota exceeded");
+    }
+    void theProxysOwnWordsGoToTheLog()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(QString, words);
+        FakeAiProxy proxy;
+        proxy.answerChat(reply);
+        Gateway gateway;
+        LoggedLines logged(QByteArrayLiteral("quillet.ai"));
+        const GeminiResult<QJsonObject> result = Gateway::await(gateway.service.serverRequest(
+            {{QStringLiteral("action"), QStringLiteral("generateText")}, {QStringLiteral("prompt"), kPrivateText}}));
+        QVERIFY(!result.isOk());
+        const QString answer =
+            QStringLiteral("AI proxy answered with status %1 and %2 bytes").arg(reply.status).arg(reply.body.size());
+        QCOMPARE(logged.lines(), QStringList{words.isEmpty() ? answer : answer + QStringLiteral(": ") + words});
     }
 
     void silentServerFailsWithTheTransportTimeout()

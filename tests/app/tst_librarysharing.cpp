@@ -1,7 +1,8 @@
 // The running application and the programs beside it on its library: another
 // program's connection to the store leaves the store's log in place, and what
 // is typed afterwards survives a kill; a second Quillet hands its arguments
-// over when it can reach the first and otherwise leaves the library alone; a
+// over when it can reach the first and otherwise (out of reach, or no answer)
+// says so and leaves the library alone; a
 // library lock left by a killed Quillet does not stop the next start.
 // The application runs as its own process (the binary), killed as
 // scripts/kill-test.sh kills it.
@@ -161,7 +162,8 @@ private Q_SLOTS:
     void init();
     void anotherProgramLeavesTheRunningStoreItsLog();
     void aSecondQuilletWithinReachHandsItsArgumentsOver();
-    void aSecondQuilletOutOfReachTouchesNothing();
+    void aSecondQuilletThatCannotHandOverTouchesNothing_data();
+    void aSecondQuilletThatCannotHandOverTouchesNothing();
     void aLockLeftByAKilledQuilletDoesNotStopTheNextStart_data();
     void aLockLeftByAKilledQuilletDoesNotStopTheNextStart();
 
@@ -266,8 +268,20 @@ void TestLibrarySharing::aSecondQuilletWithinReachHandsItsArgumentsOver()
     QCOMPARE(holder, first.pid());
 }
 
-void TestLibrarySharing::aSecondQuilletOutOfReachTouchesNothing()
+void TestLibrarySharing::aSecondQuilletThatCannotHandOverTouchesNothing_data()
 {
+    QTest::addColumn<int>("session");
+    QTest::addColumn<QByteArray>("says");
+    // Another session of the same user: another runtime folder, where the first cannot be reached.
+    QTest::newRow("out of reach") << 2 << QByteArray("is open in another Quillet, which this one cannot reach");
+    // The same session, the first stopped (one still starting does not answer either).
+    QTest::newRow("no answer") << 1 << QByteArray("is open in another Quillet, which does not answer");
+}
+
+void TestLibrarySharing::aSecondQuilletThatCannotHandOverTouchesNothing()
+{
+    QFETCH(int, session);
+    QFETCH(QByteArray, says);
     Quillet first(home(), runtime(1), {QString::fromLatin1(TypingDriver::Option)});
     QVERIFY(startTyping(first));
     // Held still, so that nothing it does changes the files compared below.
@@ -277,17 +291,19 @@ void TestLibrarySharing::aSecondQuilletOutOfReachTouchesNothing()
     QList<QByteArray> before;
     for (const QString &file : files)
         before.append(bytesOf(file));
+    // The first one's socket, in its own runtime folder only.
+    const QStringList sockets = QDir(runtime(session)).entryList({QStringLiteral("*.socket")}, QDir::System);
+    QCOMPARE(sockets.size(), session == 1 ? 1 : 0);
 
-    // Another session of the same user: another runtime folder, where the first cannot be reached.
-    Quillet second(home(), runtime(2), {});
-    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains("is open in another Quillet"), kStartMs);
+    Quillet second(home(), runtime(session), {QStringLiteral("quillet://nothing")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.errors().contains(says), kStartMs);
     // Its dialog says so while it holds nothing of the store.
     QCOMPARE(second.process().state(), QProcess::Running);
     const QStringList open = openFilesOf(second.pid());
     for (const QString &file : files)
         QVERIFY2(!open.contains(file), qPrintable(open.join(u' ')));
     QVERIFY(FileLocks::heldBy(second.pid(), store()).isEmpty());
-    QCOMPARE(QDir(runtime(2)).entryList({QStringLiteral("*.socket")}), QStringList());
+    QCOMPARE(QDir(runtime(session)).entryList({QStringLiteral("*.socket")}, QDir::System), sockets);
     second.kill();
 
     for (qsizetype i = 0; i < files.size(); ++i)

@@ -1,5 +1,6 @@
 #include "FakeAiProxy.h"
 #include "ImportFixture.h"
+#include "OlderStore.h"
 #include "TestStore.h"
 #include "WindowTyping.h"
 #include "app/MainWindowController.h"
@@ -45,6 +46,7 @@
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
 #include "platform/locale/Translations.h"
+#include "platform/store/StoreRebuild.h"
 #include "platform/style/NamedColors.h"
 #include "settings/BackupJobs.h"
 #include "settings/widgets/AdvancedSettingsView.h"
@@ -596,6 +598,34 @@ private Q_SLOTS:
         QCOMPARE(view()->splitView()->sizes(), columns);
     }
 
+    // A library of the previous version whose one-time rebuild a disk has no room for opens as it was; the
+    // window says so, and that nothing is lost, in a notice that takes no key.
+    void aLibraryUpdatePutOffForWantOfRoomIsTold()
+    {
+        m_app.reset();
+        m_store->close();
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(m_store->path() + suffix);
+        QVERIFY(OlderStore::make(m_store->path(), 2, 1000, 2'000'000));
+        StoreRebuild::setRoomProbe([](const QString &) { return qint64(0); });
+        const bool opened = m_store->open();
+        StoreRebuild::setRoomProbe({});
+        QVERIFY(opened);
+        QVERIFY(m_store->container()->putOffRebuild());
+        m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        const auto strips = window()->findChildren<NoticeStrip *>(QStringLiteral("storeRebuildPutOff"));
+        QCOMPARE(strips.size(), 1);
+        NoticeStrip *strip = strips.constFirst();
+        QVERIFY(strip->isVisible());
+        QCOMPARE(strip->title(), QStringLiteral("Not enough free disk space to update the library"));
+        QVERIFY2(strip->text().contains(QStringLiteral("Nothing is lost")), qPrintable(strip->text()));
+        QVERIFY2(strip->text().contains(QDir::toNativeSeparators(m_store->root())), qPrintable(strip->text()));
+        QVERIFY(!strip->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(m_store->context()->fetch<Note>().size(), 2);
+    }
+
     // --- Columns ------------------------------------------------------------------------
 
     void theColumnsHaveTheirWidths()
@@ -873,7 +903,9 @@ private Q_SLOTS:
         QCOMPARE(view()->detailColumn()->contentView(), firstScreen.data());
         m_state->selectNote(second);
         QCOMPARE(view()->detailColumn()->shownNoteId(), second->id());
-        QVERIFY(!firstScreen);
+        // The first screen left the column at once; it is deleted once the call that selected has returned.
+        QVERIFY(!firstScreen || firstScreen->isHidden());
+        QTRY_VERIFY(!firstScreen);
         // Every screen's work runs in the application's registry, which outlives the screens.
         auto *screen = qobject_cast<NoteDetailView *>(view()->detailColumn()->contentView());
         QVERIFY(screen);

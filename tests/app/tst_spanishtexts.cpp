@@ -1,9 +1,12 @@
+#include "OlderStore.h"
 #include "PanelFixture.h"
 #include "ShownTexts.h"
 #include "TestStore.h"
 #include "app/AppUpdater.h"
+#include "app/widgets/Alert.h"
 #include "app/widgets/SettingsWindow.h"
 #include "app/widgets/StoreOpening.h"
+#include "app/widgets/StoreRebuildNotice.h"
 #include "app/widgets/UpdateNotice.h"
 #include "chat/widgets/InlineChatBar.h"
 #include "chat/widgets/TranscriptionTab.h"
@@ -22,6 +25,7 @@
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
 #include "shell/CurrentSettings.h"
+#include "shell/widgets/NoticeStrip.h"
 #include "transcription/TranscriptionService.h"
 #include "transcription/widgets/SystemAudioPermissionAlert.h"
 
@@ -110,13 +114,15 @@ QSet<QString> englishOnlyWords()
     return words;
 }
 
-// The English words of a text. A path is a name, whatever words its folders and file have.
+// The English words of a text. A path is a name, whatever words its folders and file have, and so is the
+// name of a setting or an environment variable (QUILLET_AI_PROXY_KEY).
 QStringList englishWordsIn(const QString &text)
 {
     static const QSet<QString> english = englishOnlyWords();
     static const QRegularExpression path(QStringLiteral("[^\\s«»“”\"]*/[^\\s«»“”\"]*"));
+    static const QRegularExpression variable(QStringLiteral("\\b[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+\\b"));
     QStringList found;
-    for (const QString &word : wordsOf(QString(text).remove(path)))
+    for (const QString &word : wordsOf(QString(text).remove(path).remove(variable)))
         if (english.contains(word))
             found.append(word);
     return found;
@@ -287,6 +293,9 @@ private Q_SLOTS:
         QTest::newRow("the store's lead") << "Could not create ModelContainer: No se pudo abrir" << true;
         QTest::newRow("Spanish") << "Foto.png ya existe.\n¿Quiere reemplazarlo?" << false;
         QTest::newRow("Spanish with names") << "Clave de API de Granola para Quillet" << false;
+        QTest::newRow("Spanish with a variable")
+            << "Se define con la variable de entorno QUILLET_AI_PROXY_KEY." << false;
+        QTest::newRow("words in capitals") << "CONNECTION REFUSED" << true;
     }
     void englishWordsAreFound()
     {
@@ -334,6 +343,31 @@ private Q_SLOTS:
             QTemporaryDir dir;
             return shownInModalBox([&dir] { StoreOpening::explainLibraryInUse(dir.path()); });
         });
+        QTest::newRow("library open in a Quillet that does not answer") << Place([] {
+            QTemporaryDir dir;
+            return shownInModalBox(
+                [&dir] { StoreOpening::explainLibraryInUse(dir.path(), StoreOpening::LibraryHolder::NotAnswering); });
+        });
+        QTest::newRow("library being updated") << Place([] {
+            StoreRebuildNotice notice;
+            notice.show();
+            return QTest::qWaitForWindowExposed(&notice) ? everyText(&notice) : QStringList();
+        });
+        QTest::newRow("library update put off") << Place([] {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Quillet.store"));
+            if (!OlderStore::make(path, 2, 1000, 2'000'000))
+                return QStringList();
+            StoreRebuild::setRoomProbe([](const QString &) { return qint64(0); });
+            StoreError error;
+            const auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{path}, &error);
+            StoreRebuild::setRoomProbe({});
+            if (!container || !container->putOffRebuild())
+                return QStringList();
+            std::unique_ptr<NoticeStrip> strip(
+                Alert::notice(StoreRebuildNotice::putOffAlert(*container->putOffRebuild())));
+            return everyText(strip.get());
+        });
         QTest::newRow("up to date") << Place([] {
             UpdateCheckResult result;
             result.outcome = UpdateCheckResult::Outcome::UpToDate;
@@ -361,6 +395,23 @@ private Q_SLOTS:
             << Place([] { return assistantFailure(GeminiError::apiError(500, GeminiError::errorPageMessage(500))); });
         QTest::newRow("assistant, the server's own words") << Place(
             [] { return assistantFailure(GeminiError::apiError(500, QStringLiteral("Internal Server Error"))); });
+        const GeminiError::SettingsPlace inTheFile{QStringLiteral("/home/ana/.config/Quillet/Quillet.conf"), false,
+                                                   false};
+        const GeminiError::SettingsPlace inVariables{QString(), true, true};
+        QTest::newRow("assistant, key refused, in the settings file") << Place([inTheFile] {
+            return assistantFailure(GeminiError::apiError(401, QStringLiteral("Invalid API key"), inTheFile));
+        });
+        QTest::newRow("assistant, key refused, in a variable") << Place([inVariables] {
+            return assistantFailure(GeminiError::apiError(403, QStringLiteral("Forbidden"), inVariables));
+        });
+        QTest::newRow("assistant, key refused, place unknown")
+            << Place([] { return assistantFailure(GeminiError::apiError(401, QStringLiteral("Invalid API key"))); });
+        QTest::newRow("assistant, address not found, in the settings file") << Place([inTheFile] {
+            return assistantFailure(GeminiError::apiError(404, QStringLiteral("Not Found"), inTheFile));
+        });
+        QTest::newRow("assistant, address not found, in a variable") << Place([inVariables] {
+            return assistantFailure(GeminiError::apiError(404, QStringLiteral("Not Found"), inVariables));
+        });
         QTest::newRow("backup restored") << Place([] {
             ImportResult result;
             result.foldersImported = 1;

@@ -60,6 +60,13 @@ private Q_SLOTS:
                                        << QStringLiteral("- [ ] Review crítico");
         QTest::newRow("no checklist") << "Buy milk high"
                                       << "Buy milk high";
+        // A marker written in code is the code's text: the line has no marker yet.
+        QTest::newRow("priority in code is no marker") << "- [ ] Explain `@p(low)` syntax high"
+                                                       << "- [ ] Explain `@p(low)` syntax @p(high)";
+        QTest::newRow("both in code are no markers") << "- [ ] Parse `@p(low) @due(2025-01-01)` 2025-02-01"
+                                                     << "- [ ] Parse `@p(low) @due(2025-01-01)` @due(2025-02-01)";
+        QTest::newRow("unclosed backtick is no code") << "- [ ] Report ` @p(high) 2025-02-01"
+                                                      << "- [ ] Report ` @p(high) @due(2025-02-01)";
     }
     void normalizeTaskMarkers()
     {
@@ -113,6 +120,11 @@ private Q_SLOTS:
         QCOMPARE(TaskLineEditing::markCompleted(lines, "boxes").last(), "- [x] Check the - [x] boxes");
         QCOMPARE(TaskLineEditing::markPending({"- [X] Milk", "- [x] Milk 2", "- [x] Bread"}, "milk"),
                  (QStringList{"- [ ] Milk", "- [ ] Milk 2", "- [x] Bread"}));
+        // A box written in code is the code's text.
+        QCOMPARE(TaskLineEditing::markCompleted({"- [ ] Explain `- [ ] ` in the docs"}, "docs"),
+                 QStringList{"- [x] Explain `- [ ] ` in the docs"});
+        QCOMPARE(TaskLineEditing::markPending({"- [x] Explain `- [x] ` and `- [X] ` docs"}, "docs"),
+                 QStringList{"- [ ] Explain `- [x] ` and `- [X] ` docs"});
         QCOMPARE(
             TaskLineEditing::removeTaskLines({"- [ ] A @p(high)", "B high", "- [x] C @p(high)", "- [ ] D"}, "high"),
             (QStringList{"B high", "- [ ] D"}));

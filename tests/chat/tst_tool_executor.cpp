@@ -395,6 +395,26 @@ private Q_SLOTS:
         QCOMPARE(run.outcome, ToolOutcome::Nothing);
     }
 
+    // A marker written in code is the task's text for every tool, as the editor shows it: the listing gives no
+    // date, the task is found by the title that holds it, and what a tool writes leaves the code as it was.
+    void markersInCodeAreTheTasksText()
+    {
+        Run run;
+        Note *other = run.fixture.note("Release", "- [ ] Check `@due(2026-12-12) @p(high)` format", {}, 5);
+        run.fixture.state.setSidebarSelection(AppState::SidebarItem::tasks());
+        QCOMPARE(run.call("list_tasks", Args{{"scope", "week"}}),
+                 QStringList{"list_tasks(scope: week): no pending tasks."});
+        QVERIFY(run.call("list_tasks", Args{{"scope", "all"}})
+                    .constFirst()
+                    .contains("• [ ] Check `@due(2026-12-12) @p(high)` format — note: \"Release\" — no due date"));
+        const QString title = "check `@due(2026-12-12) @p(high)` FORMAT";
+        QCOMPARE(run.call("update_task_due_date", Args{{"title", title}, {"due_date", "2026-12-24"}}),
+                 QStringList{"chat.tool.taskDueChanged Check `@due(2026-12-12) @p(high)` format"});
+        QCOMPARE(run.call("update_task_priority", Args{{"title", title}, {"priority", "low"}}).size(), 1);
+        QCOMPARE(run.call("mark_task_complete", Args{{"title", title}}).size(), 1);
+        QCOMPARE(other->content(), "- [x] Check `@due(2026-12-12) @p(high)` format @due(2026-12-24) @p(low)");
+    }
+
     // A value that names no real day is refused with a result that says so; the date stays.
     void dueDatesThatAreNoDaysAreRefused_data()
     {

@@ -315,6 +315,9 @@ private Q_SLOTS:
             << QStringList{"same", "Same", "SAME"};
         QTest::newRow("overdue first") << QStringList{"- [ ] b @due(2026-10-30)", "- [ ] a @due(2026-10-01)"}
                                        << QStringList{"a", "b"};
+        QTest::newRow("a date in code is no due date")
+            << QStringList{"- [ ] Check `@due(2026-10-01)` format\n- [ ] b @due(2026-10-30) @p(low)"}
+            << QStringList{"b", "Check @due(2026-10-01) format"};
     }
     void mostUrgentOpenTasks()
     {

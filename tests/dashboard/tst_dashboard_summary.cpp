@@ -207,6 +207,19 @@ private Q_SLOTS:
                                                  << "No se pudo generar el resumen.";
         QTest::newRow("refused, English") << true << "en_US"
                                           << "Could not generate summary.";
+        // Trying again cannot mend these: the card also says which setting to look at.
+        QTest::newRow("key refused, English")
+            << true << "en_US"
+            << "Could not generate summary. The AI service refused its key. The key is set by the environment "
+               "variable QUILLET_AI_PROXY_KEY.";
+        QTest::newRow("key refused, Spanish")
+            << true << "es_ES"
+            << "No se pudo generar el resumen. El servicio de IA rechazó su clave. La clave se define con la "
+               "variable de entorno QUILLET_AI_PROXY_KEY.";
+        QTest::newRow("address not found, English")
+            << true << "en_US"
+            << "Could not generate summary. The AI service's address was not found. The address is set by the "
+               "environment variable QUILLET_AI_PROXY_URL.";
     }
     void failures()
     {
@@ -217,8 +230,13 @@ private Q_SLOTS:
         SummaryFixture fixture(configured);
         fixture.addTwoNotes();
         const bool refused = QByteArray(QTest::currentDataTag()).startsWith("refused");
+        const QByteArray tag(QTest::currentDataTag());
         if (refused)
             fixture.proxy->refuseConnections();
+        else if (tag.startsWith("key refused"))
+            fixture.proxy->answerChat(HttpReply::json(401, R"({"error":"Invalid API key"})"));
+        else if (tag.startsWith("address not found"))
+            fixture.proxy->answerChat(HttpReply::text(404, "Not Found"));
         else if (configured)
             fixture.proxy->answerChat(HttpReply::json(500, R"({"error":"down"})"));
         fixture.summary.appear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorAttributes.h"
 #include "editor/NotesMarkdownReader.h"
 
 #include <QBuffer>
@@ -65,6 +66,30 @@ inline QStringList blockTexts(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         texts.append(block.text());
     return texts;
+}
+
+// The document's lines as the note's text stands in them: a drawn table's separator line as "---", its rows
+// as their cells without the spaces that pad them, so that a table drawn again (its columns as wide as they now
+// need) shows the same lines; other lines as their characters, objects and runs of spaces aside.
+inline QStringList shownLines(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(EditorAttribute::TableId)) {
+            lines.append(QString(block.text()).remove(QChar::ObjectReplacementCharacter).simplified());
+            continue;
+        }
+        if (format.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator)) {
+            lines.append(QStringLiteral("---"));
+            continue;
+        }
+        QStringList cells = block.text().split(QChar(0x2502));
+        for (QString &cell : cells)
+            cell = cell.trimmed();
+        lines.append(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
+    }
+    return lines;
 }
 
 inline int pixelSize(const QTextCharFormat &format)

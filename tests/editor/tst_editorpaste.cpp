@@ -144,6 +144,29 @@ QString noteMarkdownOf(const QMimeData *data)
     return QString::fromUtf8(data->data(QLatin1String(ClipboardPaste::NoteMarkdownType)));
 }
 
+// Where a selection that goes through text ends: after the text; "^text": at the start of its line; "text$": at
+// the end of its line; empty: at the end of the note.
+int positionAfter(const QTextDocument *document, const QString &text)
+{
+    const int at = positionOf(document, text);
+    if (at < 0 || text.isEmpty() || text.startsWith(u'^') || (text.size() > 1 && text.endsWith(u'$')))
+        return at;
+    return at + int(text.size());
+}
+
+// What a stored body draws, line by line, as shownLines gives it.
+QStringList drawnLines(const QString &body)
+{
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    return EditorTestSupport::shownLines(*EditorTestSupport::read(body, context));
+}
+
+const QString pantry = QStringLiteral("Pantry list for the week\n| item | qty | note |\n| --- | --- | --- |\n"
+                                      "| milk | 2 | whole |\n| eggs | 12 | free |\nlast line");
+const QString fruit =
+    QStringLiteral("| fruit | n |\n| --- | --- |\n| apple | 1 |\n| pear | 4 |\n| plum | 7 |\nTarget line at the end");
+
 } // namespace
 
 class TestEditorPaste : public QObject
@@ -688,6 +711,395 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), body);
     }
 
+    // A copy or a cut over a table takes its cells as the note writes them, exactly what is selected: a header's
+    // separator only where the separator line is selected. The cut removes only that: the columns stay, a row
+    // selected whole goes as a line (and the separator under it with a header), a row is never joined to the line
+    // beside it, so no cell of the table becomes a line of text. The screen then shows what the note stores, and
+    // what was cut, pasted back, gives the body it came from.
+    void aSelectionOverATable_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");    // the selection begins where this text does
+        QTest::addColumn<QString>("through"); // and ends after this one (positionAfter)
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("left");
+        const QString table = QStringLiteral("| item | qty | note |\n| --- | --- | --- |\n");
+        const QString milk = QStringLiteral("| milk | 2 | whole |\n");
+        const QString eggs = QStringLiteral("| eggs | 12 | free |\n");
+        QTest::newRow("from a line above to the end of a header's cell")
+            << pantry << "week"
+            << "qty"
+            << "week\n| item | qty"
+            << "Pantry list for the \n|  |  | note |\n| --- | --- | --- |\n" + milk + eggs + "last line";
+        QTest::newRow("from the middle of a row to the note's end")
+            << pantry << "ilk" << QString() << "ilk | 2 | whole |\n" + eggs + "last line"
+            << "Pantry list for the week\n" + table + "| m |  |  |";
+        QTest::newRow("cells of one row")
+            << pantry << "lk"
+            << "2"
+            << "lk | 2"
+            << "Pantry list for the week\n" + table + "| mi |  | whole |\n" + eggs + "last line";
+        QTest::newRow("inside a cell") << pantry << "ilk"
+                                       << "ilk"
+                                       << "ilk"
+                                       << "Pantry list for the week\n" + table + "| m | 2 | whole |\n" + eggs
+                + "last line";
+        QTest::newRow("a whole row") << pantry << "^milk"
+                                     << "whole"
+                                     << "| milk | 2 | whole |"
+                                     << "Pantry list for the week\n" + table + eggs + "last line";
+        QTest::newRow("a whole row and its line break")
+            << pantry << "^milk"
+            << "^eggs" << milk << "Pantry list for the week\n" + table + eggs + "last line";
+        QTest::newRow("the header and its separator")
+            << pantry << "^item"
+            << "^milk" << table
+            << "Pantry list for the week\n| milk | 2 | whole |\n| --- | --- | --- |\n" + eggs + "last line";
+        QTest::newRow("from the separator line into a row")
+            << pantry << QStringLiteral("──") << "mi"
+            << "| --- | --- | --- |\n| mi"
+            << "Pantry list for the week\n" + table + "| lk | 2 | whole |\n" + eggs + "last line";
+        QTest::newRow("the whole table") << pantry << "^item"
+                                         << "free" << table + milk + eggs.chopped(1)
+                                         << "Pantry list for the week\n\nlast line";
+        QTest::newRow("from a line above through the table")
+            << pantry << "week"
+            << "free"
+            << "week\n" + table + milk + eggs.chopped(1) << "Pantry list for the \nlast line";
+        QTest::newRow("from the last row into the line below")
+            << pantry << "free"
+            << "last"
+            << "free |\nlast"
+            << "Pantry list for the week\n" + table + milk + "| eggs | 12 |  |\n line";
+        const QString line = longLine();
+        const qsizetype inLine = line.indexOf(QStringLiteral("s*3999 "));
+        QTest::newRow("from inside a long line into a row")
+            << line + "\n| a | b |\n| --- | --- |\n| c | d |"
+            << "s*3999 "
+            << "c" << line.mid(inLine) + "\n| a | b |\n| --- | --- |\n| c"
+            << line.left(inLine) + "\n|  | d |\n| --- | --- |";
+        QTest::newRow("a row whose cell holds a carriage return") << "| a | b |\n| --- | --- |\n| c\rd | e |\nend"
+                                                                  << "^c"
+                                                                  << "e"
+                                                                  << "| c\rd | e |"
+                                                                  << "| a | b |\n| --- | --- |\nend";
+    }
+    void aSelectionOverATable()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, through);
+        QFETCH(QString, taken);
+        QFETCH(QString, left);
+        PasteScreen screen(body);
+        screen.finishLoading();
+        const int start = positionOf(screen.document(), from);
+        const int end = positionAfter(screen.document(), through);
+        QVERIFY(start >= 0 && end > start);
+        screen.select(start, end);
+        screen.view()->copy();
+        QCOMPARE(noteMarkdownOf(QGuiApplication::clipboard()->mimeData()), taken);
+        screen.view()->cut();
+        const QMimeData *cut = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(cut->text(), taken);
+        QCOMPARE(noteMarkdownOf(cut), taken);
+        QCOMPARE(screen.writtenContent(), left);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(left));
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), body);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(body));
+    }
+
+    // Typing, Delete, Backspace, Return or a paste over such a selection take it as the cut does, in one step.
+    void aSelectionOverATableIsReplaced_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a paste of "X"
+        QTest::addColumn<QString>("written");
+        const QString left = QStringLiteral("|  |  | note |\n| --- | --- | --- |\n| milk | 2 | whole |\n"
+                                            "| eggs | 12 | free |\nlast line");
+        QTest::newRow("a typed letter") << int(Qt::Key_X) << "Pantry list for the x\n" + left;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << "Pantry list for the \n" + left;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "Pantry list for the \n" + left;
+        QTest::newRow("Return") << int(Qt::Key_Return) << "Pantry list for the \n\n" + left;
+        QTest::newRow("a paste") << 0 << "Pantry list for the X\n" + left;
+    }
+    void aSelectionOverATableIsReplaced()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, written);
+        PasteScreen screen(pantry);
+        screen.select(positionOf(screen.document(), QStringLiteral("week")),
+                      positionAfter(screen.document(), QStringLiteral("qty")));
+        if (key == 0)
+            screen.paste(textData(QStringLiteral("X")));
+        else
+            QTest::keyClick(screen.view(), Qt::Key(key));
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), pantry);
+    }
+
+    // A copied row is that row's Markdown. Pasted on a line of its own it is a table of its own, whose header
+    // the row is: the note stores the separator line under it and the screen draws it so at once. Pasted on a
+    // table's line it is a row of that table: above the row when the caret is at its start, below it otherwise.
+    // Rows from another program (pipe or tab rows) go in the same way.
+    void aPastedRowIsARow_data()
+    {
+        QTest::addColumn<QString>("copied"); // copied from the note's milk row; else another program's text
+        QTest::addColumn<QString>("at");     // the caret goes there ("\n": a new line after the note's text)
+        QTest::addColumn<QString>("written");
+        const QString head = QStringLiteral("Pantry list for the week\n| item | qty | note |\n| --- | --- | --- |\n");
+        const QString milk = QStringLiteral("| milk | 2 | whole |\n");
+        const QString eggs = QStringLiteral("| eggs | 12 | free |\n");
+        // The separator line the body format puts under a lone row, which is a table's header.
+        const QString separator = QStringLiteral("| --- | --- | --- |");
+        QTest::newRow("on a line of its own") << QString() << "\n" << pantry + "\n" + milk + separator;
+        QTest::newRow("at a row's start") << QString() << "^eggs" << head + milk + milk + eggs + "last line";
+        QTest::newRow("at a row's end") << QString() << "free$" << head + milk + eggs + milk + "last line";
+        QTest::newRow("inside a row's cell") << QString() << "ggs" << head + milk + eggs + milk + "last line";
+        QTest::newRow("on the separator line")
+            << QString() << QStringLiteral("──") << head + milk + milk + eggs + "last line";
+        QTest::newRow("at the header's start") << QString() << "^item"
+                                               << "Pantry list for the week\n" + milk + separator
+                + "\n| item | qty | note |\n" + milk + eggs + "last line";
+        QTest::newRow("another program's row on a line of its own") << "| milk | 2 | whole |"
+                                                                    << "\n"
+                                                                    << pantry + "\n" + milk + separator;
+        QTest::newRow("another program's tab rows at a row's start")
+            << "bread\t1\tbrown\nrice\t3\t"
+            << "^eggs" << head + milk + "| bread | 1 | brown |\n| rice | 3 |  |\n" + eggs + "last line";
+    }
+    void aPastedRowIsARow()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, at);
+        QFETCH(QString, written);
+        PasteScreen screen(pantry);
+        screen.finishLoading();
+        if (copied.isEmpty()) {
+            screen.select(positionOf(screen.document(), QStringLiteral("^milk")),
+                          positionAfter(screen.document(), QStringLiteral("whole")));
+            screen.view()->copy();
+            QCOMPARE(noteMarkdownOf(QGuiApplication::clipboard()->mimeData()), QStringLiteral("| milk | 2 | whole |"));
+        } else {
+            QGuiApplication::clipboard()->setMimeData(textData(copied));
+        }
+        if (at == u"\n") {
+            screen.placeCaret(screen.document()->characterCount() - 1);
+            QTest::keyClick(screen.view(), Qt::Key_Return);
+        } else {
+            screen.placeCaret(positionOf(screen.document(), at));
+        }
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
+    }
+
+    // Rows moved within their table stay rows, where they were dropped: above a row dropped at its start, below
+    // it dropped at its end; a header moved gives way to the row below it, a row moved above the header becomes
+    // it. Words moved between cells go into the cell they were dropped in. One undo puts them back.
+    void rowsMovedWithinTheirTable_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("through"); // positionAfter
+        QTest::addColumn<QString>("at");      // dropped before this text ("^text", "text$" as for positionOf)
+        QTest::addColumn<QString>("moved");
+        const QString head = QStringLiteral("| fruit | n |\n| --- | --- |\n");
+        const QString target = QStringLiteral("Target line at the end");
+        QTest::newRow("a row up, to a row's start")
+            << fruit << "^pear"
+            << "4"
+            << "^apple" << head + "| pear | 4 |\n| apple | 1 |\n| plum | 7 |\n" + target;
+        QTest::newRow("a row down, to a row's end")
+            << fruit << "^apple"
+            << "1"
+            << "7$" << head + "| pear | 4 |\n| plum | 7 |\n| apple | 1 |\n" + target;
+        QTest::newRow("a row with its line break, up")
+            << fruit << "^plum"
+            << "^Target"
+            << "^apple" << head + "| plum | 7 |\n| apple | 1 |\n| pear | 4 |\n" + target;
+        QTest::newRow("a row above the header")
+            << fruit << "^plum"
+            << "7"
+            << "^fruit"
+            << "| plum | 7 |\n| --- | --- |\n| fruit | n |\n| apple | 1 |\n| pear | 4 |\n" + target;
+        QTest::newRow("the header below a row")
+            << fruit << "^fruit"
+            << "n"
+            << "4$"
+            << "| apple | 1 |\n| --- | --- |\n| pear | 4 |\n| fruit | n |\n| plum | 7 |\n" + target;
+        QTest::newRow("a row whose cell holds a carriage return")
+            << "| fruit | n |\n| --- | --- |\n| apple | 1 |\n| pe\rar | 4 |\n" + target << "^pe"
+            << "4"
+            << "^apple" << head + "| pe\rar | 4 |\n| apple | 1 |\n" + target;
+        QTest::newRow("a cell's word into a cell of another row")
+            << fruit << "ple"
+            << "ple"
+            << "7" << head + "| ap | 1 |\n| pear | 4 |\n| plum | ple7 |\n" + target;
+    }
+    void rowsMovedWithinTheirTable()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, through);
+        QFETCH(QString, at);
+        QFETCH(QString, moved);
+        PasteScreen screen(body);
+        const QString stored = screen.writtenContent();
+        const int start = positionOf(screen.document(), from);
+        const int end = positionAfter(screen.document(), through);
+        const int to = positionOf(screen.document(), at);
+        QVERIFY(start >= 0 && end > start && to >= 0);
+        screen.select(start, end);
+        screen.view()->moveSelection(to);
+        QCOMPARE(screen.writtenContent(), moved);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(moved));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
+    // Any edit anywhere in a note of tables keeps every word nobody removed: a cut takes the letters it removes,
+    // no more (and gives them back pasted in place), a drag moves them, a paste adds the copied ones, Backspace
+    // and Delete take at most one, Return none; after each the screen shows what the note stores (but for a line
+    // Return makes inside a table, which ends it once the note is read again), and undo gives the note back.
+    void tableEditsKeepEveryWord_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<quint32>("seed");
+        const QString tables = QStringLiteral("Pantry list for the week\n| item | qty | note |\n| --- | --- | --- |\n"
+                                              "| milk | 2 | whole |\n| eggs | 12 | free range |\n\nSecond table\n"
+                                              "| a | b |\n| --- | --- |\n| c | d |\nlast line");
+        QTest::newRow("two tables, seed 1") << tables << quint32(1);
+        QTest::newRow("two tables, seed 2") << tables << quint32(2);
+        QTest::newRow("a table of one column alone") << "| a |\n| --- |\n| bb |\n| c |" << quint32(3);
+        QTest::newRow("tables beside a task, one a header alone")
+            << "Intro\n| h1 | h2 |\n| --- | --- |\n| x | y |\n- [ ] pay rent\n| only | header |\n"
+               "| --- | --- |"
+            << quint32(4);
+    }
+    void tableEditsKeepEveryWord()
+    {
+        QFETCH(QString, body);
+        QFETCH(quint32, seed);
+        // The letters and digits of a text, sorted: what the note holds of words, whatever draws or frames them.
+        const auto letters = [](const QString &text) {
+            QString kept;
+            for (const QChar c : text) {
+                if (c.isLetterOrNumber())
+                    kept += c;
+            }
+            std::sort(kept.begin(), kept.end());
+            return kept;
+        };
+        // Whether every letter of part is in whole as often: removes them and gives what is left.
+        const auto without = [](QString whole, const QString &part) -> std::optional<QString> {
+            for (const QChar c : part) {
+                const qsizetype at = whole.indexOf(c);
+                if (at < 0)
+                    return std::nullopt;
+                whole.remove(at, 1);
+            }
+            return whole;
+        };
+        PasteScreen screen(body);
+        QTextDocument *document = screen.document();
+        QRandomGenerator random(seed);
+        QString told;
+        for (int step = 0; step < 200; ++step) {
+            const QString before = screen.writtenContent();
+            QVERIFY2(before == body, qPrintable(QStringLiteral("after %1:\n%2").arg(told, before)));
+            // Each step is undone alone: no typed key joins a step before it.
+            document->clearUndoRedoStacks();
+            const int kind = random.bounded(4);
+            if (kind == 0) {
+                auto [start, end] = randomSelection(document, random);
+                if (start >= end)
+                    continue;
+                told = QStringLiteral("step %1: cut %2..%3").arg(step).arg(start).arg(end);
+                screen.select(start, end);
+                const QString selected = letters(BodyLineMap::ofSelection(screen.view()->textCursor()).text());
+                screen.view()->cut();
+                const QString taken = letters(QGuiApplication::clipboard()->text());
+                const QString after = screen.writtenContent();
+                QVERIFY2(taken == selected, qPrintable(told + "\ntaken: " + taken + "\nselected: " + selected));
+                QVERIFY2(without(letters(before), taken) == letters(after), qPrintable(told + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                         qPrintable(told + "\n" + after));
+                screen.view()->paste();
+                QVERIFY2(screen.writtenContent() == before, qPrintable(told + "\n" + screen.writtenContent()));
+                continue;
+            }
+            if (kind == 1) {
+                auto [start, end] = randomSelection(document, random);
+                const int to = random.bounded(document->characterCount());
+                if (start >= end || (to >= start && to <= end))
+                    continue;
+                told = QStringLiteral("step %1: move %2..%3 to %4").arg(step).arg(start).arg(end).arg(to);
+                screen.select(start, end);
+                const int steps = document->availableUndoSteps();
+                screen.view()->moveSelection(to);
+                const QString after = screen.writtenContent();
+                QVERIFY2(letters(before) == letters(after), qPrintable(told + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                         qPrintable(told + "\n" + after));
+                if (document->availableUndoSteps() > steps)
+                    screen.view()->undo();
+                continue;
+            }
+            if (kind == 2) {
+                auto [start, end] = randomSelection(document, random);
+                const int to = random.bounded(document->characterCount());
+                if (start >= end)
+                    continue;
+                told = QStringLiteral("step %1: copy %2..%3, paste at %4").arg(step).arg(start).arg(end).arg(to);
+                screen.select(start, end);
+                screen.view()->copy();
+                const QString copied = noteMarkdownOf(QGuiApplication::clipboard()->mimeData());
+                screen.placeCaret(to);
+                const int steps = document->availableUndoSteps();
+                screen.view()->paste();
+                const QString after = screen.writtenContent();
+                QVERIFY2(letters(before + copied) == letters(after), qPrintable(told + "\n" + copied + "\n" + after));
+                QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                         qPrintable(told + "\n" + copied + "\n" + after));
+                if (document->availableUndoSteps() > steps)
+                    screen.view()->undo();
+                continue;
+            }
+            if (kind == 3 && random.bounded(2) == 0) {
+                const int at = random.bounded(document->characterCount());
+                const bool typed = random.bounded(2) == 0;
+                told = QStringLiteral("step %1: %2 at %3").arg(step).arg(typed ? "q typed" : "Return").arg(at);
+                screen.placeCaret(at);
+                const int steps = document->availableUndoSteps();
+                QTest::keyClick(screen.view(), typed ? Qt::Key_Q : Qt::Key_Return);
+                const QString after = screen.writtenContent();
+                QVERIFY2(letters(before + (typed ? "q" : "")) == letters(after), qPrintable(told + "\n" + after));
+                // A line typed inside a table ends it until the note is read again: the screen is not compared.
+                if (typed)
+                    QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after),
+                             qPrintable(told + "\n" + after));
+                while (document->availableUndoSteps() > steps)
+                    screen.view()->undo();
+                continue;
+            }
+            const int at = random.bounded(document->characterCount());
+            const bool backspace = random.bounded(2) == 0;
+            told = QStringLiteral("step %1: %2 at %3").arg(step).arg(backspace ? "Backspace" : "Delete").arg(at);
+            screen.placeCaret(at);
+            const int steps = document->availableUndoSteps();
+            QTest::keyClick(screen.view(), backspace ? Qt::Key_Backspace : Qt::Key_Delete);
+            const QString after = screen.writtenContent();
+            const std::optional<QString> gone = without(letters(before), letters(after));
+            QVERIFY2(gone && gone->size() <= 1, qPrintable(told + "\n" + after));
+            QVERIFY2(EditorTestSupport::shownLines(*document) == drawnLines(after), qPrintable(told + "\n" + after));
+            if (document->availableUndoSteps() > steps)
+                screen.view()->undo();
+        }
+    }
+
     // Lines a cut leaves may read otherwise than their parts (a text line
     // joined to a heading holding a tab is a table row): what was cut, pasted
     // back where it was, gives the lines as they were all the same, as a step
@@ -1172,11 +1584,12 @@ private Q_SLOTS:
                                                           << "call"
                                                           << " " + QString(QChar::ObjectReplacementCharacter) << "hi"
                                                           << "- [ ]  @p(high)\nsay call **Ana** todayhi";
+        // The row goes as a line: no empty line is left in its table, where it would end the table.
         QTest::newRow("a table row above the table") << "Shopping\n| item | n |\n| --- | --- |\n| milk | 2 |"
                                                      << "^milk"
                                                      << "milk$"
                                                      << "^Shopping"
-                                                     << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |\n";
+                                                     << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |";
         addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()

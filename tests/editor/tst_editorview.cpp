@@ -499,6 +499,107 @@ private Q_SLOTS:
         QCOMPARE(again.writtenContent(), written);
     }
 
+    // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
+    // nothing else: the separator line, the bars, the cells' padding and the line break between the table and a
+    // line that holds text are the drawing of the table, and the caret steps over them. Return never leaves a
+    // line of padding alone nor a line between the header and its separator, and keeps every word; what is
+    // typed on the separator line goes into the row below it. The screen shows what the note stores. Keys:
+    // "\b" Backspace, "\x7f" Delete, "\n" Return, others typed.
+    void keysAtATablesEdges_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
+        // Drawn as "  item  │  qty  ", the separator line, "  milk  │  2    ".
+        const QString table = QStringLiteral("Above\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow");
+        const QString head = QStringLiteral("Above\n| item | qty |\n| --- | --- |\n");
+        QTest::newRow("Delete at the end of the separator line")
+            << table << 2 << -1 << "\x7fZ" << head + "| Zmilk | 2 |\nBelow" << false;
+        QTest::newRow("Backspace at the start of the separator line")
+            << table << 2 << 0 << "\bZ"
+            << "Above\n| item | qtyZ |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Backspace at the start of the first row")
+            << table << 3 << 0 << "\bZ" << head + "| Zmilk | 2 |\nBelow" << false;
+        QTest::newRow("Backspace at the header's start, a line of text above")
+            << table << 1 << 0 << "\bZ"
+            << "AboveZ\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Delete at the end of the line above")
+            << table << 0 << -1 << "\x7fZ"
+            << "Above\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Delete at the end of the last row")
+            << table << 3 << -1 << "\x7fZ" << head + "| milk | 2 |\nZBelow" << false;
+        QTest::newRow("Backspace at the start of the line below")
+            << table << 4 << 0 << "\bZ" << head + "| milk | 2Z |\nBelow" << false;
+        QTest::newRow("Backspace at a cell's start")
+            << table << 3 << 11 << "\bZ" << head + "| milkZ | 2 |\nBelow" << false;
+        QTest::newRow("Delete at a cell's end") << table << 3 << 6 << "\x7fZ" << head + "| milk | Z2 |\nBelow" << false;
+        QTest::newRow("Delete in the padding before a cell's text")
+            << table << 3 << 1 << "\x7fZ" << head + "| Zilk | 2 |\nBelow" << false;
+        QTest::newRow("Backspace in the padding after a cell's text")
+            << table << 3 << 7 << "\bZ" << head + "| milZ | 2 |\nBelow" << false;
+        QTest::newRow("Backspace at the header's start, an empty line above")
+            << "Above\n\n| item | qty |\n| --- | --- |\n| milk | 2 |" << 2 << 0 << "\bZ"
+            << "Above\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |" << false;
+        QTest::newRow("Delete on an empty line above the table")
+            << "Above\n\n| item | qty |\n| --- | --- |\n| milk | 2 |" << 1 << 0 << "\x7fZ"
+            << "Above\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |" << false;
+        QTest::newRow("Delete at the last row's end, an empty line below")
+            << head + "| milk | 2 |\n\nBelow" << 3 << -1 << "\x7fZ" << head + "| milk | 2Z |\nBelow" << false;
+        QTest::newRow("Backspace on an empty line below the table")
+            << head + "| milk | 2 |\n\nBelow" << 4 << 0 << "\bZ" << head + "| milk | 2Z |\nBelow" << false;
+        QTest::newRow("Return in the padding before the header's text")
+            << table << 1 << 1 << "\nZ"
+            << "Above\n\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Return after the last row's text")
+            << table << 3 << 13 << "\nZ" << head + "| milk | 2 |\nZ\nBelow" << false;
+        QTest::newRow("Return inside a cell")
+            << table << 3 << 4 << "\nZ" << head + "| mi |  |\n| Zlk | 2 |\nBelow" << false;
+        QTest::newRow("Return inside the header's cell")
+            << table << 1 << 4 << "\nZ"
+            << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Return at the end of the header, a row typed")
+            << table << 1 << -1 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
+        QTest::newRow("Return on the separator line, a row typed")
+            << table << 2 << 3 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
+        QTest::newRow("typing on the separator line")
+            << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
+    }
+    void keysAtATablesEdges()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        QFETCH(bool, typedRow);
+        Screen screen(content);
+        if (column < 0)
+            screen.placeCaretAtEndOfLine(line);
+        else
+            screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
+        for (const QChar c : keys) {
+            if (c == u'\b')
+                screen.key(Qt::Key_Backspace);
+            else if (c == QChar(0x7f))
+                screen.key(Qt::Key_Delete);
+            else if (c == u'\n')
+                screen.key(Qt::Key_Return);
+            else
+                screen.type(QString(c));
+        }
+        QCOMPARE(screen.writtenContent(), written);
+        if (typedRow)
+            return;
+        // What the screen shows is what the stored body draws, cell by cell.
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
+                 EditorTestSupport::shownLines(*EditorTestSupport::read(written, context)));
+    }
+
     void backspaceOverABulletIsOneUndoStep()
     {
         Screen screen(QStringLiteral("- ~~old~~ text"));

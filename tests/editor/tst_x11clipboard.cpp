@@ -25,17 +25,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 
 namespace {
 
+// How long one xclip run may take. A transfer of many megabytes takes seconds
+// on a busy machine; one that Qt gave up never ends.
+constexpr std::chrono::seconds kXclipLimit{60};
+
+// What one xclip run gave: what it printed, or why it gave nothing.
+struct XclipRun
+{
+    QByteArray printed;
+    QByteArray failure; // empty when xclip ended
+};
+
 // Runs xclip until it ends, serving our side of the selection meanwhile, as the application does: what
 // xclip prints goes to a file, so this process only serves and never has a pipe to drain as well. (Qt's
 // X11 clipboard drops a selection sent in parts whose reader does not take the next part within its own
-// timeout; a reader that waits for this process to drain its output may miss it on a busy machine, and
+// fixed 5 s; a reader that waits for this process to drain its output may miss it on a busy machine, and
 // then waits for ever.) However long another program takes on a busy machine, only its end tells
-// whether it got everything (CTest's limit stops a hang). Says how long the delivery took.
-QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
+// whether it got everything; one that has not ended within kXclipLimit never will, and is stopped. Says how
+// long the delivery took.
+XclipRun xclip(const QStringList &arguments, const QByteArray &input = {})
 {
     QTemporaryDir dir;
     const QString printed = dir.filePath(QStringLiteral("printed"));
@@ -47,6 +61,9 @@ QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
         if (error == QProcess::FailedToStart)
             ended.quit();
     });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &ended, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral("xclip"), arguments);
@@ -54,14 +71,24 @@ QByteArray xclip(const QStringList &arguments, const QByteArray &input = {})
         process.write(input);
         process.closeWriteChannel();
     }
+    limit.start(kXclipLimit);
     ended.exec();
     if (process.error() == QProcess::FailedToStart)
-        return "<xclip did not start>";
+        return {{}, "xclip did not start"};
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {{},
+                QByteArray("xclip ") + arguments.join(QLatin1Char(' ')).toUtf8() + " did not end within "
+                    + QByteArray::number(qint64(kXclipLimit.count()))
+                    + " s: Qt's X11 clipboard gives up a transfer in parts when the reader does not take a part "
+                      "within its fixed 5 s (a crowded machine), and the reader then waits for ever"};
+    }
     QFile file(printed);
     const QByteArray output = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no output file>");
     qInfo("xclip %s: %lld bytes in %lld ms", qPrintable(arguments.join(QLatin1Char(' '))), qsizetype(output.size()),
           clock.elapsed());
-    return output;
+    return {output, {}};
 }
 
 int objectCount(const QTextDocument *document, int type)
@@ -118,7 +145,8 @@ private Q_SLOTS:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        xclip({"-selection", "clipboard", "-t", "image/png", "-i"}, png);
+        const XclipRun written = xclip({"-selection", "clipboard", "-t", "image/png", "-i"}, png);
+        QVERIFY2(written.failure.isEmpty(), written.failure.constData());
         QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
         placeCaretAtEnd();
         view()->paste();
@@ -130,13 +158,16 @@ private Q_SLOTS:
     {
         selectFirstLine();
         view()->copy();
-        const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
-        for (const QByteArray &target : targets) {
+        const XclipRun offered = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"});
+        QVERIFY2(offered.failure.isEmpty(), offered.failure.constData());
+        for (const QByteArray &target : offered.printed.split('\n')) {
             if (!target.isEmpty() && target != ClipboardPaste::NoteMarkdownType
                 && target != ClipboardPaste::CopyOriginType)
                 QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
         }
-        QCOMPARE(xclip({"-selection", "clipboard", "-o"}), QByteArray("- [ ] Buy milk @p(high)"));
+        const XclipRun pasted = xclip({"-selection", "clipboard", "-o"});
+        QVERIFY2(pasted.failure.isEmpty(), pasted.failure.constData());
+        QCOMPARE(pasted.printed, QByteArray("- [ ] Buy milk @p(high)"));
     }
 
     void primarySelection()
@@ -146,13 +177,16 @@ private Q_SLOTS:
         view()->setTextCursor(caret);
         QTest::keyClick(view(), Qt::Key_End, Qt::ShiftModifier);
         QVERIFY(view()->textCursor().hasSelection());
-        QCOMPARE(xclip({"-selection", "primary", "-o"}), QByteArray("- [ ] Buy milk @p(high)"));
+        const XclipRun pasted = xclip({"-selection", "primary", "-o"});
+        QVERIFY2(pasted.failure.isEmpty(), pasted.failure.constData());
+        QCOMPARE(pasted.printed, QByteArray("- [ ] Buy milk @p(high)"));
     }
 
     // A middle click pastes the primary selection the way Ctrl+V pastes the clipboard.
     void middleClickPastesInTheSameOrder()
     {
-        xclip({"-selection", "primary", "-i"}, "- [x] Call Ana @due(2026-01-31)");
+        const XclipRun written = xclip({"-selection", "primary", "-i"}, "- [x] Call Ana @due(2026-01-31)");
+        QVERIFY2(written.failure.isEmpty(), written.failure.constData());
         // The selection is xclip's once the application has been told it lost it.
         QTRY_VERIFY(!QGuiApplication::clipboard()->ownsSelection());
         const QTextBlock end = view()->document()->lastBlock();
@@ -206,15 +240,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!editor.textEditor()->isLoading(), 120000);
         editor.editorView()->selectAll();
         editor.editorView()->copy();
-        const QList<QByteArray> targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"}).split('\n');
+        const XclipRun offered = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"});
+        QVERIFY2(offered.failure.isEmpty(), offered.failure.constData());
+        const QList<QByteArray> targets = offered.printed.split('\n');
         QVERIFY(targets.contains("UTF8_STRING"));
         for (const QByteArray &target : targets) {
             if (target != ClipboardPaste::NoteMarkdownType && target != ClipboardPaste::CopyOriginType)
                 QVERIFY2(!target.contains("html") && !target.startsWith("application/"), target.constData());
         }
-        const QByteArray delivered = xclip({"-selection", "clipboard", "-o"});
-        QCOMPARE(delivered.size(), body.toUtf8().size());
-        QVERIFY(delivered == body.toUtf8());
+        const XclipRun delivered = xclip({"-selection", "clipboard", "-o"});
+        QVERIFY2(delivered.failure.isEmpty(), delivered.failure.constData());
+        QCOMPARE(delivered.printed.size(), body.toUtf8().size());
+        QVERIFY(delivered.printed == body.toUtf8());
     }
 
 private:

@@ -1,4 +1,7 @@
 #include "DamagedStore.h"
+#include "OlderStore.h"
+#include "PragmaOnFile.h"
+#include "SmallDisk.h"
 #include "TestStore.h"
 #include "model/Attachment.h"
 #include "model/CalendarEvent.h"
@@ -11,8 +14,10 @@
 #include "platform/AppPaths.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/LiveQueryModel.h"
+#include "platform/store/StoreRebuild.h"
 #include "platform/store/StoreVacuum.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -70,23 +75,40 @@ qint64 leafPageAt(const QString &path, const char *table, double fraction)
     return pages.isEmpty() ? 0 : pages.at(qMin(pages.size() - 1, qsizetype(fraction * pages.size())));
 }
 
-// One number a PRAGMA answers about the file, read through a connection of its own.
-qint64 pragmaOnFile(const QString &path, const char *pragma)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *row = nullptr;
-    qint64 value = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, pragma, -1, &row, nullptr) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW)
-        value = sqlite3_column_int64(row, 0);
-    sqlite3_finalize(row);
-    sqlite3_close(db);
-    return value;
-}
-
 template<class T> qsizetype countOf(ModelContext *context)
 {
     return context->fetch<T>().size();
+}
+
+QStringList titlesOf(const QList<NoteTask *> &tasks)
+{
+    QStringList titles;
+    for (const NoteTask *task : tasks)
+        titles.append(task->title());
+    return titles;
+}
+
+Note *noteWithTasks(ModelContext *context, const QString &title, const QStringList &tasks)
+{
+    auto *note = new Note(title, QString(), std::nullopt);
+    context->insert(note);
+    QList<NoteTask *> records;
+    for (const QString &task : tasks)
+        records.append(new NoteTask(task, QString(), std::nullopt, int(records.size())));
+    note->setTasks(records);
+    return note;
+}
+
+// Whether a query's rows are those given, in order, each found at its own row.
+bool rowsAre(const LiveQueryModel &query, const QList<Record *> &expected)
+{
+    if (query.records() != expected)
+        return false;
+    for (qsizetype row = 0; row < expected.size(); ++row) {
+        if (query.rowOf(expected.at(row)) != row)
+            return false;
+    }
+    return true;
 }
 
 // Waits until the work queued for the context's thread before this call has run: queued calls run in order.
@@ -124,9 +146,16 @@ private Q_SLOTS:
     void aLargeDeletionLeavesNoLargeLogBehind();
     void aDeletedNoteGivesItsSpaceBack_data();
     void aDeletedNoteGivesItsSpaceBack();
+    void anOlderStoreOnADiskShortOfRoomIsLeftAsItWas();
+    void aRebuildCutShortLosesNothing();
     void deletingAnEventLeavesItsNote();
     void deletingAFolderLeavesItsNotes();
     void movingATaskBetweenNotesIsSaved();
+    void replacingAListWritesItOnce();
+    void removingManyRecordsTogether();
+    void removingNotesTogetherAppliesTheirRules();
+    void liveQueriesKeepTheirRowsThroughAnyMixOfChanges_data();
+    void liveQueriesKeepTheirRowsThroughAnyMixOfChanges();
     void failedSaveRollsBackAndKeepsChangesPending();
     void rollbackRestoresWhatTheStoreHolds();
     void aRefusedWholeSaveIsRolledBackForTheCallerToTell();
@@ -591,6 +620,101 @@ void TestStoreBehaviour::aDeletedNoteGivesItsSpaceBack()
     QCOMPARE(store.context()->fetch<Note>().size(), 1 + saved);
 }
 
+namespace {
+
+// An older store of twelve notes of a million characters each with 4 MB of free pages, about 16 MB in all,
+// made elsewhere and copied onto the disk.
+constexpr int kOlderNotes = 12;
+constexpr int kOlderNoteChars = 1'000'000;
+
+bool placeOlderStore(const QString &path)
+{
+    QTemporaryDir elsewhere;
+    const QString made = elsewhere.filePath(QStringLiteral("Quillet.store"));
+    return OlderStore::make(made, kOlderNotes, kOlderNoteChars, 4'000'000) && QFile::copy(made, path);
+}
+
+// Every note of the older store, with its own words.
+bool holdsEveryOlderNote(ModelContext *context)
+{
+    const QList<Note *> notes = context->fetch<Note>();
+    if (notes.size() != kOlderNotes)
+        return false;
+    for (Note *note : notes) {
+        const int index = note->title().mid(5).toInt();
+        if (note->content() != OlderStore::noteText(index, kOlderNoteChars))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A store of the previous version is rebuilt once to give back free pages; a
+// disk without the room the rebuild needs (the store's used bytes for the
+// log) leaves it as it was, and the container says it was put off.
+void TestStoreBehaviour::anOlderStoreOnADiskShortOfRoomIsLeftAsItWas()
+{
+    SmallDisk disk(24 * 1024);
+    if (!disk.isMounted())
+        QSKIP(disk.skipReason());
+    const QString path = disk.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(placeOlderStore(path));
+    const QByteArray before = fileBytes(path);
+
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{path}, &error);
+    QVERIFY(container);
+    const std::optional<StoreRebuild> putOff = container->putOffRebuild();
+    QVERIFY(putOff);
+    QCOMPARE(putOff->verdict(), StoreRebuild::Verdict::ShortOfRoom);
+    QCOMPARE(putOff->folderShortOfRoom(), disk.path());
+    QVERIFY2(putOff->roomAvailable() < putOff->roomNeeded() && putOff->roomNeeded() > putOff->usedBytes(),
+             qPrintable(QStringLiteral("%1 of %2").arg(putOff->roomAvailable()).arg(putOff->roomNeeded())));
+    QVERIFY(putOff->usedBytes() > qint64(kOlderNotes) * kOlderNoteChars);
+    QVERIFY(putOff->freeBytes() >= 4'000'000);
+    QVERIFY(holdsEveryOlderNote(container->mainContext()));
+    container.reset();
+    QVERIFY(fileBytes(path) == before);
+    QCOMPARE(pragmaOnFile(path, "PRAGMA auto_vacuum"), 0);
+}
+
+// A rebuild that the disk's room runs out of half-way (here the disk is said
+// to have room it has not) loses nothing: the store opens with every note, as
+// it was, its log emptied again; a later start with room rebuilds it.
+void TestStoreBehaviour::aRebuildCutShortLosesNothing()
+{
+    SmallDisk disk(26 * 1024);
+    if (!disk.isMounted())
+        QSKIP(disk.skipReason());
+    const QString path = disk.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(placeOlderStore(path));
+    const QByteArray before = fileBytes(path);
+
+    StoreRebuild::setRoomProbe([](const QString &) { return qint64(1) << 40; });
+    StoreError error;
+    auto container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{path}, &error);
+    StoreRebuild::setRoomProbe({});
+    QVERIFY(container);
+    QVERIFY(!container->putOffRebuild());
+    QVERIFY(holdsEveryOlderNote(container->mainContext()));
+    QVERIFY2(QFileInfo(path + QStringLiteral("-wal")).size() < 1'000'000,
+             qPrintable(QString::number(QFileInfo(path + QStringLiteral("-wal")).size())));
+    container.reset();
+    QVERIFY(fileBytes(path) == before);
+    QCOMPARE(pragmaOnFile(path, "PRAGMA auto_vacuum"), 0);
+
+    QTemporaryDir roomy;
+    const QString moved = roomy.filePath(QStringLiteral("Quillet.store"));
+    QVERIFY(QFile::copy(path, moved));
+    container = ModelContainer::create(QuilletSchema::schema(), ModelConfiguration{moved}, &error);
+    QVERIFY(container);
+    QVERIFY(holdsEveryOlderNote(container->mainContext()));
+    container.reset();
+    QCOMPARE(pragmaOnFile(moved, "PRAGMA auto_vacuum"), 2);
+    QVERIFY(QFileInfo(moved).size() < before.size() - 3'000'000);
+}
+
 void TestStoreBehaviour::deletingANoteCascadesToItsEightRecords()
 {
     TestStore store;
@@ -710,6 +834,217 @@ void TestStoreBehaviour::movingATaskBetweenNotesIsSaved()
     QVERIFY(store.reopen());
     for (Note *n : store.context()->fetch<Note>())
         QCOMPARE(n->tasks().size(), n->title() == u"B" ? 1 : 0);
+}
+
+// A whole new list is one write of it, however many records come and go:
+// those that left have no owner, the new ones are inserted, and one taken from
+// another list leaves that one.
+void TestStoreBehaviour::replacingAListWritesItOnce()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    noteWithTasks(ctx, QStringLiteral("N"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    noteWithTasks(ctx, QStringLiteral("X"), {QStringLiteral("m")});
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    ctx = store.context();
+    Note *note = ctx->fetch<Note>({[](const Note *n) { return n->title() == u"N"; }, {}}).first();
+    Note *other = ctx->fetch<Note>({[](const Note *n) { return n->title() == u"X"; }, {}}).first();
+    const QList<NoteTask *> before = note->tasks();
+    NoteTask *taken = other->tasks().first();
+    auto *added = new NoteTask(QStringLiteral("d"), QString(), std::nullopt, 3);
+
+    QSignalSpy written(note, &Note::tasksChanged);
+    QSignalSpy otherWritten(other, &Note::tasksChanged);
+    QSignalSpy inserted(ctx, &ModelContext::recordInserted);
+    note->setTasks({before.at(1), added, taken});
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(otherWritten.size(), 1);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(added->modelContext(), ctx);
+    QCOMPARE(titlesOf(note->tasks()), (QStringList{u"b"_qs, u"d"_qs, u"m"_qs}));
+    QVERIFY(other->tasks().isEmpty());
+    QCOMPARE(before.at(0)->owner(), nullptr);
+    QCOMPARE(before.at(2)->owner(), nullptr);
+    QCOMPARE(taken->owner(), note);
+
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    for (Note *n : store.context()->fetch<Note>()) {
+        QStringList titles = titlesOf(n->tasks()); // a list comes back in the order its records were stored
+        titles.sort();
+        QCOMPARE(titles, n->title() == u"N" ? (QStringList{u"b"_qs, u"d"_qs, u"m"_qs}) : QStringList());
+    }
+}
+
+// Records deleted together end as if deleted one by one: each owner's list is
+// written once, every record is told of on its own after the batch, and live
+// queries take out their rows in runs (or, spread far apart, in one reset).
+void TestStoreBehaviour::removingManyRecordsTogether()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(QStringLiteral("t%1").arg(i));
+    Note *note = noteWithTasks(ctx, QStringLiteral("N"), names);
+    Note *other = noteWithTasks(ctx, QStringLiteral("X"), {QStringLiteral("x0"), QStringLiteral("x1")});
+    QVERIFY(ctx->save());
+    auto *unsaved = new NoteTask(QStringLiteral("new"), QString(), std::nullopt, 40);
+    note->appendToTasks(unsaved);
+
+    LiveQuery<NoteTask> all(ctx, {});
+    LiveQuery<NoteTask> byTitle(ctx, {{}, {SortDescriptor<NoteTask>(&NoteTask::title, SortOrder::Reverse)}});
+    QAbstractItemModelTester allTester(&all, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester byTitleTester(&byTitle, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QList<NoteTask *> tasks = note->tasks();
+    // Two runs of neighbours in the unsorted query, and the other note's first task.
+    QList<NoteTask *> gone = tasks.mid(1, 3) + tasks.mid(10, 2) + QList<NoteTask *>{unsaved, other->tasks().first()};
+    gone.append(tasks.at(2)); // named twice, deleted once
+
+    QSignalSpy written(note, &Note::tasksChanged);
+    QSignalSpy otherWritten(other, &Note::tasksChanged);
+    QSignalSpy together(ctx, &ModelContext::recordsRemoved);
+    QSignalSpy each(ctx, &ModelContext::recordRemoved);
+    QSignalSpy runs(&all, &QAbstractItemModel::rowsRemoved);
+    ctx->remove(QList<Record *>(gone.cbegin(), gone.cend()));
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(otherWritten.size(), 1);
+    QCOMPARE(together.size(), 1);
+    QCOMPARE(together.first().first().value<QList<Record *>>().size(), 7);
+    QCOMPARE(each.size(), 7);
+    QCOMPARE(runs.size(), 4); // t1-t3, t10-t11, x0, and the unsaved one, last after x1
+    for (NoteTask *task : std::as_const(gone))
+        QVERIFY(task->isDeleted());
+    QCOMPARE(note->tasks().size(), 35);
+    QVERIFY(rowsAre(all, ctx->fetchAll(NoteTask::entityDescription())));
+    QCOMPARE(all.rowCount(), 36);
+    QCOMPARE(byTitle.rowCount(), 36);
+    for (NoteTask *task : std::as_const(gone)) {
+        QCOMPARE(all.rowOf(task), -1);
+        QCOMPARE(byTitle.rowOf(task), -1);
+    }
+
+    // Every other one of the rest: too many runs, one reset.
+    QSignalSpy reset(&all, &QAbstractItemModel::modelReset);
+    QList<Record *> alternate;
+    for (qsizetype i = 0; i < note->tasks().size(); i += 2)
+        alternate.append(note->tasks().at(i));
+    ctx->remove(alternate);
+    QCOMPARE(reset.size(), 1);
+    QVERIFY(rowsAre(all, ctx->fetchAll(NoteTask::entityDescription())));
+
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(countOf<NoteTask>(store.context()), 18);
+    for (Note *n : store.context()->fetch<Note>())
+        QCOMPARE(n->tasks().size(), n->title() == u"N" ? 17 : 1);
+}
+
+// Records deleted together keep the delete rules: a note's lists go with it
+// and an event's link to it is cleared.
+void TestStoreBehaviour::removingNotesTogetherAppliesTheirRules()
+{
+    TestStore store;
+    ModelContext *ctx = store.context();
+    Note *first = noteWithTasks(ctx, QStringLiteral("A"), {QStringLiteral("a1"), QStringLiteral("a2")});
+    Note *second = noteWithTasks(ctx, QStringLiteral("B"), {QStringLiteral("b1")});
+    noteWithTasks(ctx, QStringLiteral("C"), {QStringLiteral("c1")});
+    auto *event = new CalendarEvent(QStringLiteral("g1"), QStringLiteral("Standup"), std::nullopt, Date(0), Date(60),
+                                    std::nullopt, std::nullopt);
+    ctx->insert(event);
+    event->setLinkedNote(second);
+    QVERIFY(ctx->save());
+
+    ctx->remove(QList<Record *>{first, second});
+    QCOMPARE(event->linkedNote(), nullptr);
+    QCOMPARE(countOf<Note>(ctx), 1);
+    QCOMPARE(countOf<NoteTask>(ctx), 1);
+    QVERIFY(ctx->save());
+    QVERIFY(store.reopen());
+    QCOMPARE(countOf<Note>(store.context()), 1);
+    QCOMPARE(countOf<NoteTask>(store.context()), 1);
+    QCOMPARE(store.context()->fetch<CalendarEvent>().first()->linkedNote(), nullptr);
+}
+
+void TestStoreBehaviour::liveQueriesKeepTheirRowsThroughAnyMixOfChanges_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Inserts, writes that move a row or take it out of a filter and back,
+// deletions one by one and together, in a random mix: a sorted and an unsorted
+// query hold what a fetch gives, each record at the row it is found at.
+void TestStoreBehaviour::liveQueriesKeepTheirRowsThroughAnyMixOfChanges()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    TestStore store;
+    ModelContext *ctx = store.context();
+    int made = 0;
+    const auto add = [&] {
+        auto *note = new Note(QStringLiteral("n%1").arg(made), QString(), std::nullopt);
+        note->setUpdatedAt(Date(double(random.bounded(1000000)) + made * 1e-3));
+        ++made;
+        ctx->insert(note);
+    };
+    for (int i = 0; i < 120; ++i)
+        add();
+    const FetchDescriptor<Note> shownNewestFirst{[](const Note *n) { return !n->title().startsWith(u'_'); },
+                                                 {SortDescriptor<Note>(&Note::updatedAt, SortOrder::Reverse)}};
+    LiveQuery<Note> sorted(ctx, shownNewestFirst);
+    LiveQuery<Note> unsorted(ctx, {});
+    QAbstractItemModelTester sortedTester(&sorted, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester unsortedTester(&unsorted, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    for (int step = 0; step < 400; ++step) {
+        const QList<Note *> notes = ctx->fetch<Note>();
+        Note *some = notes.value(random.bounded(qMax<int>(1, int(notes.size()))));
+        switch (random.bounded(6)) {
+        case 0: add(); break;
+        case 1:
+            if (some)
+                some->setUpdatedAt(Date(double(random.bounded(1000000)) + step * 1e-3 + 0.5));
+            break;
+        case 2:
+            if (some)
+                some->setTitle(some->title().startsWith(u'_') ? some->title().mid(1) : u'_' + some->title());
+            break;
+        case 3:
+            if (some)
+                ctx->remove(some);
+            break;
+        case 4: {
+            QList<Record *> gone;
+            for (Note *note : notes) {
+                if (random.bounded(8) == 0)
+                    gone.append(note);
+            }
+            ctx->remove(gone);
+            break;
+        }
+        default:
+            if (some)
+                some->setContent(QStringLiteral("write %1").arg(step)); // no key of either query
+            break;
+        }
+        const QList<Note *> shown = ctx->fetch(shownNewestFirst);
+        QVERIFY2(rowsAre(sorted, QList<Record *>(shown.cbegin(), shown.cend())),
+                 qPrintable(QStringLiteral("step %1").arg(step)));
+        QList<Record *> all = ctx->fetchAll(Note::entityDescription());
+        QList<Record *> rows = unsorted.records();
+        std::sort(all.begin(), all.end());
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, all);
+        for (qsizetype row = 0; row < unsorted.records().size(); ++row)
+            QCOMPARE(unsorted.rowOf(unsorted.records().at(row)), int(row));
+        if (ctx->fetch<Note>().size() < 40) {
+            for (int i = 0; i < 40; ++i)
+                add();
+        }
+    }
 }
 
 void TestStoreBehaviour::failedSaveRollsBackAndKeepsChangesPending()

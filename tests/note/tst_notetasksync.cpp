@@ -1,3 +1,4 @@
+#include "ManualMainQueue.h"
 #include "TestStore.h"
 #include "model/Attachment.h"
 #include "model/Folder.h"
@@ -5,9 +6,15 @@
 #include "model/NoteTask.h"
 #include "note/AttachmentMarkerCleanup.h"
 #include "note/FolderPath.h"
+#include "note/NoteAutosave.h"
+#include "note/NoteDetailController.h"
+#include "platform/store/LiveQueryModel.h"
 #include "platform/store/ModelContext.h"
+#include "shell/AppState.h"
+#include "sidebar/SidebarModel.h"
 #include "tasks/NoteTaskSync.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using NoteTaskSync::TaskLine;
@@ -35,6 +42,18 @@ QList<TaskState> records(const Note &note)
 QString marker(const QUuid &id)
 {
     return QStringLiteral("{{attachment:") + id.toString(QUuid::WithoutBraces) + QStringLiteral("}}");
+}
+
+// lines task lines, every third done, each under a paragraph; the titles end in word.
+QString manyTasks(int lines, const QString &word, bool lineAbove = false)
+{
+    QString text = lineAbove ? QStringLiteral("A line above them all\n") : QString();
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("Notes on order %1\n- [%2] Call about order %1 %3\n")
+                    .arg(i)
+                    .arg(i % 3 == 0 ? QChar(u'x') : QChar(u' '))
+                    .arg(word);
+    return text;
 }
 
 } // namespace
@@ -115,6 +134,74 @@ private Q_SLOTS:
             QCOMPARE(note->tasks().first()->id() == firstId, sameFirstRecord);
         QVERIFY(store.context()->save());
         QCOMPARE(store.context()->fetchCount<NoteTask>(), expected.size());
+    }
+
+    // A save of a note with thousands of tasks costs in proportion to its lines
+    // and records, whatever changed: the note's list of tasks is written at
+    // most once, so its followers (the sidebar's badge, which reads the whole
+    // text) hear of it once; the records that go leave a live query together;
+    // a query finds a changed record without going through its rows; and the
+    // sidebar takes the note's counts again for the new text only, not for
+    // the save's own writes.
+    void aSaveOfManyTasksCostsInProportion_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("records");
+        for (int lines : {2000, 8000}) {
+            const QByteArray size = QByteArray::number(lines);
+            QTest::newRow(size + " reworded") << lines << manyTasks(lines, QStringLiteral("today")) << lines;
+            QTest::newRow(size + " moved") << lines << manyTasks(lines, QStringLiteral("soon"), true) << lines;
+            QTest::newRow(size + " all removed") << lines << QStringLiteral("Nothing left") << 0;
+            QTest::newRow(size + " one ticked") << lines
+                                                << manyTasks(lines, QStringLiteral("soon"))
+                                                       .replace(QStringLiteral("- [ ] Call about order 1 "),
+                                                                QStringLiteral("- [x] Call about order 1 "))
+                                                << lines;
+        }
+    }
+    void aSaveOfManyTasksCostsInProportion()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, after);
+        QFETCH(int, records);
+        TestStore store;
+        ModelContext *context = store.context();
+        AppState appState;
+        ManualMainQueue queue;
+        Note *note = addNote(store, manyTasks(lines, QStringLiteral("soon")));
+        addNote(store, QStringLiteral("- [ ] Another note's task"));
+        for (Note *each : context->fetch<Note>())
+            NoteTaskSync::sync(*each, *context);
+        QVERIFY(context->save());
+        SidebarModel sidebar(context, &appState);
+        LiveQuery<NoteTask> tasks(context, {});
+        NoteAutosave autosave(note, context, &appState, queue);
+        NoteDetailController controller(note, context, &appState, &autosave, nullptr, nullptr, queue);
+        connect(&autosave, &NoteAutosave::aboutToSave, &controller, &NoteDetailController::prepareSave);
+        autosave.editorDidAppear();
+        queue.advance(NoteAutosave::ReadyDelay);
+        QVERIFY(autosave.isEditorReady());
+        const qsizetype rows = tasks.rowCount();
+
+        const qsizetype counted = sidebar.notesCounted();
+        note->setContent(after); // the editor's write-back
+        QCOMPARE(sidebar.notesCounted(), counted + 1);
+        QVERIFY(autosave.hasPendingSave());
+        QSignalSpy listWrites(note, &Note::tasksChanged);
+        QSignalSpy leftTogether(context, &ModelContext::recordsRemoved);
+        const qsizetype goneThrough = tasks.rowsGoneThrough();
+        autosave.flushPendingSave();
+
+        QVERIFY(!context->hasChanges());
+        QCOMPARE(note->tasks().size(), records);
+        QCOMPARE(tasks.rowCount(), records + 1);
+        QVERIFY(listWrites.size() <= 1);
+        QVERIFY(leftTogether.size() <= 1);
+        QCOMPARE(sidebar.notesCounted(), counted + 1);
+        QCOMPARE(sidebar.taskCounts().total, (after.count(QStringLiteral("- [")) + 1));
+        const qsizetype work = tasks.rowsGoneThrough() - goneThrough;
+        QVERIFY2(work <= 2 * (rows + records), qPrintable(QStringLiteral("%1 rows gone through").arg(work)));
     }
 
     void twoLinesWithoutRecordCreateTwo()

@@ -79,10 +79,22 @@ void TestAISettings::connectionTest_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("configured");
     QTest::addColumn<bool>("success");
-    QTest::newRow("any text") << 200 << R"({"text":"Sure"})"_ba << true << true;
-    QTest::newRow("empty reply") << 200 << R"({})"_ba << true << true;
-    QTest::newRow("error status") << 500 << R"({"error":"down"})"_ba << true << false;
-    QTest::newRow("not configured") << 0 << QByteArray() << false << false;
+    QTest::addColumn<QString>("shown");
+    const QString failed = u"✕ Could not connect"_s;
+    QTest::newRow("any text") << 200 << R"({"text":"Sure"})"_ba << true << true << u"✓ Connected"_s;
+    QTest::newRow("empty reply") << 200 << R"({})"_ba << true << true << u"✓ Connected"_s;
+    // Only the tab's own texts: an unconfigured address shows the same failure as a refusing proxy.
+    QTest::newRow("error status") << 500 << R"({"error":"down"})"_ba << true << false << failed;
+    QTest::newRow("not configured") << 0 << QByteArray() << false << false << failed;
+    // Trying again cannot mend these: the failure also says which setting to look at.
+    QTest::newRow("key refused") << 401 << R"({"error":"Invalid API key"})"_ba << true << false
+                                 << failed
+            + u"\nThe AI service refused its key. The key is set by the environment "
+              u"variable QUILLET_AI_PROXY_KEY."_s;
+    QTest::newRow("address not found") << 404 << R"({"error":"Not found"})"_ba << true << false
+                                       << failed
+            + u"\nThe AI service's address was not found. The address is set by "
+              u"the environment variable QUILLET_AI_PROXY_URL."_s;
 }
 
 void TestAISettings::connectionTest()
@@ -91,6 +103,7 @@ void TestAISettings::connectionTest()
     QFETCH(QByteArray, body);
     QFETCH(bool, configured);
     QFETCH(bool, success);
+    QFETCH(QString, shown);
     std::unique_ptr<FakeAiProxy> proxy;
     if (configured) {
         proxy = std::make_unique<FakeAiProxy>();
@@ -108,8 +121,7 @@ void TestAISettings::connectionTest()
     auto *label = view.findChild<QLabel *>(u"connectionStatus"_s);
     QCOMPARE(view.connectionStatus(),
              success ? AISettingsView::ConnectionStatus::Success : AISettingsView::ConnectionStatus::Failure);
-    // Only the tab's own texts: an unconfigured address shows the same failure as a refusing proxy.
-    QCOMPARE(label->text(), success ? u"✓ Connected"_s : u"✕ Could not connect"_s);
+    QCOMPARE(label->text(), shown);
     if (proxy)
         QCOMPARE(proxy->lastChatBody().value("prompt"_L1).toString(), u"Respond only with 'OK'"_s);
 }

@@ -1,16 +1,21 @@
 #include "platform/LibraryLock.h"
 #include "shell/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <optional>
+#include <sys/time.h>
 #include <thread>
 
 namespace {
@@ -54,6 +59,33 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
 private:
+    // A lock file's lines, as QLockFile writes them on this machine since this boot.
+    static QByteArray lockContents(qint64 pid, const QString &program)
+    {
+        return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+            + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    }
+    // The library's lock file with those lines, dated written (invalid: the epoch).
+    bool writeLockFile(const QByteArray &contents, const QDateTime &written) const
+    {
+        QFile file(LibraryLock::fileName(library()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return false;
+        file.close();
+        return dateLockFile(written);
+    }
+    bool dateLockFile(const QDateTime &written) const
+    {
+        const QByteArray path = QFile::encodeName(LibraryLock::fileName(library()));
+        const time_t seconds = written.isValid() ? time_t(written.toSecsSinceEpoch()) : 0;
+        const struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+        return ::utimes(path.constData(), times) == 0;
+    }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
     QString serverName() const { return m_dir->filePath(QStringLiteral("quillet.socket")); }
     // The runtime folder of another session: the same library, another socket.
     QString otherServerName() const { return m_dir->filePath(QStringLiteral("other/quillet.socket")); }
@@ -168,40 +200,114 @@ private Q_SLOTS:
 
     void aLockLeftByAProcessThatEndedIsTakenOver_data()
     {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<int>("age"); // seconds since the file was written
-        // Ends at once: its process number names nobody.
-        QTest::newRow("process gone") << QStringLiteral("true") << 0;
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QDateTime>("written"); // the file's date; invalid: 1970-01-01 00:00:00 UTC, as copied
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime epoch;
+        const QDateTime future = now.addDays(1);
+        const QDateTime in2020(QDate(2020, 3, 1), QTime(9, 0));
+        const QDateTime secondAgo = now.addSecs(-1);
+        // Ended at once: its process number names nobody.
+        QTest::newRow("process gone") << QStringLiteral("true") << now;
+        QTest::newRow("process gone, dated 1970") << QStringLiteral("true") << epoch;
+        QTest::newRow("process gone, dated tomorrow") << QStringLiteral("true") << future;
+        QTest::newRow("process gone, dated 2020") << QStringLiteral("true") << in2020;
+        QTest::newRow("process gone, dated a second ago") << QStringLiteral("true") << secondAgo;
         // Runs on: its process number is another program's, as a number reused after a crash.
-        QTest::newRow("number reused") << QStringLiteral("sleep") << 0;
-        // Killed between making the file and writing it, an hour ago, or just now (a start right after the kill).
-        QTest::newRow("never written") << QString() << -3600;
-        QTest::newRow("never written, just now") << QString() << 0;
+        QTest::newRow("number reused") << QStringLiteral("sleep") << now;
+        QTest::newRow("number reused, dated 1970") << QStringLiteral("sleep") << epoch;
+        // The number and program of this very launch, as a sandbox that starts every program under the same
+        // number finds in a lock copied in with a backup.
+        QTest::newRow("this launch's own number, dated 1970") << QStringLiteral("self") << epoch;
+        QTest::newRow("this launch's own number, dated tomorrow") << QStringLiteral("self") << future;
+        QTest::newRow("this launch's own number, dated now") << QStringLiteral("self") << now;
+        // Written by a Quillet of another machine: its file's own lock is what tells whether it runs.
+        QTest::newRow("another machine, dated 1970") << QStringLiteral("elsewhere") << epoch;
+        QTest::newRow("another machine, dated tomorrow") << QStringLiteral("elsewhere") << future;
+        QTest::newRow("another machine, dated 2020") << QStringLiteral("elsewhere") << in2020;
+        QTest::newRow("another machine, dated a second ago") << QStringLiteral("elsewhere") << secondAgo;
+        // Killed between making the file and writing it, long ago, or just now (a start right after the kill).
+        QTest::newRow("never written") << QString() << now.addSecs(-3600);
+        QTest::newRow("never written, just now") << QString() << now;
+        QTest::newRow("never written, dated 1970") << QString() << epoch;
+        QTest::newRow("never written, dated tomorrow") << QString() << future;
     }
     void aLockLeftByAProcessThatEndedIsTakenOver()
     {
-        QFETCH(QString, program);
-        QFETCH(int, age);
+        QFETCH(QString, holder);
+        QFETCH(QDateTime, written);
         QProcess other;
         // What a Quillet killed while it ran leaves: the file, without the lock its open descriptor held.
         QVERIFY(QDir().mkpath(library()));
-        QFile left(LibraryLock::fileName(library()));
-        QVERIFY(left.open(QIODevice::WriteOnly));
-        if (!program.isEmpty()) {
-            other.start(program, {QStringLiteral("600")});
+        QByteArray contents;
+        if (holder == u"self") {
+            contents = lockContents(QCoreApplication::applicationPid(),
+                                    QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        } else if (holder == u"elsewhere") {
+            contents = QByteArrayLiteral("4242\nQuillet\nanother-machine\n0123456789abcdef0123456789abcdef\n"
+                                         "01234567-89ab-cdef-0123-456789abcdef\n");
+        } else if (!holder.isEmpty()) {
+            other.start(holder, {QStringLiteral("600")});
             QVERIFY(other.waitForStarted());
-            const qint64 pid = other.processId();
-            if (program == u"true")
+            if (holder == u"true")
                 QVERIFY(other.waitForFinished());
-            left.write(QByteArray::number(pid) + "\nQuillet\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+            contents = lockContents(other.processId(), QStringLiteral("Quillet"));
         }
-        QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(age), QFileDevice::FileModificationTime));
-        left.close();
+        QVERIFY(writeLockFile(contents, written));
 
         SingleInstance next(otherServerName(), library());
         QCOMPARE(next.start({}), SingleInstance::Role::Primary);
-        SingleInstance elsewhere(serverName(), library());
-        QCOMPARE(elsewhere.start({}), SingleInstance::Role::LibraryInUse);
+        QCOMPARE(LibraryLock(library()).acquire(0), LibraryLock::State::InUse);
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
+    }
+
+    // However its file is dated, the lock of a running Quillet stays its own: one of another process (which
+    // the file names), and one of this very process (the file then names the launch that asks).
+    void aLockHeldByARunningQuilletIsNeverTaken_data()
+    {
+        QTest::addColumn<bool>("sameProcess");
+        QTest::addColumn<QDateTime>("written");
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const bool sameProcess : {false, true}) {
+            const char *who = sameProcess ? "this process" : "another process";
+            QTest::addRow("%s, dated now", who) << sameProcess << now;
+            QTest::addRow("%s, dated 1970", who) << sameProcess << QDateTime();
+            QTest::addRow("%s, dated tomorrow", who) << sameProcess << now.addDays(1);
+            QTest::addRow("%s, dated 2020", who) << sameProcess << QDateTime(QDate(2020, 3, 1), QTime(9, 0));
+        }
+    }
+    void aLockHeldByARunningQuilletIsNeverTaken()
+    {
+        QFETCH(bool, sameProcess);
+        QFETCH(QDateTime, written);
+        QVERIFY(QDir().mkpath(library()));
+        const QString lockFile = LibraryLock::fileName(library());
+        std::optional<LibraryLock> holder;
+        QProcess other;
+        if (sameProcess) {
+            holder.emplace(library());
+            QCOMPARE(holder->acquire(0), LibraryLock::State::Held);
+            QVERIFY(dateLockFile(written));
+        } else {
+            // A running program that holds the file's lock as a Quillet does, and is named in it.
+            QVERIFY(writeLockFile({}, QDateTime::currentDateTime()));
+            if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty())
+                QSKIP("flock (util-linux) is missing");
+            other.start(QStringLiteral("flock"),
+                        {QStringLiteral("--nonblock"), lockFile, QStringLiteral("-c"),
+                         QStringLiteral("echo held; exec sleep 600")});
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(other.readAllStandardOutput(), QByteArray("held\n"));
+            QVERIFY(writeLockFile(lockContents(other.processId(), QStringLiteral("flock")), written));
+        }
+        const QByteArray before = readAll(lockFile);
+
+        // Waiting longer than a file dated now stays so.
+        QCOMPARE(LibraryLock(library()).acquire(LibraryLock::StaleMs + 500), LibraryLock::State::InUse);
+        QCOMPARE(readAll(lockFile), before);
         if (other.state() != QProcess::NotRunning) {
             other.kill();
             other.waitForFinished();

@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include "model/NoteTask.h"
 #include "sidebar/FolderExpansion.h"
 #include "sidebar/SidebarListModel.h"
 #include "sidebar/SidebarModel.h"
@@ -47,6 +48,24 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 3);
         open->setTitle(QStringLiteral("renamed")); // no change of counts, no signal
         QCOMPARE(changed.count(), 3);
+    }
+
+    // Counting reads the note's whole text: only a new text counts it again, not
+    // the note's other writes (its task records and change date, which a save
+    // of a note with thousands of tasks makes).
+    void aNoteIsCountedAgainOnlyForANewText()
+    {
+        Note *note = f->addNote(QStringLiteral("n"), QStringLiteral("- [ ] a\n- [x] b"));
+        makeSidebar();
+        const qsizetype counted = sidebar->notesCounted();
+        note->setTitle(QStringLiteral("renamed"));
+        note->setUpdatedAt(Date::now());
+        note->setTasks({new NoteTask(QStringLiteral("a"), QString(), std::nullopt, 0)});
+        note->setIsPinned(true);
+        QCOMPARE(sidebar->notesCounted(), counted);
+        note->setContent(QStringLiteral("- [x] a\n- [x] b\n- [ ] c"));
+        QCOMPARE(sidebar->notesCounted(), counted + 1);
+        QCOMPARE(sidebar->taskCounts(), (SidebarModel::TaskCounts{2, 3}));
     }
 
     void theBadgeIsAbsentWithoutChecklistItems()

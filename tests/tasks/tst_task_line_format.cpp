@@ -196,6 +196,27 @@ void TestTaskLineFormat::parse_data()
     QTest::newRow("combining mark joins the blank") << QStringLiteral("- [ ] \u0301Accent") << QList<ParsedTask>{};
     QTest::newRow("other scripts after the blank") << QStringLiteral("- [ ] \u8cb7\u3044\u7269")
                                                    << QList<ParsedTask>{task(0, QStringLiteral("\u8cb7\u3044\u7269"))};
+    // Markers in code spans are the code's text, as the editor shows them.
+    QTest::newRow("due date in code is text")
+        << QStringLiteral("- [ ] Check `@due(2026-12-20)` format")
+        << QList<ParsedTask>{task(0, QStringLiteral("Check `@due(2026-12-20)` format"))};
+    QTest::newRow("markers after code are read")
+        << QStringLiteral("- [ ] Run `make` @p(high) @due(2026-01-02)")
+        << QList<ParsedTask>{task(0, QStringLiteral("Run `make`"), false, TaskPriority::High, QDate(2026, 1, 2))};
+    QTest::newRow("the first markers outside code count")
+        << QStringLiteral("- [ ] `@due(2026-01-01) @p(low)` B @due(2026-02-02) @p(medium)")
+        << QList<ParsedTask>{
+               task(0, QStringLiteral("`@due(2026-01-01) @p(low)` B"), false, TaskPriority::Medium, QDate(2026, 2, 2))};
+    QTest::newRow("a copy of the priority marker in code stays")
+        << QStringLiteral("- [ ] A @p(high) `@p(high)` B @p(high)")
+        << QList<ParsedTask>{task(0, QStringLiteral("A  `@p(high)` B"), false, TaskPriority::High)};
+    QTest::newRow("a span of two backticks")
+        << QStringLiteral("- [ ] ``a ` @p(low)`` b") << QList<ParsedTask>{task(0, QStringLiteral("``a ` @p(low)`` b"))};
+    QTest::newRow("an unclosed backtick opens no code")
+        << QStringLiteral("- [ ] A ` @p(low)")
+        << QList<ParsedTask>{task(0, QStringLiteral("A `"), false, TaskPriority::Low)};
+    QTest::newRow("a line of markers in code has a title")
+        << QStringLiteral("- [ ] `@p(high)`") << QList<ParsedTask>{task(0, QStringLiteral("`@p(high)`"))};
     QTest::newRow("tasks below the transcripts marker")
         << QStringLiteral("- [ ] Above\n\n<!-- TRANSCRIPTIONS -->\n\n- [x] Below")
         << QList<ParsedTask>{task(0, QStringLiteral("Above")), task(4, QStringLiteral("Below"), true)};
@@ -363,6 +384,21 @@ void TestTaskLineFormat::writers_data()
     QTest::newRow("only the addressed line changes")
         << QStringLiteral("# T\n- [ ] a @p(low)\n- [ ] b @p(low)\n") << 2 << QStringLiteral("priority:high")
         << QStringLiteral("# T\n- [ ] a @p(low)\n- [ ] b @p(high)\n");
+    QTest::newRow("priority leaves a marker in code")
+        << QStringLiteral("- [ ] Check `@p(low)` format") << 0 << QStringLiteral("priority:high")
+        << QStringLiteral("- [ ] Check `@p(low)` format @p(high)");
+    QTest::newRow("priority none leaves a marker in code")
+        << QStringLiteral("- [ ] Use `@p(high)` @p(low)") << 0 << QStringLiteral("priority:none")
+        << QStringLiteral("- [ ] Use `@p(high)`");
+    QTest::newRow("due date leaves a marker in code")
+        << QStringLiteral("- [ ] Check `@due(2026-12-20)` format") << 0 << QStringLiteral("due:2026-01-05")
+        << QStringLiteral("- [ ] Check `@due(2026-12-20)` format @due(2026-01-05)");
+    QTest::newRow("complete leaves a box in code")
+        << QStringLiteral("- [ ] Explain `- [ ] ` and - [ ] this") << 0 << QStringLiteral("complete")
+        << QStringLiteral("- [x] Explain `- [ ] ` and - [x] this");
+    QTest::newRow("reopen leaves boxes in code")
+        << QStringLiteral("- [x] Explain `- [x] ` and `- [X] `") << 0 << QStringLiteral("reopen")
+        << QStringLiteral("- [ ] Explain `- [x] ` and `- [X] `");
     QTest::newRow("last line of a content ending in a line feed")
         << QStringLiteral("- [ ] a\n") << 1 << QStringLiteral("priority:low") << QStringLiteral("- [ ] a\n @p(low)");
 }

@@ -707,6 +707,42 @@ private Q_SLOTS:
         QCOMPARE(note->content(), QString(line).replace("- [ ]", "- [x]"));
     }
 
+    // A marker written in code is the title's text, as the editor shows it: no due date, no pill; the row's date
+    // and priority go on the line's end, and the code stays as it was.
+    void aMarkerInCodeIsTheTitlesText_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("grouped by note") << int(TaskSortMode::ByNote);
+        QTest::newRow("flat by date") << int(TaskSortMode::ByDate);
+    }
+    void aMarkerInCodeIsTheTitlesText()
+    {
+        QFETCH(int, mode);
+        const auto sortMode = TaskSortMode(mode);
+        const QString line = "- [ ] Check `@due(2026-12-20)` format";
+        TestStore store;
+        Note *note = insertNote(store.context(), "Release", line, 1);
+        QVERIFY(store.context()->save());
+        const std::unique_ptr<QAbstractItemModel> model = modelFor(sortMode);
+        const auto row = [&] {
+            show(model.get(),
+                 std::make_shared<TaskSnapshot>(
+                     TaskSnapshot::build({note}, TaskFilter::All, sortMode, DateUrgencyRater(kToday))));
+            return isFlat(sortMode) ? model->index(0, 0) : model->index(0, 0, model->index(0, 0));
+        };
+        QCOMPARE(row().data().toString(), "Check @due(2026-12-20) format");
+        QVERIFY(!row().data(TaskItemData::DueDateRole).isValid());
+        QVERIFY(row().data(TaskItemData::DueDateLabelRole).toString().isEmpty());
+
+        const ParsedTask task = ParsedTask::parse(note).first();
+        ParsedTask::setDueDate(Date::fromDateTime(kToday.addDays(1).startOfDay()), task, note, store.context());
+        ParsedTask::setPriority(TaskPriority::High, ParsedTask::parse(note).first(), note, store.context());
+        QCOMPARE(note->content(), line + " @due(2025-03-13) @p(high)");
+        QCOMPARE(row().data().toString(), "Check @due(2026-12-20) format");
+        QCOMPARE(row().data(TaskItemData::DueDateLabelRole).toString(), qtTrId("tasks.date.tomorrow"));
+        QCOMPARE(row().data(TaskItemData::PriorityRole).toInt(), int(TaskPriority::High));
+    }
+
     void dueDateLabels_data()
     {
         QTest::addColumn<QDate>("day");

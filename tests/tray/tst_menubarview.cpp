@@ -118,6 +118,8 @@ private Q_SLOTS:
                                                    << "call Ana";
         QTest::newRow("a marker inside the words") << "pay @p(medium) rent"
                                                    << "pay  rent";
+        QTest::newRow("markers in code are its text") << "check `@due(2026-12-20)` and `@p(high)` format @p(low)"
+                                                      << "check @due(2026-12-20) and @p(high) format";
     }
     void aTaskTitleShowsItsWordsNotItsMarks()
     {

@@ -86,12 +86,23 @@ void DetailColumnView::showContent(MainWindowController::DetailContent content, 
 
 void DetailColumnView::clear()
 {
-    if (m_noteScreen) {
-        m_content->removeWidget(m_noteScreen);
-        delete m_noteScreen;
-    }
+    if (m_noteScreen)
+        retire(m_noteScreen);
+    m_noteScreen = nullptr;
     m_noteId = QUuid();
     setAssistantNote(nullptr);
+}
+
+// The screen leaves the column at once, with what was typed in it written
+// back, and is deleted once the call that led here has returned: that call
+// may be one of the screen's own (its delete button deleting its note, its
+// new-note actions), which must not lose its object half-way.
+void DetailColumnView::retire(QWidget *screen)
+{
+    m_content->removeWidget(screen);
+    if (auto *noteScreen = qobject_cast<NoteDetailView *>(screen))
+        noteScreen->flush();
+    screen->deleteLater();
 }
 
 QWidget *DetailColumnView::takeNoteScreen(const QUuid &noteId)

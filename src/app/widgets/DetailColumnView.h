@@ -32,7 +32,8 @@ public:
     // the empty state).
     void showContent(MainWindowController::DetailContent content, Note *note);
     // Drops the note screen, so that a hidden column keeps no second
-    // screen of a note shown elsewhere.
+    // screen of a note shown elsewhere. The screen is deleted once the
+    // current call has returned.
     void clear();
     // Takes the screen of the note out of this column for another one to
     // adopt; none when this column shows no screen of that note.
@@ -59,6 +60,7 @@ protected:
 
 private:
     QWidget *noteScreen(Note *note);
+    void retire(QWidget *screen);
     QWidget *dashboard();
     QWidget *emptyState();
     void setAssistantNote(Note *note);

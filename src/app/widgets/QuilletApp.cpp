@@ -1,6 +1,7 @@
 #include "QuilletApp.h"
 
 #include "AboutPanel.h"
+#include "Alert.h"
 #include "AppMenuBarWindows.h"
 #include "DesktopLaunch.h"
 #include "MainView.h"
@@ -8,6 +9,7 @@
 #include "MenuCommands.h"
 #include "SaveFailurePrompts.h"
 #include "SettingsWindow.h"
+#include "StoreRebuildNotice.h"
 #include "UpdateNotice.h"
 #include "WindowActivator.h"
 #include "ai/GeminiService.h"
@@ -17,6 +19,8 @@
 #include "app/SaveFailureMonitor.h"
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
+#include "attachments/AttachmentIndexSweep.h"
+#include "attachments/LocalAttachmentIndex.h"
 #include "attachments/YouTubeService.h"
 #include "attachments/YouTubeVideoLookup.h"
 #include "editor/MainQueue.h"
@@ -99,6 +103,13 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     // A refused recording of the computer's sound ends in a notice in the window that leads to the sound settings.
     SystemAudioPermissionAlert::install(noticePlace(m_mainWindow));
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
+    // Index rows of attachments an earlier run deleted without removing them go, on the index's worker.
+    connect(
+        m_mainWindow, &MainWindow::firstPainted, this,
+        [storePath = container->mainContext()->storePath()] {
+            AttachmentIndexSweep::run(storePath, LocalAttachmentIndex::shared());
+        },
+        Qt::SingleShotConnection);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,
             [] { WindowActivator::shared().bringMainWindowToFront(); });
     prepareConversationDetector();
@@ -108,6 +119,19 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();
+    tellPutOffRebuild();
+}
+
+// The store's one-time rebuild that waits for room on a disk is told in the window, with the word that
+// nothing is lost.
+void QuilletApp::tellPutOffRebuild()
+{
+    const std::optional<StoreRebuild> putOff = m_container->putOffRebuild();
+    if (!putOff)
+        return;
+    NoticeStrip *strip = Alert::notice(StoreRebuildNotice::putOffAlert(*putOff));
+    strip->setObjectName(QStringLiteral("storeRebuildPutOff"));
+    noticePlace(m_mainWindow)(strip);
 }
 
 // The conversation detector and its banner, and the recording engine's

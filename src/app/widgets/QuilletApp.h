@@ -93,6 +93,7 @@ private:
     void mainWindowAppeared();
     void startCalendarSync();
     void storeGoogleSignIns();
+    void tellPutOffRebuild();
     void setupMenuBar();
     void writeOpenEdits();
 

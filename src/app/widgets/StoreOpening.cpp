@@ -1,5 +1,6 @@
 #include "StoreOpening.h"
 
+#include "StoreRebuildNotice.h"
 #include "model/QuilletSchema.h"
 #include "shell/widgets/MessageBoxText.h"
 
@@ -33,6 +34,8 @@ std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function
     ModelConfiguration configuration{path};
     configuration.checksInBackground = true;
     configuration.whileLoading = std::move(whileLoading);
+    // A library of an earlier version rebuilt once, with a word while it takes a moment.
+    configuration.whileRebuilding = &StoreRebuildNotice::runWhileShown;
     std::unique_ptr<ModelContainer> container = ModelContainer::create(QuilletSchema::schema(), configuration, &error);
     if (!container) {
         explain(error);
@@ -50,16 +53,17 @@ std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function
     return container;
 }
 
-int explainLibraryInUse(const QString &folder)
+int explainLibraryInUse(const QString &folder, LibraryHolder holder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    std::fprintf(stderr,
-                 "The library %s is open in another Quillet, which this one cannot reach; nothing was opened.\n",
-                 qPrintable(shown));
+    const bool answers = holder == LibraryHolder::OutOfReach;
+    std::fprintf(stderr, "The library %s is open in another Quillet, which %s; nothing was opened.\n",
+                 qPrintable(shown), answers ? "this one cannot reach" : "does not answer");
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"), qtTrId("instance.libraryInUse").arg(shown),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("libraryInUse"));
-    box.setInformativeText(qtTrId("instance.libraryInUse.detail"));
+    box.setInformativeText(answers ? qtTrId("instance.libraryInUse.detail")
+                                   : qtTrId("instance.libraryInUse.notAnswering"));
     MessageBoxText::setPlain(&box);
     box.exec();
     return 1;

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
-// Opens the user's store before any window exists. A store that cannot be
+// Opens the user's store before any window exists. A library of an earlier
+// version whose file is rebuilt once says so in a small window meanwhile,
+// when that takes a moment (StoreRebuildNotice). A store that cannot be
 // opened (not a store, damaged, written by a newer version) is explained in a
 // dialog that names the file, on the console too, and is left untouched; the
 // caller then ends with a non-zero exit code. The check of the whole file
@@ -19,9 +21,16 @@ namespace StoreOpening {
 std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end = {},
                                               std::function<void()> whileLoading = {});
 
+// Why a launch cannot hand its arguments to the Quillet that holds the library.
+enum class LibraryHolder {
+    OutOfReach,   // another runtime folder: another session, display or sandbox
+    NotAnswering, // reached, but silent: still starting, or stopped
+};
+
 // Says, in a dialog and on the console, that the library in folder is open in
-// another Quillet that this launch cannot reach. Answers the exit code (not
-// zero) with which the caller ends, without having opened the store.
-int explainLibraryInUse(const QString &folder);
+// another Quillet, and why this launch cannot hand over to it. Answers the
+// exit code (not zero) with which the caller ends, without having opened the
+// store.
+int explainLibraryInUse(const QString &folder, LibraryHolder holder = LibraryHolder::OutOfReach);
 
 } // namespace StoreOpening

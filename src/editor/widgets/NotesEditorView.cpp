@@ -6,6 +6,7 @@
 #include "editor/ChosenImagesJob.h"
 #include "editor/ChosenPicture.h"
 #include "editor/ClipboardPaste.h"
+#include "editor/DrawnTableLine.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorColors.h"
@@ -39,6 +40,7 @@
 #include "editor/YouTubeCardAttachment.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/TableEditing.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "platform/FutureResult.h"
@@ -274,8 +276,27 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     const ControlEdit edit(this);
-    using Kind = ClipboardPaste::Decision::Kind;
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
+    // The selection of a table's lines goes as a cut takes it, in the paste's step.
+    QTextCursor step(document());
+    const bool inTable = TableEditing::touchesTable(textCursor());
+    if (inTable) {
+        step.beginEditBlock();
+        removeTableSelection();
+    }
+    // The note's own Markdown finds its place itself (pasted back where it was cut, rows beside rows).
+    if (paste.kind != ClipboardPaste::Decision::Kind::NoteMarkdown)
+        placeForText();
+    insertDecided(source, paste);
+    if (inTable) {
+        finishPaste();
+        step.endEditBlock();
+    }
+}
+
+void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste)
+{
+    using Kind = ClipboardPaste::Decision::Kind;
     switch (paste.kind) {
     case Kind::NoteMarkdown: pasteNoteMarkdown(paste.text); return;
     case Kind::ImageData: insertImageData(paste.imageData); return;
@@ -295,7 +316,15 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
             insertAddressLink(paste.address, paste.text);
         return;
     }
-    case Kind::Text: pasteText(paste.text, copiedMarkdown(source)); return;
+    case Kind::Text:
+        // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as
+        // the note will show them.
+        if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
+            pasteNoteMarkdown(*rows);
+            return;
+        }
+        pasteText(paste.text, copiedMarkdown(source));
+        return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
     }
 }
@@ -380,8 +409,13 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const auto standsAsItIs = [&](const QTextBlock &block) {
         return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
     };
-    const bool asItStands = standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
-        || LongLinePaste::of(selection, QString());
+    // A removal that begins or ends on a table's line keeps the table's rows apart from the line beside them.
+    const bool acrossTable = TableEditing::touchesTable(selection)
+        && (DrawnTableLine::isDrawn(document()->findBlock(selection.selectionStart()))
+            || DrawnTableLine::isDrawn(endBlock));
+    const bool asItStands = !acrossTable
+        && (standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
+            || LongLinePaste::of(selection, QString()));
     // A cut is kept for its paste back unless its lines are long: they are not read again.
     const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
     const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));
@@ -413,6 +447,37 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         TaskPills::keepPillsOfUntitledTask(caret.document(), caret.position());
         keptCut(caret);
     });
+}
+
+// QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
+// beside them: it goes as a cut removes it, cell by cell, at once.
+void NotesEditorView::removeTableSelection()
+{
+    QTextCursor selection = textCursor();
+    if (isReadOnly() || !TableEditing::touchesTable(selection))
+        return;
+    removeAsTheNoteWrites(selection);
+    finishPaste();
+}
+
+// Whether rows pasted at the caret stand as rows: on an empty line, or on a drawn table's line.
+bool NotesEditorView::landsAsRows() const
+{
+    const QTextCursor caret = textCursor();
+    return !caret.hasSelection() && (caret.block().length() == 1 || DrawnTableLine::isDrawn(caret.block()));
+}
+
+// A separator line holds no text: what is typed or pasted there goes into the row below it.
+void NotesEditorView::placeForText()
+{
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return;
+    const int place = TableEditing::textPlace(document(), caret.position());
+    if (place != caret.position()) {
+        caret.setPosition(place);
+        setTextCursor(caret);
+    }
 }
 
 void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -730,6 +795,7 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
         m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
         return;
     }
+    placeForText();
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
     // takes copied code without the fences it was copied with.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
@@ -908,16 +974,19 @@ void NotesEditorView::moveSelection(int to)
         || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
         return;
     const QString markdown = SelectionMarkdown::of(selection);
-    // The removal reads the lines it touches again: a place on them is kept by what stays of its line.
+    // The removal reads the lines it touches again: a place on them is kept by what stays of its line, and a
+    // place in a table the removal reads again by its row and cell.
     const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
                                                              : LinePlace::afterChange(document(), to);
+    const std::optional<TableEditing::RowPlace> inTable =
+        TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
     removeAsTheNoteWrites(selection);
     finishPaste();
     QTextCursor caret(document());
-    caret.setPosition(target.position(document()));
+    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
     pasteNoteMarkdown(markdown);
     finishPaste();
@@ -989,7 +1058,7 @@ void NotesEditorView::pressKey(QKeyEvent *event)
         const int key = event->key();
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-            insertNewline();
+            insertNewlineBesideTables();
             event->accept();
             return;
         }
@@ -1010,8 +1079,56 @@ void NotesEditorView::pressKey(QKeyEvent *event)
             event->accept();
             return;
         }
+        if (!event->text().isEmpty() && event->text().front().isPrint()) {
+            typeBesideTables(event);
+            return;
+        }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// Typed text replaces a selection of a table's lines as a cut removes it (one step with the typing), and goes
+// into the row below a separator line.
+void NotesEditorView::typeBesideTables(QKeyEvent *event)
+{
+    if (!TableEditing::touchesTable(textCursor())) {
+        placeForText();
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeTableSelection();
+    QTextEdit::keyPressEvent(event);
+    step.endEditBlock();
+}
+
+// Return: a selection of a table's lines goes as a cut removes it; in a drawn row's padding the line breaks at
+// the row's edge, on the separator line and at the header's end below the separator (TableEditing::returnPlace).
+// A row split in its cells is read again, so that the screen shows the two rows the note stores (a header's
+// lower half below the separator line); the caret goes to the text of the cell it stands in.
+void NotesEditorView::insertNewlineBesideTables()
+{
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeTableSelection();
+    QTextCursor caret = textCursor();
+    if (!caret.hasSelection()) {
+        caret.setPosition(TableEditing::returnPlace(document(), caret.position()));
+        setTextCursor(caret);
+    }
+    insertNewline();
+    if (TableEditing::splitRow(textCursor())) {
+        const QScopedValueRollback keepPills(m_isManagingPills, true);
+        const NoteMarkdownPaste table = NoteMarkdownPaste::of(textCursor(), QString());
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
+        finishPaste();
+    }
+    caret = textCursor();
+    TableEditing::snapToCellText(caret);
+    setTextCursor(caret);
+    step.endEditBlock();
 }
 
 // The deletion itself is QTextEdit's (characters, words, graphemes); the
@@ -1030,6 +1147,30 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         if (beforeCut) {
             caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
             setTextCursor(caret);
+        }
+    }
+    // A selection of a table's lines goes cell by cell; at a table's edges only an empty line and a cell's text go.
+    if (TableEditing::touchesTable(caret)) {
+        removeTableSelection();
+        return;
+    }
+    if (!caret.hasSelection()) {
+        const TableEditing::Deletion deletion = TableEditing::deletionAt(caret, backward);
+        switch (deletion.kind) {
+        case TableEditing::Deletion::Step:
+            caret.setPosition(deletion.position);
+            setTextCursor(caret);
+            return;
+        case TableEditing::Deletion::RemoveLine:
+            TableEditing::removeLine(caret, deletion);
+            setTextCursor(caret);
+            return;
+        case TableEditing::Deletion::Default:
+            if (deletion.position != caret.position()) {
+                caret.setPosition(deletion.position);
+                setTextCursor(caret);
+            }
+            break;
         }
     }
     // A deleted checkbox takes its space, the line's pills and the checked look with it.

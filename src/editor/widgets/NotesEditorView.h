@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ChosenPicture.h"
+#include "editor/ClipboardPaste.h"
 #include "editor/CutInPlace.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
@@ -263,6 +264,12 @@ private:
     // Scrolls so that the place's top is `top` in the viewport, as far as the text reaches.
     void scrollPlaceTo(const QTextCursor &place, int top);
     bool takesDrop(const QMimeData *data) const;
+    void insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste);
+    void removeTableSelection();
+    void placeForText();
+    bool landsAsRows() const;
+    void typeBesideTables(QKeyEvent *event);
+    void insertNewlineBesideTables();
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
     // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a

@@ -3,6 +3,7 @@
 #include "CopiedNotice.h"
 #include "FolderBreadcrumb.h"
 #include "ForceCursorView.h"
+#include "NoteDeleteConfirmation.h"
 #include "NoteHeaderView.h"
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
@@ -553,15 +554,10 @@ void NoteDetailView::confirmDelete()
     if (!m_controller || !m_controller->isReadable())
         return;
     delete m_deleteConfirmation.data();
-    auto *alert = new QMessageBox(QMessageBox::Warning, qtTrId("note.deleteConfirmTitle"),
-                                  qtTrId("note.deleteConfirmMessage"), QMessageBox::NoButton, this);
-    alert->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
-    QPushButton *remove = alert->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
+    QMessageBox *alert = NoteDeleteConfirmation::create(this);
     const QPointer<NoteDetailController> controller = m_controller;
-    connect(remove, &QPushButton::clicked, this, [this, controller] {
-        // After the alert has closed: the deletion may close this screen.
+    connect(NoteDeleteConfirmation::deleteButton(alert), &QPushButton::clicked, this, [this, controller] {
+        // After the alert has closed.
         m_queue.schedule(0, controller, [controller] { controller->deleteNote(); });
     });
     m_deleteConfirmation = alert;

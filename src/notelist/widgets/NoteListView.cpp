@@ -6,6 +6,7 @@
 #include "NoteRowsView.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "note/widgets/NoteDeleteConfirmation.h"
 #include "notelist/FolderOutline.h"
 #include "notelist/NoteListController.h"
 #include "notelist/NoteListModel.h"
@@ -210,16 +211,8 @@ void NoteListView::showDeleteConfirmation()
 {
     if (m_confirmation)
         return;
-    const QString title = qtTrId("note.deleteConfirmTitle");
-    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    box->setInformativeText(qtTrId("note.deleteConfirmMessage"));
-    QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
-    QPushButton *remove = box->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("deleteButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox *box = NoteDeleteConfirmation::create(this);
+    QPushButton *remove = NoteDeleteConfirmation::deleteButton(box);
     connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton *button) {
         if (button == remove)
             m_controller->confirmDelete();

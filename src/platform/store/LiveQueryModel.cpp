@@ -2,6 +2,7 @@
 
 #include "ModelContext.h"
 
+#include <QSet>
 #include <algorithm>
 
 LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &entity, Filter filter, LessThan lessThan,
@@ -11,6 +12,7 @@ LiveQueryModel::LiveQueryModel(ModelContext *context, const EntityDescription &e
 {
     connect(context, &ModelContext::recordInserted, this, &LiveQueryModel::onInserted);
     connect(context, &ModelContext::recordRemoved, this, &LiveQueryModel::onRemoved);
+    connect(context, &ModelContext::recordsRemoved, this, &LiveQueryModel::onRemovedMany);
     connect(context, &ModelContext::recordChanged, this, [this](Record *record, int) { onChanged(record); });
     refetch();
 }
@@ -37,7 +39,30 @@ QHash<int, QByteArray> LiveQueryModel::roleNames() const
 
 int LiveQueryModel::rowOf(const Record *record) const
 {
-    return int(m_records.indexOf(const_cast<Record *>(record)));
+    const auto hint = m_rows.find(record);
+    if (hint == m_rows.end())
+        return -1;
+    if (*hint < m_records.size() && m_records.at(*hint) == record)
+        return int(*hint);
+    // Rows above it came or went since: look again, and after many such
+    // looks note where every record stands now.
+    if (++m_staleLooks > kStaleLooksBeforeRenumbering) {
+        renumber();
+        return int(m_rows.value(record));
+    }
+    *hint = m_records.indexOf(const_cast<Record *>(record));
+    m_rowsGoneThrough += *hint + 1;
+    return int(*hint);
+}
+
+void LiveQueryModel::renumber() const
+{
+    m_staleLooks = 0;
+    m_rowsGoneThrough += m_records.size();
+    m_rows.clear();
+    m_rows.reserve(m_records.size());
+    for (qsizetype row = 0; row < m_records.size(); ++row)
+        m_rows.insert(m_records.at(row), row);
 }
 
 void LiveQueryModel::setFilter(Filter filter)
@@ -74,6 +99,7 @@ void LiveQueryModel::refetch()
         else if (m_lessThan)
             std::stable_sort(m_records.begin(), m_records.end(), m_lessThan);
     }
+    renumber();
     endResetModel();
 }
 
@@ -87,11 +113,12 @@ int LiveQueryModel::insertionRow(const Record *record) const
 
 void LiveQueryModel::onInserted(Record *record)
 {
-    if (&record->entity() != &m_entity || (m_filter && !m_filter(record)) || m_records.contains(record))
+    if (&record->entity() != &m_entity || (m_filter && !m_filter(record)) || m_rows.contains(record))
         return;
     const int row = insertionRow(record);
     beginInsertRows({}, row, row);
     m_records.insert(row, record);
+    m_rows.insert(record, row);
     endInsertRows();
 }
 
@@ -102,7 +129,47 @@ void LiveQueryModel::onRemoved(Record *record)
         return;
     beginRemoveRows({}, row, row);
     m_records.removeAt(row);
+    m_rows.remove(record);
     endRemoveRows();
+}
+
+// Many records at once: the rows are gone through once, and each run of
+// neighbouring rows leaves in one step; rows spread over many runs leave
+// in one reset.
+void LiveQueryModel::onRemovedMany(const QList<Record *> &records)
+{
+    QSet<const Record *> gone;
+    for (const Record *record : records) {
+        if (m_rows.contains(record))
+            gone.insert(record);
+    }
+    if (gone.isEmpty())
+        return;
+    QList<std::pair<qsizetype, qsizetype>> runs; // first row, row count
+    m_rowsGoneThrough += m_records.size();
+    for (qsizetype row = 0; row < m_records.size(); ++row) {
+        if (!gone.contains(m_records.at(row)))
+            continue;
+        if (!runs.isEmpty() && runs.last().first + runs.last().second == row)
+            ++runs.last().second;
+        else
+            runs.append({row, 1});
+    }
+    for (const Record *record : std::as_const(gone))
+        m_rows.remove(record);
+    if (runs.size() > kMostRunsRemovedApart) {
+        beginResetModel();
+        m_records.removeIf([&](Record *record) { return gone.contains(record); });
+        renumber();
+        endResetModel();
+        return;
+    }
+    // From the last run up, so that the rows of the runs above stay where they are.
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        beginRemoveRows({}, int(run->first), int(run->first + run->second - 1));
+        m_records.remove(run->first, run->second);
+        endRemoveRows();
+    }
 }
 
 void LiveQueryModel::onChanged(Record *record)
@@ -140,6 +207,7 @@ void LiveQueryModel::onChanged(Record *record)
     }
     beginMoveRows({}, row, row, {}, destination);
     m_records.move(row, target);
+    m_rows.insert(record, target);
     endMoveRows();
     const QModelIndex moved = index(target);
     Q_EMIT dataChanged(moved, moved);

@@ -35,7 +35,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     Record *recordAt(int row) const { return m_records.value(row); }
+    // The record's row, -1 when it has none; as quick in any number of rows
+    // while no rows above it came or went.
     int rowOf(const Record *record) const;
+    // The rows gone through, one by one, since the query was made: what a
+    // change costs beyond its own row (for tests of that cost).
+    qsizetype rowsGoneThrough() const { return m_rowsGoneThrough; }
     const QList<Record *> &records() const { return m_records; }
 
     // Answers the roles other than RecordRole (display text, icons, ...).
@@ -49,8 +54,16 @@ private:
     void refetch();
     void onInserted(Record *record);
     void onRemoved(Record *record);
+    void onRemovedMany(const QList<Record *> &records);
     void onChanged(Record *record);
     int insertionRow(const Record *record) const;
+    // Notes the row of every record anew.
+    void renumber() const;
+
+    // Looks for records whose noted row went stale before they are all numbered anew.
+    static constexpr int kStaleLooksBeforeRenumbering = 32;
+    // More runs of neighbouring rows than this leave in one reset.
+    static constexpr qsizetype kMostRunsRemovedApart = 16;
 
     QPointer<ModelContext> m_context;
     const EntityDescription &m_entity;
@@ -60,6 +73,12 @@ private:
     QByteArray m_sortIdentity;
     DataFunction m_dataFunction;
     QList<Record *> m_records;
+    // Every record of the rows, with the row where it was last seen: rows
+    // that came or went above it make that stale, and rowOf() then looks
+    // again. So a write to a record costs the same in any number of rows.
+    mutable QHash<const Record *, qsizetype> m_rows;
+    mutable int m_staleLooks = 0;
+    mutable qsizetype m_rowsGoneThrough = 0;
 };
 
 // Typed front of LiveQueryModel for one model class.

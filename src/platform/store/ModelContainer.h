@@ -3,6 +3,7 @@
 #include "ModelContext.h"
 #include "Schema.h"
 #include "StoreError.h"
+#include "StoreRebuild.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -22,6 +23,12 @@ struct ModelConfiguration
     // the records are read: beside the load's workers when there are any,
     // after the records are read otherwise.
     std::function<void()> whileLoading = {};
+    // Runs the store's one-time rebuild (StoreRebuild) when it will take
+    // noticeable time, so that the application can say so meanwhile: it calls
+    // rebuild once, on any one thread, and returns once that has returned.
+    // Called before the records are read. Without it, and for a rebuild that
+    // is soon done, the rebuild runs on the calling thread.
+    std::function<void(const std::function<void()> &rebuild)> whileRebuilding = {};
 };
 
 // Opens the store for a schema and holds its one main context.
@@ -45,6 +52,9 @@ public:
     ModelContext *mainContext() const { return m_mainContext; }
     // Whether the check of the file has yet to answer.
     bool isCheckPending() const { return m_check.isRunning(); }
+    // The store's one-time rebuild, left for a later start because a disk
+    // lacked the room for it; the store is as it was.
+    std::optional<StoreRebuild> putOffRebuild() const { return m_putOffRebuild; }
 
 Q_SIGNALS:
     // The check running in the background found the store damaged: nothing
@@ -55,10 +65,13 @@ private:
     ModelContainer(const Schema &schema, ModelConfiguration configuration, std::unique_ptr<StoreDatabase> database);
     void answerInBackground(const QFuture<StoreError> &check);
     void checkAnswered(const StoreError &answer);
+    static std::optional<StoreRebuild> rebuildOlderStore(StoreDatabase &database,
+                                                         const ModelConfiguration &configuration);
 
     const Schema &m_schema;
     ModelConfiguration m_configuration;
     std::unique_ptr<StoreDatabase> m_database;
     ModelContext *m_mainContext;
     QFutureWatcher<StoreError> m_check;
+    std::optional<StoreRebuild> m_putOffRebuild;
 };

@@ -120,49 +120,111 @@ void ModelContext::remove(Record *record)
     Q_ASSERT(record && QThread::currentThread() == thread());
     if (record->m_context != this || record->m_deleted)
         return;
-    const EntityDescription &entity = record->entity();
+    removeChildren(record);
+    record->detachFromOwner();
+    nullifyLinksTo({record});
+    forget(record);
+    if (record->m_pk == 0)
+        m_inserted.removeOne(record);
+    state(record->entity()).live.removeOne(record);
+    Q_EMIT recordRemoved(record);
+    scheduleAutosave();
+}
 
+void ModelContext::remove(const QList<Record *> &records)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    for (Record *record : records) {
+        if (record && record->m_context == this && !record->m_deleted)
+            removeChildren(record);
+    }
+    // A record may have gone as another's child meanwhile.
+    QList<Record *> gone;
+    QSet<Record *> goneSet;
+    for (Record *record : records) {
+        if (record && record->m_context == this && !record->m_deleted && !goneSet.contains(record)) {
+            gone.append(record);
+            goneSet.insert(record);
+        }
+    }
+    if (gone.isEmpty())
+        return;
+
+    // Each owner's list loses them in one write.
+    QSet<std::pair<Record *, int>> owners;
+    for (Record *record : std::as_const(gone)) {
+        if (Record *owner = record->owner())
+            owners.insert({owner, record->entity().ownerProperty()});
+    }
+    for (const auto &[owner, index] : std::as_const(owners)) {
+        QList<Record *> list = owner->toMany(index);
+        list.removeIf([&](Record *member) { return goneSet.contains(member); });
+        owner->setToMany(index, list);
+    }
+    nullifyLinksTo(goneSet);
+
+    QSet<const EntityDescription *> entities;
+    for (Record *record : std::as_const(gone)) {
+        forget(record);
+        entities.insert(&record->entity());
+    }
+    const auto isGone = [&](Record *record) { return goneSet.contains(record); };
+    m_inserted.removeIf(isGone);
+    for (const EntityDescription *entity : std::as_const(entities))
+        state(*entity).live.removeIf(isGone);
+    Q_EMIT recordsRemoved(gone);
+    for (Record *record : std::as_const(gone))
+        Q_EMIT recordRemoved(record);
+    scheduleAutosave();
+}
+
+// The delete rules of a record's lists: cascade removes the members (together: a note may hold thousands of
+// tasks), any other rule lets them go.
+void ModelContext::removeChildren(Record *record)
+{
+    const EntityDescription &entity = record->entity();
     for (int i = 0; i < entity.propertyCount(); ++i) {
         const PropertyDescription &p = entity.property(i);
         if (p.kind != PropertyKind::ToMany)
             continue;
         const QList<Record *> children = record->toMany(i);
+        if (p.deleteRule == DeleteRule::Cascade) {
+            remove(children);
+            continue;
+        }
         for (Record *child : children) {
-            if (p.deleteRule == DeleteRule::Cascade) {
-                remove(child);
-            } else {
-                child->m_owner = nullptr;
-                child->m_ownerPk = 0;
-                child->m_ownerDirty = true;
-                markDirty(child);
-            }
+            child->m_owner = nullptr;
+            child->m_ownerPk = 0;
+            child->m_ownerDirty = true;
+            markDirty(child);
         }
     }
-    record->detachFromOwner();
-    nullifyLinksTo(record);
+}
 
+// Marks a record deleted: a stored one is deleted by the next save, an unsaved one is simply dropped (its caller
+// takes it out of the pending inserts).
+void ModelContext::forget(Record *record)
+{
     record->m_deleted = true;
-    state(entity).live.removeOne(record);
     m_sortedOrders.clear();
     m_dirty.remove(record);
-    if (record->m_pk == 0)
-        m_inserted.removeOne(record);
-    else
+    if (record->m_pk != 0)
         m_deleted.append(record);
-    Q_EMIT recordRemoved(record);
-    scheduleAutosave();
 }
 
 // No to-one link may keep pointing at a deleted record.
-void ModelContext::nullifyLinksTo(Record *record)
+void ModelContext::nullifyLinksTo(const QSet<Record *> &records)
 {
+    QSet<QByteArray> targets;
+    for (const Record *record : records)
+        targets.insert(record->entity().name());
     for (const EntityDescription *entity : m_database->schema().entities()) {
         for (int i = 0; i < entity->propertyCount(); ++i) {
             const PropertyDescription &p = entity->property(i);
-            if (p.kind != PropertyKind::ToOne || p.target != record->entity().name())
+            if (p.kind != PropertyKind::ToOne || !targets.contains(p.target))
                 continue;
             for (Record *candidate : fetchAll(*entity)) {
-                if (candidate->toOne(i) == record)
+                if (records.contains(candidate->toOne(i)))
                     candidate->setToOne(i, nullptr);
             }
         }

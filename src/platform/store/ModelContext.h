@@ -36,6 +36,10 @@ public:
     void insert(Record *record);
     // Deletes the record and applies the delete rules of its relationships.
     void remove(Record *record);
+    // Deletes the records as remove() does each, together: each owner's list is written once, each class's
+    // records are gone through once, and live queries take out their rows at once (recordsRemoved, before
+    // the recordRemoved of each). For the thousands of task records a note's save may drop.
+    void remove(const QList<Record *> &records);
     // Saves every pending change; returns false and fills error when the
     // database refused them, in which case nothing was written.
     bool save(StoreError *error = nullptr);
@@ -121,6 +125,8 @@ public:
 Q_SIGNALS:
     void recordInserted(Record *record);
     void recordRemoved(Record *record);
+    // The records that one remove(list) deleted, before their own recordRemoved.
+    void recordsRemoved(const QList<Record *> &records);
     void recordChanged(Record *record, int propertyIndex);
     void didSave();
     // Every save the database refused, explicit or automatic; the changes
@@ -159,7 +165,9 @@ private:
     QList<Record *> loadOwned(Record *owner, int index);
     void recordDidChange(Record *record, int index);
     void markDirty(Record *record);
-    void nullifyLinksTo(Record *record);
+    void removeChildren(Record *record);
+    void forget(Record *record);
+    void nullifyLinksTo(const QSet<Record *> &records);
     bool write(StoreError *error, bool signalFailure);
     void scheduleAutosave();
     void autosave();

@@ -2,6 +2,8 @@
 
 #include "ModelContext.h"
 
+#include <QSet>
+
 Record::Record(const EntityDescription &entity) : m_entity(&entity)
 {
     applyDeclaredDefaults();
@@ -104,18 +106,11 @@ void Record::appendToMany(int index, Record *record)
 {
     Q_ASSERT(record && m_entity->property(index).target == record->entity().name());
     ensureToManyLoaded(index);
-    QList<Record *> &list = relations().toMany[index];
-    if (list.contains(record))
+    if (relations().toMany[index].contains(record))
         return;
-    record->detachFromOwner();
-    list.append(record);
-    record->m_owner = this;
-    record->m_ownerPk = m_pk;
-    record->m_ownerDirty = true;
-    if (m_context && !record->m_context)
-        m_context->insert(record);
-    else if (m_context)
-        m_context->markDirty(record);
+    joinOwner(record);
+    // Looked up again: leaving its old owner may have changed this record's lists.
+    relations().toMany[index].append(record);
     didWrite(index);
 }
 
@@ -124,25 +119,49 @@ void Record::removeFromMany(int index, Record *record)
     ensureToManyLoaded(index);
     if (!relations().toMany[index].removeOne(record))
         return;
-    record->m_owner = nullptr;
-    record->m_ownerPk = 0;
-    record->m_ownerDirty = true;
-    if (m_context)
-        m_context->markDirty(record);
+    leaveOwner(record);
     didWrite(index);
 }
 
 void Record::setToMany(int index, const QList<Record *> &records)
 {
-    for (Record *old : toMany(index)) {
-        if (!records.contains(old))
-            removeFromMany(index, old);
+    ensureToManyLoaded(index);
+    const QList<Record *> before = relations().toMany.value(index);
+    const QSet<Record *> after(records.cbegin(), records.cend());
+    for (Record *old : before) {
+        if (!after.contains(old))
+            leaveOwner(old);
     }
-    for (Record *r : records)
-        appendToMany(index, r);
-    // Keep the caller's order and always notify, like any other write.
+    const QSet<Record *> kept(before.cbegin(), before.cend());
+    for (Record *r : records) {
+        if (!kept.contains(r))
+            joinOwner(r);
+    }
+    // Keep the caller's order and notify once, however many records came
+    // or went: a list of thousands is one write, not thousands.
     relations().toMany[index] = records;
     didWrite(index);
+}
+
+void Record::joinOwner(Record *record)
+{
+    record->detachFromOwner();
+    record->m_owner = this;
+    record->m_ownerPk = m_pk;
+    record->m_ownerDirty = true;
+    if (m_context && !record->m_context)
+        m_context->insert(record);
+    else if (m_context)
+        m_context->markDirty(record);
+}
+
+void Record::leaveOwner(Record *record)
+{
+    record->m_owner = nullptr;
+    record->m_ownerPk = 0;
+    record->m_ownerDirty = true;
+    if (m_context)
+        m_context->markDirty(record);
 }
 
 void Record::detachFromOwner()

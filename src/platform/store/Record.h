@@ -117,6 +117,10 @@ private:
     Relations &relations() const;
     void ensureToManyLoaded(int index) const;
     void detachFromOwner();
+    // Makes this record the owner of record, which leaves any other owner.
+    void joinOwner(Record *record);
+    // record no longer has this record as its owner.
+    void leaveOwner(Record *record);
 
     const EntityDescription *m_entity;
     ModelContext *m_context = nullptr;

@@ -391,30 +391,25 @@ void StoreDatabase::abandon() noexcept
 }
 
 // A store made before it kept the pages of deleted records: it is rebuilt
-// once, by a VACUUM, here at opening, while no other connection (the
-// workers' readers, the quick check) uses the file, and only when it holds
-// at least a megabyte of free pages, so a store that lost little is never
-// rebuilt for it. The rebuild writes the whole file once (about 0.7 s for 66
-// MB); afterwards the store gives back what is deleted as it goes. A store
-// that fails its quick check is left as it was, for the check that follows
-// to refuse.
-void StoreDatabase::switchToIncrementalVacuum() noexcept
+// once, here at opening, while no other connection (the workers' readers, the
+// quick check) uses the file, and only when it holds at least a megabyte of
+// free pages, so a store that lost little is never rebuilt for it. The
+// rebuild writes the whole file once (about 0.7 s for 66 MB); afterwards the
+// store gives back what is deleted as it goes. A store that fails its quick
+// check is left as it was, for the check that follows to refuse.
+StoreRebuild StoreDatabase::planRebuild()
 {
-    if (m_path.isEmpty())
-        return;
     try {
-        if (givesBackFreePages() || freeBytes() < kFreeBytesKept)
-            return;
-        if (m_db->execAndGet("PRAGMA quick_check(1)").getString() != "ok")
-            return;
-        m_db->exec("PRAGMA auto_vacuum=INCREMENTAL");
-        m_db->exec("VACUUM");
-        // The rebuilt file went through the log; it goes back into the file now.
-        m_db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        return StoreRebuild::plan(*m_db, m_path);
     } catch (const SQLite::Exception &e) {
-        // It stays as it was: its free pages are used again by later saves.
-        qCWarning(lcStore).noquote() << "💾 [Store] The store could not be rebuilt to give back free space:" << e.what();
+        qCWarning(lcStore).noquote() << "💾 [Store] The store's pages could not be counted:" << e.what();
+        return {};
     }
+}
+
+bool StoreDatabase::rebuild() noexcept
+{
+    return StoreRebuild::run(*m_db);
 }
 
 void StoreDatabase::createTables()

@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "StoreError.h"
+#include "StoreRebuild.h"
 
 #include <QHash>
 #include <QVariant>
@@ -101,10 +102,12 @@ public:
     static constexpr qint64 kFreeBytesKept = qint64(1) << 20;
     // The bytes of the file's pages that hold nothing (deleted records).
     qint64 freeBytes();
-    // Rebuilds a store made without giving back its free pages so that it
-    // does, when it holds a megabyte of them or more. Only while no other
-    // connection of this process uses the file.
-    void switchToIncrementalVacuum() noexcept;
+    // Whether and at what cost a store made without giving back its free
+    // pages is to be rebuilt so that it does (StoreRebuild).
+    StoreRebuild planRebuild();
+    // Runs that rebuild, on any one thread, while no other connection of this
+    // process uses the file; whether the store was rebuilt.
+    bool rebuild() noexcept;
     // Whether the file is made to give its free pages back (new stores, and
     // older ones once rebuilt at opening).
     bool givesBackFreePages();

@@ -127,7 +127,9 @@ void AISettingsView::testConnection()
     connect(watcher, &QFutureWatcher<GeminiResult<QString>>::finished, this, [this, watcher] {
         watcher->deleteLater();
         const GeminiResult<QString> result = watcher->result();
-        // A failure of any kind, an unconfigured address included, shows the tab's own text only.
+        // A failure of any kind, an unconfigured address included, shows the tab's own text; a refused key
+        // or an address not found also says which setting to look at and where it is set.
+        m_failureCause = !result && result.error().isSettingFault() ? result.error().errorDescription() : QString();
         setStatus(result ? ConnectionStatus::Success : ConnectionStatus::Failure);
         Q_EMIT connectionTested();
     });
@@ -150,7 +152,8 @@ void AISettingsView::setStatus(ConnectionStatus status)
         palette.setColor(QPalette::WindowText, QColor(0x34, 0xc7, 0x59));
         break;
     case ConnectionStatus::Failure:
-        m_statusLabel->setText(u"✕ "_qs + qtTrId("settings.connectionError"));
+        m_statusLabel->setText(u"✕ "_qs + qtTrId("settings.connectionError")
+                               + (m_failureCause.isEmpty() ? QString() : u"\n"_qs + m_failureCause));
         palette.setColor(QPalette::WindowText, QColor(0xff, 0x3b, 0x30));
         break;
     }

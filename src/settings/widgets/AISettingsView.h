@@ -49,4 +49,6 @@ private:
     QCheckBox *m_silent;
     QPushButton *m_testButton;
     QLabel *m_statusLabel;
+    // Why the last test failed, when it is a setting to mend; shown under the failure.
+    QString m_failureCause;
 };

@@ -14,7 +14,7 @@ namespace {
 constexpr int kVerticalPadding = 4;
 constexpr int kBarWidth = 4;
 constexpr int kSpacing = 8;
-constexpr int kLineSpacing = 2;
+constexpr int kCaptionSpacing = 2;
 constexpr int kMarkSpacing = 4;
 constexpr int kDocumentMarkSize = 8;
 
@@ -46,8 +46,8 @@ CalendarEventRow::CalendarEventRow(CalendarEvent *event, std::function<void()> o
 
 QSize CalendarEventRow::sizeHint() const
 {
-    const int height =
-        2 * kVerticalPadding + QFontMetrics(titleFont()).height() + kLineSpacing + QFontMetrics(captionFont()).height();
+    const int height = 2 * kVerticalPadding + QFontMetrics(titleFont()).height() + kCaptionSpacing
+        + QFontMetrics(captionFont()).height();
     return {160, height};
 }
 
@@ -91,7 +91,7 @@ void CalendarEventRow::paintEvent(QPaintEvent *)
                      titleMetrics.elidedText(m_event->title(), Qt::ElideRight, width));
 
     const QFontMetrics captionMetrics(captionFont());
-    const int captionTop = content.top() + titleMetrics.height() + kLineSpacing;
+    const int captionTop = content.top() + titleMetrics.height() + kCaptionSpacing;
     const QString times = m_event->timeRangeText();
     painter.setFont(captionFont());
     painter.setPen(secondary);

@@ -1,0 +1,209 @@
+#include "TableEditing.h"
+
+#include "editor/DrawnTableLine.h"
+#include "editor/EditBlock.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorText.h"
+#include "editor/LongLineSlices.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace TableEditing {
+
+namespace {
+
+bool isEmptyTextLine(const QTextBlock &block)
+{
+    return block.isValid() && block.length() == 1 && !DrawnTableLine::isDrawn(block);
+}
+
+// Where the caret stands at a line's start and end: a drawn row's are its cells' text.
+int startOf(const QTextBlock &block)
+{
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    return line ? line->textStart() : block.position();
+}
+
+int endOf(const QTextBlock &block)
+{
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    return line ? line->textEnd() : EditorText::lineTextEnd(block);
+}
+
+// The line break between a line and the one after it, one of them a table's: an empty line beside the
+// table goes (remove is the empty one, keep the caret's place after), two lines that hold text stay apart.
+Deletion acrossBreak(const QTextBlock &above, const QTextBlock &below, bool backward)
+{
+    if (!above.isValid() || !below.isValid())
+        return {Deletion::Step, backward ? startOf(below) : endOf(above)};
+    if (isEmptyTextLine(above))
+        return {Deletion::RemoveLine, startOf(below), above.blockNumber()};
+    if (isEmptyTextLine(below))
+        return {Deletion::RemoveLine, endOf(above), below.blockNumber()};
+    return {Deletion::Step, backward ? endOf(above) : startOf(below)};
+}
+
+} // namespace
+
+Deletion deletionAt(const QTextCursor &caret, bool backward)
+{
+    const int position = caret.position();
+    const QTextBlock block = caret.block();
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    if (!line) {
+        // The line break beside a table: at the end of the line above it, at the start of the line below it.
+        if (backward && position == block.position() && DrawnTableLine::isDrawn(block.previous()))
+            return acrossBreak(block.previous(), block, true);
+        if (!backward && position == EditorText::lineTextEnd(block) && DrawnTableLine::isDrawn(block.next()))
+            return acrossBreak(block, block.next(), false);
+        return {Deletion::Default, position};
+    }
+    if (line->isSeparator()) {
+        if (backward)
+            return {Deletion::Step, block.previous().isValid() ? endOf(block.previous()) : position};
+        return {Deletion::Step, block.next().isValid() ? startOf(block.next()) : position};
+    }
+    if (backward && line->atCellStart(position)) {
+        if (const std::optional<int> end = line->previousCellEnd(position))
+            return {Deletion::Step, *end};
+        return acrossBreak(block.previous(), block, true);
+    }
+    if (!backward && line->atCellEnd(position)) {
+        if (const std::optional<int> start = line->nextCellStart(position))
+            return {Deletion::Step, *start};
+        return acrossBreak(block, block.next(), false);
+    }
+    // Inside a cell, the key takes a character of its text, not of the padding around it.
+    return {Deletion::Default, line->snapped(position)};
+}
+
+void removeLine(QTextCursor &caret, const Deletion &deletion)
+{
+    QTextDocument *document = caret.document();
+    const QTextBlock line = document->findBlockByNumber(deletion.line);
+    if (!line.isValid())
+        return;
+    const int linePosition = line.position(); // the block goes: its handle tells nothing after
+    const EditBlock step(caret);
+    QTextCursor gone(document);
+    if (line.next().isValid()) {
+        // Its line break goes with it: the line below keeps its own formats.
+        gone.setPosition(line.position());
+        gone.setPosition(line.next().position(), QTextCursor::KeepAnchor);
+    } else {
+        gone.setPosition(EditorText::lineTextEnd(line.previous()));
+        gone.setPosition(line.position(), QTextCursor::KeepAnchor);
+    }
+    const int removed = gone.selectionEnd() - gone.selectionStart();
+    gone.removeSelectedText();
+    caret.setPosition(deletion.position > linePosition ? deletion.position - removed : deletion.position);
+}
+
+bool touchesTable(const QTextCursor &selection)
+{
+    if (!selection.hasSelection())
+        return false;
+    const QTextDocument *document = selection.document();
+    const QTextBlock last = document->findBlock(selection.selectionEnd());
+    for (QTextBlock block = document->findBlock(selection.selectionStart()); block.isValid(); block = block.next()) {
+        if (DrawnTableLine::isDrawn(block))
+            return true;
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+int textPlace(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    if (!line || !line->isSeparator())
+        return position;
+    const QTextBlock below = block.next();
+    if (DrawnTableLine::isDrawn(below))
+        return startOf(below);
+    return block.previous().isValid() ? endOf(block.previous()) : position;
+}
+
+int returnPlace(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    if (!line)
+        return position;
+    if (line->isSeparator())
+        return EditorText::lineTextEnd(block);
+    if (position <= line->textStart())
+        return block.position();
+    if (position < line->textEnd())
+        return position;
+    const std::optional<DrawnTableLine> below = DrawnTableLine::of(block.next());
+    return below && below->isSeparator() ? EditorText::lineTextEnd(block.next()) : EditorText::lineTextEnd(block);
+}
+
+bool splitRow(const QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const std::optional<DrawnTableLine> lower = DrawnTableLine::of(block);
+    const std::optional<DrawnTableLine> upper = DrawnTableLine::of(block.previous());
+    return lower && upper && !lower->isSeparator() && !upper->isSeparator()
+        && block.blockFormat().intProperty(EditorAttribute::TableId)
+        == block.previous().blockFormat().intProperty(EditorAttribute::TableId);
+}
+
+void snapToCellText(QTextCursor &caret)
+{
+    if (caret.hasSelection())
+        return;
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(caret.block()))
+        caret.setPosition(row->snapped(caret.position()));
+}
+
+namespace {
+
+bool countsAsRowLine(const QTextBlock &block)
+{
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    return !(line && line->isSeparator()) && !LongLineSlices::continuesLine(block);
+}
+
+} // namespace
+
+std::optional<RowPlace> rowPlace(const QTextDocument *document, int position, bool fromEnd)
+{
+    position = textPlace(document, position);
+    const QTextBlock block = document->findBlock(position);
+    const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
+    if (!row || row->isSeparator())
+        return std::nullopt;
+    RowPlace place{0, fromEnd, row->placeOf(position)};
+    if (fromEnd) {
+        for (QTextBlock it = document->lastBlock(); it.isValid() && it != block; it = it.previous())
+            place.line += countsAsRowLine(it) ? 1 : 0;
+    } else {
+        for (QTextBlock it = document->firstBlock(); it.isValid() && it != block; it = it.next())
+            place.line += countsAsRowLine(it) ? 1 : 0;
+    }
+    return place;
+}
+
+int positionOf(const QTextDocument *document, const RowPlace &place)
+{
+    QTextBlock block = place.fromEnd ? document->lastBlock() : document->firstBlock();
+    for (int n = 0; block.isValid();) {
+        if (countsAsRowLine(block) && n++ == place.line)
+            break;
+        const QTextBlock next = place.fromEnd ? block.previous() : block.next();
+        if (!next.isValid())
+            break;
+        block = next;
+    }
+    const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
+    if (!row || row->isSeparator())
+        return block.position();
+    return row->positionOf(place.place);
+}
+
+} // namespace TableEditing

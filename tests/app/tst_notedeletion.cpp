@@ -1,0 +1,548 @@
+#include "FakeAiProxy.h"
+#include "FutureSettled.h"
+#include "HttpReply.h"
+#include "TestStore.h"
+#include "WindowTyping.h"
+#include "app/widgets/ContentColumnView.h"
+#include "app/widgets/DetailColumnView.h"
+#include "app/widgets/MainView.h"
+#include "app/widgets/MainWindow.h"
+#include "app/widgets/QuilletApp.h"
+#include "app/widgets/SaveFailurePrompts.h"
+#include "app/widgets/SettingsWindow.h"
+#include "attachments/AttachmentIndexSweep.h"
+#include "attachments/LocalAttachmentIndex.h"
+#include "chat/AssistantPanelState.h"
+#include "chat/widgets/InlineChatBar.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/widgets/EditorToolbar.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Attachment.h"
+#include "model/Note.h"
+#include "note/NoteAutosave.h"
+#include "note/widgets/NoteDeleteConfirmation.h"
+#include "note/widgets/NoteDetailView.h"
+#include "notelist/NoteListModel.h"
+#include "notelist/widgets/NoteListView.h"
+#include "notelist/widgets/NoteRowsView.h"
+#include "platform/AppPaths.h"
+#include "platform/Preferences.h"
+#include "platform/locale/Translations.h"
+#include "settings/widgets/AdvancedSettingsView.h"
+#include "shell/AppState.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <memory>
+
+namespace {
+
+// The note titles the store file holds, read through a connection of its own.
+QStringList storedTitles(const QString &storePath)
+{
+    SQLite::Database db(storePath.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT title FROM Note ORDER BY title");
+    QStringList titles;
+    while (query.executeStep())
+        titles.append(QString::fromStdString(query.getColumn(0).getString()));
+    return titles;
+}
+
+// Another program that makes the store refuse to delete records of a kind (notes by default), until stop().
+class DeletionRefusal
+{
+public:
+    explicit DeletionRefusal(const QString &storePath, const QString &table = QStringLiteral("Note"))
+        : m_db(storePath.toStdString(), SQLite::OPEN_READWRITE)
+    {
+        m_db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'injected "
+                                 "fault'); END;")
+                      .arg(table)
+                      .toStdString());
+    }
+    void stop() { m_db.exec("DROP TRIGGER refuse;"); }
+
+private:
+    SQLite::Database m_db;
+};
+
+QString chatReply(const QString &text, const QJsonArray &calls = {})
+{
+    QJsonObject body{{"text", text}};
+    if (!calls.isEmpty())
+        body.insert("functionCalls", calls);
+    return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+// Deleting a note through the real main window, every way the window offers: the window lives on, the
+// note's files and index rows go once the store holds the deletion, and only then.
+class TestNoteDeletion : public QObject
+{
+    Q_OBJECT
+
+    MainWindow *window() const { return m_app->mainWindow(); }
+    MainView *view() const { return window()->mainView(); }
+    ModelContext *context() const { return m_store->context(); }
+    LocalAttachmentIndex &index() const { return LocalAttachmentIndex::shared(); }
+    static QString attachmentsFolder() { return AppPaths::documentsFolder() + QStringLiteral("/Attachments"); }
+
+    // A note whose text holds its one attached file, indexed.
+    Note *addNoteWithFile(const QString &title, const QString &fileName)
+    {
+        auto *note = new Note(title, QString(), std::nullopt);
+        context()->insert(note);
+        auto *attachment = new Attachment(fileName, QStringLiteral("txt"), QStringLiteral("text/plain"), 5,
+                                          QStringLiteral("Attachments/") + fileName, AttachmentType::Document);
+        attachment->setExtractedText(QStringLiteral("words")); // read already: opening the note reads nothing
+        context()->insert(attachment);
+        note->appendToAttachments(attachment);
+        note->setContent(QStringLiteral("Words before\n") + NoteBodyFormat::attachmentMarker(attachment->id()));
+        QFile file(attachmentsFolder() + u'/' + fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write("words") != 5)
+            return nullptr;
+        // Indexed by an earlier run, through a connection of its own.
+        LocalAttachmentIndex earlier(index().filePath());
+        if (!earlier.index(attachment->id(), note->id(), fileName, QStringLiteral("words of %1").arg(title)))
+            return nullptr;
+        return note;
+    }
+    // The note's screen in whichever column shows it.
+    NoteDetailView *noteScreen() const
+    {
+        for (DetailColumnView *column : {view()->detailColumn(), view()->maximizedNoteView()}) {
+            if (auto *screen = qobject_cast<NoteDetailView *>(column->contentView()))
+                return screen;
+        }
+        return nullptr;
+    }
+    static QAbstractButton *trashOf(NoteDetailView *screen)
+    {
+        return screen->findChild<QToolButton *>(QStringLiteral("deleteButton"));
+    }
+
+    // The window on screen with Doomed open and the keyboard in its editor.
+    bool openTheDoomedNote()
+    {
+        window()->show();
+        if (!QTest::qWaitForWindowExposed(window()))
+            return false;
+        m_typing = std::make_unique<WindowTyping>(window(), m_state.get());
+        return m_typing->openForTyping(m_doomed);
+    }
+
+    // --- The ways of deleting the open note ------------------------------------------
+
+    bool deleteThrough(const QString &way, FakeAiProxy &proxy)
+    {
+        if (way == u"list menu")
+            return deleteFromTheListMenu();
+        if (way == u"list key")
+            return deleteWithTheListKey();
+        if (way == u"assistant")
+            return deleteThroughTheAssistant(proxy, QStringLiteral("Doomed"));
+        if (way == u"delete all")
+            return deleteAllInTheSettings();
+        return deleteFromTheNoteScreen();
+    }
+
+    bool deleteFromTheNoteScreen()
+    {
+        NoteDetailView *screen = noteScreen();
+        if (!screen)
+            return false;
+        QTest::mouseClick(trashOf(screen), Qt::LeftButton);
+        QMessageBox *box = screen->deleteConfirmation();
+        if (!box || !QTest::qWaitForWindowExposed(box))
+            return false;
+        QTest::mouseClick(NoteDeleteConfirmation::deleteButton(box), Qt::LeftButton);
+        return true;
+    }
+    // Answers the list's confirmation with its Delete button.
+    bool confirmInTheList()
+    {
+        NoteListView *list = view()->findChild<NoteListView *>();
+        if (!list || !QTest::qWaitFor([list] { return list->deleteConfirmation(); }))
+            return false;
+        QMessageBox *box = list->deleteConfirmation();
+        if (!QTest::qWaitForWindowExposed(box))
+            return false;
+        QTest::mouseClick(NoteDeleteConfirmation::deleteButton(box), Qt::LeftButton);
+        return true;
+    }
+    bool deleteFromTheListMenu()
+    {
+        NoteListView *list = view()->findChild<NoteListView *>();
+        if (!list)
+            return false;
+        QWidget *rows = list->listView()->viewport();
+        const int doomed = list->model()->rowOf(m_doomed);
+        if (doomed < 0)
+            return false;
+        const QPoint row = list->listView()->visualRect(list->listView()->model()->index(doomed, 0)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, row, rows->mapToGlobal(row));
+        QApplication::sendEvent(rows, &menuEvent);
+        QMenu *menu = nullptr;
+        if (!QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }))
+            return false;
+        QAction *remove = menu->findChild<QAction *>(QStringLiteral("deleteAction"));
+        if (!remove || !QTest::qWaitForWindowExposed(menu))
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+        return confirmInTheList();
+    }
+    bool deleteWithTheListKey()
+    {
+        QWidget *rows = view()->contentColumn()->keyboardTarget();
+        if (!rows)
+            return false;
+        rows->setFocus(Qt::OtherFocusReason);
+        if (!QTest::qWaitFor([rows] { return QApplication::focusWidget() == rows; }))
+            return false;
+        QTest::keyClick(rows, Qt::Key_Delete);
+        return confirmInTheList();
+    }
+    bool deleteThroughTheAssistant(FakeAiProxy &proxy, const QString &title)
+    {
+        // The conversation's first answer asks for the deletion; every other request is answered in words.
+        const QJsonArray calls{QJsonObject{{"name", "delete_note"}, {"args", QJsonObject{{"title", title}}}}};
+        auto asked = std::make_shared<bool>(false);
+        proxy.server().on(
+            "POST", QString::fromLatin1(FakeAiProxy::ChatPath), [calls, asked](const RecordedRequest &request) {
+                const bool chat =
+                    QJsonDocument::fromJson(request.body).object().value(QStringLiteral("action")).toString()
+                    == u"chat";
+                const bool ask = chat && !std::exchange(*asked, true);
+                return HttpReply::json(
+                    200, chatReply(ask ? QString() : QStringLiteral("Done."), ask ? calls : QJsonArray()).toUtf8());
+            });
+        auto *panel = qobject_cast<InlineChatBar *>(view()->detailColumn()->assistantPanel());
+        if (!panel || !panel->state()->sendMessage(QStringLiteral("Delete the note ") + title))
+            return false;
+        QMessageBox *box = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (box = panel->findChild<QMessageBox *>(QStringLiteral("deleteNotesAlert"))); }, 10'000))
+            return false;
+        if (!QTest::qWaitForWindowExposed(box))
+            return false;
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("confirmDelete")), Qt::LeftButton);
+        return true;
+    }
+    AdvancedSettingsView *openAdvancedSettings()
+    {
+        QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+,")));
+        SettingsWindow *settings = m_app->settingsWindow();
+        if (!settings || !QTest::qWaitForWindowExposed(settings))
+            return nullptr;
+        settings->setSelectedTab(QStringLiteral("advanced"));
+        return settings->findChild<AdvancedSettingsView *>();
+    }
+    bool deleteAllInTheSettings()
+    {
+        AdvancedSettingsView *advanced = openAdvancedSettings();
+        if (!advanced)
+            return false;
+        advanced->confirmDeleteAll = [] { return true; };
+        auto *button = advanced->findChild<QPushButton *>(QStringLiteral("deleteAll"));
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    // An image whose import waits for its description by the AI, which does not come.
+    bool startAnImportThatIsStillReading(FakeAiProxy &proxy, const QString &folder)
+    {
+        proxy.answerChat(
+            HttpReply::json(200, chatReply(QStringLiteral("A picture")).toUtf8()).withDelay(std::chrono::minutes(5)));
+        const QString picture = folder + QStringLiteral("/picture.png");
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        if (!image.save(picture))
+            return false;
+        NoteDetailView *screen = noteScreen();
+        if (!screen || !screen->editor())
+            return false;
+        screen->pickFiles = [picture](QWidget *) { return QList<QUrl>{QUrl::fromLocalFile(picture)}; };
+        QToolButton *attach = screen->editor()->toolbar()->button(QStringLiteral("paperclip"));
+        if (!attach)
+            return false;
+        attach->click();
+        return proxy.waitForRequests(1, 30'000) && m_state->attachmentImportProgress();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Translations::install(QLocale(QLocale::English));
+        QLoggingCategory::setFilterRules(QStringLiteral("quillet.store.warning=false\nquillet.savefailure=false"));
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        QVERIFY(QDir().mkpath(attachmentsFolder()));
+        m_doomed = addNoteWithFile(QStringLiteral("Doomed"), QStringLiteral("doomed.txt"));
+        m_kept = addNoteWithFile(QStringLiteral("Kept"), QStringLiteral("kept.txt"));
+        QVERIFY(m_doomed && m_kept);
+        QVERIFY(context()->save());
+        context()->setAutosaveEnabled(true);
+        m_preferences = std::make_unique<Preferences>(m_store->root() + QStringLiteral("/Quillet.conf"));
+        m_state = std::make_unique<AppState>(*m_preferences);
+        m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
+    }
+    void cleanup()
+    {
+        m_typing.reset();
+        m_app.reset();
+        m_state.reset();
+        m_preferences.reset();
+        m_store.reset();
+    }
+
+    void everyWayOfDeletingTheOpenNoteKeepsTheWindowAndCleansUp_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("note screen") << "note screen";
+        QTest::newRow("note screen, maximised") << "maximised";
+        QTest::newRow("note screen, with Settings open") << "settings open";
+        QTest::newRow("note screen, a file still being read") << "file being read";
+        QTest::newRow("note list's menu") << "list menu";
+        QTest::newRow("note list's Delete key") << "list key";
+        QTest::newRow("assistant") << "assistant";
+        QTest::newRow("delete all notes in Settings") << "delete all";
+    }
+    void everyWayOfDeletingTheOpenNoteKeepsTheWindowAndCleansUp()
+    {
+        QFETCH(QString, way);
+        FakeAiProxy proxy;
+        QTemporaryDir outside;
+        QVERIFY(openTheDoomedNote());
+        m_typing->type(QStringLiteral(" and a few words"));
+        const QUuid doomedFile = m_doomed->attachments().constFirst()->id();
+        const QUuid keptFile = m_kept->attachments().constFirst()->id();
+        if (way == u"maximised") {
+            m_state->setIsNoteMaximized(true);
+            QTRY_VERIFY(view()->showsMaximizedLayout());
+        } else if (way == u"settings open") {
+            QVERIFY(openAdvancedSettings());
+            window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window()));
+        } else if (way == u"file being read") {
+            QVERIFY(startAnImportThatIsStillReading(proxy, outside.path()));
+        }
+        const QPointer<NoteDetailView> screen = noteScreen();
+        QVERIFY(screen);
+
+        QVERIFY(deleteThrough(way, proxy));
+
+        QTRY_VERIFY(m_doomed->isDeleted());
+        // The screen goes once the deletion has returned; the window lives on.
+        QTRY_VERIFY(!screen);
+        QVERIFY(window()->isVisible());
+        QVERIFY(!view()->showsMaximizedLayout());
+        QVERIFY(!m_state->selectedNoteId() || *m_state->selectedNoteId() != m_doomed->id());
+        const bool all = way == u"delete all";
+        QCOMPARE(storedTitles(m_store->path()), all ? QStringList() : QStringList{QStringLiteral("Kept")});
+        QVERIFY(!QFile::exists(attachmentsFolder() + QStringLiteral("/doomed.txt")));
+        QCOMPARE(QFile::exists(attachmentsFolder() + QStringLiteral("/kept.txt")), !all);
+        QTRY_COMPARE(index().chunkCount(doomedFile), 0);
+        QVERIFY(futureSettled(index().runInOrder([] {})));
+        QCOMPARE(index().chunkCount(keptFile), all ? 0 : 1);
+        if (way == u"file being read") {
+            // The import stopped: its copy went and no record came of it.
+            QTRY_VERIFY(!m_state->attachmentImportProgress());
+            const QStringList left = all ? QStringList() : QStringList{QStringLiteral("kept.txt")};
+            QTRY_COMPARE(QDir(attachmentsFolder()).entryList(QDir::Files), left);
+            QCOMPARE(context()->fetch<Attachment>().size(), 1);
+        }
+    }
+
+    // While the store refuses the deletion, the note is gone from the window but its files and index rows
+    // stay, as the store still holds them; once a save goes through they go.
+    void filesStayUntilTheStoreHoldsTheDeletion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("note screen") << "note screen";
+        QTest::newRow("note list") << "list key";
+        QTest::newRow("assistant") << "assistant";
+    }
+    void filesStayUntilTheStoreHoldsTheDeletion()
+    {
+        QFETCH(QString, way);
+        FakeAiProxy proxy;
+        QVERIFY(openTheDoomedNote());
+        const QUuid doomedFile = m_doomed->attachments().constFirst()->id();
+        const QString file = attachmentsFolder() + QStringLiteral("/doomed.txt");
+        DeletionRefusal refusal(m_store->path());
+
+        QVERIFY(deleteThrough(way, proxy));
+        QTRY_VERIFY(m_doomed->isDeleted());
+        QTRY_VERIFY(m_app->saveFailurePrompts()->message());
+        QVERIFY(context()->hasChanges());
+        QCOMPARE(storedTitles(m_store->path()), (QStringList{QStringLiteral("Doomed"), QStringLiteral("Kept")}));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(futureSettled(index().runInOrder([] {})));
+        QCOMPARE(index().chunkCount(doomedFile), 1);
+
+        refusal.stop();
+        QVERIFY(context()->save());
+        QCOMPARE(storedTitles(m_store->path()), QStringList{QStringLiteral("Kept")});
+        QVERIFY(!QFile::exists(file));
+        QTRY_COMPARE(index().chunkCount(doomedFile), 0);
+        QVERIFY(QFile::exists(attachmentsFolder() + QStringLiteral("/kept.txt")));
+    }
+
+    // A refused deletion that is then rolled back (here as a refused "delete all" does) brings the note back,
+    // with its files: a later save removes nothing of it.
+    void aDeletionRolledBackKeepsItsFiles()
+    {
+        QVERIFY(openTheDoomedNote());
+        const QUuid doomedFile = m_doomed->attachments().constFirst()->id();
+        const QString file = attachmentsFolder() + QStringLiteral("/doomed.txt");
+        DeletionRefusal refusal(m_store->path());
+        QVERIFY(deleteFromTheNoteScreen());
+        QTRY_VERIFY(m_doomed->isDeleted());
+        context()->rollback();
+        QVERIFY(!m_doomed->isDeleted());
+        refusal.stop();
+        m_kept->setTitle(QStringLiteral("Kept too"));
+        QVERIFY(context()->save());
+        QCOMPARE(storedTitles(m_store->path()), (QStringList{QStringLiteral("Doomed"), QStringLiteral("Kept too")}));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(futureSettled(index().runInOrder([] {})));
+        QCOMPARE(index().chunkCount(doomedFile), 1);
+    }
+
+    // A file whose line left the note goes with the save that deletes its record, once the store holds that.
+    void aFileWhoseLineWentStaysUntilTheStoreHoldsItsDeletion()
+    {
+        QVERIFY(openTheDoomedNote());
+        Attachment *attachment = m_doomed->attachments().constFirst();
+        const QUuid id = attachment->id();
+        const QString file = attachmentsFolder() + QStringLiteral("/doomed.txt");
+        DeletionRefusal refusal(m_store->path(), QStringLiteral("Attachment"));
+        m_doomed->setContent(QStringLiteral("Words before, the file's line gone"));
+        NoteDetailView *screen = noteScreen();
+        screen->autosave()->scheduleSave();
+        screen->flush(); // the pending save: the attachment whose line went is deleted first
+        QVERIFY(attachment->isDeleted());
+        QVERIFY(m_doomed->attachments().isEmpty());
+        QTRY_VERIFY(m_app->saveFailurePrompts()->message());
+        QVERIFY(QFile::exists(file));
+        QVERIFY(futureSettled(index().runInOrder([] {})));
+        QCOMPARE(index().chunkCount(id), 1);
+
+        refusal.stop();
+        QVERIFY(context()->save());
+        QTRY_VERIFY(!QFile::exists(file));
+        QTRY_COMPARE(index().chunkCount(id), 0);
+        QVERIFY(QFile::exists(attachmentsFolder() + QStringLiteral("/kept.txt")));
+    }
+
+    // Return (and Escape) on the note screen's confirmation answer Cancel: nothing is deleted. Its Delete
+    // button then deletes.
+    void returnOnTheConfirmationKeepsTheNote_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+    void returnOnTheConfirmationKeepsTheNote()
+    {
+        QFETCH(int, key);
+        QVERIFY(openTheDoomedNote());
+        m_typing->type(QStringLiteral(" typed"));
+        NoteDetailView *screen = noteScreen();
+        QTest::mouseClick(trashOf(screen), Qt::LeftButton);
+        const QPointer<QMessageBox> box = screen->deleteConfirmation();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        const QString defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QSignalSpy deletePressed(NoteDeleteConfirmation::deleteButton(box), &QAbstractButton::clicked);
+        QSignalSpy answered(box.data(), &QDialog::finished);
+        QTRY_VERIFY(QApplication::focusWidget() && box->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(answered.size(), 1);
+        QCOMPARE(deletePressed.size(), 0);
+        QCOMPARE(defaultButton, qtTrId("action.cancel"));
+        QTRY_VERIFY(!box);
+        QVERIFY(!m_doomed->isDeleted());
+        QCOMPARE(noteScreen(), screen);
+
+        QVERIFY(deleteFromTheNoteScreen());
+        QTRY_VERIFY(m_doomed->isDeleted());
+        QCOMPARE(storedTitles(m_store->path()), QStringList{QStringLiteral("Kept")});
+    }
+
+    // The index rows of attachments the store no longer holds (a run that ended between saving a deletion
+    // and removing its rows) go at the next start, once the window is on screen; the rows of stored
+    // attachments stay, and so do rows this run wrote for a file whose record is not saved yet.
+    void indexRowsOfAttachmentsNoLongerStoredGoAtTheNextStart()
+    {
+        const QUuid keptFile = m_kept->attachments().constFirst()->id();
+        const QUuid leftBehind = QUuid::createUuid();
+        {
+            // The earlier run: its own connection to the index file.
+            LocalAttachmentIndex earlier(index().filePath());
+            QVERIFY(earlier.index(leftBehind, QUuid::createUuid(), QStringLiteral("gone.pdf"),
+                                  QStringLiteral("words of a deleted note")));
+        }
+        const QUuid importing = QUuid::createUuid();
+        QVERIFY(index().index(importing, m_kept->id(), QStringLiteral("new.pdf"), QStringLiteral("words")));
+        QCOMPARE(index().chunkCount(leftBehind), 1);
+
+        QSignalSpy painted(window(), &MainWindow::firstPainted);
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_COMPARE(painted.size(), 1);
+        // The sweep was handed to the index's worker at the first paint: work handed over now ends after it.
+        QVERIFY(futureSettled(index().runInOrder([] {}), 10'000));
+        QCOMPARE(index().chunkCount(leftBehind), 0);
+        QCOMPARE(index().chunkCount(keptFile), 1);
+        QCOMPARE(index().chunkCount(m_doomed->attachments().constFirst()->id()), 1);
+        QCOMPARE(index().chunkCount(importing), 1);
+    }
+
+    // Without a readable store nothing is taken for an orphan.
+    void theSweepRemovesNothingWithoutTheStore()
+    {
+        const QUuid keptFile = m_kept->attachments().constFirst()->id();
+        const QFuture<std::optional<int>> sweep =
+            AttachmentIndexSweep::run(m_store->root() + QStringLiteral("/missing.store"), index());
+        QVERIFY(futureSettled(sweep));
+        QCOMPARE(sweep.result(), std::nullopt);
+        QCOMPARE(index().chunkCount(keptFile), 1);
+    }
+
+private:
+    std::unique_ptr<TestStore> m_store;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QuilletApp> m_app;
+    std::unique_ptr<WindowTyping> m_typing;
+    Note *m_doomed = nullptr;
+    Note *m_kept = nullptr;
+};
+
+QTEST_MAIN(TestNoteDeletion)
+#include "tst_notedeletion.moc"

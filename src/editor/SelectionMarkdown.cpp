@@ -248,6 +248,27 @@ QString linesOf(const QTextCursor &selection);
 
 } // namespace
 
+bool inClosedCodeBlock(const QTextBlock &block)
+{
+    if (!isCode(block))
+        return false;
+    QTextBlock first = block;
+    while (isCode(first.previous()))
+        first = first.previous();
+    qsizetype open = 0;
+    bool reached = false;
+    for (QTextBlock at = first; at.isValid() && isCode(at); at = BodyLineMap::lineEnd(at).next()) {
+        const QString text =
+            BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
+                .text();
+        const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, text));
+        reached = reached || at == block;
+        if (reached && before > 0 && open == 0)
+            return true;
+    }
+    return false;
+}
+
 // Code lines taken without the fence around them go with fences of their block's own: outside their block they
 // would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.
 QString of(const QTextCursor &selection)

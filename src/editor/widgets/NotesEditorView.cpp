@@ -796,10 +796,10 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
         return;
     }
     placeForText();
-    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
-    // takes copied code without the fences it was copied with.
+    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of a code
+    // block that a fence closes takes copied code without the fences it was copied with.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
-        const bool intoCode = textCursor().block().blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        const bool intoCode = SelectionMarkdown::inClosedCodeBlock(textCursor().block());
         const QString text = intoCode ? NoteBodyFormat::withoutWrappingFence(markdown) : markdown;
         pasteText(text, text);
         return;

@@ -252,6 +252,16 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     return paste;
 }
 
+QString NoteMarkdownPaste::storedLines() const
+{
+    QString lines = m_lines;
+    if (m_marksBefore)
+        lines.remove(m_before);
+    if (m_marksAfter)
+        lines.remove(m_after);
+    return lines;
+}
+
 QTextCursor NoteMarkdownPaste::replacedLines(QTextDocument *document) const
 {
     QTextCursor lines(document);

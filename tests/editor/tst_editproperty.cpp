@@ -479,9 +479,7 @@ public:
         edit.byKey = pick(2);
         if (roll < 18) {
             edit.kind = QStringLiteral("type");
-            edit.at = place(document);
-            static const QStringList typed = {"tea", " milk", "plan ", " ", "Ana7", "x"};
-            edit.text = typed[pick(int(typed.size()))];
+            typing(document, edit);
         } else if (roll < 26) {
             edit.kind = QStringLiteral("return");
             edit.at = place(document);
@@ -520,6 +518,31 @@ public:
 
 private:
     int pick(int n) { return int(m_random.bounded(n)); }
+
+    // What a user types: words and spaces, tabs, inline marks, table bars, Return inside the typing, and at a
+    // line's start the prefixes of headings, lists, tasks and quotes.
+    void typing(const QTextDocument *document, Edit &edit)
+    {
+        static const QStringList words = {"tea", " milk", "plan ", " ", "Ana7", "x", "eggs ops"};
+        static const QStringList marks = {"*", "**", "`", "``", "|", " | ", "\t", "*van*", "`rent`", "**deck**",
+                                          "~~", "tea\tmilk", "| tea | milk |"};
+        static const QStringList prefixes = {"# ", "## ", "- ", "- [ ] ", "- [x] ", "1. ", "> ", "---", "```"};
+        static const QStringList returns = {"\n", "tea\nmilk", "\nplan", "eggs\n"};
+        edit.at = place(document);
+        switch (pick(8)) {
+        case 0:
+        case 1: {
+            edit.at = document->findBlock(edit.at).position();
+            const QString prefix = prefixes[pick(int(prefixes.size()))];
+            edit.text = prefix + (pick(2) ? words[pick(int(words.size()))].trimmed() : QString());
+            return;
+        }
+        case 2:
+        case 3: edit.text = marks[pick(int(marks.size()))]; return;
+        case 4: edit.text = returns[pick(int(returns.size()))]; return;
+        default: edit.text = words[pick(int(words.size()))]; return;
+        }
+    }
 
     int place(const QTextDocument *document)
     {
@@ -620,7 +643,15 @@ private:
     {
         if (edit.kind == u"type") {
             m_screen.placeCaret(edit.at);
-            QTest::keyClicks(view(), edit.text);
+            // Key by key, as typed: Return and Tab as their keys.
+            for (const QChar c : edit.text) {
+                if (c == u'\n')
+                    QTest::keyClick(view(), Qt::Key_Return);
+                else if (c == u'\t')
+                    QTest::keyClick(view(), Qt::Key_Tab);
+                else
+                    QTest::keyClicks(view(), QString(c));
+            }
         } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete") {
             m_screen.placeCaret(edit.at);
             const Qt::Key key = edit.kind == u"return" ? Qt::Key_Return
@@ -844,6 +875,56 @@ QString replay(const QString &name, const QString &body, const QStringList &edit
         .arg(name, literal(shortenedBody(body)), lines.join(QStringLiteral(",\n        ")));
 }
 
+// What a replay of a body and its edits finds wrong first; nothing when every edit keeps the note.
+QString replayFailure(const QString &body, const QStringList &edits)
+{
+    EditedNote note(expandedBody(body));
+    for (const QString &line : edits) {
+        if (QString failure = note.apply(Edit::parse(line)); !failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
+// A failure's kind: its first line without the words and texts it names.
+QString failureKind(const QString &failure)
+{
+    static const QRegularExpression named(QStringLiteral("\"[^\n]*\"|\\(.*\\)"));
+    return failure.section(u'\n', 0, 0).replace(named, QStringLiteral("…"));
+}
+
+// A shorter replay that fails the same way: edits and lines of the body left out one by one while it still does
+// (QUILLET_EDIT_PROPERTY_SHRINK=1, for finding a failure's cause).
+std::pair<QString, QStringList> shrunkReplay(QString body, QStringList edits, const QString &failure)
+{
+    const QString kind = failureKind(failure);
+    const auto failsAlike = [&kind](const QString &tried, const QStringList &triedEdits) {
+        return failureKind(replayFailure(tried, triedEdits)) == kind;
+    };
+    for (bool shorter = true; shorter;) {
+        shorter = false;
+        for (qsizetype i = edits.size() - 2; i >= 0; --i) {
+            QStringList tried = edits;
+            tried.removeAt(i);
+            if (failsAlike(body, tried)) {
+                edits = tried;
+                shorter = true;
+            }
+        }
+        QStringList lines = body.split(u'\n');
+        for (qsizetype i = lines.size() - 1; i >= 0 && lines.size() > 1; --i) {
+            QStringList tried = lines;
+            tried.removeAt(i);
+            if (failsAlike(tried.join(u'\n'), edits)) {
+                lines = tried;
+                shorter = true;
+            }
+        }
+        body = lines.join(u'\n');
+    }
+    return {body, edits};
+}
+
 // How many random notes a run edits, and how many edits each: fewer in a sanitizer build, where every edit
 // takes many times as long.
 int runCount()
@@ -871,14 +952,10 @@ private Q_SLOTS:
     void randomEditsKeepTheNote_data()
     {
         QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds{8, 9, 10, 12, 23, 27, 43, 47, 53, 63, 65, 70, 71, 79};
-        if (qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED")) {
-            seeds.clear();
-            const auto first = quint32(qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_SEED"));
-            for (quint32 seed = first; seed < first + quint32(runCount()); ++seed)
-                seeds << seed;
-        }
-        for (const quint32 seed : std::as_const(seeds).first(std::min<qsizetype>(seeds.size(), runCount())))
+        const quint32 first = qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED")
+            ? quint32(qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_SEED"))
+            : 1;
+        for (quint32 seed = first; seed < first + quint32(runCount()); ++seed)
             QTest::addRow("seed %u", seed) << seed;
     }
     void randomEditsKeepTheNote()
@@ -893,9 +970,17 @@ private Q_SLOTS:
             const Edit edit = maker.next(note.document(), note.hasCopy());
             edits << edit.line();
             const QString failure = note.apply(edit);
-            if (!failure.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("%1\n\nReplay:\n%2")
-                                     .arg(failure, replay(QStringLiteral("seed %1").arg(seed), body, edits))));
+            if (failure.isEmpty())
+                continue;
+            QString told = QStringLiteral("%1\n\nReplay:\n%2")
+                               .arg(failure, replay(QStringLiteral("seed %1").arg(seed), body, edits));
+            if (qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SHRINK")) {
+                const auto [shortBody, shortEdits] = shrunkReplay(shortenedBody(body), edits, failure);
+                told += QStringLiteral("\n\nShorter (%1):\n%2")
+                            .arg(replayFailure(shortBody, shortEdits).section(u'\n', 0, 0),
+                                 replay(QStringLiteral("seed %1").arg(seed), expandedBody(shortBody), shortEdits));
+            }
+            QFAIL(qPrintable(told));
         }
     }
 

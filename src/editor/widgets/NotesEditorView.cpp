@@ -19,6 +19,7 @@
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
 #include "editor/LinePlace.h"
+#include "editor/LinesAsStored.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
@@ -80,8 +81,8 @@ public:
         // The event may have closed the editor.
         if (!m_view || --m_view->m_controlEditDepth > 0)
             return;
-        if (m_view->m_mediaUpkeepPending)
-            m_view->runMediaUpkeep();
+        if (m_view->m_lineUpkeepPending)
+            m_view->runLineUpkeep();
         if (m_view->m_pillUpkeepPending)
             m_view->runPillUpkeep();
     }
@@ -1385,7 +1386,7 @@ void NotesEditorView::noteEditedStretch(int from, int removed, int added)
         m_editedStretch.reset();
         return;
     }
-    if (m_keepingMediaApart)
+    if (m_keepingLines)
         return;
     const int end = from + added;
     if (!m_editedStretch) {
@@ -1396,32 +1397,36 @@ void NotesEditorView::noteEditedStretch(int from, int removed, int added)
     m_editedStretch = {std::min(moved(m_editedStretch->first), from), std::max(moved(m_editedStretch->second), end)};
 }
 
-void NotesEditorView::keepMediaApart()
+void NotesEditorView::keepLinesAsStored()
 {
     // What the undo stack gives back is the text as it was: no upkeep follows, and its stretch is no edit.
     if (m_historyDepth > 0) {
         m_editedStretch.reset();
         return;
     }
-    if (m_keepingMediaApart || !m_editedStretch)
+    if (m_keepingLines || !m_editedStretch)
         return;
     if (m_controlEditDepth > 0) {
-        m_mediaUpkeepPending = true;
+        m_lineUpkeepPending = true;
         return;
     }
-    runMediaUpkeep();
+    runLineUpkeep();
 }
 
-void NotesEditorView::runMediaUpkeep()
+void NotesEditorView::runLineUpkeep()
 {
-    m_mediaUpkeepPending = false;
+    m_lineUpkeepPending = false;
     const std::optional<std::pair<int, int>> edited = std::exchange(m_editedStretch, std::nullopt);
-    if (!edited || m_keepingMediaApart)
+    if (!edited || m_keepingLines)
         return;
-    const QScopedValueRollback keeping(m_keepingMediaApart, true);
+    const QScopedValueRollback keeping(m_keepingLines, true);
     QTextCursor caret = textCursor();
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    if (MediaLines::keepApart(caret, edited->first, edited->second, context))
+    const int length = EditorText::length(document());
+    bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
+    const int to = edited->second + EditorText::length(document()) - length;
+    changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
+    if (changed)
         setTextCursor(caret);
 }
 

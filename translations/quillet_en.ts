@@ -1714,6 +1714,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The recording could not start</source>
         <translation>The recording could not start</translation>
     </message>
+    <message id="transcription.finishing">
+        <source>Finishing the transcript…</source>
+        <translation>Finishing the transcript…</translation>
+    </message>
     <message id="transcription.nothingHeard.title">
         <source>Nothing was heard</source>
         <translation>Nothing was heard</translation>

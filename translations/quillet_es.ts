@@ -1714,6 +1714,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The recording could not start</source>
         <translation>No se pudo iniciar la grabación</translation>
     </message>
+    <message id="transcription.finishing">
+        <source>Finishing the transcript…</source>
+        <translation>Terminando la transcripción…</translation>
+    </message>
     <message id="transcription.nothingHeard.title">
         <source>Nothing was heard</source>
         <translation>No se oyó nada</translation>

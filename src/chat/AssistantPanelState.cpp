@@ -42,6 +42,7 @@ AssistantPanelState::AssistantPanelState(Services services, AppState *appState, 
     connect(m_services.voice, &VoiceConversation::changed, this, &AssistantPanelState::controlsChanged);
     m_sawRecording = m_services.recorder->isRecording();
     connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::recordingChanged);
+    connect(m_services.recorder, &RecordingEngine::stopped, this, &AssistantPanelState::recordingStopped);
     // The assistant reads the recording in progress with every request and voice prompt.
     chat->workspace().setLiveTranscript(
         [recorder = QPointer<RecordingEngine>(m_services.recorder)]() -> std::optional<QList<ConversationTurn>> {
@@ -313,6 +314,11 @@ bool AssistantPanelState::isRecording() const
     return m_services.recorder->isRecording();
 }
 
+bool AssistantPanelState::isFinishingRecording() const
+{
+    return m_services.recorder->isFinishing();
+}
+
 void AssistantPanelState::loadLanguage()
 {
     if (const AppSettings *record = settings()) {
@@ -342,7 +348,8 @@ void AssistantPanelState::settingsLanguageChanged(const QString &code)
 {
     if (code.isEmpty())
         return;
-    if (isRecording()) {
+    // A stopped recording whose last words are still coming in moves to no other language: the next one takes it.
+    if (isRecording() && !isFinishingRecording()) {
         qCInfo(lcPanel).noquote() << "🎤 [InlineChatBar] Language changed while recording, restarting with: " + code;
         switchLanguageWhileRecording(code);
         return;
@@ -443,12 +450,20 @@ void AssistantPanelState::beginRecording(const QString &language)
 
 void AssistantPanelState::stopTranscription()
 {
-    const RecordingStop stop = m_services.recorder->stopAndSave();
+    if (isFinishingRecording())
+        return;
+    // The transcription tab stays while the last words come in.
+    m_services.recorder->stopAndSave();
+    Q_EMIT controlsChanged();
+}
+
+void AssistantPanelState::recordingStopped(RecordingStop outcome)
+{
     setViewMode(ViewMode::Minimized);
     Q_EMIT controlsChanged();
-    if (stop == RecordingStop::Saved)
+    if (outcome == RecordingStop::Saved)
         offerSummary();
-    else if (stop == RecordingStop::NothingHeard)
+    else if (outcome == RecordingStop::NothingHeard)
         Q_EMIT nothingHeard();
 }
 
@@ -463,6 +478,8 @@ void AssistantPanelState::recordingChanged()
     }
     m_sawRecording = recording;
     Q_EMIT controlsChanged();
+    if (!recording)
+        answerPendingRecording();
 }
 
 void AssistantPanelState::offerSummary()
@@ -483,6 +500,9 @@ void AssistantPanelState::hideSummarizeButtonIfIdle()
 void AssistantPanelState::answerPendingRecording()
 {
     if (!m_appeared || !m_appState || !m_appState->pendingAutoTranscription())
+        return;
+    // A recording asked for while the last one's words are still being recognised starts once it has ended.
+    if (isFinishingRecording())
         return;
     m_appState->setPendingAutoTranscription(false);
     if (isRecording()) {

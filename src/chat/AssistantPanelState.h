@@ -2,6 +2,7 @@
 
 #include "ChatWorkspace.h"
 #include "VoiceConversation.h"
+#include "transcription/RecordingStop.h"
 
 #include <QObject>
 #include <QPointer>
@@ -108,25 +109,33 @@ public:
     // --- Recording
     QString selectedLanguage() const { return m_selectedLanguage; }
     bool isRecording() const;
+    // The recording was stopped and the recogniser goes through the sound captured before the stop.
+    bool isFinishingRecording() const;
     void toggleTranscription();
     void toggleTranscriptionTab();
     void startTranscription();
-    // Stops the recording and saves it into the note; a transcript with
-    // text is followed by the offer to summarise it, for 10 s; a recording
-    // that heard nothing says so (nothingHeard).
+    // Stops the recording; once the recogniser has gone through the sound
+    // captured before the stop, the transcript is saved into the note and the
+    // panel is minimised; a transcript with text is followed by the offer to
+    // summarise it, for 10 s; a recording that heard nothing says so
+    // (nothingHeard).
     void stopTranscription();
     void hideSummarizeButtonIfIdle();
     // The settings' language changed during a recording; a language without a
     // speech model leaves the recording as it was and says so (recordingNotice).
     void switchLanguageWhileRecording(const QString &code);
     // A pick in the transcription tab's language menu: the running recording
-    // moves to it, or, without a speech model for it, says so (recordingNotice).
+    // moves to it, or, without a speech model for it, says so (recordingNotice);
+    // a stopped one whose last words are still coming in moves no more.
     void pickRecordingLanguage(const QString &code);
     // A language menu entry: its name, and that it has no speech model when so.
     QString languageMenuText(const TranscriptionLanguage &language) const;
-    // The settings record's recognition language became code.
+    // The settings record's recognition language became code: a running
+    // recording moves to it; otherwise, and while a stopped one finishes, the
+    // next recording takes it.
     void settingsLanguageChanged(const QString &code);
-    // Starts at most one recording for a raised pending flag.
+    // Starts at most one recording for a raised pending flag; while a stopped
+    // recording finishes, once it has ended.
     void answerPendingRecording();
 
     // --- Header and history
@@ -197,6 +206,7 @@ private:
     void pauseDetector();
     void offerSummary();
     void recordingChanged();
+    void recordingStopped(RecordingStop outcome);
     void beginRecording(const QString &language);
     void languageRefused(const QString &refusal);
     void installVoiceHandlers(ChatSession *session);

@@ -10,6 +10,8 @@ ControllerRecordingEngine::ControllerRecordingEngine(RecordingController &contro
     controller.leavePendingFlagToOwner();
     TranscriptionService *engine = &controller.engine();
     connect(engine, &TranscriptionService::isRecordingChanged, this, &RecordingEngine::recordingChanged);
+    connect(engine, &TranscriptionService::isFinishingChanged, this, &RecordingEngine::recordingChanged);
+    connect(&controller, &RecordingController::stopped, this, &RecordingEngine::stopped);
     connect(engine, &TranscriptionService::currentTranscriptionChanged, this, &RecordingEngine::recordingChanged);
     connect(engine, &TranscriptionService::audioLevelChanged, this, &RecordingEngine::levelsChanged);
     connect(engine, &TranscriptionService::systemAudioLevelChanged, this, &RecordingEngine::levelsChanged);
@@ -22,6 +24,11 @@ ControllerRecordingEngine::ControllerRecordingEngine(RecordingController &contro
 bool ControllerRecordingEngine::isRecording() const
 {
     return m_controller.engine().isRecording();
+}
+
+bool ControllerRecordingEngine::isFinishing() const
+{
+    return m_controller.engine().isFinishing();
 }
 
 float ControllerRecordingEngine::audioLevel() const
@@ -90,9 +97,9 @@ std::optional<QString> ControllerRecordingEngine::startNotice() const
     return m_controller.engine().isRecording() ? m_controller.engine().notice() : std::nullopt;
 }
 
-RecordingStop ControllerRecordingEngine::stopAndSave()
+void ControllerRecordingEngine::stopAndSave()
 {
-    return m_controller.stopTranscription();
+    m_controller.stopTranscription();
 }
 
 std::optional<QString> ControllerRecordingEngine::changeLanguage(const QString &code)

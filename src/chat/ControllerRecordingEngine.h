@@ -15,6 +15,7 @@ public:
     explicit ControllerRecordingEngine(RecordingController &controller, QObject *parent = nullptr);
 
     bool isRecording() const override;
+    bool isFinishing() const override;
     float audioLevel() const override;
     float systemAudioLevel() const override;
     QList<ConversationTurn> liveTurns() const override;
@@ -24,7 +25,7 @@ public:
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;
     std::optional<QString> startNotice() const override;
-    RecordingStop stopAndSave() override;
+    void stopAndSave() override;
     std::optional<QString> changeLanguage(const QString &code) override;
     bool hasSpeechModel(const QString &code) const override;
 

@@ -22,6 +22,8 @@ public:
     using QObject::QObject;
 
     virtual bool isRecording() const = 0;
+    // Stopped, while the recogniser goes through the sound captured before the stop.
+    virtual bool isFinishing() const = 0;
     virtual float audioLevel() const = 0;
     virtual float systemAudioLevel() const = 0;
     virtual QList<ConversationTurn> liveTurns() const = 0;
@@ -38,16 +40,21 @@ public:
     // What the user should know about the recording that start() began, such
     // as a side it leaves out; none when nothing.
     virtual std::optional<QString> startNotice() const = 0;
-    // Stops and puts the transcript into the note.
-    virtual RecordingStop stopAndSave() = 0;
+    // Stops; once the recogniser has gone through the sound captured before
+    // the stop, the transcript goes into the note and stopped() tells the
+    // outcome (at once when nothing was left to go through).
+    virtual void stopAndSave() = 0;
     // The running recording moves to another language (a code or "auto");
     // the text saying why it did not (no speech model for it), else none.
+    // Nothing happens while not recording or while finishing.
     virtual std::optional<QString> changeLanguage(const QString &code) = 0;
     // Whether a speech model for the locale is installed.
     virtual bool hasSpeechModel(const QString &code) const = 0;
 
 Q_SIGNALS:
+    // Recording or finishing changed.
     void recordingChanged();
+    void stopped(RecordingStop outcome);
     void levelsChanged();
     void turnsChanged();
     void languageStateChanged();

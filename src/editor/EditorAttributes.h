@@ -78,8 +78,9 @@ enum ObjectValue : int {
     VideoId,                                    // video card
     VideoTitle,
     VideoUrl,
-    // Task pills: they stood on a line without a title when the line was read (a task of markers alone, or what
-    // a cut of the whole title left), so a title typed beside them and erased again leaves them there.
+    // Task pills: they stood on a line without a title when the line was read (a task of markers alone, what a
+    // cut of the whole title left, pills pasted onto a task without one), so a title typed beside them and erased
+    // again leaves them there.
     StandsUntitled,
 };
 

@@ -2,6 +2,8 @@
 
 #include "BodyLineMap.h"
 #include "EditorText.h"
+#include "LongLineSlices.h"
+#include "SelectionMarkdown.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -42,12 +44,23 @@ LinePlace LinePlace::afterChange(const QTextDocument *document, int position)
 LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd) : m_fromEnd(fromEnd)
 {
     const QTextBlock block = document->findBlock(position);
-    const int start = BodyLineMap::lineStart(block).position();
-    const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(block));
     const int line = BodyLineMap::lineNumber(block);
     m_lines = m_fromEnd ? lastLineNumber(document) - line : line;
-    m_shown = m_fromEnd ? BodyLineMap::ofRange(document, position, end).text().size()
-                        : BodyLineMap::ofRange(document, start, position).text().size();
+    m_asItStands = LongLineSlices::showsAsItStands(block);
+    m_size = sizeAt(document, position, BodyLineMap::lineStart(block).position(),
+                    EditorText::lineTextEnd(BodyLineMap::lineEnd(block)));
+}
+
+// The characters shown, or the Markdown written, between the line's start (or end) and position.
+qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd) const
+{
+    if (m_asItStands)
+        return (m_fromEnd ? BodyLineMap::ofRange(document, position, lineEnd)
+                          : BodyLineMap::ofRange(document, lineStart, position))
+            .text()
+            .size();
+    const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
+    return m_fromEnd ? parts.after.size() : parts.before.size();
 }
 
 int LinePlace::position(const QTextDocument *document) const
@@ -55,8 +68,23 @@ int LinePlace::position(const QTextDocument *document) const
     const QTextBlock line = lineAt(document, m_lines, m_fromEnd);
     const int start = line.position();
     const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
-    const BodyLineMap shown = BodyLineMap::ofRange(document, start, end);
-    const qsizetype size = shown.text().size();
-    const qsizetype offset = m_fromEnd ? size - std::min(m_shown, size) : std::min(m_shown, size);
-    return shown.toDocument(offset);
+    if (m_asItStands) {
+        const BodyLineMap shown = BodyLineMap::ofRange(document, start, end);
+        const qsizetype size = shown.text().size();
+        return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
+    }
+    // The first position with as much of the line's Markdown before it, or as little after it: the measure
+    // grows from the line's start to its end (or the other way), and objects that write nothing (pills without
+    // a value) leave it as it was, so the place goes before them.
+    int low = start;
+    int high = end;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const qsizetype size = sizeAt(document, middle, start, end);
+        if (m_fromEnd ? size <= m_size : size >= m_size)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }

@@ -9,10 +9,12 @@ class QTextDocument;
 // the touched lines back in as new blocks, so a cursor inside them ends up
 // at their edge). The place is named as the lines the change leaves alone
 // name it: before the change, by its body line from the first and the
-// characters shown before it on that line; after the change, by its body
-// line from the last and the characters shown after it on that line. The
-// line's part on the far side of the change, which the change keeps as it
-// stood, then leads back to it.
+// Markdown of that line before it; after the change, by its body line from
+// the last and the Markdown of that line after it. The change reads the
+// line again from that very Markdown, so it leads back to the place even
+// where the line reads otherwise now (it became a task and got pills, or
+// lost its checkbox and shows its markers as text). A line shown as it
+// stands is not read again: there the characters shown count.
 class LinePlace
 {
 public:
@@ -26,7 +28,10 @@ public:
 private:
     LinePlace(const QTextDocument *document, int position, bool fromEnd);
 
-    bool m_fromEnd = false; // counted from the document's last line and the line's end
-    int m_lines = 0;        // body lines from the first (or the last) to the place's
-    qsizetype m_shown = 0;  // characters shown between the line's start (or end) and the place
+    qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd) const;
+
+    bool m_fromEnd = false;    // counted from the document's last line and the line's end
+    bool m_asItStands = false; // the line is shown as it stands: its characters count, not its Markdown
+    int m_lines = 0;           // body lines from the first (or the last) to the place's
+    qsizetype m_size = 0;      // what stands between the line's start (or end) and the place
 };

@@ -4,6 +4,7 @@
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "EditorTexts.h"
+#include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
@@ -115,6 +116,7 @@ struct Item
     int from = 0; // a marker's characters
     int to = 0;
     QList<Words> words;
+    bool keepsText = false; // a marker written as characters of a line of text: they stay as they are
 };
 
 int commonPrefix(QStringView a, QStringView b)
@@ -174,6 +176,61 @@ QList<Item> itemsOf(const QTextBlock &block, const QList<Piece> &pieces)
     return items;
 }
 
+// The Markdown of a line of text that reads as a media line: a marker written as characters (a video's
+// placeholder while its details are fetched, a marker typed or pasted as text); none for any other line.
+std::optional<QString> writtenMediaLine(const QTextBlock &block)
+{
+    if (!block.text().contains(u"{{") || LongLineSlices::showsAsItStands(block)
+        || block.blockFormat().hasProperty(EditorAttribute::TableId))
+        return std::nullopt;
+    QString written = NotesMarkdownWriter::markdownLine(block);
+    using Kind = NoteBodyFormat::LineKind;
+    const Kind kind = NoteBodyFormat::lineKind(written);
+    if (kind != Kind::Video && kind != Kind::Image && kind != Kind::Attachment)
+        return std::nullopt;
+    return written;
+}
+
+// The lines a line of text whose Markdown holds a marker among words goes onto, as the body reads it: the words
+// before the marker, the marker's characters as they are, the words after it. Empty when the line holds the
+// marker alone.
+QList<Item> markerTextItemsOf(const QTextBlock &block)
+{
+    const std::optional<QString> written = writtenMediaLine(block);
+    const auto inWritten = written ? NoteBodyFormat::mediaMarkerAmongText(*written) : std::nullopt;
+    if (!inWritten)
+        return {};
+    const QString text = block.text();
+    const qsizetype at = text.indexOf(QStringView(*written).sliced(inWritten->first, inWritten->second));
+    if (at < 0)
+        return {};
+    const int start = block.position();
+    const int markerFrom = start + int(at);
+    const int markerTo = markerFrom + int(inWritten->second);
+    QList<Item> items;
+    if (markerFrom > start)
+        items.append(Item{std::nullopt, 0, 0, {{start, markerFrom, false}}});
+    items.append(Item{written->sliced(inWritten->first, inWritten->second), markerFrom, markerTo, {}, true});
+    if (markerTo < start + text.size())
+        items.append(Item{std::nullopt, 0, 0, {{markerTo, start + int(text.size()), false}}});
+    return items;
+}
+
+// The block's characters from from to to with their formats, as a line of their own.
+StyledLine keptLine(const QTextBlock &block, int from, int to)
+{
+    StyledLine line(block.blockFormat(), {});
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(to, fragment.position() + fragment.length());
+        if (start < end)
+            line.runs.append(
+                StyledRun(fragment.text().mid(start - fragment.position(), end - start), fragment.charFormat()));
+    }
+    return line;
+}
+
 // The Markdown of an item's words, as the writer writes them on a line of their own.
 QString wordsMarkdown(const QTextBlock &block, const QList<Item::Words> &words)
 {
@@ -212,8 +269,11 @@ std::optional<CaretPlace> caretPlace(const QList<Item> &items, int caret)
         }
     }
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i].marker && caret >= items[i].from && caret <= items[i].to)
-            return CaretPlace{i, caret == items[i].from ? 0 : std::numeric_limits<int>::max()};
+        if (!items[i].marker || caret < items[i].from || caret > items[i].to)
+            continue;
+        if (items[i].keepsText)
+            return CaretPlace{i, caret - items[i].from};
+        return CaretPlace{i, caret == items[i].from ? 0 : std::numeric_limits<int>::max()};
     }
     return std::nullopt;
 }
@@ -222,21 +282,26 @@ std::optional<CaretPlace> caretPlace(const QList<Item> &items, int caret)
 void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item> &items, QTextCursor &caret,
               const NotesMarkdownReader::Context &context)
 {
-    QList<QString> lines;
-    for (const Item &item : items)
-        lines.append(item.marker ? *item.marker : wordsMarkdown(block, item.words));
+    // Each item's lines: read again from its Markdown, or its characters kept as they are.
+    QList<QList<StyledLine>> lines;
+    NotesMarkdownReader reader(context);
+    for (const Item &item : items) {
+        if (item.keepsText)
+            lines.append({keptLine(block, item.from, item.to)});
+        else
+            lines.append(reader.styledLines(item.marker ? *item.marker : wordsMarkdown(block, item.words)));
+    }
     const std::optional<CaretPlace> place = caretPlace(items, caret.position());
     QTextCursor edit(document);
     edit.setPosition(block.position());
     edit.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
     edit.removeSelectedText();
-    NotesMarkdownReader reader(context);
     QList<int> firstBlocks;
     auto placement = NotesMarkdownReader::Placement::IntoCurrentBlock;
-    for (const QString &line : std::as_const(lines)) {
+    for (const QList<StyledLine> &itemLines : std::as_const(lines)) {
         const bool intoCurrent = placement == NotesMarkdownReader::Placement::IntoCurrentBlock;
         firstBlocks.append(edit.blockNumber() + (intoCurrent ? 0 : 1));
-        for (const StyledLine &styled : reader.styledLines(line)) {
+        for (const StyledLine &styled : itemLines) {
             reader.insertLine(edit, styled, placement);
             placement = NotesMarkdownReader::Placement::NewBlock;
         }
@@ -268,11 +333,64 @@ bool MediaLines::holdsMedia(const QTextBlock &block)
     return false;
 }
 
+bool MediaLines::holdsMarkerText(const QTextBlock &block)
+{
+    return writtenMediaLine(block).has_value();
+}
+
+std::optional<std::pair<int, int>> MediaLines::placeholderAt(const QTextDocument *document, int position)
+{
+    if (!document || position < 0 || position >= EditorText::length(document))
+        return std::nullopt;
+    const QTextBlock block = document->findBlock(position);
+    // The text may lie in several fragments: a run of them with the same marker is one.
+    std::optional<QString> runMarker;
+    int runFrom = 0;
+    int runTo = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const std::optional<QString> marker = notFoundText(format) ? markerOf(format) : std::nullopt;
+        if (marker && marker == runMarker && fragment.position() == runTo) {
+            runTo += fragment.length();
+            continue;
+        }
+        if (runMarker && position >= runFrom && position < runTo)
+            return std::pair(runFrom, runTo);
+        runMarker = marker;
+        runFrom = fragment.position();
+        runTo = runFrom + fragment.length();
+    }
+    if (runMarker && position >= runFrom && position < runTo)
+        return std::pair(runFrom, runTo);
+    return std::nullopt;
+}
+
+bool MediaLines::takeWholePlaceholders(QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    if (!selection.hasSelection() || !document || !mayHoldMedia(document))
+        return false;
+    const std::optional<std::pair<int, int>> first = placeholderAt(document, selection.selectionStart());
+    const std::optional<std::pair<int, int>> last = placeholderAt(document, selection.selectionEnd() - 1);
+    if (!first && !last)
+        return false;
+    const int start = first ? first->first : selection.selectionStart();
+    const int end = last ? last->second : selection.selectionEnd();
+    const bool forward = selection.anchor() <= selection.position();
+    selection.setPosition(forward ? start : end);
+    selection.setPosition(forward ? end : start, QTextCursor::KeepAnchor);
+    return true;
+}
+
 bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
 {
     QTextDocument *document = caret.document();
-    if (!document || !mayHoldMedia(document))
+    if (!document)
         return false;
+    const bool mayHoldObjects = mayHoldMedia(document);
     const int length = EditorText::length(document);
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
@@ -280,8 +398,11 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
     QList<std::pair<int, QList<Item>>> changes;
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
-        if (!holdsMedia(block))
+        if (!mayHoldObjects || !holdsMedia(block)) {
+            if (QList<Item> items = markerTextItemsOf(block); !items.isEmpty())
+                changes.append({block.blockNumber(), std::move(items)});
             continue;
+        }
         QList<Item> items = itemsOf(block, piecesOf(block));
         const bool wordsCarryMarker = std::any_of(items.cbegin(), items.cend(), [](const Item &item) {
             return std::any_of(item.words.cbegin(), item.words.cend(),

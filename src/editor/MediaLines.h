@@ -2,6 +2,9 @@
 
 #include "NotesMarkdownReader.h"
 
+#include <optional>
+#include <utility>
+
 class QTextBlock;
 class QTextCursor;
 class QTextDocument;
@@ -15,7 +18,10 @@ class QTextDocument;
 // to it; a second marker) goes onto lines of its own the same way, each read
 // again from its Markdown, so the screen shows what the note stores. A
 // "not found" text that had words put inside it is shown whole again, the
-// words on the line after it.
+// words on the line after it. A line of text whose Markdown holds a marker
+// among words (a video's placeholder while its details are fetched, with a
+// line joined to it) is put apart the same way, the marker's characters kept
+// as they are.
 class MediaLines
 {
 public:
@@ -23,6 +29,17 @@ public:
     static bool mayHoldMedia(const QTextDocument *document);
     // Whether the line holds a picture, a file or a video, or its "not found" text.
     static bool holdsMedia(const QTextBlock &block);
+    // Whether the line is text that the note reads as a media line: a marker written as characters (a video's
+    // placeholder while its details are fetched).
+    static bool holdsMarkerText(const QTextBlock &block);
+
+    // A picture's or a file's "not found" text is one object to the user, as the picture is. The stretch of the
+    // one that holds the character at position (its first position and the one after its last); none when that
+    // character is no part of one.
+    static std::optional<std::pair<int, int>> placeholderAt(const QTextDocument *document, int position);
+    // Grows the selection so that it takes whole every "not found" text it takes a part of. True when the
+    // selection (grown) holds such a text's characters at one of its ends.
+    static bool takeWholePlaceholders(QTextCursor &selection);
 
     // Puts the objects and words of the lines from the one holding position from to the one holding position
     // to apart, in an edit that joins the one before it on the undo stack. caret: a cursor of the document; where

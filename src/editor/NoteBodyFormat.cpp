@@ -608,6 +608,19 @@ void appendWithMediaApart(QStringView line, QStringList &lines)
 
 } // namespace
 
+std::optional<std::pair<qsizetype, qsizetype>> mediaMarkerAmongText(QStringView line)
+{
+    if (!line.contains(u"{{") || isPipeRow(line) || LongLineSlices::isLong(line))
+        return std::nullopt;
+    const LineKind kind = lineKind(line);
+    if (!isMediaKind(kind))
+        return std::nullopt;
+    const auto [at, marker] = mediaMarkerIn(line, kind);
+    if (at < 0 || marker.size() == line.size())
+        return std::nullopt;
+    return std::pair(at, marker.size());
+}
+
 QString withMediaOnOwnLines(const QString &body)
 {
     if (!holdsDoubleBrace(body))

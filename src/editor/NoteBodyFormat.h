@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <optional>
+#include <utility>
 
 // The note body format: a note's content is a body in a small Markdown dialect
 // with whole-line markers of our own, optionally followed by the transcripts
@@ -124,6 +125,10 @@ bool joinsTaskLineAbove(QStringView line, QStringView above);
 // space alone goes). "see {{img:…}} here" is the three lines "see", the marker and "here": no word beside a
 // marker is lost, and each part is read as the line it now is.
 QString withMediaOnOwnLines(const QString &body);
+// Where the marker stands in a line that the body reads as a media line holding other text too (a line that
+// withMediaOnOwnLines() puts apart): the marker's first character and its length. None for a line that holds
+// no marker, the marker alone, or is a table row or too long to style. Lines of fenced code are the caller's.
+std::optional<std::pair<qsizetype, qsizetype>> mediaMarkerAmongText(QStringView line);
 
 // ---- Tables --------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "SelectionMarkdown.h"
+#include "commands/TaskPills.h"
 
 #include <QStringList>
 #include <QTextBlock>
@@ -280,6 +281,14 @@ QTextCursor nearestMarkBefore(QTextDocument *document, QChar mark, int position)
     return document->find(QString(mark), from, QTextDocument::FindBackward | QTextDocument::FindCaseSensitively);
 }
 
+// Takes a mark out. A task line whose title was the mark alone was read as a task with a title: its pills are
+// those of a task without one, which stay when a title typed beside them is erased.
+void takeOut(QTextCursor &mark)
+{
+    mark.removeSelectedText();
+    TaskPills::keepPillsOfUntitledTask(mark.document(), mark.position());
+}
+
 // Where the text of a column's cell begins in a drawn table row: after the column's bar and two spaces.
 int cellStart(const QString &row, qsizetype column)
 {
@@ -310,10 +319,10 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
             ? nearestMarkBefore(document, paste.m_before, cursor.position())
             : QTextCursor();
         if (!after.isNull()) {
-            after.removeSelectedText();
+            takeOut(after);
             cursor.setPosition(after.position());
         } else if (!before.isNull()) {
-            before.removeSelectedText();
+            takeOut(before);
             cursor.setPosition(before.position());
             return;
         } else {
@@ -334,7 +343,7 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
         if (paste.m_marksBefore) {
             QTextCursor before = nearestMarkBefore(document, paste.m_before, cursor.position());
             if (!before.isNull())
-                before.removeSelectedText();
+                takeOut(before);
         }
     };
 }

@@ -199,9 +199,13 @@ void NotesTextEditor::renderKeepingCaret(const QString &shown, const QString &te
         render(text);
         return;
     }
-    // Lines put in or taken out above a place move it by as many blocks.
-    const QList<BodyMerge::Hunk> moves =
-        shown == text ? QList<BodyMerge::Hunk>() : BodyMerge::hunks(QStringView(shown), QStringView(text));
+    // Lines put in or taken out above a place move it by as many blocks. The two bodies are compared as the
+    // reader reads them, one line a block: a marker among words is three lines, a task's date line none.
+    const QString shownLines = NotesMarkdownReader::bodyText(shown);
+    const QString textLines = NotesMarkdownReader::bodyText(text);
+    const QList<BodyMerge::Hunk> moves = shownLines == textLines
+        ? QList<BodyMerge::Hunk>()
+        : BodyMerge::hunks(QStringView(shownLines), QStringView(textLines));
     const auto moved = [&](Place at) {
         const int line = lineOf(at.block);
         at.block += int(BodyMerge::lineIn(moves, line)) - line;

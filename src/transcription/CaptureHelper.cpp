@@ -58,6 +58,7 @@ std::optional<RecognitionError> CaptureHelper::start()
 void CaptureHelper::stop()
 {
     m_isRunning.store(false);
+    m_isFinishing = false;
     if (m_capture)
         m_capture->stop(); // no block arrives after this
     std::unique_ptr<SpeechRecognitionTask> task;
@@ -70,6 +71,40 @@ void CaptureHelper::stop()
         task->endAudio();
         task->cancel();
     }
+}
+
+bool CaptureHelper::finish()
+{
+    m_isRunning.store(false);
+    if (m_capture)
+        m_capture->stop(); // no block arrives after this
+    std::lock_guard lock(m_taskMutex);
+    if (!m_task)
+        return true;
+    // The session's final result (or its end with nothing heard) comes once it has decoded every block.
+    m_isFinishing = true;
+    m_task->endAudio();
+    qCInfo(lcCapture).noquote() << prefix() << "Finishing: the recogniser goes through the sound captured so far";
+    return false;
+}
+
+// A session that ended and is not followed by another: nothing is left for a finish to wait for.
+void CaptureHelper::dropEndedSession()
+{
+    std::unique_ptr<SpeechRecognitionTask> task;
+    {
+        std::lock_guard lock(m_taskMutex);
+        task = std::move(m_task);
+        ++m_session;
+    }
+}
+
+void CaptureHelper::endFinishing()
+{
+    dropEndedSession();
+    m_isFinishing = false;
+    qCInfo(lcCapture).noquote() << prefix() << "Finished";
+    Q_EMIT finished();
 }
 
 void CaptureHelper::startRecognitionTask()
@@ -103,16 +138,17 @@ void CaptureHelper::startRecognitionTask()
         old->cancel();
 }
 
-void CaptureHelper::restartRecognition()
+bool CaptureHelper::restartRecognition()
 {
     if (!m_isRunning.load() || m_restartCount >= MaxRestarts) {
         qCInfo(lcCapture).noquote() << prefix() << "Max restarts reached or not running";
-        return;
+        return false;
     }
     ++m_restartCount;
     qCInfo(lcCapture).noquote() << prefix() << "Restarting recognition (attempt" << m_restartCount << "/" << MaxRestarts
                                 << ")";
     startRecognitionTask();
+    return true;
 }
 
 // On the sound server's thread.
@@ -163,8 +199,12 @@ void CaptureHelper::handleResult(quint64 session, const QString &text, bool isFi
         m_lastTranscription = text;
         Q_EMIT textRecognized(m_side, text);
     }
-    if (isFinal && m_isRunning.load())
-        restartRecognition();
+    if (!isFinal)
+        return;
+    if (m_isFinishing)
+        endFinishing();
+    else if (!restartRecognition())
+        dropEndedSession();
 }
 
 void CaptureHelper::handleError(quint64 session, const RecognitionError &error)
@@ -172,10 +212,18 @@ void CaptureHelper::handleError(quint64 session, const RecognitionError &error)
     if (session != m_session)
         return;
     qCInfo(lcCapture).noquote() << prefix() << "Recognition error code" << error.code << "domain" << error.domain;
-    if (m_isRunning.load() && (error.code == RecognitionError::NothingHeard || error.code == 301)) {
-        restartRecognition();
+    const bool quiet = error.code == RecognitionError::NothingHeard || error.code == 301
+        || error.code == RecognitionError::NoMatch || error.code == RecognitionError::Cancelled;
+    if (m_isFinishing) {
+        if (!quiet)
+            Q_EMIT failed(error);
+        endFinishing();
         return;
     }
+    // Whatever the error, the session has ended.
+    if ((error.code == RecognitionError::NothingHeard || error.code == 301) && restartRecognition())
+        return;
+    dropEndedSession();
     if (error.code == RecognitionError::NoMatch || error.code == RecognitionError::Cancelled)
         return;
     Q_EMIT failed(error);

@@ -12,7 +12,9 @@
 // One source alone, recorded and recognised by a session of its own that is
 // restarted when the recogniser ends it, at most MaxRestarts times in the
 // helper's life. The audio thread appends to the current session behind a
-// mutex, so a restart never races it. Lives on the main thread.
+// mutex, so a restart never races it. finish() ends the sound and lets the
+// session go through what it was given: its final result ends the capture.
+// Lives on the main thread.
 class CaptureHelper : public TranscriptionCapture
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
 
     std::optional<RecognitionError> start() override;
     void stop() override;
+    bool finish() override;
 
     bool isRunning() const { return m_isRunning.load(); }
     int restartCount() const { return m_restartCount; }
@@ -35,7 +38,9 @@ public:
 
 private:
     void startRecognitionTask();
-    void restartRecognition();
+    bool restartRecognition();
+    void dropEndedSession();
+    void endFinishing();
     void audioArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
     void logBuffer(const AudioChunk &chunk, int sampleRate);
     QString prefix() const;
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<SpeechRecognitionTask> m_task;
     quint64 m_session = 0;
     std::atomic<bool> m_isRunning{false};
+    bool m_isFinishing = false; // the last session goes through its sound
     QString m_lastTranscription;
     int m_restartCount = 0;
 };

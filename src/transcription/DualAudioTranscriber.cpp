@@ -95,6 +95,7 @@ void DualAudioTranscriber::stop()
 {
     const bool wasStarted = m_vad != nullptr;
     m_isRunning.store(false);
+    m_pipelinesFinishing = 0;
     // No block arrives once both streams are closed.
     if (m_micCapture)
         m_micCapture->stop();
@@ -121,6 +122,38 @@ void DualAudioTranscriber::stop()
     m_systemPipeline = nullptr;
     if (wasStarted)
         qCInfo(lcDual) << "[Dual] Stopped";
+}
+
+bool DualAudioTranscriber::finish()
+{
+    if (!m_vad || !m_micPipeline || !m_systemPipeline) {
+        stop();
+        return true;
+    }
+    m_isRunning.store(false);
+    // No block arrives once both streams are closed; the worker still hands on those it holds, in order.
+    if (m_micCapture)
+        m_micCapture->stop();
+    if (m_sysCapture)
+        m_sysCapture->stop();
+    qCInfo(lcDual) << "[Dual] Finishing: the recogniser goes through the sound captured so far";
+    m_pipelinesFinishing = 2;
+    onVad([this, mic = m_micPipeline, system = m_systemPipeline] {
+        // The pipelines' last texts leave before these calls reach the main thread.
+        for (RecognitionPipeline *pipeline : {mic, system})
+            pipeline->finish([this] {
+                QMetaObject::invokeMethod(this, &DualAudioTranscriber::pipelineFinished, Qt::QueuedConnection);
+            });
+    });
+    return false;
+}
+
+void DualAudioTranscriber::pipelineFinished()
+{
+    if (m_pipelinesFinishing == 0 || --m_pipelinesFinishing > 0)
+        return;
+    qCInfo(lcDual) << "[Dual] Finished";
+    Q_EMIT finished();
 }
 
 void DualAudioTranscriber::onVad(std::function<void()> work)
@@ -204,7 +237,8 @@ void DualAudioTranscriber::switchTo(const QString &target)
         return;
     const qsizetype replay = target == QLatin1String("system") ? qsizetype(m_sysRing.size()) : 0;
     qCInfo(lcDual).noquote() << "[Dual] Switch:" << from << "→" << target << "(replaying" << replay << "sys buffers)";
-    (from == QLatin1String("mic") ? m_micPipeline : m_systemPipeline)->stop();
+    // The side that falls silent still goes through what it was given.
+    (from == QLatin1String("mic") ? m_micPipeline : m_systemPipeline)->pause();
     m_switcher.switched(target, secondsNow());
     if (target == QLatin1String("mic")) {
         m_micPipeline->resume();

@@ -16,7 +16,9 @@
 // decide on a serial worker which side is transcribed (SourceSwitcher), the
 // active side's blocks go to its recognition pipeline and the last system
 // blocks wait in a ring that is replayed when the system side takes over.
-// Lives on the main thread; used for one run.
+// A side that falls silent goes through the sound it was given before its
+// session ends; finish() does so for both sides after the blocks the serial
+// worker still holds. Lives on the main thread; used for one run.
 class DualAudioTranscriber : public TranscriptionCapture
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
 
     std::optional<RecognitionError> start() override;
     void stop() override;
+    bool finish() override;
 
 private:
     void micArrived(const float *samples, qsizetype frames, const PulseCapture::Format &format);
@@ -37,6 +40,7 @@ private:
     static void logFirstBuffers(const char *label, qsizetype count, const AudioChunk &chunk, float level);
     void evaluateSources(); // on the serial worker
     void switchTo(const QString &target);
+    void pipelineFinished();
     RecognitionPipeline *makePipeline(const QString &label, Side side, QThread *thread);
 
     std::shared_ptr<SpeechRecognizer> m_recognizer;
@@ -52,6 +56,7 @@ private:
     qsizetype m_micBuffers = 0;  // counted on the microphone's sound thread
     qsizetype m_sysBuffers = 0;  // counted on the computer sound's thread
     std::atomic<bool> m_isRunning{false};
+    int m_pipelinesFinishing = 0; // main thread
     // Serial worker only:
     SourceSwitcher m_switcher;
     std::deque<SharedAudioChunk> m_sysRing;

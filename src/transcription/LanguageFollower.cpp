@@ -117,6 +117,9 @@ void LanguageFollower::switchStarted(Date now, int bankedWords, qsizetype banked
     m_lastGeminiCheck = now;
     m_geminiCheckInProgress = false;
     m_textLengthAtLastGeminiCheck = bankedLength;
+    // The old language's last words were banked after the probe began: they are not the probe's.
+    if (m_isProbing)
+        m_probeWordCountAtStart = bankedWords;
 }
 
 void LanguageFollower::detectLanguageIfNeeded()

@@ -84,8 +84,9 @@ public:
     void detectLanguageIfNeeded();
     void checkProductivity();
 
-    // The engine's language switch: what it resets when it stops the capture
-    // (with the banked text's word count and length), and when it has restarted.
+    // The engine's language switch: what it resets once the old capture's
+    // words are banked (with the banked text's word count and length; a probe
+    // counts its words from there), and when the new capture runs.
     void switchStarted(Date now, int bankedWords, qsizetype bankedLength);
     void switchFinished(Date now) { m_lastLanguageCheck = now; }
     void resetProductivityWindow(Date at, int wordCount);

@@ -39,8 +39,10 @@ RecognitionPipeline::RecognitionPipeline(const QString &label, std::shared_ptr<S
 
 RecognitionPipeline::~RecognitionPipeline()
 {
-    if (m_task)
-        m_task->cancel();
+    for (Session &session : m_sessions) {
+        if (session.task)
+            session.task->cancel();
+    }
 }
 
 void RecognitionPipeline::runHere(std::function<void()> work)
@@ -54,9 +56,13 @@ void RecognitionPipeline::runHere(std::function<void()> work)
 void RecognitionPipeline::start()
 {
     runHere([this] {
+        for (Session &session : m_sessions) {
+            if (session.task)
+                session.task->cancel();
+        }
+        m_sessions.clear();
         m_isRunning = true;
         m_finalizedText.clear();
-        m_currentPartial.clear();
         m_lastEmitted.clear();
         m_firstPartialReceived = false;
         startSession();
@@ -72,44 +78,88 @@ void RecognitionPipeline::resume()
     });
 }
 
+void RecognitionPipeline::pause()
+{
+    runHere([this] {
+        m_isRunning = false;
+        pauseLiveSession();
+        bankEndedSessions();
+        finishIfDone();
+    });
+}
+
+void RecognitionPipeline::finish(std::function<void()> done)
+{
+    runHere([this, done = std::move(done)] {
+        m_isRunning = false;
+        m_onFinished = done;
+        pauseLiveSession();
+        bankEndedSessions();
+        finishIfDone();
+    });
+}
+
 void RecognitionPipeline::stop()
 {
     runHere([this] {
         m_isRunning = false;
-        commitPartial();
-        endTask(std::move(m_task));
+        m_onFinished = nullptr;
+        for (Session &session : m_sessions) {
+            m_finalizedText =
+                TranscriptText::joined(m_finalizedText, TranscriptText::joined(session.committed, session.partial));
+            if (session.task) {
+                session.task->endAudio();
+                session.task->cancel();
+            }
+        }
+        m_sessions.clear();
     });
 }
 
 void RecognitionPipeline::append(const SharedAudioChunk &chunk)
 {
     runHere([this, chunk] {
-        if (m_task)
-            m_task->append(chunk);
+        if (!m_sessions.empty() && m_sessions.back().live && m_sessions.back().task)
+            m_sessions.back().task->append(chunk);
     });
 }
 
-void RecognitionPipeline::endTask(std::unique_ptr<SpeechRecognitionTask> task)
+// The running session hears no more sound and goes through what it has; a
+// session without a task has nothing to go through and ends here.
+void RecognitionPipeline::pauseLiveSession()
 {
-    if (!task)
+    if (m_sessions.empty() || !m_sessions.back().live)
         return;
-    task->endAudio();
-    task->cancel();
+    Session &session = m_sessions.back();
+    session.live = false;
+    if (session.task)
+        session.task->endAudio();
+    else
+        endSession(session.id);
+}
+
+RecognitionPipeline::Session *RecognitionPipeline::sessionOf(quint64 id)
+{
+    for (Session &session : m_sessions) {
+        if (session.id == id)
+            return &session;
+    }
+    return nullptr;
 }
 
 QString RecognitionPipeline::fullText() const
 {
-    if (m_finalizedText.isEmpty())
-        return m_currentPartial;
-    if (m_currentPartial.isEmpty())
-        return m_finalizedText;
-    return TranscriptText::trimSpacesAndTabs(m_finalizedText) + QLatin1Char(' ') + m_currentPartial;
+    QString text = m_finalizedText;
+    for (const Session &session : m_sessions)
+        text = TranscriptText::joined(text, TranscriptText::joined(session.committed, session.partial));
+    return text;
 }
 
 void RecognitionPipeline::startSession()
 {
     if (!m_isRunning || !m_recognizer)
         return;
+    pauseLiveSession(); // never two running sessions
     const quint64 session = ++m_sessionId;
     QPointer<RecognitionPipeline> self(this);
     SpeechRecognitionTask::Callbacks callbacks;
@@ -124,11 +174,12 @@ void RecognitionPipeline::startSession()
             QMetaObject::invokeMethod(
                 self, [self, session, error] { self->handleError(session, error); }, Qt::QueuedConnection);
     };
-    std::unique_ptr<SpeechRecognitionTask> old = std::move(m_task);
     m_sessionStart = now();
-    m_currentPartial.clear();
-    m_task = m_recognizer->startTask(std::move(callbacks));
-    endTask(std::move(old));
+    Session started;
+    started.id = session;
+    started.live = true;
+    started.task = m_recognizer->startTask(std::move(callbacks));
+    m_sessions.push_back(std::move(started));
     qCDebug(lcPipeline).noquote() << "[" + m_label + "] session #" + QString::number(session) + " (on-device)";
     m_schedule(int(WatchdogInterval * 1000), [self, session] {
         if (self && self->m_isRunning && self->m_sessionId == session && !self->m_firstPartialReceived)
@@ -147,54 +198,99 @@ QString RecognitionPipeline::watchdogAdvice() const
 
 void RecognitionPipeline::handleError(quint64 session, const RecognitionError &error)
 {
-    if (session != m_sessionId || !m_isRunning)
+    Session *ended = sessionOf(session);
+    if (!ended)
         return;
+    const bool quiet = error.code == RecognitionError::NoMatch || error.code == RecognitionError::NothingHeard
+        || error.code == 301 || error.code == RecognitionError::Cancelled;
+    if (!ended->live) { // a paused session has gone through its sound
+        if (!quiet && onError)
+            onError(error);
+        endSession(session);
+        emitIfChanged();
+        finishIfDone();
+        return;
+    }
     if (error.code == RecognitionError::Cancelled)
         return;
     qCInfo(lcPipeline).noquote() << "[" + m_label + "] error code=" + QString::number(error.code)
             + " domain=" + error.domain + " — " + error.description;
-    if (error.code != RecognitionError::NoMatch && error.code != RecognitionError::NothingHeard && error.code != 301
-        && onError)
+    if (!quiet && onError)
         onError(error);
-    commitPartial();
+    endSession(session);
     recycleSession();
 }
 
 void RecognitionPipeline::handleResult(quint64 session, const QString &text, bool isFinal)
 {
-    if (session != m_sessionId || !m_isRunning)
+    Session *current = sessionOf(session);
+    if (!current)
         return;
     if (!text.isEmpty()) {
-        if (!m_firstPartialReceived) {
+        if (current->live && !m_firstPartialReceived) {
             m_firstPartialReceived = true;
             qCDebug(lcPipeline).noquote() << "[" + m_label + "] first partial received";
         }
-        if (!m_currentPartial.isEmpty()) {
-            const qsizetype previous = TranscriptText::characterCount(m_currentPartial);
-            const qsizetype next = TranscriptText::characterCount(text);
-            if (next < (2 * previous) / 3 && previous >= 10) {
-                qCDebug(lcPipeline).noquote() << "[" + m_label + "] revision detected (" + QString::number(previous)
-                        + "→" + QString::number(next) + " chars), committing previous";
-                commitPartial();
-            }
-        }
-        m_currentPartial = text;
+        takeText(*current, text);
         emitIfChanged();
     }
-    if (isFinal) {
-        commitPartial();
+    if (!isFinal)
+        return;
+    const bool live = current->live;
+    endSession(session);
+    if (live) {
         recycleSession();
+    } else {
+        emitIfChanged();
+        finishIfDone();
     }
 }
 
-void RecognitionPipeline::commitPartial()
+// A session's text so far; a much shorter one is a revision, and what came
+// before it is kept.
+void RecognitionPipeline::takeText(Session &session, const QString &text)
 {
-    if (m_currentPartial.isEmpty())
+    if (!session.partial.isEmpty()) {
+        const qsizetype previous = TranscriptText::characterCount(session.partial);
+        const qsizetype next = TranscriptText::characterCount(text);
+        if (next < (2 * previous) / 3 && previous >= 10) {
+            qCDebug(lcPipeline).noquote() << "[" + m_label + "] revision detected (" + QString::number(previous) + "→"
+                    + QString::number(next) + " chars), committing previous";
+            session.committed = TranscriptText::joined(session.committed, session.partial);
+        }
+    }
+    session.partial = text;
+}
+
+// The session's words are final; ended sessions at the front are banked in order.
+void RecognitionPipeline::endSession(quint64 id)
+{
+    Session *ended = sessionOf(id);
+    if (!ended)
         return;
-    m_finalizedText = m_finalizedText.isEmpty()
-        ? m_currentPartial
-        : TranscriptText::trimSpacesAndTabs(m_finalizedText) + QLatin1Char(' ') + m_currentPartial;
-    m_currentPartial.clear();
+    ended->committed = TranscriptText::joined(ended->committed, ended->partial);
+    ended->partial.clear();
+    ended->live = false;
+    ended->task.reset();
+    ended->id = 0; // ended: no later report of it counts
+    bankEndedSessions();
+}
+
+void RecognitionPipeline::bankEndedSessions()
+{
+    while (!m_sessions.empty() && m_sessions.front().id == 0) {
+        m_finalizedText = TranscriptText::joined(m_finalizedText, m_sessions.front().committed);
+        m_sessions.pop_front();
+    }
+}
+
+void RecognitionPipeline::finishIfDone()
+{
+    if (!m_onFinished || m_isRunning || !m_sessions.empty())
+        return;
+    const std::function<void()> done = std::move(m_onFinished);
+    m_onFinished = nullptr;
+    done();
 }
 
 void RecognitionPipeline::emitIfChanged()
@@ -213,11 +309,7 @@ void RecognitionPipeline::recycleSession()
 {
     if (!m_isRunning)
         return;
-    if (!m_finalizedText.isEmpty() && m_finalizedText != m_lastEmitted) {
-        m_lastEmitted = m_finalizedText;
-        if (onPartial)
-            onPartial(m_finalizedText);
-    }
+    emitIfChanged();
     const double t = now();
     const double since = std::min(t - m_lastRestart, t - m_sessionStart);
     if (since < MinSessionDuration) {

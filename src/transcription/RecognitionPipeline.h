@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,8 @@
 // recogniser, reporting one growing text: when a session ends (a final
 // result or an error) what it heard is banked and the next session starts,
 // at the earliest 1.5 s after the previous one started or was recycled.
+// A paused session is not cut short: its sound ends and it goes through what
+// it was given, its words kept ahead of those of the sessions after it.
 // Every operation runs on the pipeline's own thread (the thread of this
 // object); called from another thread it is queued there, in order.
 // onPartial and onError run on that thread too.
@@ -39,13 +42,24 @@ public:
 
     void start();
     void resume();
+    // The other side speaks: no sound comes any more, and the running session
+    // goes through what it was given before it ends.
+    void pause();
+    // pause(), then done (on the pipeline's thread) once every session has
+    // gone through its sound, at once when none has anything left.
+    void finish(std::function<void()> done);
+    // Ends every session at once; what they have not reached is dropped.
     void stop();
     void append(const SharedAudioChunk &chunk);
 
-    // The banked text and the current partial joined (read on the pipeline's thread).
+    // The banked text and the texts of the sessions not yet banked, in order
+    // (read on the pipeline's thread).
     QString fullText() const;
     bool isRunning() const { return m_isRunning; }
     quint64 sessionId() const { return m_sessionId; }
+    // Sessions that have not ended yet: the running one and those going
+    // through their sound after a pause.
+    int openSessionCount() const { return int(m_sessions.size()); }
 
     // The watchdog's line for a session that has produced nothing: where the
     // speech model for the locale goes, as that is the likely cause.
@@ -56,20 +70,35 @@ public:
     void handleError(quint64 session, const RecognitionError &error);
 
 private:
+    // A session not yet banked: the running one (live) or one going through
+    // its sound after a pause. committed holds the text before a revision.
+    struct Session
+    {
+        quint64 id = 0;
+        std::unique_ptr<SpeechRecognitionTask> task;
+        QString committed;
+        QString partial;
+        bool live = false;
+    };
+
     void runHere(std::function<void()> work);
     void startSession();
-    void commitPartial();
+    void pauseLiveSession();
+    Session *sessionOf(quint64 id);
+    void takeText(Session &session, const QString &text);
+    void endSession(quint64 id);
+    void bankEndedSessions();
+    void finishIfDone();
     void emitIfChanged();
     void recycleSession();
-    void endTask(std::unique_ptr<SpeechRecognitionTask> task);
     double now() const { return m_clock(); }
 
     const QString m_label;
     std::shared_ptr<SpeechRecognizer> m_recognizer;
-    std::unique_ptr<SpeechRecognitionTask> m_task;
+    std::deque<Session> m_sessions; // oldest first
+    std::function<void()> m_onFinished;
     bool m_isRunning = false;
     QString m_finalizedText;
-    QString m_currentPartial;
     QString m_lastEmitted;
     quint64 m_sessionId = 0;
     bool m_firstPartialReceived = false;

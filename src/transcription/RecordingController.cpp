@@ -12,6 +12,7 @@
 #include "shell/AppState.h"
 
 #include <QLoggingCategory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRecording, "quillet.transcription.controls")
 
@@ -32,6 +33,7 @@ RecordingController::RecordingController(ModelContext *context, AppState *appSta
     : QObject(parent), m_context(context), m_appState(appState), m_engine(engine), m_monitor(monitor)
 {
     connect(appState, &AppState::pendingAutoTranscriptionChanged, this, &RecordingController::pendingFlagChanged);
+    connect(&engine, &TranscriptionService::recordingFinished, this, &RecordingController::recordingFinished);
     connect(&engine, &TranscriptionService::recordingEndedByItself, this,
             &RecordingController::saveTranscriptionToNote);
     // A flag set before the controls came on screen is answered on the next turn.
@@ -134,12 +136,32 @@ std::optional<QString> RecordingController::startTranscription(const std::option
 
 RecordingStop RecordingController::stopTranscription()
 {
-    const bool wasRecording = m_engine.isRecording();
-    m_engine.stopRecording();
+    if (m_engine.isRecording()) {
+        m_stopAsked = true;
+        m_engine.stopRecording(); // with nothing left to go through, recordingFinished() has come already
+        return m_engine.isRecording() ? RecordingStop::Finishing : m_lastStop;
+    }
+    // A transcript stopped elsewhere and not saved yet still goes into the note.
+    const RecordingStop outcome = saveTranscriptionToNote() ? RecordingStop::Saved : RecordingStop::NotRecording;
+    Q_EMIT stopped(outcome);
+    return outcome;
+}
+
+void RecordingController::recordingFinished()
+{
+    if (!std::exchange(m_stopAsked, false))
+        return;
+    m_lastStop = saveStoppedRecording();
+    Q_EMIT stopped(m_lastStop);
+}
+
+RecordingStop RecordingController::saveStoppedRecording()
+{
     if (saveTranscriptionToNote())
         return RecordingStop::Saved;
     const Transcription *transcription = m_engine.currentTranscription();
-    if (wasRecording && transcription && transcription->content().isEmpty()) {
+    // Not saved by anyone and without text.
+    if (transcription && transcription->parent() == &m_engine && transcription->content().isEmpty()) {
         qCInfo(lcRecording) << "The recording heard nothing: no transcript was saved";
         return RecordingStop::NothingHeard;
     }

@@ -54,7 +54,10 @@ public:
     // The owner answers the app state's pending flag itself (the assistant
     // panel does); this controller then leaves it alone.
     void leavePendingFlagToOwner() { m_answersPendingFlag = false; }
-    // Stops the recording and saves its transcript into the note.
+    // Stops the recording and, once the recogniser has gone through the
+    // sound captured before the stop, saves its transcript into the note;
+    // stopped() then tells the outcome. The outcome when that happened at
+    // once, else Finishing.
     RecordingStop stopTranscription();
     // Puts the finished recording into the note: attached, and its text
     // below the transcripts marker, newest first. A note deleted meanwhile
@@ -71,11 +74,15 @@ public:
     std::optional<QString> lastStartError() const { return m_lastStartError; }
 
 Q_SIGNALS:
+    // A stop asked for through stopTranscription() came to its end.
+    void stopped(RecordingStop outcome);
     void lastStartErrorChanged();
     void languageChanged();
 
 private:
     void pendingFlagChanged();
+    void recordingFinished();
+    RecordingStop saveStoppedRecording();
     Note *createNote();
     Note *liveNote(Note *note) const;
     void setLastStartError(const std::optional<QString> &error);
@@ -89,4 +96,6 @@ private:
     TranscriptionSource m_selectedSource = TranscriptionSource::Both;
     std::optional<QString> m_lastStartError;
     bool m_answersPendingFlag = true;
+    bool m_stopAsked = false; // the finished recording is saved here
+    RecordingStop m_lastStop = RecordingStop::NotRecording;
 };

@@ -32,6 +32,15 @@ QString appendText(const QString &existing, const QString &addition)
     return existing + QLatin1Char(' ') + trimmed;
 }
 
+QString joined(const QString &first, const QString &second)
+{
+    if (first.isEmpty())
+        return second;
+    if (second.isEmpty())
+        return first;
+    return trimSpacesAndTabs(first) + QLatin1Char(' ') + second;
+}
+
 namespace {
 
 // The number of maximal runs of characters that are not separators.

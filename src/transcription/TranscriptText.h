@@ -16,6 +16,9 @@ QString resolveLanguage(const QString &value, const QStringList &preferredLangua
 // The new text trimmed; the existing text alone when that is empty, the new
 // text alone when the existing one is empty, else both with one space.
 QString appendText(const QString &existing, const QString &addition);
+// A recogniser's texts one after the other: the first trimmed of spaces and
+// tabs, one space, the second; either alone when the other is empty.
+QString joined(const QString &first, const QString &second);
 // Spaces and tabs (only) trimmed at both ends.
 QString trimSpacesAndTabs(const QString &text);
 // Length and tail in user-perceived characters.

@@ -22,7 +22,18 @@ public:
     // Opens the sound and starts recognising; the error when that fails.
     // Whatever a failed start opened is released by stop() or the destructor.
     virtual std::optional<RecognitionError> start() = 0;
+    // Ends everything at once: sound and recognition; what the recogniser
+    // has not reached yet is dropped.
     virtual void stop() = 0;
+    // Ends the sound at once and lets the recogniser go through what was
+    // captured before it. True when nothing was left to go through (the
+    // capture is finished); otherwise finished() follows once the last
+    // text is on its way. stop() may still cut it short.
+    virtual bool finish()
+    {
+        stop();
+        return true;
+    }
 
 Q_SIGNALS:
     // The whole text recognised on a side so far.
@@ -31,4 +42,7 @@ Q_SIGNALS:
     // Dual capture only: "mic" or "system".
     void activeSourceChanged(const QString &source);
     void failed(const RecognitionError &error);
+    // After a finish() that answered false: the recogniser has gone through
+    // the sound; every text it made was reported before this.
+    void finished();
 };

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
 Q_DECLARE_LOGGING_CATEGORY(lcAutoLanguage)
@@ -46,6 +47,7 @@ TranscriptionService::TranscriptionService(Preferences &preferences, SystemAudio
 
 TranscriptionService::~TranscriptionService()
 {
+    m_previousCapture.reset();
     m_capture.reset();
 }
 
@@ -125,7 +127,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
     publishTranscript();
 
     if (const std::optional<RecognitionError> failure = startCapture(std::move(recognizer))) {
-        m_capture.reset(); // releases whatever the failed start opened
+        dropCapture(); // releases whatever the failed start opened
         return failure;
     }
     m_isRecording = true;
@@ -244,23 +246,89 @@ std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_p
     std::unique_ptr<TranscriptionCapture> capture = m_backend->makeCapture(m_currentSource, std::move(recognizer));
     if (!capture)
         return RecognitionError::from(TranscriptionError::AudioEngineError);
-    connectCapture(capture.get());
+    const quint64 serial = ++m_captureSerial;
+    connectCapture(capture.get(), serial);
     m_capture = std::move(capture);
+    m_currentCaptureSerial = serial;
     if (std::optional<RecognitionError> failure = m_capture->start())
         return failure;
     qCInfo(lcEngine) << "Capture started:" << rawValue(m_currentSource);
     return std::nullopt;
 }
 
-void TranscriptionService::connectCapture(TranscriptionCapture *capture)
+void TranscriptionService::connectCapture(TranscriptionCapture *capture, quint64 serial)
 {
-    connect(capture, &TranscriptionCapture::textRecognized, this, &TranscriptionService::textArrived,
-            Qt::QueuedConnection);
-    connect(capture, &TranscriptionCapture::activeSourceChanged, this, &TranscriptionService::activeSourceArrived,
-            Qt::QueuedConnection);
-    connect(capture, &TranscriptionCapture::levelChanged, this, &TranscriptionService::levelArrived,
-            Qt::QueuedConnection);
-    connect(capture, &TranscriptionCapture::failed, this, &TranscriptionService::captureFailed, Qt::QueuedConnection);
+    connect(
+        capture, &TranscriptionCapture::textRecognized, this,
+        [this, serial](int side, const QString &text) {
+            reportArrived(serial, {true, side, text});
+        },
+        Qt::QueuedConnection);
+    connect(
+        capture, &TranscriptionCapture::activeSourceChanged, this,
+        [this, serial](const QString &source) {
+            reportArrived(serial, {false, 0, source});
+        },
+        Qt::QueuedConnection);
+    // The meters follow the running capture only; a finishing one hears nothing any more.
+    connect(
+        capture, &TranscriptionCapture::levelChanged, this,
+        [this, serial](int side, float level) {
+            if (serial == m_currentCaptureSerial && !m_isFinishing)
+                levelArrived(side, level);
+        },
+        Qt::QueuedConnection);
+    connect(
+        capture, &TranscriptionCapture::failed, this,
+        [this, serial](const RecognitionError &error) {
+            if (serial == m_currentCaptureSerial || serial == m_previousCaptureSerial)
+                captureFailed(error);
+        },
+        Qt::QueuedConnection);
+    connect(
+        capture, &TranscriptionCapture::finished, this, [this, serial] { captureFinished(serial); },
+        Qt::QueuedConnection);
+}
+
+// The capture that finishes after a change of language speaks first; the
+// running one's reports wait until its words are banked.
+void TranscriptionService::reportArrived(quint64 serial, const CaptureReport &report)
+{
+    if (m_previousCapture && serial == m_previousCaptureSerial)
+        applyReport(report);
+    else if (m_capture && serial == m_currentCaptureSerial && m_previousCapture)
+        m_heldReports.append(report);
+    else if (m_capture && serial == m_currentCaptureSerial)
+        applyReport(report);
+}
+
+void TranscriptionService::applyReport(const CaptureReport &report)
+{
+    if (report.isText)
+        textArrived(report.side, report.text);
+    else
+        activeSourceArrived(report.text);
+}
+
+void TranscriptionService::captureFinished(quint64 serial)
+{
+    if (m_previousCapture && serial == m_previousCaptureSerial) {
+        bankPreviousCapture();
+        endSwitchIfDone();
+        completeStopIfReady();
+    } else if (m_capture && serial == m_currentCaptureSerial && m_isFinishing) {
+        m_captureFinished = true;
+        completeStopIfReady();
+    }
+}
+
+void TranscriptionService::dropCapture()
+{
+    if (m_capture) {
+        m_capture->stop();
+        m_capture.reset();
+    }
+    m_currentCaptureSerial = 0;
 }
 
 void TranscriptionService::textArrived(int side, const QString &text)
@@ -343,16 +411,64 @@ void TranscriptionService::setAudioLevel(float level)
 
 void TranscriptionService::stopRecording()
 {
-    if (!m_isRecording)
+    if (!m_isRecording || m_isFinishing)
         return;
+    ++m_stopSerial;
+    m_captureFinished = !m_capture || m_capture->finish();
+    if (m_captureFinished && !m_previousCapture) {
+        completeStop();
+        return;
+    }
+    qCInfo(lcEngine) << "Stopping: the recogniser goes through the sound captured before the stop";
+    m_isFinishing = true;
+    clearLevels();
+    Q_EMIT isFinishingChanged();
+    finishWithin(FinishLimitMs);
+}
+
+void TranscriptionService::finishWithin(int ms)
+{
+    if (!m_isFinishing)
+        return;
+    queue().schedule(ms, this, [this, stop = m_stopSerial] {
+        if (m_isFinishing && m_stopSerial == stop)
+            finishNow();
+    });
+}
+
+void TranscriptionService::finishNow()
+{
+    if (!m_isFinishing)
+        return;
+    qCInfo(lcEngine) << "The stop keeps what has been recognised so far";
+    completeStop();
+}
+
+void TranscriptionService::completeStopIfReady()
+{
+    if (m_isFinishing && m_captureFinished && !m_previousCapture)
+        completeStop();
+}
+
+void TranscriptionService::clearLevels()
+{
+    m_audioLevel = 0.0f;
+    m_systemAudioLevel = 0.0f;
+    Q_EMIT audioLevelChanged();
+    Q_EMIT systemAudioLevelChanged();
+}
+
+// The end of a stop: every capture is gone, the transcript is written and the recording is over.
+void TranscriptionService::completeStop()
+{
+    bankPreviousCapture(); // a capture cut short keeps what it recognised
+    dropCapture();
+    m_restartPending = false;
+    m_isSwitchingLanguage = false;
     const LiveTranscript::Labels labels = speakerLabels();
     // One side alone keeps its text as one segment already.
     if (m_currentSource == TranscriptionSource::Both)
         m_transcript.freezeBothSides(labels, now());
-    if (m_capture) {
-        m_capture->stop();
-        m_capture.reset();
-    }
     if (Transcription *transcription = m_currentTranscription) {
         // A recording that recognised no word has no transcript: the live
         // text then only holds the waiting line.
@@ -368,15 +484,18 @@ void TranscriptionService::stopRecording()
             qCInfo(lcEngine) << "The recording heard nothing: it has no transcript";
     }
     m_isRecording = false;
-    m_audioLevel = 0.0f;
-    m_systemAudioLevel = 0.0f;
+    const bool wasFinishing = std::exchange(m_isFinishing, false);
     m_turnSilenceTimer.stop();
-    Q_EMIT audioLevelChanged();
-    Q_EMIT systemAudioLevelChanged();
+    clearLevels();
     Q_EMIT isRecordingChanged();
+    if (wasFinishing)
+        Q_EMIT isFinishingChanged();
     publishTranscript();
     if (m_preferences.boolValue(QStringLiteral("listeningForConversations"), true))
         m_monitor.resumeAfterTranscription();
+    Q_EMIT recordingFinished();
+    if (std::exchange(m_endedByItself, false))
+        Q_EMIT recordingEndedByItself();
 }
 
 void TranscriptionService::setPreferredLanguages(std::function<QStringList()> languages)
@@ -419,7 +538,7 @@ std::shared_ptr<SpeechRecognizer> TranscriptionService::usableRecognizer(const Q
 
 std::optional<QString> TranscriptionService::changeLanguage(const QString &language)
 {
-    if (!m_isRecording)
+    if (!m_isRecording || m_isFinishing)
         return std::nullopt;
     const bool isAuto = language == QLatin1String("auto");
     const bool wasAuto = m_follower.isAutoLanguageMode();
@@ -451,7 +570,7 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
 
 void TranscriptionService::switchRecognizerLanguage(const QString &code)
 {
-    if (!m_isRecording || m_isSwitchingLanguage)
+    if (!m_isRecording || m_isSwitchingLanguage || m_isFinishing)
         return;
     std::shared_ptr<SpeechRecognizer> recognizer = usableRecognizer(code);
     if (!recognizer) {
@@ -459,30 +578,82 @@ void TranscriptionService::switchRecognizerLanguage(const QString &code)
                 + m_currentLanguage + ".";
         return;
     }
-    const Date at = now();
     m_isSwitchingLanguage = true;
     const QString previous = m_currentLanguage;
-    m_transcript.bankForSwitch(m_currentSource, speakerLabels(), at);
-    if (m_capture) {
-        m_capture->stop();
-        m_capture.reset();
-    }
-    const QString banked = m_transcript.bankedText();
-    m_follower.switchStarted(at, TranscriptText::wordCount(banked), TranscriptText::characterCount(banked.trimmed()));
+    retireCapture();
     setCurrentLanguage(code);
     m_detectedLanguageCode = code;
     if (Transcription *transcription = m_currentTranscription)
         transcription->setLanguage(code);
     publishTranscript();
-    queue().schedule(0, this,
-                     [this, code, previous, recognizer] { restartCaptureAfterSwitch(code, previous, recognizer); });
+    m_restartPending = true;
+    queue().schedule(0, this, [this, code, previous, recognizer, stop = m_stopSerial] {
+        if (m_stopSerial == stop)
+            restartCaptureAfterSwitch(code, previous, recognizer);
+    });
+}
+
+// The capture of the language left goes through its sound before its words
+// are banked; without anything left to go through they are banked now.
+void TranscriptionService::retireCapture()
+{
+    if (!m_capture || m_capture->finish()) {
+        dropCapture();
+        bankSwitchedText();
+        return;
+    }
+    m_previousCapture = std::move(m_capture);
+    m_previousCaptureSerial = std::exchange(m_currentCaptureSerial, 0);
+    queue().schedule(FinishLimitMs, this, [this, serial = m_previousCaptureSerial] {
+        if (m_previousCapture && m_previousCaptureSerial == serial) {
+            qCInfo(lcAutoLanguage) << "🌐 [Auto] The previous language's recogniser is cut short";
+            bankPreviousCapture();
+            endSwitchIfDone();
+            completeStopIfReady();
+        }
+    });
+}
+
+// The text so far is kept (banked, or frozen into turns) and the running
+// capture's reports that waited are taken in order.
+void TranscriptionService::bankSwitchedText()
+{
+    const Date at = now();
+    m_transcript.bankForSwitch(m_currentSource, speakerLabels(), at);
+    const QString banked = m_transcript.bankedText();
+    m_follower.switchStarted(at, TranscriptText::wordCount(banked), TranscriptText::characterCount(banked.trimmed()));
+    const QList<CaptureReport> held = std::exchange(m_heldReports, {});
+    for (const CaptureReport &report : held)
+        applyReport(report);
+    publishTranscript();
+}
+
+void TranscriptionService::bankPreviousCapture()
+{
+    if (!m_previousCapture)
+        return;
+    m_previousCapture->stop();
+    m_previousCapture.reset();
+    m_previousCaptureSerial = 0;
+    bankSwitchedText();
+}
+
+// The switch is over once the old capture's words are banked and the new capture runs.
+void TranscriptionService::endSwitchIfDone()
+{
+    if (!m_isSwitchingLanguage || m_previousCapture || m_restartPending)
+        return;
+    m_isSwitchingLanguage = false;
+    if (m_isRecording && !m_isFinishing)
+        m_follower.switchFinished(now());
 }
 
 void TranscriptionService::restartCaptureAfterSwitch(const QString &code, const QString &previous,
                                                      std::shared_ptr<SpeechRecognizer> recognizer)
 {
-    if (!m_isRecording) { // stopped meanwhile
-        m_isSwitchingLanguage = false;
+    m_restartPending = false;
+    if (!m_isRecording || m_isFinishing) { // stopped meanwhile
+        endSwitchIfDone();
         return;
     }
     std::optional<RecognitionError> failure = startCapture(std::move(recognizer));
@@ -491,7 +662,7 @@ void TranscriptionService::restartCaptureAfterSwitch(const QString &code, const 
     } else {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ Failed to restart after language switch: "
                 + failure->description;
-        m_capture.reset();
+        dropCapture();
         std::shared_ptr<SpeechRecognizer> fallback = usableRecognizer(previous);
         if (fallback && !startCapture(std::move(fallback))) {
             qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in the previous language " + previous;
@@ -500,14 +671,13 @@ void TranscriptionService::restartCaptureAfterSwitch(const QString &code, const 
             if (Transcription *transcription = m_currentTranscription)
                 transcription->setLanguage(previous);
         } else {
-            m_capture.reset();
-            m_isSwitchingLanguage = false;
+            dropCapture();
             setError(failure->description);
+            // The recording ends with what the capture before the switch recognised.
+            m_endedByItself = true;
             stopRecording();
-            Q_EMIT recordingEndedByItself();
             return;
         }
     }
-    m_isSwitchingLanguage = false;
-    m_follower.switchFinished(now());
+    endSwitchIfDone();
 }

@@ -29,9 +29,17 @@ class TranscriptionCapture;
 //
 // Public interface for whoever starts and stops recordings:
 //   startRecording(language, source, note)  -> the error, or none
-//   stopRecording()
-//   isRecording / isStarting (with their change signals), liveText,
+//   stopRecording(), then recordingFinished() once the transcript is written
+//   isRecording / isStarting / isFinishing (with their change signals), liveText,
 //   audioLevel / systemAudioLevel, error, notice, currentTranscription, recordingNote.
+//
+// A recogniser may run behind the sound (on a busy machine it does), so a
+// capture that ends is never cut short: its sound stops at once and the
+// recogniser goes through what was captured before it, faster than real time
+// once nothing new comes. A stop waits for that before it writes the
+// transcript, and a change of language banks the old capture's words only
+// once it has gone through them, holding back what the new capture hears
+// meanwhile.
 class TranscriptionService : public QObject, private LanguageFollowerHost
 {
     Q_OBJECT
@@ -39,6 +47,7 @@ class TranscriptionService : public QObject, private LanguageFollowerHost
     Q_MOC_INCLUDE("model/Transcription.h")
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(bool isStarting READ isStarting NOTIFY isStartingChanged)
+    Q_PROPERTY(bool isFinishing READ isFinishing NOTIFY isFinishingChanged)
     Q_PROPERTY(Note *recordingNote READ recordingNote NOTIFY recordingNoteChanged)
     Q_PROPERTY(Transcription *currentTranscription READ currentTranscription NOTIFY currentTranscriptionChanged)
     Q_PROPERTY(QString liveText READ liveText NOTIFY liveTextChanged)
@@ -51,6 +60,11 @@ public:
     using Clock = std::function<Date()>;
 
     static constexpr int TurnSilenceCheckMs = 500;
+    // How long a stop waits at most for the recogniser to go through the
+    // sound captured before it (on a machine with every core taken, half a
+    // minute of speech can take more than a minute), and how long a quit waits.
+    static constexpr int FinishLimitMs = 120000;
+    static constexpr int QuitFinishLimitMs = 5000;
     // Why a recording could not start, in the interface's language.
     static QString microphoneProblemText(MicrophoneProblem problem);
     static QString microphoneRefusedText();
@@ -73,24 +87,35 @@ public:
     // Both sides on a desktop without a microphone (no input, or only an
     // output's monitor) record the computer's sound alone, and notice() says so.
     std::optional<RecognitionError> startRecording(const QString &language, TranscriptionSource source, Note *note);
-    // Ends the recording: freezes what is pending on both sides, stops the
-    // capture, writes the transcript (Markdown) and its segments (JSON) into
+    // Ends the recording. The sound stops at once; while the recogniser goes
+    // through what was captured before the stop, isFinishing() is true (at
+    // most FinishLimitMs). Then the engine freezes what is pending on both
+    // sides, writes the transcript (Markdown) and its segments (JSON) into
     // the record and marks it completed (a recording that recognised no word
-    // leaves the text empty: nothing is to be saved); listening for meetings resumes
-    // unless "listeningForConversations" is stored as false. The record and
-    // the note stay for whoever saves the transcript into the note.
+    // leaves the text empty: nothing is to be saved), isRecording() turns
+    // false and recordingFinished() is emitted; listening for meetings resumes
+    // unless "listeningForConversations" is stored as false. With nothing left
+    // to go through, all of it happens before this returns. The record and
+    // the note stay for whoever saves the transcript into the note. Nothing
+    // happens while not recording or while finishing.
     void stopRecording();
+    // A finishing recording ends within ms from now at the latest, keeping
+    // what has been recognised by then.
+    void finishWithin(int ms);
+    // A finishing recording ends now with what has been recognised so far.
+    void finishNow();
     // The user picked another language (a locale or "auto") during a
     // recording: automatic following turns on or off, and a real change of
-    // language restarts the capture in it. Nothing happens while not recording.
-    // A language without a speech model changes nothing: the text saying so
-    // is returned; none otherwise.
+    // language restarts the capture in it. Nothing happens while not recording
+    // or while finishing. A language without a speech model changes nothing:
+    // the text saying so is returned; none otherwise.
     std::optional<QString> changeLanguage(const QString &language);
     // Whether a speech model for the locale is installed.
     bool hasSpeechModel(const QString &locale) { return m_backend->hasSpeechModel(locale); }
     // Moves the running recording to another locale without losing text: the
-    // text so far is banked (or frozen into turns), the capture stops and
-    // starts again in the new language on the next turn of the event loop.
+    // old capture's sound stops, its words are banked (or frozen into turns)
+    // once its recogniser has gone through it, and a capture in the new
+    // language starts on the next turn of the event loop.
     // A locale without a usable recogniser is refused before anything stops;
     // a capture that does not restart goes back to the previous language, and
     // when that fails too the recording ends with the error.
@@ -100,6 +125,7 @@ public:
 
     bool isRecording() const { return m_isRecording; }
     bool isStarting() const { return m_isStarting; }
+    bool isFinishing() const { return m_isFinishing; }
     Note *recordingNote() const;
     Transcription *currentTranscription() const;
     QString liveText() const { return m_transcript.liveText(); }
@@ -136,6 +162,7 @@ public:
 Q_SIGNALS:
     void isRecordingChanged();
     void isStartingChanged();
+    void isFinishingChanged();
     void recordingNoteChanged();
     void currentTranscriptionChanged();
     void liveTextChanged();
@@ -145,9 +172,11 @@ Q_SIGNALS:
     void errorChanged();
     void isDetectingLanguageChanged();
     void currentLanguageChanged();
+    // A recording ended (isRecording() is false): its record holds the transcript.
+    void recordingFinished();
     // The recording ended without a stop request (its capture could not be
     // restarted after a change of language); its record is complete and waits
-    // to be saved into the note.
+    // to be saved into the note. Comes right after recordingFinished().
     void recordingEndedByItself();
 
 protected:
@@ -158,13 +187,32 @@ protected:
     void setAudioLevel(float level);
 
 private:
+    // What a capture reported, kept back while the capture before it finishes.
+    struct CaptureReport
+    {
+        bool isText = true; // else a change of the speaking side
+        int side = 0;
+        QString text;
+    };
+
     std::optional<RecognitionError> startSteps(const QString &language, TranscriptionSource source, Note *note);
     std::optional<RecognitionError> startCapture(std::shared_ptr<class SpeechRecognizer> recognizer);
     std::optional<RecognitionError> requestPermissions();
     void leaveOutMicrophone();
     RecognitionError recognizerMissing(const QString &locale);
     bool systemAudioGranted();
-    void connectCapture(TranscriptionCapture *capture);
+    void connectCapture(TranscriptionCapture *capture, quint64 serial);
+    void reportArrived(quint64 serial, const CaptureReport &report);
+    void applyReport(const CaptureReport &report);
+    void captureFinished(quint64 serial);
+    void dropCapture();
+    void retireCapture();
+    void bankSwitchedText();
+    void bankPreviousCapture();
+    void endSwitchIfDone();
+    void completeStopIfReady();
+    void completeStop();
+    void clearLevels();
     void textArrived(int side, const QString &text);
     void activeSourceArrived(const QString &source);
     void levelArrived(int side, float level);
@@ -181,7 +229,7 @@ private:
     MainQueue &queue() const;
 
     // What the language following reads of the recording.
-    bool followedRecordingRuns() const override { return m_isRecording; }
+    bool followedRecordingRuns() const override { return m_isRecording && !m_isFinishing; }
     bool followedSwitchRuns() const override { return m_isSwitchingLanguage; }
     QString followedLanguage() const override { return m_currentLanguage; }
     QString followedText() const override { return m_transcript.wholeText(); }
@@ -195,9 +243,22 @@ private:
     SystemAudioMonitor &m_monitor;
     std::unique_ptr<TranscriptionBackend> m_backend;
     std::unique_ptr<TranscriptionCapture> m_capture;
+    // A capture whose language was left, going through its sound; the
+    // running capture's reports wait in m_heldReports until it has.
+    std::unique_ptr<TranscriptionCapture> m_previousCapture;
+    QList<CaptureReport> m_heldReports;
+    // Captures are told apart by number: a report still queued from one that is gone is dropped.
+    quint64 m_captureSerial = 0;
+    quint64 m_currentCaptureSerial = 0;
+    quint64 m_previousCaptureSerial = 0;
+    quint64 m_stopSerial = 0; // counts stops, so that a late deadline or restart knows its recording
     bool m_isRecording = false;
     bool m_isStarting = false;
+    bool m_isFinishing = false;
+    bool m_captureFinished = false; // the stop's capture has gone through its sound
+    bool m_endedByItself = false;
     bool m_isSwitchingLanguage = false;
+    bool m_restartPending = false;
     QString m_detectedLanguageCode;
     MainQueue *m_queue = nullptr;
     QString m_currentLanguage = QStringLiteral("es-ES");

@@ -78,6 +78,7 @@ MenuBarController::MenuBarController(ModelContext *context, AppState *appState, 
     observeQuery(m_upcomingEvents);
     TranscriptionService *engine = m_services.transcription;
     connect(engine, &TranscriptionService::isRecordingChanged, this, &MenuBarController::recordingChanged);
+    connect(engine, &TranscriptionService::isFinishingChanged, this, &MenuBarController::recordingChanged);
     connect(engine, &TranscriptionService::liveTextChanged, this, &MenuBarController::liveTextChanged);
     connect(engine, &TranscriptionService::audioLevelChanged, this, &MenuBarController::audioLevelChanged);
     // Unlike the record button, the menu command never stops a running recording.
@@ -180,6 +181,11 @@ QList<MenuBarController::SectionEntry> MenuBarController::sections(const QDate &
 bool MenuBarController::isRecording() const
 {
     return m_services.transcription->isRecording();
+}
+
+bool MenuBarController::isFinishing() const
+{
+    return m_services.transcription->isFinishing();
 }
 
 QString MenuBarController::liveTextExcerpt() const
@@ -342,9 +348,23 @@ void MenuBarController::toggleTranscription()
 void MenuBarController::stopRecordingAndSave()
 {
     closePanel();
-    const QPointer<Note> recordingNote = m_services.transcription->recordingNote();
-    const bool wasRecording = isRecording();
-    m_services.transcription->stopRecording();
+    TranscriptionService *engine = m_services.transcription;
+    if (engine->isFinishing())
+        return; // its stop is under way; whoever asked for it saves it
+    const QPointer<Note> recordingNote = engine->recordingNote();
+    if (!isRecording()) {
+        saveStoppedRecording(recordingNote, false);
+        return;
+    }
+    // At once when the recogniser had nothing left to go through.
+    connect(
+        engine, &TranscriptionService::recordingFinished, this,
+        [this, recordingNote] { saveStoppedRecording(recordingNote, true); }, Qt::SingleShotConnection);
+    engine->stopRecording();
+}
+
+void MenuBarController::saveStoppedRecording(Note *recordingNote, bool wasRecording)
+{
     m_appState->setIsRecordingTranscription(false);
     if (Note *note = saveTranscript(recordingNote)) {
         m_appState->setSidebarSelection(AppState::SidebarItem::home());
@@ -389,7 +409,8 @@ void MenuBarController::tellNothingHeard(std::function<void()> shown)
 Note *MenuBarController::saveTranscript(Note *recordingNote)
 {
     Transcription *transcription = m_services.transcription->currentTranscription();
-    if (!transcription || transcription->content().isEmpty())
+    // Once saved (by the assistant panel whose stop it was), a transcript is not written a second time.
+    if (!transcription || transcription->content().isEmpty() || transcription->modelContext())
         return nullptr;
     Note *note = recordingNote;
     if (!isLiveNote(note) || !SavedTranscript::canTake(*note, m_services.noteText)) {
@@ -459,10 +480,33 @@ void MenuBarController::openPreferences()
 void MenuBarController::quitApplication()
 {
     closePanel();
+    TranscriptionService *engine = m_services.transcription;
+    if (m_quitAwaitsRecording) {
+        qCInfo(lcTray) << "Quit asked for again: the recording keeps what has been recognised so far";
+        engine->finishNow();
+        return;
+    }
+    if (!isRecording()) {
+        quitAfterRecording(nullptr, false);
+        return;
+    }
+    m_quitAwaitsRecording = true;
+    const QPointer<Note> recordingNote = engine->recordingNote();
+    connect(
+        engine, &TranscriptionService::recordingFinished, this,
+        [this, recordingNote] {
+            m_quitAwaitsRecording = false;
+            quitAfterRecording(recordingNote, true);
+        },
+        Qt::SingleShotConnection);
+    engine->stopRecording(); // nothing while a stop from elsewhere is finishing
+    engine->finishWithin(TranscriptionService::QuitFinishLimitMs);
+}
+
+void MenuBarController::quitAfterRecording(Note *recordingNote, bool wasRecording)
+{
     bool nothingHeard = false;
-    if (isRecording()) {
-        const QPointer<Note> recordingNote = m_services.transcription->recordingNote();
-        m_services.transcription->stopRecording();
+    if (wasRecording) {
         m_appState->setIsRecordingTranscription(false);
         if (saveTranscript(recordingNote)) {
             qCInfo(lcTray) << "Quit while recording: the transcript was saved into its note";

@@ -102,6 +102,8 @@ public:
     QSet<QUuid> recentlyCompletedTaskIds() const { return m_recentlyCompletedTaskIds; }
 
     bool isRecording() const;
+    // Stopped, while the recogniser goes through the sound captured before the stop.
+    bool isFinishing() const;
     // The tail of the live transcript, as the recording banner shows it.
     QString liveTextExcerpt() const;
     float audioLevel() const;
@@ -121,12 +123,18 @@ public:
     void openEventNoteAndTranscribe(CalendarEvent *event);
     void newNote();
     void toggleTranscription();
+    // Stops the recording; once the recogniser has gone through the sound
+    // captured before the stop, the transcript goes into its note, which is
+    // shown. Nothing while a stop is finishing already.
     void stopRecordingAndSave();
     void openMainWindow();
     void openPreferences();
     // Stops a running recording and keeps its transcript in its note, then
     // quits; a recording that heard nothing is told first, as stop and save
     // tells it, and the application ends once the desktop has the notice.
+    // The recogniser gets TranscriptionService::QuitFinishLimitMs at most to
+    // go through the sound captured before the quit; a quit asked for again
+    // meanwhile keeps what it has recognised by then.
     void quitApplication();
 
     // What the controller has put off (opening the window, a new note, a recording's start, forgetting a ticked
@@ -157,6 +165,8 @@ private:
     void forgetCompletedTask(const QUuid &id);
     void writeTaskLine(NoteTask *task, bool completed);
     bool isLiveNote(const Note *note) const;
+    void saveStoppedRecording(Note *recordingNote, bool wasRecording);
+    void quitAfterRecording(Note *recordingNote, bool wasRecording);
     Note *saveTranscript(Note *recordingNote);
     bool heardNothing() const;
     void tellNothingHeard(std::function<void()> shown = {});
@@ -176,4 +186,5 @@ private:
     mutable std::optional<QList<NoteTask *>> m_displayedTasks;
     int m_workPutOff = 0;
     bool m_quitting = false;
+    bool m_quitAwaitsRecording = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -188,9 +189,18 @@ private Q_SLOTS:
         QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     }
 
-    // As the menu's Quit: the recording stops and its transcript goes into its note.
+    // As the menu's Quit: the recording stops and its transcript goes into its note. Sent the moment the speech
+    // ends, the signal leaves the recogniser a few seconds at most to go through the sound it has not reached
+    // yet, and the note gets every word it had heard before.
+    void aSignalDuringARecordingKeepsItsTranscript_data()
+    {
+        QTest::addColumn<bool>("caughtUp"); // the signal waits until no new text has come for four seconds
+        QTest::newRow("once the recogniser has caught up") << true;
+        QTest::newRow("as the speech ends") << false;
+    }
     void aSignalDuringARecordingKeepsItsTranscript()
     {
+        QFETCH(bool, caughtUp);
         if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
             if (qEnvironmentVariableIsSet("CI"))
                 QFAIL("the PulseAudio test server is not running");
@@ -199,35 +209,57 @@ private Q_SLOTS:
         QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer);
         const QString note = run.waitForLine(QStringLiteral("recording "));
         QVERIFY2(!note.isEmpty(), run.errors().constData());
+        QStringList clips;
         for (const char *clip : {"0870", "0880"}) {
-            QVERIFY(SpeechClips::finish(
-                SpeechClips::play(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip),
-                                  QStringLiteral("vmic"))));
+            clips.append(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip));
+            QVERIFY(SpeechClips::finish(SpeechClips::play(clips.last(), QStringLiteral("vmic"))));
         }
-        // What the recording heard, once the recogniser has caught up: no new text for four seconds.
-        QString heard = run.waitForLine(QStringLiteral("heard "));
-        QDeadlineTimer quiet(4000);
-        const QDeadlineTimer limit(60000);
-        while (!quiet.hasExpired() && !limit.hasExpired()) {
-            QTest::qWait(200);
-            const QString latest = run.waitForLine(QStringLiteral("heard "), 0);
-            if (latest != heard) {
-                heard = latest;
-                quiet.setRemainingTime(4000);
+        QString heard;
+        if (caughtUp) {
+            // What the recording heard, once the recogniser has caught up: no new text for four seconds.
+            heard = run.waitForLine(QStringLiteral("heard "));
+            QDeadlineTimer quiet(4000);
+            const QDeadlineTimer limit(60000);
+            while (!quiet.hasExpired() && !limit.hasExpired()) {
+                QTest::qWait(200);
+                const QString latest = run.waitForLine(QStringLiteral("heard "), 0);
+                if (latest != heard) {
+                    heard = latest;
+                    quiet.setRemainingTime(4000);
+                }
             }
+            QVERIFY2(WordErrorRate::words(heard).size() >= 10, qPrintable(heard));
         }
-        QVERIFY2(WordErrorRate::words(heard).size() >= 10, qPrintable(heard));
 
         run.signal({SIGTERM});
+        QElapsedTimer quitting;
+        quitting.start();
         QVERIFY(run.waitForEnd());
+        const qint64 quitMs = quitting.elapsed();
         QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process().exitCode(), 0);
         const QString content = run.noteContent(note);
         QVERIFY2(content.contains(kTranscriptionsMarker), qPrintable(content));
         // The transcript block: a heading with the start, then the words heard.
         const QString transcript = content.section(kTranscriptionsMarker, 1).section(u'\n', 3);
-        const double difference = WordErrorRate::of(transcript, heard);
-        QVERIFY2(difference < 0.3, qPrintable(QStringLiteral("heard: %1\nstored: %2").arg(heard, content)));
+        if (caughtUp) {
+            const double difference = WordErrorRate::of(transcript, heard);
+            QVERIFY2(difference < 0.3, qPrintable(QStringLiteral("heard: %1\nstored: %2").arg(heard, content)));
+            return;
+        }
+        const QStringList shown = run.linesBeforeSignal(QStringLiteral("heard "));
+        const QStringList before = WordErrorRate::words(shown.isEmpty() ? QString() : shown.constLast());
+        qInfo("%lld words shown before the signal, %lld stored; the quit took %lld ms", qlonglong(before.size()),
+              qlonglong(WordErrorRate::words(transcript).size()), qlonglong(quitMs));
+        // What was shown before the signal is kept; the recogniser's last results may say a word otherwise
+        // than its early ones did.
+        QVERIFY(before.size() >= 10);
+        const QString shownText = before.join(u' ');
+        QVERIFY2(WordErrorRate::of(transcript, shownText) < 0.3,
+                 qPrintable(QStringLiteral("shown: %1\nstored: %2").arg(shownText, transcript)));
+        const double wer = WordErrorRate::of(
+            transcript, SpeechClips::reference(clips.at(0)) + QLatin1Char(' ') + SpeechClips::reference(clips.at(1)));
+        QVERIFY2(wer < 0.6, qPrintable(transcript));
     }
 };
 

@@ -263,6 +263,25 @@ QStringList noSoundServerNotice()
     return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
 }
 
+// The assistant panel while a stopped recording's last words are recognised.
+QStringList finishingRecording()
+{
+    PanelFixture p;
+    InlineChatBar bar(&p.state);
+    bar.resize(700, 400);
+    bar.show();
+    if (!QTest::qWaitForWindowExposed(&bar))
+        return {};
+    p.state.startTranscription();
+    p.runQueue();
+    p.recorder.finishesLater = true;
+    p.state.stopTranscription();
+    const QStringList texts = everyText(&bar);
+    if (!texts.contains(qtTrId("transcription.finishing")))
+        return {QStringLiteral("the finishing text is not shown")};
+    return texts;
+}
+
 } // namespace
 
 using Place = std::function<QStringList()>;
@@ -412,6 +431,7 @@ private Q_SLOTS:
         QTest::newRow("assistant, address not found, in a variable") << Place([inVariables] {
             return assistantFailure(GeminiError::apiError(404, QStringLiteral("Not Found"), inVariables));
         });
+        QTest::newRow("assistant, finishing a recording") << Place([] { return finishingRecording(); });
         QTest::newRow("backup restored") << Place([] {
             ImportResult result;
             result.foldersImported = 1;

@@ -64,6 +64,7 @@ class FakeRecordingEngine : public RecordingEngine
 {
 public:
     bool isRecording() const override { return m_recording; }
+    bool isFinishing() const override { return m_finishing; }
     float audioLevel() const override { return 0.3F; }
     float systemAudioLevel() const override { return 0.6F; }
     QList<ConversationTurn> liveTurns() const override { return turns; }
@@ -80,19 +81,30 @@ public:
         setRecording(true);
         return std::nullopt;
     }
-    RecordingStop stopAndSave() override
+    // Stops at once, or with finishesLater, once the test calls finishStop().
+    void stopAndSave() override
     {
         ++stops;
+        if (finishesLater) {
+            m_finishing = true;
+            Q_EMIT recordingChanged();
+            return;
+        }
+        finishStop();
+    }
+    void finishStop()
+    {
+        m_finishing = false;
         setRecording(false);
-        return savesText   ? RecordingStop::Saved
-            : heardNothing ? RecordingStop::NothingHeard
-                           : RecordingStop::NotRecording;
+        Q_EMIT stopped(savesText          ? RecordingStop::Saved
+                           : heardNothing ? RecordingStop::NothingHeard
+                                          : RecordingStop::NotRecording);
     }
     std::optional<QString> startNotice() const override { return m_recording ? notice : std::nullopt; }
     std::optional<QString> changeLanguage(const QString &code) override
     {
         languageChanges.append(code);
-        if (m_recording && !hasSpeechModel(code))
+        if (m_recording && !m_finishing && !hasSpeechModel(code))
             return TranscriptionService::noSpeechModelText(code);
         return std::nullopt;
     }
@@ -112,8 +124,9 @@ public:
     QStringList starts;
     Note *startNote = nullptr;
     int stops = 0;
-    bool savesText = false;    // what the next stop reports: a transcript with text went into the note
-    bool heardNothing = false; // else whether it reports that the recording heard nothing
+    bool savesText = false;     // what the next stop reports: a transcript with text went into the note
+    bool heardNothing = false;  // else whether it reports that the recording heard nothing
+    bool finishesLater = false; // a stop finishes only when the test says so
     QStringList languageChanges;
     QStringList withoutModel;      // languages with no speech model: a change to one is refused
     std::optional<QString> notice; // what a start that succeeds has to say
@@ -126,6 +139,7 @@ public:
 
 private:
     bool m_recording = false;
+    bool m_finishing = false;
 };
 
 class FakeMeetingDetector : public MeetingDetector

@@ -990,6 +990,66 @@ private Q_SLOTS:
         QVERIFY(!b.bar.notice());
     }
 
+    // After Stop the recogniser goes through the sound it had not reached: the panel says so beside the record
+    // button, offers no second stop, keeps the transcription tab on show, and the keyboard stays in the field.
+    void aFinishingStopSaysSoAndTakesNoKey()
+    {
+        Bar b;
+        b.show();
+        b.column.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b.column));
+        b.state.toggleTranscription();
+        b.runQueue();
+        QVERIFY(b.recorder.isRecording());
+        b.recorder.finishesLater = true;
+        b.recorder.savesText = true;
+        InputBar *input = b.bar.inputBar();
+        QPlainTextEdit *field = input->field();
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QLabel *finishing = input->finishingLabel();
+        QVERIFY(!finishing->isVisible());
+
+        QTest::mouseClick(input->stopRecordingButton(), Qt::LeftButton);
+        QCOMPARE(b.recorder.stops, 1);
+        QVERIFY(finishing->isVisible());
+        QCOMPARE(finishing->text(), qtTrId("transcription.finishing"));
+        QVERIFY(finishing->text() != QLatin1String("transcription.finishing")); // translated
+        QCOMPARE(finishing->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!input->stopRecordingButton()->isVisible());
+        QCOMPARE(b.state.viewMode(), Mode::Transcription);
+        typeWhereTheKeyboardIs(&b.column, QStringLiteral("ok"));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->toPlainText(), QStringLiteral("ok"));
+
+        b.recorder.finishStop();
+        QVERIFY(!finishing->isVisible());
+        QCOMPARE(b.state.viewMode(), Mode::Minimized);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    // While a stopped recording's last words come in, it moves to no other language: the tab's language menu is
+    // shut (so no pick, of a language without a speech model either, looks taken), and opens once it has ended.
+    void theLanguageMenuIsShutWhileTheLastWordsComeIn()
+    {
+        Bar b;
+        b.recorder.withoutModel = QStringList{QStringLiteral("fr-FR")};
+        recordTurns(b, 1);
+        QToolButton *language = b.bar.transcriptionTab()->languageButton();
+        QTRY_VERIFY(language->isVisible());
+        QVERIFY(language->isEnabled());
+        b.recorder.finishesLater = true;
+        b.state.stopTranscription();
+        QVERIFY(b.state.isFinishingRecording());
+        QVERIFY(!language->isEnabled());
+        QTest::mouseClick(language, Qt::LeftButton);
+        QVERIFY(!language->menu()->isVisible());
+        QVERIFY(b.recorder.languageChanges.isEmpty());
+        QVERIFY(!b.bar.notice());
+        b.recorder.finishStop();
+        QVERIFY(language->isEnabled());
+    }
+
     void aPendingRecordingStartsOnceWhenShown()
     {
         Bar b;

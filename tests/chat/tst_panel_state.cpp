@@ -92,6 +92,18 @@ struct WholeRecording
     }
     ~WholeRecording() { gateway.promise.reset(); }
 
+    // A recording started from the panel, or by Ctrl+R ("ctrlR").
+    void start(const QString &how)
+    {
+        if (how == u"ctrlR") {
+            bus.post(NotificationName::TriggerNewTranscription);
+            queue.advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
+        } else {
+            state.startTranscription();
+        }
+        queue.runPending();
+    }
+
     // The recognised words arrive as the capture reports them.
     void hear(const QString &text)
     {
@@ -542,13 +554,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QString, end);
         WholeRecording r;
-        if (start == u"ctrlR") {
-            r.bus.post(NotificationName::TriggerNewTranscription);
-            r.queue.advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
-        } else {
-            r.state.startTranscription();
-        }
-        r.queue.runPending();
+        r.start(start);
         QVERIFY(r.state.isRecording());
         QCOMPARE(r.state.viewMode(), Mode::Transcription);
         r.hear(QStringLiteral("hello there"));
@@ -640,6 +646,220 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(r.engine.currentLanguage(), QStringLiteral("de-DE"));
         r.state.stopTranscription();
+    }
+
+    // A recording without a microphone, stopped from the panel while its recogniser is behind, finishes like any
+    // other: the tab stays, its turn the other side's and live, while the last words come in; a language picked
+    // meanwhile (in the tab, one without a speech model too, or in Settings) moves nothing and says nothing, and
+    // the whole transcript goes into the note once.
+    void aRecordingWithoutAMicrophoneFinishesLikeAnyOther()
+    {
+        WholeRecording r;
+        r.backend->micProblem = MicrophoneProblem::NoMicrophone;
+        r.backend->capturesFinishLater = true;
+        r.backend->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
+        r.start(QStringLiteral("panel"));
+        QVERIFY(r.state.isRecording());
+        QCOMPARE(r.engine.currentSource(), TranscriptionSource::SystemAudio);
+        QCOMPARE(notices.size(), 1); // the microphone left out
+        Note *note = r.engine.recordingNote();
+        QVERIFY(note);
+        const QString language = r.engine.currentLanguage();
+        FakeCapture *capture = r.backend->lastCapture;
+        Q_EMIT capture->textRecognized(TranscriptionCapture::SystemAudio, QStringLiteral("the budget"));
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+
+        r.state.stopTranscription();
+        QVERIFY(r.state.isFinishingRecording());
+        QVERIFY(capture->finishing);
+        QCOMPARE(r.state.viewMode(), Mode::Transcription);
+        r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
+        r.state.pickRecordingLanguage(QStringLiteral("de-DE"));
+        r.state.settingsLanguageChanged(QStringLiteral("it-IT"));
+        r.queue.runPending();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(r.backend->capturesMade, 1);
+        QCOMPARE(r.engine.currentLanguage(), language);
+        QCOMPARE(r.state.selectedLanguage(), QStringLiteral("it-IT")); // the next recording's
+        QVERIFY(r.state.isFinishingRecording());
+
+        Q_EMIT capture->textRecognized(TranscriptionCapture::SystemAudio, QStringLiteral("the budget is approved"));
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QList<ConversationTurn> shown = r.recorder.liveTurns();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().speaker, qtTrId("speaker.other"));
+        QCOMPARE(shown.first().text, QStringLiteral("the budget is approved"));
+        QVERIFY(shown.first().isLive);
+        QVERIFY(r.fixture.context()->fetch<Transcription>().isEmpty());
+
+        Q_EMIT capture->finished();
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!r.engine.isRecording());
+        QVERIFY(!r.state.isFinishingRecording());
+        QCOMPARE(r.state.viewMode(), Mode::Minimized);
+        shown = r.recorder.liveTurns();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown.first().isLive);
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(note->transcriptions(), saved);
+        QCOMPARE(saved.constFirst()->language(), language);
+        QVERIFY2(saved.constFirst()->content().endsWith(QStringLiteral("the budget is approved")),
+                 qPrintable(saved.constFirst()->content()));
+        QCOMPARE(note->content().count(QStringLiteral("the budget is approved")), 1);
+        QCOMPARE(notices.size(), 1);
+    }
+
+    // Every stop (the panel's, the tray's, a quit, a Ctrl+R recording stopped from the tray, a quit while the
+    // panel's stop finishes) ends the sound at once and waits for the recogniser to go through what it had not
+    // reached: the panel says it is finishing and keeps the transcription tab, the last words still come in, and
+    // only then is the transcript saved, once.
+    void everyStopWaitsForTheLastWords_data()
+    {
+        QTest::addColumn<QString>("start"); // "panel" or "ctrlR"
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the panel's stop") << "panel"
+                                          << "panel";
+        QTest::newRow("the tray's stop") << "panel"
+                                         << "tray";
+        QTest::newRow("the tray's record button") << "panel"
+                                                  << "trayToggle";
+        QTest::newRow("quit") << "panel"
+                              << "quit";
+        QTest::newRow("Ctrl+R, then the tray's stop") << "ctrlR"
+                                                      << "tray";
+        QTest::newRow("the panel's stop, then a quit") << "panel"
+                                                       << "panelThenQuit";
+    }
+    void everyStopWaitsForTheLastWords()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        WholeRecording r;
+        r.backend->capturesFinishLater = true;
+        r.start(start);
+        QVERIFY(r.state.isRecording());
+        Note *note = r.engine.recordingNote();
+        QVERIFY(note);
+        FakeCapture *capture = r.backend->lastCapture;
+        r.hear(QStringLiteral("hello there"));
+        Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 40.0F);
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QCOMPARE(r.engine.audioLevel(), 40.0F);
+
+        if (end == u"panel" || end == u"panelThenQuit")
+            r.state.stopTranscription();
+        else if (end == u"tray")
+            r.tray.stopRecordingAndSave();
+        else if (end == u"trayToggle")
+            r.tray.toggleTranscription();
+        if (end == u"quit" || end == u"panelThenQuit")
+            r.tray.quitApplication();
+        QVERIFY(capture->finishing);
+        QVERIFY(!capture->stopped);
+        QVERIFY(r.engine.isFinishing());
+        QVERIFY(r.state.isRecording());
+        QVERIFY(r.state.isFinishingRecording());
+        QVERIFY(r.tray.isFinishing());
+        QCOMPARE(r.engine.audioLevel(), 0.0F); // no sound any more
+        QCOMPARE(r.state.viewMode(), Mode::Transcription);
+        QVERIFY(r.fixture.context()->fetch<Transcription>().isEmpty());
+        QCOMPARE(r.windows.quits, 0);
+        // Asked again meanwhile, a stop changes nothing.
+        r.state.stopTranscription();
+        r.tray.stopRecordingAndSave();
+        QVERIFY(r.engine.isFinishing());
+
+        r.hear(QStringLiteral("hello there and the last words"));
+        QVERIFY(r.engine.isFinishing());
+        Q_EMIT capture->finished();
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!r.engine.isRecording());
+        QVERIFY(!r.state.isFinishingRecording());
+        QCOMPARE(r.backend->aliveCaptures, 0);
+        QCOMPARE(r.state.viewMode(), Mode::Minimized);
+        QCOMPARE(r.windows.quits, end == u"quit" || end == u"panelThenQuit" ? 1 : 0);
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QVERIFY2(saved.constFirst()->content().endsWith(QStringLiteral("hello there and the last words")),
+                 qPrintable(saved.constFirst()->content()));
+        QCOMPARE(note->transcriptions(), saved);
+        QCOMPARE(note->content().count(QStringLiteral("the last words")), 1);
+        QVERIFY(!r.fixture.context()->hasChanges());
+    }
+
+    // A new recording asked for (Ctrl+R) while the last one's words are still being recognised starts once
+    // that one has ended and saved its transcript into its own note.
+    void aRecordingAskedForWhileTheLastFinishesStartsAfterIt()
+    {
+        WholeRecording r;
+        r.backend->capturesFinishLater = true;
+        r.start(QStringLiteral("panel"));
+        Note *first = r.engine.recordingNote();
+        FakeCapture *capture = r.backend->lastCapture;
+        r.hear(QStringLiteral("first meeting"));
+        r.state.stopTranscription();
+        QVERIFY(r.engine.isFinishing());
+        r.start(QStringLiteral("ctrlR"));
+        Note *second = r.fixture.state.selectedNote();
+        QVERIFY(second && second != first);
+        r.state.setNote(second); // as the main view does with the selected note
+        QCOMPARE(r.backend->capturesMade, 1);
+        QVERIFY(r.fixture.state.pendingAutoTranscription());
+
+        Q_EMIT capture->finished();
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!r.fixture.state.pendingAutoTranscription());
+        QCOMPARE(first->transcriptions().size(), 1);
+        QVERIFY(first->content().endsWith(QStringLiteral("first meeting")));
+        r.queue.runPending();
+        QCOMPARE(r.backend->capturesMade, 2);
+        QVERIFY(r.engine.isRecording());
+        QCOMPARE(r.engine.recordingNote(), second);
+        QVERIFY(second->transcriptions().isEmpty());
+    }
+
+    // A quit waits for the last words at most a few seconds, and not at all when asked again; a stop from the
+    // panel waits longer. Either keeps what the recogniser had by then.
+    void aStopWaitsForTheLastWordsOnlySoLong_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("limit"); // 0: asked again
+        QTest::newRow("quit") << "quit" << TranscriptionService::QuitFinishLimitMs;
+        QTest::newRow("quit asked again") << "quit" << 0;
+        QTest::newRow("the panel's stop") << "panel" << TranscriptionService::FinishLimitMs;
+        QTest::newRow("the panel's stop, then a quit") << "panelThenQuit" << TranscriptionService::QuitFinishLimitMs;
+    }
+    void aStopWaitsForTheLastWordsOnlySoLong()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, limit);
+        WholeRecording r;
+        r.backend->capturesFinishLater = true;
+        r.start(QStringLiteral("panel"));
+        FakeCapture *capture = r.backend->lastCapture;
+        r.hear(QStringLiteral("hello there"));
+        if (end != u"quit")
+            r.state.stopTranscription();
+        if (end != u"panel")
+            r.tray.quitApplication();
+        r.hear(QStringLiteral("hello there and more"));
+        if (limit == 0) {
+            r.tray.quitApplication();
+        } else {
+            r.queue.advance(limit - 1);
+            QVERIFY(r.engine.isFinishing());
+            QVERIFY(!capture->stopped);
+            QCOMPARE(r.windows.quits, 0);
+            r.queue.advance(1);
+        }
+        QVERIFY(!r.engine.isRecording());
+        QCOMPARE(r.backend->aliveCaptures, 0);
+        QCOMPARE(r.windows.quits, end == u"panel" ? 0 : 1);
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(saved.constFirst()->content().endsWith(QStringLiteral("hello there and more")));
     }
 
     // A tab the user opened on a recording that ended earlier is left as it is; only a recording that ends

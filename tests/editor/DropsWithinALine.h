@@ -39,4 +39,18 @@ inline void addDropsWithinALine()
                                            << "today"
                                            << " " + QString(QChar::ObjectReplacementCharacter) << "about"
                                            << "- [ ] call **Ana** todayabout the van @p(high) @due(2026-01-05)";
+    // The removal makes the line dropped in a task (the rest of the line below joins the task line) or takes
+    // the task away from it (its rest joins a quote, its markers then text): the drop keeps its place all the same.
+    QTest::newRow("words across a task's end, before a word of the line below")
+        << "- [ ] call Ana today @p(high) @due(2026-01-05)\nplain words tail"
+        << "today"
+        << " words"
+        << "tail"
+        << "- [ ] call Ana  words today @p(high) @due(2026-01-05)\nplaintail";
+    QTest::newRow("words from a quote into a task, before a word of the task")
+        << "> quoted words here\n- [ ] call Ana today @p(high) @due(2026-01-05)"
+        << "here"
+        << " Ana"
+        << "today"
+        << "> quoted words  Ana here\n- [ ] calltoday @p(high) @due(2026-01-05)";
 }

@@ -940,25 +940,46 @@ private Q_SLOTS:
     // also when lines come or go above it.
     void theCaretStaysOnItsLine_data()
     {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("caretBlock"); // the caret goes after its second character
         QTest::addColumn<QString>("theirs");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lines put in above") << "top\n\nmore\nalpha\nbeta\ngamma"
+        const QString plain = QStringLiteral("alpha\nbeta\ngamma");
+        QTest::newRow("lines put in above") << plain << 1 << "top\n\nmore\nalpha\nbeta\ngamma"
                                             << "top\n\nmore\nalpha\nbe!ta\ngamma";
-        QTest::newRow("a line taken out above") << "beta\ngamma"
+        QTest::newRow("a line taken out above") << plain << 1 << "beta\ngamma"
                                                 << "be!ta\ngamma";
-        QTest::newRow("lines put in below") << "alpha\nbeta\n\nnew\ngamma"
+        QTest::newRow("lines put in below") << plain << 1 << "alpha\nbeta\n\nnew\ngamma"
                                             << "alpha\nbe!ta\n\nnew\ngamma";
-        QTest::newRow("a table drawn above") << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbeta\ngamma"
+        QTest::newRow("a table drawn above") << plain << 1 << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbeta\ngamma"
                                              << "| a | b |\n| --- | --- |\n| 1 | 2 |\nalpha\nbe!ta\ngamma";
+        // A line that holds a picture's marker between words is shown as three lines.
+        const QString picture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}");
+        QTest::newRow("a marker among words put in above")
+            << plain << 1 << "see " + picture + " here\nalpha\nbeta\ngamma"
+            << "see\n" + picture + "\nhere\nalpha\nbe!ta\ngamma";
+        const QString among = "see " + picture + " here\nalpha\nbeta\ngamma\ndelta";
+        QTest::newRow("a line put in below, a marker among words above")
+            << among << 4 << "see " + picture + " here\nalpha\nbeta\ngamma\nnew\ndelta"
+            << "see\n" + picture + "\nhere\nalpha\nbe!ta\ngamma\nnew\ndelta";
+        QTest::newRow("a line taken out above, a marker among words above")
+            << among << 4 << "see " + picture + " here\nbeta\ngamma\ndelta"
+            << "see\n" + picture + "\nhere\nbe!ta\ngamma\ndelta";
+        // A task's date line is read onto the task: one line shown for two.
+        QTest::newRow("a task with its date line put in above")
+            << plain << 1 << "- [ ] call\n@due(2026-01-05)\nalpha\nbeta\ngamma"
+            << "- [ ] call @due(2026-01-05)\nalpha\nbe!ta\ngamma";
     }
     void theCaretStaysOnItsLine()
     {
+        QFETCH(QString, body);
+        QFETCH(int, caretBlock);
         QFETCH(QString, theirs);
         QFETCH(QString, expected);
         TestStore store;
-        Editing editing(store, QStringLiteral("alpha\nbeta\ngamma"));
+        Editing editing(store, body);
         editing.useCaret();
-        editing.caret = QTextCursor(editing.document.findBlockByNumber(1));
+        editing.caret = QTextCursor(editing.document.findBlockByNumber(caretBlock));
         editing.caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
         editing.note->setContent(theirs);
         editing.typeAtCaret(QStringLiteral("!"));

@@ -1260,7 +1260,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from"); // the selection begins where this text does; empty: the caret at the end
         QTest::addColumn<QString>("to");
         // Ctrl+X x, Ctrl+V v, Ctrl+Z z, Ctrl+Shift+Z Z, the Edit menu's Undo u and Redo U, Return r, Backspace b,
-        // "milk" put on the clipboard as another program's text c; any other letter is typed.
+        // "milk" put on the clipboard as another program's text c, Ctrl+C C, the caret to the text's end e; any other
+        // letter is typed.
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("last"); // the stored body after the last step
         const QString called = QStringLiteral("- [ ] call **Ana** about the *van* today @p(high) @due(2026-01-05)");
@@ -1296,6 +1297,16 @@ private Q_SLOTS:
                                                                   << ""
                                                                   << "bbzzZZzz"
                                                                   << "- [ ] ab @p(low)";
+        // Pills pasted onto a task without a title are its own as well: a title typed beside them and erased keeps
+        // them, their priority and date.
+        const QString bought = QStringLiteral("- [ ] buy @p(high) @due(2026-01-05)");
+        QTest::newRow("a task's pills copied onto an untitled task, a key typed and erased")
+            << bought + QStringLiteral("\n- [ ] ") << pills << "buy$"
+            << "Cevkb" << bought + QStringLiteral("\n- [ ]  @p(high) @due(2026-01-05)");
+        const QString dated = QStringLiteral("- [ ]  @due(2026-02-03)");
+        QTest::newRow("an untitled task's pills cut, Backspace, pasted back, a key typed and erased")
+            << dated << pills << ""
+            << "xbvkb" << dated;
     }
     void undoAndRedoGiveBackTheStoredBodies()
     {
@@ -1323,6 +1334,14 @@ private Q_SLOTS:
             case u'b': QTest::keyClick(view, Qt::Key_Backspace); break;
             case u'c':
                 QGuiApplication::clipboard()->setMimeData(textData(QStringLiteral("milk")));
+                edit = false;
+                break;
+            case u'C':
+                QTest::keySequence(view, QKeySequence::Copy);
+                edit = false;
+                break;
+            case u'e':
+                screen.placeCaret(positionOf(screen.document(), QString()));
                 edit = false;
                 break;
             case u'z':
@@ -1746,6 +1765,79 @@ private Q_SLOTS:
         context.note = screen.note();
         QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
                  EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
+    }
+
+    // Keys at a video's placeholder while the video's details are fetched: a line joined to it by Backspace or
+    // Delete stays a line of its own, words typed beside it go onto one, a line break goes before or after it, so
+    // the stored note reads again as the lines shown (the placeholder as the card it stands for). Until the card
+    // comes the placeholder is text: a key inside it changes its characters. Undo gives back the body before.
+    void keysAtAVideoPlaceholderShowWhatIsStored_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("offset");  // -1: the line's end
+        QTest::addColumn<QString>("key"); // "Return", "Backspace", "Delete", else typed
+        QTest::addColumn<QString>("stored");
+        const QString placeholder = QStringLiteral("{{youtube:abc|Loading...}}");
+        const QString body = "ab\n" + placeholder + "\ncd";
+        QTest::newRow("Backspace at its line's start") << 1 << 0 << "Backspace" << body;
+        QTest::newRow("Backspace on the line below") << 2 << 0 << "Backspace" << body;
+        QTest::newRow("Delete at its end") << 1 << -1 << "Delete" << body;
+        QTest::newRow("Delete on the line above") << 0 << -1 << "Delete" << body;
+        QTest::newRow("Return before it") << 1 << 0 << "Return"
+                                          << "ab\n\n" + placeholder + "\ncd";
+        QTest::newRow("Return after it") << 1 << -1 << "Return"
+                                         << "ab\n" + placeholder + "\n\ncd";
+        QTest::newRow("typed after it") << 1 << -1 << " x"
+                                        << "ab\n" + placeholder + "\n x\ncd";
+        QTest::newRow("typed before it") << 1 << 0 << "xy"
+                                         << "ab\nxy\n" + placeholder + "\ncd";
+        QTest::newRow("Backspace at its end")
+            << 1 << -1 << "Backspace" << QStringLiteral("ab\n{{youtube:abc|Loading...}\ncd");
+    }
+    void keysAtAVideoPlaceholderShowWhatIsStored()
+    {
+        QFETCH(int, line);
+        QFETCH(int, offset);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        SilentVideoLookup videos;
+        VideoLookup::setShared(&videos);
+        const auto forget = qScopeGuard([] { VideoLookup::setShared(nullptr); });
+        PasteScreen screen(QStringLiteral("ab\ncd"));
+        screen.placeCaret(3);
+        screen.paste(textData(QStringLiteral("https://video.example/watch?v=abc")));
+        const QString placeholder = QStringLiteral("{{youtube:abc|Loading...}}");
+        const QString body = "ab\n" + placeholder + "\ncd";
+        QCOMPARE(screen.writtenContent(), body);
+        // The lines shown, the placeholder as the card that reading the note shows in its place.
+        const auto shown = [&] {
+            QStringList lines = EditorTestSupport::blockTexts(*screen.document());
+            return lines.replaceInStrings(placeholder, QString(QChar::ObjectReplacementCharacter));
+        };
+        const auto read = [&](const QString &text) {
+            NotesMarkdownReader::Context context;
+            context.note = screen.note();
+            return EditorTestSupport::blockTexts(*EditorTestSupport::read(text, context));
+        };
+        const QStringList shownBefore = shown();
+        QCOMPARE(shownBefore, read(body));
+        const QTextBlock block = screen.document()->findBlockByNumber(line);
+        screen.placeCaret(block.position() + (offset < 0 ? block.length() - 1 : offset));
+        if (key == QLatin1String("Return"))
+            QTest::keyClick(screen.view(), Qt::Key_Return);
+        else if (key == QLatin1String("Backspace"))
+            QTest::keyClick(screen.view(), Qt::Key_Backspace);
+        else if (key == QLatin1String("Delete"))
+            QTest::keyClick(screen.view(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(screen.view(), key);
+        QCOMPARE(screen.writtenContent(), stored);
+        QCOMPARE(shown(), read(stored));
+        // Typing that does not stay on the placeholder's line is a step of its own.
+        for (int step = 0; step < key.size() && shown() != shownBefore; ++step)
+            screen.view()->undo();
+        QCOMPARE(shown(), shownBefore);
+        QCOMPARE(screen.writtenContent(), body);
     }
 
     // A picture or a video's card put on a line of a table goes below the whole table, so the table stays

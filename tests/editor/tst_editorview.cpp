@@ -85,6 +85,21 @@ QStringList linesReadFrom(const QString &body, const Note *note)
     return EditorTestSupport::blockTexts(*EditorTestSupport::read(body, context));
 }
 
+// A text file attached to the note, its file in the attachments folder.
+Attachment *attachedReport(Note *note, ModelContext *context)
+{
+    const QString folder = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/report.txt"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("report") != 6)
+        return nullptr;
+    auto *attachment = new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"),
+                                      6, QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
+    context->insert(attachment);
+    note->appendToAttachments(attachment);
+    return attachment;
+}
+
 const QString missingPicture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}");
 const QString missingFile = QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}");
 const QString videoCard = QStringLiteral("{{youtube:dQw4w9WgXcQ|Never Gonna}}");
@@ -880,16 +895,8 @@ private Q_SLOTS:
     {
         QUuid attachmentId;
         Screen screen(QString(), [&](Note *note, ModelContext *context) {
-            const QString folder = AppPaths::documentsFolder() + QStringLiteral("/Attachments");
-            QDir().mkpath(folder);
-            QFile file(folder + QStringLiteral("/report.txt"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("report");
-            auto *attachment =
-                new Attachment(QStringLiteral("report.txt"), QStringLiteral("txt"), QStringLiteral("text/plain"), 6,
-                               QStringLiteral("Attachments/report.txt"), AttachmentType::Document);
-            context->insert(attachment);
-            note->appendToAttachments(attachment);
+            Attachment *attachment = attachedReport(note, context);
+            QVERIFY(attachment);
             attachmentId = attachment->id();
             note->setContent(NoteBodyFormat::attachmentMarker(attachment->id()));
         });
@@ -1140,9 +1147,9 @@ private Q_SLOTS:
                                                  << "a\n" + missingPicture + "\nwords\nb";
         QTest::newRow("inside a missing picture's text") << "a\n" + missingPicture + "\nb" << 1 << 5 << 5 << "words"
                                                          << "a\n" + missingPicture + "\nwords\nb";
-        // "📎 [File not found]": "File" is at 4 to 8.
+        // "📎 [File not found]": "File" is at 4 to 8. The text is one object: typed over, it goes whole.
         QTest::newRow("over a part of a missing file's text") << "a\n" + missingFile + "\nb" << 1 << 4 << 8 << "doc"
-                                                              << "a\n" + missingFile + "\ndoc\nb";
+                                                              << "a\ndoc\nb";
         QTest::newRow("before a missing file's text") << "a\n" + missingFile + "\nb" << 1 << 0 << 0 << "x"
                                                       << "a\nx\n" + missingFile + "\nb";
         QTest::newRow("after the last line's card") << "a\n" + videoCard << 1 << -1 << -1 << "end"
@@ -1262,6 +1269,157 @@ private Q_SLOTS:
         QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesReadFrom(stored, screen.note()));
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), body);
+    }
+
+    // A key beside a picture, a file or a video, or in the "not found" text that stands for a missing picture or
+    // file, leaves on screen what the note stores: reading the stored body again shows the same lines. The "not
+    // found" text is one object, as the picture is: a key that would take some of its characters takes all of
+    // them, its marker with them; a line break typed inside it goes after it; typing, pasting or cutting over a
+    // part of it takes all of it. A line joined to a media line by Backspace or Delete stays a line of its own.
+    // One undo gives back the body before the key, one redo the body after it.
+    void keysAtMediaShowWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("body"); // %1: a picture, %2: a file, both there; %3: a video whose card is drawn
+        QTest::addColumn<int>("fromLine");
+        QTest::addColumn<int>("fromOffset"); // -1: the line's end
+        QTest::addColumn<int>("toLine");     // a selection up to there; none where it is the same place
+        QTest::addColumn<int>("toOffset");
+        QTest::addColumn<QString>("key"); // "Return", "Backspace", "Delete", "Cut", "Paste" ("pasted"), else typed
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("caretLine"); // the caret's line after the key; -1: not looked at
+        const QString missing = "ab\n" + missingPicture + "\ncd";
+        const QString gone = "ab\n\ncd";
+        // "📷 [Imagen no encontrada]": "Imagen" is at 4 to 10.
+        QTest::newRow("missing picture, Return inside") << missing << 1 << 5 << 1 << 5 << "Return"
+                                                        << "ab\n" + missingPicture + "\n\ncd" << 2;
+        QTest::newRow("missing picture, Return before") << missing << 1 << 0 << 1 << 0 << "Return"
+                                                        << "ab\n\n" + missingPicture + "\ncd" << 2;
+        QTest::newRow("missing picture, Return after") << missing << 1 << -1 << 1 << -1 << "Return"
+                                                       << "ab\n" + missingPicture + "\n\ncd" << 2;
+        QTest::newRow("missing picture, Backspace after") << missing << 1 << -1 << 1 << -1 << "Backspace" << gone << 1;
+        QTest::newRow("missing picture, Backspace inside") << missing << 1 << 5 << 1 << 5 << "Backspace" << gone << 1;
+        QTest::newRow("missing picture, Backspace before")
+            << missing << 1 << 0 << 1 << 0 << "Backspace" << missing << 0;
+        QTest::newRow("missing picture, Backspace on the line below")
+            << missing << 2 << 0 << 2 << 0 << "Backspace" << missing << 2;
+        QTest::newRow("missing picture, Delete before") << missing << 1 << 0 << 1 << 0 << "Delete" << gone << 1;
+        QTest::newRow("missing picture, Delete inside") << missing << 1 << 5 << 1 << 5 << "Delete" << gone << 1;
+        // The line below stays apart; the caret goes over the line break, as Backspace before takes it back.
+        QTest::newRow("missing picture, Delete after") << missing << 1 << -1 << 1 << -1 << "Delete" << missing << 2;
+        QTest::newRow("missing picture, Delete on the line above")
+            << missing << 0 << -1 << 0 << -1 << "Delete" << missing << 0;
+        QTest::newRow("missing picture, Backspace over a part")
+            << missing << 1 << 4 << 1 << 10 << "Backspace" << gone << 1;
+        QTest::newRow("missing picture, Delete over a part") << missing << 1 << 10 << 1 << 4 << "Delete" << gone << 1;
+        QTest::newRow("missing picture, Cut of a part") << missing << 1 << 4 << 1 << 10 << "Cut" << gone << 1;
+        QTest::newRow("missing picture, typed over a part") << missing << 1 << 4 << 1 << 10 << "z"
+                                                            << "ab\nz\ncd" << 1;
+        QTest::newRow("missing picture, pasted over a part") << missing << 1 << 4 << 1 << 10 << "Paste"
+                                                             << "ab\npasted\ncd" << 1;
+        QTest::newRow("missing picture, Backspace from the line above into it")
+            << missing << 0 << 1 << 1 << 5 << "Backspace"
+            << "a\ncd" << 0;
+        QTest::newRow("missing picture, Delete from it into the line below") << missing << 1 << 5 << 2 << 1 << "Delete"
+                                                                             << "ab\nd" << 1;
+        QTest::newRow("missing picture, typed from the line above into it") << missing << 0 << 1 << 1 << 5 << "z"
+                                                                            << "az\ncd" << 0;
+        const QString missingOne = "ab\n" + missingFile + "\ncd";
+        QTest::newRow("missing file, Return inside") << missingOne << 1 << 5 << 1 << 5 << "Return"
+                                                     << "ab\n" + missingFile + "\n\ncd" << 2;
+        QTest::newRow("missing file, Backspace after") << missingOne << 1 << -1 << 1 << -1 << "Backspace" << gone << 1;
+        QTest::newRow("missing file, Delete inside") << missingOne << 1 << 5 << 1 << 5 << "Delete" << gone << 1;
+        QTest::newRow("missing file, typed over all of it") << missingOne << 1 << 0 << 1 << -1 << "z"
+                                                            << "ab\nz\ncd" << 1;
+        for (const char *kind : {"picture", "file", "card", "card still looked up"}) {
+            const QString media = kind == QByteArray("picture") ? "%1"
+                : kind == QByteArray("file")                    ? "%2"
+                : kind == QByteArray("card")                    ? "%3"
+                                                                : videoCard;
+            const QString around = "ab\n" + media + "\ncd";
+            QTest::addRow("%s, Return before", kind) << around << 1 << 0 << 1 << 0 << "Return"
+                                                     << "ab\n\n" + media + "\ncd" << 2;
+            QTest::addRow("%s, Return after", kind) << around << 1 << -1 << 1 << -1 << "Return"
+                                                    << "ab\n" + media + "\n\ncd" << 2;
+            QTest::addRow("%s, Backspace after", kind) << around << 1 << -1 << 1 << -1 << "Backspace" << gone << 1;
+            QTest::addRow("%s, Delete before", kind) << around << 1 << 0 << 1 << 0 << "Delete" << gone << 1;
+            QTest::addRow("%s, Backspace before", kind) << around << 1 << 0 << 1 << 0 << "Backspace" << around << 0;
+            QTest::addRow("%s, Delete after", kind) << around << 1 << -1 << 1 << -1 << "Delete" << around << 2;
+            QTest::addRow("%s, Backspace on the line below", kind)
+                << around << 2 << 0 << 2 << 0 << "Backspace" << around << 2;
+            QTest::addRow("%s, Delete on the line above", kind)
+                << around << 0 << -1 << 0 << -1 << "Delete" << around << 0;
+            QTest::addRow("%s, Backspace from after it into the line below", kind)
+                << around << 1 << -1 << 2 << 1 << "Backspace"
+                << "ab\n" + media + "\nd" << 2;
+            QTest::addRow("%s, Delete from the line above to before it", kind) << around << 0 << 1 << 1 << 0 << "Delete"
+                                                                               << "a\n" + media + "\ncd" << 0;
+            QTest::addRow("%s, typed from the line above to before it", kind) << around << 0 << 1 << 1 << 0 << "z"
+                                                                              << "az\n" + media + "\ncd" << 0;
+            QTest::addRow("%s, typed over it from the line above", kind) << around << 0 << 1 << 1 << 1 << "z"
+                                                                         << "az\ncd" << 0;
+            QTest::addRow("%s, Cut from it into the line below", kind) << around << 1 << 0 << 2 << 1 << "Cut"
+                                                                       << "ab\nd" << 1;
+        }
+    }
+    void keysAtMediaShowWhatIsStored()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, fromLine);
+        QFETCH(int, fromOffset);
+        QFETCH(int, toLine);
+        QFETCH(int, toOffset);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, caretLine);
+        QImage thumbnail(320, 180, QImage::Format_RGB32);
+        thumbnail.fill(Qt::darkGray);
+        VideoThumbnailCache::shared().insert(QStringLiteral("abcdefghijk"), thumbnail);
+        const QString card = QStringLiteral("{{youtube:abcdefghijk|A talk}}");
+        Screen screen(QString(), [&](Note *note, ModelContext *context) {
+            const std::unique_ptr<NoteImage> image = NoteImage::save(smallPictureBytes(), QStringLiteral("a.png"));
+            QVERIFY(image);
+            Attachment *attachment = attachedReport(note, context);
+            QVERIFY(attachment);
+            for (QString *text : {&body, &stored}) {
+                text->replace(QStringLiteral("%1"), NoteBodyFormat::imageMarker(image->id()));
+                text->replace(QStringLiteral("%2"), NoteBodyFormat::attachmentMarker(attachment->id()));
+                text->replace(QStringLiteral("%3"), card);
+            }
+            note->setContent(body);
+        });
+        const auto shownLines = [&] { return EditorTestSupport::blockTexts(*screen.document()); };
+        const QStringList shownBefore = shownLines();
+        QCOMPARE(shownBefore, linesReadFrom(body, screen.note()));
+        const auto position = [&](int line, int offset) {
+            const QTextBlock block = screen.document()->findBlockByNumber(line);
+            return block.position() + (offset < 0 ? block.length() - 1 : offset);
+        };
+        screen.select(position(fromLine, fromOffset), position(toLine, toOffset));
+        if (key == QLatin1String("Return"))
+            screen.key(Qt::Key_Return);
+        else if (key == QLatin1String("Backspace"))
+            screen.key(Qt::Key_Backspace);
+        else if (key == QLatin1String("Delete"))
+            screen.key(Qt::Key_Delete);
+        else if (key == QLatin1String("Cut"))
+            QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+        else if (key == QLatin1String("Paste")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+            QTest::keyClick(screen.view(), Qt::Key_V, Qt::ControlModifier);
+        } else
+            screen.type(key);
+        QCOMPARE(screen.writtenContent(), stored);
+        const QStringList shownAfter = shownLines();
+        QCOMPARE(shownAfter, linesReadFrom(stored, screen.note()));
+        if (caretLine >= 0)
+            QCOMPARE(screen.view()->textCursor().blockNumber(), caretLine);
+
+        screen.view()->undo();
+        QCOMPARE(shownLines(), shownBefore);
+        QCOMPARE(screen.writtenContent(), body);
+        screen.view()->redo();
+        QCOMPARE(shownLines(), shownAfter);
+        QCOMPARE(screen.writtenContent(), stored);
     }
 
     // ---- Look, focus, settings -------------------------------------------------------

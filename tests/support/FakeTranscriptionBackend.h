@@ -10,22 +10,35 @@
 // recogniser and the permission answer is set by the test, and the captures
 // it makes report only what the test sends through them.
 
-// A capture the test drives: its start answers as told, its reports are sent by hand.
+// A capture the test drives: its start answers as told, its reports are sent by hand. One that finishes
+// later leaves its sound to a recogniser that is behind: finish() waits for the test's finished().
 class FakeCapture : public TranscriptionCapture
 {
 public:
-    explicit FakeCapture(std::optional<RecognitionError> failure, int *alive)
-        : m_failure(std::move(failure)), m_alive(alive)
+    explicit FakeCapture(std::optional<RecognitionError> failure, int *alive, bool finishesLater = false)
+        : m_failure(std::move(failure)), m_alive(alive), m_finishesLater(finishesLater)
     {
         ++*m_alive;
     }
     ~FakeCapture() override { --*m_alive; }
     std::optional<RecognitionError> start() override { return m_failure; }
-    void stop() override {}
+    void stop() override { stopped = true; }
+    bool finish() override
+    {
+        finishing = true;
+        if (m_finishesLater)
+            return false;
+        stop();
+        return true;
+    }
+
+    bool finishing = false; // its sound has ended
+    bool stopped = false;   // everything has ended
 
 private:
     std::optional<RecognitionError> m_failure;
     int *m_alive;
+    bool m_finishesLater;
 };
 
 class FakeRecognizer : public SpeechRecognizer
@@ -66,7 +79,7 @@ public:
         std::optional<RecognitionError> failure = captureFailure;
         if (!nextStartFailures.isEmpty())
             failure = nextStartFailures.takeFirst();
-        auto capture = std::make_unique<FakeCapture>(failure, &aliveCaptures);
+        auto capture = std::make_unique<FakeCapture>(failure, &aliveCaptures, capturesFinishLater);
         lastCapture = capture.get();
         return capture;
     }
@@ -82,7 +95,8 @@ public:
     FakeCapture *lastCapture = nullptr;
     int aliveCaptures = 0;
     int capturesMade = 0;
-    QStringList unavailableLocales;                           // recognisers that report unavailable
-    QStringList localesWithoutModel;                          // no speech model installed (nor a recogniser)
+    bool capturesFinishLater = false; // the captures' recogniser is behind: finish() leaves it sound
+    QStringList unavailableLocales;   // recognisers that report unavailable
+    QStringList localesWithoutModel;  // no speech model installed (nor a recogniser)
     QList<std::optional<RecognitionError>> nextStartFailures; // the next captures' starts, in order
 };

@@ -477,6 +477,30 @@ private Q_SLOTS:
         }
     }
 
+    // The old language's recogniser goes through its last sound after a probe began: those words are banked
+    // with the old language's and do not count as the probed language's.
+    void aProbeDoesNotCountTheOldLanguagesLastWords()
+    {
+        Rig rig(*m_preferences);
+        rig.backend->capturesFinishLater = true;
+        QVERIFY(!rig.engine.startRecording(QStringLiteral("auto"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *old = rig.backend->lastCapture;
+        rig.hear(QStringLiteral("one two"));
+        rig.engine.languageFollower().startNextProbe(rig.engine.totalWordCount());
+        rig.finishSwitch();
+        QCOMPARE(rig.engine.currentLanguage(), QStringLiteral("fr-FR"));
+        QVERIFY(rig.backend->lastCapture != old);
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone,
+                                   QStringLiteral("one two three four five six seven eight"));
+        Q_EMIT old->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!rig.engine.isSwitchingLanguage());
+        QCOMPARE(rig.engine.totalWordCount(), 8);
+        rig.hear(QStringLiteral("mot mot mot mot"), 5); // four words in five seconds: too few
+        rig.finishSwitch();
+        QCOMPARE(rig.engine.currentLanguage(), QStringLiteral("en-US"));
+    }
+
     // The real identifier on sentences of three languages: above both bars.
     void cld2TellsTheLanguage_data()
     {

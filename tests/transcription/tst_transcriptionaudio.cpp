@@ -24,7 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -189,6 +193,268 @@ private:
     std::shared_ptr<RecognizerSessions> m_sessions;
 };
 
+// A recogniser held behind real time, as on a machine whose cores are busy
+// with other work: each block reaches it `lag` after it was captured, until
+// its sound ends; then the recogniser has the cores to itself and goes
+// through what is left at once.
+class LaggingTask : public SpeechRecognitionTask
+{
+public:
+    LaggingTask(std::unique_ptr<SpeechRecognitionTask> inner, std::chrono::milliseconds lag)
+        : m_inner(std::move(inner)), m_lag(lag), m_thread([this] { run(); })
+    {
+    }
+    ~LaggingTask() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void append(const SharedAudioChunk &chunk) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.push_back({std::chrono::steady_clock::now() + m_lag, chunk});
+        m_wake.notify_one();
+    }
+    void endAudio() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_wake.notify_one();
+    }
+    void cancel() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_wake.notify_one();
+        m_inner->cancel();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_cancelled)
+                return;
+            if (!m_held.empty() && (m_ended || m_held.front().first <= std::chrono::steady_clock::now())) {
+                const SharedAudioChunk chunk = m_held.front().second;
+                m_held.pop_front();
+                lock.unlock();
+                m_inner->append(chunk);
+                lock.lock();
+                continue;
+            }
+            if (m_ended) {
+                m_inner->endAudio();
+                return;
+            }
+            if (m_held.empty())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, m_held.front().first);
+        }
+    }
+
+    std::unique_ptr<SpeechRecognitionTask> m_inner;
+    const std::chrono::milliseconds m_lag;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, SharedAudioChunk>> m_held;
+    bool m_ended = false;
+    bool m_cancelled = false;
+    std::thread m_thread;
+};
+
+class LaggingRecognizer : public SpeechRecognizer
+{
+public:
+    LaggingRecognizer(std::shared_ptr<SpeechRecognizer> inner, std::chrono::milliseconds lag)
+        : m_inner(std::move(inner)), m_lag(lag)
+    {
+    }
+    QString locale() const override { return m_inner->locale(); }
+    bool isAvailable() const override { return m_inner->isAvailable(); }
+    std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override
+    {
+        std::unique_ptr<SpeechRecognitionTask> task = m_inner->startTask(std::move(callbacks));
+        return task ? std::make_unique<LaggingTask>(std::move(task), m_lag) : nullptr;
+    }
+
+private:
+    std::shared_ptr<SpeechRecognizer> m_inner;
+    std::chrono::milliseconds m_lag;
+};
+
+// The machine's own recording engine with its recogniser held behind real time.
+class LaggingBackend : public SystemTranscriptionBackend
+{
+public:
+    explicit LaggingBackend(std::chrono::milliseconds lag) : m_lag(lag) {}
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
+    {
+        std::shared_ptr<SpeechRecognizer> inner = SystemTranscriptionBackend::recognizer(locale);
+        return inner ? std::make_shared<LaggingRecognizer>(inner, m_lag) : nullptr;
+    }
+
+private:
+    std::chrono::milliseconds m_lag;
+};
+
+// A recogniser whose every session fails as it starts, as one whose model does not load.
+class FailingRecognizer : public SpeechRecognizer
+{
+public:
+    QString locale() const override { return QStringLiteral("en-US"); }
+    bool isAvailable() const override { return true; }
+    std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override
+    {
+        ++started;
+        callbacks.error({QStringLiteral("test"), 1, QStringLiteral("the model did not load")});
+        return std::make_unique<SilentTask>();
+    }
+    std::atomic<int> started = 0;
+
+private:
+    class SilentTask : public SpeechRecognitionTask
+    {
+    public:
+        void append(const SharedAudioChunk &) override {}
+        void endAudio() override {}
+        void cancel() override {}
+    };
+};
+
+class FailingBackend : public SystemTranscriptionBackend
+{
+public:
+    std::shared_ptr<SpeechRecognizer> recognizer(const QString &) override { return failing; }
+    std::shared_ptr<FailingRecognizer> failing = std::make_shared<FailingRecognizer>();
+};
+
+// The five clips one after the other: 24.7 s of speech.
+QString allClips(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("all-clips.wav"));
+    QStringList arguments;
+    for (const char *clip : {"0870", "0880", "0890", "0920", "0930"})
+        arguments.append(kClips + QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip)
+                         + QStringLiteral(".wav"));
+    arguments.append(file);
+    if (!QFile::exists(file) && QProcess::execute(QStringLiteral("sox"), arguments) != 0)
+        return {};
+    return file;
+}
+
+// What the recogniser makes of a sound file when it has all the time it needs: the file's samples handed to
+// one session as fast as it takes them.
+QString recognisedAtLeisure(const QString &file)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {file, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+               QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-")});
+    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+        return {};
+    const QByteArray raw = sox.readAllStandardOutput();
+    std::shared_ptr<SpeechRecognizer> recognizer = SystemTranscriptionBackend().recognizer(QStringLiteral("en-US"));
+    if (!recognizer)
+        return {};
+    struct Outcome
+    {
+        std::mutex mutex;
+        QString text;
+        bool ended = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    SpeechRecognitionTask::Callbacks callbacks;
+    callbacks.result = [outcome](const QString &text, bool isFinal) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->text = text;
+        outcome->ended = outcome->ended || isFinal;
+    };
+    callbacks.error = [outcome](const RecognitionError &) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->ended = true;
+    };
+    std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(std::move(callbacks));
+    const auto *samples = reinterpret_cast<const float *>(raw.constData());
+    const qsizetype count = raw.size() / qsizetype(sizeof(float));
+    for (qsizetype at = 0; at < count; at += 1600) {
+        auto chunk = std::make_shared<AudioChunk>();
+        chunk->samples.assign(samples + at, samples + std::min(count, at + 1600));
+        chunk->sampleRate = 16000;
+        task->append(chunk);
+    }
+    task->endAudio();
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->ended;
+        },
+        60000);
+    std::lock_guard lock(outcome->mutex);
+    return ended ? outcome->text : QString();
+}
+
+// Plays a sound file into a sink of the rig to its end, with the event loop running as in the application:
+// the engine takes the recogniser's texts as they come.
+bool playFile(const QString &file, const QString &sink)
+{
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    return QTest::qWaitFor([&player] { return player.state() == QProcess::NotRunning; }, 60000)
+        && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
+}
+
+// Stops the recording and waits until the recogniser has gone through the sound captured before the stop.
+bool stopAndFinish(TranscriptionService &engine)
+{
+    engine.stopRecording();
+    return QTest::qWaitFor([&engine] { return !engine.isRecording(); }, TranscriptionService::FinishLimitMs + 10000);
+}
+
+// The same through the recording controls: how the stop came out for the note.
+std::optional<RecordingStop> stopAndSave(RecordingController &controls)
+{
+    QSignalSpy stopped(&controls, &RecordingController::stopped);
+    const RecordingStop outcome = controls.stopTranscription();
+    if (outcome != RecordingStop::Finishing)
+        return outcome;
+    if (!stopped.wait(TranscriptionService::FinishLimitMs + 10000))
+        return std::nullopt;
+    return stopped.first().first().value<RecordingStop>();
+}
+
+// The recording controls of a note "Meeting" that holds "Agenda", recording one source on the machine's
+// own engine, or on the backend given.
+struct NoteRecording
+{
+    NoteRecording(Preferences &preferences, TranscriptionSource source,
+                  std::unique_ptr<TranscriptionBackend> backend = nullptr)
+        : appState(preferences), engine(preferences, monitor, std::move(backend)),
+          controls(store.context(), &appState, engine, monitor),
+          note(new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt))
+    {
+        store.context()->insert(note);
+        store.context()->save(); // what a test checks afterwards tells a failed save
+        controls.setNote(note);
+        controls.setSelectedSource(source);
+    }
+
+    TestStore store;
+    AppState appState;
+    SystemAudioMonitor monitor;
+    TranscriptionService engine;
+    RecordingController controls;
+    Note *note;
+};
+
 // The recogniser may run behind the sound on a busy machine. Once the quiet after a clip has reached the
 // running session, its audio is ended; the session has gone through all it was given when the next one
 // starts, and what it heard is then on its way to the engine.
@@ -264,9 +530,8 @@ private Q_SLOTS:
         QVERIFY2(!failure, failure ? qPrintable(failure->description) : "");
         QTest::qWait(500);
         QVERIFY(finish(play(clip, sink)));
-        // Stopping drops what the recogniser has not reached yet: on a busy machine it runs behind the sound.
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        // Stopped the moment the clip ends: the recogniser goes through what it has not reached yet first.
+        QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
         const QString label = sink == QLatin1String("vmic") ? qtTrId("speaker.you") : qtTrId("speaker.other");
@@ -277,6 +542,81 @@ private Q_SLOTS:
         // under the sanitizer with every core busy). Another clip's words, or none, come near 100 %.
         QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
         QCOMPARE(sourceOutputs(), m_rigOutputs); // no stream of ours left open
+    }
+
+    // A recogniser held 10 s behind real time (as on a busy machine), stopped from the recording controls the
+    // moment 24.7 s of speech end: the sound stops at once, the recogniser then goes through the 10 s it had not
+    // reached, and the note gets the words the recogniser makes of the clip when it has all the time it needs.
+    void aStopKeepsTheWordsTheRecogniserHadNotReached_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone);
+        QTest::newRow("both") << int(TranscriptionSource::Both);
+    }
+    void aStopKeepsTheWordsTheRecogniserHadNotReached()
+    {
+        QFETCH(int, source);
+        const QString clips = allClips(*m_dir);
+        QVERIFY(!clips.isEmpty());
+        static const QString atLeisure = recognisedAtLeisure(clips);
+        QVERIFY(WordErrorRate::words(atLeisure).size() > 40);
+        NoteRecording recording(*m_preferences, TranscriptionSource(source),
+                                std::make_unique<LaggingBackend>(std::chrono::milliseconds(10000)));
+        auto &[store, appState, monitor, engine, controls, note] = recording;
+        QVERIFY(!store.context()->hasChanges());
+        const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
+        QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
+        QVERIFY(playFile(clips, QStringLiteral("vmic")));
+
+        QSignalSpy stopped(&controls, &RecordingController::stopped);
+        QCOMPARE(controls.stopTranscription(), RecordingStop::Finishing);
+        QVERIFY(engine.isFinishing());
+        QCOMPARE(engine.audioLevel(), 0.0F);
+        QCOMPARE(sourceOutputs(), m_rigOutputs); // the sound has stopped
+        QVERIFY(note->transcriptions().isEmpty());
+        QVERIFY(stopped.wait(TranscriptionService::FinishLimitMs));
+        QCOMPARE(stopped.first().first().value<RecordingStop>(), RecordingStop::Saved);
+        QVERIFY(!engine.isRecording());
+        Transcription *record = engine.currentTranscription();
+        QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+        QVERIFY(note->content().endsWith(RecordingController::transcriptBlock(*record)));
+        const auto segments = TranscriptionSegment::decode(record->segments().value());
+        QVERIFY(segments);
+        const QString stored = wordsOf(*segments, qtTrId("speaker.you"));
+        const double missed = WordErrorRate::of(stored, atLeisure);
+        qInfo("%lld words stored, %lld recognised at leisure, word error rate between them %.1f %%",
+              qlonglong(WordErrorRate::words(stored).size()), qlonglong(WordErrorRate::words(atLeisure).size()),
+              missed * 100);
+        // The sound through the test server is not the file's to the sample, and a word or two may come out
+        // otherwise; the last 10 s hold some 30 of the clip's words.
+        QVERIFY2(missed < 0.25, qPrintable(QStringLiteral("stored: %1\nat leisure: %2").arg(stored, atLeisure)));
+    }
+
+    // A recogniser that failed has nothing left to go through: the stop ends at once, whatever the source.
+    void aStopAfterTheRecogniserFailedEndsAtOnce_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone);
+        QTest::newRow("computer sound") << int(TranscriptionSource::SystemAudio);
+        QTest::newRow("both") << int(TranscriptionSource::Both);
+    }
+    void aStopAfterTheRecogniserFailedEndsAtOnce()
+    {
+        QFETCH(int, source);
+        SystemAudioMonitor monitor;
+        auto backend = std::make_unique<FailingBackend>();
+        const std::shared_ptr<FailingRecognizer> failing = backend->failing;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr));
+        QTRY_VERIFY(failing->started > 0);
+        QCoreApplication::processEvents(); // the failure reaches the capture
+        engine.stopRecording();
+        if (engine.isRecording()) { // both sides: the pipelines' worker threads answer first
+            QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
+            QVERIFY(finished.wait(5000));
+        }
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
     // Four seconds of silence on the side being recorded, then the stop: no transcript (not the waiting line),
@@ -293,22 +633,15 @@ private Q_SLOTS:
     {
         QFETCH(int, source);
         QFETCH(QString, sink);
-        TestStore store;
-        AppState appState(*m_preferences);
-        SystemAudioMonitor monitor;
-        TranscriptionService engine(*m_preferences, monitor);
-        RecordingController controls(store.context(), &appState, engine, monitor);
-        auto *note = new Note(QStringLiteral("Meeting"), QStringLiteral("Agenda"), std::nullopt);
-        store.context()->insert(note);
-        QVERIFY(store.context()->save());
-        controls.setNote(note);
-        controls.setSelectedSource(TranscriptionSource(source));
+        NoteRecording recording(*m_preferences, TranscriptionSource(source));
+        auto &[store, appState, monitor, engine, controls, note] = recording;
+        QVERIFY(!store.context()->hasChanges());
         const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
         QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
         QVERIFY(engine.isRecording());
         QVERIFY(finish(playSilence(*m_dir, sink, 4)));
 
-        QCOMPARE(controls.stopTranscription(), RecordingStop::NothingHeard);
+        QCOMPARE(stopAndSave(controls), std::optional(RecordingStop::NothingHeard));
         QCOMPARE(engine.currentTranscription()->content(), QString());
         QVERIFY(store.context()->fetch<Transcription>().isEmpty());
         QVERIFY(note->transcriptions().isEmpty());
@@ -317,28 +650,44 @@ private Q_SLOTS:
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
+    // Each side's words stay its own: in step with the sound (the recogniser caught up between the clips), and
+    // with the recogniser 6 s behind, when the user's side still goes through the sound it had not reached after
+    // the others start speaking.
+    void bothSidesAreTold_data()
+    {
+        QTest::addColumn<int>("lagMs");
+        QTest::newRow("in step") << 0;
+        QTest::newRow("the recogniser 6 s behind") << 6000;
+    }
     void bothSidesAreTold()
     {
+        QFETCH(int, lagMs);
         SystemAudioMonitor monitor;
         auto sessions = std::make_shared<RecognizerSessions>();
-        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
+        std::unique_ptr<TranscriptionBackend> backend;
+        if (lagMs > 0)
+            backend = std::make_unique<LaggingBackend>(std::chrono::milliseconds(lagMs));
+        else
+            backend = std::make_unique<WatchedBackend>(sessions);
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QTest::qWait(500);
         const QString mine = QStringLiteral("sense_and_sensibility_01_austen_64kb-0920");
         const QString theirs = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
-        QVERIFY(finish(play(mine, QStringLiteral("vmic"))));
-        QVERIFY(caughtUp(*sessions));
+        QVERIFY(playFile(kClips + mine + QStringLiteral(".wav"), QStringLiteral("vmic")));
+        if (lagMs == 0)
+            QVERIFY(caughtUp(*sessions));
         QTest::qWait(1500); // the user falls silent before the others speak
-        QVERIFY(finish(play(theirs, QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        QVERIFY(playFile(kClips + theirs + QStringLiteral(".wav"), QStringLiteral("vsink")));
+        QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
         const QString you = wordsOf(*segments, qtTrId("speaker.you"));
         const QString other = wordsOf(*segments, qtTrId("speaker.other"));
         const double mineWer = WordErrorRate::of(you, reference(mine));
         const double theirWer = WordErrorRate::of(other, reference(theirs));
-        // Attribution, not accuracy: a side holding the other clip's words is near 1. The switch to a
+        qInfo("word error rates: you %.1f %%, the others %.1f %%", mineWer * 100, theirWer * 100);
+        // Attribution, not accuracy: a side holding the other clip's words, or none, is near 1. The switch to a
         // side costs its first words, more so on a loaded machine.
         QVERIFY2(mineWer < 0.65, qPrintable(QStringLiteral("you: WER %1 \"%2\"").arg(mineWer).arg(you)));
         QVERIFY2(theirWer < 0.65, qPrintable(QStringLiteral("other: WER %1 \"%2\"").arg(theirWer).arg(other)));
@@ -356,8 +705,7 @@ private Q_SLOTS:
         QProcess *quiet = play(clip, QStringLiteral("vmic"), 65536 / 4);
         QVERIFY(finish(loud));
         QVERIFY(finish(quiet));
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);
         QCOMPARE(wordsOf(*segments, qtTrId("speaker.you")), QString());
@@ -441,7 +789,7 @@ private Q_SLOTS:
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
         monitor.pauseForTranscription();                           // as whoever starts a recording does
         QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + 1); // the recording's own stream only
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         queue.runPending(); // the detector listens again on the next turn
         QCOMPARE(monitor.isMonitoring(), listening);
         QCOMPARE(sourceOutputs().size(), m_rigOutputs.size() + (listening ? 1 : 0));
@@ -490,8 +838,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
         QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
         QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
-        engine.stopRecording();
+        QVERIFY(stopAndFinish(engine));
         qputenv("QUILLET_HOME", oldHome);
         const QString content = engine.currentTranscription()->content();
         const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);

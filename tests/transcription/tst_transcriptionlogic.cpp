@@ -20,15 +20,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A recogniser whose sessions the test answers by hand.
-class FakeTask : public SpeechRecognitionTask
+// What became of a session's task, kept beyond the task's life.
+struct TaskTrace
 {
-public:
-    void append(const SharedAudioChunk &) override { ++appended; }
-    void endAudio() override { ended = true; }
-    void cancel() override { cancelled = true; }
     int appended = 0;
     bool ended = false;
     bool cancelled = false;
+    bool destroyed = false;
+};
+
+class FakeTask : public SpeechRecognitionTask
+{
+public:
+    explicit FakeTask(std::shared_ptr<TaskTrace> trace) : m_trace(std::move(trace)) {}
+    ~FakeTask() override { m_trace->destroyed = true; }
+    void append(const SharedAudioChunk &) override { ++m_trace->appended; }
+    void endAudio() override { m_trace->ended = true; }
+    void cancel() override { m_trace->cancelled = true; }
+
+private:
+    std::shared_ptr<TaskTrace> m_trace;
 };
 
 class FakeRecognizer : public SpeechRecognizer
@@ -39,9 +50,11 @@ public:
     std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks) override
     {
         ++started;
-        return std::make_unique<FakeTask>();
+        traces.append(std::make_shared<TaskTrace>());
+        return std::make_unique<FakeTask>(traces.last());
     }
     int started = 0;
+    QList<std::shared_ptr<TaskTrace>> traces; // one per session, in order
 };
 
 struct PipelineRig
@@ -272,6 +285,105 @@ private Q_SLOTS:
         rig.pipeline.handleResult(old, QString(), true);
         rig.pipeline.handleResult(old, QStringLiteral("late"), false);
         QVERIFY(rig.partials.isEmpty());
+    }
+
+    // A side that falls silent is not cut short: its session hears no more sound but goes through what it
+    // was given, and its last words stand before those of the session that follows it.
+    void aPausedSessionKeepsItsLastWords()
+    {
+        PipelineRig rig;
+        const quint64 first = rig.pipeline.sessionId();
+        rig.pipeline.handleResult(first, QStringLiteral("before"), false);
+        rig.pipeline.pause();
+        QVERIFY(rig.recognizer->traces.at(0)->ended);
+        QVERIFY(!rig.recognizer->traces.at(0)->cancelled);
+        rig.pipeline.append(std::make_shared<AudioChunk>());
+        QCOMPARE(rig.recognizer->traces.at(0)->appended, 0); // no sound after the pause
+        rig.pipeline.resume();
+        const quint64 second = rig.pipeline.sessionId();
+        rig.pipeline.handleResult(second, QStringLiteral("after"), false);
+        QCOMPARE(rig.pipeline.openSessionCount(), 2);
+        rig.pipeline.handleResult(first, QStringLiteral("before and late"), false);
+        QCOMPARE(rig.partials.last(), QStringLiteral("before and late after"));
+        rig.pipeline.handleResult(first, QStringLiteral("before and late words"), true);
+        QCOMPARE(rig.pipeline.fullText(), QStringLiteral("before and late words after"));
+        QVERIFY(rig.recognizer->traces.at(0)->destroyed);
+        QCOMPARE(rig.pipeline.openSessionCount(), 1);
+        rig.pipeline.handleResult(first, QStringLiteral("stray"), false); // an ended session says no more
+        QCOMPARE(rig.pipeline.fullText(), QStringLiteral("before and late words after"));
+        QCOMPARE(rig.pipeline.sessionId(), second); // the running session is not recycled by it
+    }
+
+    // finish() answers once every session has gone through its sound, whichever ends last and however; a
+    // paused session's failure is told, its quiet ends are not.
+    void finishWaitsForEverySession_data()
+    {
+        QTest::addColumn<int>("lastCode"); // how the older session ends: 0 a final result, else an error
+        QTest::addColumn<int>("reported");
+        QTest::newRow("final result") << 0 << 0;
+        QTest::newRow("nothing heard") << int(RecognitionError::NothingHeard) << 0;
+        QTest::newRow("no match") << int(RecognitionError::NoMatch) << 0;
+        QTest::newRow("cancelled") << int(RecognitionError::Cancelled) << 0;
+        QTest::newRow("failure") << 1 << 1;
+    }
+    void finishWaitsForEverySession()
+    {
+        QFETCH(int, lastCode);
+        QFETCH(int, reported);
+        PipelineRig rig;
+        const quint64 first = rig.pipeline.sessionId();
+        rig.pipeline.handleResult(first, QStringLiteral("one"), false);
+        rig.pipeline.pause();
+        rig.pipeline.resume();
+        const quint64 second = rig.pipeline.sessionId();
+        rig.pipeline.handleResult(second, QStringLiteral("two"), false);
+        int done = 0;
+        rig.pipeline.finish([&done] { ++done; });
+        QVERIFY(rig.recognizer->traces.at(1)->ended);
+        QVERIFY(!rig.recognizer->traces.at(1)->cancelled);
+        QCOMPARE(done, 0);
+        rig.pipeline.handleResult(second, QStringLiteral("two three"), true);
+        QCOMPARE(done, 0);
+        QCOMPARE(rig.pipeline.fullText(), QStringLiteral("one two three"));
+        if (lastCode == 0)
+            rig.pipeline.handleResult(first, QStringLiteral("one more"), true);
+        else
+            rig.pipeline.handleError(first, {QStringLiteral("test"), lastCode, QStringLiteral("failure")});
+        QCOMPARE(done, 1);
+        QCOMPARE(rig.errors.size(), reported);
+        QCOMPARE(rig.pipeline.fullText(),
+                 lastCode == 0 ? QStringLiteral("one more two three") : QStringLiteral("one two three"));
+        QCOMPARE(rig.partials.last(), rig.pipeline.fullText());
+        QCOMPARE(rig.pipeline.openSessionCount(), 0);
+        QCOMPARE(rig.recognizer->started, 2); // nothing starts after the finish
+    }
+
+    void finishWithNothingLeftAnswersAtOnce()
+    {
+        PipelineRig rig;
+        rig.pipeline.handleResult(rig.pipeline.sessionId(), QStringLiteral("words"), false);
+        rig.pipeline.stop(); // cuts the session short
+        QVERIFY(rig.recognizer->traces.at(0)->cancelled);
+        int done = 0;
+        rig.pipeline.finish([&done] { ++done; });
+        QCOMPARE(done, 1);
+        QCOMPARE(rig.pipeline.fullText(), QStringLiteral("words"));
+    }
+
+    // A stop after a pause ends the sessions still going through their sound, keeping what they said so far.
+    void aStopCutsPausedSessionsShort()
+    {
+        PipelineRig rig;
+        const quint64 first = rig.pipeline.sessionId();
+        rig.pipeline.handleResult(first, QStringLiteral("kept"), false);
+        rig.pipeline.pause();
+        int done = 0;
+        rig.pipeline.finish([&done] { ++done; });
+        rig.pipeline.stop();
+        QVERIFY(rig.recognizer->traces.at(0)->cancelled);
+        rig.pipeline.handleResult(first, QStringLiteral("kept and late"), true);
+        QCOMPARE(rig.pipeline.fullText(), QStringLiteral("kept"));
+        QCOMPARE(done, 0); // a stop answers no finish
     }
 
     // A session that hears nothing for 8 s says once where the model for its locale goes; a later one

@@ -21,10 +21,12 @@
 #include "transcription/TranscriptionBackend.h"
 #include "transcription/TranscriptionService.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,23 @@ struct RecordingControls
     SystemAudioMonitor monitor;
     TranscriptionService engine;
     RecordingController controls;
+};
+
+// An engine on a fake backend whose recogniser is behind the sound: a capture that is told to finish goes on
+// until the test says it has gone through its sound. Delays run on a manual queue.
+struct EngineBehind
+{
+    explicit EngineBehind(Preferences &preferences)
+        : fake(new FakeBackend), engine(preferences, monitor, std::unique_ptr<FakeBackend>(fake))
+    {
+        fake->capturesFinishLater = true;
+        engine.setMainQueue(&queue);
+    }
+
+    FakeBackend *fake;
+    ManualMainQueue queue;
+    SystemAudioMonitor monitor;
+    TranscriptionService engine;
 };
 
 } // namespace
@@ -379,7 +398,11 @@ private Q_SLOTS:
             QVERIFY(engine.isRecording());
             QCOMPARE(engine.currentSource(), TranscriptionSource::SystemAudio);
             QCOMPARE(engine.notice(), std::optional(TranscriptionService::microphoneLeftOutText()));
+            QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
             engine.stopRecording();
+            // The real capture's recogniser goes through what it heard, and the stop comes to its end.
+            QVERIFY(!finished.isEmpty() || finished.wait(60000));
+            QVERIFY(!engine.isRecording());
         }
         const QByteArray rig = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir->filePath(QStringLiteral("no-server"))));
@@ -484,6 +507,289 @@ private Q_SLOTS:
         QCOMPARE(segments->size(), 2);
         QCOMPARE(segments->at(0).startTime, 5.0);
         QVERIFY(engine.currentTranscription()->segments()->contains("\xf0\x9f\x91\x8b"));
+    }
+
+    // A change of language does not cut the old recogniser short: it goes through the sound it had not reached
+    // while the new capture already listens; what the new one hears waits, and comes after the old one's words.
+    void aLanguageSwitchKeepsTheOldRecognisersLastWords_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("microphone") << int(TranscriptionSource::Microphone);
+        QTest::newRow("both") << int(TranscriptionSource::Both);
+    }
+    void aLanguageSwitchKeepsTheOldRecognisersLastWords()
+    {
+        QFETCH(int, source);
+        const bool both = TranscriptionSource(source) == TranscriptionSource::Both;
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource(source), nullptr));
+        FakeCapture *old = fake->lastCapture;
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("uno dos"));
+        QCoreApplication::processEvents();
+
+        engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+        QVERIFY(old->finishing);
+        QVERIFY(!old->stopped);
+        queue.runPending(); // the new capture starts on the next turn
+        FakeCapture *fresh = fake->lastCapture;
+        QVERIFY(fresh != old);
+        QCOMPARE(fake->aliveCaptures, 2);
+        QVERIFY(engine.isSwitchingLanguage());
+        if (both)
+            Q_EMIT fresh->activeSourceChanged(QStringLiteral("system"));
+        Q_EMIT fresh->textRecognized(both ? TranscriptionCapture::SystemAudio : TranscriptionCapture::Microphone,
+                                     QStringLiteral("cinco"));
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("uno dos tres cuatro"));
+        QCoreApplication::processEvents();
+        QVERIFY(engine.liveText().contains(QStringLiteral("uno dos tres cuatro")));
+        QVERIFY(!engine.liveText().contains(QStringLiteral("cinco"))); // waits for the old words
+        QVERIFY(engine.isSwitchingLanguage());
+
+        Q_EMIT old->finished();
+        QCoreApplication::processEvents();
+        QCOMPARE(fake->aliveCaptures, 1);
+        QVERIFY(!engine.isSwitchingLanguage());
+        QVERIFY2(engine.liveText().contains(QStringLiteral("cinco")), qPrintable(engine.liveText()));
+        Q_EMIT fresh->textRecognized(both ? TranscriptionCapture::SystemAudio : TranscriptionCapture::Microphone,
+                                     QStringLiteral("cinco seis"));
+        QCoreApplication::processEvents();
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+        Q_EMIT fresh->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(fake->aliveCaptures, 0);
+        const QString you = qtTrId("speaker.you");
+        const QString other = qtTrId("speaker.other");
+        QCOMPARE(engine.currentTranscription()->content(),
+                 both ? QStringLiteral("🎤 **%1:** uno dos tres cuatro \n\n🔊 **%2:** cinco seis").arg(you, other)
+                      : QStringLiteral("🎤 **%1:** uno dos tres cuatro cinco seis").arg(you));
+        QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("es-ES"));
+    }
+
+    // A stop while the old recogniser still goes through its sound waits for it too; one that never ends is cut
+    // short after FinishLimitMs, keeping what it said.
+    void aStopDuringASwitchWaitsForBothRecognisers_data()
+    {
+        QTest::addColumn<bool>("oldEnds");
+        QTest::newRow("the old one ends") << true;
+        QTest::newRow("the old one never ends") << false;
+    }
+    void aStopDuringASwitchWaitsForBothRecognisers()
+    {
+        QFETCH(bool, oldEnds);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *old = fake->lastCapture;
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first"));
+        QCoreApplication::processEvents();
+        engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+        queue.runPending();
+        FakeCapture *fresh = fake->lastCapture;
+        Q_EMIT fresh->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("second"));
+        engine.stopRecording();
+        QVERIFY(fresh->finishing);
+        Q_EMIT fresh->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(engine.isFinishing()); // the old recogniser has not ended
+        QCOMPARE(finished.size(), 0);
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("first and late"));
+        QCoreApplication::processEvents();
+        if (oldEnds) {
+            Q_EMIT old->finished();
+            QCoreApplication::processEvents();
+        } else {
+            queue.advance(TranscriptionService::FinishLimitMs - 1);
+            QVERIFY(engine.isFinishing());
+            queue.advance(1);
+        }
+        QVERIFY(!engine.isRecording());
+        QVERIFY(!engine.isFinishing());
+        QVERIFY(!engine.isSwitchingLanguage());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(fake->aliveCaptures, 0);
+        QCOMPARE(engine.currentTranscription()->content(),
+                 QStringLiteral("🎤 **%1:** first and late second").arg(qtTrId("speaker.you")));
+    }
+
+    // While the recogniser finishes, the sound has stopped: the meters read nothing, and the language stays.
+    void aFinishingRecordingHearsNothingNew()
+    {
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QPointer<FakeCapture> capture = fake->lastCapture;
+        Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 30.0F);
+        QCoreApplication::processEvents();
+        QSignalSpy finishing(&engine, &TranscriptionService::isFinishingChanged);
+        engine.stopRecording();
+        QCOMPARE(finishing.size(), 1);
+        QCOMPARE(engine.audioLevel(), 0.0F);
+        Q_EMIT capture->levelChanged(TranscriptionCapture::Microphone, 35.0F); // queued before the stop
+        QCoreApplication::processEvents();
+        QCOMPARE(engine.audioLevel(), 0.0F);
+        engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+        engine.changeLanguage(QStringLiteral("es-ES"));
+        QCOMPARE(fake->capturesMade, 1);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QCOMPARE(fake->capturesMade, 1); // no second recording while the first finishes
+        engine.finishNow();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(finishing.size(), 2);
+        // The capture has ended: stopped, or already gone.
+        QVERIFY(!capture || capture->stopped);
+        QCOMPARE(fake->aliveCaptures, 0);
+    }
+
+    // A recording of both sides without a microphone records the computer's side alone, and ends like any other:
+    // its recogniser, behind the sound, goes through what it had not reached (after a change of language too, where
+    // the new capture is still of the computer's side alone), and every word is the other side's.
+    void aRecordingWithoutAMicrophoneFinishesLikeAnyOther_data()
+    {
+        QTest::addColumn<bool>("switchesLanguage");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("moved to another language, then stopped") << true;
+    }
+    void aRecordingWithoutAMicrophoneFinishesLikeAnyOther()
+    {
+        QFETCH(bool, switchesLanguage);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        fake->micProblem = MicrophoneProblem::NoMicrophone;
+        QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        QCOMPARE(engine.currentSource(), TranscriptionSource::SystemAudio);
+        const auto computer = TranscriptionCapture::SystemAudio;
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->textRecognized(computer, QStringLiteral("the budget"));
+        QCoreApplication::processEvents();
+        QString late = QStringLiteral("the budget is approved");
+        if (switchesLanguage) {
+            engine.switchRecognizerLanguage(QStringLiteral("es-ES"));
+            queue.runPending();
+            QCOMPARE(fake->capturesMade, 2);
+            QCOMPARE(fake->madeFor, std::optional(TranscriptionSource::SystemAudio));
+            FakeCapture *old = std::exchange(capture, fake->lastCapture);
+            Q_EMIT capture->textRecognized(computer, QStringLiteral("el presupuesto"));
+            Q_EMIT old->textRecognized(computer, late);
+            Q_EMIT old->finished();
+            QCoreApplication::processEvents();
+            QVERIFY(!engine.isSwitchingLanguage());
+            late = QStringLiteral("el presupuesto está aprobado");
+        }
+
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+        QVERIFY(capture->finishing);
+        QVERIFY(!capture->stopped);
+        QCOMPARE(finished.size(), 0);
+        Q_EMIT capture->textRecognized(computer, late);
+        QCoreApplication::processEvents();
+        QVERIFY(engine.isFinishing());
+        Q_EMIT capture->finished();
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(fake->aliveCaptures, 0);
+        const QString other = qtTrId("speaker.other");
+        QCOMPARE(engine.currentTranscription()->content(),
+                 switchesLanguage
+                     ? QStringLiteral("🔊 **%1:** the budget is approved el presupuesto está aprobado").arg(other)
+                     : QStringLiteral("🔊 **%1:** the budget is approved").arg(other));
+        QCOMPARE(engine.currentTranscription()->sourceRawValue(), rawValue(TranscriptionSource::SystemAudio));
+        QCOMPARE(engine.error(), std::nullopt);
+    }
+
+    // The user's pick of a language: one without a speech model is refused with the text saying so and leaves the
+    // running recogniser alone; one with a model moves the recording without cutting the old recogniser short.
+    void aPickedLanguageKeepsTheOldRecognisersLastWords()
+    {
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        fake->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *old = fake->lastCapture;
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("one two"));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")),
+                 std::optional(TranscriptionService::noSpeechModelText(QStringLiteral("fr-FR"))));
+        queue.runPending();
+        QVERIFY(!old->finishing);
+        QCOMPARE(fake->capturesMade, 1);
+        QVERIFY(!engine.isSwitchingLanguage());
+
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::nullopt);
+        QVERIFY(old->finishing);
+        QVERIFY(!old->stopped);
+        queue.runPending();
+        QCOMPARE(fake->capturesMade, 2);
+        FakeCapture *fresh = fake->lastCapture;
+        Q_EMIT fresh->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("drei"));
+        Q_EMIT old->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("one two three"));
+        Q_EMIT old->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isSwitchingLanguage());
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("de-DE"));
+        engine.stopRecording();
+        Q_EMIT fresh->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(engine.currentTranscription()->content(),
+                 QStringLiteral("🎤 **%1:** one two three drei").arg(qtTrId("speaker.you")));
+    }
+
+    // Once stopped, a recording moves to no other language: a pick while its recogniser finishes, one without a
+    // speech model included, changes nothing and says nothing, with a microphone or without one, and the record
+    // keeps the language it was recorded in.
+    void aLanguagePickWhileFinishingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("no model, both sides") << "fr-FR" << true;
+        QTest::newRow("no model, no microphone") << "fr-FR" << false;
+        QTest::newRow("a model, no microphone") << "de-DE" << false;
+        QTest::newRow("auto, both sides") << "auto" << true;
+    }
+    void aLanguagePickWhileFinishingChangesNothing()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, microphone);
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        fake->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
+        if (!microphone)
+            fake->micProblem = MicrophoneProblem::NoMicrophone;
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
+        const TranscriptionSource source = engine.currentSource();
+        const auto side = microphone ? TranscriptionCapture::Microphone : TranscriptionCapture::SystemAudio;
+        FakeCapture *capture = fake->lastCapture;
+        Q_EMIT capture->textRecognized(side, QStringLiteral("hello"));
+        QCoreApplication::processEvents();
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+
+        QCOMPARE(engine.changeLanguage(picked), std::nullopt);
+        queue.runPending();
+        QVERIFY(engine.isFinishing());
+        QCOMPARE(fake->capturesMade, 1);
+        QVERIFY(!capture->stopped);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(!engine.isAutoLanguageMode());
+        QVERIFY(!engine.isSwitchingLanguage());
+        Q_EMIT capture->textRecognized(side, QStringLiteral("hello there"));
+        Q_EMIT capture->finished();
+        QCoreApplication::processEvents();
+        QVERIFY(!engine.isRecording());
+        QCOMPARE(engine.currentSource(), source);
+        QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
+        QVERIFY2(engine.currentTranscription()->content().endsWith(QStringLiteral("hello there")),
+                 qPrintable(engine.currentTranscription()->content()));
+        QCOMPARE(engine.error(), std::nullopt);
     }
 
     void levelsNotifyOnlyOnChange()

@@ -1,3 +1,4 @@
+#include "FakeTranscriptionBackend.h"
 #include "MenuBarFixture.h"
 #include "model/Note.h"
 #include "model/NoteTask.h"
@@ -196,6 +197,44 @@ private Q_SLOTS:
         QVERIFY(!m_f->engine->isRecording());
         QVERIFY(!view.banner()->isVisible());
         QVERIFY(note->content().endsWith(QStringLiteral("\nDone.")));
+    }
+
+    // Once stopped, while the recogniser goes through the sound it had not reached, the banner says so in place
+    // of "Recording" and offers no second stop; it goes when the transcript is written.
+    void theBannerSaysWhileTheLastWordsAreRecognised()
+    {
+        auto *fake = new FakeBackend;
+        fake->capturesFinishLater = true;
+        TranscriptionService engine(*m_f->preferences, *m_f->monitor, std::unique_ptr<TranscriptionBackend>(fake));
+        engine.setMainQueue(m_f->queue.get());
+        MenuBarController controller(m_f->store->context(), m_f->appState.get(), m_f->windows.get(),
+                                     {&engine,
+                                      m_f->monitor.get(),
+                                      m_f->calendar.get(),
+                                      m_f->preferences.get(),
+                                      m_f->bus.get(),
+                                      m_f->queue.get(),
+                                      NoteTextAccess(),
+                                      {}});
+        MenuBarView view(&controller);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        QVERIFY(view.banner()->isVisible());
+        QCOMPARE(view.banner()->titleLabel()->text(), qtTrId("menubar.recording"));
+
+        QTest::mouseClick(view.banner()->stopButton(), Qt::LeftButton);
+        QVERIFY(engine.isFinishing());
+        QVERIFY(view.banner()->isVisible());
+        QCOMPARE(view.banner()->titleLabel()->text(), qtTrId("transcription.finishing"));
+        QVERIFY(view.banner()->titleLabel()->text() != QLatin1String("transcription.finishing")); // translated
+        QVERIFY(!view.banner()->stopButton()->isVisible());
+
+        Q_EMIT fake->lastCapture->finished();
+        QTRY_VERIFY(!engine.isRecording());
+        QVERIFY(!view.banner()->isVisible());
+        QCOMPARE(view.banner()->titleLabel()->text(), qtTrId("menubar.recording"));
+        QVERIFY(view.banner()->stopButton()->isVisibleTo(view.banner()));
     }
 
     void theListeningSwitch()

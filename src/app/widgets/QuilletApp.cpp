@@ -92,10 +92,12 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &QuilletApp::commitSessionData);
 #endif
-    // Whatever else ends the event loop, a running recording is still kept.
+    // Whatever else ends the event loop, a running recording is still kept: with no loop left to wait in, with
+    // what has been recognised by now.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (!m_quitRequested)
             quitUnattended();
+        TranscriptionService::shared().finishNow();
     });
     // Pasted video links become cards through the video service.
     YouTubeVideoLookup::install(YouTubeService::shared());

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -44,7 +45,8 @@ QColor namedColourAtAlpha(NamedColor name, float alpha)
 InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     : QWidget(parent), m_state(state), m_record(symbolButton(QStringLiteral("recordButton"), this, 28)),
       m_waveform(new LiveWaveformView(m_record)),
-      m_stopRecording(symbolButton(QStringLiteral("stopRecording"), this, 20)), m_field(new QPlainTextEdit(this)),
+      m_stopRecording(symbolButton(QStringLiteral("stopRecording"), this, 20)),
+      m_finishing(new QLabel(qtTrId("transcription.finishing"), this)), m_field(new QPlainTextEdit(this)),
       m_trailing(new QStackedWidget(this)), m_stop(symbolButton(QStringLiteral("stopGeneration"), m_trailing)),
       m_voiceControls(new QWidget(m_trailing)), m_mute(symbolButton(QStringLiteral("muteVoice"), m_voiceControls, 18)),
       m_endVoice(new VoicePulseButton(m_voiceControls)), m_send(symbolButton(QStringLiteral("send"), m_trailing)),
@@ -72,8 +74,12 @@ InputBar::InputBar(AssistantPanelState *state, QWidget *parent)
     m_stopRecording->setFixedSize(20, 20);
     m_stopRecording->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 4px; border: none; }")
                                        .arg(NamedColors::color(NamedColor::SystemRed).name()));
+    m_finishing->setObjectName(QStringLiteral("finishingRecording"));
+    m_finishing->setTextFormat(Qt::PlainText);
+    m_finishing->setForegroundRole(QPalette::PlaceholderText);
     group->addWidget(m_record);
     group->addWidget(m_stopRecording);
+    group->addWidget(m_finishing);
     layout->addWidget(recording);
     connect(m_record, &QToolButton::clicked, state, &AssistantPanelState::toggleTranscription);
     connect(m_stopRecording, &QToolButton::clicked, state, &AssistantPanelState::stopTranscription);
@@ -148,7 +154,10 @@ void InputBar::refresh()
     m_waveform->setVisible(recording);
     // The record button says what it does only while nothing records.
     HoverTooltip::attach(m_record, qtTrId("chat.startTranscription"), !recording);
-    m_stopRecording->setVisible(recording);
+    // Once stopped, the last words are still being recognised: the panel says so, and nothing more can be stopped.
+    const bool finishing = m_state->isFinishingRecording();
+    m_stopRecording->setVisible(recording && !finishing);
+    m_finishing->setVisible(finishing);
 
     using Control = AssistantPanelState::TrailingControl;
     const Control control = m_state->trailingControl();

@@ -4,6 +4,7 @@
 
 class AssistantPanelState;
 class LiveWaveformView;
+class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
@@ -23,6 +24,8 @@ public:
     QPlainTextEdit *field() const { return m_field; }
     QToolButton *recordButton() const { return m_record; }
     QToolButton *stopRecordingButton() const { return m_stopRecording; }
+    // "Finishing the transcript…" while a stopped recording's last words are recognised.
+    QLabel *finishingLabel() const { return m_finishing; }
     QToolButton *stopButton() const { return m_stop; }
     QToolButton *sendButton() const { return m_send; }
     QToolButton *micButton() const { return m_mic; }
@@ -43,6 +46,7 @@ private:
     QToolButton *m_record;
     LiveWaveformView *m_waveform;
     QToolButton *m_stopRecording;
+    QLabel *m_finishing;
     QPlainTextEdit *m_field;
     QStackedWidget *m_trailing;
     QToolButton *m_stop;

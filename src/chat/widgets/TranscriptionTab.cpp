@@ -227,7 +227,12 @@ void TranscriptionTab::refreshHeader()
     if (detecting)
         label += u' ' + m_state->detectingText();
     m_language->setText(label);
-    const QColor colour = NamedColors::color(detecting ? NamedColor::SystemOrange : NamedColor::Accent);
+    // A stopped recording moves to no other language while its last words come in: the menu is shut and looks it.
+    const bool shut = m_state->isFinishingRecording();
+    m_language->setEnabled(!shut);
+    const QColor colour = NamedColors::color(shut            ? NamedColor::SecondaryLabel
+                                                 : detecting ? NamedColor::SystemOrange
+                                                             : NamedColor::Accent);
     QColor background = colour;
     background.setAlphaF(0.15F);
     m_language->setIcon(Symbols::icon(QStringLiteral("globe"), colour));

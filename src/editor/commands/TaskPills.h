@@ -44,7 +44,8 @@ namespace TaskPills {
 // the 4-point spacer and the date pill without a date before its line
 // break; a line without text loses its pills, each with the space before it,
 // unless they stood on it untitled when it was read (a task of markers alone,
-// what a cut of the whole title left): those stay for the title to come.
+// what a cut of the whole title left, pills pasted onto a task without one):
+// those stay for the title to come.
 // The change joins the edit that caused it on the undo stack, and the caret
 // goes back to where it stood (or the end of the text). True when the text changed.
 // Not for an undo or redo, which gives back a text the upkeep already made.
@@ -56,8 +57,9 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats);
 bool moveIntoTitle(QTextCursor &caret);
 
 // The pills of the task line at position, when the line has no title (what a
-// cut of the whole title left), become the task's own: they stay as the
-// pills a line without a title was read with do. Part of the edit under way.
+// cut of the whole title left, pills pasted onto a task without one), become
+// the task's own: they stay as the pills a line without a title was read with
+// do. Part of the edit under way.
 void keepPillsOfUntitledTask(QTextDocument *document, int position);
 
 // Replaces the pill with one for priority ("high", "medium", "low", "none"),

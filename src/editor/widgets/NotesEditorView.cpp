@@ -276,6 +276,9 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
+    // A paste over a part of a "not found" text replaces all of it, as typing does.
+    if (QTextCursor selection = textCursor(); !isReadOnly() && MediaLines::takeWholePlaceholders(selection))
+        setTextCursor(selection);
     const ControlEdit edit(this);
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     // The selection of a table's lines goes as a cut takes it, in the paste's step.
@@ -444,8 +447,6 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
         ending(caret);
-        // A task whose whole title was taken keeps its pills for a title to come (typed, pasted back).
-        TaskPills::keepPillsOfUntitledTask(caret.document(), caret.position());
         keptCut(caret);
     });
 }
@@ -1014,6 +1015,10 @@ bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool delete
         block = block.previous();
     if (!caret.hasSelection() && deletesForward && caret.atBlockEnd() && last.next().isValid())
         last = last.next();
+    // A marker written as text (a video's placeholder) can be left beside words only on the lines an edit keeps:
+    // its first and its last.
+    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last))
+        return true;
     for (; block.isValid(); block = block.next()) {
         if (MediaLines::holdsMedia(block))
             return true;
@@ -1031,12 +1036,15 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     const bool forward = event->key() == Qt::Key_Delete;
     if (types && !isReadOnly())
         typeIntoTitle();
+    const bool breaksLine = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
     // A key that moved the caret nowhere (End at the line's end) gives it the format of the character before
     // again, an object's or a pill's included: typed text takes none of theirs.
     if (types)
         updateTypingFormat();
-    if ((types || backward || forward) && mayLeaveWordsBesideMedia(backward, forward)) {
+    if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
         const EditBlock step(textCursor());
+        takePlaceholdersWhole(types || breaksLine, breaksLine, backward, forward);
         pressKey(event);
         return;
     }
@@ -1047,10 +1055,48 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty() && mayLeaveWordsBesideMedia(event->replacementLength() < 0, false)) {
         const EditBlock step(textCursor());
+        takePlaceholdersWhole(true, false, false, false);
         QTextEdit::inputMethodEvent(event);
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+// A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of
+// its characters takes all of them, and its marker with them; what is put in over a selection that reaches into
+// it replaces all of it, the selection removed first as Backspace removes it, so that what comes in takes
+// nothing of the text's look; a line break typed inside it goes after it.
+void NotesEditorView::takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward)
+{
+    if (isReadOnly())
+        return;
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection()) {
+        if (!MediaLines::takeWholePlaceholders(caret))
+            return;
+        setTextCursor(caret);
+        if (putsIn) {
+            QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            deleteWithRepair(&backspace);
+            updateTypingFormat();
+        }
+        return;
+    }
+    const int position = caret.position();
+    if (deletesBackward || deletesForward) {
+        const auto placeholder = MediaLines::placeholderAt(document(), deletesBackward ? position - 1 : position);
+        if (!placeholder)
+            return;
+        caret.setPosition(placeholder->first);
+        caret.setPosition(placeholder->second, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+        return;
+    }
+    if (const auto placeholder = MediaLines::placeholderAt(document(), position);
+        breaksLine && placeholder && position > placeholder->first) {
+        caret.setPosition(placeholder->second);
+        setTextCursor(caret);
+    }
 }
 
 void NotesEditorView::pressKey(QKeyEvent *event)

@@ -250,6 +250,9 @@ private:
     // video's line: such an edit is one step with the upkeep that puts them apart (keepLinesAsStored()), so that
     // undo never goes back to a state in between.
     bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
+    // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
+    // made to take the text whole.
+    void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
     void runPillUpkeep();
     void runLineUpkeep();
     // Notes the stretch of the document an edit changed, for keepLinesAsStored().

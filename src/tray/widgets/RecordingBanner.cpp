@@ -41,7 +41,7 @@ protected:
 } // namespace
 
 RecordingBanner::RecordingBanner(MenuBarController *controller, QWidget *parent)
-    : QWidget(parent), m_controller(controller),
+    : QWidget(parent), m_controller(controller), m_title(nullptr),
       m_excerpt(PanelText::text(QString(), Fonts::textStyle(Fonts::TextStyle::Caption), NamedColor::SecondaryLabel)),
       m_level(new AudioLevelIndicator), m_stop(new QPushButton)
 {
@@ -57,7 +57,9 @@ RecordingBanner::RecordingBanner(MenuBarController *controller, QWidget *parent)
     texts->setSpacing(2);
     QFont headline = Fonts::textStyle(Fonts::TextStyle::Subheadline);
     headline.setWeight(Fonts::qtWeight(Fonts::Weight::Medium));
-    texts->addWidget(PanelText::text(qtTrId("menubar.recording"), headline, NamedColor::Label));
+    m_title = PanelText::text(qtTrId("menubar.recording"), headline, NamedColor::Label);
+    m_title->setObjectName(QStringLiteral("title"));
+    texts->addWidget(m_title);
     m_excerpt->setObjectName(QStringLiteral("excerpt"));
     m_excerpt->setWordWrap(true);
     m_excerpt->setMaximumHeight(2 * m_excerpt->fontMetrics().lineSpacing());
@@ -81,10 +83,19 @@ RecordingBanner::RecordingBanner(MenuBarController *controller, QWidget *parent)
     layout->addWidget(m_stop);
 
     connect(controller, &MenuBarController::liveTextChanged, this, &RecordingBanner::updateExcerpt);
+    connect(controller, &MenuBarController::recordingChanged, this, &RecordingBanner::updateFinishing);
     connect(controller, &MenuBarController::audioLevelChanged, m_level,
             [this] { m_level->setLevel(m_controller->audioLevel()); });
     updateExcerpt();
+    updateFinishing();
     m_level->setLevel(controller->audioLevel());
+}
+
+void RecordingBanner::updateFinishing()
+{
+    const bool finishing = m_controller->isFinishing();
+    m_title->setText(finishing ? qtTrId("transcription.finishing") : qtTrId("menubar.recording"));
+    m_stop->setVisible(!finishing);
 }
 
 void RecordingBanner::updateExcerpt()

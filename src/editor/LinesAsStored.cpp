@@ -114,15 +114,6 @@ QList<StyledRun> runsOf(const QTextBlock &block)
     return runs;
 }
 
-// Whether the body line the block begins is long and stays so: it reads as it stands again.
-bool staysLong(const QTextBlock &line)
-{
-    if (!LongLineSlices::showsAsItStands(line))
-        return false;
-    const QTextBlock end = BodyLineMap::lineEnd(line);
-    return EditorText::lineTextEnd(end) - line.position() > LongLineSlices::LongLineLength;
-}
-
 // What the reader shows of a body's lines, one entry a line.
 QStringList readLines(const QString &markdown, const NotesMarkdownReader::Context &context)
 {
@@ -138,6 +129,20 @@ QStringList readLines(const QString &markdown, const NotesMarkdownReader::Contex
             read.append(shown);
     }
     return read;
+}
+
+// Whether the stretch is or would read as a table: a table's rows are drawn when the note is read again, so
+// that a row typed by hand takes its bars as cells' edges while it is typed.
+bool touchesTable(const QTextDocument *document, int from, int to, const QStringList &read)
+{
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.blockFormat().hasProperty(TableId))
+            return true;
+    }
+    return std::any_of(read.cbegin(), read.cend(), [](const QString &line) {
+        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+    });
 }
 
 // Whether a line of the stretch holds a video's placeholder, which its card replaces once the video's details
@@ -217,7 +222,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
         const bool caretOnLine =
             caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
         int above = line.position();
-        if (!staysLong(line)) {
+        if (!LongLineSlices::showsAsItStands(line)) {
             QTextCursor at(document);
             at.setPosition(caretOnLine ? caretAt : line.position());
             const NoteMarkdownPaste reading = NoteMarkdownPaste::of(at, QString());
@@ -229,7 +234,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // What the note stores of the lines, as the writer writes them with their neighbours.
                 const QString stored = NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
                 const QStringList read = readLines(stored, context);
-                if (read != shownLines(document, start, end)) {
+                if (!touchesTable(document, start, end, read) && read != shownLines(document, start, end)) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced, read == readLines(reading.storedLines(), context)

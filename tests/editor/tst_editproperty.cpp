@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -930,7 +931,17 @@ std::pair<QString, QStringList> shrunkReplay(QString body, QStringList edits, co
 int runCount()
 {
     const int runs = qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_RUNS");
-    return runs > 0 ? runs : 14;
+    return runs > 0 ? runs : 100;
+}
+
+// Seeds of the ordinary run whose edits still find a fault the editor has not had mended: each is expected to fail
+// (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
+bool stillFails(quint32 seed)
+{
+    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 32, 33,
+                                     35, 36, 37, 38, 39, 41, 44, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68,
+                                     70, 72, 74, 76, 79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+    return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
 
@@ -946,9 +957,8 @@ private Q_SLOTS:
     // Random notes, random edits: after every edit the note keeps every word the user did not remove, the
     // stored body read again shows what the screen shows, undo and redo give back the stored bodies, and a copy
     // pasted on a new line adds exactly the copied Markdown. A failing run prints its replay, a row for
-    // replayedEditsKeepTheNote. QUILLET_EDIT_PROPERTY_SEED=n runs QUILLET_EDIT_PROPERTY_RUNS seeds from n on
-    // in place of the seeds below: those that keep the note while the mending of the tables and of the inline
-    // marks that the rows marked "elsewhere" wait for is still to come.
+    // replayedEditsKeepTheNote. The ordinary run edits seeds 1 to QUILLET_EDIT_PROPERTY_RUNS (100; the sanitizer
+    // build runs fewer); QUILLET_EDIT_PROPERTY_SEED=n starts at n and expects every seed to pass.
     void randomEditsKeepTheNote_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -980,7 +990,14 @@ private Q_SLOTS:
                             .arg(replayFailure(shortBody, shortEdits).section(u'\n', 0, 0),
                                  replay(QStringLiteral("seed %1").arg(seed), expandedBody(shortBody), shortEdits));
             }
-            QFAIL(qPrintable(told));
+            if (stillFails(seed))
+                QEXPECT_FAIL("", "a fault not mended yet (QUILLET_EDIT_PROPERTY_SEED tells which)", Abort);
+            QVERIFY2(false, qPrintable(told));
+        }
+        // A seed listed as failing that now keeps the note passes unexpectedly: it comes off the list.
+        if (stillFails(seed)) {
+            QEXPECT_FAIL("", "a fault not mended yet", Abort);
+            QVERIFY2(true, "every edit kept the note");
         }
     }
 
@@ -1017,6 +1034,19 @@ private Q_SLOTS:
             << task
             << QStringList{QStringLiteral("type 10  milk"), QStringLiteral("type 15 x"), QStringLiteral("undo key")}
             << QString();
+        // What a user types that the note reads as something else (a heading's, a list's, a task's or a quote's
+        // prefix at a line's start, a pair of marks) shows at once as the note will read it, and undoes whole.
+        const QString lines = QStringLiteral("milk\nplan");
+        QTest::newRow("typed prefixes and marks")
+            << lines
+            << QStringList{QStringLiteral("type 5 # tea"), QStringLiteral("type 0 - [ ] x"), QStringLiteral("undo key"),
+                           QStringLiteral("type 0 > "), QStringLiteral("type 4 *van*"), QStringLiteral("type 0 - eggs"),
+                           QStringLiteral("undo menu"), QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed marks undone")
+            << lines << QStringList{QStringLiteral("type 4 *van*"), QStringLiteral("undo menu")}
+            << QStringLiteral("an undo of marks typed key by key gives back the text between the last key and its "
+                              "reading");
         // Random runs that found faults.
         QTest::newRow("seed 5")
             << QStringLiteral(
@@ -1029,8 +1059,7 @@ private Q_SLOTS:
                            QStringLiteral("type 10382 plan "), QStringLiteral("type 15  "),
                            QStringLiteral("undo key"),         QStringLiteral("cut 10007 10008 menu"),
                            QStringLiteral("redo key"),         QStringLiteral("backspace 119")}
-            << QStringLiteral("a line joined to the end of a task line shows its words after the pills, where the note "
-                              "stores them in the title");
+            << QString();
         QTest::newRow("seed 1") << QStringLiteral(
             "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n\n\n- [ ]  @p(low) @due(2026-02-14)")
                                 << QStringList{QStringLiteral("type 21  "), QStringLiteral("type 20 Ana7"),
@@ -1066,7 +1095,7 @@ private Q_SLOTS:
                                                QStringLiteral("backspace 2"),
                                                QStringLiteral("backspace 51"),
                                                QStringLiteral("backspace 47")}
-                                << QStringLiteral("Backspace at a table row's start takes only the line break");
+                                << QString();
         QTest::newRow("seed 6") << QStringLiteral(
             "- **tea** plan plan10 van29\rtea81\neggs * plan **deck** tea a\u00f1o\nvan plan rent60 milk13 deck0\n- [ "
             "] tea37 * plan51 @due(2026-06-13)\ntea43 * deck rent51 Ana4\n---\n- [rent90](https://e.org/rent) tea * "
@@ -1079,7 +1108,7 @@ private Q_SLOTS:
                                      QStringLiteral("type 56  milk"),  QStringLiteral("delete 165"),
                                      QStringLiteral("type 118  milk"), QStringLiteral("type 88 x"),
                                      QStringLiteral("redo key"),       QStringLiteral("delete 124")}
-                                << QStringLiteral("a star between spaces is a star");
+                                << QString();
         QTest::newRow("seed 7") << QStringLiteral(
             "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | --- |\n| Ana | ops "
             "| rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] "
@@ -1114,7 +1143,7 @@ private Q_SLOTS:
             "tea19 @p(low)\ndeck30\rAna tea39 * milk\n```\n```\n```\n| deck | a\u00f1o "
             "|\n```\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
                                  << QStringList{QStringLiteral("type 52  "), QStringLiteral("backspace 37")}
-                                 << QStringLiteral("Backspace at a table row's start takes only the line break");
+                                 << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -26,8 +26,6 @@
 
 namespace {
 
-using namespace EditorAttribute;
-
 // Begins the entry of a line shown as it stands (a line of code, a long line), of a drawn table's row and of its
 // separator line.
 constexpr QChar AsItStands(0x1);
@@ -39,24 +37,26 @@ constexpr QChar SeparatorLine(0x3);
 std::optional<QString> standsFor(const QTextCharFormat &format)
 {
     switch (format.objectType()) {
-    case CheckboxObject: return format.boolProperty(IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-    case PriorityPillObject: {
-        const QString priority = format.stringProperty(TaskPriority);
+    case EditorAttribute::CheckboxObject:
+        return format.boolProperty(EditorAttribute::IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+    case EditorAttribute::PriorityPillObject: {
+        const QString priority = format.stringProperty(EditorAttribute::TaskPriority);
         return priority == u"none" ? QString() : "@p(" + priority + u')';
     }
-    case DatePillObject: {
-        const QString date = format.stringProperty(TaskDueDate);
-        return date == NoDueDate ? QString() : "@due(" + date + u')';
+    case EditorAttribute::DatePillObject: {
+        const QString date = format.stringProperty(EditorAttribute::TaskDueDate);
+        return date == EditorAttribute::NoDueDate ? QString() : "@due(" + date + u')';
     }
     default: break;
     }
-    for (const int key : {YoutubeMarker, NoteImageId, NoteAttachmentId}) {
+    for (const int key :
+         {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId, EditorAttribute::NoteAttachmentId}) {
         if (QString marker = format.stringProperty(key); !marker.isEmpty())
             return marker;
     }
-    if (format.objectType() == NoteImageObject)
+    if (format.objectType() == EditorAttribute::NoteImageObject)
         return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
-    if (format.objectType() == NoteFileObject)
+    if (format.objectType() == EditorAttribute::NoteFileObject)
         return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
@@ -80,13 +80,13 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
                 text += *object;
             lastMarker = *object;
         } else {
-            text += run.format.boolProperty(StandIn) ? TextStandIns::restored(run.text) : run.text;
+            text += run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text;
             lastMarker.clear();
         }
     }
     static const QRegularExpression spaces(QStringLiteral("[ \u00a0]+"));
-    if (block.hasProperty(TableId)) {
-        if (block.intProperty(TableRow) == int(TableRowKind::Separator))
+    if (block.hasProperty(EditorAttribute::TableId)) {
+        if (block.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator))
             return SeparatorLine;
         QStringList cells = text.split(QChar(0x2502));
         for (QString &cell : cells)
@@ -100,7 +100,8 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
         text.remove(0, 1);
     if (text.endsWith(u' '))
         text.chop(1);
-    const bool asItStands = block.boolProperty(PlainLine) || block.boolProperty(CodeBlock);
+    const bool asItStands =
+        block.boolProperty(EditorAttribute::PlainLine) || block.boolProperty(EditorAttribute::CodeBlock);
     return asItStands ? AsItStands + text : text;
 }
 
@@ -137,7 +138,7 @@ bool touchesTable(const QTextDocument *document, int from, int to, const QString
 {
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
-        if (block.blockFormat().hasProperty(TableId))
+        if (block.blockFormat().hasProperty(EditorAttribute::TableId))
             return true;
     }
     return std::any_of(read.cbegin(), read.cend(), [](const QString &line) {
@@ -153,7 +154,7 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.objectType() == 0 && format.hasProperty(YoutubeMarker))
+            if (format.objectType() == 0 && format.hasProperty(EditorAttribute::YoutubeMarker))
                 return true;
         }
     }
@@ -172,8 +173,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const int rest = end - caret.position();
     replaced.removeSelectedText();
     const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
-    while (step(replaced, std::numeric_limits<qsizetype>::max())) {
-    }
+    while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
     if (!caretInside)
         return;
     if (stored) {
@@ -191,8 +191,7 @@ QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, i
 {
     QStringList lines;
     const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(to));
-    for (QTextBlock block = BodyLineMap::lineStart(document->findBlock(from)); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = BodyLineMap::lineStart(document->findBlock(from)); block.isValid(); block = block.next()) {
         const QString shown = shownLine(block.blockFormat(), runsOf(block));
         if (LongLineSlices::continuesLine(block) && !lines.isEmpty())
             lines.last() += shown;
@@ -232,13 +231,15 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
             above = std::min(above, start);
             if (end - start <= PasteInParts::FirstCharacters && !holdsVideoPlaceholder(document, start, end)) {
                 // What the note stores of the lines, as the writer writes them with their neighbours.
-                const QString stored = NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
+                const QString stored =
+                    NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
                 const QStringList read = readLines(stored, context);
                 if (!touchesTable(document, start, end, read) && read != shownLines(document, start, end)) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
-                    readAgain(caret, reading, replaced, read == readLines(reading.storedLines(), context)
-                                                            ? std::nullopt : std::optional(stored), context);
+                    readAgain(caret, reading, replaced,
+                              read == readLines(reading.storedLines(), context) ? std::nullopt : std::optional(stored),
+                              context);
                 }
             }
         }

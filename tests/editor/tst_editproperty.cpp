@@ -17,8 +17,8 @@
 #include <QKeySequence>
 #include <QMimeData>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -525,8 +525,8 @@ private:
     void typing(const QTextDocument *document, Edit &edit)
     {
         static const QStringList words = {"tea", " milk", "plan ", " ", "Ana7", "x", "eggs ops"};
-        static const QStringList marks = {"*", "**", "`", "``", "|", " | ", "\t", "*van*", "`rent`", "**deck**",
-                                          "~~", "tea\tmilk", "| tea | milk |"};
+        static const QStringList marks = {"*",     "**",     "`",        "``", "|",         " | ",           "\t",
+                                          "*van*", "`rent`", "**deck**", "~~", "tea\tmilk", "| tea | milk |"};
         static const QStringList prefixes = {"# ", "## ", "- ", "- [ ] ", "- [x] ", "1. ", "> ", "---", "```"};
         static const QStringList returns = {"\n", "tea\nmilk", "\nplan", "eggs\n"};
         edit.at = place(document);
@@ -938,9 +938,10 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 32, 33,
-                                     35, 36, 37, 38, 39, 41, 44, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68,
-                                     70, 72, 74, 76, 79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26,
+                                     27, 28, 29, 30, 32, 33, 35, 36, 37, 38, 39, 41, 44, 45, 48, 51,
+                                     52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68, 70, 72, 74, 76,
+                                     79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1038,10 +1039,10 @@ private Q_SLOTS:
         // prefix at a line's start, a pair of marks) shows at once as the note will read it, and undoes whole.
         const QString lines = QStringLiteral("milk\nplan");
         QTest::newRow("typed prefixes and marks")
-            << lines
-            << QStringList{QStringLiteral("type 5 # tea"), QStringLiteral("type 0 - [ ] x"), QStringLiteral("undo key"),
-                           QStringLiteral("type 0 > "), QStringLiteral("type 4 *van*"), QStringLiteral("type 0 - eggs"),
-                           QStringLiteral("undo menu"), QStringLiteral("redo key")}
+            << lines << QStringList{QStringLiteral("type 5 # tea"), QStringLiteral("type 0 - [ ] x"),
+                                    QStringLiteral("undo key"),     QStringLiteral("type 0 > "),
+                                    QStringLiteral("type 4 *van*"), QStringLiteral("type 0 - eggs"),
+                                    QStringLiteral("undo menu"),    QStringLiteral("redo key")}
             << QString();
         QTest::newRow("typed marks undone")
             << lines << QStringList{QStringLiteral("type 4 *van*"), QStringLiteral("undo menu")}

@@ -406,6 +406,29 @@ qsizetype fenceAfter(qsizetype open, QStringView line)
     return fenceOpening(line);
 }
 
+QString withoutWrappingFence(const QString &text)
+{
+    const qsizetype firstBreak = text.indexOf(u'\n');
+    const qsizetype lastBreak = text.lastIndexOf(u'\n');
+    if (firstBreak < 0 || fenceOpening(QStringView(text).first(firstBreak)) == 0)
+        return text;
+    // The fence stays open up to the last line, which closes it.
+    const qsizetype open = fenceOpening(QStringView(text).first(firstBreak));
+    if (fenceAfterLines(text, firstBreak + 1, lastBreak, open) != open
+        || !closesFence(QStringView(text).sliced(lastBreak + 1), open))
+        return text;
+    return firstBreak == lastBreak ? QString() : text.sliced(firstBreak + 1, lastBreak - firstBreak - 1);
+}
+
+bool endsWithClosingFence(QStringView text)
+{
+    const qsizetype lastBreak = text.lastIndexOf(u'\n');
+    if (lastBreak < 0)
+        return false;
+    const qsizetype open = fenceAfterLines(text, 0, lastBreak, 0);
+    return open > 0 && closesFence(text.sliced(lastBreak + 1), open);
+}
+
 QList<bool> fencedLines(const QStringList &lines)
 {
     QList<bool> fenced(lines.size(), false);

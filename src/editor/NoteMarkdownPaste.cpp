@@ -186,8 +186,12 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
-    const QString pasted =
-        NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    QString pasted = NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
+    if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
+        pasted.prepend(u'\n');
+    if (NoteBodyFormat::endsWithClosingFence(pasted) && !firstLineOf(tail.after).isEmpty())
+        pasted.append(u'\n');
     // A first line of task markers alone goes on the task line above it, as the note reads such a line.
     if (first == startLine && startLine.previous().isValid()
         && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),
@@ -247,6 +251,16 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         paste.m_to = EditorText::lineTextEnd(below);
     }
     return paste;
+}
+
+QString NoteMarkdownPaste::storedLines() const
+{
+    QString lines = m_lines;
+    if (m_marksBefore)
+        lines.remove(m_before);
+    if (m_marksAfter)
+        lines.remove(m_after);
+    return lines;
 }
 
 QTextCursor NoteMarkdownPaste::replacedLines(QTextDocument *document) const

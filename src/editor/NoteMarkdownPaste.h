@@ -38,6 +38,8 @@ public:
 
     // The Markdown of the lines the paste leaves, marks included.
     const QString &lines() const { return m_lines; }
+    // The same as the note will hold them: without the marks.
+    QString storedLines() const;
 
     // Whether markdown is only table rows (and separators): pasted on a table's line, they go in as rows.
     static bool isWholeRows(const QString &markdown);

@@ -5,6 +5,7 @@
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLineSlices.h"
+#include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "TextStandIns.h"
 
@@ -199,7 +200,107 @@ QTextCursor cuttable(const QTextCursor &selection)
     return grown;
 }
 
+namespace {
+
+bool isCode(const QTextBlock &block)
+{
+    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+}
+
+// A line of a fenced code block: the line that opens its block, the backticks that close it, and whether the
+// line itself opens or closes it.
+struct CodeLine
+{
+    QString opening;
+    qsizetype ticks = 0;
+    bool opens = false;
+    bool closes = false;
+};
+
+std::optional<CodeLine> codeLineOf(const QTextBlock &block)
+{
+    if (!isCode(block) || LongLineSlices::continuesLine(block))
+        return std::nullopt;
+    QTextBlock first = block;
+    while (isCode(first.previous()))
+        first = first.previous();
+    CodeLine line;
+    qsizetype open = 0;
+    for (QTextBlock at = first; at.isValid(); at = BodyLineMap::lineEnd(at).next()) {
+        const QString text =
+            BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
+                .text();
+        const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, text));
+        if (before == 0 && open > 0)
+            line.opening = text;
+        if (at == block) {
+            line.ticks = before > 0 ? before : open;
+            line.opens = before == 0;
+            line.closes = before > 0 && open == 0;
+            return line.ticks > 0 ? std::optional(line) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The Markdown of lines the selection takes whole or in part, cut where it begins and ends.
+QString linesOf(const QTextCursor &selection);
+
+} // namespace
+
+bool inClosedCodeBlock(const QTextBlock &block)
+{
+    if (!isCode(block))
+        return false;
+    QTextBlock first = block;
+    while (isCode(first.previous()))
+        first = first.previous();
+    qsizetype open = 0;
+    bool reached = false;
+    for (QTextBlock at = first; at.isValid() && isCode(at); at = BodyLineMap::lineEnd(at).next()) {
+        const QString text =
+            BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
+                .text();
+        const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, text));
+        reached = reached || at == block;
+        if (reached && before > 0 && open == 0)
+            return true;
+    }
+    return false;
+}
+
+// Code lines taken without the fence around them go with fences of their block's own: outside their block they
+// would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.
 QString of(const QTextCursor &selection)
+{
+    QString markdown = linesOf(selection);
+    if (markdown.isEmpty())
+        return markdown;
+    const QTextDocument *document = selection.document();
+    const QTextBlock startBlock = document->findBlock(selection.selectionStart());
+    // A selection that ends where a line begins takes none of it: its last line is the one before.
+    QTextBlock endBlock = document->findBlock(selection.selectionEnd());
+    const bool endsAtLineStart =
+        selection.selectionEnd() == endBlock.position() && endBlock != startBlock && markdown.endsWith(u'\n');
+    if (endsAtLineStart)
+        endBlock = endBlock.previous();
+    if (const std::optional<CodeLine> head = codeLineOf(BodyLineMap::lineStart(startBlock));
+        head && !head->opens && !head->closes)
+        markdown.prepend(head->opening + u'\n');
+    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock));
+        tail && !tail->closes && !tail->opens) {
+        const QString closing = u'\n' + QString(tail->ticks, u'`');
+        if (endsAtLineStart)
+            markdown.insert(markdown.size() - 1, closing);
+        else
+            markdown += closing;
+    }
+    return markdown;
+}
+
+namespace {
+
+QString linesOf(const QTextCursor &selection)
 {
     if (!selection.hasSelection() || !selection.document())
         return {};
@@ -262,5 +363,7 @@ QString of(const QTextCursor &selection)
     }
     return written + tailPart;
 }
+
+} // namespace
 
 } // namespace SelectionMarkdown

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -31,6 +32,10 @@ struct LineParts
     QString after;
 };
 LineParts around(const QTextDocument *document, int position);
+
+// Whether block is a line of a fenced code block that a fence below it closes: code copied with fences of its
+// own goes in there without them. Below a fence that nothing closes, the copied fences go in with the code.
+bool inClosedCodeBlock(const QTextBlock &block);
 
 // The selection with an edge that stands inside a line that cannot be cut
 // there moved to that line's edge: a rule, a table's separator line. A cut

@@ -3,13 +3,18 @@
 #include "editor/EditorAttributes.h"
 #include "editor/NotesMarkdownReader.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QList>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 // Reading bodies into documents and looking at their blocks, for the editor tests.
 namespace EditorTestSupport {
@@ -109,6 +114,48 @@ inline int positionOf(const QTextDocument *document, const QString &text)
     if (lineEnd)
         return found.block().position() + found.block().length() - 1;
     return found.selectionStart();
+}
+
+// A document position that is no second half of a character.
+inline int onACharacter(const QTextDocument *document, int position)
+{
+    return document->characterAt(position).isLowSurrogate() ? position - 1 : position;
+}
+
+// A selection of the kinds a user makes: a few characters inside a word, a
+// whole line (with or without its line break), from anywhere to anywhere.
+inline std::pair<int, int> randomSelection(const QTextDocument *document, QRandomGenerator &random)
+{
+    const int length = document->characterCount() - 1;
+    const int at = random.bounded(length + 1);
+    const QTextBlock block = document->findBlock(at);
+    const int blockEnd = block.position() + block.length() - 1;
+    switch (random.bounded(4)) {
+    case 0: // inside a word or a line
+        return {at, std::min(blockEnd, at + 1 + random.bounded(4))};
+    case 1: // a whole line
+        return {block.position(), random.bounded(2) && block.next().isValid() ? blockEnd + 1 : blockEnd};
+    case 2: // from inside a line to inside a later one
+    {
+        QTextBlock later = block;
+        for (int n = random.bounded(1, 4); n > 0 && later.next().isValid(); --n)
+            later = later.next();
+        return {at, later.position() + random.bounded(later.length())};
+    }
+    default: return {std::min(at, length), random.bounded(at, length + 1)};
+    }
+}
+
+// A picture's bytes.
+inline QByteArray pngBytes(QSize size = QSize(40, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace EditorTestSupport

@@ -416,7 +416,7 @@ private Q_SLOTS:
         QTest::newRow("a task's title") << body << "two" << 0 << "bold" << 4 << "two **bold**";
         QTest::newRow("inside one word") << body << "bold" << 1 << "bold" << 3 << "**ol**";
         QTest::newRow("inside code") << "```\na *b* c\n```\nafter"
-                                     << "*b*" << 0 << "after" << 0 << "*b* c\n```\n";
+                                     << "*b*" << 0 << "after" << 0 << "```\n*b* c\n```\n";
         QTest::newRow("after a bullet") << body << "item" << 0 << "item" << 7 << "item *it*";
     }
     void selectionMarkdown()

@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
+#include "PasteScreen.h"
 #include "TestStore.h"
 #include "editor/BodyLineMap.h"
 #include "editor/ClipboardPaste.h"
@@ -48,91 +49,6 @@ namespace {
 
 constexpr QChar object = QChar::ObjectReplacementCharacter;
 
-QByteArray pngBytes(QSize size = QSize(40, 30))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-// One note open in an editor screen in an offscreen window, with the
-// write-back on a clock the test moves.
-class PasteScreen
-{
-public:
-    explicit PasteScreen(const QString &content) : m_note(new Note(QStringLiteral("Note"), content, std::nullopt))
-    {
-        m_store.context()->insert(m_note);
-        m_store.context()->save();
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_store.context(), nullptr, m_queue);
-        m_editor->resize(800, 600);
-        m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
-        m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> offset) {
-            dropped = files;
-            dropOffset = offset;
-        };
-    }
-
-    NotesEditorView *view() const { return m_editor->editorView(); }
-    RichTextEditor *editor() const { return m_editor.get(); }
-    void closeEditor() { m_editor.reset(); }
-    QTextDocument *document() const { return view()->document(); }
-    Note *note() const { return m_note; }
-    // A long body comes in a part at a time: all of it, now.
-    void finishLoading() { m_editor->textEditor()->finishLoading(); }
-    QString root() const { return m_store.root(); }
-    void placeCaret(int position)
-    {
-        QTextCursor caret = view()->textCursor();
-        caret.setPosition(position);
-        view()->setTextCursor(caret);
-    }
-    void select(int start, int end)
-    {
-        QTextCursor caret = view()->textCursor();
-        caret.setPosition(start);
-        caret.setPosition(end, QTextCursor::KeepAnchor);
-        view()->setTextCursor(caret);
-    }
-    void paste(QMimeData *data)
-    {
-        QGuiApplication::clipboard()->setMimeData(data);
-        view()->paste();
-    }
-    QString writtenContent()
-    {
-        m_queue.advance(NotesTextEditor::DebounceInterval);
-        // A write-back due while lines of a long paste are still unwritten lands once they are written.
-        // (A long paste's lines are written a slice a turn: a sanitizer build on a busy machine takes seconds.)
-        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }, 60000))
-            qWarning("the write-back did not land");
-        return m_note->content();
-    }
-    int objectCount(int type) const
-    {
-        int count = 0;
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                count += it.fragment().charFormat().objectType() == type ? it.fragment().length() : 0;
-        }
-        return count;
-    }
-
-    QList<QUrl> dropped;
-    std::optional<int> dropOffset;
-
-private:
-    TestStore m_store;
-    ManualMainQueue m_queue;
-    Note *m_note;
-    std::unique_ptr<RichTextEditor> m_editor;
-};
-
 QMimeData *textData(const QString &text)
 {
     auto *data = new QMimeData;
@@ -150,7 +66,10 @@ QString longLine()
     return line;
 }
 
+using EditorTestSupport::onACharacter;
+using EditorTestSupport::pngBytes;
 using EditorTestSupport::positionOf;
+using EditorTestSupport::randomSelection;
 
 const QString boughtTask = QStringLiteral("- [ ] buy **milk** and *eggs* and ~~old~~ end");
 const QString doneTask = QStringLiteral("- [x] done **well** and *fast* @p(high) @due(2026-02-01)");
@@ -201,36 +120,6 @@ QString fileText(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
-}
-
-// A document position that is no second half of a character.
-int onACharacter(const QTextDocument *document, int position)
-{
-    return document->characterAt(position).isLowSurrogate() ? position - 1 : position;
-}
-
-// A selection of the kinds a user makes: a few characters inside a word, a
-// whole line (with or without its line break), from anywhere to anywhere.
-std::pair<int, int> randomSelection(const QTextDocument *document, QRandomGenerator &random)
-{
-    const int length = document->characterCount() - 1;
-    const int at = random.bounded(length + 1);
-    const QTextBlock block = document->findBlock(at);
-    const int blockEnd = block.position() + block.length() - 1;
-    switch (random.bounded(4)) {
-    case 0: // inside a word or a line
-        return {at, std::min(blockEnd, at + 1 + random.bounded(4))};
-    case 1: // a whole line
-        return {block.position(), random.bounded(2) && block.next().isValid() ? blockEnd + 1 : blockEnd};
-    case 2: // from inside a line to inside a later one
-    {
-        QTextBlock later = block;
-        for (int n = random.bounded(1, 4); n > 0 && later.next().isValid(); --n)
-            later = later.next();
-        return {at, later.position() + random.bounded(later.length())};
-    }
-    default: return {std::min(at, length), random.bounded(at, length + 1)};
-    }
 }
 
 // The document's words in bold or italic, each as "b:" (bold), "i:" (italic) or "B:" (both) and its text: the

@@ -632,9 +632,12 @@ private Q_SLOTS:
         Screen screen(QStringLiteral("- [ ] Task"));
         screen.placeCaretAtEndOfLine(0); // after the date pill
         screen.type(QStringLiteral("z"));
+        // The key types into the title, before the pills: the character typed is looked at where it went.
         const QTextBlock block = screen.document()->firstBlock();
+        const qsizetype z = block.text().indexOf(u'z');
+        QVERIFY(z >= 0);
         QTextCursor cursor(screen.document());
-        cursor.setPosition(block.position() + block.length() - 1);
+        cursor.setPosition(block.position() + int(z) + 1);
         const QTextCharFormat typed = cursor.charFormat();
         QCOMPARE(typed.objectType(), int(QTextFormat::NoObject));
         QVERIFY(!typed.hasProperty(EditorAttribute::TaskDueDate));

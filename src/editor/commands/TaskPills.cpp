@@ -180,6 +180,35 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
     return true;
 }
 
+bool moveIntoTitle(QTextCursor &caret)
+{
+    if (caret.hasSelection())
+        return false;
+    const QTextBlock block = caret.block();
+    int box = -1;
+    int firstPill = -1;
+    EditorText::forEachObject(block, [&](int position, const QTextCharFormat &format) {
+        if (box < 0 && CheckboxAttachment::isCheckbox(format))
+            box = position;
+        else if (box >= 0 && firstPill < 0 && isPill(format.objectType()))
+            firstPill = position;
+    });
+    if (box < 0)
+        return false;
+    QTextDocument *document = caret.document();
+    const int at = caret.position();
+    if (firstPill >= 0 && at > firstPill) {
+        caret.setPosition(firstPill);
+        return true;
+    }
+    if (at <= box) {
+        const QChar afterBox = document->characterAt(box + 1);
+        caret.setPosition(afterBox == u' ' || afterBox == QChar::Nbsp ? box + 2 : box + 1);
+        return true;
+    }
+    return false;
+}
+
 void keepPillsOfUntitledTask(QTextDocument *document, int position)
 {
     const int length = EditorText::length(document);

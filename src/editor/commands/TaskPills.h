@@ -51,6 +51,11 @@ namespace TaskPills {
 // Not for an undo or redo, which gives back a text the upkeep already made.
 bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats);
 
+// A caret of a task line where no title text stands (after its first pill, before its checkbox) goes to its
+// title's end (before the first pill) or start, so that what is typed there is the title's, as the note stores it. False when
+// it stays.
+bool moveIntoTitle(QTextCursor &caret);
+
 // The pills of the task line at position, when the line has no title (what a
 // cut of the whole title left, pills pasted onto a task without one), become
 // the task's own: they stay as the pills a line without a title was read with

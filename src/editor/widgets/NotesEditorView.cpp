@@ -19,9 +19,11 @@
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
 #include "editor/LinePlace.h"
+#include "editor/LinesAsStored.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NoteMarkdownPaste.h"
@@ -79,8 +81,8 @@ public:
         // The event may have closed the editor.
         if (!m_view || --m_view->m_controlEditDepth > 0)
             return;
-        if (m_view->m_mediaUpkeepPending)
-            m_view->runMediaUpkeep();
+        if (m_view->m_lineUpkeepPending)
+            m_view->runLineUpkeep();
         if (m_view->m_pillUpkeepPending)
             m_view->runPillUpkeep();
     }
@@ -796,9 +798,12 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
         return;
     }
     placeForText();
-    // A line shown as it stands, or left long, takes the characters as the note writes them.
+    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of a code
+    // block that a fence closes takes copied code without the fences it was copied with.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
-        pasteText(markdown, markdown);
+        const bool intoCode = SelectionMarkdown::inClosedCodeBlock(textCursor().block());
+        const QString text = intoCode ? NoteBodyFormat::withoutWrappingFence(markdown) : markdown;
+        pasteText(text, text);
         return;
     }
     // The lines read again bring their tasks' pills, as the note stores them.
@@ -990,6 +995,14 @@ void NotesEditorView::moveSelection(int to)
     step.endEditBlock();
 }
 
+// Typed text beside a task's pills or before its checkbox is the task's title.
+void NotesEditorView::typeIntoTitle()
+{
+    QTextCursor caret = textCursor();
+    if (TaskPills::moveIntoTitle(caret))
+        setTextCursor(caret);
+}
+
 bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const
 {
     if (isReadOnly())
@@ -1021,6 +1034,8 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     const bool types = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
+    if (types && !isReadOnly())
+        typeIntoTitle();
     const bool breaksLine = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
     // A key that moved the caret nowhere (End at the line's end) gives it the format of the character before
@@ -1417,7 +1432,7 @@ void NotesEditorView::noteEditedStretch(int from, int removed, int added)
         m_editedStretch.reset();
         return;
     }
-    if (m_keepingMediaApart)
+    if (m_keepingLines)
         return;
     const int end = from + added;
     if (!m_editedStretch) {
@@ -1428,32 +1443,36 @@ void NotesEditorView::noteEditedStretch(int from, int removed, int added)
     m_editedStretch = {std::min(moved(m_editedStretch->first), from), std::max(moved(m_editedStretch->second), end)};
 }
 
-void NotesEditorView::keepMediaApart()
+void NotesEditorView::keepLinesAsStored()
 {
     // What the undo stack gives back is the text as it was: no upkeep follows, and its stretch is no edit.
     if (m_historyDepth > 0) {
         m_editedStretch.reset();
         return;
     }
-    if (m_keepingMediaApart || !m_editedStretch)
+    if (m_keepingLines || !m_editedStretch)
         return;
     if (m_controlEditDepth > 0) {
-        m_mediaUpkeepPending = true;
+        m_lineUpkeepPending = true;
         return;
     }
-    runMediaUpkeep();
+    runLineUpkeep();
 }
 
-void NotesEditorView::runMediaUpkeep()
+void NotesEditorView::runLineUpkeep()
 {
-    m_mediaUpkeepPending = false;
+    m_lineUpkeepPending = false;
     const std::optional<std::pair<int, int>> edited = std::exchange(m_editedStretch, std::nullopt);
-    if (!edited || m_keepingMediaApart)
+    if (!edited || m_keepingLines)
         return;
-    const QScopedValueRollback keeping(m_keepingMediaApart, true);
+    const QScopedValueRollback keeping(m_keepingLines, true);
     QTextCursor caret = textCursor();
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    if (MediaLines::keepApart(caret, edited->first, edited->second, context))
+    const int length = EditorText::length(document());
+    bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
+    const int to = edited->second + EditorText::length(document()) - length;
+    changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
+    if (changed)
         setTextCursor(caret);
 }
 

@@ -96,9 +96,10 @@ public:
     // undo or redo is under way.
     void ensureTaskPills();
     // Puts what the edits since the last call left beside a picture, a file or a video onto lines of its own
-    // (MediaLines; after the current key or mouse event when one is being handled), joined to those edits on the
-    // undo stack.
-    void keepMediaApart();
+    // (MediaLines), and reads the lines they touched again where the screen shows what their Markdown does not
+    // (LinesAsStored); after the current key or mouse event when one is being handled, joined to those edits on
+    // the undo stack.
+    void keepLinesAsStored();
     void showPriorityMenu(int index, const QPoint &globalPosition);
     void taskPrioritySelected(const PillReference &pill, const QString &priority);
     void showDatePicker(int index);
@@ -242,17 +243,19 @@ private:
     bool clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers);
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     void deleteWithRepair(QKeyEvent *event);
+    // Puts the caret of a task line where no title text stands into the title.
+    void typeIntoTitle();
     void pressKey(QKeyEvent *event);
     // Whether putting text in at the selection (or deleting at it) may leave words on a picture's, a file's or a
-    // video's line: such an edit is one step with the upkeep that puts them apart (keepMediaApart()), so that
+    // video's line: such an edit is one step with the upkeep that puts them apart (keepLinesAsStored()), so that
     // undo never goes back to a state in between.
     bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
     // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
     // made to take the text whole.
     void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
     void runPillUpkeep();
-    void runMediaUpkeep();
-    // Notes the stretch of the document an edit changed, for keepMediaApart().
+    void runLineUpkeep();
+    // Notes the stretch of the document an edit changed, for keepLinesAsStored().
     void noteEditedStretch(int from, int removed, int added);
     void followAppearance();
     void applyPalette();
@@ -317,9 +320,9 @@ private:
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;
     int m_historyDepth = 0; // an undo or redo is under way: its text is the one the undo stack kept
-    bool m_mediaUpkeepPending = false;
-    bool m_keepingMediaApart = false;
-    std::optional<std::pair<int, int>> m_editedStretch; // document positions edited since the last media upkeep
+    bool m_lineUpkeepPending = false;
+    bool m_keepingLines = false;
+    std::optional<std::pair<int, int>> m_editedStretch; // document positions edited since the last line upkeep
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;
     bool m_pointingHand = false;

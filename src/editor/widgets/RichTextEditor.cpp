@@ -69,7 +69,7 @@ RichTextEditor::RichTextEditor(Note *note, ModelContext *context, QWidget *paren
     m_bridge->setTextChangeHook([view] {
         if (!view)
             return;
-        view->keepMediaApart();
+        view->keepLinesAsStored();
         if (view && !view->isManagingPills())
             view->ensureTaskPills();
     });

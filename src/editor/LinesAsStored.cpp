@@ -1,0 +1,251 @@
+#include "LinesAsStored.h"
+
+#include "BodyLineMap.h"
+#include "EditBlock.h"
+#include "EditorAttributes.h"
+#include "EditorText.h"
+#include "LinePlace.h"
+#include "LongLinePaste.h"
+#include "LongLineSlices.h"
+#include "NoteBodyFormat.h"
+#include "NoteFileAttachment.h"
+#include "NoteImageAttachment.h"
+#include "NoteMarkdownPaste.h"
+#include "NotesMarkdownWriter.h"
+#include "PasteInParts.h"
+#include "TextStandIns.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Begins the entry of a line shown as it stands (a line of code, a long line), of a drawn table's row and of its
+// separator line.
+constexpr QChar AsItStands(0x1);
+constexpr QChar TableRowLine(0x2);
+constexpr QChar SeparatorLine(0x3);
+
+// What a character of an object, or of a "not found" text, stands for in the note: a checkbox's state, a pill's
+// value (nothing for a pill without one), a marker. None for a character of text.
+std::optional<QString> standsFor(const QTextCharFormat &format)
+{
+    switch (format.objectType()) {
+    case EditorAttribute::CheckboxObject:
+        return format.boolProperty(EditorAttribute::IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+    case EditorAttribute::PriorityPillObject: {
+        const QString priority = format.stringProperty(EditorAttribute::TaskPriority);
+        return priority == u"none" ? QString() : "@p(" + priority + u')';
+    }
+    case EditorAttribute::DatePillObject: {
+        const QString date = format.stringProperty(EditorAttribute::TaskDueDate);
+        return date == EditorAttribute::NoDueDate ? QString() : "@due(" + date + u')';
+    }
+    default: break;
+    }
+    for (const int key :
+         {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId, EditorAttribute::NoteAttachmentId}) {
+        if (QString marker = format.stringProperty(key); !marker.isEmpty())
+            return marker;
+    }
+    if (format.objectType() == EditorAttribute::NoteImageObject)
+        return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
+    if (format.objectType() == EditorAttribute::NoteFileObject)
+        return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
+    if (format.objectType() != 0)
+        return QString(EditorText::ObjectCharacter);
+    return std::nullopt;
+}
+
+// One line's runs as shown: objects as what they stand for (a "not found" text once), a table's line by its
+// cells, runs of spaces as one and none at the ends.
+QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
+{
+    QString text;
+    QString lastMarker;
+    for (const StyledRun &run : runs) {
+        const std::optional<QString> object = standsFor(run.format);
+        if (object && run.format.objectType() != 0) {
+            for (qsizetype n = 0; n < run.text.size(); ++n)
+                text += u' ' + *object + u' ';
+            lastMarker.clear();
+        } else if (object) {
+            if (*object != lastMarker)
+                text += *object;
+            lastMarker = *object;
+        } else {
+            text += run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text;
+            lastMarker.clear();
+        }
+    }
+    static const QRegularExpression spaces(QStringLiteral("[ \u00a0]+"));
+    if (block.hasProperty(EditorAttribute::TableId)) {
+        if (block.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator))
+            return SeparatorLine;
+        QStringList cells = text.split(QChar(0x2502));
+        for (QString &cell : cells)
+            cell = cell.trimmed();
+        while (!cells.isEmpty() && cells.constLast().isEmpty())
+            cells.removeLast();
+        return TableRowLine + cells.join(QChar(0x2502));
+    }
+    text.replace(spaces, QStringLiteral(" "));
+    if (text.startsWith(u' '))
+        text.remove(0, 1);
+    if (text.endsWith(u' '))
+        text.chop(1);
+    const bool asItStands =
+        block.boolProperty(EditorAttribute::PlainLine) || block.boolProperty(EditorAttribute::CodeBlock);
+    return asItStands ? AsItStands + text : text;
+}
+
+QList<StyledRun> runsOf(const QTextBlock &block)
+{
+    QList<StyledRun> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (const QTextFragment fragment = it.fragment(); fragment.isValid())
+            runs.append(StyledRun(fragment.text(), fragment.charFormat()));
+    }
+    return runs;
+}
+
+// What the reader shows of a body's lines, one entry a line.
+QStringList readLines(const QString &markdown, const NotesMarkdownReader::Context &context)
+{
+    NotesMarkdownReader::Context withoutFiles = context;
+    withoutFiles.resolveMedia = false;
+    NotesMarkdownReader reader(withoutFiles);
+    QStringList read;
+    for (const StyledLine &line : reader.styledLines(markdown)) {
+        const QString shown = shownLine(line.blockFormat, line.runs);
+        if (line.continuesLine && !read.isEmpty())
+            read.last() += shown;
+        else
+            read.append(shown);
+    }
+    return read;
+}
+
+// Whether the stretch is or would read as a table: a table's rows are drawn when the note is read again, so
+// that a row typed by hand takes its bars as cells' edges while it is typed.
+bool touchesTable(const QTextDocument *document, int from, int to, const QStringList &read)
+{
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.blockFormat().hasProperty(EditorAttribute::TableId))
+            return true;
+    }
+    return std::any_of(read.cbegin(), read.cend(), [](const QString &line) {
+        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+    });
+}
+
+// Whether a line of the stretch holds a video's placeholder, which its card replaces once the video's details
+// come (VideoCardJob): its lines are read then.
+bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
+{
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.objectType() == 0 && format.hasProperty(EditorAttribute::YoutubeMarker))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
+// where it stood in the text; with it: from the writer's lines, the caret before as many characters of the last
+// line as stood after it.
+void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor replaced,
+               const std::optional<QString> &stored, const NotesMarkdownReader::Context &context)
+{
+    const int start = replaced.selectionStart();
+    const int end = replaced.selectionEnd();
+    const bool caretInside = caret.position() >= start && caret.position() <= end;
+    const int rest = end - caret.position();
+    replaced.removeSelectedText();
+    const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
+    while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
+    if (!caretInside)
+        return;
+    if (stored) {
+        const QTextBlock last = BodyLineMap::lineStart(replaced.block());
+        caret.setPosition(std::max(last.position(), replaced.position() - rest));
+        return;
+    }
+    reading.ending()(replaced);
+    caret.setPosition(replaced.position());
+}
+
+} // namespace
+
+QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, int to)
+{
+    QStringList lines;
+    const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(to));
+    for (QTextBlock block = BodyLineMap::lineStart(document->findBlock(from)); block.isValid(); block = block.next()) {
+        const QString shown = shownLine(block.blockFormat(), runsOf(block));
+        if (LongLineSlices::continuesLine(block) && !lines.isEmpty())
+            lines.last() += shown;
+        else
+            lines.append(shown);
+        if (block == last)
+            break;
+    }
+    return lines;
+}
+
+bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
+{
+    QTextDocument *document = caret.document();
+    if (!document)
+        return false;
+    const int length = EditorText::length(document);
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    if (to - from > PasteInParts::FirstCharacters)
+        return false;
+    // From the last line up: a reading changes nothing above it.
+    const int firstLine = BodyLineMap::lineStart(document->findBlock(from)).position();
+    std::optional<EditBlock> step;
+    for (QTextBlock line = BodyLineMap::lineStart(document->findBlock(to)); line.isValid();) {
+        const int caretAt = caret.position();
+        const bool caretOnLine =
+            caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
+        int above = line.position();
+        if (!LongLineSlices::showsAsItStands(line)) {
+            QTextCursor at(document);
+            at.setPosition(caretOnLine ? caretAt : line.position());
+            const NoteMarkdownPaste reading = NoteMarkdownPaste::of(at, QString());
+            QTextCursor replaced = reading.replacedLines(document);
+            const int start = replaced.selectionStart();
+            const int end = replaced.selectionEnd();
+            above = std::min(above, start);
+            if (end - start <= PasteInParts::FirstCharacters && !holdsVideoPlaceholder(document, start, end)) {
+                // What the note stores of the lines, as the writer writes them with their neighbours.
+                const QString stored =
+                    NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
+                const QStringList read = readLines(stored, context);
+                if (!touchesTable(document, start, end, read) && read != shownLines(document, start, end)) {
+                    if (!step)
+                        step.emplace(document, EditBlock::JoinPrevious);
+                    readAgain(caret, reading, replaced,
+                              read == readLines(reading.storedLines(), context) ? std::nullopt : std::optional(stored),
+                              context);
+                }
+            }
+        }
+        if (above <= firstLine)
+            break;
+        line = BodyLineMap::lineStart(document->findBlock(above - 1));
+    }
+    return step.has_value();
+}

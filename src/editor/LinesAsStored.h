@@ -1,0 +1,37 @@
+#pragma once
+
+#include "NotesMarkdownReader.h"
+
+#include <QStringList>
+
+class QTextCursor;
+class QTextDocument;
+
+// The lines an edit touched, shown as the note will read them. The writer
+// writes what the screen holds, and the reader may read that otherwise: a
+// "# " typed at a line's start makes a heading, a second "*" a pair of
+// marks, a line joined after a task's pills goes into its title, a Backspace
+// that took a task's date pill leaves the task its empty one. Where
+// what the screen shows of the touched lines differs from a reading of their
+// Markdown, those lines (with the table, code block or task they belong to)
+// are read again from it, in a step joined to the edit on the undo stack, so
+// that what the user sees is what the note stores, and the caret keeps its
+// place in the text. Spaces around a task's pills and at a line's end are
+// the drawing's (the writer trims them), as are a drawn table's padding and
+// column widths. Tables are left to be drawn when the note is read again:
+// a row typed by hand takes its bars as the edges of its cells while it is
+// typed. Lines shown as they stand keep their characters.
+class LinesAsStored
+{
+public:
+    // Reads again the lines from the one holding position from to the one holding position to where they show
+    // what their Markdown does not. caret: where it stands in those lines, it keeps its place. True when a line
+    // changed. Stretches of more than PasteInParts::FirstCharacters, lines shown as they stand (code, pieces of
+    // a long line, what was pasted into one) and tables are left as they are.
+    static bool keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context);
+
+    // What the lines of the document from the one holding position from to the one holding position to show,
+    // one entry a body line: objects as what they stand for in the note, a drawn table's lines by their cells,
+    // runs of spaces as one, none at a line's ends, and whether the line is shown as it stands.
+    static QStringList shownLines(const QTextDocument *document, int from, int to);
+};

@@ -26,9 +26,9 @@ bool AssistantNoteDeletion::deleteNote(Note *note)
         if (const Note *selected = m_appState->selectedNote(); selected && selected->id() == noteId)
             m_appState->setSelectedNote(nullptr);
     }
-    // An open locked note leaves no key, draft or keychain item behind.
+    // An open locked note leaves no key or draft behind (its keychain item goes with the deletion).
     if (note->isLocked())
-        m_lock.forgetNote(noteId);
+        m_lock.closeDeletedNote(noteId);
     // The files and index rows go once the caller's save has stored the deletion.
     NoteDeletion::removeNote(note, *m_context, m_index, this, [this] { Q_EMIT indexRowsRemoved(); });
     if (m_analytics)

@@ -1,6 +1,7 @@
 #include "NoteDeletion.h"
 
 #include "DeletionFollowUp.h"
+#include "NoteLockService.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "model/Attachment.h"
 #include "model/Note.h"
@@ -27,9 +28,14 @@ void removeNote(Note *note, ModelContext &context, LocalAttachmentIndex &index, 
         records.append(attachment);
     }
     context.remove(note);
+    DeletionFollowUp &followUp = DeletionFollowUp::of(&context);
+    // The key of a locked note leaves the keychain with the note, not before: a deletion the store refuses
+    // and a rollback brings back leaves a note that still opens.
+    if (note->isLocked())
+        followUp.whenStored({note}, [noteId = note->id()] { NoteLockService::removeKeychainItem(noteId); });
     if (attachments.isEmpty())
         return;
-    DeletionFollowUp::of(&context).whenStored(
+    followUp.whenStored(
         records, [paths, ids, &index, target = QPointer<QObject>(receiver), rowsRemoved = std::move(rowsRemoved)] {
             for (const QString &path : paths)
                 removeAttachmentFile(path);

@@ -17,8 +17,9 @@ namespace NoteDeletion {
 
 // Removes note from the context; the records it owns (attachments, tasks,
 // transcripts, messages, images) go with it. Its attachments' files and index
-// rows go once the store holds the deletion (DeletionFollowUp), never before:
-// a deletion the store refuses keeps them until a later save goes through.
+// rows, and a locked note's keychain item, go once the store holds the deletion
+// (DeletionFollowUp), never before: a deletion the store refuses keeps them
+// until a later save goes through.
 // The caller saves. rowsRemoved, when given with a receiver, runs on the main
 // thread once the index rows are gone (not for a note without attachments).
 void removeNote(Note *note, ModelContext &context, LocalAttachmentIndex &index, QObject *receiver = nullptr,

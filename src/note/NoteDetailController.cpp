@@ -261,9 +261,9 @@ void NoteDetailController::deleteNote()
     const QUuid noteId = m_note->id();
     if (m_autosave)
         m_autosave->discardPendingSave();
-    // A locked note that was open leaves no key, draft or keychain item behind.
+    // A locked note that was open leaves no key or draft behind (its keychain item goes with the deletion).
     if (m_note->isLocked())
-        (m_lockService ? *m_lockService : NoteLockService::shared()).forgetNote(noteId);
+        (m_lockService ? *m_lockService : NoteLockService::shared()).closeDeletedNote(noteId);
     // The window lets go of this screen at once and deletes it once this call has returned.
     NoteDeletion::removeNote(m_note, *m_context, m_index ? *m_index : LocalAttachmentIndex::shared());
     // Refused, the deletion stays pending and is tried again; the files wait for it.

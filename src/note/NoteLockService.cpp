@@ -228,11 +228,21 @@ bool NoteLockService::removeLock(Note *note)
 
 void NoteLockService::forgetNote(const QUuid &noteId)
 {
+    closeDeletedNote(noteId);
+    removeKeychainItem(noteId);
+}
+
+void NoteLockService::closeDeletedNote(const QUuid &noteId)
+{
     const bool wasOpen = m_unlockedKeys.remove(noteId);
     m_unlockedDrafts.remove(noteId);
-    deleteKeyInBackground(UuidText::format(noteId));
     if (wasOpen)
         Q_EMIT lockStateChanged(noteId);
+}
+
+void NoteLockService::removeKeychainItem(const QUuid &noteId)
+{
+    deleteKeyInBackground(UuidText::format(noteId));
 }
 
 bool NoteLockService::canUseBiometrics() const
@@ -301,7 +311,7 @@ std::optional<SecretKey> NoteLockService::loadKey(const QString &account) const
     return key;
 }
 
-void NoteLockService::deleteKeyInBackground(const QString &account) const
+void NoteLockService::deleteKeyInBackground(const QString &account)
 {
     // Sent without waiting: the keychain may take its time, the note is
     // already free of its lock either way. The key leaves the keychain in use

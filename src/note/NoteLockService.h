@@ -71,6 +71,12 @@ public:
     bool removeLock(Note *note);
     // A deleted note: drops its key and draft and its keychain item.
     void forgetNote(const QUuid &noteId);
+    // A note being deleted: closes it, dropping its key and draft. Its keychain
+    // item stays for removeKeychainItem() once the store holds the deletion: a
+    // deletion the store refuses may bring the note back.
+    void closeDeletedNote(const QUuid &noteId);
+    // Removes the keychain item of the note's key, without waiting for the keychain.
+    static void removeKeychainItem(const QUuid &noteId);
 
     bool canUseBiometrics() const;
     QString biometryName() const;
@@ -88,7 +94,7 @@ private:
     void open(const QUuid &noteId, SecretKey key, const QString &draft);
     bool storeKey(const SecretKey &key, const QString &account) const;
     std::optional<SecretKey> loadKey(const QString &account) const;
-    void deleteKeyInBackground(const QString &account) const;
+    static void deleteKeyInBackground(const QString &account);
 
     std::shared_ptr<DeviceAuthenticator> m_authenticator;
     QHash<QUuid, SecretKey> m_unlockedKeys;

@@ -172,7 +172,7 @@ void NoteListController::deleteNote(Note *note)
     m_appState->insertRecentlyDeletedNoteId(deletedId);
     if (Note *selected = m_appState->selectedNote(); selected && selected->id() == deletedId)
         m_appState->setSelectedNote(replacement);
-    m_lock.forgetNote(deletedId);
+    m_lock.closeDeletedNote(deletedId);
     NoteDeletion::removeNote(note, *m_context, *m_index, this, [this] { Q_EMIT attachmentIndexCleanupFinished(); });
     // Saved at once, so that the files go now; refused, the deletion stays pending and the files wait for it.
     m_context->save();

@@ -1,4 +1,5 @@
 #include "FakeAiProxy.h"
+#include "FakeAuthenticator.h"
 #include "FutureSettled.h"
 #include "HttpReply.h"
 #include "TestStore.h"
@@ -20,6 +21,7 @@
 #include "model/Attachment.h"
 #include "model/Note.h"
 #include "note/NoteAutosave.h"
+#include "note/NoteLockService.h"
 #include "note/widgets/NoteDeleteConfirmation.h"
 #include "note/widgets/NoteDetailView.h"
 #include "notelist/NoteListModel.h"
@@ -27,6 +29,8 @@
 #include "notelist/widgets/NoteRowsView.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
+#include "platform/keychain/InMemoryKeychainBackend.h"
+#include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "shell/AppState.h"
@@ -46,8 +50,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -456,6 +462,69 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(file));
         QTRY_COMPARE(index().chunkCount(id), 0);
         QVERIFY(QFile::exists(attachmentsFolder() + QStringLiteral("/kept.txt")));
+    }
+
+    // A note locked behind the device owner keeps its key in the keychain while the store refuses its
+    // deletion: brought back by a rollback it still opens, and the key goes once a save stores the deletion.
+    void aLockedNoteWhoseDeletionIsRefusedKeepsItsKey_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("rolledBack");
+        QTest::newRow("note screen, rolled back") << "note screen" << true;
+        QTest::newRow("note screen, stored later") << "note screen" << false;
+        QTest::newRow("note list, rolled back") << "list key" << true;
+        QTest::newRow("assistant, rolled back") << "assistant" << true;
+        QTest::newRow("assistant, stored later") << "assistant" << false;
+    }
+    void aLockedNoteWhoseDeletionIsRefusedKeepsItsKey()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, rolledBack);
+        FakeAiProxy proxy;
+        NoteLockService &lock = NoteLockService::shared();
+        const auto keychain = std::make_shared<InMemoryKeychainBackend>();
+        KeychainStore::setBackend(keychain);
+        lock.setAuthenticator(std::make_shared<FakeAuthenticator>());
+        const auto restore = qScopeGuard([this, &lock] {
+            lock.relock(m_doomed);
+            lock.setAuthenticator(std::make_shared<DeviceAuthenticator>());
+            KeychainStore::setBackend(nullptr);
+        });
+        std::optional<bool> locked;
+        lock.enableBiometrics(m_doomed, this, [&locked](bool ok) { locked = ok; });
+        QTRY_VERIFY(locked.has_value());
+        QVERIFY(*locked);
+        QVERIFY(context()->save());
+        QCOMPARE(keychain->itemCount(), 1);
+        QVERIFY(openTheDoomedNote());
+        DeletionRefusal refusal(m_store->path());
+
+        QVERIFY(deleteThrough(way, proxy));
+        QTRY_VERIFY(m_doomed->isDeleted());
+        QTRY_VERIFY(m_app->saveFailurePrompts()->message());
+        QVERIFY(!lock.isUnlocked(m_doomed));
+        // A removal of the key already handed to the keychain's workers has ended by now.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30'000));
+        QCOMPARE(keychain->itemCount(), 1);
+
+        refusal.stop();
+        if (!rolledBack) {
+            QVERIFY(context()->save());
+            QTRY_COMPARE(keychain->itemCount(), 0);
+            return;
+        }
+        context()->rollback();
+        QVERIFY(!m_doomed->isDeleted());
+        m_kept->setTitle(QStringLiteral("Kept too"));
+        QVERIFY(context()->save());
+        QCOMPARE(storedTitles(m_store->path()), (QStringList{QStringLiteral("Doomed"), QStringLiteral("Kept too")}));
+        std::optional<bool> opened;
+        lock.unlockWithBiometrics(m_doomed, this, [&opened](bool ok) { opened = ok; });
+        QTRY_VERIFY(opened.has_value());
+        QVERIFY(*opened);
+        QVERIFY(lock.draftText(m_doomed).startsWith(QStringLiteral("Words before")));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30'000));
+        QCOMPARE(keychain->itemCount(), 1);
     }
 
     // Return (and Escape) on the note screen's confirmation answer Cancel: nothing is deleted. Its Delete

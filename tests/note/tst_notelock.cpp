@@ -1,7 +1,7 @@
+#include "FakeAuthenticator.h"
 #include "TestStore.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
-#include "platform/DeviceAuthenticator.h"
 #include "platform/UuidText.h"
 #include "platform/crypto/CryptoTestSeam.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
@@ -15,22 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-// A device-owner prompt that answers as told, later, and counts the prompts.
-class FakeAuthenticator : public DeviceAuthenticator
-{
-public:
-    bool canUseBiometrics() const override { return true; }
-    QString biometryName() const override { return QStringLiteral("Touch ID"); }
-    void authenticate(const QString &, QObject *context, std::function<void(bool)> done) override
-    {
-        ++prompts;
-        QTimer::singleShot(0, context, [answer = answer, done = std::move(done)] { done(answer); });
-    }
-
-    bool answer = true;
-    int prompts = 0;
-};
 
 struct LockFields
 {

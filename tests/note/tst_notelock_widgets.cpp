@@ -1,10 +1,10 @@
+#include "FakeAuthenticator.h"
 #include "TestStore.h"
 #include "model/Note.h"
 #include "note/NoteLockService.h"
 #include "note/widgets/NoteLockSetupView.h"
 #include "note/widgets/NoteLockedView.h"
 #include "note/widgets/PINField.h"
-#include "platform/DeviceAuthenticator.h"
 #include "platform/store/ModelContext.h"
 
 #include <QApplication>
@@ -13,25 +13,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
-
-// A device-owner prompt that answers as told once the event loop runs, and counts prompts.
-class FakeAuthenticator : public DeviceAuthenticator
-{
-public:
-    bool canUseBiometrics() const override { return true; }
-    QString biometryName() const override { return QStringLiteral("Touch ID"); }
-    void authenticate(const QString &, QObject *context, std::function<void(bool)> done) override
-    {
-        ++prompts;
-        QTimer::singleShot(0, context, [answer = answer, done = std::move(done)] { done(answer); });
-    }
-
-    bool answer = false;
-    int prompts = 0;
-};
 
 // Types text one code point at a time, any script (keyClicks takes Latin-1 only).
 void typeText(QWidget *widget, const QString &text)
@@ -216,6 +199,7 @@ private Q_SLOTS:
         TestStore store;
         NoteLockService lock;
         auto fake = std::make_shared<FakeAuthenticator>();
+        fake->answer = false;
         lock.setAuthenticator(fake);
         Note *note = addNote(store, QString());
         note->setIsLocked(true);

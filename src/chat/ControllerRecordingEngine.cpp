@@ -76,6 +76,11 @@ std::optional<Date> ControllerRecordingEngine::recordingStartedAt() const
     return transcription ? std::optional<Date>(transcription->startedAt()) : std::nullopt;
 }
 
+std::optional<Date> ControllerRecordingEngine::recordingStoppedAt() const
+{
+    return m_controller.engine().stoppedAt();
+}
+
 QString ControllerRecordingEngine::detectedLanguageCode() const
 {
     return m_controller.engine().currentLanguage();

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <utility>
 
@@ -118,6 +119,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
     auto *transcription = new Transcription(m_currentSource, resolved, std::nullopt, std::nullopt);
     transcription->setParent(this); // until a save puts it into a store
     replaceTranscription(transcription);
+    m_stoppedAt.reset(); // the record's length counts from here again
     if (m_recordingNote != note) {
         m_recordingNote = note;
         Q_EMIT recordingNoteChanged();
@@ -176,6 +178,15 @@ QString TranscriptionService::noSpeechModelText(const QString &locale)
     const QString folder = SpeechModels::userModelsFolder() + u'/'
         + (SpeechModels::isLocaleCode(locale) ? locale : QStringLiteral("<locale>")) + u'/';
     return qtTrId("transcription.error.noSpeechModel")
+        .arg(LanguageName::inInterfaceLanguage(locale), QDir::toNativeSeparators(folder));
+}
+
+QString TranscriptionService::speechModelDoesNotLoadText(const QString &locale)
+{
+    const std::optional<SpeechModels::Files> files = SpeechModels::filesFor(locale);
+    const QString folder = files ? QFileInfo(files->languageModel).absolutePath() + u'/'
+                                 : SpeechModels::userModelsFolder() + u'/' + locale + u'/';
+    return qtTrId("transcription.error.speechModelDoesNotLoad")
         .arg(LanguageName::inInterfaceLanguage(locale), QDir::toNativeSeparators(folder));
 }
 
@@ -414,6 +425,7 @@ void TranscriptionService::stopRecording()
     if (!m_isRecording || m_isFinishing)
         return;
     ++m_stopSerial;
+    m_stoppedAt = now();
     m_captureFinished = !m_capture || m_capture->finish();
     if (m_captureFinished && !m_previousCapture) {
         completeStop();
@@ -550,6 +562,13 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
                 + m_currentLanguage + ".";
         return noSpeechModelText(resolved);
     }
+    // The model is loaded before anything stops: one that is there and does not load leaves the recording as it was.
+    std::shared_ptr<SpeechRecognizer> recognizer = restarts ? usableRecognizer(resolved) : nullptr;
+    if (restarts && !recognizer) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] The speech model for " + resolved
+                + " does not load; staying in " + m_currentLanguage + ".";
+        return speechModelDoesNotLoadText(resolved);
+    }
     m_follower.setAutoMode(isAuto);
     if (same && !wasAuto && !isAuto) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Language unchanged (" + resolved + "), skipping switch.";
@@ -564,7 +583,7 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
     }
     qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] User changed language to " + language + " → resolved: " + resolved
             + ". Switching mid-recording.";
-    switchRecognizerLanguage(resolved);
+    switchToRecognizer(resolved, std::move(recognizer));
     return std::nullopt;
 }
 
@@ -578,6 +597,13 @@ void TranscriptionService::switchRecognizerLanguage(const QString &code)
                 + m_currentLanguage + ".";
         return;
     }
+    switchToRecognizer(code, std::move(recognizer));
+}
+
+void TranscriptionService::switchToRecognizer(const QString &code, std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    if (!m_isRecording || m_isSwitchingLanguage || m_isFinishing)
+        return;
     m_isSwitchingLanguage = true;
     const QString previous = m_currentLanguage;
     retireCapture();

@@ -43,6 +43,7 @@ AssistantPanelState::AssistantPanelState(Services services, AppState *appState, 
     m_sawRecording = m_services.recorder->isRecording();
     connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::recordingChanged);
     connect(m_services.recorder, &RecordingEngine::stopped, this, &AssistantPanelState::recordingStopped);
+    connect(m_services.recorder, &RecordingEngine::languageNotChanged, this, &AssistantPanelState::languageRefused);
     // The assistant reads the recording in progress with every request and voice prompt.
     chat->workspace().setLiveTranscript(
         [recorder = QPointer<RecordingEngine>(m_services.recorder)]() -> std::optional<QList<ConversationTurn>> {

@@ -19,6 +19,7 @@ ControllerRecordingEngine::ControllerRecordingEngine(RecordingController &contro
     connect(engine, &TranscriptionService::isRecordingChanged, this, &RecordingEngine::languageStateChanged);
     connect(engine, &TranscriptionService::isDetectingLanguageChanged, this, &RecordingEngine::languageStateChanged);
     connect(engine, &TranscriptionService::currentLanguageChanged, this, &RecordingEngine::languageStateChanged);
+    connect(engine, &TranscriptionService::languageNotChanged, this, &RecordingEngine::languageNotChanged);
 }
 
 bool ControllerRecordingEngine::isRecording() const

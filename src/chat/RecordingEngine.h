@@ -60,4 +60,7 @@ Q_SIGNALS:
     void levelsChanged();
     void turnsChanged();
     void languageStateChanged();
+    // A language picked during the recording turned out not to load: the
+    // recording went back to the one before, and why says so.
+    void languageNotChanged(const QString &why);
 };

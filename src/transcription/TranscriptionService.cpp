@@ -120,6 +120,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
     transcription->setParent(this); // until a save puts it into a store
     replaceTranscription(transcription);
     m_stoppedAt.reset(); // the record's length counts from here again
+    m_switchedFrom.reset();
     if (m_recordingNote != note) {
         m_recordingNote = note;
         Q_EMIT recordingNoteChanged();
@@ -292,7 +293,10 @@ void TranscriptionService::connectCapture(TranscriptionCapture *capture, quint64
     connect(
         capture, &TranscriptionCapture::failed, this,
         [this, serial](const RecognitionError &error) {
-            if (serial == m_currentCaptureSerial || serial == m_previousCaptureSerial)
+            if (serial == m_currentCaptureSerial && m_switchedFrom && m_isRecording && !m_isFinishing
+                && error.code == int(TranscriptionError::RecognizerNotAvailable))
+                switchedModelDidNotLoad();
+            else if (serial == m_currentCaptureSerial || serial == m_previousCaptureSerial)
                 captureFailed(error);
         },
         Qt::QueuedConnection);
@@ -305,6 +309,8 @@ void TranscriptionService::connectCapture(TranscriptionCapture *capture, quint64
 // running one's reports wait until its words are banked.
 void TranscriptionService::reportArrived(quint64 serial, const CaptureReport &report)
 {
+    if (serial == m_currentCaptureSerial && report.isText)
+        m_switchedFrom.reset(); // its model loads
     if (m_previousCapture && serial == m_previousCaptureSerial)
         applyReport(report);
     else if (m_capture && serial == m_currentCaptureSerial && m_previousCapture)
@@ -382,6 +388,21 @@ void TranscriptionService::captureFailed(const RecognitionError &error)
 {
     qCInfo(lcEngine).noquote() << "Capture error:" << error.description << "(code:" << error.code << ")";
     setError(error.description);
+}
+
+// The model of a picked language loads on its capture's own thread; when it
+// does not, the recording goes back to the language before and says why.
+void TranscriptionService::switchedModelDidNotLoad()
+{
+    const QString failed = m_currentLanguage;
+    const QString previous = *std::exchange(m_switchedFrom, std::nullopt);
+    qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] The speech model for " + failed + " did not load; back to "
+            + previous + ".";
+    dropCapture(); // it recognised nothing: its model never loaded
+    RecognitionError failure = RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
+    failure.description = speechModelDoesNotLoadText(failed);
+    if (goBackAfterSwitch(previous, failure))
+        Q_EMIT languageNotChanged(failure.description);
 }
 
 void TranscriptionService::publishTranscript()
@@ -685,25 +706,32 @@ void TranscriptionService::restartCaptureAfterSwitch(const QString &code, const 
     std::optional<RecognitionError> failure = startCapture(std::move(recognizer));
     if (!failure) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in " + code;
+        m_switchedFrom = previous;
     } else {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ Failed to restart after language switch: "
                 + failure->description;
         dropCapture();
-        std::shared_ptr<SpeechRecognizer> fallback = usableRecognizer(previous);
-        if (fallback && !startCapture(std::move(fallback))) {
-            qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in the previous language " + previous;
-            setCurrentLanguage(previous);
-            m_detectedLanguageCode = previous;
-            if (Transcription *transcription = m_currentTranscription)
-                transcription->setLanguage(previous);
-        } else {
-            dropCapture();
-            setError(failure->description);
-            // The recording ends with what the capture before the switch recognised.
-            m_endedByItself = true;
-            stopRecording();
+        if (!goBackAfterSwitch(previous, *failure))
             return;
-        }
     }
     endSwitchIfDone();
+}
+
+bool TranscriptionService::goBackAfterSwitch(const QString &previous, const RecognitionError &failure)
+{
+    std::shared_ptr<SpeechRecognizer> fallback = usableRecognizer(previous);
+    if (fallback && !startCapture(std::move(fallback))) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in the previous language " + previous;
+        setCurrentLanguage(previous);
+        m_detectedLanguageCode = previous;
+        if (Transcription *transcription = m_currentTranscription)
+            transcription->setLanguage(previous);
+        return true;
+    }
+    dropCapture();
+    setError(failure.description);
+    // The recording ends with what the capture before the switch recognised.
+    m_endedByItself = true;
+    stopRecording();
+    return false;
 }

@@ -184,6 +184,9 @@ Q_SIGNALS:
     // restarted after a change of language); its record is complete and waits
     // to be saved into the note. Comes right after recordingFinished().
     void recordingEndedByItself();
+    // A language picked during the recording had model files that did not
+    // load: the recording went back to the language before, and why says so.
+    void languageNotChanged(const QString &why);
 
 protected:
     // For stand-in engines in tests: a recording into `note` without a capture, and
@@ -233,6 +236,10 @@ private:
     void setCurrentLanguage(const QString &code);
     std::shared_ptr<class SpeechRecognizer> usableRecognizer(const QString &code);
     void switchToRecognizer(const QString &code, std::shared_ptr<class SpeechRecognizer> recognizer);
+    // After a switch whose capture did not start, or whose model did not load:
+    // back to the previous language, else the recording ends with failure.
+    bool goBackAfterSwitch(const QString &previous, const RecognitionError &failure);
+    void switchedModelDidNotLoad();
     MainQueue &queue() const;
 
     // What the language following reads of the recording.
@@ -263,6 +270,9 @@ private:
     bool m_isStarting = false;
     bool m_isFinishing = false;
     std::optional<Date> m_stoppedAt;
+    // The language a switch left, until the new language's capture has shown
+    // that its model loads (its first text).
+    std::optional<QString> m_switchedFrom;
     bool m_captureFinished = false; // the stop's capture has gone through its sound
     bool m_endedByItself = false;
     bool m_isSwitchingLanguage = false;

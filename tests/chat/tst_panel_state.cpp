@@ -695,12 +695,23 @@ private Q_SLOTS:
         r.state.stopTranscription();
     }
 
-    // A language whose model files are there and do not load is refused like one without a model: the recording
-    // goes on as it was, and the panel says why.
+    // A language whose model files are there and do not load is refused like one without a model: found before
+    // anything stops, or by its capture's recogniser once it runs (where a real model loads), the recording goes
+    // on in the language it had and the panel says why.
+    void aLanguageWhoseModelDoesNotLoadIsSaid_data()
+    {
+        QTest::addColumn<bool>("onItsThread");
+        QTest::addColumn<int>("capturesAdded");
+        QTest::newRow("before anything stops") << false << 0;
+        QTest::newRow("by the new capture's recogniser") << true << 2;
+    }
     void aLanguageWhoseModelDoesNotLoadIsSaid()
     {
+        QFETCH(bool, onItsThread);
+        QFETCH(int, capturesAdded);
         WholeRecording r;
-        r.backend->unavailableLocales = QStringList{QStringLiteral("fr-FR")};
+        if (!onItsThread)
+            r.backend->unavailableLocales = QStringList{QStringLiteral("fr-FR")};
         r.state.startTranscription();
         r.queue.runPending();
         QVERIFY(r.state.isRecording());
@@ -709,12 +720,22 @@ private Q_SLOTS:
         QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
         r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
         r.queue.runPending();
+        if (onItsThread) {
+            QCOMPARE(r.engine.currentLanguage(), QStringLiteral("fr-FR"));
+            QVERIFY(notices.isEmpty());
+            RecognitionError notLoaded{QStringLiteral("PocketSphinx"), int(TranscriptionError::RecognizerNotAvailable),
+                                       QStringLiteral("not available")};
+            Q_EMIT r.backend->lastCapture->failed(notLoaded);
+            QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+            QVERIFY(r.state.isRecording());
+            QVERIFY(!r.engine.error());
+        }
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().at(1).toString().startsWith(
                      TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))),
                  qPrintable(notices.first().at(1).toString()));
         QCOMPARE(r.engine.currentLanguage(), before);
-        QCOMPARE(r.backend->capturesMade, captures);
+        QCOMPARE(r.backend->capturesMade, captures + capturesAdded);
         QVERIFY(!r.engine.isSwitchingLanguage());
         r.state.stopTranscription();
     }

@@ -34,7 +34,8 @@ void checkOnDesktop(const std::function<QString()> &speechLanguage, PermissionPr
     switch (permission) {
     case PermissionPrompt::Permission::Microphone: probe(AudioPermissionProbe::microphone, context, granted); break;
     case PermissionPrompt::Permission::Speech:
-        probe([language = speechLanguage()]() -> std::optional<bool> { return SpeechModels::filesFor(language).has_value(); },
+        probe([language =
+                   speechLanguage()]() -> std::optional<bool> { return SpeechModels::filesFor(language).has_value(); },
               context, granted);
         break;
     case PermissionPrompt::Permission::SystemAudio:
@@ -164,7 +165,8 @@ QString PermissionPrompt::missingText(const States &states, const QString &speec
     if (!states.microphone)
         missing << qtTrId("onboarding.permissions.missing.microphone");
     if (!states.speech)
-        missing << qtTrId("onboarding.permissions.missing.speech").arg(LanguageName::inInterfaceLanguage(speechLanguage));
+        missing
+            << qtTrId("onboarding.permissions.missing.speech").arg(LanguageName::inInterfaceLanguage(speechLanguage));
     if (!states.systemAudio)
         missing << qtTrId("onboarding.permissions.missing.systemAudio");
     return QLocale().createSeparatedList(missing);

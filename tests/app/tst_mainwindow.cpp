@@ -59,8 +59,8 @@
 #include "sidebar/widgets/SidebarListView.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/RecordingController.h"
-#include "transcription/SystemAudioMonitor.h"
 #include "transcription/SpeechModels.h"
+#include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionService.h"
 

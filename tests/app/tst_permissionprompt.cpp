@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QRegularExpression>
 #include <QScopeGuard>

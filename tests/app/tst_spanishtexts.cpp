@@ -273,7 +273,8 @@ QStringList launchPermissionNotices()
         layout->addWidget(notice);
         notice->show();
     };
-    PermissionAlert::present({false, false, true}, QStringLiteral("es-ES"), [](bool) {}, place);
+    PermissionAlert::present(
+        {false, false, true}, QStringLiteral("es-ES"), [](bool) {}, place);
     PermissionAlert::tellStillMissing({false, true, false}, QStringLiteral("es-ES"), place);
     window.show();
     return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
@@ -354,9 +355,8 @@ private Q_SLOTS:
         QTest::newRow("recording without a microphone, a language without a model") << Place(recordingPanel);
         QTest::newRow("no sound server") << Place(noSoundServerNotice);
         QTest::newRow("launch, what recording lacks") << Place(launchPermissionNotices);
-        QTest::newRow("a speech model that does not load") << Place([] {
-            return QStringList{TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))};
-        });
+        QTest::newRow("a speech model that does not load") << Place(
+            [] { return QStringList{TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))}; });
         QTest::newRow("Granola import, key") << Place([] { return granolaSheet(GranolaImportMethod::ApiKey); });
         QTest::newRow("Granola import, CSV") << Place([] { return granolaSheet(GranolaImportMethod::Csv); });
         QTest::newRow("file dialog") << Place([] {

@@ -30,9 +30,10 @@ NoticeStrip *present(const PermissionPrompt::States &states, const QString &spee
 NoticeStrip *tellStillMissing(const PermissionPrompt::States &states, const QString &speechLanguage,
                               const NoticeStrip::Place &place)
 {
-    auto *strip = new NoticeStrip(
-        QStringLiteral("mic.fill"), NamedColor::SystemOrange, qtTrId("onboarding.permissions.stillMissing.title"),
-        qtTrId("onboarding.permissions.stillMissing.message").arg(PermissionPrompt::missingText(states, speechLanguage)));
+    auto *strip = new NoticeStrip(QStringLiteral("mic.fill"), NamedColor::SystemOrange,
+                                  qtTrId("onboarding.permissions.stillMissing.title"),
+                                  qtTrId("onboarding.permissions.stillMissing.message")
+                                      .arg(PermissionPrompt::missingText(states, speechLanguage)));
     strip->setObjectName(QStringLiteral("permissionsStillMissing"));
     strip->addButton(qtTrId("action.ok"), QStringLiteral("permissionsStillMissingOk"));
     if (place)

@@ -248,8 +248,7 @@ void InlineChatBar::showNothingHeard()
                QStringLiteral("nothingHeardAlert"));
 }
 
-void InlineChatBar::showRecordingNotice(const QString &title, const QString &text,
-                                        AssistantPanelState::NoticeSpan span)
+void InlineChatBar::showRecordingNotice(const QString &title, const QString &text, AssistantPanelState::NoticeSpan span)
 {
     if (span == AssistantPanelState::NoticeSpan::WhileRecording && m_recordingNotice)
         m_recordingNotice->dismiss();

@@ -1743,8 +1743,28 @@ Try again, or quit and lose these changes.</translation>
         <translation>Recording needs a few things</translation>
     </message>
     <message id="onboarding.permissions.message">
-        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</source>
-        <translation>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</translation>
+        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Not available yet: %1. Quillet can check them again now.</source>
+        <translation>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Not available yet: %1. Quillet can check them again now.</translation>
+    </message>
+    <message id="onboarding.permissions.missing.microphone">
+        <source>a microphone</source>
+        <translation>a microphone</translation>
+    </message>
+    <message id="onboarding.permissions.missing.speech">
+        <source>a speech model for %1</source>
+        <translation>a speech model for %1</translation>
+    </message>
+    <message id="onboarding.permissions.missing.systemAudio">
+        <source>access to the computer's sound</source>
+        <translation>access to the computer's sound</translation>
+    </message>
+    <message id="onboarding.permissions.stillMissing.title">
+        <source>Recording still lacks something</source>
+        <translation>Recording still lacks something</translation>
+    </message>
+    <message id="onboarding.permissions.stillMissing.message">
+        <source>Still missing after checking again: %1. Settings › Transcription says what was found.</source>
+        <translation>Still missing after checking again: %1. Settings › Transcription says what was found.</translation>
     </message>
     <message id="onboarding.permissions.grant">
         <source>Check Again</source>
@@ -2574,6 +2594,10 @@ Try again, or quit and lose these changes.</translation>
     <message id="transcription.error.microphoneDoesNotOpen">
         <source>The microphone is there but could not be opened for recording. Check it in the sound settings.</source>
         <translation>The microphone is there but could not be opened for recording. Check it in the sound settings.</translation>
+    </message>
+    <message id="transcription.error.speechModelDoesNotLoad">
+        <source>The speech model for %1 in %2 does not load: its files may be damaged or made for another version of PocketSphinx.</source>
+        <translation>The speech model for %1 in %2 does not load: its files may be damaged or made for another version of PocketSphinx.</translation>
     </message>
     <message id="transcription.error.noSpeechModel">
         <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>

@@ -1743,8 +1743,28 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>La grabación necesita algunas cosas</translation>
     </message>
     <message id="onboarding.permissions.message">
-        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Some of them are not available yet. Quillet can check them again now.</source>
-        <translation>Para grabar y transcribir reuniones, Quillet necesita un micrófono, un modelo de voz y acceso al sonido del equipo. Algunos aún no están disponibles. Quillet puede volver a comprobarlos ahora.</translation>
+        <source>To record and transcribe meetings, Quillet needs a microphone, a speech model and access to the computer's sound. Not available yet: %1. Quillet can check them again now.</source>
+        <translation>Para grabar y transcribir reuniones, Quillet necesita un micrófono, un modelo de voz y acceso al sonido del equipo. Aún falta lo siguiente: %1. Quillet puede volver a comprobarlos ahora.</translation>
+    </message>
+    <message id="onboarding.permissions.missing.microphone">
+        <source>a microphone</source>
+        <translation>un micrófono</translation>
+    </message>
+    <message id="onboarding.permissions.missing.speech">
+        <source>a speech model for %1</source>
+        <translation>un modelo de voz para %1</translation>
+    </message>
+    <message id="onboarding.permissions.missing.systemAudio">
+        <source>access to the computer's sound</source>
+        <translation>acceso al sonido del equipo</translation>
+    </message>
+    <message id="onboarding.permissions.stillMissing.title">
+        <source>Recording still lacks something</source>
+        <translation>A la grabación aún le falta algo</translation>
+    </message>
+    <message id="onboarding.permissions.stillMissing.message">
+        <source>Still missing after checking again: %1. Settings › Transcription says what was found.</source>
+        <translation>Sigue faltando tras volver a comprobar: %1. Ajustes › Transcripción indica lo que se encontró.</translation>
     </message>
     <message id="onboarding.permissions.grant">
         <source>Check Again</source>
@@ -2574,6 +2594,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="transcription.error.microphoneDoesNotOpen">
         <source>The microphone is there but could not be opened for recording. Check it in the sound settings.</source>
         <translation>El micrófono está conectado, pero no se ha podido abrir para grabar. Revísalo en los ajustes de sonido.</translation>
+    </message>
+    <message id="transcription.error.speechModelDoesNotLoad">
+        <source>The speech model for %1 in %2 does not load: its files may be damaged or made for another version of PocketSphinx.</source>
+        <translation>El modelo de voz para %1 de %2 no se carga: puede que sus archivos estén dañados o sean de otra versión de PocketSphinx.</translation>
     </message>
     <message id="transcription.error.noSpeechModel">
         <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>

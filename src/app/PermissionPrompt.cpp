@@ -3,10 +3,12 @@
 #include "editor/MainQueue.h"
 #include "platform/Preferences.h"
 #include "platform/audio/AudioPermissionProbe.h"
+#include "platform/locale/LanguageName.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/SpeechModels.h"
 #include "transcription/SystemAudioPermission.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 #include <memory>
 
@@ -19,22 +21,23 @@ const char *word(bool value)
     return value ? "true" : "false";
 }
 
-std::optional<bool> speechModelInstalled()
-{
-    return SpeechModels::anyInstalled();
-}
-
 void probe(AudioPermissionProbe::Check check, QObject *context, const PermissionPrompt::Answer &granted)
 {
     AudioPermissionProbe::runBounded(std::move(check), context,
                                      [granted](std::optional<bool> opened) { granted(opened.value_or(false)); });
 }
 
-void checkOnDesktop(PermissionPrompt::Permission permission, QObject *context, PermissionPrompt::Answer granted)
+// Speech is there when the language a recording would use has its model.
+void checkOnDesktop(const std::function<QString()> &speechLanguage, PermissionPrompt::Permission permission,
+                    QObject *context, PermissionPrompt::Answer granted)
 {
     switch (permission) {
     case PermissionPrompt::Permission::Microphone: probe(AudioPermissionProbe::microphone, context, granted); break;
-    case PermissionPrompt::Permission::Speech: probe(speechModelInstalled, context, granted); break;
+    case PermissionPrompt::Permission::Speech:
+        probe([language =
+                   speechLanguage()]() -> std::optional<bool> { return SpeechModels::filesFor(language).has_value(); },
+              context, granted);
+        break;
     case PermissionPrompt::Permission::SystemAudio:
         SystemAudioPermission::checkInBackground(AudioRecordingPermission::shared(), context, std::move(granted));
         break;
@@ -42,19 +45,27 @@ void checkOnDesktop(PermissionPrompt::Permission permission, QObject *context, P
 }
 
 // A request is a fresh check; the computer's sound has tries of its own.
-void requestOnDesktop(PermissionPrompt::Permission permission, QObject *context, PermissionPrompt::Answer granted)
+void requestOnDesktop(const std::function<QString()> &speechLanguage, PermissionPrompt::Permission permission,
+                      QObject *context, PermissionPrompt::Answer granted)
 {
     if (permission == PermissionPrompt::Permission::SystemAudio)
         SystemAudioPermission::requestInBackground(AudioRecordingPermission::shared(), context, std::move(granted));
     else
-        checkOnDesktop(permission, context, std::move(granted));
+        checkOnDesktop(speechLanguage, permission, context, std::move(granted));
 }
 
 } // namespace
 
-PermissionPrompt::Collaborators PermissionPrompt::Collaborators::desktop()
+PermissionPrompt::Collaborators PermissionPrompt::Collaborators::desktop(std::function<QString()> speechLanguage)
 {
-    return {checkOnDesktop, requestOnDesktop, {}};
+    Collaborators desktop;
+    desktop.check = [speechLanguage](Permission permission, QObject *context, Answer granted) {
+        checkOnDesktop(speechLanguage, permission, context, std::move(granted));
+    };
+    desktop.request = [speechLanguage](Permission permission, QObject *context, Answer granted) {
+        requestOnDesktop(speechLanguage, permission, context, std::move(granted));
+    };
+    return desktop;
 }
 
 PermissionPrompt::PermissionPrompt(Collaborators collaborators, MainQueue &queue, Preferences &preferences,
@@ -112,8 +123,9 @@ void PermissionPrompt::showAlert(const States &states)
 }
 
 // Microphone, speech, computer's sound: each waits for the one before, and a
-// refusal does not stop the next.
-void PermissionPrompt::requestMissing(const States &states, int next)
+// refusal does not stop the next. The states take each answer, so at the end
+// they say what is still missing.
+void PermissionPrompt::requestMissing(States states, int next)
 {
     struct Step
     {
@@ -133,15 +145,31 @@ void PermissionPrompt::requestMissing(const States &states, int next)
     while (next < 3 && states.*(steps[next].field))
         ++next;
     if (next == 3) {
+        if (!states.allGranted() && m_collaborators.tellStillMissing)
+            m_collaborators.tellStillMissing(states);
         finish();
         return;
     }
     const Step &step = steps[next];
     qCInfo(lcPrompt).noquote() << step.asking;
-    m_collaborators.request(step.permission, this, [this, states, next, step](bool granted) {
+    m_collaborators.request(step.permission, this, [this, states, next, step](bool granted) mutable {
         qCInfo(lcPrompt).noquote().nospace() << step.answered << (granted ? "granted" : "denied");
+        states.*(step.field) = granted;
         requestMissing(states, next + 1);
     });
+}
+
+QString PermissionPrompt::missingText(const States &states, const QString &speechLanguage)
+{
+    QStringList missing;
+    if (!states.microphone)
+        missing << qtTrId("onboarding.permissions.missing.microphone");
+    if (!states.speech)
+        missing
+            << qtTrId("onboarding.permissions.missing.speech").arg(LanguageName::inInterfaceLanguage(speechLanguage));
+    if (!states.systemAudio)
+        missing << qtTrId("onboarding.permissions.missing.systemAudio");
+    return QLocale().createSeparatedList(missing);
 }
 
 void PermissionPrompt::finish()

@@ -11,8 +11,9 @@ class Preferences;
 // so half a second later and, when the user agrees, the missing ones are
 // asked for in that order, each after the previous answer. The key
 // "hasRequestedInitialPermissions" is set afterwards; it never holds back a
-// later prompt. Checks and requests answer asynchronously, so the interface
-// never waits on the sound server. Main thread only.
+// later prompt. What the requests leave missing is told at the end. Checks
+// and requests answer asynchronously, so the interface never waits on the
+// sound server. Main thread only.
 class PermissionPrompt : public QObject
 {
     Q_OBJECT
@@ -39,11 +40,15 @@ public:
         std::function<void(Permission, QObject *context, Answer granted)> request;
         // Shows the alert; true when the user chose to grant.
         std::function<void(const States &, Answer grant)> presentAlert;
+        // Told after the requests when some are still missing; may be empty.
+        std::function<void(const States &)> tellStillMissing;
 
         // The desktop's checks: the default source and the default sink's
-        // monitor open, a speech model is installed; each off the GUI
-        // thread and given up after 2 s. No alert: the interface adds it.
-        static Collaborators desktop();
+        // monitor open, a speech model is installed for the language
+        // speechLanguage() names (read at each check: the one a recording
+        // would use); each off the GUI thread and given up after 2 s. No
+        // alert: the interface adds it.
+        static Collaborators desktop(std::function<QString()> speechLanguage);
     };
 
     PermissionPrompt(Collaborators collaborators, MainQueue &queue, Preferences &preferences,
@@ -52,6 +57,10 @@ public:
     // One check, and the alert when something is missing.
     void requestInitialPermissionsIfNeeded();
 
+    // What the states lack, as a list in the interface's language: "a
+    // microphone and a speech model for Spanish (Spain)".
+    static QString missingText(const States &states, const QString &speechLanguage);
+
 Q_SIGNALS:
     // The check, and the alert and its requests if any, are over.
     void finished();
@@ -59,7 +68,7 @@ Q_SIGNALS:
 private:
     void checked(const States &states);
     void showAlert(const States &states);
-    void requestMissing(const States &states, int next);
+    void requestMissing(States states, int next);
     void finish();
 
     Collaborators m_collaborators;

@@ -43,6 +43,7 @@ AssistantPanelState::AssistantPanelState(Services services, AppState *appState, 
     m_sawRecording = m_services.recorder->isRecording();
     connect(m_services.recorder, &RecordingEngine::recordingChanged, this, &AssistantPanelState::recordingChanged);
     connect(m_services.recorder, &RecordingEngine::stopped, this, &AssistantPanelState::recordingStopped);
+    connect(m_services.recorder, &RecordingEngine::languageNotChanged, this, &AssistantPanelState::languageRefused);
     // The assistant reads the recording in progress with every request and voice prompt.
     chat->workspace().setLiveTranscript(
         [recorder = QPointer<RecordingEngine>(m_services.recorder)]() -> std::optional<QList<ConversationTurn>> {
@@ -387,7 +388,8 @@ void AssistantPanelState::languageRefused(const QString &refusal)
     Q_EMIT recordingNotice(
         qtTrId("transcription.languageNotChanged.title"),
         refusal + u' '
-            + qtTrId("transcription.languageNotChanged.goesOn").arg(LanguageName::inInterfaceLanguage(current)));
+            + qtTrId("transcription.languageNotChanged.goesOn").arg(LanguageName::inInterfaceLanguage(current)),
+        NoticeSpan::Once);
 }
 
 void AssistantPanelState::toggleTranscription()
@@ -445,7 +447,8 @@ void AssistantPanelState::beginRecording(const QString &language)
     setViewMode(ViewMode::Transcription);
     Q_EMIT controlsChanged();
     if (const std::optional<QString> notice = m_services.recorder->startNotice())
-        Q_EMIT recordingNotice(qtTrId("transcription.notice.microphoneLeftOut.title"), *notice);
+        Q_EMIT recordingNotice(qtTrId("transcription.notice.microphoneLeftOut.title"), *notice,
+                               NoticeSpan::WhileRecording);
 }
 
 void AssistantPanelState::stopTranscription()
@@ -621,7 +624,9 @@ QString AssistantPanelState::timerText() const
     const std::optional<Date> started = m_services.recorder->recordingStartedAt();
     if (!started)
         return QString();
-    return TranscriptionTabText::elapsedText(qint64(m_clock().timeIntervalSince(*started)));
+    // A stopped recording's last words may still be coming in: its length is what was captured.
+    const Date end = m_services.recorder->recordingStoppedAt().value_or(m_clock());
+    return TranscriptionTabText::elapsedText(qint64(end.timeIntervalSince(*started)));
 }
 
 QString AssistantPanelState::languageMark() const

@@ -37,6 +37,10 @@ public:
     enum class ViewMode { Minimized, Transcription, ChatHistory };
     // The control at the end of the input row, by precedence.
     enum class TrailingControl { Stop, VoiceControls, RecordingSend, Send, Microphone };
+    // How long a recording notice holds: said once (a language it could not move to), or while the recording
+    // runs (a side it leaves out).
+    enum class NoticeSpan { Once, WhileRecording };
+    Q_ENUM(NoticeSpan)
 
     static constexpr double kDefaultPanelHeight = 300;
     static constexpr double kMinimumPanelHeight = 180;
@@ -195,7 +199,7 @@ Q_SIGNALS:
     void recordingStartFailed(const QString &error);
     // What the user should know about the running recording: a side it
     // leaves out, a language it could not move to.
-    void recordingNotice(const QString &title, const QString &text);
+    void recordingNotice(const QString &title, const QString &text, NoticeSpan span);
     // The recording stopped here heard nothing, so nothing was saved.
     void nothingHeard();
 

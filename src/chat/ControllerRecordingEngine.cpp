@@ -19,6 +19,7 @@ ControllerRecordingEngine::ControllerRecordingEngine(RecordingController &contro
     connect(engine, &TranscriptionService::isRecordingChanged, this, &RecordingEngine::languageStateChanged);
     connect(engine, &TranscriptionService::isDetectingLanguageChanged, this, &RecordingEngine::languageStateChanged);
     connect(engine, &TranscriptionService::currentLanguageChanged, this, &RecordingEngine::languageStateChanged);
+    connect(engine, &TranscriptionService::languageNotChanged, this, &RecordingEngine::languageNotChanged);
 }
 
 bool ControllerRecordingEngine::isRecording() const
@@ -74,6 +75,11 @@ std::optional<Date> ControllerRecordingEngine::recordingStartedAt() const
 {
     const Transcription *transcription = m_controller.engine().currentTranscription();
     return transcription ? std::optional<Date>(transcription->startedAt()) : std::nullopt;
+}
+
+std::optional<Date> ControllerRecordingEngine::recordingStoppedAt() const
+{
+    return m_controller.engine().stoppedAt();
 }
 
 QString ControllerRecordingEngine::detectedLanguageCode() const

@@ -21,6 +21,7 @@ public:
     QList<ConversationTurn> liveTurns() const override;
     std::optional<Date> startTime() const override;
     std::optional<Date> recordingStartedAt() const override;
+    std::optional<Date> recordingStoppedAt() const override;
     QString detectedLanguageCode() const override;
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;

@@ -31,6 +31,8 @@ public:
     virtual std::optional<Date> startTime() const = 0;
     // When the current (or last) recording's record began; none before the first.
     virtual std::optional<Date> recordingStartedAt() const = 0;
+    // When Stop ended its capture; none while it records.
+    virtual std::optional<Date> recordingStoppedAt() const = 0;
     virtual QString detectedLanguageCode() const = 0;
     virtual bool isDetectingLanguage() const = 0;
 
@@ -58,4 +60,7 @@ Q_SIGNALS:
     void levelsChanged();
     void turnsChanged();
     void languageStateChanged();
+    // A language picked during the recording turned out not to load: the
+    // recording went back to the one before, and why says so.
+    void languageNotChanged(const QString &why);
 };

@@ -2,11 +2,13 @@
 
 #include "SavedTranscript.h"
 #include "SystemAudioMonitor.h"
+#include "TranscriptText.h"
 #include "TranscriptionService.h"
 #include "model/AppSettings.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
 #include "platform/locale/DateTimeFormat.h"
+#include "platform/locale/PreferredLanguages.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
 #include "shell/AppState.h"
@@ -52,7 +54,17 @@ Note *RecordingController::note() const
 
 QString RecordingController::language() const
 {
-    if (const AppSettings *settings = settingsRecord(m_context)) {
+    return storedLanguage(m_context);
+}
+
+QString RecordingController::recognitionLanguage(ModelContext *context)
+{
+    return TranscriptText::resolveLanguage(storedLanguage(context), PreferredLanguages::list());
+}
+
+QString RecordingController::storedLanguage(ModelContext *context)
+{
+    if (const AppSettings *settings = settingsRecord(context)) {
         const QString code = settings->defaultTranscriptionLanguage();
         if (!code.isEmpty())
             return code;
@@ -130,7 +142,8 @@ std::optional<QString> RecordingController::startTranscription(const std::option
     if (m_appState)
         m_appState->setIsRecordingTranscription(true);
     m_monitor.pauseForTranscription();
-    AnalyticsService::shared().trackTranscriptionStarted(rawValue(m_selectedSource), code);
+    // What is recorded: without a microphone, the computer's sound alone.
+    AnalyticsService::shared().trackTranscriptionStarted(rawValue(m_engine.currentSource()), code);
     return std::nullopt;
 }
 

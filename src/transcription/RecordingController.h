@@ -44,6 +44,10 @@ public:
     void setSelectedSource(TranscriptionSource source) { m_selectedSource = source; }
     // The settings record's language (or "auto"), else the system's.
     QString language() const;
+    static QString storedLanguage(ModelContext *context);
+    // The language a recording started now recognises: the stored one with
+    // "auto" resolved as the engine resolves it.
+    static QString recognitionLanguage(ModelContext *context);
     // Written to the settings record; a running recording changes to it.
     void setLanguage(const QString &code);
 

@@ -49,16 +49,4 @@ std::optional<Files> filesFor(const QString &locale)
     return std::nullopt;
 }
 
-bool anyInstalled()
-{
-    if (filesFor(QStringLiteral("en-US")))
-        return true;
-    const QStringList locales = QDir(userModelsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &locale : locales) {
-        if (filesFor(locale))
-            return true;
-    }
-    return false;
-}
-
 } // namespace SpeechModels

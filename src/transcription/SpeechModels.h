@@ -20,9 +20,6 @@ struct Files
 bool isLocaleCode(const QString &locale);
 // The files when they are all there.
 std::optional<Files> filesFor(const QString &locale);
-// Whether any locale has its models: the system's English model, or a
-// complete set in a folder of userModelsFolder(). Reads the disk.
-bool anyInstalled();
 // The folder that holds the models of other locales.
 QString userModelsFolder();
 

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <utility>
 
@@ -118,6 +119,8 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
     auto *transcription = new Transcription(m_currentSource, resolved, std::nullopt, std::nullopt);
     transcription->setParent(this); // until a save puts it into a store
     replaceTranscription(transcription);
+    m_stoppedAt.reset(); // the record's length counts from here again
+    m_switchedFrom.reset();
     if (m_recordingNote != note) {
         m_recordingNote = note;
         Q_EMIT recordingNoteChanged();
@@ -176,6 +179,15 @@ QString TranscriptionService::noSpeechModelText(const QString &locale)
     const QString folder = SpeechModels::userModelsFolder() + u'/'
         + (SpeechModels::isLocaleCode(locale) ? locale : QStringLiteral("<locale>")) + u'/';
     return qtTrId("transcription.error.noSpeechModel")
+        .arg(LanguageName::inInterfaceLanguage(locale), QDir::toNativeSeparators(folder));
+}
+
+QString TranscriptionService::speechModelDoesNotLoadText(const QString &locale)
+{
+    const std::optional<SpeechModels::Files> files = SpeechModels::filesFor(locale);
+    const QString folder = files ? QFileInfo(files->languageModel).absolutePath() + u'/'
+                                 : SpeechModels::userModelsFolder() + u'/' + locale + u'/';
+    return qtTrId("transcription.error.speechModelDoesNotLoad")
         .arg(LanguageName::inInterfaceLanguage(locale), QDir::toNativeSeparators(folder));
 }
 
@@ -281,7 +293,10 @@ void TranscriptionService::connectCapture(TranscriptionCapture *capture, quint64
     connect(
         capture, &TranscriptionCapture::failed, this,
         [this, serial](const RecognitionError &error) {
-            if (serial == m_currentCaptureSerial || serial == m_previousCaptureSerial)
+            if (serial == m_currentCaptureSerial && m_switchedFrom && m_isRecording && !m_isFinishing
+                && error.code == int(TranscriptionError::RecognizerNotAvailable))
+                switchedModelDidNotLoad();
+            else if (serial == m_currentCaptureSerial || serial == m_previousCaptureSerial)
                 captureFailed(error);
         },
         Qt::QueuedConnection);
@@ -294,6 +309,8 @@ void TranscriptionService::connectCapture(TranscriptionCapture *capture, quint64
 // running one's reports wait until its words are banked.
 void TranscriptionService::reportArrived(quint64 serial, const CaptureReport &report)
 {
+    if (serial == m_currentCaptureSerial && report.isText)
+        m_switchedFrom.reset(); // its model loads
     if (m_previousCapture && serial == m_previousCaptureSerial)
         applyReport(report);
     else if (m_capture && serial == m_currentCaptureSerial && m_previousCapture)
@@ -373,6 +390,21 @@ void TranscriptionService::captureFailed(const RecognitionError &error)
     setError(error.description);
 }
 
+// The model of a picked language loads on its capture's own thread; when it
+// does not, the recording goes back to the language before and says why.
+void TranscriptionService::switchedModelDidNotLoad()
+{
+    const QString failed = m_currentLanguage;
+    const QString previous = *std::exchange(m_switchedFrom, std::nullopt);
+    qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] The speech model for " + failed + " did not load; back to "
+            + previous + ".";
+    dropCapture(); // it recognised nothing: its model never loaded
+    RecognitionError failure = RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
+    failure.description = speechModelDoesNotLoadText(failed);
+    if (goBackAfterSwitch(previous, failure))
+        Q_EMIT languageNotChanged(failure.description);
+}
+
 void TranscriptionService::publishTranscript()
 {
     Q_EMIT liveTextChanged();
@@ -414,6 +446,7 @@ void TranscriptionService::stopRecording()
     if (!m_isRecording || m_isFinishing)
         return;
     ++m_stopSerial;
+    m_stoppedAt = now();
     m_captureFinished = !m_capture || m_capture->finish();
     if (m_captureFinished && !m_previousCapture) {
         completeStop();
@@ -550,6 +583,13 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
                 + m_currentLanguage + ".";
         return noSpeechModelText(resolved);
     }
+    // The model is loaded before anything stops: one that is there and does not load leaves the recording as it was.
+    std::shared_ptr<SpeechRecognizer> recognizer = restarts ? usableRecognizer(resolved) : nullptr;
+    if (restarts && !recognizer) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] The speech model for " + resolved
+                + " does not load; staying in " + m_currentLanguage + ".";
+        return speechModelDoesNotLoadText(resolved);
+    }
     m_follower.setAutoMode(isAuto);
     if (same && !wasAuto && !isAuto) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Language unchanged (" + resolved + "), skipping switch.";
@@ -564,7 +604,7 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
     }
     qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] User changed language to " + language + " → resolved: " + resolved
             + ". Switching mid-recording.";
-    switchRecognizerLanguage(resolved);
+    switchToRecognizer(resolved, std::move(recognizer));
     return std::nullopt;
 }
 
@@ -578,6 +618,13 @@ void TranscriptionService::switchRecognizerLanguage(const QString &code)
                 + m_currentLanguage + ".";
         return;
     }
+    switchToRecognizer(code, std::move(recognizer));
+}
+
+void TranscriptionService::switchToRecognizer(const QString &code, std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    if (!m_isRecording || m_isSwitchingLanguage || m_isFinishing)
+        return;
     m_isSwitchingLanguage = true;
     const QString previous = m_currentLanguage;
     retireCapture();
@@ -659,25 +706,32 @@ void TranscriptionService::restartCaptureAfterSwitch(const QString &code, const 
     std::optional<RecognitionError> failure = startCapture(std::move(recognizer));
     if (!failure) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in " + code;
+        m_switchedFrom = previous;
     } else {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ Failed to restart after language switch: "
                 + failure->description;
         dropCapture();
-        std::shared_ptr<SpeechRecognizer> fallback = usableRecognizer(previous);
-        if (fallback && !startCapture(std::move(fallback))) {
-            qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in the previous language " + previous;
-            setCurrentLanguage(previous);
-            m_detectedLanguageCode = previous;
-            if (Transcription *transcription = m_currentTranscription)
-                transcription->setLanguage(previous);
-        } else {
-            dropCapture();
-            setError(failure->description);
-            // The recording ends with what the capture before the switch recognised.
-            m_endedByItself = true;
-            stopRecording();
+        if (!goBackAfterSwitch(previous, *failure))
             return;
-        }
     }
     endSwitchIfDone();
+}
+
+bool TranscriptionService::goBackAfterSwitch(const QString &previous, const RecognitionError &failure)
+{
+    std::shared_ptr<SpeechRecognizer> fallback = usableRecognizer(previous);
+    if (fallback && !startCapture(std::move(fallback))) {
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Recognizer restarted in the previous language " + previous;
+        setCurrentLanguage(previous);
+        m_detectedLanguageCode = previous;
+        if (Transcription *transcription = m_currentTranscription)
+            transcription->setLanguage(previous);
+        return true;
+    }
+    dropCapture();
+    setError(failure.description);
+    // The recording ends with what the capture before the switch recognised.
+    m_endedByItself = true;
+    stopRecording();
+    return false;
 }

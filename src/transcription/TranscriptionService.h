@@ -72,6 +72,8 @@ public:
     static QString systemAudioRefusedText();
     // No speech model for the locale: which language, and the folder a model for it goes in.
     static QString noSpeechModelText(const QString &locale);
+    // The locale's model files are there and do not load: which language, and the folder they are in.
+    static QString speechModelDoesNotLoadText(const QString &locale);
     // A recording of both sides on a desktop without a microphone records the computer's sound alone.
     static QString microphoneLeftOutText();
 
@@ -107,8 +109,9 @@ public:
     // The user picked another language (a locale or "auto") during a
     // recording: automatic following turns on or off, and a real change of
     // language restarts the capture in it. Nothing happens while not recording
-    // or while finishing. A language without a speech model changes nothing:
-    // the text saying so is returned; none otherwise.
+    // or while finishing. A language without a speech model, or whose model
+    // does not load, changes nothing: the text saying so is returned; none
+    // otherwise.
     std::optional<QString> changeLanguage(const QString &language);
     // Whether a speech model for the locale is installed.
     bool hasSpeechModel(const QString &locale) { return m_backend->hasSpeechModel(locale); }
@@ -126,6 +129,9 @@ public:
     bool isRecording() const { return m_isRecording; }
     bool isStarting() const { return m_isStarting; }
     bool isFinishing() const { return m_isFinishing; }
+    // When Stop ended the capture of the current (or last) recording: its
+    // length is what was captured. None while it records.
+    std::optional<Date> stoppedAt() const { return m_stoppedAt; }
     Note *recordingNote() const;
     Transcription *currentTranscription() const;
     QString liveText() const { return m_transcript.liveText(); }
@@ -178,6 +184,9 @@ Q_SIGNALS:
     // restarted after a change of language); its record is complete and waits
     // to be saved into the note. Comes right after recordingFinished().
     void recordingEndedByItself();
+    // A language picked during the recording had model files that did not
+    // load: the recording went back to the language before, and why says so.
+    void languageNotChanged(const QString &why);
 
 protected:
     // For stand-in engines in tests: a recording into `note` without a capture, and
@@ -226,6 +235,11 @@ private:
                                    std::shared_ptr<class SpeechRecognizer> recognizer);
     void setCurrentLanguage(const QString &code);
     std::shared_ptr<class SpeechRecognizer> usableRecognizer(const QString &code);
+    void switchToRecognizer(const QString &code, std::shared_ptr<class SpeechRecognizer> recognizer);
+    // After a switch whose capture did not start, or whose model did not load:
+    // back to the previous language, else the recording ends with failure.
+    bool goBackAfterSwitch(const QString &previous, const RecognitionError &failure);
+    void switchedModelDidNotLoad();
     MainQueue &queue() const;
 
     // What the language following reads of the recording.
@@ -255,6 +269,10 @@ private:
     bool m_isRecording = false;
     bool m_isStarting = false;
     bool m_isFinishing = false;
+    std::optional<Date> m_stoppedAt;
+    // The language a switch left, until the new language's capture has shown
+    // that its model loads (its first text).
+    std::optional<QString> m_switchedFrom;
     bool m_captureFinished = false; // the stop's capture has gone through its sound
     bool m_endedByItself = false;
     bool m_isSwitchingLanguage = false;

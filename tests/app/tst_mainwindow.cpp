@@ -58,6 +58,8 @@
 #include "sidebar/widgets/SidebarItemDelegate.h"
 #include "sidebar/widgets/SidebarListView.h"
 #include "transcription/AudioRecordingPermission.h"
+#include "transcription/RecordingController.h"
+#include "transcription/SpeechModels.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionService.h"
@@ -263,7 +265,11 @@ private Q_SLOTS:
             15000));
         QCOMPARE(notice->window(), window());
         QCOMPARE(notice->title(), qtTrId("onboarding.permissions.title"));
-        QCOMPARE(notice->text(), qtTrId("onboarding.permissions.message"));
+        // Without a sound server there is neither a microphone nor the computer's sound, and the notice says so.
+        const QString language = RecordingController::recognitionLanguage(context());
+        const PermissionPrompt::States missing{false, SpeechModels::filesFor(language).has_value(), false};
+        QCOMPARE(notice->text(),
+                 qtTrId("onboarding.permissions.message").arg(PermissionPrompt::missingText(missing, language)));
         QCOMPARE(notice->findChild<QPushButton *>(QStringLiteral("permissionsGrant"))->text(),
                  qtTrId("onboarding.permissions.grant"));
         QCOMPARE(notice->findChild<QPushButton *>(QStringLiteral("permissionsLater"))->text(),
@@ -280,8 +286,16 @@ private Q_SLOTS:
 
         notice->findChild<QPushButton *>(button)->click();
         QTRY_VERIFY(!notice);
-        QTRY_VERIFY(Preferences::shared().boolValue(PermissionPrompt::kRequestedKey, false));
+        QTRY_VERIFY_WITH_TIMEOUT(Preferences::shared().boolValue(PermissionPrompt::kRequestedKey, false), 15000);
         QCOMPARE(QApplication::focusWidget(), search);
+        // Checking again found the same: a notice names what is still missing; put off, nothing more is said.
+        const auto *stillMissing = view()->findChild<NoticeStrip *>(QStringLiteral("permissionsStillMissing"));
+        QCOMPARE(stillMissing != nullptr, button == u"permissionsGrant");
+        if (stillMissing) {
+            QVERIFY2(stillMissing->text().contains(qtTrId("onboarding.permissions.missing.microphone")),
+                     qPrintable(stillMissing->text()));
+            QCOMPARE(QApplication::focusWidget(), search);
+        }
     }
 
     void everyShortcutBelongsToOneAction()

@@ -4,10 +4,13 @@
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "transcription/AudioRecordingPermission.h"
+#include "transcription/SpeechModels.h"
 #include "transcription/SystemAudioPermission.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -57,7 +60,8 @@ private:
     // The desktop's checks with an alert that logs and answers grant.
     PermissionPrompt::Collaborators desktopWithAlert(bool grant)
     {
-        PermissionPrompt::Collaborators c = PermissionPrompt::Collaborators::desktop();
+        PermissionPrompt::Collaborators c =
+            PermissionPrompt::Collaborators::desktop([] { return QStringLiteral("en-US"); });
         const auto request = c.request;
         c.request = [this, request](Permission permission, QObject *context, PermissionPrompt::Answer answer) {
             m_log << QStringLiteral("request:") + nameOf(permission);
@@ -306,10 +310,116 @@ private Q_SLOTS:
         QVERIFY(found->systemAudio);
     }
 
+    // Speech counts as there only when the language a recording would use has its model: another language's
+    // model records nothing in this one.
+    void speechIsTheRecordingLanguagesModel_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("model for the recording language") << "es-ES" << true;
+        QTest::newRow("model for another language only") << "de-DE" << false;
+    }
+    void speechIsTheRecordingLanguagesModel()
+    {
+        QFETCH(QString, installed);
+        QFETCH(bool, granted);
+        const QString folder = QDir(SpeechModels::userModelsFolder()).filePath(installed);
+        const auto removeModels = qScopeGuard([] { QDir(SpeechModels::userModelsFolder()).removeRecursively(); });
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
+        for (const char *file : {"/language.lm.bin", "/dictionary.dict"}) {
+            QFile model(folder + QLatin1String(file));
+            QVERIFY(model.open(QIODevice::WriteOnly));
+        }
+        int asked = 0;
+        PermissionPrompt::Collaborators c = PermissionPrompt::Collaborators::desktop([&asked] {
+            ++asked;
+            return QStringLiteral("es-ES");
+        });
+        std::optional<bool> answer;
+        c.check(Permission::Speech, this, [&answer](bool found) { answer = found; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+        QCOMPARE(*answer, granted);
+        QCOMPARE(asked, 1);
+    }
+
+    // After "Check Again", what is still missing is told, from the requests' answers; nothing is told when the
+    // requests found everything or the user put the check off.
+    void whatIsStillMissingIsTold_data()
+    {
+        QTest::addColumn<bool>("grant");
+        QTest::addColumn<bool>("microphoneAnswer");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("microphone still missing") << true << false << true;
+        QTest::newRow("all there now") << true << true << false;
+        QTest::newRow("later") << false << false << false;
+    }
+    void whatIsStillMissingIsTold()
+    {
+        QFETCH(bool, grant);
+        QFETCH(bool, microphoneAnswer);
+        QFETCH(bool, told);
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt::Collaborators c;
+        c.check = [](Permission permission, QObject *, PermissionPrompt::Answer answer) {
+            answer(permission == Permission::Speech);
+        };
+        c.request = [microphoneAnswer](Permission permission, QObject *, PermissionPrompt::Answer answer) {
+            answer(permission == Permission::Microphone ? microphoneAnswer : true);
+        };
+        c.presentAlert = [grant](const PermissionPrompt::States &, PermissionPrompt::Answer answer) { answer(grant); };
+        std::optional<PermissionPrompt::States> stillMissing;
+        c.tellStillMissing = [&stillMissing](const PermissionPrompt::States &states) { stillMissing = states; };
+        PermissionPrompt prompt(std::move(c), queue, *prefs);
+        QSignalSpy finished(&prompt, &PermissionPrompt::finished);
+        prompt.requestInitialPermissionsIfNeeded();
+        queue.advance(PermissionPrompt::kAlertDelayMs);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(stillMissing.has_value(), told);
+        if (told) {
+            QVERIFY(!stillMissing->microphone);
+            QVERIFY(stillMissing->speech);
+            QVERIFY2(stillMissing->systemAudio, "granted by its request");
+        }
+    }
+
+    // The notice names what is missing, in the interface's language.
+    void missingTextNamesWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<bool>("speech");
+        QTest::addColumn<bool>("systemAudio");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("microphone") << "en_US" << false << true << true << "a microphone";
+        QTest::newRow("speech and sound") << "en_US" << true << false << false
+                                          << "a speech model for Spanish (Spain) and access to the computer's sound";
+        QTest::newRow("all three") << "en_US" << false << false << false
+                                   << "a microphone, a speech model for Spanish (Spain), and access to the "
+                                      "computer's sound";
+        QTest::newRow("micrófono") << "es_ES" << false << true << true << "un micrófono";
+        QTest::newRow("modelo y sonido") << "es_ES" << true << false << false
+                                         << "un modelo de voz para español (España) y acceso al sonido del equipo";
+    }
+    void missingTextNamesWhatIsMissing()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, microphone);
+        QFETCH(bool, speech);
+        QFETCH(bool, systemAudio);
+        QFETCH(QString, expected);
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        Translations::install(QLocale(locale));
+        QCOMPARE(PermissionPrompt::missingText({microphone, speech, systemAudio}, QStringLiteral("es-ES")), expected);
+    }
+
     void alertTextsInBothLanguages()
     {
-        for (const char *id : {"onboarding.permissions.title", "onboarding.permissions.message",
-                               "onboarding.permissions.grant", "onboarding.permissions.later"}) {
+        for (const char *id :
+             {"onboarding.permissions.title", "onboarding.permissions.message", "onboarding.permissions.grant",
+              "onboarding.permissions.later", "onboarding.permissions.missing.microphone",
+              "onboarding.permissions.missing.speech", "onboarding.permissions.missing.systemAudio",
+              "onboarding.permissions.stillMissing.title", "onboarding.permissions.stillMissing.message"}) {
             Translations::install(QLocale(QStringLiteral("en_US")));
             const QString english = qtTrId(id);
             Translations::install(QLocale(QStringLiteral("es_ES")));

@@ -4,6 +4,7 @@
 #include "TestStore.h"
 #include "app/AppUpdater.h"
 #include "app/widgets/Alert.h"
+#include "app/widgets/PermissionAlert.h"
 #include "app/widgets/SettingsWindow.h"
 #include "app/widgets/StoreOpening.h"
 #include "app/widgets/StoreRebuildNotice.h"
@@ -263,6 +264,22 @@ QStringList noSoundServerNotice()
     return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
 }
 
+// The launch's notice of what recording lacks, and the one after "Check Again" naming what is still missing.
+QStringList launchPermissionNotices()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    const NoticeStrip::Place place = [layout](QWidget *notice) {
+        layout->addWidget(notice);
+        notice->show();
+    };
+    PermissionAlert::present(
+        {false, false, true}, QStringLiteral("es-ES"), [](bool) {}, place);
+    PermissionAlert::tellStillMissing({false, true, false}, QStringLiteral("es-ES"), place);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
+}
+
 // The assistant panel while a stopped recording's last words are recognised.
 QStringList finishingRecording()
 {
@@ -337,6 +354,9 @@ private Q_SLOTS:
         });
         QTest::newRow("recording without a microphone, a language without a model") << Place(recordingPanel);
         QTest::newRow("no sound server") << Place(noSoundServerNotice);
+        QTest::newRow("launch, what recording lacks") << Place(launchPermissionNotices);
+        QTest::newRow("a speech model that does not load") << Place(
+            [] { return QStringList{TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))}; });
         QTest::newRow("Granola import, key") << Place([] { return granolaSheet(GranolaImportMethod::ApiKey); });
         QTest::newRow("Granola import, CSV") << Place([] { return granolaSheet(GranolaImportMethod::Csv); });
         QTest::newRow("file dialog") << Place([] {

@@ -70,6 +70,7 @@ public:
     QList<ConversationTurn> liveTurns() const override { return turns; }
     std::optional<Date> startTime() const override { return turnsStart; }
     std::optional<Date> recordingStartedAt() const override { return startedAt; }
+    std::optional<Date> recordingStoppedAt() const override { return stoppedAt; }
     QString detectedLanguageCode() const override { return languageCode; }
     bool isDetectingLanguage() const override { return detecting; }
     std::optional<QString> start(const QString &language, Note *note) override
@@ -134,6 +135,7 @@ public:
     QList<ConversationTurn> turns;
     std::optional<Date> turnsStart;
     std::optional<Date> startedAt;
+    std::optional<Date> stoppedAt;
     QString languageCode = QStringLiteral("es-ES");
     bool detecting = false;
 

@@ -889,7 +889,8 @@ private Q_SLOTS:
         }) << "transcription.error.title"
                                              << "No microphone";
         QTest::newRow("recording notice") << RaiseNotice([](AssistantPanelState &s) {
-            Q_EMIT s.recordingNotice(qtTrId("transcription.languageNotChanged.title"), QStringLiteral("No model"));
+            Q_EMIT s.recordingNotice(qtTrId("transcription.languageNotChanged.title"), QStringLiteral("No model"),
+                                     AssistantPanelState::NoticeSpan::Once);
         }) << "transcription.languageNotChanged.title"
                                           << "No model";
     }
@@ -951,6 +952,38 @@ private Q_SLOTS:
                                                           "is recorded")),
                  qPrintable(notice->text()));
         QTRY_VERIFY(b.bar.transcriptionTab()->isVisible());
+    }
+
+    // What the running recording leaves out stays said while a language it could not move to is said beside it,
+    // and until the recording ends.
+    void whatARecordingLeavesOutStaysBesideOtherNotices()
+    {
+        Bar b;
+        b.show();
+        b.recorder.notice = qtTrId("transcription.notice.microphoneLeftOut");
+        b.recorder.withoutModel = QStringList{QStringLiteral("fr-FR")};
+        b.state.toggleTranscription();
+        b.runQueue();
+        QVERIFY(b.recorder.isRecording());
+        QPointer<NoticeStrip> leftOut = b.bar.notice();
+        QVERIFY(leftOut);
+
+        b.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
+        QPointer<NoticeStrip> language = b.bar.notice();
+        QVERIFY(language && language != leftOut);
+        QCOMPARE(language->title(), qtTrId("transcription.languageNotChanged.title"));
+        QVERIFY(leftOut && leftOut->isVisible());
+        QVERIFY(language->isVisible());
+
+        // A second refusal replaces the first, not what the recording leaves out.
+        b.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
+        QTRY_VERIFY(!language);
+        QVERIFY(leftOut && leftOut->isVisible());
+        QCOMPARE(b.bar.findChildren<NoticeStrip *>().size(), 2);
+
+        b.state.stopTranscription();
+        QVERIFY(!b.recorder.isRecording());
+        QTRY_VERIFY(!leftOut);
     }
 
     // The recording's language menu marks the languages without a speech model; picking one leaves the recording

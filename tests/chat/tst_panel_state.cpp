@@ -591,6 +591,15 @@ private Q_SLOTS:
     {
         WholeRecording r;
         r.backend->micProblem = MicrophoneProblem::NoMicrophone;
+        AnalyticsService::shared().initialize();
+        QSignalSpy events(&AnalyticsService::shared(), &AnalyticsService::eventPrepared);
+        const auto sourceOf = [&events](const QString &name) {
+            for (const QList<QVariant> &event : events) {
+                if (event.at(0).toString() == name)
+                    return event.at(1).toMap().value(QStringLiteral("source")).toString();
+            }
+            return QString();
+        };
         QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
         r.state.startTranscription();
         r.queue.runPending();
@@ -598,6 +607,8 @@ private Q_SLOTS:
         QCOMPARE(r.engine.currentSource(), TranscriptionSource::SystemAudio);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().at(1).toString(), TranscriptionService::microphoneLeftOutText());
+        // Usage counts what is recorded, the computer's sound alone.
+        QTRY_COMPARE(sourceOf(QStringLiteral("transcription_started")), rawValue(TranscriptionSource::SystemAudio));
         QVERIFY(r.recorder.liveTurns().isEmpty());
         QSignalSpy turns(&r.recorder, &RecordingEngine::turnsChanged);
         Q_EMIT r.backend->lastCapture->textRecognized(TranscriptionCapture::SystemAudio,
@@ -616,6 +627,7 @@ private Q_SLOTS:
         const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
         QCOMPARE(saved.size(), 1);
         QVERIFY(saved.constFirst()->content().contains(QStringLiteral("the budget is approved")));
+        QTRY_COMPARE(sourceOf(QStringLiteral("transcription_completed")), rawValue(TranscriptionSource::SystemAudio));
     }
 
     // A language without a speech model picked during a recording leaves the recording as it was, and the panel
@@ -645,6 +657,86 @@ private Q_SLOTS:
         r.queue.runPending();
         QCOMPARE(notices.size(), 1);
         QCOMPARE(r.engine.currentLanguage(), QStringLiteral("de-DE"));
+        r.state.stopTranscription();
+    }
+
+    // The tab's timer stops at Stop: while the recogniser still goes through what was captured it shows the
+    // captured length, and the next recording counts from its own start again.
+    void theTimerStopsAtStop()
+    {
+        WholeRecording r;
+        r.backend->capturesFinishLater = true;
+        double engineSeconds = 0;
+        double panelSeconds = 0;
+        const Date origin = Date::now();
+        r.engine.setClock([&] { return origin.addingTimeInterval(engineSeconds); });
+        r.state.setClock([&] { return origin.addingTimeInterval(panelSeconds); });
+        r.start(QStringLiteral("panel"));
+        QVERIFY(r.state.isRecording());
+        const Date started = *r.recorder.recordingStartedAt();
+        const double sinceOrigin = started.timeIntervalSince(origin);
+        engineSeconds = panelSeconds = sinceOrigin + 12.5;
+        QCOMPARE(r.state.timerText(), QStringLiteral("00:12"));
+
+        r.state.stopTranscription();
+        QVERIFY(r.state.isFinishingRecording());
+        panelSeconds = sinceOrigin + 75;
+        QCOMPARE(r.state.timerText(), QStringLiteral("00:12"));
+        Q_EMIT r.backend->lastCapture->finished();
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QVERIFY(!r.state.isRecording());
+        QCOMPARE(r.state.timerText(), QStringLiteral("00:12"));
+
+        r.start(QStringLiteral("panel"));
+        QVERIFY(r.state.isRecording());
+        const Date restarted = *r.recorder.recordingStartedAt();
+        panelSeconds = restarted.timeIntervalSince(origin) + 3;
+        QCOMPARE(r.state.timerText(), QStringLiteral("00:03"));
+        r.state.stopTranscription();
+    }
+
+    // A language whose model files are there and do not load is refused like one without a model: found before
+    // anything stops, or by its capture's recogniser once it runs (where a real model loads), the recording goes
+    // on in the language it had and the panel says why.
+    void aLanguageWhoseModelDoesNotLoadIsSaid_data()
+    {
+        QTest::addColumn<bool>("onItsThread");
+        QTest::addColumn<int>("capturesAdded");
+        QTest::newRow("before anything stops") << false << 0;
+        QTest::newRow("by the new capture's recogniser") << true << 2;
+    }
+    void aLanguageWhoseModelDoesNotLoadIsSaid()
+    {
+        QFETCH(bool, onItsThread);
+        QFETCH(int, capturesAdded);
+        WholeRecording r;
+        if (!onItsThread)
+            r.backend->unavailableLocales = QStringList{QStringLiteral("fr-FR")};
+        r.state.startTranscription();
+        r.queue.runPending();
+        QVERIFY(r.state.isRecording());
+        const QString before = r.engine.currentLanguage();
+        const int captures = r.backend->capturesMade;
+        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
+        r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
+        r.queue.runPending();
+        if (onItsThread) {
+            QCOMPARE(r.engine.currentLanguage(), QStringLiteral("fr-FR"));
+            QVERIFY(notices.isEmpty());
+            RecognitionError notLoaded{QStringLiteral("PocketSphinx"), int(TranscriptionError::RecognizerNotAvailable),
+                                       QStringLiteral("not available")};
+            Q_EMIT r.backend->lastCapture->failed(notLoaded);
+            QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+            QVERIFY(r.state.isRecording());
+            QVERIFY(!r.engine.error());
+        }
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().at(1).toString().startsWith(
+                     TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))),
+                 qPrintable(notices.first().at(1).toString()));
+        QCOMPARE(r.engine.currentLanguage(), before);
+        QCOMPARE(r.backend->capturesMade, captures + capturesAdded);
+        QVERIFY(!r.engine.isSwitchingLanguage());
         r.state.stopTranscription();
     }
 

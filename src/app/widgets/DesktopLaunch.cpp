@@ -14,6 +14,7 @@
 #include "shell/NotificationBus.h"
 #include "shell/NotificationFeed.h"
 #include "shell/NotificationService.h"
+#include "transcription/RecordingController.h"
 #include "transcription/SystemAudioMonitor.h"
 
 #include <QApplication>
@@ -39,12 +40,18 @@ NotificationRouter *createRouter(QObject *parent)
         parent);
 }
 
-PermissionPrompt *createPermissionPrompt(NoticeStrip::Place placeNotice, QObject *parent)
+PermissionPrompt *createPermissionPrompt(ModelContext *context, const NoticeStrip::Place &placeNotice, QObject *parent)
 {
-    PermissionPrompt::Collaborators collaborators = PermissionPrompt::Collaborators::desktop();
-    collaborators.presentAlert = [placeNotice = std::move(placeNotice)](const PermissionPrompt::States &states,
-                                                                        PermissionPrompt::Answer grant) {
-        PermissionAlert::present(states, std::move(grant), placeNotice);
+    const std::function<QString()> speechLanguage = [context] {
+        return RecordingController::recognitionLanguage(context);
+    };
+    PermissionPrompt::Collaborators collaborators = PermissionPrompt::Collaborators::desktop(speechLanguage);
+    collaborators.presentAlert = [placeNotice, speechLanguage](const PermissionPrompt::States &states,
+                                                               PermissionPrompt::Answer grant) {
+        PermissionAlert::present(states, speechLanguage(), std::move(grant), placeNotice);
+    };
+    collaborators.tellStillMissing = [placeNotice, speechLanguage](const PermissionPrompt::States &states) {
+        PermissionAlert::tellStillMissing(states, speechLanguage(), placeNotice);
     };
     return new PermissionPrompt(std::move(collaborators), MainQueue::shared(), Preferences::shared(), parent);
 }
@@ -55,7 +62,7 @@ AppDelegate *createDelegate(AppHooks hooks, QObject *parent)
 {
     auto *holder = new QObject(parent);
     NotificationRouter *router = createRouter(holder);
-    PermissionPrompt *prompt = createPermissionPrompt(hooks.placeNotice, holder);
+    PermissionPrompt *prompt = createPermissionPrompt(hooks.context, hooks.placeNotice, holder);
     AnalyticsService &analytics = AnalyticsService::shared();
     QPointer<AppState> appState(hooks.appState);
 

@@ -6,6 +6,7 @@
 
 class AppDelegate;
 class AppState;
+class ModelContext;
 class QObject;
 
 // The launch on this desktop: the app delegate with the real services, the
@@ -15,6 +16,8 @@ namespace DesktopLaunch {
 struct AppHooks
 {
     AppState *appState = nullptr;
+    // Holds the settings record, whose recording language the launch check looks for a speech model for.
+    ModelContext *context = nullptr;
     std::function<void()> showSettingsWindow;
     std::function<void()> setupMenuBar;
     // Where the launch's notice about what recording lacks goes.

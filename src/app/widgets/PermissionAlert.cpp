@@ -5,10 +5,12 @@
 
 namespace PermissionAlert {
 
-NoticeStrip *present(const PermissionPrompt::States &, PermissionPrompt::Answer grant, const NoticeStrip::Place &place)
+NoticeStrip *present(const PermissionPrompt::States &states, const QString &speechLanguage,
+                     PermissionPrompt::Answer grant, const NoticeStrip::Place &place)
 {
-    auto *strip = new NoticeStrip(QStringLiteral("mic.fill"), NamedColor::SystemBlue,
-                                  qtTrId("onboarding.permissions.title"), qtTrId("onboarding.permissions.message"));
+    auto *strip = new NoticeStrip(
+        QStringLiteral("mic.fill"), NamedColor::SystemBlue, qtTrId("onboarding.permissions.title"),
+        qtTrId("onboarding.permissions.message").arg(PermissionPrompt::missingText(states, speechLanguage)));
     strip->setObjectName(QStringLiteral("permissionAlert"));
     // Whichever button is pressed answers, once.
     auto answer = std::make_shared<PermissionPrompt::Answer>(std::move(grant));
@@ -20,6 +22,20 @@ NoticeStrip *present(const PermissionPrompt::States &, PermissionPrompt::Answer 
                      [answerWith] { answerWith(true); });
     strip->addButton(qtTrId("onboarding.permissions.later"), QStringLiteral("permissionsLater"),
                      [answerWith] { answerWith(false); });
+    if (place)
+        place(strip);
+    return strip;
+}
+
+NoticeStrip *tellStillMissing(const PermissionPrompt::States &states, const QString &speechLanguage,
+                              const NoticeStrip::Place &place)
+{
+    auto *strip = new NoticeStrip(QStringLiteral("mic.fill"), NamedColor::SystemOrange,
+                                  qtTrId("onboarding.permissions.stillMissing.title"),
+                                  qtTrId("onboarding.permissions.stillMissing.message")
+                                      .arg(PermissionPrompt::missingText(states, speechLanguage)));
+    strip->setObjectName(QStringLiteral("permissionsStillMissing"));
+    strip->addButton(qtTrId("action.ok"), QStringLiteral("permissionsStillMissingOk"));
     if (place)
         place(strip);
     return strip;

@@ -116,8 +116,9 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
             [] { WindowActivator::shared().bringMainWindowToFront(); });
     prepareConversationDetector();
     // The launch sequence, the notification answers, the settings requests and the end of the session.
-    m_delegate = DesktopLaunch::createDelegate(
-        {appState, [this] { showSettingsWindow(); }, [this] { setupMenuBar(); }, noticePlace(m_mainWindow)}, this);
+    m_delegate = DesktopLaunch::createDelegate({appState, container->mainContext(), [this] { showSettingsWindow(); },
+                                                [this] { setupMenuBar(); }, noticePlace(m_mainWindow)},
+                                               this);
     connect(&UrlHandler::shared(), &UrlHandler::googleSignInCallback, &GoogleAuthService::shared(),
             &GoogleAuthService::handleCallback);
     storeGoogleSignIns();

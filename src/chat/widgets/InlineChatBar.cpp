@@ -8,6 +8,7 @@
 #include "TranscriptionTab.h"
 #include "chat/AssistantPanelState.h"
 #include "chat/ChatEngine.h"
+#include "chat/RecordingEngine.h"
 #include "chat/VoiceConversation.h"
 #include "platform/style/Appearance.h"
 #include "platform/style/NamedColors.h"
@@ -80,6 +81,7 @@ InlineChatBar::InlineChatBar(AssistantPanelState *state, QWidget *parent)
     connect(state, &AssistantPanelState::recordingStartFailed, this, &InlineChatBar::showStartError);
     connect(state, &AssistantPanelState::nothingHeard, this, &InlineChatBar::showNothingHeard);
     connect(state, &AssistantPanelState::recordingNotice, this, &InlineChatBar::showRecordingNotice);
+    connect(&state->recorder(), &RecordingEngine::recordingChanged, this, &InlineChatBar::recordingChanged);
     connect(&state->engine(), &ChatEngine::messagesChanged, this, &InlineChatBar::reloadMessages);
     connect(&Appearance::shared(), &Appearance::schemeChanged, this, qOverload<>(&QWidget::update));
     applyPanelHeight();
@@ -191,10 +193,10 @@ void InlineChatBar::applyPanelHeight()
         m_openPanel->setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
-void InlineChatBar::showNotice(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
-                               const QString &objectName)
+NoticeStrip *InlineChatBar::showNotice(const QString &symbol, NamedColor tint, const QString &title,
+                                       const QString &text, const QString &objectName)
 {
-    if (m_notice)
+    if (m_notice && m_notice != m_recordingNotice)
         m_notice->dismiss();
     auto *strip = new NoticeStrip(symbol, tint, title, text, this);
     strip->setObjectName(objectName);
@@ -204,6 +206,7 @@ void InlineChatBar::showNotice(const QString &symbol, NamedColor tint, const QSt
     column->insertWidget(column->indexOf(m_inputBar), strip);
     strip->show();
     m_notice = strip;
+    return strip;
 }
 
 void InlineChatBar::showVoiceError(const QString &message)
@@ -245,10 +248,21 @@ void InlineChatBar::showNothingHeard()
                QStringLiteral("nothingHeardAlert"));
 }
 
-void InlineChatBar::showRecordingNotice(const QString &title, const QString &text)
+void InlineChatBar::showRecordingNotice(const QString &title, const QString &text, AssistantPanelState::NoticeSpan span)
 {
-    showNotice(QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemOrange, title, text,
-               QStringLiteral("recordingNotice"));
+    if (span == AssistantPanelState::NoticeSpan::WhileRecording && m_recordingNotice)
+        m_recordingNotice->dismiss();
+    NoticeStrip *strip = showNotice(QStringLiteral("exclamationmark.circle.fill"), NamedColor::SystemOrange, title,
+                                    text, QStringLiteral("recordingNotice"));
+    if (span == AssistantPanelState::NoticeSpan::WhileRecording)
+        m_recordingNotice = strip;
+}
+
+// What a recording left out is no longer so once it has ended.
+void InlineChatBar::recordingChanged()
+{
+    if (m_recordingNotice && !m_state->isRecording())
+        m_recordingNotice->dismiss();
 }
 
 void InlineChatBar::showStartError(const QString &error)

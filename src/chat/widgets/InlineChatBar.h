@@ -1,11 +1,11 @@
 #pragma once
 
+#include "chat/AssistantPanelState.h"
 #include "platform/style/NamedColors.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class AssistantPanelState;
 class ChatHeader;
 class ChatMessageList;
 class InputBar;
@@ -44,7 +44,8 @@ public:
     QMessageBox *alert() const;
     // The notice on show (voice error, a start that failed, a recording that heard nothing, what a running
     // recording leaves out or could not change to), if any. These come
-    // when slow work ends, while the user may be typing, so they take no key; a new one replaces the last.
+    // when slow work ends, while the user may be typing, so they take no key; a new one replaces the last,
+    // except what the running recording leaves out, which stays until the recording ends.
     NoticeStrip *notice() const;
 
 protected:
@@ -60,9 +61,10 @@ private:
     void askToDelete();
     void showStartError(const QString &error);
     void showNothingHeard();
-    void showRecordingNotice(const QString &title, const QString &text);
-    void showNotice(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
-                    const QString &objectName);
+    void showRecordingNotice(const QString &title, const QString &text, AssistantPanelState::NoticeSpan span);
+    NoticeStrip *showNotice(const QString &symbol, NamedColor tint, const QString &title, const QString &text,
+                            const QString &objectName);
+    void recordingChanged();
     QWidget *makeChatPage();
 
     AssistantPanelState *m_state;
@@ -76,4 +78,6 @@ private:
     QPropertyAnimation *m_animation;
     QPointer<QMessageBox> m_alert;
     QPointer<NoticeStrip> m_notice;
+    // What the running recording leaves out: no other notice replaces it.
+    QPointer<NoticeStrip> m_recordingNotice;
 };

@@ -40,12 +40,11 @@ Transcription::Transcription(TranscriptionSource source, const QString &language
     setMeetingTitle(meetingTitle);
 }
 
-void Transcription::markCompleted()
+void Transcription::markCompleted(std::optional<Date> ended)
 {
     setStatusRawValue(QStringLiteral("completed"));
-    setEndedAt(Date::now());
-    const std::optional<Date> ended = endedAt();
-    setDuration(ended ? ended->timeIntervalSince(startedAt()) : 0.0);
+    setEndedAt(ended.value_or(Date::now()));
+    setDuration(endedAt()->timeIntervalSince(startedAt()));
 }
 
 bool Transcription::storeSegments(const QList<TranscriptionSegment> &list)

@@ -67,8 +67,8 @@ public:
     std::optional<QString> meetingTitle() const { return getOptional<QString>(MeetingTitle); }
     void setMeetingTitle(const std::optional<QString> &value) { setOptional(MeetingTitle, value); }
 
-    // Sets status "completed", endedAt now and duration from startedAt.
-    void markCompleted();
+    // Sets status "completed", endedAt (now unless given) and duration from startedAt.
+    void markCompleted(std::optional<Date> ended = std::nullopt);
     // Stores the segments' JSON; returns false and leaves segments as they
     // were when they cannot be encoded.
     bool storeSegments(const QList<TranscriptionSegment> &list);

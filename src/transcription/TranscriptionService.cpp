@@ -117,6 +117,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
         return recognizerMissing(resolved);
 
     auto *transcription = new Transcription(m_currentSource, resolved, std::nullopt, std::nullopt);
+    transcription->setStartedAt(now());
     transcription->setParent(this); // until a save puts it into a store
     replaceTranscription(transcription);
     m_stoppedAt.reset(); // the record's length counts from here again
@@ -508,7 +509,8 @@ void TranscriptionService::completeStop()
         const QString markdown = TranscriptMarkdown::build(m_transcript.segments(), labels.you);
         const bool heard = m_transcript.heardWords();
         transcription->setContent(!heard ? QString() : markdown.isEmpty() ? m_transcript.liveText() : markdown);
-        transcription->markCompleted();
+        // The recording lasted until Stop ended the sound, not until its last words were recognised.
+        transcription->markCompleted(m_stoppedAt.value_or(now()));
         transcription->storeSegments(m_transcript.segments()); // a failed encoding keeps the old value
         if (heard)
             qCInfo(lcEngine) << "Transcript ready:" << transcription->content().size() << "characters,"

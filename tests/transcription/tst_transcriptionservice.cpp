@@ -645,6 +645,26 @@ private Q_SLOTS:
         QCOMPARE(fake->aliveCaptures, 0);
     }
 
+    // A stopped recording lasted until Stop: the time its recogniser then takes for the last words is not counted.
+    void aRecordingLastsUntilStop()
+    {
+        EngineBehind behind(*m_preferences);
+        auto &[fake, queue, monitor, engine] = behind;
+        double seconds = 1000;
+        engine.setClock([&seconds] { return Date(seconds); });
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        seconds = 1012;
+        engine.stopRecording();
+        QVERIFY(engine.isFinishing());
+        seconds = 1040;
+        engine.finishNow();
+        QVERIFY(!engine.isRecording());
+        const Transcription *transcription = engine.currentTranscription();
+        QCOMPARE(transcription->statusRawValue(), QStringLiteral("completed"));
+        QCOMPARE(transcription->endedAt(), std::optional<Date>(Date(1012)));
+        QCOMPARE(transcription->duration(), 12.0);
+    }
+
     // A recording of both sides without a microphone records the computer's side alone, and ends like any other:
     // its recogniser, behind the sound, goes through what it had not reached (after a change of language too, where
     // the new capture is still of the computer's side alone), and every word is the other side's.

@@ -192,7 +192,8 @@ private Q_SLOTS:
                                    [this](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
                                        m_log << QStringLiteral("alert");
                                        answer(false);
-                                   }},
+                                   },
+                                   {}},
                                queue, *prefs);
         again.requestInitialPermissionsIfNeeded();
         queue.advance(PermissionPrompt::kAlertDelayMs);

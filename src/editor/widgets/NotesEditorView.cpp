@@ -1048,6 +1048,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         pressKey(event);
         return;
     }
+    // A space or a mark may complete what the note reads otherwise (a prefix, a pair of marks): the key is a step
+    // of its own, which the lines read again join, so that the two undo as one. Letters and digits typed on
+    // after it join that step, as typing does.
+    if (types && !text.front().isLetterOrNumber()) {
+        const EditBlock step(textCursor());
+        pressKey(event);
+        return;
+    }
     pressKey(event);
 }
 

@@ -1250,6 +1250,13 @@ private Q_SLOTS:
                                                       << "a\nx\n" + missingFile + "\nb";
         QTest::newRow("after the last line's card") << "a\n" + videoCard << 1 << -1 << -1 << "end"
                                                     << "a\n" + videoCard + "\nend";
+        // A rule's line holds the rule alone, as a media line holds its object.
+        QTest::newRow("after a rule") << "a\n---\nb" << 1 << -1 << -1 << "words"
+                                      << "a\n---\nwords\nb";
+        QTest::newRow("before a rule") << "a\n---\nb" << 1 << 0 << 0 << "x"
+                                       << "a\nx\n---\nb";
+        QTest::newRow("inside a rule") << "a\n---\nb" << 1 << 7 << 7 << "mid"
+                                       << "a\n---\nmid\nb";
     }
     void wordsTypedBesideMediaAreStored()
     {

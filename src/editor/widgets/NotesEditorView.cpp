@@ -1017,7 +1017,8 @@ bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool delete
         last = last.next();
     // A marker written as text (a video's placeholder) can be left beside words only on the lines an edit keeps:
     // its first and its last.
-    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last))
+    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last) || MediaLines::holdsRule(block)
+        || MediaLines::holdsRule(last))
         return true;
     for (; block.isValid(); block = block.next()) {
         if (MediaLines::holdsMedia(block))

@@ -161,6 +161,44 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
     return false;
 }
 
+// A task's box typed at the start of a bullet's text, the caret right after the box and its space ("- " drawn as a
+// bullet at once, then "[ ] " typed): the line is the task the user typed, not the bullet of a text that begins
+// with a box, which the writer keeps apart from a task with a space more. The line's Markdown as typed; none
+// for any other line.
+std::optional<QString> typedTask(const QTextBlock &line, int caret)
+{
+    static const QString bullet = QStringLiteral("\u2022  ");
+    constexpr qsizetype BoxLength = 4;
+    const QString text = line.text();
+    if (!text.startsWith(bullet) || caret - line.position() != bullet.size() + BoxLength)
+        return std::nullopt;
+    const QStringView box = QStringView(text).sliced(bullet.size(), BoxLength);
+    if (box != u"[ ] " && box != u"[x] " && box != u"[X] ")
+        return std::nullopt;
+    const QString written = NotesMarkdownWriter::markdownLine(line);
+    const qsizetype boxEnd = written.indexOf(u']') + 1;
+    if (boxEnd == 0)
+        return std::nullopt;
+    return QStringLiteral("- ") + box.toString()
+        + NoteBodyFormat::trimSpacesAndTabs(QStringView(written).sliced(boxEnd)).toString();
+}
+
+// The format a key typed at the caret takes where it stands at the end of the lines read from markdown: the
+// one the reader gives a character there (after a closed pair of marks none of theirs, on an empty heading the
+// heading's), and not the one of the character before it.
+void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMarkdownReader::Context &context)
+{
+    NotesMarkdownReader::Context withoutFiles = context;
+    withoutFiles.resolveMedia = false;
+    const QList<StyledLine> read = NotesMarkdownReader(withoutFiles).styledLines(markdown);
+    const QList<StyledLine> typed = NotesMarkdownReader(withoutFiles).styledLines(markdown + u'x');
+    if (typed.size() != read.size() || typed.isEmpty() || typed.last().runs.isEmpty())
+        return;
+    const StyledRun &last = typed.last().runs.last();
+    if (last.format.objectType() == 0 && last.text.endsWith(u'x'))
+        caret.setCharFormat(EditorAttribute::typingFormat(last.format));
+}
+
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
 // where it stood in the text; with it: from the writer's lines, the caret before as many characters of the last
 // line as stood after it.
@@ -171,6 +209,8 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const int end = replaced.selectionEnd();
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     const int rest = end - caret.position();
+    // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
+    const QString typed = caret.block().text();
     replaced.removeSelectedText();
     const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
@@ -179,10 +219,17 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     if (stored) {
         const QTextBlock last = BodyLineMap::lineStart(replaced.block());
         caret.setPosition(std::max(last.position(), replaced.position() - rest));
-        return;
+    } else {
+        const QTextCursor readEnd = replaced;
+        reading.ending()(replaced);
+        caret.setPosition(replaced.position());
+        if (caret.position() != readEnd.position())
+            return;
     }
-    reading.ending()(replaced);
-    caret.setPosition(replaced.position());
+    if (rest == 0) {
+        const QString read = stored ? *stored : reading.storedLines();
+        setTypingFormat(caret, read.isEmpty() ? typed : read, context);
+    }
 }
 
 } // namespace
@@ -231,8 +278,13 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
             above = std::min(above, start);
             if (end - start <= PasteInParts::FirstCharacters && !holdsVideoPlaceholder(document, start, end)) {
                 // What the note stores of the lines, as the writer writes them with their neighbours.
+                const QTextBlock caretLine = document->findBlock(caretAt);
+                const std::optional<QString> task = caretOnLine && caretAt == to && from < to
+                        && start == caretLine.position() && end == EditorText::lineTextEnd(caretLine)
+                    ? typedTask(caretLine, caretAt)
+                    : std::nullopt;
                 const QString stored =
-                    NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
+                    task.value_or(NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end)));
                 const QStringList read = readLines(stored, context);
                 if (!touchesTable(document, start, end, read) && read != shownLines(document, start, end)) {
                     if (!step)
@@ -240,6 +292,9 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     readAgain(caret, reading, replaced,
                               read == readLines(reading.storedLines(), context) ? std::nullopt : std::optional(stored),
                               context);
+                    // The caret goes on at the title's start, after the checkbox and its space.
+                    if (task)
+                        caret.setPosition(std::min(start + 2, EditorText::lineTextEnd(document->findBlock(start))));
                 }
             }
         }

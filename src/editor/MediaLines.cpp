@@ -66,6 +66,9 @@ std::optional<QString> notFoundText(const QTextCharFormat &format)
 
 // A stretch of the block's characters: an object, a part of a "not found" text, or words (which may carry a
 // marker they took from the character before them).
+// Three of a rule's characters: what the body writes as a rule.
+constexpr QStringView ruleDrawing = u"\u2500\u2500\u2500"; // ───
+
 struct Piece
 {
     int from = 0;
@@ -216,6 +219,39 @@ QList<Item> markerTextItemsOf(const QTextBlock &block)
     return items;
 }
 
+// The lines a rule's line that words were typed or put on goes onto, as the note reads them: the words before the
+// rule, the rule, the words after it. The body writes a line that holds a rule's drawing as the rule alone; empty
+// for any other line and for a rule alone.
+QList<Item> ruleItemsOf(const QTextBlock &block)
+{
+    const QString text = block.text();
+    const qsizetype at = text.indexOf(ruleDrawing);
+    if (at < 0 || LongLineSlices::showsAsItStands(block) || block.blockFormat().hasProperty(EditorAttribute::TableId)
+        || NotesMarkdownWriter::markdownLine(block) != u"---")
+        return {};
+    // The words after the drawing's start, put inside it too, go after it.
+    const int start = block.position();
+    QList<Item::Words> after;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        if (text[i] == ruleDrawing.front())
+            continue;
+        if (after.isEmpty() || after.last().to != start + int(i))
+            after.append({start + int(i), start + int(i), false});
+        after.last().to = start + int(i) + 1;
+    }
+    const bool onlyDrawing =
+        std::all_of(text.cbegin() + at, text.cend(), [](QChar c) { return c == ruleDrawing.front() || c.isSpace(); });
+    if (at == 0 && onlyDrawing)
+        return {};
+    QList<Item> items;
+    if (at > 0)
+        items.append(Item{std::nullopt, 0, 0, {{start, start + int(at), false}}});
+    items.append(Item{QStringLiteral("---"), start + int(at), start + int(text.size()), {}});
+    if (!after.isEmpty())
+        items.append(Item{std::nullopt, 0, 0, after});
+    return items;
+}
+
 // The block's characters from from to to with their formats, as a line of their own.
 StyledLine keptLine(const QTextBlock &block, int from, int to)
 {
@@ -338,6 +374,11 @@ bool MediaLines::holdsMarkerText(const QTextBlock &block)
     return writtenMediaLine(block).has_value();
 }
 
+bool MediaLines::holdsRule(const QTextBlock &block)
+{
+    return block.text().contains(ruleDrawing);
+}
+
 std::optional<std::pair<int, int>> MediaLines::placeholderAt(const QTextDocument *document, int position)
 {
     if (!document || position < 0 || position >= EditorText::length(document))
@@ -401,6 +442,8 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
         if (!mayHoldObjects || !holdsMedia(block)) {
             if (QList<Item> items = markerTextItemsOf(block); !items.isEmpty())
                 changes.append({block.blockNumber(), std::move(items)});
+            else if (QList<Item> rule = ruleItemsOf(block); !rule.isEmpty())
+                changes.append({block.blockNumber(), std::move(rule)});
             continue;
         }
         QList<Item> items = itemsOf(block, piecesOf(block));

@@ -21,7 +21,8 @@ class QTextDocument;
 // words on the line after it. A line of text whose Markdown holds a marker
 // among words (a video's placeholder while its details are fetched, with a
 // line joined to it) is put apart the same way, the marker's characters kept
-// as they are.
+// as they are. A rule's line keeps the rule alone the same way: words typed
+// or put beside its drawing go onto lines of their own.
 class MediaLines
 {
 public:
@@ -32,6 +33,8 @@ public:
     // Whether the line is text that the note reads as a media line: a marker written as characters (a video's
     // placeholder while its details are fetched).
     static bool holdsMarkerText(const QTextBlock &block);
+    // Whether the line holds a rule's drawing, which the note stores as a line of its own.
+    static bool holdsRule(const QTextBlock &block);
 
     // A picture's or a file's "not found" text is one object to the user, as the picture is. The stretch of the
     // one that holds the character at position (its first position and the one after its last); none when that

@@ -10,6 +10,7 @@
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LinesAsStored.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteImageAttachment.h"
@@ -512,6 +513,98 @@ private Q_SLOTS:
         again.type(QStringLiteral("?"));
         again.key(Qt::Key_Backspace);
         QCOMPARE(again.writtenContent(), written);
+    }
+
+    // A line typed key by key on a new line reads as the user typed it: a prefix drawn as soon as it is typed
+    // ("- " as a bullet) takes what follows into the line as the same characters typed at once would, the caret
+    // goes on after the drawn prefix, and the screen shows what the note stores.
+    void typedLinesReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("rest"); // the line the keys are typed at the start of; empty: a new line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("line"); // as the note stores it
+        QTest::newRow("open task") << ""
+                                   << "- [ ] new task"
+                                   << "- [ ] new task";
+        QTest::newRow("done task") << ""
+                                   << "- [x] paid"
+                                   << "- [x] paid";
+        QTest::newRow("done task, capital") << ""
+                                            << "- [X] paid"
+                                            << "- [x] paid";
+        QTest::newRow("bullet") << ""
+                                << "- x"
+                                << "- x";
+        QTest::newRow("bullet of brackets") << ""
+                                            << "- [a] x"
+                                            << "- [a] x";
+        QTest::newRow("numbered") << ""
+                                  << "1. x"
+                                  << "1. x";
+        QTest::newRow("numbered, two digits") << ""
+                                              << "12. milk"
+                                              << "12. milk";
+        QTest::newRow("quote") << ""
+                               << "> x"
+                               << "> x";
+        QTest::newRow("quote of a bullet") << ""
+                                           << "> - x"
+                                           << "> - x";
+        QTest::newRow("heading") << ""
+                                 << "# x"
+                                 << "# x";
+        QTest::newRow("second heading") << ""
+                                        << "## x"
+                                        << "## x";
+        QTest::newRow("third heading") << ""
+                                       << "### tea"
+                                       << "### tea";
+        QTest::newRow("marks") << ""
+                               << "a *van* b"
+                               << "a *van* b";
+        QTest::newRow("task before words") << "milk"
+                                           << "- [ ] "
+                                           << "- [ ] milk";
+        QTest::newRow("task before a numbered line") << "1. ~~tea~~ milk"
+                                                     << "- [x] x"
+                                                     << "- [x] x1. ~~tea~~ milk";
+        QTest::newRow("heading before words") << "milk"
+                                              << "# "
+                                              << "# milk";
+    }
+    void typedLinesReadAsTyped()
+    {
+        QFETCH(QString, rest);
+        QFETCH(QString, keys);
+        QFETCH(QString, line);
+        Screen screen(rest.isEmpty() ? QStringLiteral("Start") : QStringLiteral("Start\n") + rest);
+        screen.placeCaretAtEndOfLine(0);
+        if (rest.isEmpty())
+            screen.key(Qt::Key_Return);
+        else
+            screen.key(Qt::Key_Right);
+        screen.type(keys);
+        const QString written = screen.writtenContent();
+        QCOMPARE(written, QStringLiteral("Start\n") + line);
+        // The caret stands after the keys, before the line's rest (a task's pills are drawn after it).
+        const QTextBlock caretLine = screen.document()->findBlock(screen.caret());
+        QVERIFY(!caretLine.next().isValid());
+        static const QRegularExpression drawing(QStringLiteral("[\\s\uFFFC~]"));
+        QCOMPARE(caretLine.text().mid(screen.caret() - caretLine.position()).remove(drawing),
+                 QString(rest).remove(drawing));
+        const auto shown = [](const QTextDocument *document) {
+            return LinesAsStored::shownLines(document, 0, EditorText::length(document));
+        };
+        Screen again(written);
+        QCOMPARE(shown(screen.document()), shown(again.document()));
+        // Undone, the typing goes with the readings it caused; redone, it comes back as it was stored.
+        screen.view()->undo();
+        const QString undone = screen.writtenContent();
+        QVERIFY2(!undone.endsWith(line), qPrintable(undone));
+        QCOMPARE(shown(screen.document()), shown(Screen(undone).document()));
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(shown(screen.document()), shown(again.document()));
     }
 
     // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
@@ -1157,6 +1250,13 @@ private Q_SLOTS:
                                                       << "a\nx\n" + missingFile + "\nb";
         QTest::newRow("after the last line's card") << "a\n" + videoCard << 1 << -1 << -1 << "end"
                                                     << "a\n" + videoCard + "\nend";
+        // A rule's line holds the rule alone, as a media line holds its object.
+        QTest::newRow("after a rule") << "a\n---\nb" << 1 << -1 << -1 << "words"
+                                      << "a\n---\nwords\nb";
+        QTest::newRow("before a rule") << "a\n---\nb" << 1 << 0 << 0 << "x"
+                                       << "a\nx\n---\nb";
+        QTest::newRow("inside a rule") << "a\n---\nb" << 1 << 7 << 7 << "mid"
+                                       << "a\n---\nmid\nb";
     }
     void wordsTypedBesideMediaAreStored()
     {

@@ -1017,7 +1017,8 @@ bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool delete
         last = last.next();
     // A marker written as text (a video's placeholder) can be left beside words only on the lines an edit keeps:
     // its first and its last.
-    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last))
+    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last) || MediaLines::holdsRule(block)
+        || MediaLines::holdsRule(last))
         return true;
     for (; block.isValid(); block = block.next()) {
         if (MediaLines::holdsMedia(block))
@@ -1045,6 +1046,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
         const EditBlock step(textCursor());
         takePlaceholdersWhole(types || breaksLine, breaksLine, backward, forward);
+        pressKey(event);
+        return;
+    }
+    // A space or a mark may complete what the note reads otherwise (a prefix, a pair of marks): the key is a step
+    // of its own, which the lines read again join, so that the two undo as one. Letters and digits typed on
+    // after it join that step, as typing does.
+    if (types && !text.front().isLetterOrNumber()) {
+        const EditBlock step(textCursor());
         pressKey(event);
         return;
     }

@@ -152,6 +152,7 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
 
     // A long paste is one change, told when all of it is in.
     m_paste = new PasteInParts(this);
+    m_paste->setCaret([this] { return textCursor().position(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
@@ -880,10 +881,18 @@ void NotesEditorView::runWaitingHistory()
     // What the undo stack gives back is the text as it was, pills included: no upkeep follows.
     const QScopedValueRollback history(m_historyDepth, m_historyDepth + 1);
     while (!m_waitingHistory.isEmpty() && !m_paste->isPasting()) {
+        m_paste->takeToldCaret();
         if (m_waitingHistory.takeFirst() == History::Undo)
             QTextEdit::undo();
         else
             QTextEdit::redo();
+        // Qt puts the caret at the end of the step's last change; a paste's step (a cut, a drag) says where it
+        // was made.
+        if (const std::optional<int> told = m_paste->takeToldCaret()) {
+            QTextCursor caret(document());
+            caret.setPosition(std::clamp(*told, 0, document()->characterCount() - 1));
+            setTextCursor(caret);
+        }
     }
 }
 

@@ -938,10 +938,9 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26,
-                                     27, 28, 29, 30, 32, 33, 35, 36, 37, 38, 39, 41, 44, 45, 48, 51,
-                                     52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68, 70, 72, 74, 76,
-                                     79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
+                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68,
+                                     70, 72, 74, 76, 79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1045,9 +1044,7 @@ private Q_SLOTS:
                                     QStringLiteral("undo menu"),    QStringLiteral("redo key")}
             << QString();
         QTest::newRow("typed marks undone")
-            << lines << QStringList{QStringLiteral("type 4 *van*"), QStringLiteral("undo menu")}
-            << QStringLiteral("an undo of marks typed key by key gives back the text between the last key and its "
-                              "reading");
+            << lines << QStringList{QStringLiteral("type 4 *van*"), QStringLiteral("undo menu")} << QString();
         // Random runs that found faults.
         QTest::newRow("seed 5")
             << QStringLiteral(

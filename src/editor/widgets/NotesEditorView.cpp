@@ -880,6 +880,7 @@ void NotesEditorView::runWaitingHistory()
 {
     // What the undo stack gives back is the text as it was, pills included: no upkeep follows.
     const QScopedValueRollback history(m_historyDepth, m_historyDepth + 1);
+    m_typingRun.reset();
     while (!m_waitingHistory.isEmpty() && !m_paste->isPasting()) {
         m_paste->takeToldCaret();
         if (m_waitingHistory.takeFirst() == History::Undo)
@@ -1051,6 +1052,18 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     // again, an object's or a pill's included: typed text takes none of theirs.
     if (types)
         updateTypingFormat();
+    // Text typed, not a shortcut (Ctrl+V, Ctrl+Z carry their letters as text too).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (types && modifiers != Qt::ControlModifier && !isReadOnly()) {
+        {
+            const EditBlock step(textCursor(), typingStep());
+            if (mayLeaveWordsBesideMedia(false, false))
+                takePlaceholdersWhole(true, false, false, false);
+            pressKey(event);
+        }
+        typed();
+        return;
+    }
     if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
         const EditBlock step(textCursor());
         takePlaceholdersWhole(types || breaksLine, breaksLine, backward, forward);
@@ -1062,13 +1075,30 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
 
 void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!event->commitString().isEmpty() && mayLeaveWordsBesideMedia(event->replacementLength() < 0, false)) {
-        const EditBlock step(textCursor());
-        takePlaceholdersWhole(true, false, false, false);
-        QTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        {
+            const EditBlock step(textCursor(), typingStep());
+            if (mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
+                takePlaceholdersWhole(true, false, false, false);
+            QTextEdit::inputMethodEvent(event);
+        }
+        typed();
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+EditBlock::Mode NotesEditorView::typingStep() const
+{
+    const QTextCursor caret = textCursor();
+    const bool goesOn = m_typingRun && !caret.hasSelection() && caret.position() == m_typingRun->caret
+        && document()->availableUndoSteps() == m_typingRun->steps && !document()->isRedoAvailable();
+    return goesOn ? EditBlock::JoinPrevious : EditBlock::New;
+}
+
+void NotesEditorView::typed()
+{
+    m_typingRun = TypingRun{document()->availableUndoSteps(), textCursor().position()};
 }
 
 // A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of

@@ -39,6 +39,27 @@ private:
     int m_part;
 };
 
+// The end of a paste's step that went in at once: where the caret stood before it, for its undo, and where the
+// paste left it, for its redo.
+class PasteCaretMark : public QAbstractUndoItem
+{
+public:
+    PasteCaretMark(PasteInParts *owner, int before, int after) : m_owner(owner), m_before(before), m_after(after) {}
+    void undo() override { tell(m_before); }
+    void redo() override { tell(m_after); }
+
+private:
+    void tell(int position) const
+    {
+        if (m_owner)
+            m_owner->tellCaret(position);
+    }
+
+    QPointer<PasteInParts> m_owner;
+    int m_before;
+    int m_after;
+};
+
 } // namespace
 
 PasteInParts::PasteInParts(QObject *parent) : QObject(parent)
@@ -56,6 +77,9 @@ PasteInParts::PasteInParts(QObject *parent) : QObject(parent)
 void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
 {
     finish();
+    const int before = m_caret ? m_caret() : cursor.position();
+    const bool removes = cursor.hasSelection();
+    const int length = cursor.document() ? cursor.document()->characterCount() : 0;
     m_cursor = cursor;
     m_step = std::move(step);
     m_ending = std::move(ending);
@@ -68,6 +92,9 @@ void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
                 m_ending(m_cursor);
             m_step = {};
             m_ending = {};
+            // A paste that changed nothing makes no step of its own.
+            if (removes || m_cursor.document()->characterCount() != length)
+                m_cursor.document()->appendUndoItem(new PasteCaretMark(this, before, m_cursor.position()));
         } else {
             // The first slice is a step of its own, marked, even when it put nothing in yet (it may only have
             // read the text): the next slice must not join the step before the paste.

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QTextDocument;
 
@@ -24,6 +26,12 @@ class QTextDocument;
 // the same sliced work in reverse: Qt undoes one step at once, and the
 // step of a paste of megabytes held the window for seconds. Main thread
 // only.
+//
+// A paste done in its first part ends its step with a mark of where the
+// caret stood before it and where the paste left it: Qt's undo and redo put
+// the caret at the end of the step's last change, which for lines read
+// again is the end of those lines, not where the paste or cut was. The
+// mark tells its place when the step is undone or redone (toldCaret()).
 class PasteInParts : public QObject
 {
     Q_OBJECT
@@ -47,6 +55,9 @@ public:
     // Removes the cursor's selection and starts putting the paste in there;
     // a paste still under way, or its undo or redo, is finished first.
     void start(const QTextCursor &cursor, Step step, Ending ending = {});
+    // Where the caret stands, asked as a paste starts, for its undo to put it back there (without it: the
+    // position of the cursor the paste starts at).
+    void setCaret(std::function<int()> caret) { m_caret = std::move(caret); }
     // Puts the rest in now; an undo or redo of a paste under way is run to its end now.
     void finish();
 
@@ -57,6 +68,11 @@ public:
     // While the end of an undo or redo of a paste is told (finished, pastingChanged): the document's text is
     // one the undo stack gave back.
     bool isEndingTurn() const { return m_endingTurn; }
+
+    // Where the caret belongs after the undo or redo of a paste's step that just ran (the caret before the
+    // paste, or where the paste left it); none when no such step was undone or redone since the last call.
+    std::optional<int> takeToldCaret() { return std::exchange(m_toldCaret, std::nullopt); }
+    void tellCaret(int position) { m_toldCaret = position; }
 
     // The undo stack's mark of a slice of a paste was undone or redone (by the document).
     enum class Turn { None, Undo, Redo };
@@ -100,4 +116,6 @@ private:
     bool m_endingTurn = false;
     QTextCursor m_turnCaret;
     QMetaObject::Connection m_otherEdits;
+    std::function<int()> m_caret;
+    std::optional<int> m_toldCaret;
 };

@@ -1378,6 +1378,47 @@ private Q_SLOTS:
         QCOMPARE(bodies[at], last);
     }
 
+    // Undo and redo leave the caret where the change they give back or make again is: an undone cut where the
+    // caret stood before it, a redone one where the cut was, so the paste that follows puts the words back there.
+    void aPasteAfterRedoGoesWhereTheCutWas_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to"); // the selection ends after this text (positionAfter)
+        QTest::newRow("a task line") << QStringLiteral("- [ ] call **Ana** about the *van* today @p(high) "
+                                                       "@due(2026-01-05)\n- [x]  @p(medium)\nend")
+                                     << "^call"
+                                     << "today$";
+        QTest::newRow("a table's row") << QStringLiteral(
+            "Pantry\n| item | qty |\n| --- | --- |\n| milk | 2 |\n| eggs | 12 |\nend")
+                                       << "^milk"
+                                       << "^eggs";
+        QTest::newRow("a plain line") << QStringLiteral("first line of words\nsecond line\nend") << "^first"
+                                      << "words$";
+    }
+    void aPasteAfterRedoGoesWhereTheCutWas()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        PasteScreen screen(body);
+        const QString stored = screen.writtenContent();
+        const int end = positionAfter(screen.document(), to);
+        screen.select(positionOf(screen.document(), from), end);
+        NotesEditorView *view = screen.view();
+        QTest::keySequence(view, QKeySequence::Cut);
+        const QString cut = screen.writtenContent();
+        const int cutAt = view->textCursor().position();
+        QTest::keySequence(view, QKeySequence::Undo);
+        QCOMPARE(screen.writtenContent(), stored);
+        QCOMPARE(view->textCursor().position(), end);
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(screen.writtenContent(), cut);
+        QCOMPARE(view->textCursor().position(), cutAt);
+        QTest::keySequence(view, QKeySequence::Paste);
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // Ctrl+X and the context menu's Cut are the view's own cut.
     void cutByKey()
     {

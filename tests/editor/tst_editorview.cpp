@@ -720,6 +720,32 @@ private Q_SLOTS:
         QCOMPARE(screen.document()->firstBlock().text(), QStringLiteral("•  old text"));
     }
 
+    // Typed text that its line then reads as something else (a pair of marks, a heading's or a quote's prefix)
+    // undoes with that reading: one undo gives back the note before the typing, and the screen shows it.
+    void typedMarkupUndoesWithItsReading_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a pair of stars") << 4 << " *van*";
+        QTest::newRow("a code span") << 4 << " `rent`";
+        QTest::newRow("bold") << 4 << " **deck**";
+        QTest::newRow("a heading's prefix") << 5 << "# ";
+        QTest::newRow("a quote's prefix") << 5 << "> ";
+    }
+    void typedMarkupUndoesWithItsReading()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        const QString body = QStringLiteral("milk\nplan");
+        Screen screen(body);
+        screen.placeCaret(at);
+        screen.type(typed);
+        QVERIFY(screen.writtenContent() != body);
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        QCOMPARE(screen.document()->toPlainText(), body);
+    }
+
     void typingAfterAPillMakesPlainText()
     {
         Screen screen(QStringLiteral("- [ ] Task"));

@@ -152,6 +152,7 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
 
     // A long paste is one change, told when all of it is in.
     m_paste = new PasteInParts(this);
+    m_paste->setCaret([this] { return textCursor().position(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
@@ -879,11 +880,20 @@ void NotesEditorView::runWaitingHistory()
 {
     // What the undo stack gives back is the text as it was, pills included: no upkeep follows.
     const QScopedValueRollback history(m_historyDepth, m_historyDepth + 1);
+    m_typingRun.reset();
     while (!m_waitingHistory.isEmpty() && !m_paste->isPasting()) {
+        m_paste->takeToldCaret();
         if (m_waitingHistory.takeFirst() == History::Undo)
             QTextEdit::undo();
         else
             QTextEdit::redo();
+        // Qt puts the caret at the end of the step's last change; a paste's step (a cut, a drag) says where it
+        // was made.
+        if (const std::optional<int> told = m_paste->takeToldCaret()) {
+            QTextCursor caret(document());
+            caret.setPosition(std::clamp(*told, 0, document()->characterCount() - 1));
+            setTextCursor(caret);
+        }
     }
 }
 
@@ -1043,17 +1053,21 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     // again, an object's or a pill's included: typed text takes none of theirs.
     if (types)
         updateTypingFormat();
+    // Text typed, not a shortcut (Ctrl+V, Ctrl+Z carry their letters as text too).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (types && modifiers != Qt::ControlModifier && !isReadOnly()) {
+        {
+            const EditBlock step(textCursor(), typingStep());
+            if (mayLeaveWordsBesideMedia(false, false))
+                takePlaceholdersWhole(true, false, false, false);
+            pressKey(event);
+        }
+        typed();
+        return;
+    }
     if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
         const EditBlock step(textCursor());
         takePlaceholdersWhole(types || breaksLine, breaksLine, backward, forward);
-        pressKey(event);
-        return;
-    }
-    // A space or a mark may complete what the note reads otherwise (a prefix, a pair of marks): the key is a step
-    // of its own, which the lines read again join, so that the two undo as one. Letters and digits typed on
-    // after it join that step, as typing does.
-    if (types && !text.front().isLetterOrNumber()) {
-        const EditBlock step(textCursor());
         pressKey(event);
         return;
     }
@@ -1062,13 +1076,30 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
 
 void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!event->commitString().isEmpty() && mayLeaveWordsBesideMedia(event->replacementLength() < 0, false)) {
-        const EditBlock step(textCursor());
-        takePlaceholdersWhole(true, false, false, false);
-        QTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        {
+            const EditBlock step(textCursor(), typingStep());
+            if (mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
+                takePlaceholdersWhole(true, false, false, false);
+            QTextEdit::inputMethodEvent(event);
+        }
+        typed();
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+EditBlock::Mode NotesEditorView::typingStep() const
+{
+    const QTextCursor caret = textCursor();
+    const bool goesOn = m_typingRun && !caret.hasSelection() && caret.position() == m_typingRun->caret
+        && document()->availableUndoSteps() == m_typingRun->steps && !document()->isRedoAvailable();
+    return goesOn ? EditBlock::JoinPrevious : EditBlock::New;
+}
+
+void NotesEditorView::typed()
+{
+    m_typingRun = TypingRun{document()->availableUndoSteps(), textCursor().position()};
 }
 
 // A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of

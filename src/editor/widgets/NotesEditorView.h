@@ -3,6 +3,7 @@
 #include "editor/ChosenPicture.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/CutInPlace.h"
+#include "editor/EditBlock.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
@@ -250,6 +251,11 @@ private:
     // video's line: such an edit is one step with the upkeep that puts them apart (keepLinesAsStored()), so that
     // undo never goes back to a state in between.
     bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
+    // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins
+    // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left
+    // it, no other step since) are one step, as Qt makes a run of typing.
+    EditBlock::Mode typingStep() const;
+    void typed();
     // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
     // made to take the text whole.
     void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
@@ -320,6 +326,12 @@ private:
     bool m_isManagingPills = false;
     bool m_pillUpkeepPending = false;
     int m_historyDepth = 0; // an undo or redo is under way: its text is the one the undo stack kept
+    struct TypingRun
+    {
+        int steps = 0; // the undo stack's length after the last key
+        int caret = 0; // where the last key left the caret
+    };
+    std::optional<TypingRun> m_typingRun; // the run of typing the next key goes on with
     bool m_lineUpkeepPending = false;
     bool m_keepingLines = false;
     std::optional<std::pair<int, int>> m_editedStretch; // document positions edited since the last line upkeep

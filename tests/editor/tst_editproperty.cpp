@@ -938,10 +938,9 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26,
-                                     27, 28, 29, 30, 32, 33, 35, 36, 37, 38, 39, 41, 44, 45, 48, 51,
-                                     52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68, 70, 72, 74, 76,
-                                     79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+    static const QSet<quint32> seeds{2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 32, 33,
+                                     35, 36, 37, 38, 39, 41, 44, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67,
+                                     68, 70, 72, 74, 76, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1049,6 +1048,11 @@ private Q_SLOTS:
             << QStringLiteral("an undo of marks typed key by key gives back the text between the last key and its "
                               "reading");
         // Random runs that found faults.
+        // Cut by its keys, a selection reaching into a missing file's text goes to the clipboard, the text
+        // and its marker whole: the keys are a command, not an "x" typed over it.
+        QTest::newRow("cut by keys from a file not found")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nmilk")
+            << QStringList{QStringLiteral("copy 8 11"), QStringLiteral("cut 0 20 key")} << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

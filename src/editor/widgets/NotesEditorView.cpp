@@ -1028,10 +1028,22 @@ bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool delete
     return false;
 }
 
-void NotesEditorView::keyPressEvent(QKeyEvent *event)
+namespace {
+
+// Whether a key puts its text in, as the text edit itself decides: a key held with Control (Ctrl+X, whatever
+// text the platform gives it) is a command, never typing.
+bool typesText(const QKeyEvent *event)
 {
     const QString text = event->text();
-    const bool types = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t') && modifiers != Qt::ControlModifier;
+}
+
+} // namespace
+
+void NotesEditorView::keyPressEvent(QKeyEvent *event)
+{
+    const bool types = typesText(event);
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
     if (types && !isReadOnly())

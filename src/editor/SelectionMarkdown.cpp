@@ -100,6 +100,36 @@ int snapped(const QTextDocument *document, int position)
     return row ? row->snapped(position) : position;
 }
 
+// A selection's end among a task's pills or in the white space before them, as the title's end (for a selection
+// that takes some of the title): that space is the drawing's between the title and the pills, the note trims a
+// title of it, and the pills are written after it.
+int atTitleEnd(const QTextDocument *document, int end)
+{
+    const QTextBlock block = document->findBlock(end);
+    if (!NotesMarkdownWriter::lineHasCheckbox(block))
+        return end;
+    const auto isEdge = [document](int at) {
+        const QChar c = document->characterAt(at);
+        return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
+    };
+    const auto isPillOrEdge = [&](int at) {
+        return isEdge(at) || document->characterAt(at) == QChar::ObjectReplacementCharacter;
+    };
+    // At the line's end the selection takes the pills.
+    const int lineEnd = EditorText::lineTextEnd(block);
+    if (end >= lineEnd)
+        return end;
+    for (int at = end; at < lineEnd; ++at) {
+        if (!isPillOrEdge(at))
+            return end;
+    }
+    // Not back into the checkbox and the space after it.
+    const int titleStart = block.position() + 2;
+    while (end > titleStart && isPillOrEdge(end - 1))
+        --end;
+    return end;
+}
+
 // The part of a styled line from its start to a position inside it, or
 // from such a position to its end: the line written with a mark there, cut
 // at the mark. The whole line when the mark did not come through.
@@ -306,7 +336,9 @@ QString linesOf(const QTextCursor &selection)
         return {};
     const QTextDocument *document = selection.document();
     const int start = snapped(document, selection.selectionStart());
-    const int end = std::max(start, snapped(document, selection.selectionEnd()));
+    int end = std::max(start, snapped(document, selection.selectionEnd()));
+    if (const int titleEnd = atTitleEnd(document, end); titleEnd > start)
+        end = titleEnd;
     if (start == end) // only the padding of a table's cells, which is drawing
         return {};
     const QTextBlock startBlock = document->findBlock(start);

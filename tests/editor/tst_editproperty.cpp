@@ -938,9 +938,9 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 32, 33,
-                                     35, 36, 37, 38, 39, 41, 44, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67,
-                                     68, 70, 72, 74, 76, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+    static const QSet<quint32> seeds{2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 32,
+                                     33, 35, 36, 37, 38, 39, 41, 44, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65,
+                                     66, 67, 68, 70, 72, 74, 76, 81, 82, 83, 85, 89, 90, 92, 93, 94, 96, 97, 98, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1048,6 +1048,12 @@ private Q_SLOTS:
             << QStringLiteral("an undo of marks typed key by key gives back the text between the last key and its "
                               "reading");
         // Random runs that found faults.
+        // A copy that ends after a task's title, in the space before its pills or between them, takes the title
+        // as the note stores it, without the space that only stands between title and pills.
+        QTest::newRow("copied up to a task's pills")
+            << QStringLiteral("milk\n- [ ] tea @p(high) @due(2026-07-12)\nend")
+            << QStringList{QStringLiteral("copy 0 11"), QStringLiteral("copy 0 12"), QStringLiteral("copy 7 12")}
+            << QString();
         // Cut by its keys, a selection reaching into a missing file's text goes to the clipboard, the text
         // and its marker whole: the keys are a command, not an "x" typed over it.
         QTest::newRow("cut by keys from a file not found")

@@ -1048,6 +1048,14 @@ private Q_SLOTS:
             << QStringLiteral("an undo of marks typed key by key gives back the text between the last key and its "
                               "reading");
         // Random runs that found faults.
+        // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
+        // picture at once, as the note stores and reads them.
+        QTest::newRow("another program's text with a table and a picture")
+            << QStringLiteral("milk\nend")
+            << QStringList{QStringLiteral("outside # plan\n| tea | eggs |\n| --- | --- |\n| a | b "
+                                          "|\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\nlast"),
+                           QStringLiteral("paste 4 key"), QStringLiteral("undo key"), QStringLiteral("paste 8 menu")}
+            << QString();
         // A copy that ends after a task's title, in the space before its pills or between them, takes the title
         // as the note stores it, without the space that only stands between title and pills.
         QTest::newRow("copied up to a task's pills")

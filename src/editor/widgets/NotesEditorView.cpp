@@ -327,6 +327,12 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(*rows);
             return;
         }
+        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
+        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
+        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
+            pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+            return;
+        }
         pasteText(paste.text, copiedMarkdown(source));
         return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;

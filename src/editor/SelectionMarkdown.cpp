@@ -130,6 +130,15 @@ int atTitleEnd(const QTextDocument *document, int end)
     return end;
 }
 
+// A selection's start on a drawn table's separator line as the start of the line below: a separator is the
+// drawing under its header, taken with the header or not at all.
+int withoutLoneSeparator(const QTextDocument *document, int start)
+{
+    const QTextBlock block = document->findBlock(start);
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    return line && line->isSeparator() && block.next().isValid() ? block.next().position() : start;
+}
+
 // The part of a styled line from its start to a position inside it, or
 // from such a position to its end: the line written with a mark there, cut
 // at the mark. The whole line when the mark did not come through.
@@ -335,7 +344,7 @@ QString linesOf(const QTextCursor &selection)
     if (!selection.hasSelection() || !selection.document())
         return {};
     const QTextDocument *document = selection.document();
-    const int start = snapped(document, selection.selectionStart());
+    const int start = withoutLoneSeparator(document, snapped(document, selection.selectionStart()));
     int end = std::max(start, snapped(document, selection.selectionEnd()));
     if (const int titleEnd = atTitleEnd(document, end); titleEnd > start)
         end = titleEnd;
@@ -349,8 +358,12 @@ QString linesOf(const QTextCursor &selection)
     const QTextBlock last = BodyLineMap::lineEnd(endBlock);
     const Edge head = edgeIn(first, firstEnd, start);
     const Edge tail = edgeIn(lastStart, last, end);
-    if (first == lastStart)
+    if (first == lastStart) {
+        // Only drawing before a row's text or after it (a place in the padding of a row's empty cells).
+        if (tail == Edge::LineStart || head == Edge::LineEnd)
+            return {};
         return withinLine(selection, start, end, first, last, head, tail);
+    }
 
     // The lines the writer writes in one pass: all but an end line cut
     // inside that is shown as it stands, whose part is its characters.

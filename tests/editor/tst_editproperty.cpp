@@ -399,6 +399,23 @@ QString difference(const QString &first, const QString &second)
     return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
 }
 
+// A copy's Markdown as a line of its own holds it. The one change the note makes to copied lines: table rows
+// copied without their header, pasted where no table's row stands above, are a table of their own, the first row
+// its header with the separator the note puts under a header.
+QString asPastedAlone(const QString &stored, const QString &taken)
+{
+    QStringList lines = taken.split(u'\n');
+    const QString above = stored.section(u'\n', -2, -2);
+    const bool rowAbove = NoteBodyFormat::isPipeRow(above) || NoteBodyFormat::isTabRow(above);
+    if (rowAbove || !NoteBodyFormat::isPipeRow(lines.constFirst())
+        || NoteBodyFormat::isTableSeparatorRow(lines.constFirst())
+        || (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1])))
+        return taken;
+    QStringList separator(NoteBodyFormat::tableCells(lines.constFirst()).size(), QStringLiteral("---"));
+    lines.insert(1, "| " + separator.join(QStringLiteral(" | ")) + " |");
+    return lines.join(u'\n');
+}
+
 // ---- Edits ---------------------------------------------------------------------------------------------------
 
 // One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
@@ -728,7 +745,7 @@ private:
         QTest::keySequence(view(), QKeySequence::Paste);
         settle();
         const QString now = m_screen.writtenContent();
-        const QString expected = stored + taken;
+        const QString expected = stored + asPastedAlone(stored, taken);
         if (now != expected)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
@@ -939,8 +956,8 @@ int runCount()
 bool stillFails(quint32 seed)
 {
     static const QSet<quint32> seeds{2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 32,
-                                     33, 35, 36, 37, 38, 39, 41, 44, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65,
-                                     66, 67, 68, 70, 72, 74, 76, 81, 82, 83, 85, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+                                     33, 35, 36, 37, 38, 39, 41, 44, 48, 51, 52, 54, 56, 57, 58, 60, 64, 65, 66, 67,
+                                     68, 70, 72, 74, 76, 81, 82, 83, 85, 89, 90, 92, 93, 94, 96, 97, 98, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1048,6 +1065,11 @@ private Q_SLOTS:
             << QStringLiteral("an undo of marks typed key by key gives back the text between the last key and its "
                               "reading");
         // Random runs that found faults.
+        // Table rows copied from the separator line down leave the separator, which is the drawing under a header
+        // they do not take; a copy that reaches only the padding of a row's empty cells takes nothing.
+        QTest::newRow("rows copied from a table's separator line")
+            << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n|  | tea |\n| ops | ops7 |\nend")
+            << QStringList{QStringLiteral("copy 32 49"), QStringLiteral("copy 32 83")} << QString();
         // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
         // picture at once, as the note stores and reads them.
         QTest::newRow("another program's text with a table and a picture")

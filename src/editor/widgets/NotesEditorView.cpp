@@ -441,6 +441,18 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         cut->removed(caret);
         m_lastCut = cut;
     };
+    // A long line a cut leaves short is shown styled at once, as the note shows it when opened. (A drag's
+    // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again.)
+    if (const std::optional<LongLinePaste> shortened =
+            asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt) {
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(LongLinePaste::replacedLines(selection), shortened->step(context),
+                       [ending = shortened->ending(), keptCut](QTextCursor &caret) mutable {
+                           ending(caret);
+                           keptCut(caret);
+                       });
+        return;
+    }
     if (asItStands) {
         {
             const EditBlock step(selection);

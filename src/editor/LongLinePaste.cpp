@@ -1,6 +1,7 @@
 #include "LongLinePaste.h"
 
 #include "BodyLineMap.h"
+#include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLineSlices.h"
 #include "NotesMarkdownWriter.h"
@@ -138,6 +139,26 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
             .text()
             .size();
     return paste;
+}
+
+std::optional<LongLinePaste> LongLinePaste::ofShortening(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock start = document->findBlock(selection.selectionStart());
+    const QTextBlock end = document->findBlock(selection.selectionEnd());
+    const auto isCode = [](const QTextBlock &block) {
+        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    };
+    if (!selection.hasSelection() || isCode(start) || isCode(end)
+        || (!LongLineSlices::showsAsItStands(start) && !LongLineSlices::showsAsItStands(end)))
+        return std::nullopt;
+    const std::optional<std::pair<QString, QString>> around = linesAround(selection);
+    if (!around || around->first.size() + around->second.size() > LongLineSlices::LongLineLength)
+        return std::nullopt;
+    LongLinePaste removal;
+    removal.m_lines = around->first + around->second;
+    removal.m_rest = around->second.size();
+    return removal;
 }
 
 QTextCursor LongLinePaste::replacedLines(const QTextCursor &selection)

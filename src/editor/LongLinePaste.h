@@ -19,6 +19,9 @@ public:
     // The paste of text (line breaks as "\n") at the selection, when a line
     // it leaves is long; nothing otherwise.
     static std::optional<LongLinePaste> of(const QTextCursor &selection, const QString &text);
+    // The removal of the selection, when it leaves a line shown as it stands for its length (not code) no
+    // longer long: the lines are read again, styled as the note will show them; nothing otherwise.
+    static std::optional<LongLinePaste> ofShortening(const QTextCursor &selection);
 
     // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
     static QTextCursor replacedLines(const QTextCursor &selection);

@@ -1,6 +1,7 @@
 #include "NoteMarkdownPaste.h"
 
 #include "BodyLineMap.h"
+#include "ClipboardPaste.h"
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
@@ -372,6 +373,23 @@ std::optional<QString> NoteMarkdownPaste::rowsOf(const QString &text)
             return std::nullopt;
     }
     return rows.join(u'\n');
+}
+
+bool NoteMarkdownPaste::holdsRowsOrMedia(const QString &text)
+{
+    const QStringList lines = ClipboardPaste::normalisedLineBreaks(text).split(u'\n');
+    const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (fenced[i])
+            continue;
+        const QStringView line = lines[i];
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+        if (NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line) || kind == NoteBodyFormat::LineKind::Image
+            || kind == NoteBodyFormat::LineKind::Attachment || kind == NoteBodyFormat::LineKind::Video
+            || NoteBodyFormat::mediaMarkerAmongText(line))
+            return true;
+    }
+    return false;
 }
 
 namespace {

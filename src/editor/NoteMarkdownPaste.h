@@ -46,6 +46,9 @@ public:
     // Text of another program made only of table rows (pipe rows, separators, lines holding tabs, "\r\n" or
     // "\n" between them), as the note's rows; none for other text.
     static std::optional<QString> rowsOf(const QString &text);
+    // Whether text of another program holds a line, outside fenced code, that the note reads as a table's row or
+    // as a picture, a file or a video: lines that the paste's own styling would show as the characters they are.
+    static bool holdsRowsOrMedia(const QString &text);
 
 private:
     // Where the caret goes on its line when no mark tells.

@@ -100,6 +100,45 @@ int snapped(const QTextDocument *document, int position)
     return row ? row->snapped(position) : position;
 }
 
+// A selection's end among a task's pills or in the white space before them, as the title's end (for a selection
+// that takes some of the title): that space is the drawing's between the title and the pills, the note trims a
+// title of it, and the pills are written after it.
+int atTitleEnd(const QTextDocument *document, int end)
+{
+    const QTextBlock block = document->findBlock(end);
+    if (!NotesMarkdownWriter::lineHasCheckbox(block))
+        return end;
+    const auto isEdge = [document](int at) {
+        const QChar c = document->characterAt(at);
+        return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
+    };
+    const auto isPillOrEdge = [&](int at) {
+        return isEdge(at) || document->characterAt(at) == QChar::ObjectReplacementCharacter;
+    };
+    // At the line's end the selection takes the pills.
+    const int lineEnd = EditorText::lineTextEnd(block);
+    if (end >= lineEnd)
+        return end;
+    for (int at = end; at < lineEnd; ++at) {
+        if (!isPillOrEdge(at))
+            return end;
+    }
+    // Not back into the checkbox and the space after it.
+    const int titleStart = block.position() + 2;
+    while (end > titleStart && isPillOrEdge(end - 1))
+        --end;
+    return end;
+}
+
+// A selection's start on a drawn table's separator line as the start of the line below: a separator is the
+// drawing under its header, taken with the header or not at all.
+int withoutLoneSeparator(const QTextDocument *document, int start)
+{
+    const QTextBlock block = document->findBlock(start);
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    return line && line->isSeparator() && block.next().isValid() ? block.next().position() : start;
+}
+
 // The part of a styled line from its start to a position inside it, or
 // from such a position to its end: the line written with a mark there, cut
 // at the mark. The whole line when the mark did not come through.
@@ -305,8 +344,10 @@ QString linesOf(const QTextCursor &selection)
     if (!selection.hasSelection() || !selection.document())
         return {};
     const QTextDocument *document = selection.document();
-    const int start = snapped(document, selection.selectionStart());
-    const int end = std::max(start, snapped(document, selection.selectionEnd()));
+    const int start = withoutLoneSeparator(document, snapped(document, selection.selectionStart()));
+    int end = std::max(start, snapped(document, selection.selectionEnd()));
+    if (const int titleEnd = atTitleEnd(document, end); titleEnd > start)
+        end = titleEnd;
     if (start == end) // only the padding of a table's cells, which is drawing
         return {};
     const QTextBlock startBlock = document->findBlock(start);
@@ -317,8 +358,12 @@ QString linesOf(const QTextCursor &selection)
     const QTextBlock last = BodyLineMap::lineEnd(endBlock);
     const Edge head = edgeIn(first, firstEnd, start);
     const Edge tail = edgeIn(lastStart, last, end);
-    if (first == lastStart)
+    if (first == lastStart) {
+        // Only drawing before a row's text or after it (a place in the padding of a row's empty cells).
+        if (tail == Edge::LineStart || head == Edge::LineEnd)
+            return {};
         return withinLine(selection, start, end, first, last, head, tail);
+    }
 
     // The lines the writer writes in one pass: all but an end line cut
     // inside that is shown as it stands, whose part is its characters.

@@ -755,9 +755,10 @@ private Q_SLOTS:
             << pantry << "^item"
             << "^milk" << table
             << "Pantry list for the week\n| milk | 2 | whole |\n| --- | --- | --- |\n" + eggs + "last line";
+        // The separator is the drawing under its header, and the cut leaves it: neither takes it.
         QTest::newRow("from the separator line into a row")
             << pantry << QStringLiteral("──") << "mi"
-            << "| --- | --- | --- |\n| mi"
+            << "| mi"
             << "Pantry list for the week\n" + table + "| lk | 2 | whole |\n" + eggs + "last line";
         QTest::newRow("the whole table") << pantry << "^item"
                                          << "free" << table + milk + eggs.chopped(1)

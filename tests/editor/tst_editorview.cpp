@@ -1870,6 +1870,48 @@ private Q_SLOTS:
         QVERIFY(screen.writtenContent() == readersBody);
     }
 
+    // A cut that leaves a long line short shows it styled at once, as the note shows it when opened again;
+    // undone, the line is long and shown as it stands again.
+    void aCutThatShortensALongLine_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("Edit menu") << false;
+        QTest::newRow("Ctrl+X") << true;
+    }
+    void aCutThatShortensALongLine()
+    {
+        QFETCH(bool, byKeys);
+        QString longLine = QStringLiteral("**bold** ");
+        for (int i = 1; longLine.size() <= 10500; ++i)
+            longLine += QStringLiteral("w%1 ").arg(i, 5, 10, QChar(u'0'));
+        const QString body = QStringLiteral("start\n") + longLine + QStringLiteral("\nend");
+        Screen screen(body);
+        QTextDocument *document = screen.document();
+        QVERIFY(LongLineSlices::showsAsItStands(firstBlockOfLine(document, 1)));
+        const QString text = document->toPlainText();
+        const int from = int(text.indexOf(QStringLiteral("w00100 ")));
+        const int to = int(text.indexOf(QStringLiteral("w00400 ")));
+        screen.select(from, to);
+        if (byKeys)
+            QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+        else
+            screen.view()->cut();
+        const qsizetype takenFrom = body.indexOf(QStringLiteral("w00100 "));
+        const QString taken = body.mid(takenFrom, body.indexOf(QStringLiteral("w00400 ")) - takenFrom);
+        QCOMPARE(QGuiApplication::clipboard()->text(), taken);
+        const QString left = QString(body).remove(taken);
+        QVERIFY(screen.writtenContent() == left);
+        const QTextBlock line = firstBlockOfLine(document, 1);
+        QVERIFY(!LongLineSlices::showsAsItStands(line));
+        QVERIFY(line.text().startsWith(QStringLiteral("bold w00001 ")));
+        QCOMPARE(line.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+        QCOMPARE(screen.view()->textCursor().position(),
+                 line.position() + int(line.text().indexOf(QStringLiteral("w00400 "))));
+        document->undo();
+        QVERIFY(screen.writtenContent() == body);
+        QVERIFY(LongLineSlices::showsAsItStands(firstBlockOfLine(document, 1)));
+    }
+
     // Text of many lines pasted into a long line keeps its line breaks and
     // its marks; a stretch longer than a piece is cut for the screen, so
     // no block grows past two pieces.

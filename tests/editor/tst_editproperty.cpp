@@ -399,6 +399,23 @@ QString difference(const QString &first, const QString &second)
     return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
 }
 
+// A copy's Markdown as a line of its own holds it. The one change the note makes to copied lines: table rows
+// copied without their header, pasted where no table's row stands above, are a table of their own, the first row
+// its header with the separator the note puts under a header.
+QString asPastedAlone(const QString &stored, const QString &taken)
+{
+    QStringList lines = taken.split(u'\n');
+    const QString above = stored.section(u'\n', -2, -2);
+    const bool rowAbove = NoteBodyFormat::isPipeRow(above) || NoteBodyFormat::isTabRow(above);
+    if (rowAbove || !NoteBodyFormat::isPipeRow(lines.constFirst())
+        || NoteBodyFormat::isTableSeparatorRow(lines.constFirst())
+        || (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1])))
+        return taken;
+    QStringList separator(NoteBodyFormat::tableCells(lines.constFirst()).size(), QStringLiteral("---"));
+    lines.insert(1, "| " + separator.join(QStringLiteral(" | ")) + " |");
+    return lines.join(u'\n');
+}
+
 // ---- Edits ---------------------------------------------------------------------------------------------------
 
 // One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
@@ -728,7 +745,7 @@ private:
         QTest::keySequence(view(), QKeySequence::Paste);
         settle();
         const QString now = m_screen.writtenContent();
-        const QString expected = stored + taken;
+        const QString expected = stored + asPastedAlone(stored, taken);
         if (now != expected)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
@@ -1051,6 +1068,30 @@ private Q_SLOTS:
                                                         QStringLiteral("undo key")}
                                          << QString();
         // Random runs that found faults.
+        // Table rows copied from the separator line down leave the separator, which is the drawing under a header
+        // they do not take; a copy that reaches only the padding of a row's empty cells takes nothing.
+        QTest::newRow("rows copied from a table's separator line")
+            << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n|  | tea |\n| ops | ops7 |\nend")
+            << QStringList{QStringLiteral("copy 32 49"), QStringLiteral("copy 32 83")} << QString();
+        // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
+        // picture at once, as the note stores and reads them.
+        QTest::newRow("another program's text with a table and a picture")
+            << QStringLiteral("milk\nend")
+            << QStringList{QStringLiteral("outside # plan\n| tea | eggs |\n| --- | --- |\n| a | b "
+                                          "|\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\nlast"),
+                           QStringLiteral("paste 4 key"), QStringLiteral("undo key"), QStringLiteral("paste 8 menu")}
+            << QString();
+        // A copy that ends after a task's title, in the space before its pills or between them, takes the title
+        // as the note stores it, without the space that only stands between title and pills.
+        QTest::newRow("copied up to a task's pills")
+            << QStringLiteral("milk\n- [ ] tea @p(high) @due(2026-07-12)\nend")
+            << QStringList{QStringLiteral("copy 0 11"), QStringLiteral("copy 0 12"), QStringLiteral("copy 7 12")}
+            << QString();
+        // Cut by its keys, a selection reaching into a missing file's text goes to the clipboard, the text
+        // and its marker whole: the keys are a command, not an "x" typed over it.
+        QTest::newRow("cut by keys from a file not found")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nmilk")
+            << QStringList{QStringLiteral("copy 8 11"), QStringLiteral("cut 0 20 key")} << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

@@ -328,6 +328,12 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(*rows);
             return;
         }
+        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
+        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
+        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
+            pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+            return;
+        }
         pasteText(paste.text, copiedMarkdown(source));
         return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
@@ -436,6 +442,18 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         cut->removed(caret);
         m_lastCut = cut;
     };
+    // A long line a cut leaves short is shown styled at once, as the note shows it when opened. (A drag's
+    // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again.)
+    if (const std::optional<LongLinePaste> shortened =
+            asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt) {
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(LongLinePaste::replacedLines(selection), shortened->step(context),
+                       [ending = shortened->ending(), keptCut](QTextCursor &caret) mutable {
+                           ending(caret);
+                           keptCut(caret);
+                       });
+        return;
+    }
     if (asItStands) {
         {
             const EditBlock step(selection);
@@ -1039,10 +1057,22 @@ bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool delete
     return false;
 }
 
-void NotesEditorView::keyPressEvent(QKeyEvent *event)
+namespace {
+
+// Whether a key puts its text in, as the text edit itself decides: a key held with Control (Ctrl+X, whatever
+// text the platform gives it) is a command, never typing.
+bool typesText(const QKeyEvent *event)
 {
     const QString text = event->text();
-    const bool types = !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t') && modifiers != Qt::ControlModifier;
+}
+
+} // namespace
+
+void NotesEditorView::keyPressEvent(QKeyEvent *event)
+{
+    const bool types = typesText(event);
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
     if (types && !isReadOnly())
@@ -1053,9 +1083,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     // again, an object's or a pill's included: typed text takes none of theirs.
     if (types)
         updateTypingFormat();
-    // Text typed, not a shortcut (Ctrl+V, Ctrl+Z carry their letters as text too).
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (types && modifiers != Qt::ControlModifier && !isReadOnly()) {
+    if (types && !isReadOnly()) {
         {
             const EditBlock step(textCursor(), typingStep());
             if (mayLeaveWordsBesideMedia(false, false))

@@ -517,7 +517,8 @@ private Q_SLOTS:
     // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
     // nothing else: the separator line, the bars, the cells' padding and the line break between the table and a
     // line that holds text are the drawing of the table, and the caret steps over them. Return never leaves a
-    // line of padding alone nor a line between the header and its separator, and keeps every word; what is
+    // line of padding alone nor a line between the header and its separator, among the rows it makes a row of
+    // empty cells, and it keeps every word; what is
     // typed on the separator line goes into the row below it. The screen shows what the note stores. Keys:
     // "\b" Backspace, "\x7f" Delete, "\n" Return, others typed.
     void keysAtATablesEdges_data()
@@ -575,10 +576,17 @@ private Q_SLOTS:
         QTest::newRow("Return inside the header's cell")
             << table << 1 << 4 << "\nZ"
             << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
-        QTest::newRow("Return at the end of the header, a row typed")
-            << table << 1 << -1 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
-        QTest::newRow("Return on the separator line, a row typed")
-            << table << 2 << 3 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
+        QTest::newRow("Return at the end of the header makes an empty row")
+            << table << 1 << -1 << "\nbread" << head + "| bread |  |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Return on the separator line makes an empty row")
+            << table << 2 << 3 << "\nbread" << head + "| bread |  |\n| milk | 2 |\nBelow" << false;
+        const QString rows = head + "| milk | 2 |\n| eggs | 6 |\nBelow";
+        QTest::newRow("Return at a row's start makes an empty row above it")
+            << rows << 4 << 0 << "\nbread" << head + "| milk | 2 |\n| bread |  |\n| eggs | 6 |\nBelow" << false;
+        QTest::newRow("Return at a row's end makes an empty row below it")
+            << rows << 3 << -1 << "\nbread" << head + "| milk | 2 |\n| bread |  |\n| eggs | 6 |\nBelow" << false;
+        QTest::newRow("Return at the last row's end, a row typed below the table")
+            << table << 3 << -1 << "\n| bread | 1 |" << head + "| milk | 2 |\n| bread | 1 |\nBelow" << true;
         QTest::newRow("typing on the separator line")
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
     }

@@ -1145,6 +1145,10 @@ private Q_SLOTS:
             "|\n```\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
                                  << QStringList{QStringLiteral("type 52  "), QStringLiteral("backspace 37")}
                                  << QString();
+        // Return among a table's rows makes a row of empty cells: an empty line there would end the table, and the
+        // note read again would make the rows below it a table with a header of its own.
+        QTest::newRow("Return at the start of a table's first row")
+            << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

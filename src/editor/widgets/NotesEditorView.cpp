@@ -1165,17 +1165,39 @@ void NotesEditorView::insertNewlineBesideTables()
         setTextCursor(caret);
     }
     insertNewline();
-    if (TableEditing::splitRow(textCursor())) {
-        const QScopedValueRollback keepPills(m_isManagingPills, true);
-        const NoteMarkdownPaste table = NoteMarkdownPaste::of(textCursor(), QString());
-        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
-        finishPaste();
-    }
+    if (TableEditing::splitRow(textCursor()))
+        readTableAgain(textCursor());
+    if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
+        insertEmptyRow(*line);
     caret = textCursor();
     TableEditing::snapToCellText(caret);
     setTextCursor(caret);
     step.endEditBlock();
+}
+
+// The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.
+void NotesEditorView::readTableAgain(const QTextCursor &at)
+{
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const NoteMarkdownPaste table = NoteMarkdownPaste::of(at, QString());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
+    finishPaste();
+}
+
+// Return among a table's rows makes a row of empty cells there, the caret in its first cell: an empty line would
+// end the table and make the rows below it a table of their own, with a header the user never wrote.
+void NotesEditorView::insertEmptyRow(const QTextBlock &line)
+{
+    QTextCursor row(line);
+    const std::optional<TableEditing::RowPlace> below = TableEditing::rowPlace(document(), line.next().position(), true);
+    row.insertText(TableEditing::emptyRowBeside(line), m_formats.body());
+    readTableAgain(row);
+    if (!below)
+        return;
+    QTextCursor caret = textCursor();
+    caret.setPosition(TableEditing::positionOf(document(), {below->line + 1, true, {}}));
+    setTextCursor(caret);
 }
 
 // The deletion itself is QTextEdit's (characters, words, graphemes); the

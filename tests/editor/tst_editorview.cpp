@@ -623,6 +623,34 @@ private Q_SLOTS:
                  EditorTestSupport::shownLines(*EditorTestSupport::read(written, context)));
     }
 
+    // A rule is one object to Backspace and Delete: a key that reaches one of its characters, or the line break
+    // between it and a line that holds text, takes all of it, and the line beside it stays as it was.
+    void keysAtARule_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("typedRow");
+        const QString rule = QStringLiteral("Above\n---\nBelow");
+        QTest::newRow("Backspace at the rule's end") << rule << 1 << -1 << "\bZ" << "Above\nZ\nBelow" << false;
+        QTest::newRow("Delete at the rule's start") << rule << 1 << 0 << "\x7fZ" << "Above\nZ\nBelow" << false;
+        QTest::newRow("Backspace inside the rule") << rule << 1 << 7 << "\bZ" << "Above\nZ\nBelow" << false;
+        QTest::newRow("Backspace at the start of the line below")
+            << rule << 2 << 0 << "\bZ" << "Above\nZBelow" << false;
+        QTest::newRow("Delete at the end of the line above") << rule << 0 << -1 << "\x7fZ" << "AboveZ\nBelow" << false;
+        QTest::newRow("Backspace at the rule's start") << rule << 1 << 0 << "\bZ" << "AboveZ\nBelow" << false;
+        QTest::newRow("Delete at the rule's end") << rule << 1 << -1 << "\x7fZ" << "Above\nZBelow" << false;
+        QTest::newRow("Backspace on an empty line below the rule")
+            << "Above\n---\n\nBelow" << 2 << 0 << "\b" << rule << false;
+        QTest::newRow("Delete on an empty line above the rule")
+            << "Above\n\n---\nBelow" << 1 << 0 << "\x7f" << rule << false;
+        QTest::newRow("Backspace at the rule's end below a table")
+            << "| a |\n| --- |\n| b |\n---" << 3 << -1 << "\b" << "| a |\n| --- |\n| b |\n" << false;
+    }
+    void keysAtARule() { keysAtATablesEdges(); }
+
     void backspaceOverABulletIsOneUndoStep()
     {
         Screen screen(QStringLiteral("- ~~old~~ text"));

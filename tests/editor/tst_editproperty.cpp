@@ -1149,6 +1149,13 @@ private Q_SLOTS:
         // note read again would make the rows below it a table with a header of its own.
         QTest::newRow("Return at the start of a table's first row")
             << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
+        // A rule is one object to Backspace and Delete: a part of it taken showed a shorter rule than the note
+        // draws, and a line joined to it was written as a table's row.
+        QTest::newRow("Backspace at a rule's end")
+            << QStringLiteral("---\n| deck42 |\n| van61 |\n---") << QStringList{QStringLiteral("backspace 64")}
+            << QString();
+        QTest::newRow("Backspace at the start of the line below a rule")
+            << QStringLiteral("---\nops52 plan milk") << QStringList{QStringLiteral("backspace 16")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -41,6 +41,7 @@
 #include "editor/YouTubeCardAttachment.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/RuleEditing.h"
 #include "editor/commands/TableEditing.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
@@ -1241,6 +1242,10 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
             }
             break;
         }
+    }
+    if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
+        setTextCursor(caret);
+        return;
     }
     // A deleted checkbox takes its space, the line's pills and the checked look with it.
     const int box = caret.position() - (backward ? 1 : 0);

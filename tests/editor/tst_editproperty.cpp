@@ -783,6 +783,14 @@ private:
                 const QChar c = document->characterAt(at);
                 return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
             };
+            // A key in a drawn row's padding acts on the text of the cell beside it.
+            if (document->findBlock(from).blockFormat().hasProperty(EditorAttribute::TableId)) {
+                const auto padding = [document](int at) { return document->characterAt(at) == u' '; };
+                while (from > 0 && padding(from - 1))
+                    --from;
+                while (to < end && padding(to))
+                    ++to;
+            }
             while (from > 0 && inWord(from - 1))
                 --from;
             while (to < end && inWord(to))
@@ -1156,6 +1164,9 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("Backspace at the start of the line below a rule")
             << QStringLiteral("---\nops52 plan milk") << QStringList{QStringLiteral("backspace 16")} << QString();
+        // Delete in the padding before a cell's text takes the text's first character, as the key does there.
+        QTest::newRow("Delete in the padding before a cell's text")
+            << QStringLiteral("| Ana |  |") << QStringList{QStringLiteral("delete 0")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

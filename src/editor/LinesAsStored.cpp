@@ -132,18 +132,19 @@ QStringList readLines(const QString &markdown, const NotesMarkdownReader::Contex
     return read;
 }
 
-// Whether the stretch is or would read as a table: a table's rows are drawn when the note is read again, so
-// that a row typed by hand takes its bars as cells' edges while it is typed.
-bool touchesTable(const QTextDocument *document, int from, int to, const QStringList &read)
+// Whether the edited line is or may read as a table's: a table's rows are drawn when the note is read again, so
+// that a row typed by hand takes its bars as cells' edges while it is typed. A table beside the line is read
+// again with it.
+bool touchesTable(const QTextBlock &line)
 {
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (block.blockFormat().hasProperty(EditorAttribute::TableId))
+    for (QTextBlock block = line; block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(EditorAttribute::TableId)
+            || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block)))
             return true;
+        if (block == BodyLineMap::lineEnd(line))
+            break;
     }
-    return std::any_of(read.cbegin(), read.cend(), [](const QString &line) {
-        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
-    });
+    return false;
 }
 
 // Whether a line of the stretch holds a video's placeholder, which its card replaces once the video's details
@@ -234,7 +235,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QString stored =
                     NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
                 const QStringList read = readLines(stored, context);
-                if (!touchesTable(document, start, end, read) && read != shownLines(document, start, end)) {
+                if (!touchesTable(line) && read != shownLines(document, start, end)) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,

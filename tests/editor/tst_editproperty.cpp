@@ -1079,8 +1079,7 @@ private Q_SLOTS:
             "``rent`a\u00f1o`` deck93 rent42 a\u00f1o van68\n- [x] ~~milk~~ **rent** @due(2026-03-17)\n- [ ] \n```\n| "
             "a\u00f1o | milk10 |\neggs plan65 ops75\nAna\tplan53\n```\n- [ ] ")
                                 << QStringList{QStringLiteral("cut 83 131 menu"), QStringLiteral("return 18")}
-                                << QStringLiteral(
-                                       "a one-column table's separator, left after a cut, is drawn as the table's");
+                                << QString();
         QTest::newRow("seed 3") << QStringLiteral(
             "``ops44`Ana`` a\u00f1o deck45 * ops\n20. deck81 [ops](https://e.org/eggs86) milk\n| tea | milk | eggs "
             "|\n| --- | --- | --- |\n| a\u00f1o | Ana61 | tea73 |\n| tea97 | plan | rent47 |\n| milk | rent |  |\n| "
@@ -1146,7 +1145,7 @@ private Q_SLOTS:
             "## eggs van80 * rent ops\n| eggs86 | Ana95 |\n| --- | --- |\n| a\u00f1o | a\u00f1o |\n| tea | eggs |\n| "
             "deck | ops |\n---\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
                                  << QStringList{QStringLiteral("drag 22 43 63"), QStringLiteral("type 128 Ana7")}
-                                 << QStringLiteral("text typed on a table's separator line goes into the row below");
+                                 << QString();
         QTest::newRow("seed 14") << QStringLiteral(
             "plan81\n| a\u00f1o32 | eggs80 | a\u00f1o0 |\n| --- | --- | --- |\n|  | eggs47 | eggs |\n- [ ] deck64 tea "
             "tea19 @p(low)\ndeck30\rAna tea39 * milk\n```\n```\n```\n| deck | a\u00f1o "
@@ -1167,6 +1166,30 @@ private Q_SLOTS:
         // Delete in the padding before a cell's text takes the text's first character, as the key does there.
         QTest::newRow("Delete in the padding before a cell's text")
             << QStringLiteral("| Ana |  |") << QStringList{QStringLiteral("delete 0")} << QString();
+        // A line joined after a task's pills goes into its title at once, also where a table stands beside it.
+        QTest::newRow("Delete joins a line to a task's pills above a table")
+            << QStringLiteral("*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) "
+                              "@due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |")
+            << QStringList{QStringLiteral("delete 129")} << QString();
+        QTest::newRow("y1") << QStringLiteral("```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 4")} << QString();
+        QTest::newRow("y2") << QStringLiteral("- [ ]  @p(medium)\n**eggs36**\n| van | rent |") << QStringList{QStringLiteral("delete 4")} << QString();
+        QTest::newRow("y3") << QStringLiteral("tea\n```\nplan\n```\n- milk") << QStringList{QStringLiteral("backspace 7")} << QString();
+        QTest::newRow("x2") << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
+        QTest::newRow("x33") << QStringLiteral("| ops | eggs |\n| milk | a\u00f1o |") << QStringList{QStringLiteral("return 38")} << QString();
+        QTest::newRow("x17") << QStringLiteral("---\n| deck42 |\n| van61 |\n---") << QStringList{QStringLiteral("backspace 64")} << QString();
+        QTest::newRow("x19") << QStringLiteral("- [x] ") << QStringList{QStringLiteral("return 3")} << QString();
+        QTest::newRow("x82") << QStringLiteral("---\nops52 plan milk") << QStringList{QStringLiteral("backspace 16")} << QString();
+        QTest::newRow("x92") << QStringLiteral("| Ana |  |") << QStringList{QStringLiteral("delete 0")} << QString();
+        QTest::newRow("x64") << QStringLiteral("```sh\n```\n- a\u00f1o71 rent52 tea Ana73 plan76") << QStringList{QStringLiteral("backspace 9")} << QString();
+        QTest::newRow("x81") << QStringLiteral("17. [rent](https://e.org/plan28) tea20\rrent30 rent43 * deck\n- [ ]  @due(2026-09-12)") << QStringList{QStringLiteral("return 42")} << QString();
+        QTest::newRow("x52") << QStringLiteral("rent\reggs tea59 ``plan82`van51``\n- ``eggs`rent``\n```\n| a\u00f1o | deck |\n```\n*eggs55* rent7") << QStringList{QStringLiteral("delete 61")} << QString();
+        QTest::newRow("x16") << QStringLiteral("15. van [plan Ana45](https://e.org/tea)\n8. **Ana45 a\u00f1o** ``eggs86`van``\n```\nAna52\tplan") << QStringList{QStringLiteral("type 45 eggs ops"), QStringLiteral("delete 56")} << QString();
+        QTest::newRow("x15") << QStringLiteral("```\ntea21\trent\nvan milk66\n**rent93**\n```\n- *van*\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n> plan82\rops24\n```\n- [ ] rent40") << QStringList{QStringLiteral("delete 67")} << QString();
+        QTest::newRow("x97") << QStringLiteral("### deck0 rent70 rent plan eggs\n| eggs44 |\n| ops |\n| ops16 |\n|  |\ntea46\rAna22 **a\u00f1o14 Ana** van61 a\u00f1o45\n| deck | ops66 |") << QStringList{QStringLiteral("delete 117")} << QString();
+        QTest::newRow("x22") << QStringLiteral("tea\rops23\nops1\n|  |\ndeck deck52 rent91 Ana * Ana21 ``van`a\u00f1o8``\nmilk69 *tea97* Ana plan62 ops29\n| eggs51 | plan49 |\n| a\u00f1o | plan |") << QStringList{QStringLiteral("return 142")} << QString();
+        QTest::newRow("x35") << QStringLiteral("plan eggs72 a\u00f1o plan eggs45\rplan20\n> `rent15 tea35` eggs plan\n### eggs69 ops22\n~~van~~ eggs Ana12 Ana eggs\nplan eggs94 deck18\n### Ana42\rops `a\u00f1o80`\n| eggs | milk14 | milk |\n| tea | eggs82 | plan8 |") << QStringList{QStringLiteral("return 187")} << QString();
+        QTest::newRow("x14") << QStringLiteral("plan81\n| a\u00f1o32 | eggs80 | a\u00f1o0 |\n|  | eggs47 | eggs |\n- [ ] deck64 tea tea19 @p(low)\ndeck30\rAna tea39 * milk\n```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 148")} << QString();
+        QTest::newRow("x56") << QStringLiteral("*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) @due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |") << QStringList{QStringLiteral("delete 129")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -14,6 +14,7 @@
 #include "NotesMarkdownWriter.h"
 #include "PasteInParts.h"
 #include "TextStandIns.h"
+#include "commands/ListEditing.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -162,6 +163,23 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
     return false;
 }
 
+bool isCode(const QTextBlock &block)
+{
+    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+}
+
+// Whether a line of code stands where the fences no longer put it: a fence a key broke or made, so that lines
+// below it change between code and text.
+bool codeAgainstFences(const QTextBlock &line)
+{
+    if (!isCode(line) || LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
+        return false;
+    const qsizetype open = ListEditing::fenceOpenBefore(line);
+    if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
+        return true;
+    return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
+}
+
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
 // where it stood in the text; with it: from the writer's lines, the caret before as many characters of the last
 // line as stood after it.
@@ -222,7 +240,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
         const bool caretOnLine =
             caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
         int above = line.position();
-        if (!LongLineSlices::showsAsItStands(line)) {
+        if (!LongLineSlices::showsAsItStands(line) || codeAgainstFences(line)) {
             QTextCursor at(document);
             at.setPosition(caretOnLine ? caretAt : line.position());
             const NoteMarkdownPaste reading = NoteMarkdownPaste::of(at, QString());

@@ -1171,25 +1171,12 @@ private Q_SLOTS:
             << QStringLiteral("*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) "
                               "@due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |")
             << QStringList{QStringLiteral("delete 129")} << QString();
-        QTest::newRow("y1") << QStringLiteral("```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 4")} << QString();
-        QTest::newRow("y2") << QStringLiteral("- [ ]  @p(medium)\n**eggs36**\n| van | rent |") << QStringList{QStringLiteral("delete 4")} << QString();
-        QTest::newRow("y3") << QStringLiteral("tea\n```\nplan\n```\n- milk") << QStringList{QStringLiteral("backspace 7")} << QString();
-        QTest::newRow("x2") << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
-        QTest::newRow("x33") << QStringLiteral("| ops | eggs |\n| milk | a\u00f1o |") << QStringList{QStringLiteral("return 38")} << QString();
-        QTest::newRow("x17") << QStringLiteral("---\n| deck42 |\n| van61 |\n---") << QStringList{QStringLiteral("backspace 64")} << QString();
-        QTest::newRow("x19") << QStringLiteral("- [x] ") << QStringList{QStringLiteral("return 3")} << QString();
-        QTest::newRow("x82") << QStringLiteral("---\nops52 plan milk") << QStringList{QStringLiteral("backspace 16")} << QString();
-        QTest::newRow("x92") << QStringLiteral("| Ana |  |") << QStringList{QStringLiteral("delete 0")} << QString();
-        QTest::newRow("x64") << QStringLiteral("```sh\n```\n- a\u00f1o71 rent52 tea Ana73 plan76") << QStringList{QStringLiteral("backspace 9")} << QString();
-        QTest::newRow("x81") << QStringLiteral("17. [rent](https://e.org/plan28) tea20\rrent30 rent43 * deck\n- [ ]  @due(2026-09-12)") << QStringList{QStringLiteral("return 42")} << QString();
-        QTest::newRow("x52") << QStringLiteral("rent\reggs tea59 ``plan82`van51``\n- ``eggs`rent``\n```\n| a\u00f1o | deck |\n```\n*eggs55* rent7") << QStringList{QStringLiteral("delete 61")} << QString();
-        QTest::newRow("x16") << QStringLiteral("15. van [plan Ana45](https://e.org/tea)\n8. **Ana45 a\u00f1o** ``eggs86`van``\n```\nAna52\tplan") << QStringList{QStringLiteral("type 45 eggs ops"), QStringLiteral("delete 56")} << QString();
-        QTest::newRow("x15") << QStringLiteral("```\ntea21\trent\nvan milk66\n**rent93**\n```\n- *van*\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n> plan82\rops24\n```\n- [ ] rent40") << QStringList{QStringLiteral("delete 67")} << QString();
-        QTest::newRow("x97") << QStringLiteral("### deck0 rent70 rent plan eggs\n| eggs44 |\n| ops |\n| ops16 |\n|  |\ntea46\rAna22 **a\u00f1o14 Ana** van61 a\u00f1o45\n| deck | ops66 |") << QStringList{QStringLiteral("delete 117")} << QString();
-        QTest::newRow("x22") << QStringLiteral("tea\rops23\nops1\n|  |\ndeck deck52 rent91 Ana * Ana21 ``van`a\u00f1o8``\nmilk69 *tea97* Ana plan62 ops29\n| eggs51 | plan49 |\n| a\u00f1o | plan |") << QStringList{QStringLiteral("return 142")} << QString();
-        QTest::newRow("x35") << QStringLiteral("plan eggs72 a\u00f1o plan eggs45\rplan20\n> `rent15 tea35` eggs plan\n### eggs69 ops22\n~~van~~ eggs Ana12 Ana eggs\nplan eggs94 deck18\n### Ana42\rops `a\u00f1o80`\n| eggs | milk14 | milk |\n| tea | eggs82 | plan8 |") << QStringList{QStringLiteral("return 187")} << QString();
-        QTest::newRow("x14") << QStringLiteral("plan81\n| a\u00f1o32 | eggs80 | a\u00f1o0 |\n|  | eggs47 | eggs |\n- [ ] deck64 tea tea19 @p(low)\ndeck30\rAna tea39 * milk\n```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 148")} << QString();
-        QTest::newRow("x56") << QStringLiteral("*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) @due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |") << QStringList{QStringLiteral("delete 129")} << QString();
+        // A key that breaks or makes a code fence turns the lines below it into code or back at once, as the note
+        // reads them.
+        QTest::newRow("Backspace in a code block's opening fence")
+            << QStringLiteral("tea\n```\nplan\n```\n- milk") << QStringList{QStringLiteral("backspace 7")} << QString();
+        QTest::newRow("Delete in a code block's closing fence above a table")
+            << QStringLiteral("```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 4")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

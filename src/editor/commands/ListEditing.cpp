@@ -154,21 +154,6 @@ bool isCodeLine(const QTextBlock &block)
     return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
-// The backticks of the fence open before the block, read over the lines of
-// code above it (a line shown in pieces is read from its first piece).
-qsizetype fenceOpenBefore(const QTextBlock &block)
-{
-    QTextBlock first = block;
-    while (isCodeLine(first.previous()))
-        first = first.previous();
-    qsizetype open = 0;
-    for (QTextBlock line = first; line.isValid() && line != block; line = line.next()) {
-        if (!LongLineSlices::continuesLine(line))
-            open = NoteBodyFormat::fenceAfter(open, line.text());
-    }
-    return open;
-}
-
 // A line that the fence no longer holds: a body line, typed in the body style.
 void makeBodyLine(const QTextBlock &block, const EditorFormats &formats)
 {
@@ -206,6 +191,19 @@ void breakCodeLine(QTextCursor &caret, const EditorFormats &formats)
 }
 
 } // namespace
+
+qsizetype fenceOpenBefore(const QTextBlock &block)
+{
+    QTextBlock first = block;
+    while (isCodeLine(first.previous()))
+        first = first.previous();
+    qsizetype open = 0;
+    for (QTextBlock line = first; line.isValid() && line != block; line = line.next()) {
+        if (!LongLineSlices::continuesLine(line))
+            open = NoteBodyFormat::fenceAfter(open, line.text());
+    }
+    return open;
+}
 
 ListKind listKind(const QTextBlock &block)
 {

@@ -946,10 +946,8 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26,
-                                     27, 28, 29, 30, 32, 33, 35, 36, 37, 38, 39, 41, 44, 45, 48, 51,
-                                     52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68, 70, 72, 74, 76,
-                                     79, 81, 82, 83, 85, 86, 87, 89, 90, 92, 93, 94, 96, 97, 98, 100};
+    static const QSet<quint32> seeds{1,  3,  7,  19, 21, 27, 29, 32, 36, 38, 39, 44, 45, 48, 51, 52, 54, 55, 57,
+                                     60, 65, 66, 67, 70, 72, 79, 81, 82, 85, 87, 89, 90, 92, 94, 96, 97, 98};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1158,19 +1156,18 @@ private Q_SLOTS:
             << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
         // A rule is one object to Backspace and Delete: a part of it taken showed a shorter rule than the note
         // draws, and a line joined to it was written as a table's row.
-        QTest::newRow("Backspace at a rule's end")
-            << QStringLiteral("---\n| deck42 |\n| van61 |\n---") << QStringList{QStringLiteral("backspace 64")}
-            << QString();
+        QTest::newRow("Backspace at a rule's end") << QStringLiteral("---\n| deck42 |\n| van61 |\n---")
+                                                   << QStringList{QStringLiteral("backspace 64")} << QString();
         QTest::newRow("Backspace at the start of the line below a rule")
             << QStringLiteral("---\nops52 plan milk") << QStringList{QStringLiteral("backspace 16")} << QString();
         // Delete in the padding before a cell's text takes the text's first character, as the key does there.
         QTest::newRow("Delete in the padding before a cell's text")
             << QStringLiteral("| Ana |  |") << QStringList{QStringLiteral("delete 0")} << QString();
         // A line joined after a task's pills goes into its title at once, also where a table stands beside it.
-        QTest::newRow("Delete joins a line to a task's pills above a table")
-            << QStringLiteral("*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) "
-                              "@due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |")
-            << QStringList{QStringLiteral("delete 129")} << QString();
+        QTest::newRow("Delete joins a line to a task's pills above a table") << QStringLiteral(
+            "*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) "
+            "@due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |") << QStringList{QStringLiteral("delete 129")}
+                                                                             << QString();
         // A key that breaks or makes a code fence turns the lines below it into code or back at once, as the note
         // reads them.
         QTest::newRow("Backspace in a code block's opening fence")

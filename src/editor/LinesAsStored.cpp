@@ -17,11 +17,13 @@
 #include "commands/ListEditing.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -133,6 +135,11 @@ QStringList readLines(const QString &markdown, const NotesMarkdownReader::Contex
     return read;
 }
 
+bool isCode(const QTextBlock &block)
+{
+    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+}
+
 // Whether the edited line is or may read as a table's: a table's rows are drawn when the note is read again, so
 // that a row typed by hand takes its bars as cells' edges while it is typed. A table beside the line is read
 // again with it.
@@ -146,6 +153,20 @@ bool touchesTable(const QTextBlock &line)
             break;
     }
     return false;
+}
+
+// Whether the reading would draw again a table's line that the screen draws otherwise (its cells, or its
+// separator line under another header): a table read again where a key did not touch it.
+bool redrawsTable(const QStringList &read, const QStringList &shown)
+{
+    QHash<QString, int> drawn;
+    for (const QString &line : read) {
+        if (line.startsWith(TableRowLine) || line.startsWith(SeparatorLine))
+            ++drawn[line];
+    }
+    return std::any_of(shown.cbegin(), shown.cend(), [&drawn](const QString &line) {
+        return (line.startsWith(TableRowLine) || line.startsWith(SeparatorLine)) && --drawn[line] < 0;
+    });
 }
 
 // Whether a line of the stretch holds a video's placeholder, which its card replaces once the video's details
@@ -163,13 +184,8 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
     return false;
 }
 
-bool isCode(const QTextBlock &block)
-{
-    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-}
-
-// Whether a line of code stands where the fences no longer put it: a fence a key broke or made, so that lines
-// below it change between code and text.
+// Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke or
+// made, so that lines below it change between code and text.
 bool codeAgainstFences(const QTextBlock &line)
 {
     if (!isCode(line) || LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
@@ -240,7 +256,8 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
         const bool caretOnLine =
             caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
         int above = line.position();
-        if (!LongLineSlices::showsAsItStands(line) || codeAgainstFences(line)) {
+        const bool turnedByFence = codeAgainstFences(line);
+        if (!LongLineSlices::showsAsItStands(line) || turnedByFence) {
             QTextCursor at(document);
             at.setPosition(caretOnLine ? caretAt : line.position());
             const NoteMarkdownPaste reading = NoteMarkdownPaste::of(at, QString());
@@ -253,7 +270,11 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QString stored =
                     NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
                 const QStringList read = readLines(stored, context);
-                if (!touchesTable(line) && read != shownLines(document, start, end)) {
+                const QStringList shown = shownLines(document, start, end);
+                // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
+                // to code or text reads them, tables too.
+                const bool tablesAsDrawn = !touchesTable(line) && !redrawsTable(read, shown);
+                if ((turnedByFence || tablesAsDrawn) && read != shown) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,

@@ -1174,6 +1174,11 @@ private Q_SLOTS:
             << QStringLiteral("tea\n```\nplan\n```\n- milk") << QStringList{QStringLiteral("backspace 7")} << QString();
         QTest::newRow("Delete in a code block's closing fence above a table")
             << QStringLiteral("```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 4")} << QString();
+        QTest::newRow("Backspace in a closing fence turns the code block below it")
+            << QStringLiteral("```\nmilk\n```\n---\n```\n---") << QStringList{QStringLiteral("backspace 12")}
+            << QString();
+        QTest::newRow("Delete joins a closing fence to code holding a fence line")
+            << QStringLiteral("```\n```sh\nmilk\n```\n> tea") << QStringList{QStringLiteral("delete 14")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -946,8 +946,8 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  3,  7,  19, 21, 27, 29, 32, 36, 38, 39, 44, 45, 48, 51, 52, 54, 55, 57,
-                                     60, 65, 66, 67, 70, 72, 79, 81, 82, 85, 87, 89, 90, 92, 94, 96, 97, 98};
+    static const QSet<quint32> seeds{1,  3,  7,  19, 21, 27, 29, 32, 36, 38, 39, 44, 45, 48, 51, 54, 55,
+                                     57, 60, 65, 66, 67, 70, 72, 79, 81, 82, 87, 89, 90, 92, 96, 97, 98};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;

@@ -1191,7 +1191,8 @@ void NotesEditorView::readTableAgain(const QTextCursor &at)
 void NotesEditorView::insertEmptyRow(const QTextBlock &line)
 {
     QTextCursor row(line);
-    const std::optional<TableEditing::RowPlace> below = TableEditing::rowPlace(document(), line.next().position(), true);
+    const std::optional<TableEditing::RowPlace> below =
+        TableEditing::rowPlace(document(), line.next().position(), true);
     row.insertText(TableEditing::emptyRowBeside(line), m_formats.body());
     readTableAgain(row);
     if (!below)

@@ -1179,6 +1179,10 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("Delete joins a closing fence to code holding a fence line")
             << QStringLiteral("```\n```sh\nmilk\n```\n> tea") << QStringList{QStringLiteral("delete 14")} << QString();
+        // Return at a task without a title keeps the date its pill holds, and opens a task below it.
+        QTest::newRow("Return at an untitled task with a date")
+            << QStringLiteral("17. tea\n- [ ]  @due(2026-09-12)") << QStringList{QStringLiteral("return 14")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

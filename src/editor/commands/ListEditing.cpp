@@ -51,6 +51,19 @@ bool holdsOnlyPills(const QTextBlock &block)
     return onlyPills;
 }
 
+// Whether a pill of the line holds a priority or a due date: a task of these alone is no empty item.
+bool holdsPillValue(const QTextBlock &block)
+{
+    bool value = false;
+    EditorText::forEachObject(block, [&](int, const QTextCharFormat &format) {
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            value = value || format.stringProperty(EditorAttribute::TaskPriority) != u"none";
+        else if (format.objectType() == EditorAttribute::DatePillObject)
+            value = value || format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
+    });
+    return value;
+}
+
 bool hasCheckboxObject(const QTextBlock &block)
 {
     bool found = false;
@@ -256,7 +269,9 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         breakCodeLine(caret, formats);
         return;
     }
-    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)) {
+    // A task without a title whose pills hold a priority or a date keeps them: the list goes on below it.
+    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)
+        && !(kind.kind == ListKind::Checkbox && holdsPillValue(block))) {
         endListItem(caret, block, formats);
         return;
     }

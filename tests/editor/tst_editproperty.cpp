@@ -810,6 +810,13 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
+        if (edit.kind == u"return") {
+            // Return on a task of its marker alone ends the list: the marker goes.
+            static const QRegularExpression markerAlone(QStringLiteral("^- \\[[ x]\\]\\s*$"));
+            const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
+            if (markerAlone.match(line).hasMatch())
+                addWords(words, line);
+        }
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
@@ -1183,6 +1190,8 @@ private Q_SLOTS:
         QTest::newRow("Return at an untitled task with a date")
             << QStringLiteral("17. tea\n- [ ]  @due(2026-09-12)") << QStringList{QStringLiteral("return 14")}
             << QString();
+        QTest::newRow("Return at a done task without a title ends the list")
+            << QStringLiteral("- [x] ") << QStringList{QStringLiteral("return 3")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -634,22 +634,55 @@ private Q_SLOTS:
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("typedRow");
         const QString rule = QStringLiteral("Above\n---\nBelow");
-        QTest::newRow("Backspace at the rule's end") << rule << 1 << -1 << "\bZ" << "Above\nZ\nBelow" << false;
-        QTest::newRow("Delete at the rule's start") << rule << 1 << 0 << "\x7fZ" << "Above\nZ\nBelow" << false;
-        QTest::newRow("Backspace inside the rule") << rule << 1 << 7 << "\bZ" << "Above\nZ\nBelow" << false;
-        QTest::newRow("Backspace at the start of the line below")
-            << rule << 2 << 0 << "\bZ" << "Above\nZBelow" << false;
-        QTest::newRow("Delete at the end of the line above") << rule << 0 << -1 << "\x7fZ" << "AboveZ\nBelow" << false;
-        QTest::newRow("Backspace at the rule's start") << rule << 1 << 0 << "\bZ" << "AboveZ\nBelow" << false;
-        QTest::newRow("Delete at the rule's end") << rule << 1 << -1 << "\x7fZ" << "Above\nZBelow" << false;
+        QTest::newRow("Backspace at the rule's end") << rule << 1 << -1 << "\bZ"
+                                                     << "Above\nZ\nBelow" << false;
+        QTest::newRow("Delete at the rule's start") << rule << 1 << 0 << "\x7fZ"
+                                                    << "Above\nZ\nBelow" << false;
+        QTest::newRow("Backspace inside the rule") << rule << 1 << 7 << "\bZ"
+                                                   << "Above\nZ\nBelow" << false;
+        QTest::newRow("Backspace at the start of the line below") << rule << 2 << 0 << "\bZ"
+                                                                  << "Above\nZBelow" << false;
+        QTest::newRow("Delete at the end of the line above") << rule << 0 << -1 << "\x7fZ"
+                                                             << "AboveZ\nBelow" << false;
+        QTest::newRow("Backspace at the rule's start") << rule << 1 << 0 << "\bZ"
+                                                       << "AboveZ\nBelow" << false;
+        QTest::newRow("Delete at the rule's end") << rule << 1 << -1 << "\x7fZ"
+                                                  << "Above\nZBelow" << false;
         QTest::newRow("Backspace on an empty line below the rule")
             << "Above\n---\n\nBelow" << 2 << 0 << "\b" << rule << false;
         QTest::newRow("Delete on an empty line above the rule")
             << "Above\n\n---\nBelow" << 1 << 0 << "\x7f" << rule << false;
-        QTest::newRow("Backspace at the rule's end below a table")
-            << "| a |\n| --- |\n| b |\n---" << 3 << -1 << "\b" << "| a |\n| --- |\n| b |\n" << false;
+        QTest::newRow("Backspace at the rule's end below a table") << "| a |\n| --- |\n| b |\n---" << 3 << -1 << "\b"
+                                                                   << "| a |\n| --- |\n| b |\n"
+                                                                   << false;
     }
     void keysAtARule() { keysAtATablesEdges(); }
+
+    // The line break before a task, beside a line that holds something: Backspace or Delete there takes the
+    // task's checkbox first, as at the checkbox itself, and joins no task into another line.
+    void keysBeforeATask_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("typedRow");
+        QTest::newRow("Delete at the end of a task above an empty one")
+            << "- [ ] tea @p(high) @due(2026-09-10)\n- [ ] " << 0 << -1 << "\x7f"
+            << "- [ ] tea @p(high) @due(2026-09-10)\n"
+            << false;
+        QTest::newRow("Backspace at a task's start below a line") << "Above\n- [ ] tea" << 1 << 0 << "\b"
+                                                                  << "Above\ntea" << false;
+        QTest::newRow("Backspace twice joins the words") << "Above\n- [ ] tea" << 1 << 0 << "\b\b"
+                                                         << "Abovetea" << false;
+        QTest::newRow("Backspace at a task's start below an empty line") << "Above\n\n- [ ] tea" << 2 << 0 << "\b"
+                                                                         << "Above\n- [ ] tea" << false;
+        QTest::newRow("Backspace after an untitled task's checkbox keeps the line below")
+            << "- [ ]  @p(high)\nnext" << 0 << 1 << "\b"
+            << "\nnext" << false;
+    }
+    void keysBeforeATask() { keysAtATablesEdges(); }
 
     void backspaceOverABulletIsOneUndoStep()
     {

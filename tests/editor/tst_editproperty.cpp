@@ -954,7 +954,7 @@ int runCount()
 bool stillFails(quint32 seed)
 {
     static const QSet<quint32> seeds{1,  3,  7,  19, 21, 27, 29, 32, 36, 38, 39, 44, 45, 48, 51, 54, 55,
-                                     57, 60, 65, 66, 67, 70, 72, 79, 81, 82, 87, 89, 90, 92, 96, 97, 98};
+                                     57, 60, 66, 67, 70, 72, 79, 81, 82, 87, 89, 90, 92, 96, 97, 98};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1192,6 +1192,13 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("Return at a done task without a title ends the list")
             << QStringLiteral("- [x] ") << QStringList{QStringLiteral("return 3")} << QString();
+        // Delete at the end of a task above an untitled one takes the lower one's checkbox, not the upper one's pills.
+        QTest::newRow("Delete at the end of a task above an untitled one")
+            << QStringLiteral("- [x] ``deck`ops`` @p(high) @due(2026-09-10)\nplan55 a\u00f1o deck\n~~a\u00f1o68~~ "
+                              "`a\u00f1o77 plan14`")
+            << QStringList{QStringLiteral("backspace 31"), QStringLiteral("drag 15 48 10"), QStringLiteral("return 43"),
+                           QStringLiteral("cut 9 50 key"), QStringLiteral("paste 11 menu"), QStringLiteral("delete 48")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -1257,6 +1257,14 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
+    // The line break before a task, beside a line that holds something: the key takes the task's checkbox first,
+    // as it does at the checkbox. Joined as it stands, a task's checkbox and pills would stand inside a line.
+    if (const std::optional<int> task = taskBeyondBreak(caret, backward);
+        task && event->modifiers() == Qt::NoModifier) {
+        FormattingCommands::removeCheckbox(document(), *task, m_formats);
+        setTextCursor(caret);
+        return;
+    }
     const bool repaired = ListEditing::deleteWithRepair(
         caret, backward,
         [&] {
@@ -1266,6 +1274,23 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         m_formats);
     if (repaired)
         setTextCursor(caret);
+}
+
+std::optional<int> NotesEditorView::taskBeyondBreak(const QTextCursor &caret, bool backward) const
+{
+    if (caret.hasSelection())
+        return std::nullopt;
+    const QTextBlock block = caret.block();
+    const bool atBreak = backward ? caret.atBlockStart() : caret.atBlockEnd();
+    const QTextBlock other = backward ? block.previous() : block.next();
+    // A line joined to a picture's, a file's or a video's goes onto a line of its own (MediaLines).
+    if (!atBreak || !other.isValid() || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
+        || MediaLines::holdsMarkerText(other))
+        return std::nullopt;
+    const QTextBlock lower = backward ? block : other;
+    if (!ListEditing::lineHasCheckbox(document(), lower.position()))
+        return std::nullopt;
+    return lower.position();
 }
 
 void NotesEditorView::mousePressEvent(QMouseEvent *event)

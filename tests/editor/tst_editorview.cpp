@@ -374,6 +374,17 @@ QList<int> objectTypes(const QTextBlock &block)
     return types;
 }
 
+// The columns of keysAtATablesEdges, for the other tables of keys it runs.
+void keyColumns()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column"); // -1: the end of the line
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("typedRow");
+}
+
 } // namespace
 
 class TestEditorView : public QObject
@@ -627,12 +638,7 @@ private Q_SLOTS:
     // between it and a line that holds text, takes all of it, and the line beside it stays as it was.
     void keysAtARule_data()
     {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<int>("column"); // -1: the end of the line
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<bool>("typedRow");
+        keyColumns();
         const QString rule = QStringLiteral("Above\n---\nBelow");
         QTest::newRow("Backspace at the rule's end") << rule << 1 << -1 << "\bZ"
                                                      << "Above\nZ\nBelow" << false;
@@ -662,12 +668,7 @@ private Q_SLOTS:
     // task's checkbox first, as at the checkbox itself, and joins no task into another line.
     void keysBeforeATask_data()
     {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<int>("column"); // -1: the end of the line
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<bool>("typedRow");
+        keyColumns();
         QTest::newRow("Delete at the end of a task above an empty one")
             << "- [ ] tea @p(high) @due(2026-09-10)\n- [ ] " << 0 << -1 << "\x7f"
             << "- [ ] tea @p(high) @due(2026-09-10)\n"

@@ -374,7 +374,7 @@ QList<int> objectTypes(const QTextBlock &block)
     return types;
 }
 
-// The columns of keysAtATablesEdges, for the other tables of keys it runs.
+// The columns of the tables of keys that keysAtATablesEdges runs.
 void keyColumns()
 {
     QTest::addColumn<QString>("content");
@@ -382,7 +382,7 @@ void keyColumns()
     QTest::addColumn<int>("column"); // -1: the end of the line
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("written");
-    QTest::addColumn<bool>("typedRow");
+    QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
 }
 
 } // namespace
@@ -534,12 +534,7 @@ private Q_SLOTS:
     // "\b" Backspace, "\x7f" Delete, "\n" Return, others typed.
     void keysAtATablesEdges_data()
     {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<int>("column"); // -1: the end of the line
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
+        keyColumns();
         // Drawn as "  item  │  qty  ", the separator line, "  milk  │  2    ".
         const QString table = QStringLiteral("Above\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow");
         const QString head = QStringLiteral("Above\n| item | qty |\n| --- | --- |\n");

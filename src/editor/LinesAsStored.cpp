@@ -14,13 +14,16 @@
 #include "NotesMarkdownWriter.h"
 #include "PasteInParts.h"
 #include "TextStandIns.h"
+#include "commands/ListEditing.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -132,17 +135,37 @@ QStringList readLines(const QString &markdown, const NotesMarkdownReader::Contex
     return read;
 }
 
-// Whether the stretch is or would read as a table: a table's rows are drawn when the note is read again, so
-// that a row typed by hand takes its bars as cells' edges while it is typed.
-bool touchesTable(const QTextDocument *document, int from, int to, const QStringList &read)
+bool isCode(const QTextBlock &block)
 {
-    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (block.blockFormat().hasProperty(EditorAttribute::TableId))
+    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+}
+
+// Whether the edited line is or may read as a table's: a table's rows are drawn when the note is read again, so
+// that a row typed by hand takes its bars as cells' edges while it is typed. A table beside the line is read
+// again with it.
+bool touchesTable(const QTextBlock &line)
+{
+    for (QTextBlock block = line; block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(EditorAttribute::TableId)
+            || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block)))
             return true;
+        if (block == BodyLineMap::lineEnd(line))
+            break;
     }
-    return std::any_of(read.cbegin(), read.cend(), [](const QString &line) {
-        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+    return false;
+}
+
+// Whether the reading would draw again a table's line that the screen draws otherwise (its cells, or its
+// separator line under another header): a table read again where a key did not touch it.
+bool redrawsTable(const QStringList &read, const QStringList &shown)
+{
+    QHash<QString, int> drawn;
+    for (const QString &line : read) {
+        if (line.startsWith(TableRowLine) || line.startsWith(SeparatorLine))
+            ++drawn[line];
+    }
+    return std::any_of(shown.cbegin(), shown.cend(), [&drawn](const QString &line) {
+        return (line.startsWith(TableRowLine) || line.startsWith(SeparatorLine)) && --drawn[line] < 0;
     });
 }
 
@@ -197,6 +220,18 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
     const StyledRun &last = typed.last().runs.last();
     if (last.format.objectType() == 0 && last.text.endsWith(u'x'))
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
+}
+
+// Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke or
+// made, so that lines below it change between code and text.
+bool codeAgainstFences(const QTextBlock &line)
+{
+    if (!isCode(line) || LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
+        return false;
+    const qsizetype open = ListEditing::fenceOpenBefore(line);
+    if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
+        return true;
+    return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
 }
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
@@ -268,7 +303,8 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
         const bool caretOnLine =
             caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
         int above = line.position();
-        if (!LongLineSlices::showsAsItStands(line)) {
+        const bool turnedByFence = codeAgainstFences(line);
+        if (!LongLineSlices::showsAsItStands(line) || turnedByFence) {
             QTextCursor at(document);
             at.setPosition(caretOnLine ? caretAt : line.position());
             const NoteMarkdownPaste reading = NoteMarkdownPaste::of(at, QString());
@@ -286,7 +322,11 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QString stored =
                     task.value_or(NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end)));
                 const QStringList read = readLines(stored, context);
-                if (!touchesTable(document, start, end, read) && read != shownLines(document, start, end)) {
+                const QStringList shown = shownLines(document, start, end);
+                // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
+                // to code or text reads them, tables too.
+                const bool tablesAsDrawn = !touchesTable(line) && !redrawsTable(read, shown);
+                if ((turnedByFence || tablesAsDrawn) && read != shown) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,

@@ -18,16 +18,17 @@ class QTextDocument;
 // that what the user sees is what the note stores, and the caret keeps its
 // place in the text. Spaces around a task's pills and at a line's end are
 // the drawing's (the writer trims them), as are a drawn table's padding and
-// column widths. Tables are left to be drawn when the note is read again:
-// a row typed by hand takes its bars as the edges of its cells while it is
-// typed. Lines shown as they stand keep their characters.
+// column widths. A table's lines are left to be drawn when the note is read
+// again: a row typed by hand takes its bars as the edges of its cells while
+// it is typed; a table beside a line read again is read with it. Lines shown
+// as they stand keep their characters.
 class LinesAsStored
 {
 public:
     // Reads again the lines from the one holding position from to the one holding position to where they show
     // what their Markdown does not. caret: where it stands in those lines, it keeps its place. True when a line
     // changed. Stretches of more than PasteInParts::FirstCharacters, lines shown as they stand (code, pieces of
-    // a long line, what was pasted into one) and tables are left as they are.
+    // a long line, what was pasted into one) and a table's lines are left as they are.
     static bool keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context);
 
     // What the lines of the document from the one holding position from to the one holding position to show,

@@ -6,6 +6,7 @@
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLinePaste.h"
+#include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "SelectionMarkdown.h"
@@ -30,16 +31,23 @@ bool readWithNeighbours(const QTextBlock &block)
         || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
-bool isFence(const QString &line)
+// The last line below last whose reading the lines' fences change: a fence they leave open makes code of the
+// lines below, up to the fence that closes it, and lines below shown as code that their fences no longer hold
+// turn text. Invalid when none.
+QTextBlock lastLineTurned(const QString &lines, const QTextBlock &last)
 {
-    return line.trimmed().startsWith(QStringLiteral("```"));
-}
-
-// Whether the lines hold a fence that none after it closes.
-bool leavesFenceOpen(const QString &lines)
-{
-    const QStringList all = lines.split(u'\n');
-    return std::count_if(all.cbegin(), all.cend(), isFence) % 2 == 1;
+    qsizetype open = 0;
+    for (const QStringView line : QStringView(lines).split(u'\n'))
+        open = NoteBodyFormat::fenceAfter(open, line);
+    QTextBlock turned;
+    for (QTextBlock below = last.next();
+         below.isValid() && (open != 0 || below.blockFormat().boolProperty(EditorAttribute::CodeBlock));
+         below = below.next()) {
+        if (!LongLineSlices::continuesLine(below))
+            open = NoteBodyFormat::fenceAfter(open, NotesMarkdownWriter::markdownLine(below));
+        turned = below;
+    }
+    return turned;
 }
 
 // The lines of blocks from..to (both included), each as written on its own: the rows of a table as they
@@ -243,11 +251,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_lines += tail.after;
     if (last != endLine)
         paste.m_lines += u'\n' + linesWrittenAlone(endLine.next(), last);
-    // Lines that leave a fence open make code of the lines below them, up to the fence that closes it.
-    if (leavesFenceOpen(paste.m_lines) && last.next().isValid()) {
-        QTextBlock below = last.next();
-        while (below.next().isValid() && !isFence(NotesMarkdownWriter::markdownLine(below)))
-            below = below.next();
+    if (const QTextBlock below = lastLineTurned(paste.m_lines, last); below.isValid()) {
         paste.m_lines += u'\n' + linesWrittenAlone(last.next(), below);
         paste.m_to = EditorText::lineTextEnd(below);
     }
@@ -417,11 +421,7 @@ void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, 
     m_caretColumn = caret.column;
     m_caretInCell = caret.inCell;
     m_rest = 0;
-    // Lines that leave a fence open make code of the lines below them, up to the fence that closes it.
-    if (leavesFenceOpen(m_lines) && last.next().isValid()) {
-        QTextBlock below = last.next();
-        while (below.next().isValid() && !isFence(NotesMarkdownWriter::markdownLine(below)))
-            below = below.next();
+    if (const QTextBlock below = lastLineTurned(m_lines, last); below.isValid()) {
         m_lines += u'\n' + linesWrittenAlone(last.next(), below);
         m_to = EditorText::lineTextEnd(below);
     }

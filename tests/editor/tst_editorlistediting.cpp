@@ -181,6 +181,24 @@ private Q_SLOTS:
         QCOMPARE(markdown(*doc), QStringLiteral("- [ ] a\n\n"));
     }
 
+    // A task without a title keeps the priority or date its pills hold: Return at it opens a task below.
+    void returnOnAnUntitledTaskWithPillsKeepsThem_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("priority") << QStringLiteral("- [ ]  @p(high)");
+        QTest::newRow("due date") << QStringLiteral("- [ ]  @due(2026-09-12)");
+        QTest::newRow("done, both") << QStringLiteral("- [x]  @p(low) @due(2026-09-12)");
+    }
+    void returnOnAnUntitledTaskWithPillsKeepsThem()
+    {
+        QFETCH(QString, body);
+        const auto doc = document(body);
+        QTextCursor caret = caretAtEndOfLine(doc.get(), 0);
+        ListEditing::insertNewline(caret, EditorFormats());
+        QCOMPARE(markdown(*doc), body + QStringLiteral("\n- [ ] "));
+        QCOMPARE(caret.position(), doc->characterCount() - 1);
+    }
+
     void returnInsideATaskKeepsItsTextAndPills()
     {
         const auto doc = document(QStringLiteral("- [ ] Buy milk @p(high)"));

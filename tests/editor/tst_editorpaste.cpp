@@ -1943,15 +1943,16 @@ private Q_SLOTS:
         const QString drawn = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |\nnext");
         QTest::newRow("a row typed below") << drawn << 3 << "| bread | 2 |"
                                            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |\n| bread | 2 |";
-        QTest::newRow("a row typed inside") << drawn << 2 << "| milk | 1 |"
-                                            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk | 1 |\n| 3 | 4 |";
+        // Return among the rows makes a row of empty cells, typed into.
+        QTest::newRow("a row made inside") << drawn << 2 << "milk"
+                                           << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk |  |\n| 3 | 4 |";
         QTest::newRow("a row typed above") << drawn << -1 << "| x | y |"
                                            << "| x | y |\n| --- | --- |\n| a | b |\n| 1 | 2 |\n| 3 | 4 |";
         QTest::newRow("a tab table, a row typed below") << QStringLiteral("a\tb\n1\t2\nnext") << 2 << "| bread | 2 |"
                                                         << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| bread | 2 |";
-        QTest::newRow("a tab table, a row typed inside")
-            << QStringLiteral("a\tb\n1\t2\n3\t4\nnext") << 2 << "| milk | 1 |"
-            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk | 1 |\n| 3 | 4 |";
+        QTest::newRow("a tab table, a row made inside")
+            << QStringLiteral("a\tb\n1\t2\n3\t4\nnext") << 2 << "milk"
+            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| milk |  |\n| 3 | 4 |";
     }
     void aPictureGoesBelowTypedRowsToo()
     {

@@ -375,6 +375,17 @@ QList<int> objectTypes(const QTextBlock &block)
     return types;
 }
 
+// The columns of the tables of keys that keysAtATablesEdges runs.
+void keyColumns()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column"); // -1: the end of the line
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
+}
+
 } // namespace
 
 class TestEditorView : public QObject
@@ -610,17 +621,13 @@ private Q_SLOTS:
     // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
     // nothing else: the separator line, the bars, the cells' padding and the line break between the table and a
     // line that holds text are the drawing of the table, and the caret steps over them. Return never leaves a
-    // line of padding alone nor a line between the header and its separator, and keeps every word; what is
+    // line of padding alone nor a line between the header and its separator, among the rows it makes a row of
+    // empty cells, and it keeps every word; what is
     // typed on the separator line goes into the row below it. The screen shows what the note stores. Keys:
     // "\b" Backspace, "\x7f" Delete, "\n" Return, others typed.
     void keysAtATablesEdges_data()
     {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<int>("column"); // -1: the end of the line
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
+        keyColumns();
         // Drawn as "  item  │  qty  ", the separator line, "  milk  │  2    ".
         const QString table = QStringLiteral("Above\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow");
         const QString head = QStringLiteral("Above\n| item | qty |\n| --- | --- |\n");
@@ -668,10 +675,17 @@ private Q_SLOTS:
         QTest::newRow("Return inside the header's cell")
             << table << 1 << 4 << "\nZ"
             << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
-        QTest::newRow("Return at the end of the header, a row typed")
-            << table << 1 << -1 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
-        QTest::newRow("Return on the separator line, a row typed")
-            << table << 2 << 3 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
+        QTest::newRow("Return at the end of the header makes an empty row")
+            << table << 1 << -1 << "\nbread" << head + "| bread |  |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("Return on the separator line makes an empty row")
+            << table << 2 << 3 << "\nbread" << head + "| bread |  |\n| milk | 2 |\nBelow" << false;
+        const QString rows = head + "| milk | 2 |\n| eggs | 6 |\nBelow";
+        QTest::newRow("Return at a row's start makes an empty row above it")
+            << rows << 4 << 0 << "\nbread" << head + "| milk | 2 |\n| bread |  |\n| eggs | 6 |\nBelow" << false;
+        QTest::newRow("Return at a row's end makes an empty row below it")
+            << rows << 3 << -1 << "\nbread" << head + "| milk | 2 |\n| bread |  |\n| eggs | 6 |\nBelow" << false;
+        QTest::newRow("Return at the last row's end, a row typed below the table")
+            << table << 3 << -1 << "\n| bread | 1 |" << head + "| milk | 2 |\n| bread | 1 |\nBelow" << true;
         QTest::newRow("typing on the separator line")
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
     }
@@ -707,6 +721,57 @@ private Q_SLOTS:
         QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
                  EditorTestSupport::shownLines(*EditorTestSupport::read(written, context)));
     }
+
+    // A rule is one object to Backspace and Delete: a key that reaches one of its characters, or the line break
+    // between it and a line that holds text, takes all of it, and the line beside it stays as it was.
+    void keysAtARule_data()
+    {
+        keyColumns();
+        const QString rule = QStringLiteral("Above\n---\nBelow");
+        QTest::newRow("Backspace at the rule's end") << rule << 1 << -1 << "\bZ"
+                                                     << "Above\nZ\nBelow" << false;
+        QTest::newRow("Delete at the rule's start") << rule << 1 << 0 << "\x7fZ"
+                                                    << "Above\nZ\nBelow" << false;
+        QTest::newRow("Backspace inside the rule") << rule << 1 << 7 << "\bZ"
+                                                   << "Above\nZ\nBelow" << false;
+        QTest::newRow("Backspace at the start of the line below") << rule << 2 << 0 << "\bZ"
+                                                                  << "Above\nZBelow" << false;
+        QTest::newRow("Delete at the end of the line above") << rule << 0 << -1 << "\x7fZ"
+                                                             << "AboveZ\nBelow" << false;
+        QTest::newRow("Backspace at the rule's start") << rule << 1 << 0 << "\bZ"
+                                                       << "AboveZ\nBelow" << false;
+        QTest::newRow("Delete at the rule's end") << rule << 1 << -1 << "\x7fZ"
+                                                  << "Above\nZBelow" << false;
+        QTest::newRow("Backspace on an empty line below the rule")
+            << "Above\n---\n\nBelow" << 2 << 0 << "\b" << rule << false;
+        QTest::newRow("Delete on an empty line above the rule")
+            << "Above\n\n---\nBelow" << 1 << 0 << "\x7f" << rule << false;
+        QTest::newRow("Backspace at the rule's end below a table") << "| a |\n| --- |\n| b |\n---" << 3 << -1 << "\b"
+                                                                   << "| a |\n| --- |\n| b |\n"
+                                                                   << false;
+    }
+    void keysAtARule() { keysAtATablesEdges(); }
+
+    // The line break before a task, beside a line that holds something: Backspace or Delete there takes the
+    // task's checkbox first, as at the checkbox itself, and joins no task into another line.
+    void keysBeforeATask_data()
+    {
+        keyColumns();
+        QTest::newRow("Delete at the end of a task above an empty one")
+            << "- [ ] tea @p(high) @due(2026-09-10)\n- [ ] " << 0 << -1 << "\x7f"
+            << "- [ ] tea @p(high) @due(2026-09-10)\n"
+            << false;
+        QTest::newRow("Backspace at a task's start below a line") << "Above\n- [ ] tea" << 1 << 0 << "\b"
+                                                                  << "Above\ntea" << false;
+        QTest::newRow("Backspace twice joins the words") << "Above\n- [ ] tea" << 1 << 0 << "\b\b"
+                                                         << "Abovetea" << false;
+        QTest::newRow("Backspace at a task's start below an empty line") << "Above\n\n- [ ] tea" << 2 << 0 << "\b"
+                                                                         << "Above\n- [ ] tea" << false;
+        QTest::newRow("Backspace after an untitled task's checkbox keeps the line below")
+            << "- [ ]  @p(high)\nnext" << 0 << 1 << "\b"
+            << "\nnext" << false;
+    }
+    void keysBeforeATask() { keysAtATablesEdges(); }
 
     void backspaceOverABulletIsOneUndoStep()
     {

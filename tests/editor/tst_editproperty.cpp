@@ -800,6 +800,14 @@ private:
                 const QChar c = document->characterAt(at);
                 return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
             };
+            // A key in a drawn row's padding acts on the text of the cell beside it.
+            if (document->findBlock(from).blockFormat().hasProperty(EditorAttribute::TableId)) {
+                const auto padding = [document](int at) { return document->characterAt(at) == u' '; };
+                while (from > 0 && padding(from - 1))
+                    --from;
+                while (to < end && padding(to))
+                    ++to;
+            }
             while (from > 0 && inWord(from - 1))
                 --from;
             while (to < end && inWord(to))
@@ -819,6 +827,13 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
+        if (edit.kind == u"return") {
+            // Return on a task of its marker alone ends the list: the marker goes.
+            static const QRegularExpression markerAlone(QStringLiteral("^- \\[[ x]\\]\\s*$"));
+            const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
+            if (markerAlone.match(line).hasMatch())
+                addWords(words, line);
+        }
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
@@ -1114,8 +1129,7 @@ private Q_SLOTS:
             "``rent`a\u00f1o`` deck93 rent42 a\u00f1o van68\n- [x] ~~milk~~ **rent** @due(2026-03-17)\n- [ ] \n```\n| "
             "a\u00f1o | milk10 |\neggs plan65 ops75\nAna\tplan53\n```\n- [ ] ")
                                 << QStringList{QStringLiteral("cut 83 131 menu"), QStringLiteral("return 18")}
-                                << QStringLiteral(
-                                       "a one-column table's separator, left after a cut, is drawn as the table's");
+                                << QString();
         QTest::newRow("seed 3") << QStringLiteral(
             "``ops44`Ana`` a\u00f1o deck45 * ops\n20. deck81 [ops](https://e.org/eggs86) milk\n| tea | milk | eggs "
             "|\n| --- | --- | --- |\n| a\u00f1o | Ana61 | tea73 |\n| tea97 | plan | rent47 |\n| milk | rent |  |\n| "
@@ -1188,6 +1202,48 @@ private Q_SLOTS:
             "|\n```\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
                                  << QStringList{QStringLiteral("type 52  "), QStringLiteral("backspace 37")}
                                  << QString();
+        // Return among a table's rows makes a row of empty cells: an empty line there would end the table, and the
+        // note read again would make the rows below it a table with a header of its own.
+        QTest::newRow("Return at the start of a table's first row")
+            << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
+        // A rule is one object to Backspace and Delete: a part of it taken showed a shorter rule than the note
+        // draws, and a line joined to it was written as a table's row.
+        QTest::newRow("Backspace at a rule's end") << QStringLiteral("---\n| deck42 |\n| van61 |\n---")
+                                                   << QStringList{QStringLiteral("backspace 64")} << QString();
+        QTest::newRow("Backspace at the start of the line below a rule")
+            << QStringLiteral("---\nops52 plan milk") << QStringList{QStringLiteral("backspace 16")} << QString();
+        // Delete in the padding before a cell's text takes the text's first character, as the key does there.
+        QTest::newRow("Delete in the padding before a cell's text")
+            << QStringLiteral("| Ana |  |") << QStringList{QStringLiteral("delete 0")} << QString();
+        // A line joined after a task's pills goes into its title at once, also where a table stands beside it.
+        QTest::newRow("Delete joins a line to a task's pills above a table") << QStringLiteral(
+            "*ops eggs91*\n| rent46 | milk9 | ops |\n| van | deck10 | plan8 |\n---\n- [ ]  @p(medium) "
+            "@due(2026-07-10)\n**eggs36**\n| van | rent | plan1 |") << QStringList{QStringLiteral("delete 129")}
+                                                                             << QString();
+        // A key that breaks or makes a code fence turns the lines below it into code or back at once, as the note
+        // reads them.
+        QTest::newRow("Backspace in a code block's opening fence")
+            << QStringLiteral("tea\n```\nplan\n```\n- milk") << QStringList{QStringLiteral("backspace 7")} << QString();
+        QTest::newRow("Delete in a code block's closing fence above a table")
+            << QStringLiteral("```\n```\n| deck | a\u00f1o |") << QStringList{QStringLiteral("delete 4")} << QString();
+        QTest::newRow("Backspace in a closing fence turns the code block below it")
+            << QStringLiteral("```\nmilk\n```\n---\n```\n---") << QStringList{QStringLiteral("backspace 12")}
+            << QString();
+        QTest::newRow("Delete joins a closing fence to code holding a fence line")
+            << QStringLiteral("```\n```sh\nmilk\n```\n> tea") << QStringList{QStringLiteral("delete 14")} << QString();
+        // Return at a task without a title keeps the date its pill holds, and opens a task below it.
+        QTest::newRow("Return at an untitled task with a date")
+            << QStringLiteral("17. tea\n- [ ]  @due(2026-09-12)") << QStringList{QStringLiteral("return 14")}
+            << QString();
+        QTest::newRow("Return at a done task without a title ends the list")
+            << QStringLiteral("- [x] ") << QStringList{QStringLiteral("return 3")} << QString();
+        // Delete at the end of a task above an untitled one takes the lower one's checkbox, not the upper one's pills.
+        QTest::newRow("Delete at the end of a task above an untitled one")
+            << QStringLiteral("- [x] ``deck`ops`` @p(high) @due(2026-09-10)\nplan55 a\u00f1o deck\n~~a\u00f1o68~~ "
+                              "`a\u00f1o77 plan14`")
+            << QStringList{QStringLiteral("backspace 31"), QStringLiteral("drag 15 48 10"), QStringLiteral("return 43"),
+                           QStringLiteral("cut 9 50 key"), QStringLiteral("paste 11 menu"), QStringLiteral("delete 48")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

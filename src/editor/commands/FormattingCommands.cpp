@@ -336,7 +336,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
     }
     if (pillsStart >= 0) {
         int from = pillsStart;
-        while (from > index + 1 && document->characterAt(from - 1).isSpace())
+        while (from > index + 2 && document->characterAt(from - 1).isSpace())
             --from;
         removeAt(document, from, EditorText::lineTextEnd(document->findBlock(index)) - from);
     }

@@ -51,6 +51,19 @@ bool holdsOnlyPills(const QTextBlock &block)
     return onlyPills;
 }
 
+// Whether a pill of the line holds a priority or a due date: a task of these alone is no empty item.
+bool holdsPillValue(const QTextBlock &block)
+{
+    bool value = false;
+    EditorText::forEachObject(block, [&](int, const QTextCharFormat &format) {
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            value = value || format.stringProperty(EditorAttribute::TaskPriority) != u"none";
+        else if (format.objectType() == EditorAttribute::DatePillObject)
+            value = value || format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
+    });
+    return value;
+}
+
 bool hasCheckboxObject(const QTextBlock &block)
 {
     bool found = false;
@@ -154,21 +167,6 @@ bool isCodeLine(const QTextBlock &block)
     return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
-// The backticks of the fence open before the block, read over the lines of
-// code above it (a line shown in pieces is read from its first piece).
-qsizetype fenceOpenBefore(const QTextBlock &block)
-{
-    QTextBlock first = block;
-    while (isCodeLine(first.previous()))
-        first = first.previous();
-    qsizetype open = 0;
-    for (QTextBlock line = first; line.isValid() && line != block; line = line.next()) {
-        if (!LongLineSlices::continuesLine(line))
-            open = NoteBodyFormat::fenceAfter(open, line.text());
-    }
-    return open;
-}
-
 // A line that the fence no longer holds: a body line, typed in the body style.
 void makeBodyLine(const QTextBlock &block, const EditorFormats &formats)
 {
@@ -206,6 +204,19 @@ void breakCodeLine(QTextCursor &caret, const EditorFormats &formats)
 }
 
 } // namespace
+
+qsizetype fenceOpenBefore(const QTextBlock &block)
+{
+    QTextBlock first = block;
+    while (isCodeLine(first.previous()))
+        first = first.previous();
+    qsizetype open = 0;
+    for (QTextBlock line = first; line.isValid() && line != block; line = line.next()) {
+        if (!LongLineSlices::continuesLine(line))
+            open = NoteBodyFormat::fenceAfter(open, line.text());
+    }
+    return open;
+}
 
 ListKind listKind(const QTextBlock &block)
 {
@@ -258,7 +269,9 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         breakCodeLine(caret, formats);
         return;
     }
-    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)) {
+    // A task without a title whose pills hold a priority or a date keeps them: the list goes on below it.
+    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)
+        && !(kind.kind == ListKind::Checkbox && holdsPillValue(block))) {
         endListItem(caret, block, formats);
         return;
     }

@@ -27,6 +27,10 @@ struct ListKind
     bool operator==(const ListKind &other) const = default;
 };
 
+// The backticks of the fence open before the block, read over the lines of
+// code above it (a line shown in pieces is read from its first piece).
+qsizetype fenceOpenBefore(const QTextBlock &block);
+
 // The kind of the line around index; None at or past the end of the text.
 // A line that holds an object is a checklist item when one of its objects is
 // a checkbox, and nothing else; a number that does not fit a signed 64-bit

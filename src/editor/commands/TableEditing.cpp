@@ -153,6 +153,25 @@ bool splitRow(const QTextCursor &caret)
         == block.previous().blockFormat().intProperty(EditorAttribute::TableId);
 }
 
+std::optional<QTextBlock> lineAmongRows(const QTextCursor &caret)
+{
+    for (const QTextBlock &line : {caret.block(), caret.block().previous()}) {
+        const std::optional<DrawnTableLine> above = DrawnTableLine::of(line.previous());
+        const std::optional<DrawnTableLine> below = DrawnTableLine::of(line.next());
+        if (isEmptyTextLine(line) && above && below && !below->isSeparator()
+            && line.previous().blockFormat().intProperty(EditorAttribute::TableId)
+                == line.next().blockFormat().intProperty(EditorAttribute::TableId))
+            return line;
+    }
+    return std::nullopt;
+}
+
+QString emptyRowBeside(const QTextBlock &line)
+{
+    const std::optional<DrawnTableLine> row = DrawnTableLine::of(line.next());
+    return u'|' + QStringLiteral("  |").repeated(row ? row->columnCount() : 1);
+}
+
 void snapToCellText(QTextCursor &caret)
 {
     if (caret.hasSelection())

@@ -48,6 +48,11 @@ int returnPlace(const QTextDocument *document, int position);
 // Whether Return just split a row of a drawn table (the caret at the start of its lower half): the two halves
 // are rows as wide as the table, and a header's lower half a row below the separator line, once read again.
 bool splitRow(const QTextCursor &caret);
+// The empty line that Return just made among a drawn table's rows (below its separator line), beside the caret's
+// line; none elsewhere. Left empty, it would end the table there and make the row below it a new table's header.
+std::optional<QTextBlock> lineAmongRows(const QTextCursor &caret);
+// The Markdown of a row of empty cells as wide as the drawn row beside line.
+QString emptyRowBeside(const QTextBlock &line);
 // A caret in the padding of a drawn row's cell moved to the nearest end of the cell's text.
 void snapToCellText(QTextCursor &caret);
 

@@ -41,6 +41,7 @@
 #include "editor/YouTubeCardAttachment.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/RuleEditing.h"
 #include "editor/commands/TableEditing.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
@@ -1233,17 +1234,40 @@ void NotesEditorView::insertNewlineBesideTables()
         setTextCursor(caret);
     }
     insertNewline();
-    if (TableEditing::splitRow(textCursor())) {
-        const QScopedValueRollback keepPills(m_isManagingPills, true);
-        const NoteMarkdownPaste table = NoteMarkdownPaste::of(textCursor(), QString());
-        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
-        finishPaste();
-    }
+    if (TableEditing::splitRow(textCursor()))
+        readTableAgain(textCursor());
+    if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
+        insertEmptyRow(*line);
     caret = textCursor();
     TableEditing::snapToCellText(caret);
     setTextCursor(caret);
     step.endEditBlock();
+}
+
+// The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.
+void NotesEditorView::readTableAgain(const QTextCursor &at)
+{
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const NoteMarkdownPaste table = NoteMarkdownPaste::of(at, QString());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
+    finishPaste();
+}
+
+// Return among a table's rows makes a row of empty cells there, the caret in its first cell: an empty line would
+// end the table and make the rows below it a table of their own, with a header the user never wrote.
+void NotesEditorView::insertEmptyRow(const QTextBlock &line)
+{
+    QTextCursor row(line);
+    const std::optional<TableEditing::RowPlace> below =
+        TableEditing::rowPlace(document(), line.next().position(), true);
+    row.insertText(TableEditing::emptyRowBeside(line), m_formats.body());
+    readTableAgain(row);
+    if (!below)
+        return;
+    QTextCursor caret = textCursor();
+    caret.setPosition(TableEditing::positionOf(document(), {below->line + 1, true, {}}));
+    setTextCursor(caret);
 }
 
 // The deletion itself is QTextEdit's (characters, words, graphemes); the
@@ -1288,12 +1312,24 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
             break;
         }
     }
+    if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
+        setTextCursor(caret);
+        return;
+    }
     // A deleted checkbox takes its space, the line's pills and the checked look with it.
     const int box = caret.position() - (backward ? 1 : 0);
     if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
         && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {
         FormattingCommands::removeCheckbox(document(), box, m_formats);
         caret.setPosition(box);
+        setTextCursor(caret);
+        return;
+    }
+    // The line break before a task, beside a line that holds something: the key takes the task's checkbox first,
+    // as it does at the checkbox. Joined as it stands, a task's checkbox and pills would stand inside a line.
+    if (const std::optional<int> task = taskBeyondBreak(caret, backward);
+        task && event->modifiers() == Qt::NoModifier) {
+        FormattingCommands::removeCheckbox(document(), *task, m_formats);
         setTextCursor(caret);
         return;
     }
@@ -1306,6 +1342,23 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         m_formats);
     if (repaired)
         setTextCursor(caret);
+}
+
+std::optional<int> NotesEditorView::taskBeyondBreak(const QTextCursor &caret, bool backward) const
+{
+    if (caret.hasSelection())
+        return std::nullopt;
+    const QTextBlock block = caret.block();
+    const bool atBreak = backward ? caret.atBlockStart() : caret.atBlockEnd();
+    const QTextBlock other = backward ? block.previous() : block.next();
+    // A line joined to a picture's, a file's or a video's goes onto a line of its own (MediaLines).
+    if (!atBreak || !other.isValid() || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
+        || MediaLines::holdsMarkerText(other))
+        return std::nullopt;
+    const QTextBlock lower = backward ? block : other;
+    if (!ListEditing::lineHasCheckbox(document(), lower.position()))
+        return std::nullopt;
+    return lower.position();
 }
 
 void NotesEditorView::mousePressEvent(QMouseEvent *event)

@@ -280,6 +280,9 @@ private:
     bool landsAsRows() const;
     void typeBesideTables(QKeyEvent *event);
     void insertNewlineBesideTables();
+    std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward) const;
+    void readTableAgain(const QTextCursor &at);
+    void insertEmptyRow(const QTextBlock &line);
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
     // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a

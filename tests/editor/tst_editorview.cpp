@@ -571,6 +571,45 @@ private Q_SLOTS:
         QTest::newRow("heading before words") << "milk"
                                               << "# "
                                               << "# milk";
+        // A table's line typed on a line of text stays as typed until the note is read again.
+        QTest::newRow("pipe row") << ""
+                                  << "| tea | milk |"
+                                  << "| tea | milk |\n| --- | --- |";
+        QTest::newRow("one cell row") << ""
+                                      << "|tea|"
+                                      << "| tea |\n| --- |";
+        QTest::newRow("tab in a line of text") << ""
+                                               << "tea\tmilk"
+                                               << "| tea | milk |\n| --- | --- |";
+        QTest::newRow("tab typed last") << ""
+                                        << "tea\t"
+                                        << "| tea |  |\n| --- | --- |";
+        // A tab in any other line is its text's.
+        QTest::newRow("tab in a task") << ""
+                                       << "- [ ] tea\tmilk"
+                                       << "- [ ] tea\tmilk";
+        QTest::newRow("tab in a heading") << ""
+                                          << "# tea\tmilk"
+                                          << "# tea\tmilk";
+        QTest::newRow("tab in a bullet") << ""
+                                         << "- tea\tmilk"
+                                         << "- tea\tmilk";
+        QTest::newRow("tab in a quote") << ""
+                                        << "> tea\tmilk"
+                                        << "> tea\tmilk";
+        QTest::newRow("tab in a numbered line") << ""
+                                                << "1. tea\tmilk"
+                                                << "1. tea\tmilk";
+    }
+    void dbgTab()
+    {
+        Screen screen(QStringLiteral("Start"));
+        screen.placeCaretAtEndOfLine(0);
+        screen.key(Qt::Key_Return);
+        for (QChar c : QStringLiteral("- tea\tmilk")) {
+            screen.type(QString(c));
+            qDebug() << "DBG" << c << screen.document()->lastBlock().text() << screen.writtenContent() << screen.caret();
+        }
     }
     void typedLinesReadAsTyped()
     {
@@ -585,6 +624,7 @@ private Q_SLOTS:
             screen.key(Qt::Key_Right);
         screen.type(keys);
         const QString written = screen.writtenContent();
+        for (QTextBlock b = screen.document()->begin(); b.isValid(); b = b.next()) qDebug() << "DBG" << b.text();
         QCOMPARE(written, QStringLiteral("Start\n") + line);
         // The caret stands after the keys, before the line's rest (a task's pills are drawn after it).
         const QTextBlock caretLine = screen.document()->findBlock(screen.caret());
@@ -595,6 +635,18 @@ private Q_SLOTS:
         const auto shown = [](const QTextDocument *document) {
             return LinesAsStored::shownLines(document, 0, EditorText::length(document));
         };
+        if (NoteBodyFormat::isPipeRow(line.section(u'\n', 0, 0))) {
+            // Typed as text, the table's line shows the keys; reading the note again draws the table.
+            QCOMPARE(caretLine.text(), keys);
+            QVERIFY(!caretLine.blockFormat().hasProperty(EditorAttribute::TableId));
+            screen.view()->undo();
+            QVERIFY2(!screen.writtenContent().endsWith(line), qPrintable(screen.writtenContent()));
+            screen.view()->redo();
+            QCOMPARE(screen.writtenContent(), written);
+            QVERIFY(Screen(written).document()->findBlock(QStringLiteral("Start\n").size()).blockFormat().hasProperty(
+                EditorAttribute::TableId));
+            return;
+        }
         Screen again(written);
         QCOMPARE(shown(screen.document()), shown(again.document()));
         // Undone, the typing goes with the readings it caused; redone, it comes back as it was stored.

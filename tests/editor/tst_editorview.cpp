@@ -601,16 +601,6 @@ private Q_SLOTS:
                                                 << "1. tea\tmilk"
                                                 << "1. tea\tmilk";
     }
-    void dbgTab()
-    {
-        Screen screen(QStringLiteral("Start"));
-        screen.placeCaretAtEndOfLine(0);
-        screen.key(Qt::Key_Return);
-        for (QChar c : QStringLiteral("- tea\tmilk")) {
-            screen.type(QString(c));
-            qDebug() << "DBG" << c << screen.document()->lastBlock().text() << screen.writtenContent() << screen.caret();
-        }
-    }
     void typedLinesReadAsTyped()
     {
         QFETCH(QString, rest);
@@ -624,7 +614,6 @@ private Q_SLOTS:
             screen.key(Qt::Key_Right);
         screen.type(keys);
         const QString written = screen.writtenContent();
-        for (QTextBlock b = screen.document()->begin(); b.isValid(); b = b.next()) qDebug() << "DBG" << b.text();
         QCOMPARE(written, QStringLiteral("Start\n") + line);
         // The caret stands after the keys, before the line's rest (a task's pills are drawn after it).
         const QTextBlock caretLine = screen.document()->findBlock(screen.caret());
@@ -726,6 +715,8 @@ private Q_SLOTS:
             << table << 2 << 3 << "\n| bread | 1 |" << head + "| bread | 1 |\n| milk | 2 |\nBelow" << true;
         QTest::newRow("typing on the separator line")
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
+        QTest::newRow("a tab on the separator line")
+            << table << 2 << 3 << "Z\tY" << head + "| Z\tYmilk | 2 |\nBelow" << false;
     }
     void keysAtATablesEdges()
     {

@@ -984,9 +984,9 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
+    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 27, 28, 29, 30, 33,
                                      35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67,
-                                     68, 70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
+                                     68, 70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 92, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1193,6 +1193,19 @@ private Q_SLOTS:
             "|\n```\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
                                  << QStringList{QStringLiteral("type 52  "), QStringLiteral("backspace 37")}
                                  << QString();
+        // A table's line typed on a line of text stays as typed until the note is read again.
+        QTest::newRow("pipe row typed on an empty line")
+            << QStringLiteral("milk\n\nplan") << QStringList{QStringLiteral("type 5 | tea | milk |")} << QString();
+        QTest::newRow("tab typed between words")
+            << QStringLiteral("milk\ntea plan") << QStringList{QStringLiteral("type 8 \t")} << QString();
+        // A tab typed into a rule goes on a line of its own, as words do: the rule's line cannot hold it.
+        QTest::newRow("tab typed into a rule below a table")
+            << QStringLiteral("| ops29 |\n| --- |\n| tea |\n---\nend") << QStringList{QStringLiteral("type 38 \t")}
+            << QString();
+        // A tab at the end of a task's title is the user's until the next word, as a space is.
+        QTest::newRow("tab typed in an empty task's title")
+            << QStringLiteral("- [x]  @p(low) @due(2026-07-14)\nend") << QStringList{QStringLiteral("type 2 \t")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

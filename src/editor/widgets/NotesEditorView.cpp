@@ -1166,7 +1166,7 @@ void NotesEditorView::pressKey(QKeyEvent *event)
             event->accept();
             return;
         }
-        if (!event->text().isEmpty() && (event->text().front().isPrint() || event->text().front() == u'\t')) {
+        if (!event->text().isEmpty() && event->text().front().isPrint()) {
             typeBesideTables(event);
             return;
         }

@@ -632,8 +632,9 @@ private Q_SLOTS:
             QVERIFY2(!screen.writtenContent().endsWith(line), qPrintable(screen.writtenContent()));
             screen.view()->redo();
             QCOMPARE(screen.writtenContent(), written);
-            QVERIFY(Screen(written).document()->findBlock(QStringLiteral("Start\n").size()).blockFormat().hasProperty(
-                EditorAttribute::TableId));
+            const Screen read(written);
+            const QTextBlock row = read.document()->findBlock(QStringLiteral("Start\n").size());
+            QVERIFY(row.blockFormat().hasProperty(EditorAttribute::TableId));
             return;
         }
         Screen again(written);

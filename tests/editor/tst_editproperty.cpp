@@ -882,7 +882,8 @@ private:
         NotesMarkdownReader({view()->configuredFontSize(), m_screen.note(), {}, true}).read(m_body, &fresh);
         QStringList stored = withoutSpaceRuns(shownText(&fresh, 0, -1, true)).split(u'\n');
         QStringList shown = withoutSpaceRuns(shownText(document(), 0, -1, true)).split(u'\n');
-        if (std::any_of(shown.cbegin(), shown.cend(), [](const QString &line) { return line.startsWith(TypedTableRow); })) {
+        if (std::any_of(shown.cbegin(), shown.cend(),
+                        [](const QString &line) { return line.startsWith(TypedTableRow); })) {
             for (QStringList *lines : {&stored, &shown}) {
                 lines->removeIf([](const QString &line) { return line.startsWith(TableSeparator); });
                 for (QString &line : *lines) {
@@ -985,8 +986,8 @@ int runCount()
 bool stillFails(quint32 seed)
 {
     static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 27, 28, 29, 30, 33,
-                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67,
-                                     68, 70, 72, 74, 76, 79, 81, 83, 85, 87, 89, 92, 93, 94, 96, 97, 100};
+                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66,
+                                     67, 68, 70, 72, 74, 76, 79, 81, 83, 85, 87, 89, 92, 93, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1199,13 +1200,11 @@ private Q_SLOTS:
         QTest::newRow("tab typed between words")
             << QStringLiteral("milk\ntea plan") << QStringList{QStringLiteral("type 8 \t")} << QString();
         // A tab typed into a rule goes on a line of its own, as words do: the rule's line cannot hold it.
-        QTest::newRow("tab typed into a rule below a table")
-            << QStringLiteral("| ops29 |\n| --- |\n| tea |\n---\nend") << QStringList{QStringLiteral("type 38 \t")}
-            << QString();
+        QTest::newRow("tab typed into a rule below a table") << QStringLiteral("| ops29 |\n| --- |\n| tea |\n---\nend")
+                                                             << QStringList{QStringLiteral("type 38 \t")} << QString();
         // A tab at the end of a task's title is the user's until the next word, as a space is.
-        QTest::newRow("tab typed in an empty task's title")
-            << QStringLiteral("- [x]  @p(low) @due(2026-07-14)\nend") << QStringList{QStringLiteral("type 2 \t")}
-            << QString();
+        QTest::newRow("tab typed in an empty task's title") << QStringLiteral("- [x]  @p(low) @due(2026-07-14)\nend")
+                                                            << QStringList{QStringLiteral("type 2 \t")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

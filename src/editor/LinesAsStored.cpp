@@ -67,7 +67,7 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
 }
 
 // One line's runs as shown: objects as what they stand for (a "not found" text once), a table's line by its
-// cells, runs of spaces as one and none at the ends.
+// cells, runs of spaces as one and none (nor tabs) at the ends.
 QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
 {
     QString text;
@@ -87,7 +87,10 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
             lastMarker.clear();
         }
     }
-    static const QRegularExpression spaces(QStringLiteral("[ \u00a0]+"));
+    // A tab beside the drawing's space (at a title's end, before its pills) is drawing as the space is: the writer
+    // trims both at a line's and a title's ends.
+    static const QRegularExpression spaces(QStringLiteral("[ \u00a0\t]*[ \u00a0][ \u00a0\t]*"));
+    static const QRegularExpression ends(QStringLiteral("^[ \t]+|[ \t]+$"));
     if (block.hasProperty(EditorAttribute::TableId)) {
         if (block.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator))
             return SeparatorLine;
@@ -98,11 +101,7 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
             cells.removeLast();
         return TableRowLine + cells.join(QChar(0x2502));
     }
-    text.replace(spaces, QStringLiteral(" "));
-    if (text.startsWith(u' '))
-        text.remove(0, 1);
-    if (text.endsWith(u' '))
-        text.chop(1);
+    text.replace(spaces, QStringLiteral(" ")).remove(ends);
     const bool asItStands =
         block.boolProperty(EditorAttribute::PlainLine) || block.boolProperty(EditorAttribute::CodeBlock);
     return asItStands ? AsItStands + text : text;

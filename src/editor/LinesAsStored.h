@@ -16,8 +16,9 @@ class QTextDocument;
 // Markdown, those lines (with the table, code block or task they belong to)
 // are read again from it, in a step joined to the edit on the undo stack, so
 // that what the user sees is what the note stores, and the caret keeps its
-// place in the text. Spaces around a task's pills and at a line's end are
-// the drawing's (the writer trims them), as are a drawn table's padding and
+// place in the text. Spaces around a task's pills and at a line's end, and
+// tabs beside them, are the drawing's (the writer trims them: a tab typed at
+// a title's end stays until the next word), as are a drawn table's padding and
 // column widths. A table's lines are left to be drawn when the note is read
 // again: a row typed by hand takes its bars as the edges of its cells while
 // it is typed; a table beside a line read again is read with it. Lines shown

@@ -239,8 +239,10 @@ QList<Item> ruleItemsOf(const QTextBlock &block)
             after.append({start + int(i), start + int(i), false});
         after.last().to = start + int(i) + 1;
     }
-    const bool onlyDrawing =
-        std::all_of(text.cbegin() + at, text.cend(), [](QChar c) { return c == ruleDrawing.front() || c.isSpace(); });
+    // Spaces among the drawing are the drawing's; a tab is the user's, which the rule's line cannot hold.
+    const bool onlyDrawing = std::all_of(text.cbegin() + at, text.cend(), [](QChar c) {
+        return c == ruleDrawing.front() || (c.isSpace() && c != u'\t');
+    });
     if (at == 0 && onlyDrawing)
         return {};
     QList<Item> items;

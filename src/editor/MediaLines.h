@@ -22,7 +22,8 @@ class QTextDocument;
 // among words (a video's placeholder while its details are fetched, with a
 // line joined to it) is put apart the same way, the marker's characters kept
 // as they are. A rule's line keeps the rule alone the same way: words typed
-// or put beside its drawing go onto lines of their own.
+// or put beside its drawing go onto lines of their own, and so does a tab
+// (spaces among the drawing are its own).
 class MediaLines
 {
 public:

@@ -582,6 +582,35 @@ private Q_SLOTS:
         QTest::newRow("heading before words") << "milk"
                                               << "# "
                                               << "# milk";
+        // A table's line typed on a line of text stays as typed until the note is read again.
+        QTest::newRow("pipe row") << ""
+                                  << "| tea | milk |"
+                                  << "| tea | milk |\n| --- | --- |";
+        QTest::newRow("one cell row") << ""
+                                      << "|tea|"
+                                      << "| tea |\n| --- |";
+        QTest::newRow("tab in a line of text") << ""
+                                               << "tea\tmilk"
+                                               << "| tea | milk |\n| --- | --- |";
+        QTest::newRow("tab typed last") << ""
+                                        << "tea\t"
+                                        << "| tea |  |\n| --- | --- |";
+        // A tab in any other line is its text's.
+        QTest::newRow("tab in a task") << ""
+                                       << "- [ ] tea\tmilk"
+                                       << "- [ ] tea\tmilk";
+        QTest::newRow("tab in a heading") << ""
+                                          << "# tea\tmilk"
+                                          << "# tea\tmilk";
+        QTest::newRow("tab in a bullet") << ""
+                                         << "- tea\tmilk"
+                                         << "- tea\tmilk";
+        QTest::newRow("tab in a quote") << ""
+                                        << "> tea\tmilk"
+                                        << "> tea\tmilk";
+        QTest::newRow("tab in a numbered line") << ""
+                                                << "1. tea\tmilk"
+                                                << "1. tea\tmilk";
     }
     void typedLinesReadAsTyped()
     {
@@ -606,6 +635,19 @@ private Q_SLOTS:
         const auto shown = [](const QTextDocument *document) {
             return LinesAsStored::shownLines(document, 0, EditorText::length(document));
         };
+        if (NoteBodyFormat::isPipeRow(line.section(u'\n', 0, 0))) {
+            // Typed as text, the table's line shows the keys; reading the note again draws the table.
+            QCOMPARE(caretLine.text(), keys);
+            QVERIFY(!caretLine.blockFormat().hasProperty(EditorAttribute::TableId));
+            screen.view()->undo();
+            QVERIFY2(!screen.writtenContent().endsWith(line), qPrintable(screen.writtenContent()));
+            screen.view()->redo();
+            QCOMPARE(screen.writtenContent(), written);
+            const Screen read(written);
+            const QTextBlock row = read.document()->findBlock(QStringLiteral("Start\n").size());
+            QVERIFY(row.blockFormat().hasProperty(EditorAttribute::TableId));
+            return;
+        }
         Screen again(written);
         QCOMPARE(shown(screen.document()), shown(again.document()));
         // Undone, the typing goes with the readings it caused; redone, it comes back as it was stored.
@@ -688,6 +730,8 @@ private Q_SLOTS:
             << table << 3 << -1 << "\n| bread | 1 |" << head + "| milk | 2 |\n| bread | 1 |\nBelow" << true;
         QTest::newRow("typing on the separator line")
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
+        QTest::newRow("a tab on the separator line")
+            << table << 2 << 3 << "Z\tY" << head + "| Z\tYmilk | 2 |\nBelow" << false;
     }
     void keysAtATablesEdges()
     {

@@ -277,8 +277,11 @@ QString objectText(const QTextCharFormat &format)
     return QString(QChar::ObjectReplacementCharacter);
 }
 
-// Begins a line shown as it stands (see shownText).
+// Begins a line shown as it stands, a table's separator line and a line of text that the note reads as a
+// table's row (see shownText).
 constexpr QChar AsItStands(0x1);
+constexpr QChar TableSeparator(0x3);
+constexpr QChar TypedTableRow(0x4);
 
 // A drawn table line as its cells: the padding and the empty cells at its end are the drawing's, the box
 // lines of its separator too.
@@ -297,9 +300,30 @@ QString tableLineCells(const QString &line)
     return cells.join(QChar(0x2502));
 }
 
+// A line of text the note reads as a table's row or separator (typed as "| a | b |", or with a tab): the cells
+// it stands for, marked TypedTableRow, or TableSeparator; none for any other line.
+std::optional<QString> typedTableLine(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(EditorAttribute::TableId) || format.boolProperty(EditorAttribute::PlainLine)
+        || format.boolProperty(EditorAttribute::CodeBlock))
+        return std::nullopt;
+    const QString line = NotesMarkdownWriter::markdownLine(block);
+    if (NoteBodyFormat::isTableSeparatorRow(line))
+        return QString(TableSeparator);
+    if (!NoteBodyFormat::isPipeRow(line) && !NoteBodyFormat::isTabRow(line))
+        return std::nullopt;
+    QStringList cells =
+        NoteBodyFormat::tableCells(NoteBodyFormat::isPipeRow(line) ? line : NoteBodyFormat::tabLineAsPipeRow(line));
+    while (!cells.isEmpty() && cells.constLast().isEmpty())
+        cells.removeLast();
+    return TypedTableRow + cells.join(QChar(0x2502));
+}
+
 // The text of the document between two positions as the user sees it, an object as what it stands for, a
 // media line's placeholder as its marker, the pieces of a long line as one line; a table's lines by their
-// cells, and a line shown as it stands marked AsItStands (byCells; otherwise as drawn).
+// cells, its separator marked TableSeparator, a line of text that reads as a table's line as typedTableLine
+// gives it, and a line shown as it stands marked AsItStands (byCells; otherwise as drawn).
 QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool byCells = false)
 {
     if (to < 0)
@@ -313,8 +337,17 @@ QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool
             && !LongLineSlices::continuesLine(block))
             text += AsItStands;
         if (byCells && block.blockFormat().hasProperty(EditorAttribute::TableId)) {
+            if (block.blockFormat().intProperty(EditorAttribute::TableRow)
+                == int(EditorAttribute::TableRowKind::Separator))
+                text += TableSeparator;
             text += tableLineCells(block.text());
             continue;
+        }
+        if (byCells && !LongLineSlices::continuesLine(block)) {
+            if (const std::optional<QString> typed = typedTableLine(block)) {
+                text += *typed;
+                continue;
+            }
         }
         QString lastMarker;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -341,11 +374,12 @@ QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool
 }
 
 // A text with every run of spaces as one space and none at a line's ends: the space between a task's title and
-// its pills, or a title's last space, is the drawing's.
+// its pills, or a title's last space, is the drawing's, and so is a tab beside it or at a line's end, which the
+// writer trims as it trims spaces.
 QString withoutSpaceRuns(const QString &text)
 {
-    static const QRegularExpression runs(QStringLiteral("[ \u00a0]+"));
-    static const QRegularExpression ends(QStringLiteral("^ | $"), QRegularExpression::MultilineOption);
+    static const QRegularExpression runs(QStringLiteral("[ \u00a0\t]*[ \u00a0][ \u00a0\t]*"));
+    static const QRegularExpression ends(QStringLiteral("^[ \t]+|[ \t]+$"), QRegularExpression::MultilineOption);
     return QString(text).replace(runs, QStringLiteral(" ")).remove(ends);
 }
 
@@ -870,13 +904,26 @@ private:
         return {};
     }
 
-    // The stored body read again draws what the screen shows.
+    // The stored body read again draws what the screen shows. The one exception: a table's line typed on a line
+    // of text (a row's closing "|", a tab) stays as typed until the note is read again, which draws the table
+    // (drawing it at once would take the rest of a row being typed into its first cell). Where the screen holds
+    // one, the lines compare by their cells, the separator lines that the reading adds or joins left out.
     QString shownAsStored() const
     {
         QTextDocument fresh;
         NotesMarkdownReader({view()->configuredFontSize(), m_screen.note(), {}, true}).read(m_body, &fresh);
         QStringList stored = withoutSpaceRuns(shownText(&fresh, 0, -1, true)).split(u'\n');
         QStringList shown = withoutSpaceRuns(shownText(document(), 0, -1, true)).split(u'\n');
+        if (std::any_of(shown.cbegin(), shown.cend(),
+                        [](const QString &line) { return line.startsWith(TypedTableRow); })) {
+            for (QStringList *lines : {&stored, &shown}) {
+                lines->removeIf([](const QString &line) { return line.startsWith(TableSeparator); });
+                for (QString &line : *lines) {
+                    if (line.startsWith(TypedTableRow))
+                        line.remove(0, 1);
+                }
+            }
+        }
         // A line shown as it stands that the note would show styled (a long line cut short), or the other way
         // round, shows the same words.
         for (qsizetype i = 0; i < std::min(stored.size(), shown.size()); ++i) {
@@ -1243,6 +1290,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("backspace 31"), QStringLiteral("drag 15 48 10"), QStringLiteral("return 43"),
                            QStringLiteral("cut 9 50 key"), QStringLiteral("paste 11 menu"), QStringLiteral("delete 48")}
             << QString();
+        // A table's line typed on a line of text stays as typed until the note is read again.
+        QTest::newRow("pipe row typed on an empty line")
+            << QStringLiteral("milk\n\nplan") << QStringList{QStringLiteral("type 5 | tea | milk |")} << QString();
+        QTest::newRow("tab typed between words")
+            << QStringLiteral("milk\ntea plan") << QStringList{QStringLiteral("type 8 \t")} << QString();
+        // A tab typed into a rule goes on a line of its own, as words do: the rule's line cannot hold it.
+        QTest::newRow("tab typed into a rule below a table") << QStringLiteral("| ops29 |\n| --- |\n| tea |\n---\nend")
+                                                             << QStringList{QStringLiteral("type 38 \t")} << QString();
+        // A tab at the end of a task's title is the user's until the next word, as a space is.
+        QTest::newRow("tab typed in an empty task's title") << QStringLiteral("- [x]  @p(low) @due(2026-07-14)\nend")
+                                                            << QStringList{QStringLiteral("type 2 \t")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

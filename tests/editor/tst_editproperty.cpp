@@ -956,8 +956,8 @@ int runCount()
 bool stillFails(quint32 seed)
 {
     static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
-                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67,
-                                     68, 70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
+                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 58, 60, 64, 65, 66, 67, 68,
+                                     70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1073,6 +1073,10 @@ private Q_SLOTS:
         QTest::newRow("rows copied from a table's separator line")
             << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n|  | tea |\n| ops | ops7 |\nend")
             << QStringList{QStringLiteral("copy 32 49"), QStringLiteral("copy 32 83")} << QString();
+        // A header's last cells copied with its separator are a header of those cells, its separator as wide.
+        QTest::newRow("a header's last cell copied with its separator")
+            << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n| ops | ops7 |\nend")
+            << QStringList{QStringLiteral("copy 18 44"), QStringLiteral("copy 18 28")} << QString();
         // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
         // picture at once, as the note stores and reads them.
         QTest::newRow("another program's text with a table and a picture")

@@ -955,9 +955,9 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
-                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 58, 60, 64, 65, 66, 67, 68,
-                                     70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
+    static const QSet<quint32> seeds{2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
+                                     35, 36, 37, 38, 39, 41, 48, 51, 52, 54, 56, 58, 60, 64, 65, 66, 67, 68, 70,
+                                     72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1077,6 +1077,13 @@ private Q_SLOTS:
         QTest::newRow("a header's last cell copied with its separator")
             << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n| ops | ops7 |\nend")
             << QStringList{QStringLiteral("copy 18 44"), QStringLiteral("copy 18 28")} << QString();
+        // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
+        QTest::newRow("a tab row right below a table")
+            << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")
+            << QStringList{QStringLiteral("type 0 e")} << QString();
+        QTest::newRow("a table right below tab rows")
+            << QStringLiteral("x\ty\nz\tw\n| a | b |\n| --- | --- |\n| c | d |\nend")
+            << QStringList{QStringLiteral("type 0 e")} << QString();
         // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
         // picture at once, as the note stores and reads them.
         QTest::newRow("another program's text with a table and a picture")

@@ -746,7 +746,10 @@ private:
         settle();
         const QString now = m_screen.writtenContent();
         const QString expected = stored + asPastedAlone(stored, taken);
-        if (now != expected)
+        // A first line of task markers alone goes on the task line above it, as the note reads such a line.
+        const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
+        const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
+        if (now != expected && !joinsTask)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};

@@ -960,7 +960,7 @@ bool stillFails(quint32 seed)
 {
     static const QSet<quint32> seeds{2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
                                      35, 36, 37, 38, 39, 41, 48, 51, 52, 54, 56, 58, 60, 64, 65, 66, 67, 68, 70,
-                                     72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
+                                     72, 74, 76, 81, 82, 83, 85, 89, 90, 92, 93, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;

@@ -809,32 +809,31 @@ template<typename Lines> BodyBlock blockIn(const Lines &lines, qsizetype index)
         }
         return block;
     }
-    if (isPipeRow(line) && !isTableSeparatorRow(line)) {
-        BodyBlock block{LineKind::Table, 0, {}, {}};
-        bool aligned = false;
-        for (qsizetype i = index; i < lines.size(); ++i) {
-            const bool separator = isTableSeparatorRow(lines[i]);
-            if (!separator && !isPipeRow(lines[i]))
-                break;
-            if (!separator)
-                block.tableRows.append(QStringView(lines[i]).toString());
-            else if (!aligned)
+    const bool pipeStart = isPipeRow(line) && !isTableSeparatorRow(line);
+    const LineKind kind = pipeStart ? LineKind::Table : lineKind(line);
+    if (!pipeStart && (kind != LineKind::Text || !isTabRow(line)))
+        return BodyBlock{kind, 1, {}, {}};
+    // Pipe rows and tab rows that stand together are one table, as the
+    // writer writes them: two tables, the lower one's header and separator
+    // would be written as rows of the upper one.
+    BodyBlock block{LineKind::Table, 0, {}, {}};
+    bool aligned = false;
+    for (qsizetype i = index; i < lines.size(); ++i) {
+        const bool separator = isTableSeparatorRow(lines[i]);
+        if (separator) {
+            if (!aligned)
                 block.alignments = tableAlignments(lines[i]);
-            aligned = aligned || separator;
-            ++block.lineCount;
-        }
-        return block;
-    }
-    const LineKind kind = lineKind(line);
-    if (kind == LineKind::Text && isTabRow(line)) {
-        BodyBlock block{LineKind::Table, 0, {}, {}};
-        for (qsizetype i = index; i < lines.size() && isTabRow(lines[i]); ++i) {
+            aligned = true;
+        } else if (isPipeRow(lines[i])) {
+            block.tableRows.append(QStringView(lines[i]).toString());
+        } else if (isTabRow(lines[i])) {
             block.tableRows.append(tabLineAsPipeRow(lines[i]));
-            ++block.lineCount;
+        } else {
+            break;
         }
-        return block;
+        ++block.lineCount;
     }
-    return BodyBlock{kind, 1, {}, {}};
+    return block;
 }
 
 } // namespace

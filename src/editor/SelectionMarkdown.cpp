@@ -139,6 +139,24 @@ int withoutLoneSeparator(const QTextDocument *document, int start)
     return line && line->isSeparator() && block.next().isValid() ? block.next().position() : start;
 }
 
+// What follows a selection's start inside a drawn row: the rest of the row as a row of the cells it holds
+// (the writer's form, whatever white space stood before the first bar), and a separator below it as the
+// separator of those cells, so that a header's part taken with its separator stays a table of its width.
+QString rowRest(const QString &markdown)
+{
+    const QStringList lines = markdown.split(u'\n');
+    if (!NoteBodyFormat::isPipeRow(lines.constFirst()))
+        return markdown;
+    const QStringList cells = NoteBodyFormat::tableCells(lines.constFirst());
+    QStringList rest = lines.mid(1);
+    if (!rest.isEmpty() && NoteBodyFormat::isTableSeparatorRow(rest.constFirst())) {
+        const QList<NoteBodyFormat::Alignment> alignments = NoteBodyFormat::tableAlignments(rest.constFirst());
+        rest.first() = NoteBodyFormat::tableSeparator(cells.size(), alignments.mid(alignments.size() - cells.size()));
+    }
+    rest.prepend(NoteBodyFormat::tableRow(cells));
+    return rest.join(u'\n');
+}
+
 // The part of a styled line from its start to a position inside it, or
 // from such a position to its end: the line written with a mark there, cut
 // at the mark. The whole line when the mark did not come through.
@@ -362,7 +380,8 @@ QString linesOf(const QTextCursor &selection)
         // Only drawing before a row's text or after it (a place in the padding of a row's empty cells).
         if (tail == Edge::LineStart || head == Edge::LineEnd)
             return {};
-        return withinLine(selection, start, end, first, last, head, tail);
+        const QString part = withinLine(selection, start, end, first, last, head, tail);
+        return head == Edge::Inside && DrawnTableLine::of(first) ? rowRest(part) : part;
     }
 
     // The lines the writer writes in one pass: all but an end line cut
@@ -406,7 +425,8 @@ QString linesOf(const QTextCursor &selection)
         written += QStringView(lines).sliced(middleFrom, middleTo - middleFrom);
         written += u'\n';
     }
-    return written + tailPart;
+    written += tailPart;
+    return head == Edge::Inside && !headAsItStands && DrawnTableLine::of(first) ? rowRest(written) : written;
 }
 
 } // namespace

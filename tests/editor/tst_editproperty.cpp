@@ -780,7 +780,10 @@ private:
         settle();
         const QString now = m_screen.writtenContent();
         const QString expected = stored + asPastedAlone(stored, taken);
-        if (now != expected)
+        // A first line of task markers alone goes on the task line above it, as the note reads such a line.
+        const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
+        const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
+        if (now != expected && !joinsTask)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1017,8 +1020,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3,  5,  7,  19, 20, 21, 22, 27, 36, 38, 39, 44,
-                                     48, 51, 54, 57, 60, 67, 70, 82, 89, 90, 92, 97};
+    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 38, 39, 48, 51, 54, 60, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1134,6 +1136,17 @@ private Q_SLOTS:
         QTest::newRow("rows copied from a table's separator line")
             << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n|  | tea |\n| ops | ops7 |\nend")
             << QStringList{QStringLiteral("copy 32 49"), QStringLiteral("copy 32 83")} << QString();
+        // A header's last cells copied with its separator are a header of those cells, its separator as wide.
+        QTest::newRow("a header's last cell copied with its separator")
+            << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n| ops | ops7 |\nend")
+            << QStringList{QStringLiteral("copy 18 44"), QStringLiteral("copy 18 28")} << QString();
+        // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
+        QTest::newRow("a tab row right below a table")
+            << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")
+            << QStringList{QStringLiteral("type 0 e")} << QString();
+        QTest::newRow("a table right below tab rows")
+            << QStringLiteral("x\ty\nz\tw\n| a | b |\n| --- | --- |\n| c | d |\nend")
+            << QStringList{QStringLiteral("type 0 e")} << QString();
         // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
         // picture at once, as the note stores and reads them.
         QTest::newRow("another program's text with a table and a picture")

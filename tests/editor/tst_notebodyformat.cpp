@@ -233,6 +233,9 @@ private Q_SLOTS:
         QTest::newRow("a fence opened above the rows") << "```\ncode\n| a | b |\n| 1 | 2 |" << 2 << -1;
         QTest::newRow("a separator row alone") << "text\n| --- |\nmore" << 1 << -1;
         QTest::newRow("two tables one after the other") << "| a |\n\n| b |\n| c |" << 2 << 3;
+        QTest::newRow("a pipe table's header above tab rows") << pipes + "\nx\ty\nbelow" << 0 << 4;
+        QTest::newRow("a tab row below a pipe table") << pipes + "\nx\ty\nbelow" << 4 << 4;
+        QTest::newRow("a pipe row below tab rows") << "x\ty\n| a | b |\nbelow" << 0 << 1;
     }
     void tableEndAt()
     {

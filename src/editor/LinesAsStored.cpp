@@ -7,16 +7,14 @@
 #include "LinePlace.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
+#include "MediaLines.h"
 #include "NoteBodyFormat.h"
-#include "NoteFileAttachment.h"
-#include "NoteImageAttachment.h"
 #include "NoteMarkdownPaste.h"
 #include "NotesMarkdownWriter.h"
 #include "PasteInParts.h"
 #include "TextStandIns.h"
 #include "commands/ListEditing.h"
 
-#include <QDebug>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -52,15 +50,8 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
     }
     default: break;
     }
-    for (const int key :
-         {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId, EditorAttribute::NoteAttachmentId}) {
-        if (QString marker = format.stringProperty(key); !marker.isEmpty())
-            return marker;
-    }
-    if (format.objectType() == EditorAttribute::NoteImageObject)
-        return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
-    if (format.objectType() == EditorAttribute::NoteFileObject)
-        return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
+    if (std::optional<QString> marker = MediaLines::markerOf(format))
+        return marker;
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
     return std::nullopt;

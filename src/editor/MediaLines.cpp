@@ -28,21 +28,6 @@ bool isMediaObject(int objectType)
 constexpr int markerKeys[] = {EditorAttribute::YoutubeMarker, EditorAttribute::NoteImageId,
                               EditorAttribute::NoteAttachmentId};
 
-// The marker a character of this format stands for, as the writer writes it: the marker as read, or one built
-// from the object's id; none for a character of words.
-std::optional<QString> markerOf(const QTextCharFormat &format)
-{
-    for (const int key : markerKeys) {
-        if (QString marker = format.stringProperty(key); !marker.isEmpty())
-            return marker;
-    }
-    if (format.objectType() == EditorAttribute::NoteImageObject)
-        return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
-    if (format.objectType() == EditorAttribute::NoteFileObject)
-        return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
-    return std::nullopt;
-}
-
 // Whether a character that is no object carries the values of an object: typed right after a card or a
 // picture while the caret still held the object's format, it is a word all the same.
 bool carriesObjectValues(const QTextCharFormat &format)
@@ -88,7 +73,7 @@ QList<Piece> piecesOf(const QTextBlock &block)
             continue;
         const QTextCharFormat format = fragment.charFormat();
         const bool object = isMediaObject(format.objectType());
-        const std::optional<QString> marker = markerOf(format);
+        const std::optional<QString> marker = MediaLines::markerOf(format);
         const bool media = object || notFoundText(format);
         Piece piece{
             fragment.position(), fragment.position() + fragment.length(), format, media ? marker : std::nullopt, object,
@@ -352,6 +337,19 @@ void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item
 
 } // namespace
 
+std::optional<QString> MediaLines::markerOf(const QTextCharFormat &format)
+{
+    for (const int key : markerKeys) {
+        if (QString marker = format.stringProperty(key); !marker.isEmpty())
+            return marker;
+    }
+    if (format.objectType() == EditorAttribute::NoteImageObject)
+        return NoteBodyFormat::imageMarker(NoteImageAttachment::imageId(format));
+    if (format.objectType() == EditorAttribute::NoteFileObject)
+        return NoteBodyFormat::attachmentMarker(NoteFileAttachment::attachmentId(format));
+    return std::nullopt;
+}
+
 bool MediaLines::mayHoldMedia(const QTextDocument *document)
 {
     const QList<QTextFormat> formats = document->allFormats();
@@ -365,7 +363,7 @@ bool MediaLines::mayHoldMedia(const QTextDocument *document)
 bool MediaLines::holdsMedia(const QTextBlock &block)
 {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
-        if (it.fragment().isValid() && markerOf(it.fragment().charFormat()))
+        if (it.fragment().isValid() && MediaLines::markerOf(it.fragment().charFormat()))
             return true;
     }
     return false;
@@ -395,7 +393,7 @@ std::optional<std::pair<int, int>> MediaLines::placeholderAt(const QTextDocument
         if (!fragment.isValid())
             continue;
         const QTextCharFormat format = fragment.charFormat();
-        const std::optional<QString> marker = notFoundText(format) ? markerOf(format) : std::nullopt;
+        const std::optional<QString> marker = notFoundText(format) ? MediaLines::markerOf(format) : std::nullopt;
         if (marker && marker == runMarker && fragment.position() == runTo) {
             runTo += fragment.length();
             continue;

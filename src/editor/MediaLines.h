@@ -6,6 +6,7 @@
 #include <utility>
 
 class QTextBlock;
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -29,6 +30,9 @@ class MediaLines
 public:
     // Whether the document may hold a picture, a file or a video at all (its formats say; cheap).
     static bool mayHoldMedia(const QTextDocument *document);
+    // The marker a character of this format stands for, as the writer writes it: the marker as read, or one
+    // built from the object's id; none for a character of words.
+    static std::optional<QString> markerOf(const QTextCharFormat &format);
     // Whether the line holds a picture, a file or a video, or its "not found" text.
     static bool holdsMedia(const QTextBlock &block);
     // Whether the line is text that the note reads as a media line: a marker written as characters (a video's

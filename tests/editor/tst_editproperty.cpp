@@ -795,9 +795,12 @@ private:
             const int end = document->characterCount() - 1;
             from = std::clamp(from, 0, end);
             to = std::clamp(to, from, end);
-            // A word goes on across marks inside it ("eggs`van" of a code span holding a backtick).
+            // A word goes on across marks inside it ("eggs`van" of a code span holding a backtick) and across the
+            // screen's cut between two pieces of a long line.
             const auto inWord = [document](int at) {
                 const QChar c = document->characterAt(at);
+                if (c == QChar::ParagraphSeparator)
+                    return LongLineSlices::continuesLine(document->findBlock(at).next());
                 return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
             };
             // A key in a drawn row's padding acts on the text of the cell beside it.
@@ -834,12 +837,22 @@ private:
             if (markerAlone.match(line).hasMatch())
                 addWords(words, line);
         }
+        // The key at the line break before a task takes the task's checkbox first, and its markers with it.
+        const auto breakBeforeTask = [&](int at) {
+            const QTextBlock upper = document()->findBlock(at);
+            const QTextBlock lower = upper.next();
+            if (at >= 0 && at == upper.position() + upper.length() - 1 && lower.isValid()
+                && NotesMarkdownWriter::lineHasCheckbox(lower))
+                addWords(words, NotesMarkdownWriter::markdownLine(lower));
+        };
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
             touched(edit.at - 1, edit.at);
+            breakBeforeTask(edit.at - 1);
         } else if (edit.kind == u"delete") {
             touched(edit.at, edit.at + 1);
+            breakBeforeTask(edit.at);
         } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
             touched(edit.from, edit.to);
         } else if (edit.kind == u"drag") {
@@ -1243,6 +1256,16 @@ private Q_SLOTS:
                               "`a\u00f1o77 plan14`")
             << QStringList{QStringLiteral("backspace 31"), QStringLiteral("drag 15 48 10"), QStringLiteral("return 43"),
                            QStringLiteral("cut 9 50 key"), QStringLiteral("paste 11 menu"), QStringLiteral("delete 48")}
+            << QString();
+        // Backspace at the line break before a task takes its checkbox first, and the priority with it.
+        QTest::newRow("Backspace at the line break before a task with a priority")
+            << QStringLiteral("plan milk\n- [ ] [tea92 milk](https://e.org/Ana) @p(medium)")
+            << QStringList{QStringLiteral("backspace 10")} << QString();
+        // A word joined by Backspace across the screen's cut in a long line, split again by a drop.
+        QTest::newRow("a drop into a word joined across a long line's cut")
+            << QStringLiteral("@@long 0@@")
+            << QStringList{QStringLiteral("type 4000 Ana7"), QStringLiteral("backspace 9997"),
+                           QStringLiteral("drag 459 1236 9996")}
             << QString();
     }
     void replayedEditsKeepTheNote()

@@ -1257,6 +1257,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("backspace 31"), QStringLiteral("drag 15 48 10"), QStringLiteral("return 43"),
                            QStringLiteral("cut 9 50 key"), QStringLiteral("paste 11 menu"), QStringLiteral("delete 48")}
             << QString();
+        // A drag that leaves a long line short shows it styled at once: a drag within it then moves what the note
+        // reads there.
+        QTest::newRow("a drag out of a long line that leaves it short")
+            << QStringLiteral("---\n@@long 1@@")
+            << QStringList{QStringLiteral("drag 2017 3838 0"), QStringLiteral("cut 0 1780 key"),
+                           QStringLiteral("drag 2008 5033 1872")}
+            << QString();
         // Backspace at the line break before a task takes its checkbox first, and the priority with it.
         QTest::newRow("Backspace at the line break before a task with a priority")
             << QStringLiteral("plan milk\n- [ ] [tea92 milk](https://e.org/Ana) @p(medium)")

@@ -983,9 +983,9 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 33,
-                                     35, 36, 37, 38, 39, 41, 45, 48, 51, 52, 54, 55, 56, 57, 58, 60, 64, 65, 66, 67,
-                                     68, 70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
+    static const QSet<quint32> seeds{1,  2,  3,  4,  7,  14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30,
+                                     33, 35, 36, 37, 39, 41, 45, 51, 52, 55, 56, 57, 58, 60, 64, 65, 66, 67, 68,
+                                     70, 72, 74, 76, 79, 81, 82, 83, 85, 87, 89, 90, 92, 93, 94, 96, 97, 100};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;

@@ -1015,7 +1015,11 @@ void NotesEditorView::moveSelection(int to)
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
+    const auto inPieces = [](const QTextBlock &block) {
+        return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);
+    };
     const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
+    const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
     removeAsTheNoteWrites(selection);
     finishPaste();
     QTextCursor caret(document());
@@ -1023,7 +1027,8 @@ void NotesEditorView::moveSelection(int to)
     setTextCursor(caret);
     pasteNoteMarkdown(markdown);
     finishPaste();
-    readShortenedLineAgain(removedAt);
+    if (fromLongLine)
+        readShortenedLineAgain(removedAt);
     step.endEditBlock();
 }
 

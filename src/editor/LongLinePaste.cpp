@@ -143,13 +143,23 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
 
 std::optional<LongLinePaste> LongLinePaste::ofShortening(const QTextCursor &selection)
 {
+    return selection.hasSelection() ? shortLine(selection) : std::nullopt;
+}
+
+std::optional<LongLinePaste> LongLinePaste::ofShortLine(const QTextCursor &caret)
+{
+    return caret.hasSelection() ? std::nullopt : shortLine(caret);
+}
+
+std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selection)
+{
     const QTextDocument *document = selection.document();
     const QTextBlock start = document->findBlock(selection.selectionStart());
     const QTextBlock end = document->findBlock(selection.selectionEnd());
     const auto isCode = [](const QTextBlock &block) {
         return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
     };
-    if (!selection.hasSelection() || isCode(start) || isCode(end)
+    if (isCode(start) || isCode(end)
         || (!LongLineSlices::showsAsItStands(start) && !LongLineSlices::showsAsItStands(end)))
         return std::nullopt;
     const std::optional<std::pair<QString, QString>> around = linesAround(selection);

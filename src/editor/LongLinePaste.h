@@ -22,6 +22,9 @@ public:
     // The removal of the selection, when it leaves a line shown as it stands for its length (not code) no
     // longer long: the lines are read again, styled as the note will show them; nothing otherwise.
     static std::optional<LongLinePaste> ofShortening(const QTextCursor &selection);
+    // The line holding the caret, when it is shown as it stands for a length (not code) it no longer has: read
+    // again, styled, the caret before the same rest of the line; nothing otherwise.
+    static std::optional<LongLinePaste> ofShortLine(const QTextCursor &caret);
 
     // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
     static QTextCursor replacedLines(const QTextCursor &selection);
@@ -36,6 +39,9 @@ public:
     const QString &lines() const { return m_lines; }
 
 private:
+    // The lines a removal of the selection (or none) leaves, read again when a line shown as it stands is short.
+    static std::optional<LongLinePaste> shortLine(const QTextCursor &selection);
+
     QString m_lines;
     // The characters of the end line after the selection, which follow the pasted text.
     qsizetype m_rest = 0;

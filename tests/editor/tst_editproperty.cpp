@@ -832,9 +832,12 @@ private:
             const int end = document->characterCount() - 1;
             from = std::clamp(from, 0, end);
             to = std::clamp(to, from, end);
-            // A word goes on across marks inside it ("eggs`van" of a code span holding a backtick).
+            // A word goes on across marks inside it ("eggs`van" of a code span holding a backtick) and across the
+            // screen's cut between two pieces of a long line.
             const auto inWord = [document](int at) {
                 const QChar c = document->characterAt(at);
+                if (c == QChar::ParagraphSeparator)
+                    return LongLineSlices::continuesLine(document->findBlock(at).next());
                 return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
             };
             // A key in a drawn row's padding acts on the text of the cell beside it.
@@ -871,12 +874,22 @@ private:
             if (markerAlone.match(line).hasMatch())
                 addWords(words, line);
         }
+        // The key at the line break before a task takes the task's checkbox first, and its markers with it.
+        const auto breakBeforeTask = [&](int at) {
+            const QTextBlock upper = document()->findBlock(at);
+            const QTextBlock lower = upper.next();
+            if (at >= 0 && at == upper.position() + upper.length() - 1 && lower.isValid()
+                && NotesMarkdownWriter::lineHasCheckbox(lower))
+                addWords(words, NotesMarkdownWriter::markdownLine(lower));
+        };
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
             touched(edit.at - 1, edit.at);
+            breakBeforeTask(edit.at - 1);
         } else if (edit.kind == u"delete") {
             touched(edit.at, edit.at + 1);
+            breakBeforeTask(edit.at);
         } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
             touched(edit.from, edit.to);
         } else if (edit.kind == u"drag") {
@@ -1020,7 +1033,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 38, 39, 48, 51, 54, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1314,6 +1327,23 @@ private Q_SLOTS:
         // A tab at the end of a task's title is the user's until the next word, as a space is.
         QTest::newRow("tab typed in an empty task's title") << QStringLiteral("- [x]  @p(low) @due(2026-07-14)\nend")
                                                             << QStringList{QStringLiteral("type 2 \t")} << QString();
+        // A drag that leaves a long line short shows it styled at once: a drag within it then moves what the note
+        // reads there.
+        QTest::newRow("a drag out of a long line that leaves it short")
+            << QStringLiteral("---\n@@long 1@@")
+            << QStringList{QStringLiteral("drag 2017 3838 0"), QStringLiteral("cut 0 1780 key"),
+                           QStringLiteral("drag 2008 5033 1872")}
+            << QString();
+        // Backspace at the line break before a task takes its checkbox first, and the priority with it.
+        QTest::newRow("Backspace at the line break before a task with a priority")
+            << QStringLiteral("plan milk\n- [ ] [tea92 milk](https://e.org/Ana) @p(medium)")
+            << QStringList{QStringLiteral("backspace 10")} << QString();
+        // A word joined by Backspace across the screen's cut in a long line, split again by a drop.
+        QTest::newRow("a drop into a word joined across a long line's cut")
+            << QStringLiteral("@@long 0@@")
+            << QStringList{QStringLiteral("type 4000 Ana7"), QStringLiteral("backspace 9997"),
+                           QStringLiteral("drag 459 1236 9996")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

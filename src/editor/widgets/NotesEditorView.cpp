@@ -444,7 +444,8 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         m_lastCut = cut;
     };
     // A long line a cut leaves short is shown styled at once, as the note shows it when opened. (A drag's
-    // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again.)
+    // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again; the
+    // drag reads the line again once the drop is in.)
     if (const std::optional<LongLinePaste> shortened =
             asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
@@ -1014,6 +1015,11 @@ void NotesEditorView::moveSelection(int to)
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
+    const auto inPieces = [](const QTextBlock &block) {
+        return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);
+    };
+    const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
+    const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
     removeAsTheNoteWrites(selection);
     finishPaste();
     QTextCursor caret(document());
@@ -1021,7 +1027,28 @@ void NotesEditorView::moveSelection(int to)
     setTextCursor(caret);
     pasteNoteMarkdown(markdown);
     finishPaste();
+    if (fromLongLine)
+        readShortenedLineAgain(removedAt);
     step.endEditBlock();
+}
+
+// A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when
+// opened; the caret keeps its place in the text.
+void NotesEditorView::readShortenedLineAgain(const QTextCursor &at)
+{
+    const QTextCursor caret = textCursor();
+    const bool caretOnLine = BodyLineMap::lineStart(caret.block()) == BodyLineMap::lineStart(at.block());
+    QTextCursor place = caretOnLine ? caret : at;
+    place.clearSelection();
+    const std::optional<LongLinePaste> shortened = LongLinePaste::ofShortLine(place);
+    if (!shortened)
+        return;
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    PasteInParts::Ending ending = shortened->ending();
+    if (!caretOnLine)
+        ending = [caret](QTextCursor &cursor) { cursor.setPosition(caret.position()); };
+    m_paste->start(LongLinePaste::replacedLines(place), shortened->step(context), ending);
+    finishPaste();
 }
 
 // Typed text beside a task's pills or before its checkbox is the task's title.

@@ -282,6 +282,7 @@ private:
     void insertNewlineBesideTables();
     std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward) const;
     void readTableAgain(const QTextCursor &at);
+    void readShortenedLineAgain(const QTextCursor &at);
     void insertEmptyRow(const QTextBlock &line);
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);

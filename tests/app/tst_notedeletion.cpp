@@ -319,6 +319,9 @@ private Q_SLOTS:
     {
         m_typing.reset();
         m_app.reset();
+        // The index's worker finishes what this case queued (a deletion's removal of rows) before the next case
+        // opens an index of its own under another data root.
+        QVERIFY(futureSettled(index().runInOrder([] {})));
         m_state.reset();
         m_preferences.reset();
         m_store.reset();

@@ -1,3 +1,4 @@
+#include "MainWithoutGlobalTeardown.h"
 #include "PcmSignal.h"
 #include "ai/LiveVoiceRoute.h"
 #include "ai/QtLiveVoiceAudio.h"
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LiveVoiceAudioTest)
+QUILLET_GUILESS_MAIN_WITHOUT_GLOBAL_TEARDOWN(LiveVoiceAudioTest)
 #include "tst_livevoiceaudio.moc"

@@ -1,3 +1,4 @@
+#include "MainWithoutGlobalTeardown.h"
 #include "ai/LiveVoicePlayback.h"
 
 #include <QTest>
@@ -21,5 +22,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LiveVoicePlaybackTest)
+QUILLET_GUILESS_MAIN_WITHOUT_GLOBAL_TEARDOWN(LiveVoicePlaybackTest)
 #include "tst_livevoiceplayback.moc"

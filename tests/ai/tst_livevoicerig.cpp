@@ -4,6 +4,7 @@
 // between the fake AI proxy and the fake realtime server, on real time.
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
+#include "MainWithoutGlobalTeardown.h"
 #include "PcmSignal.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceService.h"
@@ -22,21 +23,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLET_LEAK_CHECK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLET_LEAK_CHECK 1
-#endif
-#ifdef QUILLET_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -558,28 +545,5 @@ private:
     QList<std::optional<QString>> m_closes;
 };
 
-namespace {
-
-int runTests(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    LiveVoiceRigTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
-} // namespace
-
-// Qt Multimedia's PulseAudio engine is a global whose teardown at exit races its own main-loop thread (Qt 6.4:
-// libpulse aborts now and then after every case has passed). The test's own objects are gone by then; the
-// process ends without the libraries' global destructors, after the leak check they would have preceded.
-int main(int argc, char *argv[])
-{
-    const int result = runTests(argc, argv);
-#ifdef QUILLET_LEAK_CHECK
-    __lsan_do_leak_check();
-#endif
-    std::fflush(nullptr);
-    std::_Exit(result);
-}
+QUILLET_GUILESS_MAIN_WITHOUT_GLOBAL_TEARDOWN(LiveVoiceRigTest)
 #include "tst_livevoicerig.moc"

@@ -1033,7 +1033,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 51, 60, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1278,6 +1278,16 @@ private Q_SLOTS:
         // note read again would make the rows below it a table with a header of its own.
         QTest::newRow("Return at the start of a table's first row")
             << QStringLiteral("| eggs |\n| Ana |") << QStringList{QStringLiteral("return 18")} << QString();
+        // The empty line between two tables taken by Backspace or Delete leaves the one table the note reads
+        // there, the lower header one of its rows.
+        const QString twoTables =
+            QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\n\n| e | f |\n| --- | --- |\nend");
+        QTest::newRow("Backspace between two tables")
+            << twoTables
+            << QStringList{QStringLiteral("backspace 39"), QStringLiteral("undo key"), QStringLiteral("redo menu")}
+            << QString();
+        QTest::newRow("Delete between two tables")
+            << twoTables << QStringList{QStringLiteral("delete 35")} << QString();
         // A rule is one object to Backspace and Delete: a part of it taken showed a shorter rule than the note
         // draws, and a line joined to it was written as a table's row.
         QTest::newRow("Backspace at a rule's end") << QStringLiteral("---\n| deck42 |\n| van61 |\n---")

@@ -100,6 +100,13 @@ void removeLine(QTextCursor &caret, const Deletion &deletion)
     caret.setPosition(deletion.position > linePosition ? deletion.position - removed : deletion.position);
 }
 
+bool joinsTables(const QTextDocument *document, const Deletion &deletion)
+{
+    const QTextBlock line = document->findBlockByNumber(deletion.line);
+    return deletion.kind == Deletion::RemoveLine && isEmptyTextLine(line) && DrawnTableLine::isDrawn(line.previous())
+        && DrawnTableLine::isDrawn(line.next());
+}
+
 bool touchesTable(const QTextCursor &selection)
 {
     if (!selection.hasSelection())

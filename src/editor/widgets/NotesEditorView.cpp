@@ -1297,6 +1297,26 @@ void NotesEditorView::insertEmptyRow(const QTextBlock &line)
     setTextCursor(caret);
 }
 
+// An empty line beside a table goes; where it stood between two tables, the two read again as the one table the
+// note then holds, the caret kept on its row.
+void NotesEditorView::removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion)
+{
+    if (!TableEditing::joinsTables(document(), deletion)) {
+        TableEditing::removeLine(caret, deletion);
+        setTextCursor(caret);
+        return;
+    }
+    QTextCursor step(document());
+    step.beginEditBlock();
+    TableEditing::removeLine(caret, deletion);
+    const std::optional<TableEditing::RowPlace> place = TableEditing::rowPlace(document(), caret.position(), true);
+    readTableAgain(caret);
+    if (place)
+        caret.setPosition(TableEditing::positionOf(document(), *place));
+    setTextCursor(caret);
+    step.endEditBlock();
+}
+
 // The deletion itself is QTextEdit's (characters, words, graphemes); the
 // repair of the line joins it in one edit block.
 void NotesEditorView::deleteWithRepair(QKeyEvent *event)
@@ -1327,10 +1347,7 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
             caret.setPosition(deletion.position);
             setTextCursor(caret);
             return;
-        case TableEditing::Deletion::RemoveLine:
-            TableEditing::removeLine(caret, deletion);
-            setTextCursor(caret);
-            return;
+        case TableEditing::Deletion::RemoveLine: removeLineBesideTable(caret, deletion); return;
         case TableEditing::Deletion::Default:
             if (deletion.position != caret.position()) {
                 caret.setPosition(deletion.position);

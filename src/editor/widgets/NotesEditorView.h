@@ -10,6 +10,7 @@
 #include "editor/MainQueue.h"
 #include "editor/NoteTextAccess.h"
 #include "editor/PastedMarkdownReader.h"
+#include "editor/commands/TableEditing.h"
 #include "editor/commands/TaskPills.h"
 #include "platform/style/Appearance.h"
 
@@ -284,6 +285,7 @@ private:
     void readTableAgain(const QTextCursor &at);
     void readShortenedLineAgain(const QTextCursor &at);
     void insertEmptyRow(const QTextBlock &line);
+    void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
     // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a

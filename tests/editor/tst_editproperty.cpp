@@ -7,6 +7,7 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/TextStandIns.h"
 #include "model/Attachment.h"
 #include "platform/AppPaths.h"
 
@@ -340,7 +341,9 @@ QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool
             if (block.blockFormat().intProperty(EditorAttribute::TableRow)
                 == int(EditorAttribute::TableRowKind::Separator))
                 text += TableSeparator;
-            text += tableLineCells(block.text());
+            // A cell's "\r" stands in the document as its stand-in, as on a line of text.
+            text += tableLineCells(
+                TextStandIns::writtenBetween(document, block.position(), block.position() + block.length() - 1));
             continue;
         }
         if (byCells && !LongLineSlices::continuesLine(block)) {
@@ -1033,7 +1036,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 51, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 60, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1160,6 +1163,10 @@ private Q_SLOTS:
         QTest::newRow("a table right below tab rows")
             << QStringLiteral("x\ty\nz\tw\n| a | b |\n| --- | --- |\n| c | d |\nend")
             << QStringList{QStringLiteral("type 0 e")} << QString();
+        // A "\r" kept in a line (drawn as its stand-in) stays in the cell of the row a tab makes of the line.
+        QTest::newRow("a tab typed into a line holding a carriage return below a table")
+            << QStringLiteral("| a | b |\n| --- | --- |\nops\rtea") << QStringList{QStringLiteral("type 31 \tmilk")}
+            << QString();
         // Another program's Markdown that mixes text, a table and a picture's marker shows the table and the
         // picture at once, as the note stores and reads them.
         QTest::newRow("another program's text with a table and a picture")

@@ -283,6 +283,9 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     const int length = EditorText::length(document);
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
+    // A fence the edit took or made turns the code below the lines it touched: that line is read with them.
+    if (const QTextBlock below = BodyLineMap::lineEnd(document->findBlock(to)).next(); codeAgainstFences(below))
+        to = EditorText::lineTextEnd(BodyLineMap::lineEnd(below));
     if (to - from > PasteInParts::FirstCharacters)
         return false;
     // From the last line up: a reading changes nothing above it.

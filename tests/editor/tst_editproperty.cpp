@@ -1318,6 +1318,9 @@ private Q_SLOTS:
         QTest::newRow("Backspace in a closing fence turns the code block below it")
             << QStringLiteral("```\nmilk\n```\n---\n```\n---") << QStringList{QStringLiteral("backspace 12")}
             << QString();
+        QTest::newRow("Delete joins an opening fence to a task above a table")
+            << QStringLiteral("- [ ] rent85 milk94 @p(low) @due(2026-06-10)\n```sh\n```\n| rent32 |  |")
+            << QStringList{QStringLiteral("delete 19")} << QString();
         QTest::newRow("Delete joins a closing fence to code holding a fence line")
             << QStringLiteral("```\n```sh\nmilk\n```\n> tea") << QStringList{QStringLiteral("delete 14")} << QString();
         // Return at a task without a title keeps the date its pill holds, and opens a task below it.

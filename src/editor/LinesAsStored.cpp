@@ -213,15 +213,34 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
 }
 
 // Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke or
-// made, so that lines below it change between code and text.
+// made, so that lines below it change between code and text. A line of text right below code that leaves its
+// fence open stands so too.
 bool codeAgainstFences(const QTextBlock &line)
 {
-    if (!isCode(line) || LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
+    if (!isCode(line)) {
+        const QTextBlock above = line.previous();
+        return line.isValid() && isCode(above) && !LongLineSlices::continuesLine(line)
+            && !LongLineSlices::continuesLine(above)
+            && NoteBodyFormat::fenceAfter(ListEditing::fenceOpenBefore(above), above.text()) != 0;
+    }
+    if (LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
         return false;
     const qsizetype open = ListEditing::fenceOpenBefore(line);
     if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
         return true;
     return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
+}
+
+// Whether a line of the stretch from the one holding position from to the one holding position to stands against
+// its fences (codeAgainstFences).
+bool turnsByFences(const QTextDocument *document, int from, int to)
+{
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (codeAgainstFences(block))
+            return true;
+    }
+    return false;
 }
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
@@ -319,7 +338,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
                 const bool tablesAsDrawn = !touchesTable(line) && !redrawsTable(read, shown);
-                if ((turnedByFence || tablesAsDrawn) && read != shown) {
+                if ((tablesAsDrawn || turnedByFence || turnsByFences(document, start, end)) && read != shown) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,

@@ -1036,7 +1036,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 21, 22, 36, 60, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1323,6 +1323,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 19")} << QString();
         QTest::newRow("Delete joins a closing fence to code holding a fence line")
             << QStringLiteral("```\n```sh\nmilk\n```\n> tea") << QStringList{QStringLiteral("delete 14")} << QString();
+        // A drag that takes a code block's closing fence leaves the table below it code, as the note reads it.
+        QTest::newRow("a drag from a closing fence into a table's header") << QStringLiteral(
+            "{{youtube:abc_123-x|Demo deck26}}\n| rent44 |\n|  |\n```\ntea4\tplan\ntea tea tea\n- [ ] "
+            "Ana97\n```\n| tea |  | tea |") << QStringList{QStringLiteral("drag 89 120 75")}
+                                                                           << QString();
         // Return at a task without a title keeps the date its pill holds, and opens a task below it.
         QTest::newRow("Return at an untitled task with a date")
             << QStringLiteral("17. tea\n- [ ]  @due(2026-09-12)") << QStringList{QStringLiteral("return 14")}

@@ -1179,6 +1179,13 @@ private Q_SLOTS:
         QTest::newRow("cut by keys from a file not found")
             << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nmilk")
             << QStringList{QStringLiteral("copy 8 11"), QStringLiteral("cut 0 20 key")} << QString();
+        // Delete at the end of a missing file's line joins it to a line of the same missing file: both stay
+        // the file's marker, each on its line.
+        QTest::newRow("a missing file's line joined to the same file's")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\na\u00f1o * deck36 *plan90*\n"
+                              "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n"
+                              "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}")
+            << QStringList{QStringLiteral("delete 41")} << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

@@ -1186,6 +1186,11 @@ private Q_SLOTS:
                               "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n"
                               "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}")
             << QStringList{QStringLiteral("delete 41")} << QString();
+        // A closing fence broken by a key leaves the lines below it code, a long line among them and the lines
+        // after it too: they stay code when a line is added below.
+        QTest::newRow("a fence broken above a long line")
+            << QStringLiteral("```sh\n```\n@@long 4@@\n**milk56 van54** *tea41 Ana28* ``ops`a\u00f1o34``")
+            << QStringList{QStringLiteral("type 9 `rent`"), QStringLiteral("copy 4944 4945")} << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

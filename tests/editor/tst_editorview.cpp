@@ -660,6 +660,25 @@ private Q_SLOTS:
         QCOMPARE(shown(screen.document()), shown(again.document()));
     }
 
+    // Keys typed on a closing fence that they break stay on its line, where the caret stands, however the lines
+    // below it read again (a long line among them is cut into other pieces as code).
+    void keysOnAFenceStayOnItsLine_data()
+    {
+        QTest::addColumn<QString>("below");
+        QTest::newRow("a short line below") << QStringLiteral("plain");
+        QTest::newRow("a long line below") << QStringLiteral("lorem ipsum *dolor* `sit` ").repeated(500);
+    }
+    void keysOnAFenceStayOnItsLine()
+    {
+        QFETCH(QString, below);
+        const QString last = QStringLiteral("**milk** *tea* ``ops`año``");
+        Screen screen(QStringLiteral("```sh\n```\n") + below + u'\n' + last);
+        screen.placeCaretAtEndOfLine(1);
+        screen.type(QStringLiteral("`rent`"));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("```sh\n````rent`\n") + below + u'\n' + last);
+        QCOMPARE(screen.document()->findBlock(screen.caret()).blockNumber(), 1);
+    }
+
     // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
     // nothing else: the separator line, the bars, the cells' padding and the line break between the table and a
     // line that holds text are the drawing of the table, and the caret steps over them. Return never leaves a

@@ -1191,6 +1191,13 @@ private Q_SLOTS:
         QTest::newRow("a fence broken above a long line")
             << QStringLiteral("```sh\n```\n@@long 4@@\n**milk56 van54** *tea41 Ana28* ``ops`a\u00f1o34``")
             << QStringList{QStringLiteral("type 9 `rent`"), QStringLiteral("copy 4944 4945")} << QString();
+        // Words dragged from a long line into the styled line below it: the line they leave joins the two, its
+        // styled part's marks kept, and the drop lands where it was made.
+        QTest::newRow("a drag from a long line into the styled line below")
+            << QStringLiteral("|  |\n@@long 10@@")
+            << QStringList{QStringLiteral("copy 3960 8914"), QStringLiteral("paste 355 key"),
+                           QStringLiteral("drag 11778 15698 16437")}
+            << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

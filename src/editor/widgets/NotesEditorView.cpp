@@ -456,6 +456,21 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
                        });
         return;
     }
+    // A removal that joins a styled line to a line shown as it stands reads the joined line again from its
+    // Markdown, which it then shows: the styled part's marks are characters of it there, not lost.
+    const bool joinsStyled = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart()))
+            != BodyLineMap::lineStart(endBlock)
+        && (!standsAsItIs(document()->findBlock(selection.selectionStart())) || !standsAsItIs(endBlock));
+    if (const std::optional<LongLinePaste> joined =
+            asItStands && joinsStyled ? LongLinePaste::of(selection, QString()) : std::nullopt) {
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(LongLinePaste::replacedLines(selection), joined->step(context),
+                       [ending = joined->ending(), keptCut](QTextCursor &caret) mutable {
+                           ending(caret);
+                           keptCut(caret);
+                       });
+        return;
+    }
     if (asItStands) {
         {
             const EditBlock step(selection);

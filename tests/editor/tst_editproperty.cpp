@@ -401,6 +401,15 @@ QHash<QString, int> wordCounts(const QString &text)
     return counts;
 }
 
+// A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
+// link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
+// none of the text's words.
+QString withLinksAsShown(const QString &markdown)
+{
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]\n]*)\\]\\([^)\\s]*\\)"));
+    return QString(markdown).replace(link, QStringLiteral("\\1"));
+}
+
 QString sortedWords(const QString &text)
 {
     QStringList words;
@@ -720,7 +729,7 @@ private:
             settle();
             if (edit.from < edit.to) {
                 m_hasCopy = true;
-                const QHash<QString, int> taken = wordCounts(QGuiApplication::clipboard()->text());
+                const QHash<QString, int> taken = wordCounts(withLinksAsShown(QGuiApplication::clipboard()->text()));
                 for (auto [word, count] : wordCounts(selected).asKeyValueRange()) {
                     if (taken.value(word) < count)
                         return QStringLiteral("the cut's word \"%1\" is not on the clipboard: %2")
@@ -1198,6 +1207,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 3960 8914"), QStringLiteral("paste 355 key"),
                            QStringLiteral("drag 11778 15698 16437")}
             << QString();
+        // A cut of words the screen runs on across a link's edges takes the link's Markdown: its text and the
+        // words beside it are all on the clipboard.
+        QTest::newRow("a cut of words run on across a link")
+            << QStringLiteral("van a\u00f1o[tea](https://e.org/deck18)milk\nend")
+            << QStringList{QStringLiteral("cut 4 14 menu")} << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

@@ -730,8 +730,15 @@ private:
             if (edit.from < edit.to) {
                 m_hasCopy = true;
                 const QHash<QString, int> taken = wordCounts(withLinksAsShown(QGuiApplication::clipboard()->text()));
+                // Every word of the selection is on the clipboard or still in the note: a cut of part of a task
+                // leaves its pills, and their values need not be on the clipboard. (Counted where the body holds
+                // the word as often as the selection, so that the body's and the screen's words are alike.)
+                const QHash<QString, int> had = wordCounts(m_body);
+                const QHash<QString, int> has = wordCounts(m_screen.writtenContent());
                 for (auto [word, count] : wordCounts(selected).asKeyValueRange()) {
-                    if (taken.value(word) < count)
+                    const int left =
+                        had.value(word) >= count ? std::clamp(has.value(word) - had.value(word) + count, 0, count) : 0;
+                    if (taken.value(word) + left < count)
                         return QStringLiteral("the cut's word \"%1\" is not on the clipboard: %2")
                             .arg(word, QGuiApplication::clipboard()->text().left(240));
                 }
@@ -1212,6 +1219,12 @@ private Q_SLOTS:
         QTest::newRow("a cut of words run on across a link")
             << QStringLiteral("van a\u00f1o[tea](https://e.org/deck18)milk\nend")
             << QStringList{QStringLiteral("cut 4 14 menu")} << QString();
+        // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
+        QTest::newRow("a cut over a task's pill")
+            << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "
+                              "tea71}}\n```sh\neggs44 a\u00f1o32\n```\n12. `Ana62`\n\n| a\u00f1o45 |\n| a\u00f1o |\n- "
+                              "[ ] [deck tea](https://e.org/ops28) @p(medium) @due(2026-06-14)")
+            << QStringList{QStringLiteral("cut 177 179 menu")} << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

@@ -729,7 +729,11 @@ private:
             settle();
             if (edit.from < edit.to) {
                 m_hasCopy = true;
-                const QHash<QString, int> taken = wordCounts(withLinksAsShown(QGuiApplication::clipboard()->text()));
+                // Words counted both ways: a link's Markdown inside code is its characters.
+                const QString clipboard = QGuiApplication::clipboard()->text();
+                QHash<QString, int> taken = wordCounts(clipboard);
+                for (auto [word, count] : wordCounts(withLinksAsShown(clipboard)).asKeyValueRange())
+                    taken[word] = std::max(taken.value(word), count);
                 // Every word of the selection is on the clipboard or still in the note: a cut of part of a task
                 // leaves its pills, and their values need not be on the clipboard. (Counted where the body holds
                 // the word as often as the selection, so that the body's and the screen's words are alike.)
@@ -1049,7 +1053,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1225,6 +1229,17 @@ private Q_SLOTS:
                               "tea71}}\n```sh\neggs44 a\u00f1o32\n```\n12. `Ana62`\n\n| a\u00f1o45 |\n| a\u00f1o |\n- "
                               "[ ] [deck tea](https://e.org/ops28) @p(medium) @due(2026-06-14)")
             << QStringList{QStringLiteral("cut 177 179 menu")} << QString();
+        // A cut from code that shows a link's Markdown as its characters: the link's address is words of the
+        // clipboard's code.
+        QTest::newRow("a cut from code holding a link's Markdown")
+            << QStringLiteral(
+                   "> Ana ``milk80`plan74`` van\rmilk81\n```sh\n- [ ] van78\n```\n- [x] van47 a\u00f1o68 milk49\rvan71 "
+                   "eggs\ra\u00f1o51 @due(2026-08-16)\n`tea ops` **tea a\u00f1o**\n---\na\u00f1o Ana73 ops\n| rent "
+                   "|\nrent\n- [rent](https://e.org/van80)\n- [ ] *deck eggs6* eggs63 * plan88 ``van`milk74``")
+            << QStringList{QStringLiteral("type 157 plan "),   QStringLiteral("copy 86 140"),
+                           QStringLiteral("cut 174 176 menu"), QStringLiteral("paste 247 key"),
+                           QStringLiteral("backspace 32"),     QStringLiteral("cut 283 340 key")}
+            << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

@@ -2040,6 +2040,31 @@ private Q_SLOTS:
         QVERIFY(LongLineSlices::showsAsItStands(firstBlockOfLine(document, 1)));
     }
 
+    // A cut from a long line into the styled line below it, which leaves one long line: the styled line's rest
+    // keeps its marks, which the long line shows as its characters, and the screen shows what is stored.
+    void aCutThatJoinsAStyledLineToALongLine_data() { aCutThatShortensALongLine_data(); }
+    void aCutThatJoinsAStyledLineToALongLine()
+    {
+        QFETCH(bool, byKeys);
+        QString longLine;
+        for (int i = 1; longLine.size() <= 15000; ++i)
+            longLine += QStringLiteral("w%1 ").arg(i, 5, 10, QChar(u'0'));
+        const QString rest = QStringLiteral("`code` **bold** end");
+        const QString body = QStringLiteral("start\n") + longLine + QStringLiteral("\ntail ") + rest;
+        Screen screen(body);
+        const QString text = screen.document()->toPlainText();
+        screen.select(int(text.indexOf(QStringLiteral("w01600 "))), int(text.indexOf(QStringLiteral("code bold end"))));
+        if (byKeys)
+            QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+        else
+            screen.view()->cut();
+        const QString left =
+            QStringLiteral("start\n") + longLine.left(longLine.indexOf(QStringLiteral("w01600 "))) + rest;
+        QVERIFY(screen.writtenContent() == left);
+        QVERIFY(LongLineSlices::showsAsItStands(firstBlockOfLine(screen.document(), 1)));
+        QVERIFY(Screen(left).document()->toPlainText() == screen.document()->toPlainText());
+    }
+
     // Text of many lines pasted into a long line keeps its line breaks and
     // its marks; a stretch longer than a piece is cut for the screen, so
     // no block grows past two pieces.

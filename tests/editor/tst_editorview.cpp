@@ -1470,6 +1470,9 @@ private Q_SLOTS:
         QTest::newRow("Backspace below a missing file")
             << missingFile + "\n- [ ] call Ana @p(high) @due(2026-01-05)" << 0 << true;
         QTest::newRow("Backspace between two cards") << videoCard + "\n" + videoCard << 0 << true;
+        QTest::newRow("Delete between two lines of one missing file") << missingFile + "\n" + missingFile << 0 << false;
+        QTest::newRow("Backspace between two lines of one missing picture")
+            << missingPicture + "\n" + missingPicture << 0 << true;
     }
     void aLineJoinedToAMediaLineKeepsItsWords()
     {

@@ -155,7 +155,8 @@ QList<Item> itemsOf(const QTextBlock &block, const QList<Piece> &pieces)
         // own: the one in front is not words put inside the next.
         while (expected && to - from > expected->size()
                && QStringView(text).sliced(from - start, to - from).startsWith(*expected)
-               && QStringView(text).sliced(from - start + expected->size(), to - from - expected->size())
+               && QStringView(text)
+                      .sliced(from - start + expected->size(), to - from - expected->size())
                       .startsWith(*expected)) {
             items.append(Item{piece.marker, from, from + int(expected->size()), {}});
             from += int(expected->size());

@@ -253,6 +253,12 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const int end = replaced.selectionEnd();
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     const int rest = end - caret.position();
+    // A caret above the last of the lines (on a fence a key broke, which turns the lines below it) keeps its place
+    // from their start, counted without the cuts of a long line: the lines after it may read into other pieces.
+    const QTextBlock lastLine = BodyLineMap::lineStart(replaced.document()->findBlock(end));
+    const std::optional<qsizetype> fromStart = caretInside && caret.position() < lastLine.position()
+        ? std::optional(BodyLineMap::ofRange(replaced.document(), start, caret.position()).text().size())
+        : std::nullopt;
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
     replaced.removeSelectedText();
@@ -260,7 +266,9 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
     if (!caretInside)
         return;
-    if (stored) {
+    if (stored && fromStart) {
+        caret.setPosition(BodyLineMap::ofRange(replaced.document(), start, replaced.position()).toDocument(*fromStart));
+    } else if (stored) {
         const QTextBlock last = BodyLineMap::lineStart(replaced.block());
         caret.setPosition(std::max(last.position(), replaced.position() - rest));
     } else {

@@ -76,6 +76,20 @@ void copyRange(QTextCursor &into, const QTextDocument *document, int from, int t
     }
 }
 
+// The Markdown of a styled line's rest from from to to, which goes after a line shown as it stands: written
+// after mark in a line of text of its own, its marks written as the note writes them (the line it joins writes
+// its characters as they stand).
+QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
+{
+    QTextDocument copy;
+    copy.setUndoRedoEnabled(false);
+    QTextCursor into(&copy);
+    into.insertText(QString(mark), QTextCharFormat());
+    copyRange(into, document, from, to);
+    const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
+    return line.mid(line.indexOf(mark) + 1);
+}
+
 // The Markdown of the start line up to the selection and of the end line
 // after it. The start line is written from a copy of that line alone in
 // which a character the line does not hold, of no style, takes the
@@ -111,6 +125,8 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     const qsizetype at = line.indexOf(*mark);
     if (at < 0)
         return std::nullopt;
+    if (!restAsItStands && LongLineSlices::showsAsItStands(start))
+        return std::pair(line.left(at), styledRest(document, *mark, selection.selectionEnd(), lineEnd));
     const QString rest = restAsItStands ? BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).plainText()
                                         : line.mid(at + 1);
     return std::pair(line.left(at), rest);

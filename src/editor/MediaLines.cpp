@@ -149,8 +149,18 @@ QList<Item> itemsOf(const QTextBlock &block, const QList<Piece> &pieces)
             if (pieces[j].marker)
                 last = j;
         }
-        const int from = piece.from;
+        int from = piece.from;
         const int to = pieces[last].to;
+        // Whole texts of one marker side by side (its line joined to a copy of itself) are each a line of their
+        // own: the one in front is not words put inside the next.
+        while (expected && to - from > expected->size()
+               && QStringView(text).sliced(from - start, to - from).startsWith(*expected)
+               && QStringView(text)
+                      .sliced(from - start + expected->size(), to - from - expected->size())
+                      .startsWith(*expected)) {
+            items.append(Item{piece.marker, from, from + int(expected->size()), {}});
+            from += int(expected->size());
+        }
         items.append(Item{piece.marker, from, to, {}});
         i = last + 1;
         const QStringView shown = QStringView(text).sliced(from - start, to - from);

@@ -21,14 +21,16 @@
 
 namespace {
 
-// A line read with the lines around it: a table's row or separator, a line of a fenced code block. A line
-// shown in pieces is none.
+// A line read with the lines around it: a table's row or separator, a line of a fenced code block (shown in
+// pieces too: its fence holds the lines after it). Any other line shown in pieces is none.
 bool readWithNeighbours(const QTextBlock &block)
 {
-    if (!block.isValid() || BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block))
+    if (!block.isValid())
         return false;
-    return block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
-        || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
+    if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        return true;
+    return BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
+        && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
 // The last line below last whose reading the lines' fences change: a fence they leave open makes code of the
@@ -172,10 +174,10 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
     QTextBlock first = startLine;
     while (readWithNeighbours(first.previous()))
-        first = first.previous();
+        first = BodyLineMap::lineStart(first.previous());
     QTextBlock last = endLine;
     while (readWithNeighbours(last.next()))
-        last = last.next();
+        last = BodyLineMap::lineEnd(last.next());
     // A row of a drawn table keeps its columns and is never joined to another line.
     if (markdown.isEmpty() && start < end && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))
         return removalAcrossTable(selection, first, last);

@@ -660,6 +660,25 @@ private Q_SLOTS:
         QCOMPARE(shown(screen.document()), shown(again.document()));
     }
 
+    // Keys typed on a closing fence that they break stay on its line, where the caret stands, however the lines
+    // below it read again (a long line among them is cut into other pieces as code).
+    void keysOnAFenceStayOnItsLine_data()
+    {
+        QTest::addColumn<QString>("below");
+        QTest::newRow("a short line below") << QStringLiteral("plain");
+        QTest::newRow("a long line below") << QStringLiteral("lorem ipsum *dolor* `sit` ").repeated(500);
+    }
+    void keysOnAFenceStayOnItsLine()
+    {
+        QFETCH(QString, below);
+        const QString last = QStringLiteral("**milk** *tea* ``ops`año``");
+        Screen screen(QStringLiteral("```sh\n```\n") + below + u'\n' + last);
+        screen.placeCaretAtEndOfLine(1);
+        screen.type(QStringLiteral("`rent`"));
+        QCOMPARE(screen.writtenContent(), QStringLiteral("```sh\n````rent`\n") + below + u'\n' + last);
+        QCOMPARE(screen.document()->findBlock(screen.caret()).blockNumber(), 1);
+    }
+
     // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
     // nothing else: the separator line, the bars, the cells' padding and the line break between the table and a
     // line that holds text are the drawing of the table, and the caret steps over them. Return never leaves a
@@ -1451,6 +1470,9 @@ private Q_SLOTS:
         QTest::newRow("Backspace below a missing file")
             << missingFile + "\n- [ ] call Ana @p(high) @due(2026-01-05)" << 0 << true;
         QTest::newRow("Backspace between two cards") << videoCard + "\n" + videoCard << 0 << true;
+        QTest::newRow("Delete between two lines of one missing file") << missingFile + "\n" + missingFile << 0 << false;
+        QTest::newRow("Backspace between two lines of one missing picture")
+            << missingPicture + "\n" + missingPicture << 0 << true;
     }
     void aLineJoinedToAMediaLineKeepsItsWords()
     {
@@ -2019,6 +2041,31 @@ private Q_SLOTS:
         document->undo();
         QVERIFY(screen.writtenContent() == body);
         QVERIFY(LongLineSlices::showsAsItStands(firstBlockOfLine(document, 1)));
+    }
+
+    // A cut from a long line into the styled line below it, which leaves one long line: the styled line's rest
+    // keeps its marks, which the long line shows as its characters, and the screen shows what is stored.
+    void aCutThatJoinsAStyledLineToALongLine_data() { aCutThatShortensALongLine_data(); }
+    void aCutThatJoinsAStyledLineToALongLine()
+    {
+        QFETCH(bool, byKeys);
+        QString longLine;
+        for (int i = 1; longLine.size() <= 15000; ++i)
+            longLine += QStringLiteral("w%1 ").arg(i, 5, 10, QChar(u'0'));
+        const QString rest = QStringLiteral("`code` **bold** end");
+        const QString body = QStringLiteral("start\n") + longLine + QStringLiteral("\ntail ") + rest;
+        Screen screen(body);
+        const QString text = screen.document()->toPlainText();
+        screen.select(int(text.indexOf(QStringLiteral("w01600 "))), int(text.indexOf(QStringLiteral("code bold end"))));
+        if (byKeys)
+            QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+        else
+            screen.view()->cut();
+        const QString left =
+            QStringLiteral("start\n") + longLine.left(longLine.indexOf(QStringLiteral("w01600 "))) + rest;
+        QVERIFY(screen.writtenContent() == left);
+        QVERIFY(LongLineSlices::showsAsItStands(firstBlockOfLine(screen.document(), 1)));
+        QVERIFY(Screen(left).document()->toPlainText() == screen.document()->toPlainText());
     }
 
     // Text of many lines pasted into a long line keeps its line breaks and

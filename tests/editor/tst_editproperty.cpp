@@ -404,6 +404,15 @@ QHash<QString, int> wordCounts(const QString &text)
     return counts;
 }
 
+// A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
+// link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
+// none of the text's words.
+QString withLinksAsShown(const QString &markdown)
+{
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]\n]*)\\]\\([^)\\s]*\\)"));
+    return QString(markdown).replace(link, QStringLiteral("\\1"));
+}
+
 QString sortedWords(const QString &text)
 {
     QStringList words;
@@ -723,9 +732,20 @@ private:
             settle();
             if (edit.from < edit.to) {
                 m_hasCopy = true;
-                const QHash<QString, int> taken = wordCounts(QGuiApplication::clipboard()->text());
+                // Words counted both ways: a link's Markdown inside code is its characters.
+                const QString clipboard = QGuiApplication::clipboard()->text();
+                QHash<QString, int> taken = wordCounts(clipboard);
+                for (auto [word, count] : wordCounts(withLinksAsShown(clipboard)).asKeyValueRange())
+                    taken[word] = std::max(taken.value(word), count);
+                // Every word of the selection is on the clipboard or still in the note: a cut of part of a task
+                // leaves its pills, and their values need not be on the clipboard. (Counted where the body holds
+                // the word as often as the selection, so that the body's and the screen's words are alike.)
+                const QHash<QString, int> had = wordCounts(m_body);
+                const QHash<QString, int> has = wordCounts(m_screen.writtenContent());
                 for (auto [word, count] : wordCounts(selected).asKeyValueRange()) {
-                    if (taken.value(word) < count)
+                    const int left =
+                        had.value(word) >= count ? std::clamp(has.value(word) - had.value(word) + count, 0, count) : 0;
+                    if (taken.value(word) + left < count)
                         return QStringLiteral("the cut's word \"%1\" is not on the clipboard: %2")
                             .arg(word, QGuiApplication::clipboard()->text().left(240));
                 }
@@ -1036,7 +1056,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 21, 22, 36, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 21, 22, 36, 60, 67, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1186,6 +1206,47 @@ private Q_SLOTS:
         QTest::newRow("cut by keys from a file not found")
             << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nmilk")
             << QStringList{QStringLiteral("copy 8 11"), QStringLiteral("cut 0 20 key")} << QString();
+        // Delete at the end of a missing file's line joins it to a line of the same missing file: both stay
+        // the file's marker, each on its line.
+        QTest::newRow("a missing file's line joined to the same file's")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\na\u00f1o * deck36 *plan90*\n"
+                              "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n"
+                              "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}")
+            << QStringList{QStringLiteral("delete 41")} << QString();
+        // A closing fence broken by a key leaves the lines below it code, a long line among them and the lines
+        // after it too: they stay code when a line is added below.
+        QTest::newRow("a fence broken above a long line")
+            << QStringLiteral("```sh\n```\n@@long 4@@\n**milk56 van54** *tea41 Ana28* ``ops`a\u00f1o34``")
+            << QStringList{QStringLiteral("type 9 `rent`"), QStringLiteral("copy 4944 4945")} << QString();
+        // Words dragged from a long line into the styled line below it: the line they leave joins the two, its
+        // styled part's marks kept, and the drop lands where it was made.
+        QTest::newRow("a drag from a long line into the styled line below")
+            << QStringLiteral("|  |\n@@long 10@@")
+            << QStringList{QStringLiteral("copy 3960 8914"), QStringLiteral("paste 355 key"),
+                           QStringLiteral("drag 11778 15698 16437")}
+            << QString();
+        // A cut of words the screen runs on across a link's edges takes the link's Markdown: its text and the
+        // words beside it are all on the clipboard.
+        QTest::newRow("a cut of words run on across a link")
+            << QStringLiteral("van a\u00f1o[tea](https://e.org/deck18)milk\nend")
+            << QStringList{QStringLiteral("cut 4 14 menu")} << QString();
+        // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
+        QTest::newRow("a cut over a task's pill")
+            << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "
+                              "tea71}}\n```sh\neggs44 a\u00f1o32\n```\n12. `Ana62`\n\n| a\u00f1o45 |\n| a\u00f1o |\n- "
+                              "[ ] [deck tea](https://e.org/ops28) @p(medium) @due(2026-06-14)")
+            << QStringList{QStringLiteral("cut 177 179 menu")} << QString();
+        // A cut from code that shows a link's Markdown as its characters: the link's address is words of the
+        // clipboard's code.
+        QTest::newRow("a cut from code holding a link's Markdown")
+            << QStringLiteral(
+                   "> Ana ``milk80`plan74`` van\rmilk81\n```sh\n- [ ] van78\n```\n- [x] van47 a\u00f1o68 milk49\rvan71 "
+                   "eggs\ra\u00f1o51 @due(2026-08-16)\n`tea ops` **tea a\u00f1o**\n---\na\u00f1o Ana73 ops\n| rent "
+                   "|\nrent\n- [rent](https://e.org/van80)\n- [ ] *deck eggs6* eggs63 * plan88 ``van`milk74``")
+            << QStringList{QStringLiteral("type 157 plan "),   QStringLiteral("copy 86 140"),
+                           QStringLiteral("cut 174 176 menu"), QStringLiteral("paste 247 key"),
+                           QStringLiteral("backspace 32"),     QStringLiteral("cut 283 340 key")}
+            << QString();
         QTest::newRow("seed 5")
             << QStringLiteral(
                    "tea rent19 a\u00f1o\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[van](https://e.org/rent) deck "

@@ -445,12 +445,20 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     };
     // A long line a cut leaves short is shown styled at once, as the note shows it when opened. (A drag's
     // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again; the
-    // drag reads the line again once the drop is in.)
-    if (const std::optional<LongLinePaste> shortened =
-            asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt) {
+    // drag reads the line again once the drop is in.) A removal that joins a styled line to a line shown as it
+    // stands reads the joined line again from its Markdown, which it then shows: the styled part's marks are
+    // characters of it there, not lost.
+    const bool joinsStyled =
+        BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())) != BodyLineMap::lineStart(endBlock)
+        && (!standsAsItIs(document()->findBlock(selection.selectionStart())) || !standsAsItIs(endBlock));
+    std::optional<LongLinePaste> readAgain =
+        asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt;
+    if (!readAgain && asItStands && joinsStyled)
+        readAgain = LongLinePaste::of(selection, QString());
+    if (readAgain) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(LongLinePaste::replacedLines(selection), shortened->step(context),
-                       [ending = shortened->ending(), keptCut](QTextCursor &caret) mutable {
+        m_paste->start(LongLinePaste::replacedLines(selection), readAgain->step(context),
+                       [ending = readAgain->ending(), keptCut](QTextCursor &caret) mutable {
                            ending(caret);
                            keptCut(caret);
                        });

@@ -1344,6 +1344,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 4000 Ana7"), QStringLiteral("backspace 9997"),
                            QStringLiteral("drag 459 1236 9996")}
             << QString();
+        // A carriage return inside a line stays a character of it when the line is pasted into code.
+        QTest::newRow("a line holding a carriage return copied into code")
+            << QStringLiteral("tea\rdeck **rent**\n```") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

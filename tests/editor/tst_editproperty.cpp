@@ -1347,6 +1347,9 @@ private Q_SLOTS:
         // A carriage return inside a line stays a character of it when the line is pasted into code.
         QTest::newRow("a line holding a carriage return copied into code")
             << QStringLiteral("tea\rdeck **rent**\n```") << QStringList{QStringLiteral("copy 0 13")} << QString();
+        // Code copied from the end of its block's opening fence goes with the fence.
+        QTest::newRow("code copied from the end of its opening fence")
+            << QStringLiteral("```sh\na\tb\n```\nend") << QStringList{QStringLiteral("copy 5 16")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -761,12 +761,17 @@ private:
         m_hasCopy = true;
         const QString taken =
             QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType));
-        // The new line is made as the user's Return at the end of a plain line makes it.
+        // The new line is made as the user's Return at the end of a plain line makes it; below a fence that the
+        // note leaves open, as Return makes it there: a line of code.
+        qsizetype fence = 0;
+        for (const QStringView line : QStringView(m_body).split(u'\n'))
+            fence = NoteBodyFormat::fenceAfter(fence, line);
         const int stepsBefore = document()->availableUndoSteps();
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         view()->setTextCursor(end);
-        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        const bool intoCode = fence > 0 && end.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(), QTextCharFormat());
         view()->setTextCursor(end);
         const QString before = m_body;
         m_body = m_screen.writtenContent();
@@ -779,7 +784,10 @@ private:
         QTest::keySequence(view(), QKeySequence::Paste);
         settle();
         const QString now = m_screen.writtenContent();
-        const QString expected = stored + asPastedAlone(stored, taken);
+        // Into code, code goes without the fences it was copied with, and lines that would read as a table's
+        // stay code.
+        const QString expected =
+            stored + (intoCode ? NoteBodyFormat::withoutWrappingFence(taken) : asPastedAlone(stored, taken));
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
         const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
@@ -1033,7 +1041,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 5, 21, 22, 39, 51, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1350,6 +1358,11 @@ private Q_SLOTS:
         // Code copied from the end of its block's opening fence goes with the fence.
         QTest::newRow("code copied from the end of its opening fence")
             << QStringLiteral("```sh\na\tb\n```\nend") << QStringList{QStringLiteral("copy 5 16")} << QString();
+        // Code copied from a block that no fence closes, pasted into it, goes without the fences it was copied
+        // with and stays code: a line that would read as a table's row stays as it is.
+        QTest::newRow("code pasted into a block that no fence closes")
+            << QStringLiteral("```\n| tea | milk |\nend")
+            << QStringList{QStringLiteral("copy 4 18"), QStringLiteral("copy 4 19")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

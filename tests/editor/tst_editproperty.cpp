@@ -450,6 +450,20 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     return lines.join(u'\n');
 }
 
+// The body with the white space at the end of its last line taken off where that line is a task: a task's title
+// ends where its words do (the space after them is the drawing's, before its pills), and the note trims it.
+QString withTitleEndTrimmed(const QString &body)
+{
+    const qsizetype lastStart = body.lastIndexOf(u'\n') + 1;
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
+    if (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask)
+        return body;
+    qsizetype end = body.size();
+    while (end > lastStart && (body[end - 1] == u' ' || body[end - 1] == u'\t'))
+        --end;
+    return body.first(end);
+}
+
 // ---- Edits ---------------------------------------------------------------------------------------------------
 
 // One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
@@ -791,7 +805,9 @@ private:
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
         const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
-        if (now != expected && !joinsTask)
+        // A copy that ends inside a task's title after a space: the note's task ends with its last word.
+        const bool endsTitle = now == withTitleEndTrimmed(expected);
+        if (now != expected && !joinsTask && !endsTitle)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1363,6 +1379,11 @@ private Q_SLOTS:
         QTest::newRow("code pasted into a block that no fence closes")
             << QStringLiteral("```\n| tea | milk |\nend")
             << QStringList{QStringLiteral("copy 4 18"), QStringLiteral("copy 4 19")} << QString();
+        // A copy that ends after a space inside a task's title, pasted on a new line: the task the note stores
+        // ends with its last word.
+        QTest::newRow("copied up to a space inside a task's title")
+            << QStringLiteral("plan\n- [x] rent milk tea @due(2026-09-15)") << QStringList{QStringLiteral("copy 2 17")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -216,12 +216,17 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
 // made, so that lines below it change between code and text.
 bool codeAgainstFences(const QTextBlock &line)
 {
-    if (!isCode(line) || LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
+    if (!isCode(line) || LongLineSlices::continuesLine(line))
         return false;
+    // A line of code in pieces (a long one, or one a joined line made long) reads as one line.
+    const QTextBlock lastPiece = BodyLineMap::lineEnd(line);
+    const QString text =
+        BodyLineMap::ofRange(line.document(), line.position(), EditorText::lineTextEnd(lastPiece)).text();
     const qsizetype open = ListEditing::fenceOpenBefore(line);
-    if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
+    if (open == 0 && NoteBodyFormat::fenceOpening(text) == 0)
         return true;
-    return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
+    const QTextBlock below = lastPiece.next();
+    return below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != isCode(below);
 }
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret

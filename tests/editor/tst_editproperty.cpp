@@ -1384,6 +1384,13 @@ private Q_SLOTS:
         QTest::newRow("copied up to a space inside a task's title")
             << QStringLiteral("plan\n- [x] rent milk tea @due(2026-09-15)") << QStringList{QStringLiteral("copy 2 17")}
             << QString();
+        // Backspace joins a code block's opening fence to a line of code too long to show in one piece, holding a
+        // backtick: the fence is text now, and so are the lines below it.
+        QTest::newRow("Backspace joins an opening fence to a long line of code")
+            << QStringLiteral("```sh\n\nplan")
+            << QStringList{QStringLiteral("outside") + QStringLiteral(" tea `q` milk").repeated(250),
+                           QStringLiteral("paste 6 key"), QStringLiteral("backspace 6")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

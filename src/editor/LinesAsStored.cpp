@@ -293,7 +293,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     // From the last line up: a reading changes nothing above it.
     const int firstLine = BodyLineMap::lineStart(document->findBlock(from)).position();
     std::optional<EditBlock> step;
-    for (QTextBlock line = BodyLineMap::lineStart(document->findBlock(to)); line.isValid();) {
+    QTextBlock lastLine = BodyLineMap::lineStart(document->findBlock(to));
+    // Code right below that the edit took the fence from (joined to a line shown as it stands, which is not read
+    // again) reads as the note reads it.
+    if (const QTextBlock below = BodyLineMap::lineEnd(lastLine).next(); codeAgainstFences(below))
+        lastLine = below;
+    for (QTextBlock line = lastLine; line.isValid();) {
         const int caretAt = caret.position();
         const bool caretOnLine =
             caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));

@@ -1057,7 +1057,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 39, 51, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 21, 22, 39, 51, 67, 70, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1390,6 +1390,10 @@ private Q_SLOTS:
             << QStringLiteral("```sh\n\nplan")
             << QStringList{QStringLiteral("outside") + QStringLiteral(" tea `q` milk").repeated(250),
                            QStringLiteral("paste 6 key"), QStringLiteral("backspace 6")}
+            << QString();
+        // Backspace joins a code block's opening fence to a long line above it: the code below is text now.
+        QTest::newRow("Backspace joins an opening fence to a long line above it")
+            << QStringLiteral("@@long 1@@\n```\n**tea**\nmilk") << QStringList{QStringLiteral("backspace 10210")}
             << QString();
     }
     void replayedEditsKeepTheNote()

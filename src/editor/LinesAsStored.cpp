@@ -229,6 +229,24 @@ bool codeAgainstFences(const QTextBlock &line)
     return below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != isCode(below);
 }
 
+// Whether a line from first on (stored: their Markdown, a line a body line) shows as code where the fences do not
+// hold it, or as text where they do: a fence that an edit broke or made turns the lines below it.
+bool fencesDisagree(const QTextBlock &first, const QString &stored)
+{
+    qsizetype open = isCode(first) ? ListEditing::fenceOpenBefore(first) : 0;
+    QTextBlock line = first;
+    for (const QStringView text : QStringView(stored).split(u'\n')) {
+        if (!line.isValid())
+            return false;
+        const qsizetype after = NoteBodyFormat::fenceAfter(open, text);
+        if ((open > 0 || after > 0) != isCode(line))
+            return true;
+        open = after;
+        line = BodyLineMap::lineEnd(line).next();
+    }
+    return false;
+}
+
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
 // where it stood in the text; with it: from the writer's lines, the caret before as many characters of the last
 // line as stood after it.
@@ -326,7 +344,8 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
                 const bool tablesAsDrawn = !touchesTable(line) && !redrawsTable(read, shown);
-                if ((turnedByFence || tablesAsDrawn) && read != shown) {
+                const bool fencesMoved = turnedByFence || fencesDisagree(document->findBlock(start), stored);
+                if ((fencesMoved || tablesAsDrawn) && read != shown) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,

@@ -1395,6 +1395,11 @@ private Q_SLOTS:
         QTest::newRow("Backspace joins an opening fence to a long line above it")
             << QStringLiteral("@@long 1@@\n```\n**tea**\nmilk") << QStringList{QStringLiteral("backspace 10210")}
             << QString();
+        // Words dragged from a long line to the start of a code block's opening fence: the fence is text now, the
+        // fence below opens a block, and the table below it is code.
+        QTest::newRow("a drop before an opening fence")
+            << QStringLiteral("```sh\n```\n@@long 3@@\n| ops |") << QStringList{QStringLiteral("drag 1010 1410 0")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

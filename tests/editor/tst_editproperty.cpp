@@ -1397,9 +1397,8 @@ private Q_SLOTS:
             << QString();
         // Words dragged from a long line to the start of a code block's opening fence: the fence is text now, the
         // fence below opens a block, and the table below it is code.
-        QTest::newRow("a drop before an opening fence")
-            << QStringLiteral("```sh\n```\n@@long 3@@\n| ops |") << QStringList{QStringLiteral("drag 1010 1410 0")}
-            << QString();
+        QTest::newRow("a drop before an opening fence") << QStringLiteral("```sh\n```\n@@long 3@@\n| ops |")
+                                                        << QStringList{QStringLiteral("drag 1010 1410 0")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

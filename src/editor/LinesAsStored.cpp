@@ -223,12 +223,35 @@ bool codeAgainstFences(const QTextBlock &line)
             && !LongLineSlices::continuesLine(above)
             && NoteBodyFormat::fenceAfter(ListEditing::fenceOpenBefore(above), above.text()) != 0;
     }
-    if (LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
+    if (LongLineSlices::continuesLine(line))
         return false;
+    // A line of code in pieces (a long one, or one a joined line made long) reads as one line.
+    const QTextBlock lastPiece = BodyLineMap::lineEnd(line);
+    const QString text =
+        BodyLineMap::ofRange(line.document(), line.position(), EditorText::lineTextEnd(lastPiece)).text();
     const qsizetype open = ListEditing::fenceOpenBefore(line);
-    if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
+    if (open == 0 && NoteBodyFormat::fenceOpening(text) == 0)
         return true;
-    return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
+    const QTextBlock below = lastPiece.next();
+    return below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != isCode(below);
+}
+
+// Whether a line from first on (stored: their Markdown, a line a body line) shows as code where the fences do not
+// hold it, or as text where they do: a fence that an edit broke or made turns the lines below it.
+bool fencesDisagree(const QTextBlock &first, const QString &stored)
+{
+    qsizetype open = isCode(first) ? ListEditing::fenceOpenBefore(first) : 0;
+    QTextBlock line = first;
+    for (const QStringView text : QStringView(stored).split(u'\n')) {
+        if (!line.isValid())
+            return false;
+        const qsizetype after = NoteBodyFormat::fenceAfter(open, text);
+        if ((open > 0 || after > 0) != isCode(line))
+            return true;
+        open = after;
+        line = BodyLineMap::lineEnd(line).next();
+    }
+    return false;
 }
 
 // Whether a line of the stretch from the one holding position from to the one holding position to stands against
@@ -318,7 +341,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     // From the last line up: a reading changes nothing above it.
     const int firstLine = BodyLineMap::lineStart(document->findBlock(from)).position();
     std::optional<EditBlock> step;
-    for (QTextBlock line = BodyLineMap::lineStart(document->findBlock(to)); line.isValid();) {
+    QTextBlock lastLine = BodyLineMap::lineStart(document->findBlock(to));
+    // Code right below that the edit took the fence from (joined to a line shown as it stands, which is not read
+    // again) reads as the note reads it.
+    if (const QTextBlock below = BodyLineMap::lineEnd(lastLine).next(); codeAgainstFences(below))
+        lastLine = below;
+    for (QTextBlock line = lastLine; line.isValid();) {
         const int caretAt = caret.position();
         const bool caretOnLine =
             caretAt >= line.position() && caretAt <= EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
@@ -346,7 +374,9 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
                 const bool tablesAsDrawn = !touchesTable(line) && !redrawsTable(read, shown);
-                if ((tablesAsDrawn || turnedByFence || turnsByFences(document, start, end)) && read != shown) {
+                const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
+                    || fencesDisagree(document->findBlock(start), stored);
+                if ((fencesMoved || tablesAsDrawn) && read != shown) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,

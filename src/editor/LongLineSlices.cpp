@@ -2,6 +2,7 @@
 
 #include "BodyLineMap.h"
 #include "EditorAttributes.h"
+#include "TextStandIns.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -99,7 +100,8 @@ void LongLineSlices::insertAsItStands(QTextCursor &cursor, QStringView text)
                 cursor.insertBlock(line, continuation);
             }
             const qsizetype end = pieceEnd(pastedLine, from);
-            cursor.insertText(pastedLine.sliced(from, end - from).toString(), characters);
+            // A lone "\r" is a character of the line, as the note reads it.
+            TextStandIns::insert(cursor, pastedLine.sliced(from, end - from).toString(), characters);
             from = end;
         }
     }

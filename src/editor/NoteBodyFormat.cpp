@@ -406,18 +406,25 @@ qsizetype fenceAfter(qsizetype open, QStringView line)
     return fenceOpening(line);
 }
 
-QString withoutWrappingFence(const QString &text)
+QString withoutWrappingFence(const QString &copied)
 {
+    // A copy that ends where the line after its closing fence begins holds that line break too.
+    const bool breakAfter = copied.endsWith(u'\n');
+    const QString text = breakAfter ? copied.chopped(1) : copied;
     const qsizetype firstBreak = text.indexOf(u'\n');
     const qsizetype lastBreak = text.lastIndexOf(u'\n');
     if (firstBreak < 0 || fenceOpening(QStringView(text).first(firstBreak)) == 0)
-        return text;
-    // The fence stays open up to the last line, which closes it.
+        return copied;
+    // The fence stays open up to the last line, which closes it: no line between closes it.
     const qsizetype open = fenceOpening(QStringView(text).first(firstBreak));
-    if (fenceAfterLines(text, firstBreak + 1, lastBreak, open) != open
-        || !closesFence(QStringView(text).sliced(lastBreak + 1), open))
-        return text;
-    return firstBreak == lastBreak ? QString() : text.sliced(firstBreak + 1, lastBreak - firstBreak - 1);
+    if (!closesFence(QStringView(text).sliced(lastBreak + 1), open))
+        return copied;
+    const QString code = firstBreak == lastBreak ? QString() : text.sliced(firstBreak + 1, lastBreak - firstBreak - 1);
+    for (const QStringView line : QStringView(code).split(u'\n')) {
+        if (closesFence(line, open))
+            return copied;
+    }
+    return breakAfter ? code + u'\n' : code;
 }
 
 bool endsWithClosingFence(QStringView text)

@@ -94,7 +94,7 @@ bool closesFence(QStringView line, qsizetype ticks);
 // The backticks of the fence open after this line, given those open before it (0: none).
 qsizetype fenceAfter(qsizetype open, QStringView line);
 // The code of a text that is one fenced code block (its first line opens the fence, its last line closes it and
-// no line between does): the lines between the fences. Any other text as it is.
+// no line between does, a line break after it taken along): the lines between the fences. Any other text as it is.
 QString withoutWrappingFence(const QString &text);
 // Whether the text's last line closes a fence opened on an earlier line of it.
 bool endsWithClosingFence(QStringView text);

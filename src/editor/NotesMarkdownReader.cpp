@@ -343,25 +343,8 @@ void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line
 
 void NotesMarkdownReader::insertRun(QTextCursor &cursor, const StyledRun &run) const
 {
-    if (run.text.isEmpty())
-        return;
-    if (!TextStandIns::holdsAny(run.text)) {
-        cursor.insertText(run.text, run.format);
-        return;
-    }
-    QTextCharFormat marked = run.format;
-    marked.setProperty(EditorAttribute::StandIn, true);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < run.text.size(); ++i) {
-        if (!TextStandIns::needsStandIn(run.text[i]))
-            continue;
-        if (i > start)
-            cursor.insertText(run.text.mid(start, i - start), run.format);
-        cursor.insertText(QString(TextStandIns::standIn(run.text[i])), marked);
-        start = i + 1;
-    }
-    if (start < run.text.size())
-        cursor.insertText(run.text.mid(start), run.format);
+    if (!run.text.isEmpty())
+        TextStandIns::insert(cursor, run.text, run.format);
 }
 
 // ---- Lines -----------------------------------------------------------------------

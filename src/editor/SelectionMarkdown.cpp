@@ -341,9 +341,16 @@ QString of(const QTextCursor &selection)
         selection.selectionEnd() == endBlock.position() && endBlock != startBlock && markdown.endsWith(u'\n');
     if (endsAtLineStart)
         endBlock = endBlock.previous();
-    if (const std::optional<CodeLine> head = codeLineOf(BodyLineMap::lineStart(startBlock));
-        head && !head->opens && !head->closes)
-        markdown.prepend(head->opening + u'\n');
+    if (const std::optional<CodeLine> head = codeLineOf(BodyLineMap::lineStart(startBlock))) {
+        // Begun at the end of the opening fence, the selection takes none of its characters: the code below it
+        // goes with the fence all the same.
+        const bool afterOpening = head->opens && markdown.startsWith(u'\n')
+            && selection.selectionStart() >= EditorText::lineTextEnd(BodyLineMap::lineEnd(startBlock));
+        if (afterOpening)
+            markdown.prepend(head->opening);
+        else if (!head->opens && !head->closes)
+            markdown.prepend(head->opening + u'\n');
+    }
     if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock));
         tail && !tail->closes && !tail->opens) {
         const QString closing = u'\n' + QString(tail->ticks, u'`');

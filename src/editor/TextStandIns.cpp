@@ -3,6 +3,7 @@
 #include "EditorAttributes.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -47,6 +48,27 @@ QChar standIn(QChar c)
             return QChar(pair.standIn);
     }
     return c;
+}
+
+void insert(QTextCursor &cursor, const QString &text, const QTextCharFormat &format)
+{
+    if (!holdsAny(text)) {
+        cursor.insertText(text, format);
+        return;
+    }
+    QTextCharFormat marked = format;
+    marked.setProperty(EditorAttribute::StandIn, true);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!needsStandIn(text[i]))
+            continue;
+        if (i > start)
+            cursor.insertText(text.mid(start, i - start), format);
+        cursor.insertText(QString(standIn(text[i])), marked);
+        start = i + 1;
+    }
+    if (start < text.size())
+        cursor.insertText(text.mid(start), format);
 }
 
 QString restored(QStringView markedText)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 // A note body may hold characters that QTextCursor::insertText would turn
@@ -17,6 +19,9 @@ bool needsStandIn(QChar c);
 bool holdsAny(QStringView text);
 // The stand-in for a character that needs one.
 QChar standIn(QChar c);
+// Inserts text at the cursor in format, each character that needs one as its
+// marked stand-in: a lone "\r" stays a character of its line.
+void insert(QTextCursor &cursor, const QString &text, const QTextCharFormat &format);
 // The text with the stand-ins of marked characters turned back.
 QString restored(QStringView markedText);
 // Turns the stand-ins of marked characters back in place.

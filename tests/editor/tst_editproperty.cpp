@@ -462,6 +462,20 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     return lines.join(u'\n');
 }
 
+// The body with the white space at the end of its last line taken off where that line is a task: a task's title
+// ends where its words do (the space after them is the drawing's, before its pills), and the note trims it.
+QString withTitleEndTrimmed(const QString &body)
+{
+    const qsizetype lastStart = body.lastIndexOf(u'\n') + 1;
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
+    if (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask)
+        return body;
+    qsizetype end = body.size();
+    while (end > lastStart && (body[end - 1] == u' ' || body[end - 1] == u'\t'))
+        --end;
+    return body.first(end);
+}
+
 // ---- Edits ---------------------------------------------------------------------------------------------------
 
 // One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
@@ -784,12 +798,17 @@ private:
         m_hasCopy = true;
         const QString taken =
             QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType));
-        // The new line is made as the user's Return at the end of a plain line makes it.
+        // The new line is made as the user's Return at the end of a plain line makes it; below a fence that the
+        // note leaves open, as Return makes it there: a line of code.
+        qsizetype fence = 0;
+        for (const QStringView line : QStringView(m_body).split(u'\n'))
+            fence = NoteBodyFormat::fenceAfter(fence, line);
         const int stepsBefore = document()->availableUndoSteps();
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         view()->setTextCursor(end);
-        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        const bool intoCode = fence > 0 && end.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(), QTextCharFormat());
         view()->setTextCursor(end);
         const QString before = m_body;
         m_body = m_screen.writtenContent();
@@ -802,11 +821,16 @@ private:
         QTest::keySequence(view(), QKeySequence::Paste);
         settle();
         const QString now = m_screen.writtenContent();
-        const QString expected = stored + asPastedAlone(stored, taken);
+        // Into code, code goes without the fences it was copied with, and lines that would read as a table's
+        // stay code.
+        const QString expected =
+            stored + (intoCode ? NoteBodyFormat::withoutWrappingFence(taken) : asPastedAlone(stored, taken));
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
         const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
-        if (now != expected && !joinsTask)
+        // A copy that ends inside a task's title after a space: the note's task ends with its last word.
+        const bool endsTitle = now == withTitleEndTrimmed(expected);
+        if (now != expected && !joinsTask && !endsTitle)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1056,7 +1080,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 21, 22, 36, 60, 67, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 21, 22, 67, 89, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1430,6 +1454,37 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 4000 Ana7"), QStringLiteral("backspace 9997"),
                            QStringLiteral("drag 459 1236 9996")}
             << QString();
+        // A carriage return inside a line stays a character of it when the line is pasted into code.
+        QTest::newRow("a line holding a carriage return copied into code")
+            << QStringLiteral("tea\rdeck **rent**\n```") << QStringList{QStringLiteral("copy 0 13")} << QString();
+        // Code copied from the end of its block's opening fence goes with the fence.
+        QTest::newRow("code copied from the end of its opening fence")
+            << QStringLiteral("```sh\na\tb\n```\nend") << QStringList{QStringLiteral("copy 5 16")} << QString();
+        // Code copied from a block that no fence closes, pasted into it, goes without the fences it was copied
+        // with and stays code: a line that would read as a table's row stays as it is.
+        QTest::newRow("code pasted into a block that no fence closes")
+            << QStringLiteral("```\n| tea | milk |\nend")
+            << QStringList{QStringLiteral("copy 4 18"), QStringLiteral("copy 4 19")} << QString();
+        // A copy that ends after a space inside a task's title, pasted on a new line: the task the note stores
+        // ends with its last word.
+        QTest::newRow("copied up to a space inside a task's title")
+            << QStringLiteral("plan\n- [x] rent milk tea @due(2026-09-15)") << QStringList{QStringLiteral("copy 2 17")}
+            << QString();
+        // Backspace joins a code block's opening fence to a line of code too long to show in one piece, holding a
+        // backtick: the fence is text now, and so are the lines below it.
+        QTest::newRow("Backspace joins an opening fence to a long line of code")
+            << QStringLiteral("```sh\n\nplan")
+            << QStringList{QStringLiteral("outside") + QStringLiteral(" tea `q` milk").repeated(250),
+                           QStringLiteral("paste 6 key"), QStringLiteral("backspace 6")}
+            << QString();
+        // Backspace joins a code block's opening fence to a long line above it: the code below is text now.
+        QTest::newRow("Backspace joins an opening fence to a long line above it")
+            << QStringLiteral("@@long 1@@\n```\n**tea**\nmilk") << QStringList{QStringLiteral("backspace 10210")}
+            << QString();
+        // Words dragged from a long line to the start of a code block's opening fence: the fence is text now, the
+        // fence below opens a block, and the table below it is code.
+        QTest::newRow("a drop before an opening fence") << QStringLiteral("```sh\n```\n@@long 3@@\n| ops |")
+                                                        << QStringList{QStringLiteral("drag 1010 1410 0")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

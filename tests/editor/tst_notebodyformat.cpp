@@ -190,6 +190,37 @@ private Q_SLOTS:
     }
 
     // Leading blank lines go, the first line's indentation stays: an indented "```" is no fence.
+    // Copied code without the fences it was copied with; anything but one fenced block stays as it is.
+    void withoutWrappingFence_data()
+    {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("one block") << "```\na\tb\n| c | d |\n```"
+                                   << "a\tb\n| c | d |";
+        QTest::newRow("with the line break after it") << "```sh\nx\n```\n"
+                                                      << "x\n";
+        QTest::newRow("empty block") << "```\n```"
+                                     << "";
+        QTest::newRow("a longer fence holds a shorter one") << "````\n```\nx\n````"
+                                                            << "```\nx";
+        QTest::newRow("two blocks") << "```\na\n```\n```\nb\n```"
+                                    << "```\na\n```\n```\nb\n```";
+        QTest::newRow("text after the block") << "```\na\n```\nb"
+                                              << "```\na\n```\nb";
+        QTest::newRow("two line breaks after it") << "```\na\n```\n\n"
+                                                  << "```\na\n```\n\n";
+        QTest::newRow("not closed") << "```\na\n"
+                                    << "```\na\n";
+        QTest::newRow("text") << "a\nb"
+                              << "a\nb";
+    }
+    void withoutWrappingFence()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, code);
+        QCOMPARE(NoteBodyFormat::withoutWrappingFence(copied), code);
+    }
+
     void withoutBlankEnds_data()
     {
         QTest::addColumn<QString>("text");

@@ -816,7 +816,7 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     });
 }
 
-void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
+void NotesEditorView::pasteNoteMarkdown(const QString &markdown, bool dropped)
 {
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     // What was cut, pasted back where it was taken: the lines as they were.
@@ -827,10 +827,13 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
         return;
     }
     placeForText();
-    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of a code
-    // block that a fence closes takes copied code without the fences it was copied with.
+    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
+    // takes copied code without the fences it was copied with, so that it stays code. A drop keeps them in a
+    // block that no fence closes: the drag took that block's closing fence along.
     if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
-        const bool intoCode = SelectionMarkdown::inClosedCodeBlock(textCursor().block());
+        const QTextBlock block = textCursor().block();
+        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
+                                      : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
         const QString text = intoCode ? NoteBodyFormat::withoutWrappingFence(markdown) : markdown;
         pasteText(text, text);
         return;
@@ -1033,7 +1036,7 @@ void NotesEditorView::moveSelection(int to)
     QTextCursor caret(document());
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
-    pasteNoteMarkdown(markdown);
+    pasteNoteMarkdown(markdown, true);
     finishPaste();
     if (fromLongLine)
         readShortenedLineAgain(removedAt);

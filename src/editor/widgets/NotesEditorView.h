@@ -167,8 +167,9 @@ public:
     // within the view), in one step on the undo stack.
     void moveSelection(int to);
     // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
-    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was.
-    void pasteNoteMarkdown(const QString &markdown);
+    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was. dropped:
+    // moved by a drag, which may have taken the closing fence of the code block it lands in.
+    void pasteNoteMarkdown(const QString &markdown, bool dropped = false);
     // The Markdown flavour of copied data, whichever program made it; none without one.
     static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Scrolls so that the caret's top is `top` in the viewport, as far as the text reaches.

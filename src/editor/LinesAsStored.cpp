@@ -267,10 +267,10 @@ bool turnsByFences(const QTextDocument *document, int from, int to)
 }
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
-// where it stood in the text; with it: from the writer's lines, the caret before as many characters of the last
-// line as stood after it.
+// where it stood in the text (when the reading was made at the caret); with it: from the writer's lines, the caret
+// before as many characters of the last line as stood after it.
 void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor replaced,
-               const std::optional<QString> &stored, const NotesMarkdownReader::Context &context)
+               const std::optional<QString> &stored, bool readAtCaret, const NotesMarkdownReader::Context &context)
 {
     const int start = replaced.selectionStart();
     const int end = replaced.selectionEnd();
@@ -289,7 +289,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
     if (!caretInside)
         return;
-    if (stored && fromStart) {
+    if (fromStart && (stored || !readAtCaret)) {
         caret.setPosition(BodyLineMap::ofRange(replaced.document(), start, replaced.position()).toDocument(*fromStart));
     } else if (stored) {
         const QTextBlock last = BodyLineMap::lineStart(replaced.block());
@@ -381,7 +381,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,
                               read == readLines(reading.storedLines(), context) ? std::nullopt : std::optional(stored),
-                              context);
+                              caretOnLine, context);
                     // The caret goes on at the title's start, after the checkbox and its space.
                     if (task)
                         caret.setPosition(std::min(start + 2, EditorText::lineTextEnd(document->findBlock(start))));

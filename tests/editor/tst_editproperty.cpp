@@ -435,19 +435,30 @@ QString difference(const QString &first, const QString &second)
 
 // A copy's Markdown as a line of its own holds it. The one change the note makes to copied lines: table rows
 // copied without their header, pasted where no table's row stands above, are a table of their own, the first row
-// its header with the separator the note puts under a header.
+// its header with the separator the note puts under a header (the copy's first lines, or rows of another table
+// further down in it).
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
     QStringList lines = taken.split(u'\n');
-    const QString above = stored.section(u'\n', -2, -2);
-    const bool rowAbove = NoteBodyFormat::isPipeRow(above) || NoteBodyFormat::isTabRow(above);
-    if (rowAbove || !NoteBodyFormat::isPipeRow(lines.constFirst())
-        || NoteBodyFormat::isTableSeparatorRow(lines.constFirst())
-        || (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1])))
-        return taken;
-    QStringList separator(NoteBodyFormat::tableCells(lines.constFirst()).size(), QStringLiteral("---"));
-    lines.insert(1, "| " + separator.join(QStringLiteral(" | ")) + " |");
-    return lines.join(u'\n');
+    const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+    const auto isRow = [](const QString &line) {
+        return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
+    };
+    QStringList pasted;
+    bool rowAbove = isRow(stored.section(u'\n', -2, -2));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        pasted << lines[i];
+        const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
+            && !NoteBodyFormat::isTableSeparatorRow(lines[i])
+            && !(i + 1 < lines.size() && NoteBodyFormat::isTableSeparatorRow(lines[i + 1]));
+        rowAbove = !fenced[i] && isRow(lines[i]);
+        if (header)
+            pasted << "| "
+                    + QStringList(NoteBodyFormat::tableCells(lines[i]).size(), QStringLiteral("---"))
+                          .join(QStringLiteral(" | "))
+                    + " |";
+    }
+    return pasted.join(u'\n');
 }
 
 // ---- Edits ---------------------------------------------------------------------------------------------------
@@ -1033,7 +1044,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{5, 36, 39, 51, 60, 67, 70, 92};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1153,6 +1164,13 @@ private Q_SLOTS:
         QTest::newRow("a header's last cell copied with its separator")
             << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n| ops | ops7 |\nend")
             << QStringList{QStringLiteral("copy 18 44"), QStringLiteral("copy 18 28")} << QString();
+        // Rows copied from inside a cell, or up to one, are rows of the cells taken, the table's columns kept
+        // where more than one row goes; the characters of one cell are text, and the drawing between two none.
+        QTest::newRow("rows copied from inside a cell")
+            << QStringLiteral("milk\n| tea | van |\n| --- | --- |\n| ops | eggs |\nend")
+            << QStringList{QStringLiteral("copy 8 59"), QStringLiteral("copy 16 59"), QStringLiteral("copy 10 15"),
+                           QStringLiteral("copy 5 51"), QStringLiteral("copy 7 9"),   QStringLiteral("copy 8 16")}
+            << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")
@@ -1257,7 +1275,7 @@ private Q_SLOTS:
                                                QStringLiteral("type 307 tea"),
                                                QStringLiteral("drag 259 278 295"),
                                                QStringLiteral("copy 112 222")}
-                                << QStringLiteral("a copy from inside a table takes the separators it selected only");
+                                << QString();
         QTest::newRow("seed 11") << QStringLiteral(
             "- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long "
             "2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")

@@ -130,13 +130,20 @@ int atTitleEnd(const QTextDocument *document, int end)
     return end;
 }
 
-// A selection's start on a drawn table's separator line as the start of the line below: a separator is the
-// drawing under its header, taken with the header or not at all.
+// A selection's start on a drawn table's separator line, or at the end of the header above it, as the start
+// of the line below (the end of the separator where none follows): a separator is the drawing under its
+// header, taken with the header or not at all.
 int withoutLoneSeparator(const QTextDocument *document, int start)
 {
-    const QTextBlock block = document->findBlock(start);
-    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
-    return line && line->isSeparator() && block.next().isValid() ? block.next().position() : start;
+    QTextBlock block = document->findBlock(start);
+    std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    if (line && !line->isSeparator() && start >= line->textEnd() && DrawnTableLine::isHeader(block)) {
+        block = block.next();
+        line = DrawnTableLine::of(block);
+    }
+    if (!line || !line->isSeparator())
+        return start;
+    return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
 }
 
 // A drawn row's part as the writer cut it inside a cell ("an | tea |", "| ops | te") as a row of the cells it

@@ -1044,7 +1044,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{5, 36, 39, 51, 60, 67, 70, 92};
+    static const QSet<quint32> seeds{5, 36, 39, 51, 60, 67, 70};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1171,6 +1171,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 8 59"), QStringLiteral("copy 16 59"), QStringLiteral("copy 10 15"),
                            QStringLiteral("copy 5 51"), QStringLiteral("copy 7 9"),   QStringLiteral("copy 8 16")}
             << QString();
+        // A copy from a header's end takes the rows below its separator, and one of a separator alone nothing,
+        // also where the separator is the note's last line.
+        QTest::newRow("copied from a header's end")
+            << QStringLiteral("milk\n| tea | van |\n| --- | --- |\n| ops | eggs |\nend")
+            << QStringList{QStringLiteral("copy 18 59")} << QString();
+        QTest::newRow("a header's separator on the last line copied")
+            << QStringLiteral("milk\n| tea | van |\n| --- | --- |")
+            << QStringList{QStringLiteral("copy 21 36"), QStringLiteral("copy 18 36")} << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")

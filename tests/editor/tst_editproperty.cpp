@@ -433,10 +433,12 @@ QString difference(const QString &first, const QString &second)
     return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
 }
 
-// A copy's Markdown as a line of its own holds it. The one change the note makes to copied lines: table rows
-// copied without their header, pasted where no table's row stands above, are a table of their own, the first row
-// its header with the separator the note puts under a header (the copy's first lines, or rows of another table
-// further down in it).
+// A copy's Markdown as a line of its own holds it. The changes the note makes to copied lines, as a table's
+// rows are stored: table rows copied without their header, pasted where no table's row stands above, are a table
+// of their own, the first row its header with the separator the note puts under a header (the copy's first
+// lines, or rows of another table further down in it). Rows pasted right below a table join it, as wide as its
+// rows; those that bring their own header or are wider than the table are a table of their own, an empty line
+// between the two.
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
     QStringList lines = taken.split(u'\n');
@@ -444,8 +446,24 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
+    const QString above = stored.section(u'\n', -2, -2);
+    bool rowAbove = isRow(above);
     QStringList pasted;
-    bool rowAbove = isRow(stored.section(u'\n', -2, -2));
+    if (rowAbove && NoteBodyFormat::isPipeRow(lines.constFirst())) {
+        const qsizetype width = NoteBodyFormat::tableCells(above).size();
+        qsizetype run = 0;
+        bool apart = lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]);
+        for (; run < lines.size() && NoteBodyFormat::isPipeRow(lines[run]); ++run)
+            apart = apart || NoteBodyFormat::tableCells(lines[run]).size() > width;
+        if (apart) {
+            rowAbove = false;
+            pasted << QString();
+        } else {
+            for (qsizetype i = 0; i < run; ++i)
+                lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[i]) +=
+                                                    QStringList(width - NoteBodyFormat::tableCells(lines[i]).size()));
+        }
+    }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         pasted << lines[i];
         const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
@@ -1044,7 +1062,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{5, 36, 39, 51, 60, 67, 70};
+    static const QSet<quint32> seeds{5, 36, 39, 51, 60, 70};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1179,6 +1197,14 @@ private Q_SLOTS:
         QTest::newRow("a header's separator on the last line copied")
             << QStringLiteral("milk\n| tea | van |\n| --- | --- |")
             << QStringList{QStringLiteral("copy 21 36"), QStringLiteral("copy 18 36")} << QString();
+        // Rows pasted right below a table join it where they fit it, as wide as its rows; a table with its own
+        // header, or rows wider than the table, go in as a table of their own: the rows above stay as they were.
+        QTest::newRow("rows pasted right below a table") << QStringLiteral(
+            "| a | b | c |\n| --- | --- | --- |\n| d | e | f |\nmilk\n| tea | van |\n| --- | --- |\n| ops | eggs |")
+                                                         << QStringList{QStringLiteral("copy 36 53"),
+                                                                        QStringLiteral("copy 93 109"),
+                                                                        QStringLiteral("copy 59 92")}
+                                                         << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")

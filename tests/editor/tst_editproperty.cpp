@@ -442,14 +442,15 @@ QString difference(const QString &first, const QString &second)
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
     QStringList lines = taken.split(u'\n');
-    const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+    // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
+    const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
     const QString above = stored.section(u'\n', -2, -2);
     bool rowAbove = isRow(above);
     QStringList pasted;
-    if (rowAbove && NoteBodyFormat::isPipeRow(lines.constFirst())) {
+    if (rowAbove && !fenced.constFirst() && NoteBodyFormat::isPipeRow(lines.constFirst())) {
         const qsizetype width = NoteBodyFormat::tableCells(above).size();
         qsizetype run = 0;
         bool apart = lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]);
@@ -1205,6 +1206,9 @@ private Q_SLOTS:
                                                                         QStringLiteral("copy 93 109"),
                                                                         QStringLiteral("copy 59 92")}
                                                          << QString();
+        // A row pasted below a fence that nothing closes is code, as copied.
+        QTest::newRow("a row pasted into code left open") << QStringLiteral("| tea | van |\n| --- | --- |\n```")
+                                                          << QStringList{QStringLiteral("copy 0 15")} << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")

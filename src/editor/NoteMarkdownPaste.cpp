@@ -163,6 +163,30 @@ QString takeMarkers(QString &rest)
     return taken;
 }
 
+// Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
+// change the table rather than join it: they bring a header with its separator, or are wider than its rows.
+bool standsApartFrom(const QString &markdown, const QTextBlock &above)
+{
+    std::optional<DrawnTableLine> table = DrawnTableLine::of(above);
+    if (table && table->isSeparator())
+        table = DrawnTableLine::of(above.previous());
+    if (!table)
+        return false;
+    const QList<QStringView> lines = QStringView(markdown).split(u'\n');
+    if (!NoteBodyFormat::isPipeRow(lines.constFirst()) || NoteBodyFormat::isTableSeparatorRow(lines.constFirst()))
+        return false;
+    if (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]))
+        return true;
+    for (const QStringView line : lines) {
+        if (!NoteBodyFormat::isPipeRow(line))
+            break;
+        if (!NoteBodyFormat::isTableSeparatorRow(line)
+            && NoteBodyFormat::tableCells(line).size() > table->columnCount())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &markdown)
@@ -198,6 +222,10 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
     QString pasted = NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    // Rows pasted on the line below a table are rows of it where they fit it; a table with its own header, or
+    // rows wider than the table, go in as a table of their own, an empty line between the two.
+    if (head.before.isEmpty() && standsApartFrom(pasted, startLine.previous()))
+        pasted.prepend(u'\n');
     // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
     if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
         pasted.prepend(u'\n');

@@ -130,31 +130,91 @@ int atTitleEnd(const QTextDocument *document, int end)
     return end;
 }
 
-// A selection's start on a drawn table's separator line as the start of the line below: a separator is the
-// drawing under its header, taken with the header or not at all.
+// A selection's start on a drawn table's separator line, or at the end of the header above it, as the start
+// of the line below (the end of the separator where none follows): a separator is the drawing under its
+// header, taken with the header or not at all.
 int withoutLoneSeparator(const QTextDocument *document, int start)
 {
-    const QTextBlock block = document->findBlock(start);
-    const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
-    return line && line->isSeparator() && block.next().isValid() ? block.next().position() : start;
+    QTextBlock block = document->findBlock(start);
+    std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
+    if (line && !line->isSeparator() && start >= line->textEnd() && DrawnTableLine::isHeader(block)) {
+        block = block.next();
+        line = DrawnTableLine::of(block);
+    }
+    if (!line || !line->isSeparator())
+        return start;
+    return block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
+}
+
+// A drawn row's part as the writer cut it inside a cell ("an | tea |", "| ops | te") as a row of the cells it
+// holds: the bars the cut left out put back.
+QString asRow(QStringView part)
+{
+    QString row = part.toString();
+    const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(part);
+    if (!trimmed.startsWith(u'|'))
+        row.prepend(QStringLiteral("| "));
+    if (!trimmed.endsWith(u'|') || trimmed.endsWith(QStringLiteral("\\|")) || trimmed.size() < 2)
+        row.append(QStringLiteral(" |"));
+    return NoteBodyFormat::isPipeRow(row) ? NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(row)) : part.toString();
+}
+
+// Whether a selection from start to end takes more than one row of the drawn table that block is a line of:
+// the rows of a table taken together keep its columns, a row taken in part with empty cells where it was not
+// selected, so that they stay one table of those columns wherever they go.
+bool takesRowsOfOneTable(const QTextBlock &block, int start, int end)
+{
+    const auto taken = [start, end](const QTextBlock &line) {
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(line);
+        if (!row || row->isSeparator())
+            return false;
+        if (row->isEmpty())
+            return (start <= row->textStart() && end > row->textEnd())
+                || (start < row->textStart() && end >= row->textEnd());
+        return row->textStart() < end && row->textEnd() > start;
+    };
+    int rows = 0;
+    for (QTextBlock line = block; DrawnTableLine::isDrawn(line); line = line.previous())
+        rows += taken(line) ? 1 : 0;
+    for (QTextBlock line = block.next(); DrawnTableLine::isDrawn(line); line = line.next())
+        rows += taken(line) ? 1 : 0;
+    return rows > 1;
 }
 
 // What follows a selection's start inside a drawn row: the rest of the row as a row of the cells it holds
 // (the writer's form, whatever white space stood before the first bar), and a separator below it as the
 // separator of those cells, so that a header's part taken with its separator stays a table of its width.
-QString rowRest(const QString &markdown)
+// With more rows of its table taken, the rest goes in the table's columns, empty cells before it.
+QString rowRest(const QString &markdown, qsizetype columns)
 {
-    const QStringList lines = markdown.split(u'\n');
+    QStringList lines = markdown.split(u'\n');
+    lines.first() = asRow(lines.constFirst());
     if (!NoteBodyFormat::isPipeRow(lines.constFirst()))
         return markdown;
-    const QStringList cells = NoteBodyFormat::tableCells(lines.constFirst());
+    QStringList cells = NoteBodyFormat::tableCells(lines.constFirst());
     QStringList rest = lines.mid(1);
-    if (!rest.isEmpty() && NoteBodyFormat::isTableSeparatorRow(rest.constFirst())) {
+    if (cells.size() < columns) {
+        cells = QStringList(columns - cells.size()) + cells;
+    } else if (!rest.isEmpty() && NoteBodyFormat::isTableSeparatorRow(rest.constFirst())) {
         const QList<NoteBodyFormat::Alignment> alignments = NoteBodyFormat::tableAlignments(rest.constFirst());
         rest.first() = NoteBodyFormat::tableSeparator(cells.size(), alignments.mid(alignments.size() - cells.size()));
     }
     rest.prepend(NoteBodyFormat::tableRow(cells));
     return rest.join(u'\n');
+}
+
+// What precedes a selection's end inside a drawn row: the row up to there as a row of the cells it holds,
+// in the table's columns (empty cells after it) where more rows of its table are taken.
+QString rowStart(const QString &markdown, qsizetype columns)
+{
+    const qsizetype lastStart = markdown.lastIndexOf(u'\n') + 1;
+    const QString row = asRow(QStringView(markdown).sliced(lastStart));
+    if (!NoteBodyFormat::isPipeRow(row))
+        return markdown;
+    QStringList cells = NoteBodyFormat::tableCells(row);
+    if (cells.size() < columns)
+        cells += QStringList(columns - cells.size());
+    return markdown.left(lastStart) + NoteBodyFormat::tableRow(cells);
 }
 
 // The part of a styled line from its start to a position inside it, or
@@ -388,7 +448,19 @@ QString linesOf(const QTextCursor &selection)
         if (tail == Edge::LineStart || head == Edge::LineEnd)
             return {};
         const QString part = withinLine(selection, start, end, first, last, head, tail);
-        return head == Edge::Inside && DrawnTableLine::of(first) ? rowRest(part) : part;
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(first);
+        if (!row || LongLineSlices::showsAsItStands(first))
+            return part;
+        // Only the drawing between two cells' texts.
+        if (!row->isSeparator() && row->cellsWithout(start, end) == row->cellsWithout(end, end))
+            return {};
+        if (head != Edge::Inside && tail != Edge::Inside)
+            return part;
+        const QString cells =
+            head == Edge::Inside ? rowRest(tail == Edge::Inside ? rowStart(part, 0) : part, 0) : rowStart(part, 0);
+        // Characters of one cell are its text, no row.
+        const QStringList taken = NoteBodyFormat::tableCells(cells);
+        return taken.size() == 1 ? taken.constFirst() : cells;
     }
 
     // The lines the writer writes in one pass: all but an end line cut
@@ -433,7 +505,13 @@ QString linesOf(const QTextCursor &selection)
         written += u'\n';
     }
     written += tailPart;
-    return head == Edge::Inside && !headAsItStands && DrawnTableLine::of(first) ? rowRest(written) : written;
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(lastStart);
+        row && !row->isSeparator() && tail == Edge::Inside && !tailAsItStands)
+        written = rowStart(written, takesRowsOfOneTable(lastStart, start, end) ? row->columnCount() : 0);
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(first);
+        row && !row->isSeparator() && head == Edge::Inside && !headAsItStands)
+        written = rowRest(written, takesRowsOfOneTable(first, start, end) ? row->columnCount() : 0);
+    return written;
 }
 
 } // namespace

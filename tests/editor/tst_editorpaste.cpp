@@ -652,7 +652,7 @@ private Q_SLOTS:
                                                               << "| milk | 2 |\n";
         QTest::newRow("from the line above into a row") << table << "list"
                                                         << "ilk"
-                                                        << "list\n| item | n |\n| --- | --- |\n| m";
+                                                        << "list\n| item | n |\n| --- | --- |\n| m |  |";
         QTest::newRow("code holding a backtick") << "x ``a`b`` y"
                                                  << "^x"
                                                  << "y$"
@@ -712,7 +712,8 @@ private Q_SLOTS:
     }
 
     // A copy or a cut over a table takes its cells as the note writes them, exactly what is selected: a header's
-    // separator only where the separator line is selected. The cut removes only that: the columns stay, a row
+    // separator only where the separator line is selected; a row taken in part is a row of the cells taken (in the
+    // table's columns where more rows of it go), the characters of one cell its text. The cut removes only that: the columns stay, a row
     // selected whole goes as a line (and the separator under it with a header), a row is never joined to the line
     // beside it, so no cell of the table becomes a line of text. The screen then shows what the note stores, and
     // what was cut, pasted back, gives the body it came from.
@@ -729,15 +730,15 @@ private Q_SLOTS:
         QTest::newRow("from a line above to the end of a header's cell")
             << pantry << "week"
             << "qty"
-            << "week\n| item | qty"
+            << "week\n| item | qty |"
             << "Pantry list for the \n|  |  | note |\n| --- | --- | --- |\n" + milk + eggs + "last line";
         QTest::newRow("from the middle of a row to the note's end")
-            << pantry << "ilk" << QString() << "ilk | 2 | whole |\n" + eggs + "last line"
+            << pantry << "ilk" << QString() << "| ilk | 2 | whole |\n" + eggs + "last line"
             << "Pantry list for the week\n" + table + "| m |  |  |";
         QTest::newRow("cells of one row")
             << pantry << "lk"
             << "2"
-            << "lk | 2"
+            << "| lk | 2 |"
             << "Pantry list for the week\n" + table + "| mi |  | whole |\n" + eggs + "last line";
         QTest::newRow("inside a cell") << pantry << "ilk"
                                        << "ilk"
@@ -758,7 +759,7 @@ private Q_SLOTS:
         // The separator is the drawing under its header, and the cut leaves it: neither takes it.
         QTest::newRow("from the separator line into a row")
             << pantry << QStringLiteral("──") << "mi"
-            << "| mi"
+            << "mi"
             << "Pantry list for the week\n" + table + "| lk | 2 | whole |\n" + eggs + "last line";
         QTest::newRow("the whole table") << pantry << "^item"
                                          << "free" << table + milk + eggs.chopped(1)
@@ -770,14 +771,14 @@ private Q_SLOTS:
         QTest::newRow("from the last row into the line below")
             << pantry << "free"
             << "last"
-            << "free |\nlast"
+            << "| free |\nlast"
             << "Pantry list for the week\n" + table + milk + "| eggs | 12 |  |\n line";
         const QString line = longLine();
         const qsizetype inLine = line.indexOf(QStringLiteral("s*3999 "));
         QTest::newRow("from inside a long line into a row")
             << line + "\n| a | b |\n| --- | --- |\n| c | d |"
             << "s*3999 "
-            << "c" << line.mid(inLine) + "\n| a | b |\n| --- | --- |\n| c"
+            << "c" << line.mid(inLine) + "\n| a | b |\n| --- | --- |\n| c |  |"
             << line.left(inLine) + "\n|  | d |\n| --- | --- |";
         QTest::newRow("a row whose cell holds a carriage return") << "| a | b |\n| --- | --- |\n| c\rd | e |\nend"
                                                                   << "^c"

@@ -445,21 +445,51 @@ QString difference(const QString &first, const QString &second)
     return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
 }
 
-// A copy's Markdown as a line of its own holds it. The one change the note makes to copied lines: table rows
-// copied without their header, pasted where no table's row stands above, are a table of their own, the first row
-// its header with the separator the note puts under a header.
+// A copy's Markdown as a line of its own holds it. The changes the note makes to copied lines, as a table's
+// rows are stored: table rows copied without their header, pasted where no table's row stands above, are a table
+// of their own, the first row its header with the separator the note puts under a header (the copy's first
+// lines, or rows of another table further down in it). Rows pasted right below a table join it, as wide as its
+// rows; those that bring their own header or are wider than the table are a table of their own, an empty line
+// between the two.
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
     QStringList lines = taken.split(u'\n');
+    // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
+    const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
+    const auto isRow = [](const QString &line) {
+        return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
+    };
     const QString above = stored.section(u'\n', -2, -2);
-    const bool rowAbove = NoteBodyFormat::isPipeRow(above) || NoteBodyFormat::isTabRow(above);
-    if (rowAbove || !NoteBodyFormat::isPipeRow(lines.constFirst())
-        || NoteBodyFormat::isTableSeparatorRow(lines.constFirst())
-        || (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1])))
-        return taken;
-    QStringList separator(NoteBodyFormat::tableCells(lines.constFirst()).size(), QStringLiteral("---"));
-    lines.insert(1, "| " + separator.join(QStringLiteral(" | ")) + " |");
-    return lines.join(u'\n');
+    bool rowAbove = isRow(above);
+    QStringList pasted;
+    if (rowAbove && !fenced.constFirst() && NoteBodyFormat::isPipeRow(lines.constFirst())) {
+        const qsizetype width = NoteBodyFormat::tableCells(above).size();
+        qsizetype run = 0;
+        bool apart = lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]);
+        for (; run < lines.size() && NoteBodyFormat::isPipeRow(lines[run]); ++run)
+            apart = apart || NoteBodyFormat::tableCells(lines[run]).size() > width;
+        if (apart) {
+            rowAbove = false;
+            pasted << QString();
+        } else {
+            for (qsizetype i = 0; i < run; ++i)
+                lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[i]) +=
+                                                    QStringList(width - NoteBodyFormat::tableCells(lines[i]).size()));
+        }
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        pasted << lines[i];
+        const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
+            && !NoteBodyFormat::isTableSeparatorRow(lines[i])
+            && !(i + 1 < lines.size() && NoteBodyFormat::isTableSeparatorRow(lines[i + 1]));
+        rowAbove = !fenced[i] && isRow(lines[i]);
+        if (header)
+            pasted << "| "
+                    + QStringList(NoteBodyFormat::tableCells(lines[i]).size(), QStringLiteral("---"))
+                          .join(QStringLiteral(" | "))
+                    + " |";
+    }
+    return pasted.join(u'\n');
 }
 
 // The body with the white space at the end of its last line taken off where that line is a task: a task's title
@@ -1080,7 +1110,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 21, 22, 67, 89, 92, 97};
+    static const QSet<quint32> seeds{};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1200,6 +1230,32 @@ private Q_SLOTS:
         QTest::newRow("a header's last cell copied with its separator")
             << QStringLiteral("Ana plan tea\n| Ana | tea |\n| --- | --- |\n| ops | ops7 |\nend")
             << QStringList{QStringLiteral("copy 18 44"), QStringLiteral("copy 18 28")} << QString();
+        // Rows copied from inside a cell, or up to one, are rows of the cells taken, the table's columns kept
+        // where more than one row goes; the characters of one cell are text, and the drawing between two none.
+        QTest::newRow("rows copied from inside a cell")
+            << QStringLiteral("milk\n| tea | van |\n| --- | --- |\n| ops | eggs |\nend")
+            << QStringList{QStringLiteral("copy 8 59"), QStringLiteral("copy 16 59"), QStringLiteral("copy 10 15"),
+                           QStringLiteral("copy 5 51"), QStringLiteral("copy 7 9"),   QStringLiteral("copy 8 16")}
+            << QString();
+        // A copy from a header's end takes the rows below its separator, and one of a separator alone nothing,
+        // also where the separator is the note's last line.
+        QTest::newRow("copied from a header's end")
+            << QStringLiteral("milk\n| tea | van |\n| --- | --- |\n| ops | eggs |\nend")
+            << QStringList{QStringLiteral("copy 18 59")} << QString();
+        QTest::newRow("a header's separator on the last line copied")
+            << QStringLiteral("milk\n| tea | van |\n| --- | --- |")
+            << QStringList{QStringLiteral("copy 21 36"), QStringLiteral("copy 18 36")} << QString();
+        // Rows pasted right below a table join it where they fit it, as wide as its rows; a table with its own
+        // header, or rows wider than the table, go in as a table of their own: the rows above stay as they were.
+        QTest::newRow("rows pasted right below a table") << QStringLiteral(
+            "| a | b | c |\n| --- | --- | --- |\n| d | e | f |\nmilk\n| tea | van |\n| --- | --- |\n| ops | eggs |")
+                                                         << QStringList{QStringLiteral("copy 36 53"),
+                                                                        QStringLiteral("copy 93 109"),
+                                                                        QStringLiteral("copy 59 92")}
+                                                         << QString();
+        // A row pasted below a fence that nothing closes is code, as copied.
+        QTest::newRow("a row pasted into code left open") << QStringLiteral("| tea | van |\n| --- | --- |\n```")
+                                                          << QStringList{QStringLiteral("copy 0 15")} << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")
@@ -1349,7 +1405,7 @@ private Q_SLOTS:
                                                QStringLiteral("type 307 tea"),
                                                QStringLiteral("drag 259 278 295"),
                                                QStringLiteral("copy 112 222")}
-                                << QStringLiteral("a copy from inside a table takes the separators it selected only");
+                                << QString();
         QTest::newRow("seed 11") << QStringLiteral(
             "- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long "
             "2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")

@@ -1344,6 +1344,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 4000 Ana7"), QStringLiteral("backspace 9997"),
                            QStringLiteral("drag 459 1236 9996")}
             << QString();
+        // Return in a long line splits it where the caret is: each part is shown as the note reads it (short parts
+        // styled, so a tab typed into one is read as the note reads it).
+        QTest::newRow("Return in a long line that leaves it short, a tab typed after")
+            << QStringLiteral("@@long 7@@")
+            << QStringList{QStringLiteral("return 7447"), QStringLiteral("type 8728 tea\tmilk")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -1260,7 +1260,8 @@ void NotesEditorView::insertNewlineBesideTables()
         caret.setPosition(TableEditing::returnPlace(document(), caret.position()));
         setTextCursor(caret);
     }
-    insertNewline();
+    if (!breakLongLine())
+        insertNewline();
     if (TableEditing::splitRow(textCursor()))
         readTableAgain(textCursor());
     if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
@@ -1269,6 +1270,22 @@ void NotesEditorView::insertNewlineBesideTables()
     TableEditing::snapToCellText(caret);
     setTextCursor(caret);
     step.endEditBlock();
+}
+
+// Return in a line shown in pieces for its length: the line is read again as the two it becomes, each shown
+// styled or in pieces by its own length, the caret at the start of the second. (A break typed into the pieces
+// would leave a short line shown as it stands, and one at a piece's start an empty line the note does not hold.)
+bool NotesEditorView::breakLongLine()
+{
+    const QTextCursor caret = textCursor();
+    const std::optional<LongLinePaste> lineBreak = LongLinePaste::ofLineBreak(caret);
+    if (!lineBreak)
+        return false;
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(LongLinePaste::replacedLines(caret), lineBreak->step(context), lineBreak->ending());
+    finishPaste();
+    ensureCursorVisible();
+    return true;
 }
 
 // The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.

@@ -1349,6 +1349,11 @@ private Q_SLOTS:
         QTest::newRow("Return in a long line that leaves it short, a tab typed after")
             << QStringLiteral("@@long 7@@")
             << QStringList{QStringLiteral("return 7447"), QStringLiteral("type 8728 tea\tmilk")} << QString();
+        // Words dropped at the start of a code block's closing fence go on a line of their own, in the code: the
+        // fence still closes the block, and the lines below stay what they were.
+        QTest::newRow("a drop at the start of a code block's closing fence")
+            << QStringLiteral("---\n```\ntea47\n```\n```\n```\n| Ana67 |\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 6794 7340 34")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

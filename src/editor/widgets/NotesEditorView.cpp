@@ -808,20 +808,22 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     });
 }
 
-void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
+void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown)
 {
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     // What was cut, pasted back where it was taken: the lines as they were.
     if (const std::optional<CutInPlace> cut = std::exchange(m_lastCut, std::nullopt);
-        cut && cut->isPasteBack(textCursor(), markdown)) {
+        cut && cut->isPasteBack(textCursor(), pastedMarkdown)) {
         const QScopedValueRollback keepPills(m_isManagingPills, true);
         m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
         return;
     }
     placeForText();
+    const std::optional<QString> besideLine = besideRuleOrFence(pastedMarkdown);
+    const QString &markdown = besideLine ? *besideLine : pastedMarkdown;
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of a code
     // block that a fence closes takes copied code without the fences it was copied with.
-    if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
+    if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
         const bool intoCode = SelectionMarkdown::inClosedCodeBlock(textCursor().block());
         const QString text = intoCode ? NoteBodyFormat::withoutWrappingFence(markdown) : markdown;
         pasteText(text, text);
@@ -831,6 +833,21 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown)
     const QScopedValueRollback keepPills(m_isManagingPills, true);
     const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
     m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
+}
+
+// Text put on a rule or on a code block's fence goes on a line of its own, so that the line stays what it is:
+// above it when put at the line's start, below it otherwise (the caret moved to the line's end). The text with
+// its line break; nothing when the caret is elsewhere.
+std::optional<QString> NotesEditorView::besideRuleOrFence(const QString &markdown)
+{
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection() || markdown.isEmpty() || !SelectionMarkdown::isRuleOrFence(caret.block()))
+        return std::nullopt;
+    if (caret.atBlockStart())
+        return markdown + u'\n';
+    caret.movePosition(QTextCursor::EndOfBlock);
+    setTextCursor(caret);
+    return u'\n' + markdown;
 }
 
 void NotesEditorView::scrollCaretTo(int top)

@@ -281,6 +281,7 @@ private:
     void typeBesideTables(QKeyEvent *event);
     void insertNewlineBesideTables();
     bool breakLongLine();
+    std::optional<QString> besideRuleOrFence(const QString &markdown);
     std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward) const;
     void readTableAgain(const QTextCursor &at);
     void readShortenedLineAgain(const QTextCursor &at);

@@ -212,6 +212,22 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
 }
 
+// Whether the fence opened on a line closes where the code shown from it ends (or runs to the note's end): a
+// fence made longer is no longer closed by the line that closed it, and the lines below turn code.
+bool closesWhereCodeEnds(const QTextBlock &opening)
+{
+    qsizetype open = 0;
+    QTextBlock block = opening;
+    for (; isCode(block); block = block.next()) {
+        if (LongLineSlices::continuesLine(block))
+            continue;
+        if (open == 0 && NoteBodyFormat::fenceOpening(block.text()) == 0)
+            return false;
+        open = NoteBodyFormat::fenceAfter(open, block.text());
+    }
+    return open == 0 || !block.isValid();
+}
+
 // Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke or
 // made, so that lines below it change between code and text.
 bool codeAgainstFences(const QTextBlock &line)
@@ -220,6 +236,8 @@ bool codeAgainstFences(const QTextBlock &line)
         return false;
     const qsizetype open = ListEditing::fenceOpenBefore(line);
     if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
+        return true;
+    if (open == 0 && !closesWhereCodeEnds(line))
         return true;
     return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
 }

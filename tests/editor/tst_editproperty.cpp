@@ -1354,6 +1354,11 @@ private Q_SLOTS:
         QTest::newRow("a drop at the start of a code block's closing fence")
             << QStringLiteral("---\n```\ntea47\n```\n```\n```\n| Ana67 |\n@@long 6@@")
             << QStringList{QStringLiteral("drag 6794 7340 34")} << QString();
+        // A backtick typed at the start of a code block's opening fence makes a fence its closing line no longer
+        // closes: the lines below turn code on the screen as they do in the note.
+        QTest::newRow("a backtick typed at the start of a code block's opening fence")
+            << QStringLiteral("plan\n```sh\n```\n3. *milk55 ops60*") << QStringList{QStringLiteral("type 5 `")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -921,6 +921,22 @@ QList<LineKind> classifyBody(const QString &body)
 
 // ---- Task lines --------------------------------------------------------------
 
+bool isTaskTitleEdge(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
+}
+
+QStringView trimmedTaskTitle(QStringView title)
+{
+    qsizetype start = 0;
+    qsizetype end = title.size();
+    while (start < end && isTaskTitleEdge(title[start]))
+        ++start;
+    while (end > start && isTaskTitleEdge(title[end - 1]))
+        --end;
+    return title.sliced(start, end - start);
+}
+
 TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
 {
     TaskLineMetadata metadata;

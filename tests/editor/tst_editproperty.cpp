@@ -1359,6 +1359,9 @@ private Q_SLOTS:
         QTest::newRow("a backtick typed at the start of a code block's opening fence")
             << QStringLiteral("plan\n```sh\n```\n3. *milk55 ops60*") << QStringList{QStringLiteral("type 5 `")}
             << QString();
+        // A task's title is shown without the carriage return it begins with, as the note stores it.
+        QTest::newRow("a task whose title begins with a carriage return")
+            << QStringLiteral("plan\n- [ ] \ra\u00f1o deck") << QStringList{QStringLiteral("type 0 x")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

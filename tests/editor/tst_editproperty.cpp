@@ -1362,6 +1362,10 @@ private Q_SLOTS:
         // A task's title is shown without the carriage return it begins with, as the note stores it.
         QTest::newRow("a task whose title begins with a carriage return")
             << QStringLiteral("plan\n- [ ] \ra\u00f1o deck") << QStringList{QStringLiteral("type 0 x")} << QString();
+        // Lines dragged from a long line back into it part it in two: each part short now is shown styled.
+        QTest::newRow("a drag of lines from a long line into its start")
+            << QStringLiteral("@@long 3@@\nplan milk")
+            << QStringList{QStringLiteral("drag 9000 10214 2142"), QStringLiteral("type 2026 \t")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

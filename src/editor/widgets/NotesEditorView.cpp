@@ -1042,10 +1042,14 @@ void NotesEditorView::moveSelection(int to)
     QTextCursor caret(document());
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
+    const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
     pasteNoteMarkdown(markdown);
     finishPaste();
-    if (fromLongLine)
+    // A drop of lines into the long line parts it: the line it begins on may be short now too.
+    if (fromLongLine) {
         readShortenedLineAgain(removedAt);
+        readShortenedLineAgain(droppedAt);
+    }
     step.endEditBlock();
 }
 

@@ -212,12 +212,10 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
 }
 
-// Whether the fence opened on a line closes where the code shown from it ends (or runs to the note's end): a
-// fence made longer is no longer closed by the line that closed it, and the lines below turn code.
-bool closesWhereCodeEnds(const QTextBlock &opening)
+// Whether the fences, from those open above block (open), put in code just the lines shown as code from block
+// down to the end of their run (a fence that nothing closes runs to the note's end).
+bool fencesHoldCode(QTextBlock block, qsizetype open)
 {
-    qsizetype open = 0;
-    QTextBlock block = opening;
     for (; isCode(block); block = block.next()) {
         if (LongLineSlices::continuesLine(block))
             continue;
@@ -228,18 +226,13 @@ bool closesWhereCodeEnds(const QTextBlock &opening)
     return open == 0 || !block.isValid();
 }
 
-// Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke or
-// made, so that lines below it change between code and text.
+// Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke, made
+// or lengthened, or a closing one it broke, so that lines below it change between code and text.
 bool codeAgainstFences(const QTextBlock &line)
 {
     if (!isCode(line) || LongLineSlices::continuesLine(line) || LongLineSlices::continuesLine(line.next()))
         return false;
-    const qsizetype open = ListEditing::fenceOpenBefore(line);
-    if (open == 0 && NoteBodyFormat::fenceOpening(line.text()) == 0)
-        return true;
-    if (open == 0 && !closesWhereCodeEnds(line))
-        return true;
-    return line.next().isValid() && (NoteBodyFormat::fenceAfter(open, line.text()) != 0) != isCode(line.next());
+    return !fencesHoldCode(line, ListEditing::fenceOpenBefore(line));
 }
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret

@@ -1366,6 +1366,11 @@ private Q_SLOTS:
         QTest::newRow("a drag of lines from a long line into its start")
             << QStringLiteral("@@long 3@@\nplan milk")
             << QStringList{QStringLiteral("drag 9000 10214 2142"), QStringLiteral("type 2026 \t")} << QString();
+        // Backspace that joins a code block's closing fence to the line below leaves the next fence closing the
+        // block: the line after it turns text on the screen as it does in the note.
+        QTest::newRow("Backspace joining a closing fence to the line below it")
+            << QStringLiteral("```\nmilk\n```\nplan\n```\n*n8*") << QStringList{QStringLiteral("backspace 13")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -213,13 +213,17 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
 }
 
 // Whether the fences, from those open above block (open), put in code just the lines shown as code from block
-// down to the end of their run (a fence that nothing closes runs to the note's end).
+// down to the end of their run (a fence that nothing closes runs to the note's end). A line in pieces below
+// ends the look: its lines are not read again with the code around them.
 bool fencesHoldCode(QTextBlock block, qsizetype open)
 {
-    for (; isCode(block); block = block.next()) {
+    for (const QTextBlock first = block; isCode(block); block = block.next()) {
         if (LongLineSlices::continuesLine(block))
             continue;
-        if (open == 0 && NoteBodyFormat::fenceOpening(block.text()) == 0)
+        const bool codeByFences = open != 0 || NoteBodyFormat::fenceOpening(block.text()) > 0;
+        if (block != first && LongLineSlices::continuesLine(block.next()))
+            return codeByFences;
+        if (!codeByFences)
             return false;
         open = NoteBodyFormat::fenceAfter(open, block.text());
     }

@@ -1371,6 +1371,11 @@ private Q_SLOTS:
         QTest::newRow("Backspace joining a closing fence to the line below it")
             << QStringLiteral("```\nmilk\n```\nplan\n```\n*n8*") << QStringList{QStringLiteral("backspace 13")}
             << QString();
+        // Code copied with its fences and pasted over words of a long line of code below a fence nothing closes:
+        // the rest of the long line stays code.
+        QTest::newRow("code pasted with its fences into a long line of an unclosed code block")
+            << QStringLiteral("```\n@@long 8@@")
+            << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

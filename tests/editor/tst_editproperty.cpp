@@ -1033,7 +1033,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{3, 5, 21, 22, 36, 39, 51, 60, 67, 70, 89, 92, 97};
+    static const QSet<quint32> seeds{3, 21, 22, 36, 39, 51, 60, 67, 70, 92, 97};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;

@@ -323,15 +323,25 @@ QString withoutTranscriptHeadings(QString text)
 
 // ---- Lines -----------------------------------------------------------------
 
-QStringView trimSpacesAndTabs(QStringView text)
+namespace {
+
+// The text without the characters at its ends that isEdge takes.
+template<typename IsEdge> QStringView trimmedOf(QStringView text, IsEdge isEdge)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text[start]))
+    while (start < end && isEdge(text[start]))
         ++start;
-    while (end > start && isSpaceOrTab(text[end - 1]))
+    while (end > start && isEdge(text[end - 1]))
         --end;
     return text.sliced(start, end - start);
+}
+
+} // namespace
+
+QStringView trimSpacesAndTabs(QStringView text)
+{
+    return trimmedOf(text, isSpaceOrTab);
 }
 
 bool isBlank(QStringView line)
@@ -928,13 +938,7 @@ bool isTaskTitleEdge(QChar c)
 
 QStringView trimmedTaskTitle(QStringView title)
 {
-    qsizetype start = 0;
-    qsizetype end = title.size();
-    while (start < end && isTaskTitleEdge(title[start]))
-        ++start;
-    while (end > start && isTaskTitleEdge(title[end - 1]))
-        --end;
-    return title.sliced(start, end - start);
+    return trimmedOf(title, isTaskTitleEdge);
 }
 
 TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)

@@ -167,7 +167,26 @@ std::optional<LongLinePaste> LongLinePaste::ofShortLine(const QTextCursor &caret
     return caret.hasSelection() ? std::nullopt : shortLine(caret);
 }
 
-std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selection)
+std::optional<LongLinePaste> LongLinePaste::ofLineBreak(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const auto inPieces = [](const QTextBlock &block) {
+        return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);
+    };
+    if (!onLongLine(selection)
+        || !(inPieces(document->findBlock(selection.selectionStart()))
+             || inPieces(document->findBlock(selection.selectionEnd()))))
+        return std::nullopt;
+    const std::optional<std::pair<QString, QString>> around = linesAround(selection);
+    if (!around)
+        return std::nullopt;
+    LongLinePaste lineBreak;
+    lineBreak.m_lines = around->first + u'\n' + around->second;
+    lineBreak.m_rest = around->second.size();
+    return lineBreak;
+}
+
+bool LongLinePaste::onLongLine(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
     const QTextBlock start = document->findBlock(selection.selectionStart());
@@ -175,8 +194,13 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
     const auto isCode = [](const QTextBlock &block) {
         return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
     };
-    if (isCode(start) || isCode(end)
-        || (!LongLineSlices::showsAsItStands(start) && !LongLineSlices::showsAsItStands(end)))
+    return !isCode(start) && !isCode(end)
+        && (LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end));
+}
+
+std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selection)
+{
+    if (!onLongLine(selection))
         return std::nullopt;
     const std::optional<std::pair<QString, QString>> around = linesAround(selection);
     if (!around || around->first.size() + around->second.size() > LongLineSlices::LongLineLength)

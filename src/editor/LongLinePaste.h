@@ -22,6 +22,10 @@ public:
     // The removal of the selection, when it leaves a line shown as it stands for its length (not code) no
     // longer long: the lines are read again, styled as the note will show them; nothing otherwise.
     static std::optional<LongLinePaste> ofShortening(const QTextCursor &selection);
+    // A line break typed at the selection in a line shown as it stands for its length (not code): the line read
+    // again as the two it becomes, each styled or in pieces by its own length, the caret at the start of the
+    // second; nothing otherwise.
+    static std::optional<LongLinePaste> ofLineBreak(const QTextCursor &selection);
     // The line holding the caret, when it is shown as it stands for a length (not code) it no longer has: read
     // again, styled, the caret before the same rest of the line; nothing otherwise.
     static std::optional<LongLinePaste> ofShortLine(const QTextCursor &caret);
@@ -39,6 +43,8 @@ public:
     const QString &lines() const { return m_lines; }
 
 private:
+    // Whether the selection begins or ends on a line shown as it stands for its length (not code).
+    static bool onLongLine(const QTextCursor &selection);
     // The lines a removal of the selection (or none) leaves, read again when a line shown as it stands is short.
     static std::optional<LongLinePaste> shortLine(const QTextCursor &selection);
 

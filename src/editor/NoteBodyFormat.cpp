@@ -323,15 +323,25 @@ QString withoutTranscriptHeadings(QString text)
 
 // ---- Lines -----------------------------------------------------------------
 
-QStringView trimSpacesAndTabs(QStringView text)
+namespace {
+
+// The text without the characters at its ends that isEdge takes.
+template<typename IsEdge> QStringView trimmedOf(QStringView text, IsEdge isEdge)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text[start]))
+    while (start < end && isEdge(text[start]))
         ++start;
-    while (end > start && isSpaceOrTab(text[end - 1]))
+    while (end > start && isEdge(text[end - 1]))
         --end;
     return text.sliced(start, end - start);
+}
+
+} // namespace
+
+QStringView trimSpacesAndTabs(QStringView text)
+{
+    return trimmedOf(text, isSpaceOrTab);
 }
 
 bool isBlank(QStringView line)
@@ -927,6 +937,16 @@ QList<LineKind> classifyBody(const QString &body)
 }
 
 // ---- Task lines --------------------------------------------------------------
+
+bool isTaskTitleEdge(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
+}
+
+QStringView trimmedTaskTitle(QStringView title)
+{
+    return trimmedOf(title, isTaskTitleEdge);
+}
 
 TaskLineMetadata TaskLineMetadata::parse(const QString &text, TrimSet trim)
 {

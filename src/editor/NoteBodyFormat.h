@@ -184,6 +184,10 @@ QList<LineKind> classifyBody(const QString &body);
 
 // ---- Task lines ------------------------------------------------------------
 
+// What a task title is trimmed of, as the note stores it: spaces, tabs, carriage returns and no-break spaces.
+bool isTaskTitleEdge(QChar c);
+QStringView trimmedTaskTitle(QStringView title);
+
 enum class TrimSet { SpacesAndTabs, WhitespaceAndNewlines };
 
 struct TaskLineMetadata

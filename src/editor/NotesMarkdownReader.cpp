@@ -474,7 +474,8 @@ StyledLine NotesMarkdownReader::checkboxLine(const QString &text, bool isChecked
     line.runs.append({QString(QChar::Nbsp), m_base});
     // A done title is struck through and dimmed; text struck through of its
     // own keeps its strikethrough unmarked, so that it is written back.
-    for (StyledRun &run : applyInlineStyles(task.title, m_base)) {
+    // The title as the note stores it: without a carriage return or a no-break space at its ends.
+    for (StyledRun &run : applyInlineStyles(NoteBodyFormat::trimmedTaskTitle(task.title).toString(), m_base)) {
         if (isChecked && run.format == m_base) {
             run.format = m_doneTitle;
         } else if (isChecked) {

@@ -71,18 +71,12 @@ QString withoutObjects(QStringView text)
     return storage.isNull() ? plain.toString() : storage;
 }
 
-// What a task title is trimmed of: spaces, tabs, carriage returns and no-break spaces.
-bool isTitleEdge(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
-}
-
-QStringView trimmedTitle(QStringView text);
+using NoteBodyFormat::isTaskTitleEdge;
 
 // A task title's markup, trimmed.
 QString taskTitle(const QString &markup)
 {
-    return trimmedTitle(markup).toString();
+    return NoteBodyFormat::trimmedTaskTitle(markup).toString();
 }
 
 // What the writer's rules ask of one character format, worked out once per
@@ -465,12 +459,13 @@ struct LineScan
                 pillInGap = pillInGap || piece.info->priority || piece.info->dueDate;
             }
             if (opening && piece.info->style == InlineMarkup::Plain) {
-                while (!pieceText.isEmpty() && (pieceText.front() == objectCharacter || isTitleEdge(pieceText.front())))
+                while (!pieceText.isEmpty()
+                       && (pieceText.front() == objectCharacter || isTaskTitleEdge(pieceText.front())))
                     pieceText = pieceText.sliced(1);
             }
             opening = opening && pieceText.isEmpty();
             QStringView words = pieceText;
-            while (!words.isEmpty() && (words.front() == objectCharacter || isTitleEdge(words.front())))
+            while (!words.isEmpty() && (words.front() == objectCharacter || isTaskTitleEdge(words.front())))
                 words = words.sliced(1);
             const bool objectsOnly = words.isEmpty() && pieceText.contains(objectCharacter);
             if (!opening && (piece.info->style == InlineMarkup::Plain || objectsOnly)) {
@@ -483,7 +478,7 @@ struct LineScan
                 closeGap();
                 // Its white space at the end waits too, for what comes after it.
                 qsizetype end = pieceText.size();
-                while (end > 0 && isTitleEdge(pieceText[end - 1]))
+                while (end > 0 && isTaskTitleEdge(pieceText[end - 1]))
                     --end;
                 if (end < pieceText.size()) {
                     gap.append(pieceText.sliced(end));
@@ -500,17 +495,6 @@ struct LineScan
         return parts;
     }
 };
-
-QStringView trimmedTitle(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTitleEdge(text[start]))
-        ++start;
-    while (end > start && isTitleEdge(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 QStringList trimmedPieces(const QString &line, QChar separator)
 {

@@ -386,6 +386,25 @@ bool inClosedCodeBlock(const QTextBlock &block)
     return false;
 }
 
+bool isRuleOrFence(const QTextBlock &block)
+{
+    if (!block.isValid() || BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block))
+        return false;
+    if (!isCode(block))
+        return NoteBodyFormat::lineKind(NotesMarkdownWriter::markdownLine(block)) == NoteBodyFormat::LineKind::Rule;
+    QTextBlock first = block;
+    while (isCode(first.previous()))
+        first = first.previous();
+    qsizetype open = 0;
+    for (QTextBlock at = first; at.isValid() && isCode(at); at = BodyLineMap::lineEnd(at).next()) {
+        const qsizetype before =
+            std::exchange(open, NoteBodyFormat::fenceAfter(open, NotesMarkdownWriter::markdownLine(at)));
+        if (at == block)
+            return (before == 0) != (open == 0);
+    }
+    return false;
+}
+
 // Code lines taken without the fence around them go with fences of their block's own: outside their block they
 // would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.
 QString of(const QTextCursor &selection)

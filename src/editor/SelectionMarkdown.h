@@ -37,6 +37,10 @@ LineParts around(const QTextDocument *document, int position);
 // own goes in there without them. Below a fence that nothing closes, the copied fences go in with the code.
 bool inClosedCodeBlock(const QTextBlock &block);
 
+// Whether block is a rule or a fence of a fenced code block: a line that text put on it would turn (a rule into
+// text, a fence into none or into one of another language, hiding the text).
+bool isRuleOrFence(const QTextBlock &block);
+
 // The selection with an edge that stands inside a line that cannot be cut
 // there moved to that line's edge: a rule, a table's separator line. A cut
 // takes the whole of such a line, as its Markdown does, and removes what it

@@ -1652,6 +1652,26 @@ private Q_SLOTS:
                                                      << "milk$"
                                                      << "^Shopping"
                                                      << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |";
+        // Words dropped on a rule or a code block's fence go on a line of their own beside it: the rule stays a
+        // rule, the fence a fence of its language.
+        const QString ruled = QStringLiteral("plan milk\n---\nend");
+        QTest::newRow("at a rule's start") << ruled << "plan"
+                                           << " milk"
+                                           << "^\u2500"
+                                           << " milk\nplan\n---\nend";
+        QTest::newRow("at a rule's end") << ruled << "plan"
+                                         << " milk"
+                                         << "\u2500$"
+                                         << " milk\n---\nplan\nend";
+        const QString fenced = QStringLiteral("plan milk\n```sh\ncode\n```\nend");
+        QTest::newRow("at a fence's start") << fenced << "plan"
+                                            << " milk"
+                                            << "^```sh"
+                                            << " milk\nplan\n```sh\ncode\n```\nend";
+        QTest::newRow("at a fence's end") << fenced << "plan"
+                                          << " milk"
+                                          << "```sh$"
+                                          << " milk\n```sh\nplan\ncode\n```\nend";
         addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()

@@ -1850,6 +1850,30 @@ private Q_SLOTS:
         QVERIFY(screen.writtenContent() == expected);
     }
 
+    // Return at the start of a piece splits the line there: the screen shows the two lines the note then holds,
+    // the first (short now) styled, the rest still in pieces, and no empty line between them.
+    void returnAtAPieceStartSplitsTheLine()
+    {
+        Screen screen(longLineBody);
+        QTextDocument *document = screen.document();
+        const QTextBlock piece = document->findBlockByNumber(5);
+        QVERIFY(LongLineSlices::continuesLine(piece));
+        const int cut = piece.position() - document->findBlockByNumber(1).position() - 4;
+        screen.placeCaret(piece.position());
+        screen.key(Qt::Key_Return);
+        QVERIFY(screen.writtenContent() == QString(longLineBody).insert(longLineStart + cut, u'\n'));
+        for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+            QVERIFY2(block.length() > 1, qPrintable(QStringLiteral("empty block %1").arg(block.blockNumber())));
+        const QTextBlock first = firstBlockOfLine(document, 1);
+        QVERIFY(!LongLineSlices::showsAsItStands(first));
+        QCOMPARE(first.next(), screen.view()->textCursor().block());
+        QVERIFY(screen.view()->textCursor().atBlockStart());
+        QCOMPARE(BodyLineMap::lineNumber(first.next()), 2);
+        QVERIFY(LongLineSlices::showsAsItStands(first.next()));
+        document->undo();
+        QVERIFY(screen.writtenContent() == longLineBody);
+    }
+
     // What is copied over a cut is the line as the note holds it.
     void copyingOverCutsGivesTheLine()
     {

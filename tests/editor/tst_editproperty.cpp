@@ -1541,6 +1541,38 @@ private Q_SLOTS:
         // fence below opens a block, and the table below it is code.
         QTest::newRow("a drop before an opening fence") << QStringLiteral("```sh\n```\n@@long 3@@\n| ops |")
                                                         << QStringList{QStringLiteral("drag 1010 1410 0")} << QString();
+        // Return in a long line splits it where the caret is: each part is shown as the note reads it (short parts
+        // styled, so a tab typed into one is read as the note reads it).
+        QTest::newRow("Return in a long line that leaves it short, a tab typed after")
+            << QStringLiteral("@@long 7@@")
+            << QStringList{QStringLiteral("return 7447"), QStringLiteral("type 8728 tea\tmilk")} << QString();
+        // Words dropped at the start of a code block's closing fence go on a line of their own, in the code: the
+        // fence still closes the block, and the lines below stay what they were.
+        QTest::newRow("a drop at the start of a code block's closing fence")
+            << QStringLiteral("---\n```\ntea47\n```\n```\n```\n| Ana67 |\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 6794 7340 34")} << QString();
+        // A backtick typed at the start of a code block's opening fence makes a fence its closing line no longer
+        // closes: the lines below turn code on the screen as they do in the note.
+        QTest::newRow("a backtick typed at the start of a code block's opening fence")
+            << QStringLiteral("plan\n```sh\n```\n3. *milk55 ops60*") << QStringList{QStringLiteral("type 5 `")}
+            << QString();
+        // A task's title is shown without the carriage return it begins with, as the note stores it.
+        QTest::newRow("a task whose title begins with a carriage return")
+            << QStringLiteral("plan\n- [ ] \ra\u00f1o deck") << QStringList{QStringLiteral("type 0 x")} << QString();
+        // Lines dragged from a long line back into it part it in two: each part short now is shown styled.
+        QTest::newRow("a drag of lines from a long line into its start")
+            << QStringLiteral("@@long 3@@\nplan milk")
+            << QStringList{QStringLiteral("drag 9000 10214 2142"), QStringLiteral("type 2026 \t")} << QString();
+        // Backspace that joins a code block's closing fence to the line below leaves the next fence closing the
+        // block: the line after it turns text on the screen as it does in the note.
+        QTest::newRow("Backspace joining a closing fence to the line below it")
+            << QStringLiteral("```\nmilk\n```\nplan\n```\n*n8*") << QStringList{QStringLiteral("backspace 13")}
+            << QString();
+        // Code copied with its fences and pasted over words of a long line of code below a fence nothing closes:
+        // the rest of the long line stays code.
+        QTest::newRow("code pasted with its fences into a long line of an unclosed code block")
+            << QStringLiteral("```\n@@long 8@@")
+            << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

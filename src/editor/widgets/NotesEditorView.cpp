@@ -816,21 +816,23 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     });
 }
 
-void NotesEditorView::pasteNoteMarkdown(const QString &markdown, bool dropped)
+void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
 {
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     // What was cut, pasted back where it was taken: the lines as they were.
     if (const std::optional<CutInPlace> cut = std::exchange(m_lastCut, std::nullopt);
-        cut && cut->isPasteBack(textCursor(), markdown)) {
+        cut && cut->isPasteBack(textCursor(), pastedMarkdown)) {
         const QScopedValueRollback keepPills(m_isManagingPills, true);
         m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
         return;
     }
     placeForText();
+    const std::optional<QString> besideLine = besideRuleOrFence(pastedMarkdown);
+    const QString &markdown = besideLine ? *besideLine : pastedMarkdown;
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
     // takes copied code without the fences it was copied with, so that it stays code. A drop keeps them in a
     // block that no fence closes: the drag took that block's closing fence along.
-    if (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown)) {
+    if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
         const QTextBlock block = textCursor().block();
         const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
                                       : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
@@ -842,6 +844,21 @@ void NotesEditorView::pasteNoteMarkdown(const QString &markdown, bool dropped)
     const QScopedValueRollback keepPills(m_isManagingPills, true);
     const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
     m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
+}
+
+// Text put on a rule or on a code block's fence goes on a line of its own, so that the line stays what it is:
+// above it when put at the line's start, below it otherwise (the caret moved to the line's end). The text with
+// its line break; nothing when the caret is elsewhere.
+std::optional<QString> NotesEditorView::besideRuleOrFence(const QString &markdown)
+{
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection() || markdown.isEmpty() || !SelectionMarkdown::isRuleOrFence(caret.block()))
+        return std::nullopt;
+    if (caret.atBlockStart())
+        return markdown + u'\n';
+    caret.movePosition(QTextCursor::EndOfBlock);
+    setTextCursor(caret);
+    return u'\n' + markdown;
 }
 
 void NotesEditorView::scrollCaretTo(int top)
@@ -1036,10 +1053,14 @@ void NotesEditorView::moveSelection(int to)
     QTextCursor caret(document());
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
+    const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
     pasteNoteMarkdown(markdown, true);
     finishPaste();
-    if (fromLongLine)
+    // A drop of lines into the long line parts it: the line it begins on may be short now too.
+    if (fromLongLine) {
         readShortenedLineAgain(removedAt);
+        readShortenedLineAgain(droppedAt);
+    }
     step.endEditBlock();
 }
 
@@ -1271,7 +1292,8 @@ void NotesEditorView::insertNewlineBesideTables()
         caret.setPosition(TableEditing::returnPlace(document(), caret.position()));
         setTextCursor(caret);
     }
-    insertNewline();
+    if (!breakLongLine())
+        insertNewline();
     if (TableEditing::splitRow(textCursor()))
         readTableAgain(textCursor());
     if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
@@ -1280,6 +1302,22 @@ void NotesEditorView::insertNewlineBesideTables()
     TableEditing::snapToCellText(caret);
     setTextCursor(caret);
     step.endEditBlock();
+}
+
+// Return in a line shown in pieces for its length: the line is read again as the two it becomes, each shown
+// styled or in pieces by its own length, the caret at the start of the second. (A break typed into the pieces
+// would leave a short line shown as it stands, and one at a piece's start an empty line the note does not hold.)
+bool NotesEditorView::breakLongLine()
+{
+    const QTextCursor caret = textCursor();
+    const std::optional<LongLinePaste> lineBreak = LongLinePaste::ofLineBreak(caret);
+    if (!lineBreak)
+        return false;
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(LongLinePaste::replacedLines(caret), lineBreak->step(context), lineBreak->ending());
+    finishPaste();
+    ensureCursorVisible();
+    return true;
 }
 
 // The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.

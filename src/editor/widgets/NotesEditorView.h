@@ -282,6 +282,8 @@ private:
     bool landsAsRows() const;
     void typeBesideTables(QKeyEvent *event);
     void insertNewlineBesideTables();
+    bool breakLongLine();
+    std::optional<QString> besideRuleOrFence(const QString &markdown);
     std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward) const;
     void readTableAgain(const QTextCursor &at);
     void readShortenedLineAgain(const QTextCursor &at);

@@ -726,6 +726,11 @@ private Q_SLOTS:
             << head + "| milk | 2 |\n\nBelow" << 3 << -1 << "\x7fZ" << head + "| milk | 2Z |\nBelow" << false;
         QTest::newRow("Backspace on an empty line below the table")
             << head + "| milk | 2 |\n\nBelow" << 4 << 0 << "\bZ" << head + "| milk | 2Z |\nBelow" << false;
+        // Typed at a row's start or end (in the drawing's padding), text goes to the first cell's start or the last
+        // one's end; a space typed there stays between the words.
+        QTest::newRow("typing at a row's end, its last cell shorter than its column")
+            << table << 3 << -1 << " fresh" << head + "| milk | 2 fresh |\nBelow" << false;
+        QTest::newRow("typing at a row's start") << table << 3 << 0 << "Z " << head + "| Z milk | 2 |\nBelow" << false;
         QTest::newRow("Return in the padding before the header's text")
             << table << 1 << 1 << "\nZ"
             << "Above\n\n| Zitem | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;

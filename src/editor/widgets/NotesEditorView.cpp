@@ -498,13 +498,19 @@ bool NotesEditorView::landsAsRows() const
     return !caret.hasSelection() && (caret.block().length() == 1 || DrawnTableLine::isDrawn(caret.block()));
 }
 
-// A separator line holds no text: what is typed or pasted there goes into the row below it.
+// A separator line holds no text: what is typed or pasted there goes into the row below it; at a drawn row's
+// start or end (where Home, End or a click beside the row put the caret, in the drawing's padding) it goes to the
+// first cell's text start or the last one's end.
 void NotesEditorView::placeForText()
 {
     QTextCursor caret = textCursor();
     if (caret.hasSelection())
         return;
-    const int place = TableEditing::textPlace(document(), caret.position());
+    int place = TableEditing::textPlace(document(), caret.position());
+    const QTextBlock block = document()->findBlock(place);
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
+        row && !row->isSeparator() && (place == block.position() || place == EditorText::lineTextEnd(block)))
+        place = row->snapped(place);
     if (place != caret.position()) {
         caret.setPosition(place);
         setTextCursor(caret);

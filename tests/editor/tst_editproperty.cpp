@@ -1573,6 +1573,10 @@ private Q_SLOTS:
         QTest::newRow("code pasted with its fences into a long line of an unclosed code block")
             << QStringLiteral("```\n@@long 8@@")
             << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
+        // A "# " typed on a line holding a tab that reads as no table's row (a list item's tab is its text's) shows
+        // as the heading the note reads.
+        QTest::newRow("a heading typed on a numbered line holding a tab")
+            << QStringLiteral("5. plan\tmilk\nend") << QStringList{QStringLiteral("type 0 # ")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

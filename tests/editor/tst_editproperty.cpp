@@ -1585,6 +1585,11 @@ private Q_SLOTS:
                               "rent a\u00f1o48 deck14\n```\n| deck27 | a\u00f1o |\n```\n---\n- [ ] **Ana19 tea14** eggs "
                               "@p(low) @due(2026-02-14)\n- [x] eggs plan @due(2026-04-13)")
             << QStringList{QStringLiteral("cut 29 31 key"), QStringLiteral("pasteover 247 309 menu")} << QString();
+        // A long line's end and a table's row copied with it, pasted over words at the line's start, part the
+        // line: each line it leaves short is shown as the note reads it.
+        QTest::newRow("lines pasted into a long line")
+            << QStringLiteral("@@long 1@@\n| rent12 | van91 |  |")
+            << QStringList{QStringLiteral("copy 8585 10256"), QStringLiteral("pasteover 1016 1019 menu")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

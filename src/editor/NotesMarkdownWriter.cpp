@@ -396,12 +396,12 @@ struct LineScan
                 written += withoutObjects(piece.text);
                 continue;
             }
-            const QString marker = NoteBodyFormat::taskLine(false, QString(),
-                                                            priority ? info.priority.value_or(QStringLiteral("none"))
-                                                                     : QStringLiteral("none"),
-                                                            priority ? std::nullopt : info.dueDate.value_or(std::nullopt))
-                                       .mid(6)
-                                       .trimmed();
+            const QString none = QStringLiteral("none");
+            const QString task = priority
+                ? NoteBodyFormat::taskLine(false, QString(), info.priority.value_or(none), {})
+                : NoteBodyFormat::taskLine(false, QString(), none, info.dueDate.value_or(std::nullopt));
+            // The task line's pill marker, without its box and the space before it.
+            const QString marker = task.mid(7);
             for (qsizetype n = 0; n < piece.text.size(); ++n)
                 written += marker;
         }

@@ -2107,8 +2107,10 @@ private Q_SLOTS:
             + QStringLiteral("y ").repeated(2500);
         QGuiApplication::clipboard()->setText(pasted);
         screen.view()->paste();
-        const QString stored = QString(readersBody).insert(
-            markedLineStart + offset, QString(pasted).replace(QStringLiteral("**bold in it**"), QStringLiteral("bold in it")));
+        const QString stored =
+            QString(readersBody)
+                .insert(markedLineStart + offset,
+                        QString(pasted).replace(QStringLiteral("**bold in it**"), QStringLiteral("bold in it")));
         QVERIFY(screen.writtenContent() == stored);
         const QTextBlock heading = firstBlockOfLine(document, 2);
         QCOMPARE(heading.text(), QStringLiteral("a heading, bold in it"));

@@ -1580,10 +1580,11 @@ private Q_SLOTS:
         // A paste over a code block's last lines and a task's title below it joins the task's pills to the line of
         // code: the note keeps their values there, written where the line shows them.
         QTest::newRow("a paste over a closing fence into a task's title")
-            << QStringLiteral("| tea | deck12 | eggs |\n| eggs | ops40 | rent |\n| Ana32 | Ana | plan42 |\n- [ ] plan ops "
-                              "a\u00f1o79 milk3 * eggs41 @p(high)\n``a\u00f1o`rent8`` ``tea60`milk55``\n---\n> van80 deck "
-                              "rent a\u00f1o48 deck14\n```\n| deck27 | a\u00f1o |\n```\n---\n- [ ] **Ana19 tea14** eggs "
-                              "@p(low) @due(2026-02-14)\n- [x] eggs plan @due(2026-04-13)")
+            << QStringLiteral(
+                   "| tea | deck12 | eggs |\n| eggs | ops40 | rent |\n| Ana32 | Ana | plan42 |\n- [ ] plan ops "
+                   "a\u00f1o79 milk3 * eggs41 @p(high)\n``a\u00f1o`rent8`` ``tea60`milk55``\n---\n> van80 deck "
+                   "rent a\u00f1o48 deck14\n```\n| deck27 | a\u00f1o |\n```\n---\n- [ ] **Ana19 tea14** eggs "
+                   "@p(low) @due(2026-02-14)\n- [x] eggs plan @due(2026-04-13)")
             << QStringList{QStringLiteral("cut 29 31 key"), QStringLiteral("pasteover 247 309 menu")} << QString();
         // A long line's end and a table's row copied with it, pasted over words at the line's start, part the
         // line: each line it leaves short is shown as the note reads it.

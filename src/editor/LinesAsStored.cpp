@@ -145,6 +145,16 @@ bool touchesTable(const QTextBlock &line)
     return false;
 }
 
+// Whether the lines hold a drawn table's line, as read or as shown: a line that may be a table's (a tab in a line of
+// text) is one only where it reads or shows as one.
+bool holdsTable(const QStringList &read, const QStringList &shown)
+{
+    const auto tableLine = [](const QString &line) {
+        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+    };
+    return std::any_of(read.cbegin(), read.cend(), tableLine) || std::any_of(shown.cbegin(), shown.cend(), tableLine);
+}
+
 // Whether the reading would draw again a table's line that the screen draws otherwise (its cells, or its
 // separator line under another header): a table read again where a key did not touch it.
 bool redrawsTable(const QStringList &read, const QStringList &shown)
@@ -393,7 +403,8 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QStringList shown = shownLines(document, start, end);
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
-                const bool tablesAsDrawn = !touchesTable(line) && !redrawsTable(read, shown);
+                const bool tablesAsDrawn =
+                    (!touchesTable(line) || !holdsTable(read, shown)) && !redrawsTable(read, shown);
                 const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
                     || fencesDisagree(document->findBlock(start), stored);
                 if ((fencesMoved || tablesAsDrawn) && read != shown) {

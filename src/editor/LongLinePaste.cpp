@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -209,6 +210,33 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
     removal.m_lines = around->first + around->second;
     removal.m_rest = around->second.size();
     return removal;
+}
+
+void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context)
+{
+    // Where the place stands after its line is read again: before the same rest of the line.
+    const auto readAgain = [&context](const QTextCursor &place) -> std::optional<int> {
+        const std::optional<LongLinePaste> shortened = shortLine(place);
+        if (!shortened)
+            return std::nullopt;
+        QTextCursor replaced = replacedLines(place);
+        replaced.removeSelectedText();
+        const PasteInParts::Step step = shortened->step(context);
+        while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
+        shortened->ending()(replaced);
+        return replaced.position();
+    };
+    QTextCursor place = cursor;
+    place.clearSelection();
+    if (const std::optional<int> after = readAgain(place))
+        cursor.setPosition(*after);
+    // The lines above, up from the cursor's: the cursor keeps its place as they change.
+    QTextDocument *document = cursor.document();
+    const int first = BodyLineMap::lineStart(document->findBlock(from)).position();
+    for (int at = BodyLineMap::lineStart(cursor.block()).position(); at > first;) {
+        at = BodyLineMap::lineStart(document->findBlock(at).previous()).position();
+        readAgain(QTextCursor(document->findBlock(at)));
+    }
 }
 
 QTextCursor LongLinePaste::replacedLines(const QTextCursor &selection)

@@ -30,6 +30,11 @@ public:
     // again, styled, the caret before the same rest of the line; nothing otherwise.
     static std::optional<LongLinePaste> ofShortLine(const QTextCursor &caret);
 
+    // The lines from the one holding position from to the cursor's that show as they stand for a length they do
+    // not have (those a paste into a long line made, not code): read again, styled, as the note shows them when
+    // opened; the cursor keeps its place in the text.
+    static void readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context);
+
     // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
     static QTextCursor replacedLines(const QTextCursor &selection);
     // Reads the paste's lines in at the cursor, part after part (PasteInParts).

@@ -384,6 +384,30 @@ struct LineScan
         return writer.finish();
     }
 
+    // The text of a line of code with a task's pills that an edit joined into it written as their markers, where
+    // they stand: the note keeps their values. Other objects are left out.
+    QString codeText() const
+    {
+        QString written;
+        for (const Piece &piece : pieces) {
+            const FormatInfo &info = *piece.info;
+            const bool priority = info.objectType == EditorAttribute::PriorityPillObject;
+            if (!priority && info.objectType != EditorAttribute::DatePillObject) {
+                written += withoutObjects(piece.text);
+                continue;
+            }
+            const QString none = QStringLiteral("none");
+            const QString task = priority
+                ? NoteBodyFormat::taskLine(false, QString(), info.priority.value_or(none), {})
+                : NoteBodyFormat::taskLine(false, QString(), none, info.dueDate.value_or(std::nullopt));
+            // The task line's pill marker, without its box and the space before it.
+            const QString marker = task.mid(7);
+            for (qsizetype n = 0; n < piece.text.size(); ++n)
+                written += marker;
+        }
+        return written;
+    }
+
     // The cells of a table row the reader made: cut at its column breaks only,
     // so that a "│" typed into a cell stays in it.
     QStringList tableCells() const
@@ -619,7 +643,7 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
         return *line.attachmentMarker;
 
     if (blockInfo.codeBlock)
-        return line.facts->objects ? WrittenLine(withoutObjects(line.text)) : WrittenLine::asItStands(line.text);
+        return line.facts->objects ? WrittenLine(line.codeText()) : WrittenLine::asItStands(line.text);
     const TextFacts &facts = *line.facts;
     // A line too long to style, as it stands, unless an object was put into it.
     if (blockInfo.plainLine && !facts.objects)

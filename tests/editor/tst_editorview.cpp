@@ -2098,19 +2098,28 @@ private Q_SLOTS:
     }
 
     // Text of many lines pasted into a long line keeps its line breaks and
-    // its marks; a stretch longer than a piece is cut for the screen, so
-    // no block grows past two pieces.
+    // the marks of the lines it leaves long; a line it leaves short is shown
+    // and stored as the note reads it (a heading, whose marks the note
+    // drops). A stretch longer than a piece is cut for the screen, so no
+    // block grows past two pieces.
     void aLongPasteIntoALongLine()
     {
         Screen screen(readersBody);
         QTextDocument *document = screen.document();
         const int offset = cutOffset(document, 1) + 7;
         screen.placeCaret(linePosition(document, offset, false));
-        const QString pasted = QStringLiteral("x").repeated(9000) + QStringLiteral("\n# not a heading, **not bold**\n")
+        const QString pasted = QStringLiteral("x").repeated(9000) + QStringLiteral("\n# a heading, **bold in it**\n")
             + QStringLiteral("y ").repeated(2500);
         QGuiApplication::clipboard()->setText(pasted);
         screen.view()->paste();
-        QVERIFY(screen.writtenContent() == QString(readersBody).insert(markedLineStart + offset, pasted));
+        const QString stored =
+            QString(readersBody)
+                .insert(markedLineStart + offset,
+                        QString(pasted).replace(QStringLiteral("**bold in it**"), QStringLiteral("bold in it")));
+        QVERIFY(screen.writtenContent() == stored);
+        const QTextBlock heading = firstBlockOfLine(document, 2);
+        QCOMPARE(heading.text(), QStringLiteral("a heading, bold in it"));
+        QVERIFY(!LongLineSlices::showsAsItStands(heading));
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             QVERIFY2(block.length() - 1 <= 2 * LongLineSlices::PieceLength,
                      qPrintable(QString::number(block.length())));

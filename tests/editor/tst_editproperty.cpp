@@ -1573,6 +1573,24 @@ private Q_SLOTS:
         QTest::newRow("code pasted with its fences into a long line of an unclosed code block")
             << QStringLiteral("```\n@@long 8@@")
             << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
+        // A "# " typed on a line holding a tab that reads as no table's row (a list item's tab is its text's) shows
+        // as the heading the note reads.
+        QTest::newRow("a heading typed on a numbered line holding a tab")
+            << QStringLiteral("5. plan\tmilk\nend") << QStringList{QStringLiteral("type 0 # ")} << QString();
+        // A paste over a code block's last lines and a task's title below it joins the task's pills to the line of
+        // code: the note keeps their values there, written where the line shows them.
+        QTest::newRow("a paste over a closing fence into a task's title")
+            << QStringLiteral(
+                   "| tea | deck12 | eggs |\n| eggs | ops40 | rent |\n| Ana32 | Ana | plan42 |\n- [ ] plan ops "
+                   "a\u00f1o79 milk3 * eggs41 @p(high)\n``a\u00f1o`rent8`` ``tea60`milk55``\n---\n> van80 deck "
+                   "rent a\u00f1o48 deck14\n```\n| deck27 | a\u00f1o |\n```\n---\n- [ ] **Ana19 tea14** eggs "
+                   "@p(low) @due(2026-02-14)\n- [x] eggs plan @due(2026-04-13)")
+            << QStringList{QStringLiteral("cut 29 31 key"), QStringLiteral("pasteover 247 309 menu")} << QString();
+        // A long line's end and a table's row copied with it, pasted over words at the line's start, part the
+        // line: each line it leaves short is shown as the note reads it.
+        QTest::newRow("lines pasted into a long line")
+            << QStringLiteral("@@long 1@@\n| rent12 | van91 |  |")
+            << QStringList{QStringLiteral("copy 8585 10256"), QStringLiteral("pasteover 1016 1019 menu")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -375,6 +375,35 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
+    // A task's pills that an edit joined into a line of code keep their values there, as markers where they stand.
+    void pillsInALineOfCodeAreWrittenAsMarkers_data()
+    {
+        QTest::addColumn<QString>("priority");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a priority and a date") << QStringLiteral("high") << QStringLiteral("2025-05-01")
+                                               << QStringLiteral("```\ncode @p(high) @due(2025-05-01)\n```");
+        QTest::newRow("a date alone") << QStringLiteral("none") << QStringLiteral("2025-05-01")
+                                      << QStringLiteral("```\ncode  @due(2025-05-01)\n```");
+        QTest::newRow("pills without values")
+            << QStringLiteral("none") << QString() << QStringLiteral("```\ncode  \n```");
+    }
+    void pillsInALineOfCodeAreWrittenAsMarkers()
+    {
+        QFETCH(QString, priority);
+        QFETCH(QString, date);
+        QFETCH(QString, expected);
+        const auto document = read("```\ncode\n```");
+        QTextCursor cursor(document->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral(" "));
+        cursor.insertText(QString(object), TaskPriorityPillAttachment::format(priority, false));
+        cursor.insertText(QStringLiteral(" "));
+        cursor.insertText(QString(object),
+                          TaskDatePillAttachment::format(date.isEmpty() ? std::nullopt : std::optional(date), false));
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
+    }
+
     void toggledCheckboxIsWrittenDone()
     {
         const auto document = read("- [ ] Buy @p(low) @due(2025-01-02)");

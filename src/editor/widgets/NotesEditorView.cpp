@@ -783,10 +783,16 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     const auto written = markdown ? std::make_shared<const QString>(*markdown) : text;
     if (pastesAsItStands()) {
         auto at = std::make_shared<qsizetype>(0);
-        m_paste->start(textCursor(), [written, at](QTextCursor &cursor, qsizetype characters) {
-            LongLineSlices::insertAsItStands(cursor, nextLines(*written, *at, characters));
-            return *at < written->size();
-        });
+        // Lines of the paste that leave no long line are shown as the note reads them (a line of code stays code).
+        const int from = textCursor().selectionStart();
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(
+            textCursor(),
+            [written, at](QTextCursor &cursor, qsizetype characters) {
+                LongLineSlices::insertAsItStands(cursor, nextLines(*written, *at, characters));
+                return *at < written->size();
+            },
+            [from, context](QTextCursor &cursor) { LongLinePaste::readShortLinesAgain(cursor, from, context); });
         return;
     }
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.

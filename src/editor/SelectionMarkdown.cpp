@@ -425,18 +425,29 @@ QString of(const QTextCursor &selection)
         // goes with the fence all the same.
         const bool afterOpening = head->opens && markdown.startsWith(u'\n')
             && selection.selectionStart() >= EditorText::lineTextEnd(BodyLineMap::lineEnd(startBlock));
+        // Begun inside the opening fence and going on below it, the selection takes the fence whole: a part of
+        // it opens nothing, and the code below would go as other lines.
+        const qsizetype firstBreak = markdown.indexOf(u'\n');
         if (afterOpening)
             markdown.prepend(head->opening);
         else if (!head->opens && !head->closes)
             markdown.prepend(head->opening + u'\n');
+        else if (head->opens && firstBreak > 0)
+            markdown.replace(0, firstBreak, head->opening);
     }
-    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock));
-        tail && !tail->closes && !tail->opens) {
+    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock))) {
         const QString closing = u'\n' + QString(tail->ticks, u'`');
-        if (endsAtLineStart)
-            markdown.insert(markdown.size() - 1, closing);
-        else
-            markdown += closing;
+        const qsizetype lastBreak = markdown.lastIndexOf(u'\n');
+        if (!tail->closes && !tail->opens) {
+            if (endsAtLineStart)
+                markdown.insert(markdown.size() - 1, closing);
+            else
+                markdown += closing;
+        } else if (tail->closes && !endsAtLineStart && lastBreak >= 0
+                   && !NoteBodyFormat::closesFence(QStringView(markdown).sliced(lastBreak + 1), tail->ticks)) {
+            // Ended inside the closing fence, the selection takes it whole, so that the code stays closed.
+            markdown.replace(lastBreak, markdown.size() - lastBreak, closing);
+        }
     }
     return markdown;
 }
@@ -489,8 +500,11 @@ QString linesOf(const QTextCursor &selection)
     const QTextBlock writeFrom = headAsItStands ? firstEnd.next() : first;
     const QTextBlock writeTo = tailAsItStands ? lastStart.previous() : last;
     // A table's lines as they are: a header's separator is there only where it was selected.
-    const QString lines =
-        writeFrom.position() <= writeTo.position() ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo) : QString();
+    // Begun below a fence that holds them, code lines are written as code.
+    const std::optional<CodeLine> code = codeLineOf(BodyLineMap::lineStart(writeFrom));
+    const QString lines = writeFrom.position() <= writeTo.position()
+        ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo, code && !code->opens ? code->ticks : 0)
+        : QString();
     if (!headAsItStands && !tailAsItStands && !lines.contains(u'\n'))
         return lines;
     qsizetype middleFrom = 0;

@@ -418,6 +418,13 @@ private Q_SLOTS:
         QTest::newRow("inside code") << "```\na *b* c\n```\nafter"
                                      << "*b*" << 0 << "after" << 0 << "```\n*b* c\n```\n";
         QTest::newRow("after a bullet") << body << "item" << 0 << "item" << 7 << "item *it*";
+        const QString code = QStringLiteral("```sh\nx\ttab\n- [ ] y\n````\nafter");
+        QTest::newRow("from inside the opening fence")
+            << code << "sh" << 1 << "y" << 1 << "```sh\nx\ttab\n- [ ] y\n```";
+        QTest::newRow("into the closing fence") << code << "x" << 0 << "after" << -3 << "```sh\nx\ttab\n- [ ] y\n```";
+        QTest::newRow("over the whole closing fence")
+            << code << "x" << 0 << "after" << -1 << "```sh\nx\ttab\n- [ ] y\n````";
+        QTest::newRow("inside the opening fence only") << code << "sh" << 0 << "sh" << 2 << "sh";
     }
     void selectionMarkdown()
     {

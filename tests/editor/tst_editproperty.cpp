@@ -1573,6 +1573,12 @@ private Q_SLOTS:
         QTest::newRow("code pasted with its fences into a long line of an unclosed code block")
             << QStringLiteral("```\n@@long 8@@")
             << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
+        // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
+        // fence whole, and the tab stays a tab.
+        QTest::newRow("code copied from inside its opening fence") << QStringLiteral(
+            "\nvan * deck13 **ops79 ops81**\n```sh\n| Ana89 | plan52 |\n- [ ] tea\n```\n```sh\n**a\u00f1o**\n"
+            "Ana\tmilk17\n```") << QStringList{QStringLiteral("copy 69 86")}
+                                                                   << QString();
     }
     void replayedEditsKeepTheNote()
     {

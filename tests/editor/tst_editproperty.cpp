@@ -492,13 +492,15 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     return pasted.join(u'\n');
 }
 
-// The body with the white space at the end of its last line taken off where that line is a task: a task's title
-// ends where its words do (the space after them is the drawing's, before its pills), and the note trims it.
+// The body with the white space at the end of its last line taken off where that line is a task, a bullet or a
+// quote: a task's title ends where its words do (the space after them is the drawing's, before its pills), and
+// the note writes a bullet's or a quote's text trimmed.
 QString withTitleEndTrimmed(const QString &body)
 {
+    using Kind = NoteBodyFormat::LineKind;
     const qsizetype lastStart = body.lastIndexOf(u'\n') + 1;
-    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
-    if (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask)
+    const Kind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
+    if (kind != Kind::OpenTask && kind != Kind::DoneTask && kind != Kind::Bullet && kind != Kind::Quote)
         return body;
     qsizetype end = body.size();
     while (end > lastStart && (body[end - 1] == u' ' || body[end - 1] == u'\t'))
@@ -858,7 +860,8 @@ private:
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
         const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
-        // A copy that ends inside a task's title after a space: the note's task ends with its last word.
+        // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
+        // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
         if (now != expected && !joinsTask && !endsTitle)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
@@ -1575,6 +1578,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
+        // A copy ending after a space inside a bullet, pasted on a new line: the note writes the bullet trimmed.
+        QTest::newRow("a copy ending after a space inside a bullet")
+            << QStringLiteral("## ops * van milk59\n- [ ] Ana * a\u00f1o91 ops7 * milk ~~deck~~ @due(2026-01-13)\n"
+                              "- milk62 * tea deck")
+            << QStringList{QStringLiteral("copy 28 64")} << QString();
         QTest::newRow("code copied from inside its opening fence") << QStringLiteral(
             "\nvan * deck13 **ops79 ops81**\n```sh\n| Ana89 | plan52 |\n- [ ] tea\n```\n```sh\n**a\u00f1o**\n"
             "Ana\tmilk17\n```") << QStringList{QStringLiteral("copy 69 86")}

@@ -456,6 +456,11 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     QStringList lines = taken.split(u'\n');
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
+            lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
+    }
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
@@ -1578,6 +1583,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
+        // A line holding a tab, typed, copied and pasted on a new line: the table it reads as, as the note
+        // stored the line it was copied from.
+        QTest::newRow("a copy of a line holding a tab")
+            << QStringLiteral(
+                   "\neggs * plan9 **ops94 tea**\nplan\n| deck2 |\n---\n## milk\n- [x] \n~~ops77~~ milk94 rent78 "
+                   "**van eggs**\n- [ ] ~~rent~~ deck61 * plan @p(low)")
+            << QStringList{QStringLiteral("copy 75 125"),        QStringLiteral("delete 126"),
+                           QStringLiteral("copy 160 183"),       QStringLiteral("drag 109 112 105"),
+                           QStringLiteral("delete 11"),          QStringLiteral("type 71 \t"),
+                           QStringLiteral("type 207 tea\tmilk"), QStringLiteral("copy 22 25"),
+                           QStringLiteral("type 161 ```"),       QStringLiteral("cut 188 221 key"),
+                           QStringLiteral("undo menu"),          QStringLiteral("copy 204 223")}
+            << QString();
         // A copy ending after a space inside a bullet, pasted on a new line: the note writes the bullet trimmed.
         QTest::newRow("a copy ending after a space inside a bullet")
             << QStringLiteral("## ops * van milk59\n- [ ] Ana * a\u00f1o91 ops7 * milk ~~deck~~ @due(2026-01-13)\n"

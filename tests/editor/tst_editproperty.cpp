@@ -861,7 +861,7 @@ private:
         // Into code, code goes without the fences it was copied with, and lines that would read as a table's
         // stay code.
         const QString expected =
-            stored + (intoCode ? NoteBodyFormat::withoutWrappingFence(taken) : asPastedAlone(stored, taken));
+            stored + (intoCode ? NoteBodyFormat::withoutClosedFences(taken) : asPastedAlone(stored, taken));
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
         const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
@@ -1583,6 +1583,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 1484 1488"), QStringLiteral("pasteover 5613 5616 key")} << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
+        // Text and the code block below it, copied and pasted into a code block that no fence closes: all of it
+        // goes in as code, the fences of the copied block left out, and its row stays a line of code.
+        QTest::newRow("text and a code block pasted into an open code block")
+            << QStringLiteral(
+                   "tea eggs Ana48 tea deck\n- [x] `plan` @p(low) @due(2026-07-12)\na\u00f1o12 van57 a\u00f1o66 "
+                   "a\u00f1o18 tea7 van Ana10\n```\n| deck11 | tea |\n```")
+            << QStringList{QStringLiteral("cut 0 10 key"), QStringLiteral("cut 82 88 menu"),
+                           QStringLiteral("type 68 |"),    QStringLiteral("backspace 65"),
+                           QStringLiteral("undo key"),     QStringLiteral("copy 6 80")}
+            << QString();
         // A line holding a tab, typed, copied and pasted on a new line: the table it reads as, as the note
         // stored the line it was copied from.
         QTest::newRow("a copy of a line holding a tab")

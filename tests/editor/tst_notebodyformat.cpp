@@ -221,6 +221,37 @@ private Q_SLOTS:
         QCOMPARE(NoteBodyFormat::withoutWrappingFence(copied), code);
     }
 
+    // Text going into code: the fences of the blocks it closes go, their code stays, and nothing else changes.
+    void withoutClosedFences_data()
+    {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("one block") << "```\na\tb\n| c | d |\n```"
+                                   << "a\tb\n| c | d |";
+        QTest::newRow("with the line break after it") << "```sh\nx\n```\n"
+                                                      << "x\n";
+        QTest::newRow("empty block") << "```\n```"
+                                     << "";
+        QTest::newRow("text, then a block") << "a\n- [ ] b\n```\n| c |\n```"
+                                            << "a\n- [ ] b\n| c |";
+        QTest::newRow("two blocks, text between") << "```\na\n```\nb\n````js\n```\nc\n````\n"
+                                                  << "a\nb\n```\nc\n";
+        QTest::newRow("a block left open") << "a\n```\nb\n"
+                                           << "a\n```\nb\n";
+        QTest::newRow("a closed block, then one left open") << "```\na\n```\nb\n```\nc"
+                                                            << "a\nb\n```\nc";
+        QTest::newRow("an indented fence is text") << "   ```\na\n```"
+                                                   << "   ```\na\n```";
+        QTest::newRow("text") << "a\nb"
+                              << "a\nb";
+    }
+    void withoutClosedFences()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, code);
+        QCOMPARE(NoteBodyFormat::withoutClosedFences(copied), code);
+    }
+
     void withoutBlankEnds_data()
     {
         QTest::addColumn<QString>("text");

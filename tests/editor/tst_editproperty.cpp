@@ -465,7 +465,9 @@ QString asPastedAlone(const QString &stored, const QString &taken)
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
     const QString above = stored.section(u'\n', -2, -2);
-    bool rowAbove = isRow(above);
+    // A separator line is a table's only below a row of it: alone it is text.
+    const qsizetype aboveStart = stored.size() - 1 - above.size();
+    bool rowAbove = isRow(above) && NoteBodyFormat::tableEndAt(stored, aboveStart) >= 0;
     QStringList pasted;
     if (rowAbove && !fenced.constFirst() && NoteBodyFormat::isPipeRow(lines.constFirst())) {
         const qsizetype width = NoteBodyFormat::tableCells(above).size();
@@ -487,7 +489,7 @@ QString asPastedAlone(const QString &stored, const QString &taken)
         const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
             && !NoteBodyFormat::isTableSeparatorRow(lines[i])
             && !(i + 1 < lines.size() && NoteBodyFormat::isTableSeparatorRow(lines[i + 1]));
-        rowAbove = !fenced[i] && isRow(lines[i]);
+        rowAbove = !fenced[i] && isRow(lines[i]) && (rowAbove || !NoteBodyFormat::isTableSeparatorRow(lines[i]));
         if (header)
             pasted << "| "
                     + QStringList(NoteBodyFormat::tableCells(lines[i]).size(), QStringLiteral("---"))
@@ -1592,6 +1594,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 0 10 key"), QStringLiteral("cut 82 88 menu"),
                            QStringLiteral("type 68 |"),    QStringLiteral("backspace 65"),
                            QStringLiteral("undo key"),     QStringLiteral("copy 6 80")}
+            << QString();
+        // A row below a separator line that no row heads, copied with them and pasted on a new line: the separator
+        // is text, and the row heads a table of its own, with its separator.
+        QTest::newRow("a row copied below a separator that heads no table")
+            << QStringLiteral(
+                   "- [x]  @p(medium) @due(2026-08-19)\n| rent93 | milk92 | milk |\n| a\u00f1o | rent64 | a\u00f1o3 |\n"
+                   "| van | Ana |  |\n- plan * plan59")
+            << QStringList{QStringLiteral("drag 7 37 147"), QStringLiteral("drag 7 10 34"), QStringLiteral("copy 2 70")}
             << QString();
         // A line holding a tab, typed, copied and pasted on a new line: the table it reads as, as the note
         // stored the line it was copied from.

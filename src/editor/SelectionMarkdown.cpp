@@ -425,30 +425,42 @@ QString of(const QTextCursor &selection)
         // goes with the fence all the same.
         const bool afterOpening = head->opens && markdown.startsWith(u'\n')
             && selection.selectionStart() >= EditorText::lineTextEnd(BodyLineMap::lineEnd(startBlock));
-        // Begun inside the opening fence and going on below it, the selection takes the fence whole: a part of
-        // it opens nothing, and the code below would go as other lines.
-        const qsizetype firstBreak = markdown.indexOf(u'\n');
         if (afterOpening)
             markdown.prepend(head->opening);
         else if (!head->opens && !head->closes)
             markdown.prepend(head->opening + u'\n');
-        else if (head->opens && firstBreak > 0)
-            markdown.replace(0, firstBreak, head->opening);
     }
-    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock))) {
+    if (const std::optional<CodeLine> tail = codeLineOf(BodyLineMap::lineStart(endBlock));
+        tail && !tail->closes && !tail->opens) {
         const QString closing = u'\n' + QString(tail->ticks, u'`');
-        const qsizetype lastBreak = markdown.lastIndexOf(u'\n');
-        if (!tail->closes && !tail->opens) {
-            if (endsAtLineStart)
-                markdown.insert(markdown.size() - 1, closing);
-            else
-                markdown += closing;
-        } else if (tail->closes && !endsAtLineStart && lastBreak >= 0
-                   && !NoteBodyFormat::closesFence(QStringView(markdown).sliced(lastBreak + 1), tail->ticks)) {
-            // Ended inside the closing fence, the selection takes it whole, so that the code stays closed.
-            markdown.replace(lastBreak, markdown.size() - lastBreak, closing);
-        }
+        if (endsAtLineStart)
+            markdown.insert(markdown.size() - 1, closing);
+        else
+            markdown += closing;
     }
+    return markdown;
+}
+
+QString ofCopy(const QTextCursor &selection)
+{
+    QString markdown = of(selection);
+    const qsizetype firstBreak = markdown.indexOf(u'\n');
+    if (firstBreak < 0)
+        return markdown;
+    const QTextDocument *document = selection.document();
+    // Begun inside the opening fence, the selection takes it whole: a part of it opens nothing, and the code
+    // below would go as other lines.
+    if (const std::optional<CodeLine> head =
+            codeLineOf(BodyLineMap::lineStart(document->findBlock(selection.selectionStart())));
+        head && head->opens && firstBreak > 0)
+        markdown.replace(0, firstBreak, head->opening);
+    // Ended inside the closing fence, it takes that whole, so that the code stays closed.
+    const qsizetype lastBreak = markdown.lastIndexOf(u'\n');
+    if (const std::optional<CodeLine> tail =
+            codeLineOf(BodyLineMap::lineStart(document->findBlock(selection.selectionEnd())));
+        tail && tail->closes && lastBreak < markdown.size() - 1
+        && !NoteBodyFormat::closesFence(QStringView(markdown).sliced(lastBreak + 1), tail->ticks))
+        markdown.replace(lastBreak + 1, markdown.size() - lastBreak - 1, QString(tail->ticks, u'`'));
     return markdown;
 }
 

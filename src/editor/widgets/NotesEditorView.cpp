@@ -376,7 +376,7 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
             data->setText(TextStandIns::restored(data->text()));
     }
     if (data && selection.hasSelection())
-        ClipboardPaste::setNoteMarkdown(data, SelectionMarkdown::of(selection));
+        ClipboardPaste::setNoteMarkdown(data, SelectionMarkdown::ofCopy(selection));
     return data;
 }
 
